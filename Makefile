@@ -1,0 +1,48 @@
+# The two commands of the README, and a few for developers.
+#   make run [ARGS="..."]   set up, build, run tessary-cli
+#   make test               set up, build (Release with assertions), run every test
+#   make test-asan          the same tests under AddressSanitizer and UBSan
+#   make bench              build the benchmarks (run them from build/release/bench)
+#   make format             clang-format every source file
+
+BUILD       ?= build/release
+ASAN_BUILD  ?= build/asan
+JOBS        ?= $(shell nproc)
+CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1"
+
+.PHONY: all setup build run test test-asan bench format clean
+
+all: build
+
+setup:
+	@bash scripts/setup
+
+$(BUILD)/build.ninja: | setup
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: setup $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS)
+
+# The build's progress is shown only when it fails, so that `make run` prints
+# just what the program prints.
+run: setup $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/last-build.log 2>&1 || { cat $(BUILD)/last-build.log; exit 1; }
+	@$(BUILD)/apps/tessary-cli/tessary-cli $(if $(ARGS),$(ARGS),version)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+$(ASAN_BUILD)/build.ninja: | setup
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DVARNELL_SANITIZE=ON -DVARNELL_BENCH=OFF
+
+test-asan: setup $(ASAN_BUILD)/build.ninja
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs -r clang-format -i
+
+clean:
+	rm -rf build
