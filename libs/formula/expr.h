@@ -1,0 +1,180 @@
+#pragma once
+
+// The parsed formula tree. Nodes own their children exclusively and copy
+// deeply; text literals share their characters. The tree keeps the formula as
+// written: parentheses stay Paren nodes, omitted arguments Missing nodes, and
+// references keep their "$" marks and the order of their ends.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/cell_error.h"
+#include "core/shared_text.h"
+
+namespace formula {
+
+struct CellAddr {
+  uint32_t row = 0;
+  uint32_t col = 0;
+  bool row_abs = false;
+  bool col_abs = false;
+  friend bool operator==(const CellAddr&, const CellAddr&) = default;
+};
+
+struct SheetSpec {
+  enum class Kind : uint8_t { None, Sheet, Sheets };
+  Kind kind = Kind::None;
+  std::string first;  // the sheet name (Sheet), or the first of a 3-D range
+  std::string last;   // the last sheet of a 3-D range (Sheets only)
+  friend bool operator==(const SheetSpec&, const SheetSpec&) = default;
+
+  static SheetSpec none() { return {}; }
+  static SheetSpec sheet(std::string name) { return {Kind::Sheet, std::move(name), {}}; }
+  static SheetSpec sheets(std::string first, std::string last) {
+    return {Kind::Sheets, std::move(first), std::move(last)};
+  }
+};
+
+// Cell: `start` only. Range: `start` and `end` as written (not normalised).
+// Rows: start.row/end.row with their row_abs flags. Cols: start.col/end.col
+// with their col_abs flags.
+struct Area {
+  enum class Kind : uint8_t { Cell, Range, Rows, Cols };
+  Kind kind = Kind::Cell;
+  CellAddr start;
+  CellAddr end;
+  friend bool operator==(const Area&, const Area&) = default;
+};
+
+struct Reference {
+  SheetSpec sheet;
+  Area area;
+  friend bool operator==(const Reference&, const Reference&) = default;
+};
+
+enum class StructItem : uint8_t { All = 0, Data = 1, Headers = 2, Totals = 3, ThisRow = 4 };
+
+struct StructRef {
+  std::string table;  // empty inside a table: [@Qty]
+  std::vector<StructItem> items;
+  std::optional<std::string> first_col;
+  std::optional<std::string> last_col;
+  friend bool operator==(const StructRef&, const StructRef&) = default;
+};
+
+enum class UnaryOp : uint8_t {
+  TrimLeading = 0,
+  TrimTrailing = 1,
+  TrimBoth = 2,
+  Negate = 3,
+  Plus = 4,
+  Percent = 5,
+  ImplicitIntersection = 6,
+  SpillRange = 7,
+};
+
+enum class BinaryOp : uint8_t {
+  Add = 0, Sub, Mul, Div, Pow, Concat, Eq, Ne, Lt, Gt, Le, Ge, Range, Union, Intersect,
+};
+
+enum class ExprKind : uint8_t {
+  Number = 0, Text, Bool, Error, Array, Ref, Name, StructRef, Unary, Binary, Call, CallExpr, Missing, Paren,
+};
+
+struct Expr;
+
+// A deep-copying owning pointer, so that Expr has value semantics.
+class ExprBox {
+ public:
+  ExprBox();
+  ExprBox(Expr e);
+  ExprBox(const ExprBox& o);
+  ExprBox(ExprBox&&) noexcept = default;
+  ExprBox& operator=(const ExprBox& o);
+  ExprBox& operator=(ExprBox&&) noexcept = default;
+  ~ExprBox();
+
+  Expr& operator*() { return *p_; }
+  const Expr& operator*() const { return *p_; }
+  Expr* operator->() { return p_.get(); }
+  const Expr* operator->() const { return p_.get(); }
+  Expr* get() { return p_.get(); }
+  const Expr* get() const { return p_.get(); }
+  friend bool operator==(const ExprBox& a, const ExprBox& b);
+
+ private:
+  std::unique_ptr<Expr> p_;
+};
+
+struct NumberNode { double value; friend bool operator==(const NumberNode&, const NumberNode&) = default; };
+struct TextNode { core::SharedText text; friend bool operator==(const TextNode&, const TextNode&) = default; };
+struct BoolNode { bool value; friend bool operator==(const BoolNode&, const BoolNode&) = default; };
+struct ErrorNode { core::CellError code; friend bool operator==(const ErrorNode&, const ErrorNode&) = default; };
+struct ArrayNode {
+  std::vector<std::vector<Expr>> rows;
+  friend bool operator==(const ArrayNode&, const ArrayNode&);
+};
+struct RefNode { Reference ref; friend bool operator==(const RefNode&, const RefNode&) = default; };
+struct NameNode { std::string name; friend bool operator==(const NameNode&, const NameNode&) = default; };
+struct StructRefNode { StructRef sref; friend bool operator==(const StructRefNode&, const StructRefNode&) = default; };
+struct UnaryNode {
+  UnaryOp op;
+  ExprBox operand;
+  friend bool operator==(const UnaryNode&, const UnaryNode&) = default;
+};
+struct BinaryNode {
+  BinaryOp op;
+  ExprBox left;
+  ExprBox right;
+  friend bool operator==(const BinaryNode&, const BinaryNode&) = default;
+};
+struct CallNode {
+  std::string name;
+  std::vector<Expr> args;
+  friend bool operator==(const CallNode&, const CallNode&);
+};
+struct CallExprNode {
+  ExprBox callee;
+  std::vector<Expr> args;
+  friend bool operator==(const CallExprNode&, const CallExprNode&);
+};
+struct MissingNode { friend bool operator==(const MissingNode&, const MissingNode&) = default; };
+struct ParenNode { ExprBox inner; friend bool operator==(const ParenNode&, const ParenNode&) = default; };
+
+// The variant's alternative index equals ExprKind.
+using ExprNode = std::variant<NumberNode, TextNode, BoolNode, ErrorNode, ArrayNode, RefNode, NameNode,
+                              StructRefNode, UnaryNode, BinaryNode, CallNode, CallExprNode, MissingNode,
+                              ParenNode>;
+
+struct Expr {
+  ExprNode node;
+
+  ExprKind kind() const { return ExprKind(node.index()); }
+  template <typename T> T& as() { return std::get<T>(node); }
+  template <typename T> const T& as() const { return std::get<T>(node); }
+  template <typename T> T* get_if() { return std::get_if<T>(&node); }
+  template <typename T> const T* get_if() const { return std::get_if<T>(&node); }
+
+  // Builders.
+  static Expr number(double v) { return {NumberNode{v}}; }
+  static Expr text(std::string_view s) { return {TextNode{core::SharedText(s)}}; }
+  static Expr boolean(bool v) { return {BoolNode{v}}; }
+  static Expr error(core::CellError e) { return {ErrorNode{e}}; }
+  static Expr ref(Reference r) { return {RefNode{std::move(r)}}; }
+  static Expr name(std::string n) { return {NameNode{std::move(n)}}; }
+  static Expr unary(UnaryOp op, Expr operand) { return {UnaryNode{op, ExprBox(std::move(operand))}}; }
+  static Expr binary(BinaryOp op, Expr l, Expr r) {
+    return {BinaryNode{op, ExprBox(std::move(l)), ExprBox(std::move(r))}};
+  }
+  static Expr call(std::string n, std::vector<Expr> args) { return {CallNode{std::move(n), std::move(args)}}; }
+  static Expr missing() { return {MissingNode{}}; }
+  static Expr paren(Expr inner) { return {ParenNode{ExprBox(std::move(inner))}}; }
+
+  friend bool operator==(const Expr& a, const Expr& b) { return a.node == b.node; }
+};
+
+}  // namespace formula
