@@ -39,9 +39,10 @@ struct RangeRef {
   constexpr bool is_whole_rows() const { return start.col == 0 && end.col == kLastCol; }
 };
 
-// Longest texts: column letters of any u32 need 7 chars; "XFD1048576" 10;
-// a range "A1:XFD1048576" 21. Buffers of kRefTextMax always suffice.
-inline constexpr size_t kRefTextMax = 32;
+// Longest texts: column letters of any u32 need 7 chars and a row number 10,
+// so a cell takes 17 and a range 35 ("A1:XFD1048576" inside the sheet: 13).
+// Buffers of kRefTextMax always suffice.
+inline constexpr size_t kRefTextMax = 40;
 
 // ---- Text forms ----------------------------------------------------------
 // Each writes into `buf` (at least kRefTextMax bytes) and returns the length.

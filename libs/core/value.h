@@ -150,6 +150,10 @@ std::strong_ordering compare_for_sort(const Value& a, const Value& b);
 std::string number_to_text(double x);
 // Appends the same text to `out` (no allocation when it has capacity).
 void append_number_text(std::string& out, double x);
+// Writes the same text into `buf` (at least kNumberTextMax bytes) and
+// returns its length; never allocates.
+inline constexpr size_t kNumberTextMax = 32;
+size_t write_number_text(double x, char* buf);
 double round_to_15_digits(double x);
 
 }  // namespace core
