@@ -154,7 +154,9 @@ TEST(CellRefParse, Ranges) {
   for (const auto& c : cases) {
     auto r = core::parse_range_ref(c.text);
     ASSERT_EQ(bool(r), c.ok) << c.text;
-    if (r) EXPECT_EQ(*r, c.range) << c.text;
+    if (r) {
+      EXPECT_EQ(*r, c.range) << c.text;
+    }
   }
 }
 
