@@ -1,0 +1,33 @@
+#include "model/chart.h"
+
+namespace model {
+
+namespace {
+
+bool stored_fields_eq(const Chart& a, const Chart& b) {
+  return a.id == b.id && a.kind == b.kind && a.anchor == b.anchor && a.title == b.title &&
+         a.series == b.series && a.legend == b.legend && a.data_labels == b.data_labels &&
+         a.gridlines == b.gridlines && a.style == b.style && a.x_title == b.x_title &&
+         a.y_title == b.y_title && a.source == b.source && a.by_rows == b.by_rows && a.pivot == b.pivot &&
+         a.label_parts == b.label_parts && a.y2_title == b.y2_title;
+}
+
+}  // namespace
+
+bool chart_eq(const Chart& a, const Chart& b) {
+  if (!stored_fields_eq(a, b)) return false;
+  const KeptChartSource* ka = a.kept_source.get();
+  const KeptChartSource* kb = b.kept_source.get();
+  if (!ka || !kb) return ka == kb;
+  return ka->xml == kb->xml && chart_eq(ka->chart, kb->chart);
+}
+
+std::optional<std::string_view> chart_source_xml(const Chart& chart) {
+  const KeptChartSource* kept = chart.kept_source.get();
+  if (!kept) return std::nullopt;
+  // The chart without its kept source against the copy as read.
+  if (kept->chart.kept_source || !stored_fields_eq(chart, kept->chart)) return std::nullopt;
+  return std::string_view(kept->xml);
+}
+
+}  // namespace model

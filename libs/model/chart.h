@@ -1,0 +1,177 @@
+#pragma once
+
+// Chart and sparkline records. Layout and drawing belong to the chart code;
+// reading and writing chart parts to the file code.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "model/color.h"
+#include "model/drawing.h"
+
+namespace model {
+
+enum class ChartKind : uint8_t {
+  ColumnClustered,
+  ColumnStacked,
+  ColumnStacked100,
+  BarClustered,
+  BarStacked,
+  BarStacked100,
+  Line,
+  LineMarkers,
+  LineStacked,
+  Pie,
+  Doughnut,
+  Area,
+  AreaStacked,
+  Scatter,
+  ScatterLines,
+  Bubble,
+  Radar,
+  Histogram,
+  Waterfall,
+  Funnel,
+  Treemap,
+  Sunburst,
+  BoxWhisker,
+  Stock,
+  Combo,
+};
+
+enum class LegendPos : uint8_t { None, Bottom, Top, Left, Right };
+
+// The parts a data label shows besides the value.
+struct LabelParts {
+  bool percent = false;
+  bool category = false;
+  bool series = false;
+  friend bool operator==(const LabelParts&, const LabelParts&) = default;
+};
+
+struct TrendKind {
+  struct Linear {
+    friend bool operator==(const Linear&, const Linear&) = default;
+  };
+  struct Exponential {
+    friend bool operator==(const Exponential&, const Exponential&) = default;
+  };
+  struct Logarithmic {
+    friend bool operator==(const Logarithmic&, const Logarithmic&) = default;
+  };
+  struct Polynomial {
+    uint8_t order = 2;
+    friend bool operator==(const Polynomial&, const Polynomial&) = default;
+  };
+  struct Power {
+    friend bool operator==(const Power&, const Power&) = default;
+  };
+  struct MovingAverage {
+    uint32_t period = 2;
+    friend bool operator==(const MovingAverage&, const MovingAverage&) = default;
+  };
+
+  std::variant<Linear, Exponential, Logarithmic, Polynomial, Power, MovingAverage> form;
+  friend bool operator==(const TrendKind&, const TrendKind&) = default;
+};
+
+enum class DashStyle : uint8_t {
+  Solid,
+  Dot,
+  Dash,
+  LgDash,
+  DashDot,
+  LgDashDot,
+  LgDashDotDot,
+  SysDash,
+  SysDot,
+  SysDashDot,
+  SysDashDotDot,
+};
+
+struct Trendline {
+  TrendKind kind;
+  std::optional<std::string> name;  // legend name
+  std::optional<double> forward;    // forecast periods
+  std::optional<double> backward;
+  std::optional<double> intercept;  // fixed intercept
+  bool display_equation = false;
+  bool display_r_squared = false;
+  std::optional<Color> color;
+  float width = 0;  // line width
+  std::optional<DashStyle> dash;
+  friend bool operator==(const Trendline&, const Trendline&) = default;
+};
+
+struct Series {
+  std::optional<std::string> name;
+  std::optional<std::string> categories;  // reference text of the category labels
+  std::string values;                     // reference text of the values
+  std::optional<std::string> bubble_sizes;
+  std::optional<Color> color;
+  bool secondary = false;  // plotted on the secondary value axis
+  std::optional<ChartKind> kind;  // per-series kind in a combination chart
+  bool smooth = false;
+  std::vector<Trendline> trendlines;
+  friend bool operator==(const Series&, const Series&) = default;
+};
+
+struct KeptChartSource;
+
+struct Chart {
+  uint32_t id = 0;
+  ChartKind kind = ChartKind::ColumnClustered;
+  Anchor anchor;
+  std::optional<std::string> title;
+  std::vector<Series> series;
+  LegendPos legend = LegendPos::None;
+  bool data_labels = false;
+  bool gridlines = false;
+  uint32_t style = 0;
+  std::optional<std::string> x_title;
+  std::optional<std::string> y_title;
+  std::optional<std::string> source;  // the range the chart was made from
+  bool by_rows = false;
+  std::optional<std::string> pivot;  // the pivot table a pivot chart follows
+  LabelParts label_parts;
+  std::optional<std::string> y2_title;
+
+  // Not stored in documents: the chart part a chart was read from, with a
+  // copy of the chart as read, so an untouched chart is written back as it
+  // was. Copies of the chart share it.
+  std::shared_ptr<const KeptChartSource> kept_source;
+};
+
+struct KeptChartSource {
+  std::string xml;
+  Chart chart;
+};
+
+// Every field, kept_source included (by its text and, recursively, its copy);
+// floats by value, so a NaN equals nothing.
+bool chart_eq(const Chart& a, const Chart& b);
+inline bool operator==(const Chart& a, const Chart& b) { return chart_eq(a, b); }
+
+// The kept source text when the chart still equals the copy kept with it;
+// none for a chart made in the program or changed since it was read. The view
+// lives as long as the chart's kept_source.
+std::optional<std::string_view> chart_source_xml(const Chart& chart);
+
+enum class SparklineKind : uint8_t { Line, Column, WinLoss };
+
+struct Sparkline {
+  core::CellRef cell;  // the cell it is drawn in
+  std::string source;  // reference text of its data
+  SparklineKind kind = SparklineKind::Line;
+  Color color;
+  bool markers = false;
+  friend bool operator==(const Sparkline&, const Sparkline&) = default;
+};
+
+}  // namespace model

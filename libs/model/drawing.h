@@ -1,0 +1,105 @@
+#pragma once
+
+// Objects that float over the grid, placed by an Anchor: a cell plus an
+// offset and a size in the units of the sheet's row heights and column widths.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "model/color.h"
+
+namespace model {
+
+enum class AnchorMode : uint8_t {
+  MoveAndSize,  // moves and resizes with the cells under it
+  MoveOnly,     // moves, keeps its size
+  Absolute,     // stays where it is
+};
+
+struct Anchor {
+  core::CellRef cell;  // the cell under the top-left corner
+  float dx = 0;        // offset of the top-left corner from that cell's corner
+  float dy = 0;
+  float width = 0;
+  float height = 0;
+  AnchorMode mode = AnchorMode::MoveAndSize;
+
+  friend bool operator==(const Anchor&, const Anchor&) = default;
+};
+
+// A picture.
+struct Image {
+  uint32_t id = 0;
+  Anchor anchor;
+  std::vector<uint8_t> data;  // the encoded picture file
+  std::string mime;
+  std::string alt;
+
+  friend bool operator==(const Image&, const Image&) = default;
+};
+
+enum class ShapeKind : uint8_t { Rectangle, RoundedRectangle, Ellipse, Triangle, Line, Arrow, TextBox, Icon, Ink };
+enum class TextAlign : uint8_t { Left, Center, Right };
+enum class TextAnchor : uint8_t { Top, Middle, Bottom };
+
+struct TextOutline {
+  Color color;
+  float width = 0;
+  friend bool operator==(const TextOutline&, const TextOutline&) = default;
+};
+
+struct ShapeFormat {
+  bool no_line = false;
+  float font_size = 0;
+  bool bold = false;
+  bool italic = false;
+  std::optional<std::string> font;
+  std::optional<Color> text_color;
+  std::optional<TextOutline> text_outline;
+  std::optional<TextAlign> align;
+  std::optional<TextAnchor> anchor;  // vertical placement of the text
+  float rotation = 0;                // clockwise, degrees
+  bool flip_h = false;
+  bool flip_v = false;
+
+  friend bool operator==(const ShapeFormat&, const ShapeFormat&) = default;
+};
+
+struct Shape {
+  uint32_t id = 0;
+  ShapeKind kind = ShapeKind::Rectangle;
+  Anchor anchor;
+  Color fill;
+  Color line;
+  std::string text;
+  ShapeFormat format;
+
+  friend bool operator==(const Shape&, const Shape&) = default;
+};
+
+// ---- Shape geometry -------------------------------------------------------------
+// Points lie in the shape's own box, corners (0, 0) and (w, h), y downwards.
+
+struct ShapePoint {
+  float x = 0;
+  float y = 0;
+  friend bool operator==(ShapePoint, ShapePoint) = default;
+};
+
+// The closed outline of the unrotated shape; empty for lines, arrows, icons and ink.
+std::vector<ShapePoint> shape_outline_path(ShapeKind kind, float w, float h);
+
+// Where a point of the unrotated, unflipped shape lands after the format's
+// flips and rotation about the box centre.
+ShapePoint shape_to_box(const ShapeFormat& format, float w, float h, ShapePoint p);
+// The inverse of shape_to_box, for hit-testing a rotated shape.
+ShapePoint box_to_shape(const ShapeFormat& format, float w, float h, ShapePoint p);
+
+// The two ends of a Line or Arrow: shape_to_box of (0, 0) and of (w, h).
+std::pair<ShapePoint, ShapePoint> line_end_points(const ShapeFormat& format, float w, float h);
+
+}  // namespace model
