@@ -48,7 +48,9 @@ TEST(ResolveColor, ThemeSlotsWithTints) {
   for (const auto& c : cases) {
     std::optional<Rgb> got = model::resolve_color(c.color, theme);
     ASSERT_EQ(got.has_value(), c.rgb.has_value());
-    if (got) EXPECT_EQ(got->packed(), *c.rgb) << int(c.color.theme) << " " << c.color.tint;
+    if (got) {
+      EXPECT_EQ(got->packed(), *c.rgb) << int(c.color.theme) << " " << c.color.tint;
+    }
   }
 }
 

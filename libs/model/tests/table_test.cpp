@@ -6,7 +6,11 @@ namespace {
 
 model::Table table_with_columns(std::vector<std::string> names) {
   model::Table t;
-  for (auto& n : names) t.columns.push_back(model::TableColumn{n});
+  for (auto& n : names) {
+    model::TableColumn column;
+    column.name = n;
+    t.columns.push_back(column);
+  }
   return t;
 }
 
