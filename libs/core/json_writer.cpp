@@ -1,0 +1,143 @@
+#include "core/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace core {
+
+void JsonWriter::open(char bracket) {
+  out_ += bracket;
+  has_members_.push_back(false);
+}
+
+void JsonWriter::close(char bracket) {
+  bool had_members = has_members_.back();
+  has_members_.pop_back();
+  if (had_members) {
+    out_ += '\n';
+    out_.append(2 * has_members_.size(), ' ');
+  }
+  out_ += bracket;
+}
+
+void JsonWriter::begin_object() { open('{'); }
+void JsonWriter::end_object() { close('}'); }
+void JsonWriter::begin_array() { open('['); }
+void JsonWriter::end_array() { close(']'); }
+
+void JsonWriter::separator() {
+  if (!has_members_.empty()) {
+    if (has_members_.back()) out_ += ',';
+    has_members_.back() = true;
+  }
+  out_ += '\n';
+  out_.append(2 * has_members_.size(), ' ');
+}
+
+void JsonWriter::key(std::string_view name) {
+  separator();
+  append_json_string(out_, name);
+  out_ += ": ";
+}
+
+void JsonWriter::element() { separator(); }
+
+void JsonWriter::string(std::string_view text) { append_json_string(out_, text); }
+
+void JsonWriter::f64(double x) {
+  if (!std::isfinite(x)) {
+    null();
+    return;
+  }
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, x);
+  size_t n = size_t(res.ptr - buf);
+  out_.append(buf, n);
+  if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n)) out_ += ".0";
+}
+
+void JsonWriter::u64(uint64_t n) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, n);
+  out_.append(buf, res.ptr);
+}
+
+void JsonWriter::boolean(bool b) { out_ += b ? "true" : "false"; }
+
+void JsonWriter::null() { out_ += "null"; }
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i] (at least 2 bytes), or 0.
+size_t utf8_sequence_length(std::string_view s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+  unsigned char b = byte(0);
+  size_t len;
+  uint32_t cp, min;
+  if (b >= 0xC2 && b <= 0xDF) {
+    len = 2, cp = b & 0x1F, min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    len = 3, cp = b & 0x0F, min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    len = 4, cp = b & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() - i < len) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    if ((byte(k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return len;
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  size_t i = 0;
+  while (i < text.size()) {
+    // Copy the run that needs no escape in one go.
+    size_t run = i;
+    while (run < text.size()) {
+      unsigned char c = static_cast<unsigned char>(text[run]);
+      if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80) break;
+      ++run;
+    }
+    out.append(text.data() + i, run - i);
+    i = run;
+    if (i == text.size()) break;
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      size_t len = utf8_sequence_length(text, i);
+      if (len) {
+        out.append(text.data() + i, len);
+        i += len;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+  }
+  out += '"';
+}
+
+}  // namespace core

@@ -1,0 +1,59 @@
+#pragma once
+
+// A pretty JSON writer that appends to a string: objects and arrays open a
+// new line per member or element, indented two spaces per level.
+//   {
+//     "t": "Number",
+//     "v": 1.5
+//   }
+// Callers pair every begin_* with its end_*, and inside an object write key()
+// before each member's value, inside an array element() before each element.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(std::string& out) : out_(out) {}
+
+  void begin_object();
+  void end_object();
+  void begin_array();
+  void end_array();
+
+  // The separator (a line break before the first member, else "," and a line
+  // break), the indentation, the quoted key and ": ".
+  void key(std::string_view name);
+  // The separator and indentation before an array element.
+  void element();
+
+  // Values.
+  void string(std::string_view text);
+  // Shortest text that reads back to the same number; whole numbers keep a
+  // ".0" so they read back as floats; a number that is not finite is null.
+  void f64(double x);
+  void u64(uint64_t n);
+  void boolean(bool b);
+  void null();
+
+  std::string& output() { return out_; }
+
+ private:
+  void open(char bracket);
+  void close(char bracket);
+  void separator();
+
+  std::string& out_;
+  // One entry per open object or array: whether it has members yet.
+  std::vector<bool> has_members_;
+};
+
+// Appends `text` as a quoted JSON string with the escapes JSON requires.
+// Bytes that are not valid UTF-8 become U+FFFD, so the output always parses.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace core
