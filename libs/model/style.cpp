@@ -25,6 +25,13 @@ struct Hasher {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
   }
   void add(std::string_view s) { add(uint64_t(std::hash<std::string_view>{}(s))); }
+  // The index probes by the low bits, so every input bit must reach them.
+  uint64_t finish() const {
+    uint64_t z = h;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
   void add(const Color& c) { add(color_hash(c)); }
   void add(const BorderLine& line) {
     add(uint64_t(line.style));
@@ -54,7 +61,7 @@ uint64_t style_hash(const Style& s) {
         uint64_t(a.indent) << 24 | uint64_t(uint16_t(a.rotation)) << 32);
   h.add(s.num_fmt.view());
   h.add(uint64_t(s.protection.locked) | uint64_t(s.protection.hidden) << 1);
-  return h.h;
+  return h.finish();
 }
 
 }  // namespace model

@@ -61,16 +61,24 @@ StyleTable style_table_new(Style default_style) {
 
 StyleTable style_table_default() { return style_table_new(style_default()); }
 
-uint32_t intern_style(StyleTable& table, Style style) {
+namespace {
+
+template <typename S>
+uint32_t intern(StyleTable& table, S&& style) {
   if (table.index.empty() && !table.styles.empty()) style_table_reindex(table);
   uint64_t hash = style_hash(style);
   uint32_t found = table.index.find(table.styles, style, hash);
   if (found != StyleIndex::kNone) return found;
   uint32_t pos = uint32_t(table.styles.size());
-  table.styles.push_back(std::move(style));
+  table.styles.push_back(std::forward<S>(style));
   table.index.assign(table.styles, pos, hash);
   return pos;
 }
+
+}  // namespace
+
+uint32_t intern_style(StyleTable& table, const Style& style) { return intern(table, style); }
+uint32_t intern_style(StyleTable& table, Style&& style) { return intern(table, std::move(style)); }
 
 const Style& style_at(const StyleTable& table, uint32_t pos) {
   if (table.styles.empty()) {

@@ -51,8 +51,10 @@ struct StyleTable {
 StyleTable style_table_new(Style default_style);
 StyleTable style_table_default();
 
-// The position of an equal style, or of `style` after appending it.
-uint32_t intern_style(StyleTable& table, Style style);
+// The position of an equal style, or of `style` after appending it. The
+// style is copied only when it is appended.
+uint32_t intern_style(StyleTable& table, const Style& style);
+uint32_t intern_style(StyleTable& table, Style&& style);
 
 // The style at `pos`; position 0's style beyond the end; a shared built-in
 // default style for a table with an empty list.
