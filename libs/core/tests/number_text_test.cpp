@@ -1,5 +1,11 @@
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +65,54 @@ TEST(NumberText, AppendAndWriteAgreeWithNumberToText) {
     size_t n = core::write_number_text(x, buf);
     ASSERT_LE(n, core::kNumberTextMax);
     EXPECT_EQ(std::string(buf, n), number_to_text(x));
+  }
+}
+
+// The General rule written plainly with printf, as a check on the faster paths.
+std::string plain_general(double x) {
+  if (x == 0 || !std::isfinite(x)) return "0";
+  char buf[128];
+  auto trim = [](std::string s) {
+    if (s.find('.') != std::string::npos) {
+      while (s.back() == '0') s.pop_back();
+      if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? std::string("0") : s;
+  };
+  double a = std::fabs(x);
+  if (a >= 1e15 || a < 1e-9) {
+    std::snprintf(buf, sizeof buf, "%.14e", x);
+    std::string text = buf;
+    size_t e = text.find('e');
+    std::string exponent = text.substr(e + 2);
+    return trim(text.substr(0, e)) + "E" + text[e + 1] + (exponent.size() < 2 ? "0" : "") + exponent;
+  }
+  int d = std::clamp(14 - int(std::floor(std::log10(a))), 0, 30);
+  std::snprintf(buf, sizeof buf, "%.*f", d, x);
+  return trim(buf);
+}
+
+TEST(NumberText, AgreesWithThePlainRuleAcrossMagnitudes) {
+  std::mt19937_64 rng(2024);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int i = 0; i < 200000; ++i) {
+    double x;
+    switch (i % 4) {
+      case 0: x = std::pow(10.0, unit(rng) * 40 - 25) * (unit(rng) - 0.5); break;
+      case 1: x = std::round(unit(rng) * 1e9) / 1000; break;  // few digits: the shortest-form path
+      case 2: x = double(rng() % 100000) / double(1 + rng() % 1000); break;
+      default: {
+        uint64_t bits = rng();
+        std::memcpy(&x, &bits, sizeof x);  // any bit pattern, subnormals included
+      }
+    }
+    ASSERT_EQ(number_to_text(x), plain_general(x)) << std::hexfloat << x;
+    double r = core::round_to_15_digits(x);
+    if (std::isfinite(x) && x != 0) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.14e", x);
+      ASSERT_EQ(r, std::strtod(buf, nullptr)) << std::hexfloat << x;
+    }
   }
 }
 
