@@ -1,0 +1,118 @@
+#include "core/typed_input.h"
+
+#include <cmath>
+
+#include "core/ascii.h"
+#include "core/cell_error.h"
+#include "core/typed_input_internal.h"
+#include "core/unicode_text.h"
+
+namespace core {
+namespace {
+
+std::string_view time_format(const ParsedTime& time) {
+  if (time.fraction >= 1) return kFormatElapsedHours;
+  if (time.has_decimal_seconds) return kFormatMinutesDecimalSeconds;
+  if (time.has_marker) return time.has_seconds ? kFormatHoursMinutesSecondsAmPm : kFormatHoursMinutesAmPm;
+  return time.has_seconds ? kFormatHoursMinutesSeconds : kFormatHoursMinutes;
+}
+
+// The recognizers after the parentheses, in order; the first success wins.
+std::optional<ParsedNumber> recognize(std::string_view text, bool date1904, const NumberLocale& locale) {
+  if (auto number = recognize_plain_number(text, locale)) return number;
+  if (auto number = recognize_whole_and_fraction(text)) return number;
+  if (auto time = parse_time_input(text, *locale.preset, locale.decimal_separator))
+    return ParsedNumber{time->fraction, time_format(*time)};
+  if (auto date = parse_date_input(text, date1904, locale)) return ParsedNumber{date->serial, date->format};
+  return recognize_date_and_time(text, date1904, locale);
+}
+
+}  // namespace
+
+std::optional<ParsedNumber> recognize_date_and_time(std::string_view text, bool date1904,
+                                                    const NumberLocale& locale) {
+  // A time holds at most one run of white space (before an AM/PM marker),
+  // so only the last two interior runs can start it. Every space of one run
+  // gives the same trimmed date and time, so each run is tried once; this
+  // keeps long texts linear.
+  struct Run {
+    size_t first_space;  // an ASCII space inside the run, or npos
+  };
+  Run runs[2] = {{std::string_view::npos}, {std::string_view::npos}};
+  bool seen_word = false;
+  size_t pending_space = std::string_view::npos;
+  bool in_run = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t at = pos;
+    const char32_t c = utf8_next(text, pos);
+    if (is_unicode_space(c)) {
+      if (!in_run) {
+        in_run = true;
+        pending_space = std::string_view::npos;
+      }
+      if (c == ' ' && pending_space == std::string_view::npos) pending_space = at;
+    } else {
+      if (in_run && seen_word) {
+        runs[0] = runs[1];
+        runs[1] = Run{pending_space};
+      }
+      in_run = false;
+      seen_word = true;
+    }
+  }
+  for (const Run& run : runs) {
+    if (run.first_space == std::string_view::npos) continue;
+    std::optional<ParsedDate> date = parse_date_input(text.substr(0, run.first_space), date1904, locale);
+    if (!date) continue;
+    std::optional<ParsedTime> time =
+        parse_time_input(text.substr(run.first_space + 1), *locale.preset, locale.decimal_separator);
+    if (time) return ParsedNumber{date->serial + time->fraction, kFormatDateTime};
+  }
+  return std::nullopt;
+}
+
+std::optional<ParsedNumber> parse_number_input(std::string_view text, bool date1904,
+                                               const NumberLocale& locale) {
+  // "(5)" is -5; nested parentheses negate again. Peeled in a loop so that
+  // deep nesting cannot exhaust the stack.
+  bool negate = false;
+  while (text.size() > 1 && text.front() == '(' && text.back() == ')') {
+    text = trim_unicode_space(text.substr(1, text.size() - 2));
+    negate = !negate;
+  }
+  if (text.empty()) return std::nullopt;
+  std::optional<ParsedNumber> result = recognize(text, date1904, locale);
+  if (result && negate) result->value = -result->value;
+  return result;
+}
+
+std::optional<double> parse_number_plain_for_system(std::string_view text, bool date1904) {
+  std::optional<ParsedNumber> parsed = parse_number_input(trim_unicode_space(text), date1904, default_locale());
+  if (!parsed) return std::nullopt;
+  return parsed->value;
+}
+
+std::optional<double> parse_number_plain(std::string_view text) {
+  return parse_number_plain_for_system(text, false);
+}
+
+ParsedInput parse_input(std::string_view text, bool date1904, const NumberLocale& locale) {
+  if (text.empty()) return {Value(), {}};
+  if (text[0] == '\'') return {Value::text(text.substr(1)), {}};
+  const std::string_view trimmed = trim_unicode_space(text);
+  if (ascii_iequals(trimmed, "true")) return {Value::boolean(true), {}};
+  if (ascii_iequals(trimmed, "false")) return {Value::boolean(false), {}};
+  if (std::optional<CellError> error = parse_error_name(trimmed)) return {Value::error(*error), {}};
+  if (std::optional<ParsedNumber> number = parse_number_input(trimmed, date1904, locale)) {
+    if (!std::isfinite(number->value)) return {Value::error(CellError::Num), number->format};
+    return {Value::number(number->value), number->format};
+  }
+  return {Value::text(text), {}};
+}
+
+ParsedInput parse_input_default(std::string_view text, bool date1904) {
+  return parse_input(text, date1904, default_locale());
+}
+
+}  // namespace core

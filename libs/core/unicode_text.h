@@ -1,0 +1,51 @@
+#pragma once
+
+// UTF-8 decoding and encoding, Unicode white space and simple lowercase
+// mapping: what recognising typed input and locale names needs, without
+// allocating.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes the code point starting at text[pos] and advances pos past it. A
+// malformed sequence gives U+FFFD and advances one byte.
+char32_t utf8_next(std::string_view text, size_t& pos);
+// Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
+void append_utf8(std::string& out, char32_t c);
+// Writes the UTF-8 form into buf (at least 4 bytes) and returns its length.
+size_t encode_utf8(char32_t c, char* buf);
+
+// The Unicode White_Space property.
+bool is_unicode_space(char32_t c);
+std::string_view trim_unicode_space(std::string_view text);
+std::string_view trim_unicode_space_start(std::string_view text);
+std::string_view trim_unicode_space_end(std::string_view text);
+
+// The simple lowercase mapping of a code point.
+char32_t unicode_lower(char32_t c);
+
+// True when the two texts are equal after lowercasing each code point.
+bool lowercase_equals(std::string_view a, std::string_view b);
+
+// A text lowercased code point by code point into an inline buffer; only texts
+// that outgrow it allocate.
+class LowercaseText {
+ public:
+  explicit LowercaseText(std::string_view text);
+  LowercaseText(const LowercaseText&) = delete;
+  LowercaseText& operator=(const LowercaseText&) = delete;
+  std::string_view view() const { return heap_.empty() ? std::string_view(inline_, size_) : heap_; }
+
+ private:
+  static constexpr size_t kInline = 96;
+  char inline_[kInline];
+  size_t size_ = 0;
+  std::string heap_;
+};
+
+}  // namespace core
