@@ -11,9 +11,9 @@ struct NamePair {
 };
 
 constexpr NamePair kSpanishNames[] = {
-    {"SUM", "SUMA"},         {"AVERAGE", "PROMEDIO"},     {"IF", "SI"},       {"COUNT", "CONTAR"},
-    {"SUMIF", "SUMAR.SI"},   {"COUNTIF", "CONTAR.SI"},    {"VLOOKUP", "BUSCARV"}, {"TODAY", "HOY"},
-    {"TRUE", "VERDADERO"},   {"FALSE", "FALSO"},
+    {"SUM", "SUMA"},       {"AVERAGE", "PROMEDIO"},  {"IF", "SI"},           {"COUNT", "CONTAR"},
+    {"SUMIF", "SUMAR.SI"}, {"COUNTIF", "CONTAR.SI"}, {"VLOOKUP", "BUSCARV"}, {"TODAY", "HOY"},
+    {"TRUE", "VERDADERO"}, {"FALSE", "FALSO"},
 };
 
 }  // namespace

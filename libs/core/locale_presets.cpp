@@ -6,17 +6,17 @@
 namespace core {
 namespace {
 
-constexpr std::array<std::string_view, 12> kEnglishMonths = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kEnglishMonths = {"January",   "February", "March",    "April",
+                                                             "May",       "June",     "July",     "August",
+                                                             "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 12> kEnglishShortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::array<std::string_view, 7> kEnglishDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                           "Thursday", "Friday", "Saturday"};
 constexpr std::array<std::string_view, 7> kEnglishShortDays = {"Sun", "Mon", "Tue", "Wed",
                                                                "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> kChineseMonths = {"一月", "二月", "三月", "四月",   "五月",  "六月",
-                                                             "七月", "八月", "九月", "十月", "十一月", "十二月"};
+constexpr std::array<std::string_view, 12> kChineseMonths = {
+    "一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
 constexpr std::array<std::string_view, 7> kChineseDayNames = {"星期日", "星期一", "星期二", "星期三",
                                                               "星期四", "星期五", "星期六"};
 
@@ -30,8 +30,8 @@ constinit const std::array<LocalePreset, kLocalePresetCount> kLocalePresets = {{
         .month_names = {"Tháng Giêng", "Tháng Hai", "Tháng Ba", "Tháng Tư", "Tháng Năm", "Tháng Sáu",
                         "Tháng Bảy", "Tháng Tám", "Tháng Chín", "Tháng Mười", "Tháng Mười Một",
                         "Tháng Mười Hai"},
-        .short_month_names = {"Thg1", "Thg2", "Thg3", "Thg4", "Thg5", "Thg6", "Thg7", "Thg8", "Thg9",
-                              "Thg10", "Thg11", "Thg12"},
+        .short_month_names = {"Thg1", "Thg2", "Thg3", "Thg4", "Thg5", "Thg6", "Thg7", "Thg8", "Thg9", "Thg10",
+                              "Thg11", "Thg12"},
         .day_names = {"Chủ Nhật", "Thứ Hai", "Thứ Ba", "Thứ Tư", "Thứ Năm", "Thứ Sáu", "Thứ Bảy"},
         .short_day_names = {"CN", "T2", "T3", "T4", "T5", "T6", "T7"},
         .tag = "vi-VN",

@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "core/locale_presets_table.h"
+#include "core/text_space.h"
 #include "core/unicode_text.h"
 
 namespace core {
@@ -107,7 +108,7 @@ std::string_view language_subtag(std::string_view tag) { return tag.substr(0, ta
 }  // namespace
 
 const LocalePreset* parse_locale_tag(std::string_view text) {
-  std::string_view tag = trim_unicode_space(text);
+  std::string_view tag = trim_white_space(text);
   tag = tag.substr(0, tag.find_first_of("@."));
   if (tag.empty()) return nullptr;
   if (tag.size() < 16) {

@@ -4,6 +4,7 @@
 
 #include "core/ascii.h"
 #include "core/cell_error.h"
+#include "core/text_space.h"
 #include "core/typed_input_internal.h"
 #include "core/unicode_text.h"
 
@@ -78,7 +79,7 @@ std::optional<ParsedNumber> parse_number_input(std::string_view text, bool date1
   // deep nesting cannot exhaust the stack.
   bool negate = false;
   while (text.size() > 1 && text.front() == '(' && text.back() == ')') {
-    text = trim_unicode_space(text.substr(1, text.size() - 2));
+    text = trim_white_space(text.substr(1, text.size() - 2));
     negate = !negate;
   }
   if (text.empty()) return std::nullopt;
@@ -88,7 +89,7 @@ std::optional<ParsedNumber> parse_number_input(std::string_view text, bool date1
 }
 
 std::optional<double> parse_number_plain_for_system(std::string_view text, bool date1904) {
-  std::optional<ParsedNumber> parsed = parse_number_input(trim_unicode_space(text), date1904, default_locale());
+  std::optional<ParsedNumber> parsed = parse_number_input(trim_white_space(text), date1904, default_locale());
   if (!parsed) return std::nullopt;
   return parsed->value;
 }
@@ -100,7 +101,7 @@ std::optional<double> parse_number_plain(std::string_view text) {
 ParsedInput parse_input(std::string_view text, bool date1904, const NumberLocale& locale) {
   if (text.empty()) return {Value(), {}};
   if (text[0] == '\'') return {Value::text(text.substr(1)), {}};
-  const std::string_view trimmed = trim_unicode_space(text);
+  const std::string_view trimmed = trim_white_space(text);
   if (ascii_iequals(trimmed, "true")) return {Value::boolean(true), {}};
   if (ascii_iequals(trimmed, "false")) return {Value::boolean(false), {}};
   if (std::optional<CellError> error = parse_error_name(trimmed)) return {Value::error(*error), {}};

@@ -7,15 +7,16 @@
 
 #include "core/ascii.h"
 #include "core/date_serial.h"
+#include "core/text_space.h"
 #include "core/typed_input_internal.h"
 #include "core/unicode_text.h"
 
 namespace core {
 namespace {
 
-constexpr std::string_view kEnglishMonthsLower[12] = {"january", "february", "march",     "april",
-                                                      "may",     "june",     "july",      "august",
-                                                      "september", "october", "november", "december"};
+constexpr std::string_view kEnglishMonthsLower[12] = {"january",   "february", "march",    "april",
+                                                      "may",       "june",     "july",     "august",
+                                                      "september", "october",  "november", "december"};
 
 bool is_leap_year(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -58,7 +59,7 @@ DateParts split_date_parts(std::string_view text, std::string_view separators) {
     }
     std::string_view piece = text.substr(start, cut == std::string_view::npos ? cut : cut - start);
     parts.raw[parts.count] = piece;
-    parts.trimmed[parts.count] = trim_unicode_space(piece);
+    parts.trimmed[parts.count] = trim_white_space(piece);
     ++parts.count;
     if (cut == std::string_view::npos) break;
     start = cut + 1;
@@ -86,7 +87,7 @@ std::optional<ParsedDate> numeric_date(const DateParts& p, int64_t a, int64_t b,
 }  // namespace
 
 std::optional<int64_t> parse_date_component(std::string_view text) {
-  text = trim_unicode_space(text);
+  text = trim_white_space(text);
   if (text.empty()) return std::nullopt;
   for (char c : text)
     if (!is_ascii_digit(c)) return std::nullopt;
@@ -122,7 +123,7 @@ int64_t current_utc_year() {
 }
 
 std::optional<ParsedDate> parse_date_input(std::string_view text, bool date1904, const NumberLocale& locale) {
-  text = trim_unicode_space(text);
+  text = trim_white_space(text);
   while (!text.empty() && text.back() == ',') text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
 
@@ -151,8 +152,7 @@ std::optional<ParsedDate> parse_date_input(std::string_view text, bool date1904,
       const int64_t day = day_first ? *a : *b;
       if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
         return checked_date(date1904, current_utc_year(), month, day, kFormatDayMonth);
-      if (*a >= 1 && *a <= 12 && t[1].size() == 4)
-        return checked_date(date1904, *b, *a, 1, kFormatMonthYear);
+      if (*a >= 1 && *a <= 12 && t[1].size() == 4) return checked_date(date1904, *b, *a, 1, kFormatMonthYear);
     }
     if (a) {
       if (std::optional<int> month = month_from_name(t[1], locale))
@@ -179,7 +179,7 @@ std::optional<ParsedDate> parse_date_input(std::string_view text, bool date1904,
   if (count != 3) return std::nullopt;
   std::optional<int64_t> year = parse_date_component(words[2]);
   if (!year) return std::nullopt;
-  const int64_t full_year = pivot_year(*year, trim_unicode_space(words[2]));
+  const int64_t full_year = pivot_year(*year, trim_white_space(words[2]));
   if (std::optional<int> month = month_from_name(words[0], locale)) {
     if (std::optional<int64_t> day = parse_date_component(words[1]))
       return checked_date(date1904, full_year, *month, *day, kFormatDayMonthNameYear);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/ascii.h"
+#include "core/text_space.h"
 #include "core/typed_input_internal.h"
 #include "core/unicode_text.h"
 
@@ -73,7 +74,7 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   if (!r.empty() && (r[0] == '-' || r[0] == '+')) {
     negative = r[0] == '-';
     signed_first = true;
-    r = trim_unicode_space_start(r.substr(1));
+    r = trim_white_space_start(r.substr(1));
   }
 
   const bool default_locale = is_default_locale(locale);
@@ -81,15 +82,15 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   if (default_locale) {
     if (!r.empty() && r[0] == '$') {
       currency = true;
-      r = trim_unicode_space_start(r.substr(1));
+      r = trim_white_space_start(r.substr(1));
     }
   } else if (std::string_view symbol = locale.preset->currency_symbol; !symbol.empty()) {
     if (r.size() >= symbol.size() && r.starts_with(symbol)) {
       currency = true;
-      r = trim_unicode_space_start(r.substr(symbol.size()));
+      r = trim_white_space_start(r.substr(symbol.size()));
     } else if (r.ends_with(symbol)) {
       currency = true;
-      r = trim_unicode_space_end(r.substr(0, r.size() - symbol.size()));
+      r = trim_white_space_end(r.substr(0, r.size() - symbol.size()));
     }
   }
   if (r.empty()) return std::nullopt;
@@ -101,7 +102,7 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   bool percent = false;
   if (!r.empty() && r.back() == '%') {
     percent = true;
-    r = trim_unicode_space_end(r.substr(0, r.size() - 1));
+    r = trim_white_space_end(r.substr(0, r.size() - 1));
   }
   if (r.empty()) return std::nullopt;
 
@@ -168,7 +169,7 @@ std::optional<ParsedNumber> recognize_whole_and_fraction(std::string_view text) 
   std::optional<double> whole = read_decimal(whole_text);
   if (!whole || !std::isfinite(*whole)) return std::nullopt;
 
-  std::string_view fraction = trim_unicode_space(text.substr(space + 1));
+  std::string_view fraction = trim_white_space(text.substr(space + 1));
   const size_t slash = fraction.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   std::optional<double> numerator = read_decimal(fraction.substr(0, slash));

@@ -1,6 +1,7 @@
 // Times of day typed into a cell: "12:30", "12:30:15", "7 pm", "0:01:02.5".
 
 #include "core/ascii.h"
+#include "core/text_space.h"
 #include "core/typed_input_internal.h"
 #include "core/unicode_text.h"
 
@@ -19,7 +20,7 @@ enum class Marker { None, Am, Pm };
 
 std::optional<ParsedTime> parse_time_input(std::string_view text, const LocalePreset& preset,
                                            char32_t decimal_separator) {
-  LowercaseText lowered(trim_unicode_space(text));
+  LowercaseText lowered(trim_white_space(text));
   LowercaseText am_text(preset.am_text);
   LowercaseText pm_text(preset.pm_text);
   std::string_view rest = lowered.view();
@@ -29,12 +30,12 @@ std::optional<ParsedTime> parse_time_input(std::string_view text, const LocalePr
   const struct {
     std::string_view suffix;
     Marker marker;
-  } markers[] = {{"am", Marker::Am},          {"a", Marker::Am},  {am_text.view(), Marker::Am},
-                 {"pm", Marker::Pm},          {"p", Marker::Pm},  {pm_text.view(), Marker::Pm}};
+  } markers[] = {{"am", Marker::Am}, {"a", Marker::Am}, {am_text.view(), Marker::Am},
+                 {"pm", Marker::Pm}, {"p", Marker::Pm}, {pm_text.view(), Marker::Pm}};
   for (const auto& m : markers) {
     if (!m.suffix.empty() && rest.ends_with(m.suffix)) {
       marker = m.marker;
-      rest = trim_unicode_space(rest.substr(0, rest.size() - m.suffix.size()));
+      rest = trim_white_space(rest.substr(0, rest.size() - m.suffix.size()));
       break;
     }
   }

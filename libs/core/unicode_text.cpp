@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/unicode_lower_table.h"
+#include "core/unicode_case.h"
 
 namespace core {
 
@@ -82,7 +82,7 @@ bool is_unicode_space(char32_t c) {
          c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::string_view trim_unicode_space_start(std::string_view text) {
+std::string_view trim_white_space_start(std::string_view text) {
   size_t pos = 0;
   while (pos < text.size()) {
     size_t next = pos;
@@ -92,7 +92,7 @@ std::string_view trim_unicode_space_start(std::string_view text) {
   return text.substr(pos);
 }
 
-std::string_view trim_unicode_space_end(std::string_view text) {
+std::string_view trim_white_space_end(std::string_view text) {
   size_t end = text.size();
   while (end > 0) {
     // Step back to the start of the last code point.
@@ -106,35 +106,22 @@ std::string_view trim_unicode_space_end(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
-  return trim_unicode_space_end(trim_unicode_space_start(text));
-}
-
-char32_t unicode_lower(char32_t c) {
-  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-  const LowerRun* end = kLowerRuns + kLowerRunCount;
-  // The last run whose first code point is <= c.
-  const LowerRun* run =
-      std::upper_bound(kLowerRuns, end, c, [](char32_t v, const LowerRun& r) { return v < r.first; });
-  if (run == kLowerRuns) return c;
-  --run;
-  if (c > run->last || (c - run->first) % static_cast<char32_t>(run->stride) != 0) return c;
-  return static_cast<char32_t>(static_cast<int32_t>(c) + run->delta);
-}
-
 bool lowercase_equals(std::string_view a, std::string_view b) {
-  size_t i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (unicode_lower(utf8_next(a, i)) != unicode_lower(utf8_next(b, j))) return false;
+  LowercaseWalker wa(a), wb(b);
+  char32_t ca, cb;
+  for (;;) {
+    const bool more_a = wa.next(ca), more_b = wb.next(cb);
+    if (!more_a || !more_b) return more_a == more_b;
+    if (ca != cb) return false;
   }
-  return i == a.size() && j == b.size();
 }
 
 LowercaseText::LowercaseText(std::string_view text) {
-  size_t pos = 0;
+  LowercaseWalker walker(text);
+  char32_t c;
   char buf[4];
-  while (pos < text.size()) {
-    size_t n = encode_utf8(unicode_lower(utf8_next(text, pos)), buf);
+  while (walker.next(c)) {
+    size_t n = encode_utf8(c, buf);
     if (heap_.empty() && size_ + n > kInline) heap_.assign(inline_, size_);
     if (heap_.empty()) {
       std::copy(buf, buf + n, inline_ + size_);

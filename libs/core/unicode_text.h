@@ -1,8 +1,8 @@
 #pragma once
 
-// UTF-8 decoding and encoding, Unicode white space and simple lowercase
-// mapping: what recognising typed input and locale names needs, without
-// allocating.
+// UTF-8 decoding and encoding, one-sided white-space trims and lowercase
+// comparison: what recognising typed input and locale names needs, without
+// allocating. (Both-sided trimming is trim_white_space in text_space.h.)
 
 #include <cstddef>
 #include <string>
@@ -22,18 +22,14 @@ size_t encode_utf8(char32_t c, char* buf);
 
 // The Unicode White_Space property.
 bool is_unicode_space(char32_t c);
-std::string_view trim_unicode_space(std::string_view text);
-std::string_view trim_unicode_space_start(std::string_view text);
-std::string_view trim_unicode_space_end(std::string_view text);
+std::string_view trim_white_space_start(std::string_view text);
+std::string_view trim_white_space_end(std::string_view text);
 
-// The simple lowercase mapping of a code point.
-char32_t unicode_lower(char32_t c);
-
-// True when the two texts are equal after lowercasing each code point.
+// True when the lowercase forms of the two texts are equal.
 bool lowercase_equals(std::string_view a, std::string_view b);
 
-// A text lowercased code point by code point into an inline buffer; only texts
-// that outgrow it allocate.
+// A text's lowercase form in an inline buffer; only texts that outgrow it
+// allocate.
 class LowercaseText {
  public:
   explicit LowercaseText(std::string_view text);
