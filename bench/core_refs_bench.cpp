@@ -50,8 +50,8 @@ std::vector<std::string> sample_texts() {
 
 void report(benchmark::State& state, uint64_t allocations_before) {
   state.SetItemsProcessed(int64_t(state.iterations() * kItems));
-  state.counters["allocs"] = benchmark::Counter(
-      double(g_allocations.load() - allocations_before) / double(state.iterations() * kItems));
+  state.counters["allocs"] = benchmark::Counter(double(g_allocations.load() - allocations_before) /
+                                                double(state.iterations() * kItems));
 }
 
 void BM_ParseCellRef(benchmark::State& state) {
@@ -110,10 +110,18 @@ std::vector<double> sample_numbers() {
   std::vector<double> xs;
   for (size_t i = 0; i < kItems; ++i) {
     switch (i % 4) {
-      case 0: xs.push_back(double(rng() % 100000)); break;                        // whole numbers
-      case 1: xs.push_back(std::round(unit(rng) * 1e6) / 100); break;             // money
-      case 2: xs.push_back(unit(rng) * 1000); break;                              // 15+ digits
-      default: xs.push_back(std::pow(10.0, unit(rng) * 40 - 20) * (unit(rng) - 0.5)); break;  // any scale
+      case 0:
+        xs.push_back(double(rng() % 100000));
+        break;  // whole numbers
+      case 1:
+        xs.push_back(std::round(unit(rng) * 1e6) / 100);
+        break;  // money
+      case 2:
+        xs.push_back(unit(rng) * 1000);
+        break;  // 15+ digits
+      default:
+        xs.push_back(std::pow(10.0, unit(rng) * 40 - 20) * (unit(rng) - 0.5));
+        break;  // any scale
     }
   }
   return xs;
@@ -182,11 +190,21 @@ void BM_CompareMixedKinds(benchmark::State& state) {
   std::vector<core::Value> values;
   for (size_t i = 0; i < kItems; ++i) {
     switch (i % 5) {
-      case 0: values.push_back(core::Value::number(double(i))); break;
-      case 1: values.push_back(core::Value::text("text")); break;
-      case 2: values.push_back(core::Value::boolean(i & 1)); break;
-      case 3: values.push_back(core::Value()); break;
-      default: values.push_back(core::Value::error(core::CellError::NA)); break;
+      case 0:
+        values.push_back(core::Value::number(double(i)));
+        break;
+      case 1:
+        values.push_back(core::Value::text("text"));
+        break;
+      case 2:
+        values.push_back(core::Value::boolean(i & 1));
+        break;
+      case 3:
+        values.push_back(core::Value());
+        break;
+      default:
+        values.push_back(core::Value::error(core::CellError::NA));
+        break;
     }
   }
   compare_pairs(state, values);

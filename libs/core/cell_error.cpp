@@ -7,7 +7,7 @@ namespace core {
 namespace {
 
 constexpr std::string_view kDisplayTexts[kCellErrorCount] = {
-    "#NULL!", "#DIV/0!", "#VALUE!", "#REF!",   "#NAME?", "#NUM!",
+    "#NULL!", "#DIV/0!",       "#VALUE!", "#REF!",  "#NAME?", "#NUM!",
     "#N/A",   "#GETTING_DATA", "#SPILL!", "#CALC!", "#CIRC!",
 };
 

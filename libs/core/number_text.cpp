@@ -50,7 +50,8 @@ size_t write_positional(const ShortestForm& f, char* buf) {
   for (; *s != 'e'; ++s)
     if (*s != '.') digits[count++] = *s;
   int exponent = 0;
-  std::from_chars(f.text + f.exponent_at + (f.text[f.exponent_at + 1] == '+' ? 2 : 1), f.text + f.size, exponent);
+  std::from_chars(f.text + f.exponent_at + (f.text[f.exponent_at + 1] == '+' ? 2 : 1), f.text + f.size,
+                  exponent);
   if (exponent < 0) {
     buf[n++] = '0';
     buf[n++] = '.';

@@ -116,11 +116,16 @@ SharedArray Value::shared_array() const {
 bool operator==(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {
-    case ValueKind::Empty: return true;
-    case ValueKind::Number: return a.num_ == b.num_;
-    case ValueKind::Bool: return a.bool_ == b.bool_;
-    case ValueKind::Error: return a.err_ == b.err_;
-    case ValueKind::Text: return a.ptr_ == b.ptr_ || a.as_text() == b.as_text();
+    case ValueKind::Empty:
+      return true;
+    case ValueKind::Number:
+      return a.num_ == b.num_;
+    case ValueKind::Bool:
+      return a.bool_ == b.bool_;
+    case ValueKind::Error:
+      return a.err_ == b.err_;
+    case ValueKind::Text:
+      return a.ptr_ == b.ptr_ || a.as_text() == b.as_text();
     case ValueKind::Array: {
       if (a.ptr_ == b.ptr_) return true;
       const Array& x = a.as_array();

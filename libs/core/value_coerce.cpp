@@ -17,10 +17,14 @@ Value value_scalar(const Value& v) {
 
 CellResult<bool> value_to_bool(const Value& v) {
   switch (v.kind()) {
-    case ValueKind::Empty: return false;
-    case ValueKind::Number: return v.as_number() != 0;  // NaN != 0 holds
-    case ValueKind::Bool: return v.as_bool();
-    case ValueKind::Error: return v.as_error();
+    case ValueKind::Empty:
+      return false;
+    case ValueKind::Number:
+      return v.as_number() != 0;  // NaN != 0 holds
+    case ValueKind::Bool:
+      return v.as_bool();
+    case ValueKind::Error:
+      return v.as_error();
     case ValueKind::Text:
       if (ascii_iequals(v.as_text(), "true")) return true;
       if (ascii_iequals(v.as_text(), "false")) return false;
@@ -35,11 +39,16 @@ CellResult<bool> value_to_bool(const Value& v) {
 
 CellResult<std::string> coerce_to_text(const Value& v) {
   switch (v.kind()) {
-    case ValueKind::Empty: return std::string();
-    case ValueKind::Number: return number_to_text(v.as_number());
-    case ValueKind::Text: return std::string(v.as_text());
-    case ValueKind::Bool: return std::string(v.as_bool() ? "TRUE" : "FALSE");
-    case ValueKind::Error: return v.as_error();
+    case ValueKind::Empty:
+      return std::string();
+    case ValueKind::Number:
+      return number_to_text(v.as_number());
+    case ValueKind::Text:
+      return std::string(v.as_text());
+    case ValueKind::Bool:
+      return std::string(v.as_bool() ? "TRUE" : "FALSE");
+    case ValueKind::Error:
+      return v.as_error();
     case ValueKind::Array: {
       const Value* first = first_element(v);
       return first ? coerce_to_text(*first) : CellResult<std::string>(std::string());

@@ -16,12 +16,18 @@ std::strong_ordering order_of(double a, double b) {
 // Rank of a kind when two values of different kinds meet.
 int kind_rank(ValueKind k) {
   switch (k) {
-    case ValueKind::Number: return 0;
-    case ValueKind::Text: return 1;
-    case ValueKind::Bool: return 2;
-    case ValueKind::Error: return 3;
-    case ValueKind::Empty: return 4;
-    case ValueKind::Array: return 5;
+    case ValueKind::Number:
+      return 0;
+    case ValueKind::Text:
+      return 1;
+    case ValueKind::Bool:
+      return 2;
+    case ValueKind::Error:
+      return 3;
+    case ValueKind::Empty:
+      return 4;
+    case ValueKind::Array:
+      return 5;
   }
   return 6;
 }
@@ -29,11 +35,14 @@ int kind_rank(ValueKind k) {
 // A blank on the left against a number, text or boolean on the right.
 std::strong_ordering compare_blank_with(const Value& b) {
   switch (b.kind()) {
-    case ValueKind::Number: return compare_numbers(0.0, b.as_number());
+    case ValueKind::Number:
+      return compare_numbers(0.0, b.as_number());
     case ValueKind::Text:
       return b.as_text().empty() ? std::strong_ordering::equal : std::strong_ordering::less;
-    case ValueKind::Bool: return b.as_bool() ? std::strong_ordering::less : std::strong_ordering::equal;
-    default: return kind_rank(ValueKind::Empty) <=> kind_rank(b.kind());
+    case ValueKind::Bool:
+      return b.as_bool() ? std::strong_ordering::less : std::strong_ordering::equal;
+    default:
+      return kind_rank(ValueKind::Empty) <=> kind_rank(b.kind());
   }
 }
 
@@ -74,12 +83,17 @@ std::strong_ordering compare_values(const Value& a, const Value& b) {
   ValueKind ka = a.kind(), kb = b.kind();
   if (ka == kb) {
     switch (ka) {
-      case ValueKind::Number: return compare_numbers(a.as_number(), b.as_number());
-      case ValueKind::Text: return compare_text_ci(a.as_text(), b.as_text());
-      case ValueKind::Bool: return a.as_bool() <=> b.as_bool();
-      case ValueKind::Error: return error_type_number(a.as_error()) <=> error_type_number(b.as_error());
+      case ValueKind::Number:
+        return compare_numbers(a.as_number(), b.as_number());
+      case ValueKind::Text:
+        return compare_text_ci(a.as_text(), b.as_text());
+      case ValueKind::Bool:
+        return a.as_bool() <=> b.as_bool();
+      case ValueKind::Error:
+        return error_type_number(a.as_error()) <=> error_type_number(b.as_error());
       case ValueKind::Array:
-      case ValueKind::Empty: return std::strong_ordering::equal;
+      case ValueKind::Empty:
+        return std::strong_ordering::equal;
     }
   }
   if (ka == ValueKind::Empty) return compare_blank_with(b);

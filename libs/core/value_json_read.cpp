@@ -27,15 +27,19 @@ Result<Array> read_array(const json& j, int depth) {
   const json *rows = nullptr, *cols = nullptr, *data = nullptr;
   if (j.is_object()) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-      if (it.key() == "rows") rows = &it.value();
-      else if (it.key() == "cols") cols = &it.value();
-      else if (it.key() == "data") data = &it.value();
+      if (it.key() == "rows")
+        rows = &it.value();
+      else if (it.key() == "cols")
+        cols = &it.value();
+      else if (it.key() == "data")
+        data = &it.value();
     }
     if (!rows) return fail("missing field \"rows\" in an array");
     if (!cols) return fail("missing field \"cols\" in an array");
     if (!data) return fail("missing field \"data\" in an array");
   } else if (j.is_array()) {
-    if (j.size() != 3) return fail("invalid length " + std::to_string(j.size()) + ", expected [rows, cols, data]");
+    if (j.size() != 3)
+      return fail("invalid length " + std::to_string(j.size()) + ", expected [rows, cols, data]");
     rows = &j[0], cols = &j[1], data = &j[2];
   } else {
     return invalid_type(j, "an array object");

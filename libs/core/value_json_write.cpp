@@ -7,12 +7,23 @@ void value_serialize(JsonWriter& w, const Value& value) {
   w.begin_object();
   write_json_tag_field(w, "t", value_kind_name(value.kind()));
   switch (value.kind()) {
-    case ValueKind::Empty: break;
-    case ValueKind::Number: write_json_f64_field(w, "v", value.as_number()); break;
-    case ValueKind::Text: write_json_string_field(w, "v", value.as_text()); break;
-    case ValueKind::Bool: write_json_bool_field(w, "v", value.as_bool()); break;
-    case ValueKind::Error: write_json_error_field(w, "v", value.as_error()); break;
-    case ValueKind::Array: serialize_array_field(w, "v", value.as_array()); break;
+    case ValueKind::Empty:
+      break;
+    case ValueKind::Number:
+      write_json_f64_field(w, "v", value.as_number());
+      break;
+    case ValueKind::Text:
+      write_json_string_field(w, "v", value.as_text());
+      break;
+    case ValueKind::Bool:
+      write_json_bool_field(w, "v", value.as_bool());
+      break;
+    case ValueKind::Error:
+      write_json_error_field(w, "v", value.as_error());
+      break;
+    case ValueKind::Array:
+      serialize_array_field(w, "v", value.as_array());
+      break;
   }
   w.end_object();
 }

@@ -14,9 +14,17 @@ TEST(CellRefText, ColumnLetters) {
   struct Case {
     uint32_t col;
     const char* letters;
-  } cases[] = {{0, "A"},     {25, "Z"},      {26, "AA"},         {51, "AZ"},
-               {52, "BA"},   {701, "ZZ"},    {702, "AAA"},       {16383, "XFD"},
-               {16384, "XFE"}, {18277, "ZZZ"}, {UINT32_MAX, "MWLQKWV"}};
+  } cases[] = {{0, "A"},
+               {25, "Z"},
+               {26, "AA"},
+               {51, "AZ"},
+               {52, "BA"},
+               {701, "ZZ"},
+               {702, "AAA"},
+               {16383, "XFD"},
+               {16384, "XFE"},
+               {18277, "ZZZ"},
+               {UINT32_MAX, "MWLQKWV"}};
   for (const auto& c : cases) {
     EXPECT_EQ(core::column_letters(c.col), c.letters);
     auto back = core::parse_column_letters(c.letters);
@@ -125,7 +133,10 @@ TEST(CellRefParse, Ranges) {
       {"B1:A3", true, {{0, 0}, {2, 1}}},
       {"$A$1:$B$2", true, {{0, 0}, {1, 1}}},
       {"C2", true, {{1, 2}, {1, 2}}},
-      {"\t\xC2\xA0" "C2\xE3\x80\x80", true, {{1, 2}, {1, 2}}},  // Unicode blanks trimmed
+      {"\t\xC2\xA0"
+       "C2\xE3\x80\x80",
+       true,
+       {{1, 2}, {1, 2}}},  // Unicode blanks trimmed
       {"C:A", true, {{0, 0}, {last_row, 2}}},
       {"$A:$C", true, {{0, 0}, {last_row, 2}}},
       {"$$A:C", true, {{0, 0}, {last_row, 2}}},

@@ -42,7 +42,7 @@ TEST(NumberText, GeneralForm) {
       {1e100, "1E+100"},
       {-1.7976931348623157e308, "-1.79769313486232E+308"},
       {5e-324, "4.94065645841247E-324"},  // subnormal takes the scientific path
-      {9.9999999999999995e15, "1E+16"},    // rounding carries into the exponent
+      {9.9999999999999995e15, "1E+16"},   // rounding carries into the exponent
       {0.99999999999999999, "1"},
       {1234567.891234567, "1234567.89123457"},
       {12345678901234.56, "12345678901234.6"},
@@ -98,9 +98,15 @@ TEST(NumberText, AgreesWithThePlainRuleAcrossMagnitudes) {
   for (int i = 0; i < 200000; ++i) {
     double x;
     switch (i % 4) {
-      case 0: x = std::pow(10.0, unit(rng) * 40 - 25) * (unit(rng) - 0.5); break;
-      case 1: x = std::round(unit(rng) * 1e9) / 1000; break;  // few digits: the shortest-form path
-      case 2: x = double(rng() % 100000) / double(1 + rng() % 1000); break;
+      case 0:
+        x = std::pow(10.0, unit(rng) * 40 - 25) * (unit(rng) - 0.5);
+        break;
+      case 1:
+        x = std::round(unit(rng) * 1e9) / 1000;
+        break;  // few digits: the shortest-form path
+      case 2:
+        x = double(rng() % 100000) / double(1 + rng() % 1000);
+        break;
       default: {
         uint64_t bits = rng();
         std::memcpy(&x, &bits, sizeof x);  // any bit pattern, subnormals included

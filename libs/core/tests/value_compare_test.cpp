@@ -66,8 +66,8 @@ TEST(CompareValues, KindsRankNumbersTextsBooleansErrors) {
 }
 
 TEST(CompareValues, ErrorsOrderByTypeNumber) {
-  std::vector<CellError> order = {CellError::Null, CellError::Div0, CellError::Value, CellError::Ref,
-                                  CellError::Name, CellError::Num,  CellError::NA,    CellError::GettingData,
+  std::vector<CellError> order = {CellError::Null,  CellError::Div0, CellError::Value, CellError::Ref,
+                                  CellError::Name,  CellError::Num,  CellError::NA,    CellError::GettingData,
                                   CellError::Spill, CellError::Calc, CellError::Circ};
   for (size_t i = 0; i + 1 < order.size(); ++i)
     EXPECT_EQ(sign(core::compare_values(err(order[i]), err(order[i + 1]))), -1) << i;
@@ -83,10 +83,10 @@ TEST(CompareNumbers, ToleranceAndRounding) {
   } cases[] = {
       {0.1 + 0.2, 0.3, 0},
       {1, 1 + 1e-12, -1},
-      {1, 1 + 1e-15, 0},          // within 1e-13 and equal after rounding
-      {1e15, 1e15 + 1, 0},        // within the tolerance, equal in 15 digits
+      {1, 1 + 1e-15, 0},    // within 1e-13 and equal after rounding
+      {1e15, 1e15 + 1, 0},  // within the tolerance, equal in 15 digits
       {123456789012345.6, 123456789012345.7, 0},
-      {1e15, 1e15 + 200, -1},     // beyond the relative tolerance
+      {1e15, 1e15 + 200, -1},  // beyond the relative tolerance
       {-1, 1, -1},
       {2, 1, 1},
       {0, -0.0, 0},
@@ -114,12 +114,12 @@ TEST(CompareText, UnicodeCaseInsensitive) {
       {"", "", 0},
       {"", "a", -1},
       {"a", "B", -1},
-      {"[", "a", -1},  // '[' is above 'A' but below 'a': mapping happens first
+      {"[", "a", -1},            // '[' is above 'A' but below 'a': mapping happens first
       {"Straße", "STRASSE", 1},  // ß does not expand: 'ß' (U+00DF) > 's'
       {"ÉCOLE", "école", 0},
       {"ÀÁÂÃÄÅÆÇ", "àáâãäåæç", 0},
       {"ŁÓDŹ", "łódź", 0},
-      {"ǅ", "ǆ", 0},            // titlecase digraph lowercases too
+      {"ǅ", "ǆ", 0},  // titlecase digraph lowercases too
       {"ΑΒΓΔ ΣΩ", "αβγδ σω", 0},
       {"ΜΆΪ", "μάϊ", 0},
       {"МОСКВА", "москва", 0},
@@ -132,8 +132,8 @@ TEST(CompareText, UnicodeCaseInsensitive) {
       {"İ", "i", 1},
       {"İx", "i", 1},
       {"i", "İ", -1},
-      {"K", "k", 0},            // Kelvin sign
-      {"a\xFF", "a\xFE", 1},    // malformed bytes still order, after all text
+      {"K", "k", 0},          // Kelvin sign
+      {"a\xFF", "a\xFE", 1},  // malformed bytes still order, after all text
       {"a\xFF", "a\xF4\x8F\xBF\xBF", 1},
       {"\xC3", "\xC3\xA9", 1},  // a truncated sequence sorts as a lone byte
   };
@@ -148,13 +148,12 @@ TEST(CompareText, LowercaseTableSpotChecks) {
   struct Case {
     char32_t upper, lower;
   } cases[] = {
-      {U'A', U'a'},   {U'Z', U'z'},   {U'a', U'a'},   {U'À', U'à'},   {U'Þ', U'þ'},
-      {U'×', U'×'},   {U'Ā', U'ā'},   {U'Ž', U'ž'},   {U'Ÿ', U'ÿ'},   {U'Ɓ', U'ɓ'},
-      {U'Ș', U'ș'},   {U'Ά', U'ά'},   {U'Ω', U'ω'},   {U'Ϙ', U'ϙ'},   {U'Ѐ', U'ѐ'},
-      {U'Я', U'я'},   {U'Ѡ', U'ѡ'},   {U'Ա', U'ա'},   {U'Ֆ', U'ֆ'},   {U'Ḁ', U'ḁ'},
-      {U'Ẽ', U'ẽ'},   {U'Ω', U'ω'},   {U'Ⓐ', U'ⓐ'},   {U'Ⰰ', U'ⰰ'},   {U'Ꙁ', U'ꙁ'},
-      {U'ß', U'ß'},   {U'σ', U'σ'},   {U'ς', U'ς'},   {U'1', U'1'},   {U'中', U'中'},
-      {U'Ꭰ', U'ꭰ'},   {U'𞤀', U'𞤢'},
+      {U'A', U'a'},   {U'Z', U'z'},       {U'a', U'a'}, {U'À', U'à'}, {U'Þ', U'þ'}, {U'×', U'×'},
+      {U'Ā', U'ā'},   {U'Ž', U'ž'},       {U'Ÿ', U'ÿ'}, {U'Ɓ', U'ɓ'}, {U'Ș', U'ș'}, {U'Ά', U'ά'},
+      {U'Ω', U'ω'},   {U'Ϙ', U'ϙ'},       {U'Ѐ', U'ѐ'}, {U'Я', U'я'}, {U'Ѡ', U'ѡ'}, {U'Ա', U'ա'},
+      {U'Ֆ', U'ֆ'},   {U'Ḁ', U'ḁ'},       {U'Ẽ', U'ẽ'}, {U'Ω', U'ω'}, {U'Ⓐ', U'ⓐ'}, {U'Ⰰ', U'ⰰ'},
+      {U'Ꙁ', U'ꙁ'},   {U'ß', U'ß'},       {U'σ', U'σ'}, {U'ς', U'ς'}, {U'1', U'1'}, {U'中', U'中'},
+      {U'Ꭰ', U'ꭰ'}, {U'𞤀', U'𞤢'},
   };
   for (const auto& c : cases)
     EXPECT_EQ(uint32_t(core::unicode_lower_simple(c.upper)), uint32_t(c.lower)) << uint32_t(c.upper);

@@ -55,8 +55,8 @@ TEST(ValueJsonWrite, PrettyLayout) {
             "  }\n"
             "}");
   // The compact example of the format reads back as the same value.
-  auto compact = read_text(
-      R"({"t":"Array","v":{"rows":1,"cols":2,"data":[{"t":"Number","v":2.0},{"t":"Empty"}]}})");
+  auto compact =
+      read_text(R"({"t":"Array","v":{"rows":1,"cols":2,"data":[{"t":"Number","v":2.0},{"t":"Empty"}]}})");
   ASSERT_TRUE(compact.ok()) << compact.error();
   EXPECT_EQ(*compact, row);
 }
@@ -65,8 +65,12 @@ TEST(ValueJsonWrite, NumbersAndStrings) {
   struct Case {
     double x;
     const char* text;
-  } numbers[] = {{2, "2.0"},          {-0.0, "-0.0"},      {0.1, "0.1"},     {1e21, "1e+21"},
-                 {5e-324, "5e-324"},  {123456.75, "123456.75"},
+  } numbers[] = {{2, "2.0"},
+                 {-0.0, "-0.0"},
+                 {0.1, "0.1"},
+                 {1e21, "1e+21"},
+                 {5e-324, "5e-324"},
+                 {123456.75, "123456.75"},
                  {std::numeric_limits<double>::infinity(), "null"},
                  {std::numeric_limits<double>::quiet_NaN(), "null"}};
   for (const auto& c : numbers) {
@@ -82,7 +86,10 @@ TEST(ValueJsonWrite, NumbersAndStrings) {
       {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
       {std::string("\x01\x1f\0x", 4), "\"\\u0001\\u001f\\u0000x\""},
       {"é中𝄞", "\"é中𝄞\""},
-      {"a\xFF" "b\xC3", "\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\""},  // invalid bytes become U+FFFD
+      {"a\xFF"
+       "b\xC3",
+       "\"a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\""},                                           // invalid bytes become U+FFFD
       {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // encoded surrogate
   };
   for (const auto& c : strings) {
@@ -182,13 +189,22 @@ TEST(ValueJsonRead, DeepArrayNestingIsRefused) {
 TEST(ValueJsonRoundTrip, EveryKindSurvives) {
   core::SharedText shared("shared text");
   std::vector<Value> values = {
-      Value(), num(0), num(-0.0), num(0.1 + 0.2), num(1e308), num(5e-324), num(-123456789.125),
-      txt(""), txt("line\nbreak \"quoted\" \\ tab\t é 中 𝄞"), Value::text(std::string_view("nul\0in", 6)),
-      Value::boolean(true), Value::boolean(false),
+      Value(),
+      num(0),
+      num(-0.0),
+      num(0.1 + 0.2),
+      num(1e308),
+      num(5e-324),
+      num(-123456789.125),
+      txt(""),
+      txt("line\nbreak \"quoted\" \\ tab\t é 中 𝄞"),
+      Value::text(std::string_view("nul\0in", 6)),
+      Value::boolean(true),
+      Value::boolean(false),
   };
   for (int e = 0; e < core::kCellErrorCount; ++e) values.push_back(err(static_cast<CellError>(e)));
-  std::vector<Value> grid = {Value::text(shared), num(1), Value::text(shared), err(CellError::Spill), Value(),
-                             Value::boolean(true)};
+  std::vector<Value> grid = {Value::text(shared),   num(1),  Value::text(shared),
+                             err(CellError::Spill), Value(), Value::boolean(true)};
   Value inner = Value::array(core::array_new(2, 3, grid).value());
   values.push_back(inner);
   values.push_back(Value::array(core::array_column({inner, Value::text(shared)})));
@@ -251,8 +267,8 @@ TEST(ReferenceJson, RoundTripAndLimits) {
   EXPECT_EQ(core::range_ref_deserialize(json::parse(out)).value(), range);
 
   // Corners given the wrong way round are normalised.
-  auto swapped = core::range_ref_deserialize(
-      json::parse(R"({"end":{"row":0,"col":0},"start":{"col":3,"row":4}})"));
+  auto swapped =
+      core::range_ref_deserialize(json::parse(R"({"end":{"row":0,"col":0},"start":{"col":3,"row":4}})"));
   ASSERT_TRUE(swapped.ok());
   EXPECT_EQ(*swapped, (core::RangeRef{{0, 0}, {4, 3}}));
 
