@@ -1,0 +1,264 @@
+#include "numfmt/format_value.h"
+
+#include <cmath>
+
+#include "core/typed_input.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_presets.h"
+#include "numfmt/general_format.h"
+#include "numfmt/render_datetime.h"
+#include "numfmt/render_number.h"
+#include "numfmt/utf8.h"
+
+namespace numfmt {
+
+namespace {
+
+constexpr std::string_view kHashes = "########";
+constexpr size_t kGeneralWidth = 11;
+
+bool condition_holds(const FormatSection& s, double x) {
+  const double v = s.condition_value;
+  switch (*s.condition_op) {
+    case ConditionOp::Equal: return x == v;
+    case ConditionOp::NotEqual: return x != v;
+    case ConditionOp::Less: return x < v;
+    case ConditionOp::LessEqual: return x <= v;
+    case ConditionOp::Greater: return x > v;
+    case ConditionOp::GreaterEqual: return x >= v;
+  }
+  return false;
+}
+
+FormattedValue from_rendered(RenderedText&& r, SectionColor color) {
+  FormattedValue v;
+  v.text = std::move(r.text);
+  v.fill_char = r.fill_char;
+  v.fill_position = r.fill_char ? r.fill_position : 0;
+  v.color = color;
+  v.is_number = true;
+  return v;
+}
+
+NumberFormatResult general_result(double x, const core::NumberLocale& locale) {
+  NumberFormatResult out;
+  auto g = format_general(x, kGeneralWidth, locale);
+  out.value.text = g ? std::move(*g) : std::string(kHashes);
+  out.value.is_number = true;
+  return out;
+}
+
+// The code that replaces one following the regional settings, or none.
+std::optional<std::string> regional_replacement(const CompiledFormat& f, const core::NumberLocale& locale) {
+  const core::LocalePreset& p = *locale.preset;
+  switch (*f.regional_kind) {
+    case RegionalKind::ShortDate: return std::string(p.short_date_pattern);
+    case RegionalKind::DateTime: return std::string(p.short_date_pattern) + " h:mm";
+    case RegionalKind::LongDate: return std::string(p.long_date_pattern);
+    case RegionalKind::Time: return std::string(p.time_pattern);
+    case RegionalKind::Currency: {
+      const size_t row = locale_currency_preset(locale);
+      switch (f.builtin_id) {
+        case 5: return build_currency_code(0, row, 3);
+        case 6: return build_currency_code(0, row, 4);
+        case 7: return build_currency_code(2, row, 3);
+        case 8: return build_currency_code(2, row, 4);
+        case 42: return build_accounting_code(0, row);
+        case 44: return build_accounting_code(2, row);
+        default: return std::nullopt;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+NumberFormatResult format_sections(const CompiledFormat& f, double x, bool date1904,
+                                   const core::NumberLocale& locale) {
+  const uint32_t n = f.numeric_section_count;
+  if (f.is_general || n == 0 || n > f.sections.size()) return general_result(x, locale);
+
+  const std::optional<ConditionOp>& c0 = f.sections[0].condition_op;
+  const bool has_c1 = n >= 2 && f.sections[1].condition_op.has_value();
+  size_t chosen;
+  bool minus;
+  if (!c0 && !has_c1) {
+    if (n == 1) {
+      chosen = 0;
+    } else if (x < 0) {
+      chosen = 1;
+    } else if (x == 0 && n >= 3) {
+      chosen = 2;
+    } else {
+      chosen = 0;
+    }
+    minus = n == 1;
+  } else if (c0) {
+    if (condition_holds(f.sections[0], x)) {
+      chosen = 0;
+    } else if (n >= 2) {
+      chosen = !has_c1 || condition_holds(f.sections[1], x) ? 1 : 2;
+    } else {
+      chosen = n;  // General
+    }
+    minus = n == 1;
+  } else {
+    chosen = condition_holds(f.sections[1], x) ? 1 : 0;
+    minus = false;
+  }
+  if (chosen >= n) return general_result(x, locale);
+
+  const FormatSection& sec = f.sections[chosen];
+  const bool negative = x < 0;
+  const double ax = std::fabs(x);
+  NumberFormatResult out;
+  switch (sec.kind) {
+    case SectionKind::Number: {
+      RenderedText r = render_number(sec, ax, locale);
+      if (minus && negative && !r.all_zero) prepend_text(r, "-");
+      out.value = from_rendered(std::move(r), sec.color);
+      break;
+    }
+    case SectionKind::DateTime: {
+      std::optional<RenderedText> r;
+      if (!(minus && negative)) r = render_datetime(sec, ax, date1904, locale);
+      if (!r) {
+        out.value.text = std::string(kHashes);
+        out.value.color = sec.color;
+        out.value.is_number = true;
+        out.overflow = true;
+        break;
+      }
+      out.value = from_rendered(std::move(*r), sec.color);
+      break;
+    }
+    case SectionKind::General: {
+      const bool sign = minus && negative;
+      RenderedText r = render_general_section(sec, ax, sign ? kGeneralWidth - 1 : kGeneralWidth, locale);
+      if (sign) prepend_text(r, "-");
+      out.value = from_rendered(std::move(r), sec.color);
+      break;
+    }
+    case SectionKind::Text: {
+      auto g = format_general(x, kGeneralWidth, locale);
+      RenderedText r = render_text_section(sec, g ? std::string_view(*g) : std::string_view());
+      out.value = from_rendered(std::move(r), sec.color);
+      break;
+    }
+  }
+  return out;
+}
+
+FormattedValue plain(std::string_view text) {
+  FormattedValue v;
+  v.text = std::string(text);
+  return v;
+}
+
+FormattedValue text_through_section(const CompiledFormat& f, std::string_view text) {
+  if (!f.text_section || *f.text_section >= f.sections.size()) return plain(text);
+  const FormatSection& sec = f.sections[*f.text_section];
+  FormattedValue v = from_rendered(render_text_section(sec, text), sec.color);
+  v.is_number = false;
+  return v;
+}
+
+}  // namespace
+
+NumberFormatResult format_with_code(const CompiledFormat& f, double x, bool date1904) {
+  return format_with_code(f, x, date1904, core::current_locale());
+}
+
+NumberFormatResult format_with_code(const CompiledFormat& f, double x, bool date1904,
+                                    const core::NumberLocale& locale) {
+  if (f.regional_kind && locale.preset->tag != "en-US") {
+    if (std::optional<std::string> code = regional_replacement(f, locale)) {
+      SharedFormat replacement = cached_format(*code);
+      if (!replacement->regional_kind) return format_sections(*replacement, x, date1904, locale);
+    }
+  }
+  return format_sections(f, x, date1904, locale);
+}
+
+FormattedValue format_value(const core::Value& value, const SharedFormat& format, bool date1904) {
+  return format_value(value, *format, date1904);
+}
+
+FormattedValue format_value(const core::Value& value, const CompiledFormat& f, bool date1904) {
+  switch (value.kind()) {
+    case core::ValueKind::Empty:
+      return FormattedValue{};
+    case core::ValueKind::Number: {
+      const double x = value.as_number();
+      if (!std::isfinite(x)) return plain("#NUM!");
+      return format_with_code(f, x, date1904).value;
+    }
+    case core::ValueKind::Text:
+      return text_through_section(f, value.as_text());
+    case core::ValueKind::Bool:
+      return plain(value.as_bool() ? "TRUE" : "FALSE");
+    case core::ValueKind::Error:
+      return plain(core::error_display_text(value.as_error()));
+    case core::ValueKind::Array: {
+      const core::Array& a = value.as_array();
+      if (a.data.empty() || a.data[0].is_array()) return FormattedValue{};
+      return format_value(a.data[0], f, date1904);
+    }
+  }
+  return FormattedValue{};
+}
+
+core::CellResult<std::string> format_value_with_code(const core::Value& value, std::string_view code,
+                                                     bool date1904) {
+  if (code.empty()) return std::string();
+  if (code.size() > kMaxFormatCodeChars && utf8::count_chars(code) > kMaxFormatCodeChars) {
+    return core::CellError::Value;
+  }
+  const core::NumberLocale locale = core::current_locale();
+  SharedFormat f = core::is_default_locale(locale) ? cached_format(code)
+                                                   : cached_format(localize_format_code(code, locale));
+
+  const core::Value* v = &value;
+  if (v->is_array()) {
+    const core::Array& a = v->as_array();
+    if (a.data.empty()) {
+      v = nullptr;  // formats as 0
+    } else if (a.data[0].is_array()) {
+      return core::CellError::Value;
+    } else {
+      v = &a.data[0];
+    }
+  }
+
+  double x = 0;
+  if (v != nullptr) {
+    switch (v->kind()) {
+      case core::ValueKind::Empty:
+        break;
+      case core::ValueKind::Number:
+        x = v->as_number();
+        break;
+      case core::ValueKind::Text: {
+        // Read in the workbook's own date system, so that a date typed as
+        // text keeps its day in a 1904 workbook.
+        std::string_view trimmed = utf8::trim(v->as_text());
+        if (auto parsed = core::parse_number_input(trimmed, date1904, core::default_locale())) {
+          x = parsed->value;
+          break;
+        }
+        return text_through_section(*f, v->as_text()).text;
+      }
+      case core::ValueKind::Bool:
+        return text_through_section(*f, v->as_bool() ? "TRUE" : "FALSE").text;
+      case core::ValueKind::Error:
+        return v->as_error();
+      case core::ValueKind::Array:
+        return core::CellError::Value;
+    }
+  }
+  if (!std::isfinite(x)) return core::CellError::Num;
+  NumberFormatResult r = format_with_code(*f, x, date1904, locale);
+  if (r.overflow) return core::CellError::Value;
+  return std::move(r.value.text);
+}
+
+}  // namespace numfmt

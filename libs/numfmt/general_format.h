@@ -1,0 +1,30 @@
+#pragma once
+
+// The General format (a number in at most n characters, fixed notation when
+// it fits, else scientific) and the two section kinds without digit
+// placeholders: Text sections and General sections.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/number_locale.h"
+#include "numfmt/format_code.h"
+#include "numfmt/rendered_text.h"
+
+namespace numfmt {
+
+// Cells use 11 characters; the grid and the PDF writer pass what fits in the
+// column. None when no form of the number fits in n characters.
+std::optional<std::string> format_general(double x, size_t n);
+std::optional<std::string> format_general(double x, size_t n, const core::NumberLocale& locale);
+
+// Puts the text at each "@" of the section.
+RenderedText render_text_section(const FormatSection& section, std::string_view text);
+
+// A General number among literals. x is non-negative; n is 11, or 10 when the
+// caller will put a minus sign in front.
+RenderedText render_general_section(const FormatSection& section, double x, size_t n,
+                                    const core::NumberLocale& locale);
+
+}  // namespace numfmt
