@@ -1,0 +1,41 @@
+#include "model/cell.h"
+
+namespace model {
+
+Cell new_formula_cell(FormulaPtr formula) {
+  Cell c;
+  c.formula = std::move(formula);
+  return c;
+}
+
+bool formulas_equal(const Formula& a, const Formula& b) {
+  if (&a == &b) return true;
+  if (a.text != b.text || a.array != b.array) return false;
+  if (!a.tree || !b.tree) return !a.tree && !b.tree;
+  return a.tree == b.tree || *a.tree == *b.tree;
+}
+
+bool formula_ptrs_equal(const FormulaPtr& a, const FormulaPtr& b) {
+  if (!a || !b) return !a && !b;
+  return formulas_equal(*a, *b);
+}
+
+bool cells_equal(const Cell& a, const Cell& b) {
+  return a.style == b.style && a.value == b.value && formula_ptrs_equal(a.formula, b.formula);
+}
+
+std::string cell_input_text(const core::Value& value, const Formula* formula) {
+  if (formula) return "=" + formula->text;
+  switch (value.kind()) {
+    case core::ValueKind::Text:
+      return std::string(value.as_text());
+    case core::ValueKind::Error:
+      return std::string(core::error_display_text(value.as_error()));
+    default: {
+      auto text = core::coerce_to_text(value);
+      return text.ok() ? std::move(text.value()) : std::string();
+    }
+  }
+}
+
+}  // namespace model

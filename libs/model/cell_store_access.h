@@ -1,0 +1,24 @@
+#pragma once
+
+// Internal to the cell store's own sources: direct access to its groups.
+
+#include "model/cell_store.h"
+
+namespace model {
+
+struct CellStoreAccess {
+  using Group = CellStore::Group;
+  static constexpr uint32_t kGroupShift = CellStore::kGroupShift;
+  static constexpr uint32_t kGroupBands = CellStore::kGroupBands;
+
+  static const std::vector<Cow<Group>>& groups(const CellStore& s) { return s.groups_; }
+  static size_t& len(CellStore& s) { return s.len_; }
+
+  // The band at `index` made private, created when `create` is set; null
+  // when absent and not created.
+  static Band* band_for_write(CellStore& s, uint32_t index, bool create);
+  // Drops the band at `index` when it holds no cell.
+  static void drop_if_empty(CellStore& s, uint32_t index);
+};
+
+}  // namespace model

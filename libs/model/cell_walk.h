@@ -1,0 +1,96 @@
+#pragma once
+
+// Walks over the stored cells of a rectangle, in row-major order, without
+// allocating. Stepping within a row is a pointer increment; only crossing to
+// the next row or band looks anything up.
+//
+//   for (auto [row, col, cell] : cells_in_range(store, rect)) ...
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "core/cell_ref.h"
+#include "model/cell_store.h"
+
+namespace model {
+
+struct CellEntry {
+  uint32_t row;
+  uint32_t col;
+  CellView cell;
+};
+
+class CellCursor {
+ public:
+  CellCursor() = default;  // already done
+  // The rectangle is taken as given: a start after its end yields nothing.
+  CellCursor(const CellStore& store, const core::RangeRef& rect);
+
+  bool done() const { return slot_ == nullptr; }
+  void advance() {
+    if (++slot_ == slot_end_) next_row();
+  }
+
+  uint32_t row() const { return row_; }
+  uint32_t col() const { return slot_->col(); }
+  const core::Value& value() const { return slot_->value; }
+  CellView cell() const {
+    return CellView(slot_, slot_->has_formula() ? band_->formula_at(row_, slot_->col()) : nullptr);
+  }
+  CellEntry entry() const { return CellEntry{row_, slot_->col(), cell()}; }
+
+ private:
+  void next_row();
+  bool enter_row();
+
+  const CellStore* store_ = nullptr;
+  core::RangeRef rect_{};
+  const Band* band_ = nullptr;
+  uint32_t band_index_ = 0;
+  size_t row_index_ = 0;
+  uint32_t row_ = 0;
+  const CellSlot* slot_ = nullptr;
+  const CellSlot* slot_end_ = nullptr;
+};
+
+class CellRange {
+ public:
+  CellRange(const CellStore& store, const core::RangeRef& rect) : store_(&store), rect_(rect) {}
+
+  class iterator {
+   public:
+    using value_type = CellEntry;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(CellCursor c) : c_(c) {}
+    CellEntry operator*() const { return c_.entry(); }
+    iterator& operator++() {
+      c_.advance();
+      return *this;
+    }
+    void operator++(int) { c_.advance(); }
+    bool operator==(std::default_sentinel_t) const { return c_.done(); }
+
+   private:
+    CellCursor c_;
+  };
+
+  iterator begin() const { return iterator(CellCursor(*store_, rect_)); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  const CellStore* store_;
+  core::RangeRef rect_;
+};
+
+// The stored cells inside the rectangle, in row-major order.
+inline CellRange cells_in_range(const CellStore& store, const core::RangeRef& rect) {
+  return CellRange(store, rect);
+}
+// The stored cells of one row from `first_col` to `last_col`, in column order.
+inline CellRange row_cells(const CellStore& store, uint32_t row, uint32_t first_col, uint32_t last_col) {
+  return CellRange(store, core::RangeRef{{row, first_col}, {row, last_col}});
+}
+
+}  // namespace model
