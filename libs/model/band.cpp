@@ -78,14 +78,19 @@ Cell Band::cell_at(size_t row_index, size_t slot) const {
 // Grows by half rather than doubling: a band filled in order ends close to
 // its size, which keeps a large sheet small.
 void Band::reserve_one_more() {
-  if (cells_.size() == cells_.capacity()) cells_.reserve(std::max<size_t>(8, cells_.size() + cells_.size() / 2));
+  if (cells_.size() == cells_.capacity())
+    cells_.reserve(std::max<size_t>(8, cells_.size() + cells_.size() / 2));
+}
+
+void Band::reserve(size_t cells, size_t rows) {
+  cells_.reserve(cells);
+  rows_.reserve(std::min<size_t>(rows, kBandRows));
 }
 
 bool Band::set(uint32_t row, uint32_t col, Cell&& cell) {
   const uint32_t bits = col | (cell.formula ? CellSlot::kFormulaFlag : 0);
   // Loading a file appends in row-major order: keep that path short.
-  if (rows_.empty() || rows_.back().row < row ||
-      (rows_.back().row == row && cells_.back().col() < col)) {
+  if (rows_.empty() || rows_.back().row < row || (rows_.back().row == row && cells_.back().col() < col)) {
     if (rows_.empty() || rows_.back().row != row) {
       if (rows_.capacity() == rows_.size()) rows_.reserve(std::min<size_t>(kBandRows, rows_.size() * 2 + 2));
       rows_.push_back({row, uint32_t(cells_.size())});
@@ -109,8 +114,10 @@ bool Band::set(uint32_t row, uint32_t col, Cell&& cell) {
     if (s != last && s->col() == col) {
       CellSlot& slot = cells_[pos];
       if (slot.has_formula()) {
-        if (cell.formula) *formula_slot(row, col) = std::move(cell.formula);
-        else erase_formula(row, col);
+        if (cell.formula)
+          *formula_slot(row, col) = std::move(cell.formula);
+        else
+          erase_formula(row, col);
       } else if (cell.formula) {
         insert_formula(row, col, std::move(cell.formula));
       }
@@ -158,10 +165,10 @@ void Band::take_rect(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1, std::ve
   if (ri == rows_.size() || rows_[ri].row > r1) return;
   const size_t n_rows = rows_.size();
   // Compact in place from the first row that can change.
-  size_t w = rows_[ri].begin;  // next write slot
-  size_t rw = ri;              // next write row
+  size_t w = rows_[ri].begin;                                    // next write slot
+  size_t rw = ri;                                                // next write row
   size_t fr = size_t(formula_iter(r0, 0) - formulas_.cbegin());  // next formula to read
-  size_t fw = fr;                                // next formula to write
+  size_t fw = fr;                                                // next formula to write
   for (size_t i = ri; i < n_rows; ++i) {
     const uint32_t row = rows_[i].row;
     const size_t b = rows_[i].begin;
@@ -214,7 +221,8 @@ size_t Band::merge(std::span<TakenCell> in) {
       CellSlot& old = cells_[s];
       const uint32_t col = old.col();
       while (k < in.size() && (in[k].row < row || (in[k].row == row && in[k].col < col))) {
-        emit(in[k].row, in[k].col, in[k].cell.style, std::move(in[k].cell.value), std::move(in[k].cell.formula));
+        emit(in[k].row, in[k].col, in[k].cell.style, std::move(in[k].cell.value),
+             std::move(in[k].cell.formula));
         ++k, ++added;
       }
       FormulaPtr old_formula;

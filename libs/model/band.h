@@ -79,6 +79,8 @@ class Band {
   Cell cell_at(size_t row_index, size_t slot) const;
 
   // ---- Writers (used by the cell store on a private band) ----
+  // Room for this many cells and rows without reallocating.
+  void reserve(size_t cells, size_t rows);
   // Stores a non-empty cell; returns true when the position was new.
   bool set(uint32_t row, uint32_t col, Cell&& cell);
   // Removes the cell at a slot index of a row; the row goes when emptied.
@@ -102,8 +104,8 @@ class Band {
   FormulaPtr erase_formula(uint32_t row, uint32_t col);
   void reserve_one_more();
 
-  std::vector<RowSpan> rows_;       // ascending rows; no row without cells
-  std::vector<CellSlot> cells_;     // row-major
+  std::vector<RowSpan> rows_;          // ascending rows; no row without cells
+  std::vector<CellSlot> cells_;        // row-major
   std::vector<FormulaSlot> formulas_;  // row-major; one per flagged slot
 };
 

@@ -71,6 +71,15 @@ Band* CellStoreAccess::band_for_write(CellStore& s, uint32_t index, bool create)
   if (!band_slot) {
     band_slot = new_band();
     group.present |= uint64_t(1) << b;
+    // A sheet filled in row order makes each band about as large as the one
+    // above it: sizing the new band like that one saves every regrowth.
+    if (index > 0) {
+      if (const Band* above = s.band(index - 1)) {
+        Band& fresh = band_make_mut(band_slot);
+        fresh.reserve(above->cell_count(), above->row_count());
+        return &fresh;
+      }
+    }
   }
   return &band_make_mut(band_slot);
 }
@@ -171,8 +180,8 @@ std::vector<TakenCell> take_cells_in_range(CellStore& store, const core::RangeRe
     const Band* shared = store.band(b);
     // Leave bands with nothing inside the rectangle untouched (and shared).
     bool any = false;
-    for (size_t i = shared->lower_row(rect.start.row); i < shared->row_count() && shared->row_at(i) <= rect.end.row;
-         ++i) {
+    for (size_t i = shared->lower_row(rect.start.row);
+         i < shared->row_count() && shared->row_at(i) <= rect.end.row; ++i) {
       auto slots = shared->row_slots(i);
       auto it = std::lower_bound(slots.begin(), slots.end(), rect.start.col,
                                  [](const CellSlot& s, uint32_t c) { return s.col() < c; });

@@ -137,7 +137,8 @@ void shift_columns_from(CellStore& store, uint32_t first_col, int64_t delta);
 // Cells at or below `first_row` move `delta` rows.
 void shift_rows_from(CellStore& store, uint32_t first_row, int64_t delta);
 // Cells in rows min(a,b)..max(a,b) at or right of `first_col` move `delta` columns.
-void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col, int64_t delta);
+void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col,
+                           int64_t delta);
 // Cells in columns min(a,b)..max(a,b) at or below `first_row` move `delta` rows.
 void shift_column_block_down(CellStore& store, uint32_t col_a, uint32_t col_b, uint32_t first_row,
                              int64_t delta);

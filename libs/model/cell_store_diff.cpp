@@ -45,7 +45,8 @@ void diff_bands(const Band* a, const Band* b, std::vector<core::CellRef>& out) {
       only_b.push_back({wb.row(), wb.cell().col()});
       wb.next();
     } else {
-      if (!stored_cells_equal(*a, wa.row(), wa.cell(), *b, wb.cell())) out.push_back({wa.row(), wa.cell().col()});
+      if (!stored_cells_equal(*a, wa.row(), wa.cell(), *b, wb.cell()))
+        out.push_back({wa.row(), wa.cell().col()});
       wa.next();
       wb.next();
     }

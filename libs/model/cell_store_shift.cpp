@@ -64,7 +64,8 @@ void shift_rows_from(CellStore& store, uint32_t first_row, int64_t delta) {
   move_rect(store, rect_of(first_row, core::kLastRow, 0, core::kLastCol), Axis::Rows, delta);
 }
 
-void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col, int64_t delta) {
+void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col,
+                           int64_t delta) {
   const uint32_t c0 = std::min(first_col, core::kLastCol);
   const uint32_t c1 = std::max(first_col, core::kLastCol);
   move_rect(store, rect_of(std::min(row_a, row_b), std::max(row_a, row_b), c0, c1), Axis::Cols, delta);

@@ -23,7 +23,8 @@ bool CellCursor::enter_row() {
   const CellSlot* last = band_->slots() + band_->row_end(row_index_);
   auto by_col = [](const CellSlot& s, uint32_t c) { return s.col() < c; };
   const CellSlot* lo = rect_.start.col == 0 ? first : std::lower_bound(first, last, rect_.start.col, by_col);
-  const CellSlot* hi = last[-1].col() <= rect_.end.col ? last : std::lower_bound(lo, last, rect_.end.col + 1, by_col);
+  const CellSlot* hi =
+      last[-1].col() <= rect_.end.col ? last : std::lower_bound(lo, last, rect_.end.col + 1, by_col);
   if (lo == hi) return false;
   slot_ = lo;
   slot_end_ = hi;
@@ -50,4 +51,3 @@ void CellCursor::next_row() {
 }
 
 }  // namespace model
-
