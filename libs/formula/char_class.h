@@ -1,0 +1,51 @@
+#pragma once
+
+// UTF-8 decoding and the Unicode character classes that formula text needs.
+// Formula text is UTF-8; callers validate it once and then decode freely.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace formula {
+
+struct DecodedChar {
+  char32_t cp;
+  uint32_t len;  // bytes taken by the character
+};
+
+// Decodes the character starting at byte `i` (< s.size()). Malformed or
+// truncated sequences give U+FFFD over one byte and never read past the end.
+inline DecodedChar decode_utf8(std::string_view s, size_t i) {
+  const uint32_t c = static_cast<unsigned char>(s[i]);
+  if (c < 0x80) return {c, 1};
+  const uint32_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+  if (len == 0 || c > 0xF4 || s.size() - i < len) return {0xFFFD, 1};
+  uint32_t cp = c & (0x7F >> len);
+  for (uint32_t k = 1; k < len; ++k) {
+    const uint32_t b = static_cast<unsigned char>(s[i + k]);
+    if ((b & 0xC0) != 0x80) return {0xFFFD, 1};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  return {cp, len};
+}
+
+// Byte offset of the first malformed sequence (overlong forms, surrogates and
+// code points past U+10FFFF included), or none when the text is valid UTF-8.
+std::optional<size_t> first_invalid_utf8(std::string_view s);
+
+// Number of characters of valid UTF-8 text.
+size_t count_utf8_chars(std::string_view s);
+
+void append_utf8(std::string& out, char32_t cp);
+
+// The Alphabetic property, or general category Nd, Nl or No.
+bool is_unicode_alphanumeric(char32_t cp);
+// The White_Space property.
+bool is_unicode_space(char32_t cp);
+// The text without White_Space characters at either end.
+std::string_view trim_unicode_space(std::string_view s);
+
+}  // namespace formula

@@ -1,0 +1,546 @@
+#include "formula/parser.h"
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+#include "core/ascii.h"
+#include "core/cell_ref.h"
+#include "formula/char_class.h"
+#include "formula/struct_ref_parser.h"
+#include "formula/tokenizer.h"
+
+namespace formula {
+
+namespace {
+
+using core::ascii_iequals;
+using core::is_ascii_digit;
+
+// Binding powers; a higher power binds tighter.
+constexpr int kPowCompare = 10, kPowConcat = 20, kPowAdd = 30, kPowMul = 40, kPowPow = 50,
+              kPowPrefixSign = 60, kPowPercent = 70, kPowUnion = 80, kPowIntersect = 85, kPowRange = 90,
+              kPowPrefixAt = 95;
+
+struct InfixOp {
+  BinaryOp op;
+  int power;
+};
+
+std::optional<InfixOp> infix_op(const Token& t, bool union_allowed) {
+  switch (t.kind) {
+    case TokenKind::Op: {
+      const std::string_view s = t.text;
+      if (s.size() == 1) {
+        switch (s[0]) {
+          case '=':
+            return InfixOp{BinaryOp::Eq, kPowCompare};
+          case '<':
+            return InfixOp{BinaryOp::Lt, kPowCompare};
+          case '>':
+            return InfixOp{BinaryOp::Gt, kPowCompare};
+          case '&':
+            return InfixOp{BinaryOp::Concat, kPowConcat};
+          case '+':
+            return InfixOp{BinaryOp::Add, kPowAdd};
+          case '-':
+            return InfixOp{BinaryOp::Sub, kPowAdd};
+          case '*':
+            return InfixOp{BinaryOp::Mul, kPowMul};
+          case '/':
+            return InfixOp{BinaryOp::Div, kPowMul};
+          case '^':
+            return InfixOp{BinaryOp::Pow, kPowPow};
+          default:
+            return std::nullopt;
+        }
+      }
+      if (s == "<>") return InfixOp{BinaryOp::Ne, kPowCompare};
+      if (s == "<=") return InfixOp{BinaryOp::Le, kPowCompare};
+      if (s == ">=") return InfixOp{BinaryOp::Ge, kPowCompare};
+      return std::nullopt;
+    }
+    case TokenKind::Comma:
+      if (union_allowed) return InfixOp{BinaryOp::Union, kPowUnion};
+      return std::nullopt;
+    case TokenKind::Space:
+      return InfixOp{BinaryOp::Intersect, kPowIntersect};
+    case TokenKind::Colon:
+      return InfixOp{BinaryOp::Range, kPowRange};
+    default:
+      return std::nullopt;
+  }
+}
+
+// A whole cell address such as 'B3' or '$B$3', nothing left over.
+std::optional<CellAddr> complete_cell(std::string_view word) {
+  const auto p = core::parse_cell_ref_prefix(word);
+  if (!p || !p->rest.empty()) return std::nullopt;
+  return CellAddr{p->row, p->col, p->row_abs, p->col_abs};
+}
+
+// Skips every leading "$"; true when there was one.
+bool strip_dollars(std::string_view& s) {
+  const size_t n = s.find_first_not_of('$');
+  const bool abs = n != 0;
+  s.remove_prefix(n == std::string_view::npos ? s.size() : n);
+  return abs;
+}
+
+// A column part of a whole-column range: zero-based index and "$" flag.
+std::optional<std::pair<uint32_t, bool>> column_part(std::string_view s) {
+  const bool abs = strip_dollars(s);
+  if (s.empty() || s.size() > 3) return std::nullopt;
+  for (char c : s)
+    if (!core::is_ascii_alpha(c)) return std::nullopt;
+  const auto col = core::parse_column_letters(s);
+  if (!col || *col < 1 || *col > core::kMaxCols) return std::nullopt;
+  return std::pair{*col - 1, abs};
+}
+
+// A row part of a whole-row range: zero-based index and "$" flag.
+std::optional<std::pair<uint32_t, bool>> parse_row_part(std::string_view s) {
+  const bool abs = strip_dollars(s);
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  uint32_t row = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), row);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !is_ascii_digit(s[0])) return std::nullopt;
+  if (row < 1 || row > core::kMaxRows) return std::nullopt;
+  return std::pair{row - 1, abs};
+}
+
+Expr make_binary(BinaryOp op, Expr left, Expr right) {
+  if (op == BinaryOp::Range) {
+    RefNode* l = left.get_if<RefNode>();
+    const RefNode* r = right.get_if<RefNode>();
+    if (l && r && l->ref.area.kind == Area::Kind::Cell && r->ref.area.kind == Area::Kind::Cell &&
+        r->ref.sheet.kind == SheetSpec::Kind::None) {
+      return Expr::ref(
+          Reference{std::move(l->ref.sheet), Area{Area::Kind::Range, l->ref.area.start, r->ref.area.start}});
+    }
+  }
+  return Expr::binary(op, std::move(left), std::move(right));
+}
+
+// The node of a Number, Text, Bool or Error token.
+Expr literal(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Number:
+      return Expr::number(t.number);
+    case TokenKind::Text:
+      if (t.text.empty()) return Expr::text(core::SharedText());
+      if (t.has_escapes) return Expr::text(core::SharedText(t.text_value()));
+      return Expr::text(core::SharedText(t.text));
+    case TokenKind::Bool:
+      return Expr::boolean(t.boolean());
+    default:
+      return Expr::error(t.error());
+  }
+}
+
+const Token kPastEnd{};  // what reading past the final Eof yields: Eof at 0
+
+class Parser {
+ public:
+  Parser(const std::vector<Token>& tokens, bool localized, std::vector<Expr>& scratch)
+      : tokens_(tokens), localized_(localized), scratch_(scratch) {}
+
+  std::optional<Expr> parse_expression(int min_power, bool union_allowed);
+
+  const Token& current() const { return pos_ < tokens_.size() ? tokens_[pos_] : kPastEnd; }
+  ParseError& error() { return error_; }
+
+ private:
+  const Token& peek(size_t k) const { return pos_ + k < tokens_.size() ? tokens_[pos_ + k] : kPastEnd; }
+  const Token& consume() {
+    const Token& t = current();
+    if (pos_ < tokens_.size()) ++pos_;
+    return t;
+  }
+  // Fails at the current token.
+  std::nullopt_t fail(std::string message) { return fail_at(std::move(message), current().start); }
+  std::nullopt_t fail_at(std::string message, size_t pos) {
+    error_ = ParseError{std::move(message), pos};
+    return std::nullopt;
+  }
+  bool nested_too_deeply(size_t extra) const { return depth_ + extra > kMaxNestingDepth; }
+
+  std::optional<Expr> parse_primary(bool union_allowed);
+  std::optional<std::vector<Expr>> parse_arguments();
+  std::optional<Expr> parse_function(const Token& func);
+  std::optional<Expr> parse_reference_word(SheetSpec sheet, std::string_view word);
+  std::optional<Expr> parse_array();
+  std::optional<Expr> structured_reference(std::string_view table, const Token& bracket, size_t error_pos);
+
+  const std::vector<Token>& tokens_;
+  size_t pos_ = 0;
+  size_t depth_ = 0;
+  bool localized_;
+  std::vector<Expr>& scratch_;  // arguments being collected, shared by nested calls
+  ParseError error_;
+};
+
+std::optional<Expr> Parser::parse_expression(int min_power, bool union_allowed) {
+  if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
+  std::optional<Expr> left = parse_primary(union_allowed);
+  if (!left) return std::nullopt;
+  size_t postfix_steps = 0;
+  for (;;) {
+    const Token& t = current();
+    if (t.is_op("%")) {
+      if (kPowPercent < min_power) break;
+      if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
+      ++pos_;
+      left = Expr::unary(UnaryOp::Percent, std::move(*left));
+      continue;
+    }
+    if (t.kind == TokenKind::LParen) {
+      const ExprKind k = left->kind();
+      if (k == ExprKind::Name || k == ExprKind::Call || k == ExprKind::CallExpr || k == ExprKind::Paren) {
+        // A function value called in place: 'LAMBDA(x,x+1)(2)'.
+        if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
+        ++pos_;
+        auto args = parse_arguments();
+        if (!args) return std::nullopt;
+        left = Expr::call_expr(std::move(*left), std::move(*args));
+        continue;
+      }
+      break;
+    }
+    if (t.kind == TokenKind::Trim) {
+      if (kPowRange < min_power) break;
+      const auto op = UnaryOp(t.code);
+      ++pos_;
+      auto right = parse_expression(kPowRange + 1, union_allowed);
+      if (!right) return std::nullopt;
+      left = Expr::unary(op, make_binary(BinaryOp::Range, std::move(*left), std::move(*right)));
+      continue;
+    }
+    const auto op = infix_op(t, union_allowed);
+    if (!op || op->power < min_power) break;
+    ++pos_;
+    // Left-associative: the right operand takes only tighter operators, so a
+    // chain of equal operators is built by this loop, not by recursion.
+    auto right = parse_expression(op->power + 1, union_allowed);
+    if (!right) return std::nullopt;
+    left = make_binary(op->op, std::move(*left), std::move(*right));
+  }
+  --depth_;
+  return left;
+}
+
+std::optional<Expr> Parser::parse_primary(bool union_allowed) {
+  const Token& t = consume();
+  switch (t.kind) {
+    case TokenKind::Number:
+    case TokenKind::Text:
+    case TokenKind::Bool:
+    case TokenKind::Error:
+      return literal(t);
+    case TokenKind::Word: {
+      const Token& next = current();
+      if (next.kind == TokenKind::Struct && !complete_cell(t.text)) {
+        // A table name and its brackets; errors point at the brackets.
+        ++pos_;
+        return structured_reference(t.text, next, next.start);
+      }
+      return parse_reference_word(SheetSpec::none(), t.text);
+    }
+    case TokenKind::Sheet: {
+      SheetSpec sheet =
+          t.has_last ? SheetSpec::sheets(t.text_value(), t.last_value()) : SheetSpec::sheet(t.text_value());
+      const Token& target = consume();
+      if (target.kind == TokenKind::Error && target.error() == core::CellError::Ref)
+        return Expr::error(core::CellError::Ref);
+      if (target.kind == TokenKind::Word) return parse_reference_word(std::move(sheet), target.text);
+      return fail("expected a reference after the sheet name, found " + describe_token(target));
+    }
+    case TokenKind::Func:
+      return parse_function(t);
+    case TokenKind::Struct:
+      return structured_reference({}, t, current().start);
+    case TokenKind::Op:
+      if (t.text == "+" || t.text == "-") {
+        auto operand = parse_expression(kPowPrefixSign, union_allowed);
+        if (!operand) return std::nullopt;
+        return Expr::unary(t.text == "+" ? UnaryOp::Plus : UnaryOp::Negate, std::move(*operand));
+      }
+      if (t.text == "@") {
+        auto operand = parse_expression(kPowPrefixAt, union_allowed);
+        if (!operand) return std::nullopt;
+        return Expr::unary(UnaryOp::ImplicitIntersection, std::move(*operand));
+      }
+      break;
+    case TokenKind::LParen: {
+      auto inner = parse_expression(0, true);
+      if (!inner) return std::nullopt;
+      if (current().kind != TokenKind::RParen)
+        return fail("expected `)`, found " + describe_token(current()));
+      ++pos_;
+      return Expr::paren(std::move(*inner));
+    }
+    case TokenKind::LBrace:
+      return parse_array();
+    default:
+      break;
+  }
+  return fail("unexpected " + describe_token(t));
+}
+
+std::optional<Expr> Parser::structured_reference(std::string_view table, const Token& bracket,
+                                                 size_t error_pos) {
+  auto sref = parse_structured_reference(table, bracket.text);
+  if (!sref) return fail_at(sref.error(), error_pos);
+  return Expr::struct_ref(std::move(*sref));
+}
+
+std::optional<std::vector<Expr>> Parser::parse_arguments() {
+  if (current().kind == TokenKind::RParen) {
+    ++pos_;
+    return std::vector<Expr>();
+  }
+  const size_t base = scratch_.size();
+  for (;;) {
+    const TokenKind k = current().kind;
+    if (k == TokenKind::RParen || k == TokenKind::Comma) {
+      scratch_.push_back(Expr::missing());
+    } else {
+      auto arg = parse_expression(0, false);
+      if (!arg) return std::nullopt;
+      scratch_.push_back(std::move(*arg));
+    }
+    const Token& sep = consume();
+    if (sep.kind == TokenKind::Comma) continue;
+    if (sep.kind == TokenKind::RParen) break;
+    return fail("expected `,` or `)`, found " + describe_token(sep));
+  }
+  if (scratch_.size() - base > kMaxCallArguments) return fail("too many arguments");
+  std::vector<Expr> args(std::make_move_iterator(scratch_.begin() + base),
+                         std::make_move_iterator(scratch_.end()));
+  scratch_.erase(scratch_.begin() + base, scratch_.end());
+  return args;
+}
+
+std::optional<Expr> Parser::parse_function(const Token& func) {
+  std::string name = normalize_function_name(func.text);
+  auto args = parse_arguments();
+  if (!args) return std::nullopt;
+  if (args->size() == 1) {
+    // Operators that files write in function form.
+    Expr& arg = (*args)[0];
+    if (name == "SINGLE") return Expr::unary(UnaryOp::ImplicitIntersection, std::move(arg));
+    if (name == "_TRO_LEADING") return Expr::unary(UnaryOp::TrimLeading, std::move(arg));
+    if (name == "_TRO_TRAILING") return Expr::unary(UnaryOp::TrimTrailing, std::move(arg));
+    if (name == "_TRO_ALL") return Expr::unary(UnaryOp::TrimBoth, std::move(arg));
+    if (name == "ANCHORARRAY") {
+      const RefNode* ref = arg.get_if<RefNode>();
+      if (ref && ref->ref.area.kind == Area::Kind::Cell)
+        return Expr::unary(UnaryOp::SpillRange, std::move(arg));
+    }
+  }
+  return Expr::call(std::move(name), std::move(*args));
+}
+
+std::optional<Expr> Parser::parse_reference_word(SheetSpec sheet, std::string_view word) {
+  const Token& t1 = current();
+  const Token& t2 = peek(1);
+  const bool range_op = t1.kind == TokenKind::Colon || t1.kind == TokenKind::Trim;
+  auto wrap_trim = [&](Expr e) {
+    return t1.kind == TokenKind::Trim ? Expr::unary(UnaryOp(t1.code), std::move(e)) : e;
+  };
+
+  if (const auto c1 = complete_cell(word)) {
+    if (range_op && t2.kind == TokenKind::Word) {
+      if (const auto c2 = complete_cell(t2.text)) {
+        pos_ += 2;
+        return wrap_trim(Expr::ref(Reference{std::move(sheet), Area{Area::Kind::Range, *c1, *c2}}));
+      }
+    }
+    Expr ref = Expr::ref(Reference{std::move(sheet), Area{Area::Kind::Cell, *c1, {}}});
+    if (t1.is_op("#")) {
+      ++pos_;
+      return Expr::unary(UnaryOp::SpillRange, std::move(ref));
+    }
+    return ref;
+  }
+
+  if (range_op) {
+    // The second part of a whole-column or whole-row range; a row number may
+    // have been read as a Number token ('1:5').
+    std::string_view second;
+    char digits[24];
+    if (t2.kind == TokenKind::Word) {
+      second = t2.text;
+    } else if (t2.kind == TokenKind::Number && t2.number >= 1 && t2.number < 1e15 &&
+               t2.number == std::trunc(t2.number)) {
+      const auto r = std::to_chars(digits, digits + sizeof digits, uint64_t(t2.number));
+      second = std::string_view(digits, size_t(r.ptr - digits));
+    }
+    if (!second.empty()) {
+      Area area;
+      bool found = false;
+      if (const auto a = column_part(word)) {
+        if (const auto b = column_part(second)) {
+          area.kind = Area::Kind::Cols;
+          area.start.col = a->first;
+          area.start.col_abs = a->second;
+          area.end.col = b->first;
+          area.end.col_abs = b->second;
+          found = true;
+        }
+      }
+      if (!found) {
+        if (const auto a = parse_row_part(word)) {
+          if (const auto b = parse_row_part(second)) {
+            area.kind = Area::Kind::Rows;
+            area.start.row = a->first;
+            area.start.row_abs = a->second;
+            area.end.row = b->first;
+            area.end.row_abs = b->second;
+            found = true;
+          }
+        }
+      }
+      if (found) {
+        pos_ += 2;
+        return wrap_trim(Expr::ref(Reference{std::move(sheet), area}));
+      }
+    }
+  }
+
+  switch (sheet.kind) {
+    case SheetSpec::Kind::Sheet: {
+      std::string name = std::move(sheet.first);
+      name += '!';
+      name += word;
+      return Expr::name(std::move(name));
+    }
+    case SheetSpec::Kind::Sheets:
+      return fail("invalid 3-D reference");
+    case SheetSpec::Kind::None:
+      break;
+  }
+  if (!word.empty() && is_ascii_digit(word[0])) return fail("unexpected `" + std::string(word) + "`");
+  constexpr std::string_view kLetPrefix = "_xleta.";
+  if (core::ascii_istarts_with(word, kLetPrefix))
+    return Expr::name(core::ascii_to_upper(word.substr(kLetPrefix.size())));
+  return Expr::name(std::string(word));
+}
+
+std::optional<Expr> Parser::parse_array() {
+  std::vector<std::vector<Expr>> rows(1);
+  for (;;) {
+    const Token& t = consume();
+    switch (t.kind) {
+      case TokenKind::Number:
+      case TokenKind::Text:
+      case TokenKind::Bool:
+      case TokenKind::Error:
+        rows.back().push_back(literal(t));
+        break;
+      case TokenKind::Op:
+        if (t.text == "+" || t.text == "-") {
+          const Token& num = consume();
+          if (num.kind != TokenKind::Number)
+            return fail("expected a number in array, found " + describe_token(num));
+          rows.back().push_back(Expr::number(t.text == "-" ? -num.number : num.number));
+          break;
+        }
+        return fail("array constants may only contain constants, found " + describe_token(t));
+      case TokenKind::Word:
+        if (localized_ && ascii_iequals(t.text, "VERDADERO")) {
+          rows.back().push_back(Expr::boolean(true));
+          break;
+        }
+        if (localized_ && ascii_iequals(t.text, "FALSO")) {
+          rows.back().push_back(Expr::boolean(false));
+          break;
+        }
+        return fail("array constants may only contain constants, found " + describe_token(t));
+      default:
+        return fail("array constants may only contain constants, found " + describe_token(t));
+    }
+    const Token& sep = consume();
+    if (sep.kind == TokenKind::Comma) continue;
+    if (sep.kind == TokenKind::Semicolon) {
+      rows.emplace_back();
+      continue;
+    }
+    if (sep.kind == TokenKind::RBrace) break;
+    return fail("expected `,`, `;` or `}`, found " + describe_token(sep));
+  }
+  for (const auto& row : rows)
+    if (row.size() != rows[0].size()) return fail("array rows must have the same length");
+  return Expr::array(std::move(rows));
+}
+
+// A space is the intersection operator only between the end of one operand
+// and the start of the next; every other space goes.
+void drop_insignificant_spaces(std::vector<Token>& tokens) {
+  size_t kept = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].kind == TokenKind::Space) {
+      const TokenKind before = kept > 0 ? tokens[kept - 1].kind : TokenKind::Eof;
+      const TokenKind after = tokens[i + 1].kind;  // never past the end: Eof is last
+      const bool ends_operand = before == TokenKind::Error || before == TokenKind::Word ||
+                                before == TokenKind::Struct || before == TokenKind::RParen;
+      const bool starts_operand = after == TokenKind::Error || after == TokenKind::Word ||
+                                  after == TokenKind::Sheet || after == TokenKind::Func ||
+                                  after == TokenKind::LParen;
+      if (!(ends_operand && starts_operand)) continue;
+    }
+    if (kept != i) tokens[kept] = tokens[i];
+    ++kept;
+  }
+  tokens.resize(kept);
+}
+
+}  // namespace
+
+std::string normalize_function_name(std::string_view name) {
+  std::string upper = core::ascii_to_upper(name);
+  std::string_view u = upper;
+  if (u.starts_with("_XLFN._XLWS.")) return std::string(u.substr(12));
+  if (u.starts_with("_XLFN.") || u.starts_with("_XLWS.")) return std::string(u.substr(6));
+  if (u.starts_with("_XLUDF.")) {
+    upper.replace(0, 7, "_xludf.");
+    return upper;
+  }
+  return upper;
+}
+
+ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
+  if (!text.empty() && text[0] == '=') text.remove_prefix(1);
+  if (text.size() > kMaxFormulaChars && count_utf8_chars(text) > kMaxFormulaChars)
+    return ParseError{"formula is longer than 8192 characters", 0};
+
+  // Buffers reused across calls on this thread, so that a typical parse
+  // allocates only the tree.
+  thread_local std::vector<Token> tokens;
+  thread_local std::vector<Expr> scratch;
+  struct ReleaseLargeBuffers {
+    ~ReleaseLargeBuffers() {
+      if (tokens.capacity() > 4096) tokens = {};
+      if (scratch.capacity() > 256) scratch = {};
+      scratch.clear();
+    }
+  } release_large_buffers;
+
+  if (auto err = tokenize_formula_into(text, decimal_separator, tokens)) return std::move(*err);
+  drop_insignificant_spaces(tokens);
+  scratch.clear();
+
+  Parser parser(tokens, localized, scratch);
+  std::optional<Expr> root = parser.parse_expression(0, false);
+  if (!root) return std::move(parser.error());
+  const Token& rest = parser.current();
+  if (rest.kind != TokenKind::Eof) return ParseError{"unexpected " + describe_token(rest), rest.start};
+  return std::move(*root);
+}
+
+ParseResult<Expr> parse_formula_default(std::string_view text) { return parse_formula(text, U'.', false); }
+
+}  // namespace formula
