@@ -30,45 +30,62 @@ std::optional<ParsedNumber> recognize(std::string_view text, bool date1904, cons
 
 }  // namespace
 
+namespace {
+
+bool has_white_space(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();)
+    if (is_unicode_space(utf8_next(text, pos))) return true;
+  return false;
+}
+
+}  // namespace
+
 std::optional<ParsedNumber> recognize_date_and_time(std::string_view text, bool date1904,
                                                     const NumberLocale& locale) {
-  // A time holds at most one run of white space (before an AM/PM marker),
-  // so only the last two interior runs can start it. Every space of one run
-  // gives the same trimmed date and time, so each run is tried once; this
-  // keeps long texts linear.
-  struct Run {
-    size_t first_space;  // an ASCII space inside the run, or npos
+  // Splits at each space, left to right, into a date and a time. Every space
+  // of one run of white space gives the same trimmed date and time, so each
+  // run is tried once, at its first space. A time holds at most one run of
+  // white space (before its AM/PM marker) when the markers hold none, as in
+  // every preset; then only the last two runs between words can start it,
+  // which keeps long texts linear.
+  const bool any_run = has_white_space(locale.preset->am_text) || has_white_space(locale.preset->pm_text);
+  const auto try_split = [&](size_t space) -> std::optional<ParsedNumber> {
+    std::optional<ParsedDate> date = parse_date_input(text.substr(0, space), date1904, locale);
+    if (!date) return std::nullopt;
+    std::optional<ParsedTime> time =
+        parse_time_input(text.substr(space + 1), *locale.preset, locale.decimal_separator);
+    if (!time) return std::nullopt;
+    return ParsedNumber{date->serial + time->fraction, kFormatDateTime};
   };
-  Run runs[2] = {{std::string_view::npos}, {std::string_view::npos}};
-  bool seen_word = false;
-  size_t pending_space = std::string_view::npos;
-  bool in_run = false;
+
+  constexpr size_t npos = std::string_view::npos;
+  size_t last_runs[2] = {npos, npos};  // first ASCII space of the last two runs between words
+  bool seen_word = false, in_run = false;
+  size_t run_space = npos;
   size_t pos = 0;
   while (pos < text.size()) {
     const size_t at = pos;
     const char32_t c = utf8_next(text, pos);
     if (is_unicode_space(c)) {
-      if (!in_run) {
-        in_run = true;
-        pending_space = std::string_view::npos;
-      }
-      if (c == ' ' && pending_space == std::string_view::npos) pending_space = at;
-    } else {
-      if (in_run && seen_word) {
-        runs[0] = runs[1];
-        runs[1] = Run{pending_space};
-      }
-      in_run = false;
-      seen_word = true;
+      if (!in_run) run_space = npos;
+      in_run = true;
+      if (c == ' ' && run_space == npos) run_space = at;
+      continue;
     }
+    if (in_run && seen_word && run_space != npos) {
+      if (any_run) {
+        if (auto found = try_split(run_space)) return found;
+      } else {
+        last_runs[0] = last_runs[1];
+        last_runs[1] = run_space;
+      }
+    }
+    in_run = false;
+    seen_word = true;
   }
-  for (const Run& run : runs) {
-    if (run.first_space == std::string_view::npos) continue;
-    std::optional<ParsedDate> date = parse_date_input(text.substr(0, run.first_space), date1904, locale);
-    if (!date) continue;
-    std::optional<ParsedTime> time =
-        parse_time_input(text.substr(run.first_space + 1), *locale.preset, locale.decimal_separator);
-    if (time) return ParsedNumber{date->serial + time->fraction, kFormatDateTime};
+  for (size_t space : last_runs) {
+    if (space == npos) continue;
+    if (auto found = try_split(space)) return found;
   }
   return std::nullopt;
 }

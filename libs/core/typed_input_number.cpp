@@ -46,15 +46,9 @@ bool magnitude_is_negative(std::string_view body) {
 
 }  // namespace
 
-std::optional<double> read_decimal(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (text.empty() || !(is_ascii_digit(text[0]) || text[0] == '.')) return std::nullopt;
-  for (char c : text)
-    if (!is_ascii_digit(c) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return std::nullopt;
+// from_chars over a text already limited to digits, ".", "e", "E", "+" and
+// "-" and starting with a digit or ".".
+std::optional<double> read_checked_decimal(std::string_view text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (end != text.data() + text.size()) return std::nullopt;
@@ -64,7 +58,21 @@ std::optional<double> read_decimal(std::string_view text) {
   } else if (ec != std::errc()) {
     return std::nullopt;
   }
-  return negative ? -value : value;
+  return value;
+}
+
+std::optional<double> read_decimal(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !(is_ascii_digit(text[0]) || text[0] == '.')) return std::nullopt;
+  for (char c : text)
+    if (!is_ascii_digit(c) && c != '.' && c != 'e' && c != 'E' && c != '+' && c != '-') return std::nullopt;
+  std::optional<double> value = read_checked_decimal(text);
+  if (value && negative) *value = -*value;
+  return value;
 }
 
 std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const NumberLocale& locale) {
@@ -107,29 +115,39 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   if (r.empty()) return std::nullopt;
 
   // One pass: check the characters, drop well-placed group separators and
-  // write the decimal separator as ".".
+  // write the decimal separator as ".". While nothing has changed, the
+  // normalized text is a prefix of r itself and is not copied.
   const char32_t decimal = locale.decimal_separator;
   const char32_t group = locale.group_separator;
   const bool space_group = is_space_like_group(group);
   SmallText normalized;
+  bool verbatim = true;
+  const auto stop_verbatim = [&](size_t upto) {
+    if (!verbatim) return;
+    for (size_t i = 0; i < upto; ++i) normalized.push_back(r[i]);
+    verbatim = false;
+  };
   bool has_decimal = false, has_group = false, has_exponent = false;
   size_t group_length = 0;  // characters since the start or the last group separator
   size_t pos = 0;
   while (pos < r.size()) {
+    const size_t at = pos;
     const char32_t c = utf8_next(r, pos);
     if (c == decimal) {
       if (has_decimal) return std::nullopt;
       if (has_group && group_length != 3) return std::nullopt;
       has_decimal = true;
-      normalized.push_back('.');
+      if (c != '.') stop_verbatim(at);
+      if (!verbatim) normalized.push_back('.');
     } else if (c == group || (space_group && is_space_like_group(c))) {
       if (has_decimal) return std::nullopt;
       if (has_group ? group_length != 3 : (group_length < 1 || group_length > 3)) return std::nullopt;
       has_group = true;
       group_length = 0;
+      stop_verbatim(at);
     } else if (c < 0x80 && (is_ascii_digit(char(c)) || c == '+' || c == '-' || c == 'e' || c == 'E')) {
       if (c == 'e' || c == 'E') has_exponent = true;
-      normalized.push_back(char(c));
+      if (!verbatim) normalized.push_back(char(c));
       if (!has_decimal) ++group_length;
     } else {
       return std::nullopt;
@@ -137,9 +155,9 @@ std::optional<ParsedNumber> recognize_plain_number(std::string_view text, const 
   }
   if (has_group && !has_decimal && group_length != 3) return std::nullopt;
 
-  const std::string_view digits = normalized.view();
+  const std::string_view digits = verbatim ? r : normalized.view();
   if (digits.empty() || !(is_ascii_digit(digits[0]) || digits[0] == '.')) return std::nullopt;
-  std::optional<double> value = read_decimal(digits);
+  std::optional<double> value = read_checked_decimal(digits);
   if (!value || !std::isfinite(*value)) return std::nullopt;
 
   double x = *value;

@@ -10,8 +10,8 @@ TEST(Ascii, CaseInsensitiveEqualityFoldsOnlyAsciiLetters) {
     const char* b;
     bool equal;
   } cases[] = {
-      {"Sheet1", "SHEET1", true},  {"", "", true},          {"a", "ab", false},
-      {"é", "É", false},           {"[x]", "[X]", true},    {"@", "`", false},
+      {"Sheet1", "SHEET1", true}, {"", "", true},       {"a", "ab", false},
+      {"é", "É", false},          {"[x]", "[X]", true}, {"@", "`", false},
   };
   for (const auto& c : cases) EXPECT_EQ(core::ascii_iequals(c.a, c.b), c.equal) << c.a << " vs " << c.b;
 }

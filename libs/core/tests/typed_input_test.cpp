@@ -122,6 +122,7 @@ TEST(ParseNumberInput, FractionsTimesDates) {
                      {"5-mar", this_year_serial(3, 5), "d-mmm"},
                      {"3/14/2024,", 45365, "m/d/yyyy"},
                      {"3/14/2024 10:30 pm", 45365.9375, "m/d/yyyy h:mm"},
+                     {"3/14/2024 10:30\u00A0pm", 45365.9375, "m/d/yyyy h:mm"},
                      {"3/14/2024 10:30", 45365 + 10.5 / 24, "m/d/yyyy h:mm"},
                      {"Jan 5, 2024 6:00", 45296.25, "m/d/yyyy h:mm"},
                      {"2024-03-14   12:00  am", 45365, "m/d/yyyy h:mm"},
@@ -185,6 +186,7 @@ TEST(ParseNumberInput, NotNumbers) {
                                            "3/14/2024 25 pm",
                                            "€5",
                                            "5 $",
+                                           "x 3/14/2024 10:30 pm",
                                            "1 234",
                                            "12:30 xm",
                                            "0:0:1.2.3",
@@ -206,6 +208,20 @@ TEST(ParseNumberInput, DateSystems) {
   EXPECT_FALSE(parse_number_input("2/29/1900", true, default_locale()));
   EXPECT_FALSE(parse_number_input("12/31/1903", true, default_locale()));
   EXPECT_TRUE(parse_number_input("2/29/1900", false, default_locale()));
+}
+
+// A marker with a space of its own (no preset has one) still ends a date and
+// time.
+TEST(ParseNumberInput, DateAndTimeWithSpacedMarker) {
+  LocalePreset spaced = en_us_preset();
+  spaced.am_text = "a. m.";
+  spaced.pm_text = "p. m.";
+  const NumberLocale locale{&spaced, '.', ','};
+  std::optional<ParsedNumber> parsed = parse_number_input("3/14/2024 10:30 p. m.", false, locale);
+  ASSERT_TRUE(parsed);
+  EXPECT_DOUBLE_EQ(parsed->value, 45365.9375);
+  EXPECT_EQ(parsed->format, "m/d/yyyy h:mm");
+  EXPECT_FALSE(parse_number_input("3/14/2024 10:30 x. m.", false, locale));
 }
 
 TEST(ParseNumberInput, HugeFractionIsNotFinite) {

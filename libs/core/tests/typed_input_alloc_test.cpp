@@ -1,0 +1,80 @@
+// Recognising a number is on the hot path of criteria matching and text
+// coercion: it must not allocate. The replaced global allocation functions
+// below count allocations made on the calling thread.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "core/typed_input.h"
+
+namespace {
+thread_local long t_allocations = 0;
+}
+
+void* operator new(std::size_t size) {
+  ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  ++t_allocations;
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace core {
+namespace {
+
+TEST(TypedInputAllocation, RecognisingDoesNotAllocate) {
+  const NumberLocale german = *locale_from_tag("de-DE");
+  const NumberLocale french = *locale_from_tag("fr-FR");
+  const struct {
+    std::string_view text;
+    const NumberLocale* locale;
+  } cases[] = {
+      {"1234", &default_locale()},
+      {"-1,234,567.89", &default_locale()},
+      {"12.5%", &default_locale()},
+      {"$1,000", &default_locale()},
+      {"(1,000)", &default_locale()},
+      {"1e5", &default_locale()},
+      {"1 1/2", &default_locale()},
+      {"12:30:15", &default_locale()},
+      {"7 pm", &default_locale()},
+      {"3/14/2024", &default_locale()},
+      {"Jan 5, 2024", &default_locale()},
+      {"3/14/2024 10:30 pm", &default_locale()},
+      {"apple", &default_locale()},
+      {"the quick brown fox", &default_locale()},
+      {"1.234,5", &german},
+      {"12,5 €", &german},
+      {"14 märz 2024", &german},
+      {"1 234,5", &french},
+  };
+  for (const auto& c : cases) {
+    const long before = t_allocations;
+    std::optional<ParsedNumber> parsed = parse_number_input(c.text, false, *c.locale);
+    EXPECT_EQ(t_allocations - before, 0) << c.text;
+    (void)parsed;
+    const long before_plain = t_allocations;
+    (void)parse_number_plain(c.text);
+    EXPECT_EQ(t_allocations - before_plain, 0) << c.text;
+  }
+}
+
+TEST(TypedInputAllocation, CounterSeesAllocations) {
+  // Guards the test above against a counter that never counts.
+  const long before = t_allocations;
+  ParsedInput parsed = parse_input("some text that is not a number", false, default_locale());
+  EXPECT_GT(t_allocations - before, 0);
+  EXPECT_TRUE(parsed.value.is_text());
+}
+
+}  // namespace
+}  // namespace core
