@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace core {
 
@@ -36,7 +37,7 @@ std::optional<CellError> parse_error_name(std::string_view text);
 template <typename T>
 class CellResult {
  public:
-  CellResult(T value) : value_(value), error_(CellError::Null), ok_(true) {}
+  CellResult(T value) : value_(std::move(value)), error_(CellError::Null), ok_(true) {}
   CellResult(CellError error) : value_(), error_(error), ok_(false) {}
 
   bool ok() const { return ok_; }

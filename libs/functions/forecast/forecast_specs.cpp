@@ -1,0 +1,48 @@
+// The exponential-smoothing forecast rows.
+//
+// Rows whose function is not built yet point at not_available; a family
+// points its rows at its implementations as it lands.
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "functions/function_spec.h"
+#include "functions/module_tables.h"
+#include "functions/not_available.h"
+
+namespace functions {
+namespace {
+
+constexpr uint8_t kKinds0011[] = {0, 0, 1, 1};
+constexpr uint8_t kKinds001111[] = {0, 0, 1, 1, 1, 1};
+constexpr uint8_t kKinds1001111[] = {1, 0, 0, 1, 1, 1, 1};
+
+constexpr size_t kAny = kUnboundedArgs;
+using enum FunctionCategory;
+
+// name, kinds, signature, description, min, max, implementation, category, flags
+constexpr FunctionSpec kRows[] = {
+    {"FORECAST.ETS", kKinds1001111,
+     "FORECAST.ETS(target_date, values, timeline, [seasonality], [data_completion], [aggregation])",
+     "Forecasts a value by additive (AAA) exponential smoothing.", 3, 6, not_available, Statistical, 0},
+    {"FORECAST.ETS.CONFINT", kKinds1001111,
+     "FORECAST.ETS.CONFINT(target_date, values, timeline, [confidence_level], [seasonality], "
+     "[data_completion], [aggregation])",
+     "Half-width of the confidence interval around a FORECAST.ETS value.", 3, 7, not_available, Statistical,
+     0},
+    {"FORECAST.ETS.SEASONALITY", kKinds0011,
+     "FORECAST.ETS.SEASONALITY(values, timeline, [data_completion], [aggregation])",
+     "Length of the repeating pattern detected in a time series.", 2, 4, not_available, Statistical, 0},
+    {"FORECAST.ETS.STAT", kKinds001111,
+     "FORECAST.ETS.STAT(values, timeline, statistic_type, [seasonality], [data_completion], [aggregation])",
+     "A statistic of the FORECAST.ETS model: 1 alpha, 2 beta, 3 gamma, 4 MASE, 5 SMAPE, 6 MAE, 7 RMSE, 8 "
+     "step size.",
+     3, 6, not_available, Statistical, 0},
+};
+
+}  // namespace
+
+std::vector<FunctionSpec> forecast_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+
+}  // namespace functions

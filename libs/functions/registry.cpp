@@ -1,0 +1,71 @@
+#include "functions/registry.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ascii.h"
+#include "functions/module_tables.h"
+#include "functions/unicode_space.h"
+
+namespace functions {
+namespace {
+
+struct Registry {
+  std::vector<FunctionSpec> rows;
+  std::unordered_map<std::string_view, size_t> index;  // name -> position in rows
+};
+
+Registry build_function_table() {
+  Registry registry;
+  using Builder = std::vector<FunctionSpec> (*)();
+  static constexpr Builder kBuilders[] = {
+      math_function_specs,        statistical_function_specs, forecast_function_specs,
+      text_function_specs,        date_function_specs,        lookup_function_specs,
+      dynamic_function_specs,     financial_function_specs,   information_function_specs,
+      engineering_function_specs, database_function_specs,
+  };
+  for (Builder build : kBuilders) {
+    std::vector<FunctionSpec> rows = build();
+    registry.rows.insert(registry.rows.end(), rows.begin(), rows.end());
+  }
+  registry.index.reserve(registry.rows.size());
+  // emplace keeps the first row of a repeated name.
+  for (size_t i = 0; i < registry.rows.size(); ++i) registry.index.emplace(registry.rows[i].name, i);
+  return registry;
+}
+
+// Built under the language's one-time initialisation of function-local
+// statics: concurrent first callers wait, later callers read without locking.
+const Registry& registry() {
+  static const Registry instance = build_function_table();
+  return instance;
+}
+
+// Longer than any registry name; a longer normalised name cannot match.
+constexpr size_t kMaxNameBytes = 64;
+
+bool starts_with_prefix(std::string_view name) {
+  return core::ascii_istarts_with(name, "_XLFN.") || core::ascii_istarts_with(name, "_XLWS.");
+}
+
+}  // namespace
+
+const FunctionSpec* find_function(std::string_view name) {
+  name = trim_unicode_space(name);
+  // Testing the prefixes without case before upper-casing is the same as
+  // testing them after it, and leaves less text to copy.
+  while (name.size() >= 6 && starts_with_prefix(name)) name.remove_prefix(6);
+  if (name.size() > kMaxNameBytes) return nullptr;
+  char upper[kMaxNameBytes];
+  for (size_t i = 0; i < name.size(); ++i) upper[i] = core::ascii_upper(name[i]);
+
+  const Registry& r = registry();
+  auto it = r.index.find(std::string_view(upper, name.size()));
+  if (it == r.index.end() || it->second >= r.rows.size()) return nullptr;
+  return &r.rows[it->second];
+}
+
+std::span<const FunctionSpec> all_functions() { return registry().rows; }
+
+}  // namespace functions
