@@ -3,18 +3,19 @@
 #include <compare>
 #include <string>
 
-#include "functions/unicode_space.h"
+#include "core/text_space.h"
 
 namespace functions {
 
 std::optional<size_t> find_database_field(const core::Array& database, std::string_view field) {
-  field = trim_unicode_space(field);
+  field = core::trim_white_space(field);
   if (database.rows == 0 || database.cols == 0 || database.data.size() < database.cols) return std::nullopt;
   std::string number_text;
   for (size_t col = 0; col < database.cols; ++col) {
     const core::Value& header = database.data[col];
     if (header.is_text()) {
-      if (core::compare_text_ci(trim_unicode_space(header.as_text()), field) == std::strong_ordering::equal) {
+      if (core::compare_text_ci(core::trim_white_space(header.as_text()), field) ==
+          std::strong_ordering::equal) {
         return col;
       }
     } else if (header.is_number()) {

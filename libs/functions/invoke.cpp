@@ -55,6 +55,7 @@ core::Value invoke_function(const FunctionSpec& spec, std::span<const FunctionAr
   // Refuse an oversized result before doing any work.
   if (cols != 0 && rows > kMaxResultCells / cols) return core::Value::error(core::CellError::Num);
   uint64_t cells = rows * cols;
+  // Array values always have a row and a column; kept for the contract.
   if (cells == 0) return core::Value::error(core::CellError::Calc);
 
   std::vector<FunctionArg> call(args.begin(), args.end());

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/text_space.h"
 #include "functions/module_tables.h"
-#include "functions/unicode_space.h"
 
 namespace functions {
 namespace {
@@ -52,7 +52,7 @@ bool starts_with_prefix(std::string_view name) {
 }  // namespace
 
 const FunctionSpec* find_function(std::string_view name) {
-  name = trim_unicode_space(name);
+  name = core::trim_white_space(name);
   // Testing the prefixes without case before upper-casing is the same as
   // testing them after it, and leaves less text to copy.
   while (name.size() >= 6 && starts_with_prefix(name)) name.remove_prefix(6);
