@@ -1,0 +1,66 @@
+#pragma once
+
+// EvalContext: the one way the evaluator, the special forms and (through the
+// function context) the worksheet functions read the workbook. Reads of cells
+// may compute other formulas on demand, so every operation may re-enter the
+// evaluator; implementations keep themselves consistent across such calls.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "core/value.h"
+#include "formula/expr.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+struct EvalFrame;
+
+// Receives values one at a time; answers false to stop the visit.
+class ValueVisitor {
+ public:
+  virtual bool visit(const core::Value& value) = 0;
+
+ protected:
+  ~ValueVisitor() = default;
+};
+
+class EvalContext {
+ public:
+  virtual ~EvalContext() = default;
+
+  // The workbook being calculated.
+  virtual const model::Workbook& context_workbook() const = 0;
+  // The value of one cell as this evaluation sees it. A sheet index out of
+  // range reads as Empty.
+  virtual core::Value context_cell_value(uint64_t sheet, uint32_t row, uint32_t col) = 0;
+  // The date serial that stands for "now" during this evaluation.
+  virtual double context_now() = 0;
+  // The next number of the random sequence, in [0, 1).
+  virtual double context_next_random() = 0;
+  // Told before a volatile call is evaluated, with the call's arguments.
+  virtual void context_note_volatile_call(EvalFrame& frame, std::span<const formula::Expr> args) = 0;
+  // The area spilled from the anchor cell, anchor included; none when the
+  // cell does not spill.
+  virtual std::optional<core::RangeRef> context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) = 0;
+  // Replaces `out` with the rectangle's values, row by row. The caller bounds
+  // the rectangle's size.
+  virtual void context_range_values(uint64_t sheet, const core::RangeRef& rect,
+                                    std::vector<core::Value>& out) = 0;
+  // The bounds of the sheet's stored cells and spill areas; none for an
+  // empty sheet or an index out of range.
+  virtual std::optional<core::RangeRef> context_used_range(uint64_t sheet) = 0;
+  // Streams the values of the rectangle's stored cells, in row-major order,
+  // without building a list. False when the visit was not made (the caller
+  // then reads the rectangle with context_range_values).
+  virtual bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect,
+                                          ValueVisitor& visitor) = 0;
+};
+
+}  // namespace calc

@@ -1,0 +1,87 @@
+#pragma once
+
+// The expression evaluator: computes one node of a formula tree in the frame
+// of one cell. References stay rectangles until a value is needed; LAMBDA
+// makes function values. Nothing here throws: every failure is an error value
+// in the result.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "calc/eval_types.h"
+#include "core/cell_error.h"
+#include "core/value.h"
+#include "formula/expr.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+// Evaluates one node by its kind. Children go through the depth guard.
+EvalResult eval_expr(EvalFrame& frame, const formula::Expr& node);
+
+// The depth guard, then eval_expr: #CALC! instead of evaluating when the
+// nesting would exceed kMaxEvalDepth. References and lambdas pass through.
+EvalResult eval_nested_result(EvalFrame& frame, const formula::Expr& node);
+// The depth guard, eval_expr, then result_to_value.
+core::Value eval_nested(EvalFrame& frame, const formula::Expr& node);
+
+// A value unchanged; a reference of one area its value; several areas
+// #VALUE!; a lambda #CALC!.
+core::Value result_to_value(EvalFrame& frame, const EvalResult& result);
+core::Value result_to_value(EvalFrame& frame, EvalResult&& result);
+
+// Cells above which an area read as a value is cut to the sheet's used range.
+inline constexpr uint64_t kAreaClipCells = 16'384;
+// Cells above which an area read as a value is refused with #NUM!.
+inline constexpr uint64_t kMaxAreaCells = 16'000'000;
+
+// The value of one rectangle: a single cell's value, else an array of the
+// rectangle (cut to the used range when large).
+core::Value area_value(EvalFrame& frame, const RefArea& area);
+
+// The rectangles a reference names (one per sheet of a 3-D reference).
+core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref);
+
+// The meaning of a name: a local binding, a defined name, a table, or #NAME?.
+EvalResult resolve_name(EvalFrame& frame, std::string_view name);
+
+// A defined name whose formula is to be evaluated: the tree already moved to
+// the cell it is used from, and the sheet to evaluate it on.
+struct DefinedFormula {
+  std::shared_ptr<const formula::Expr> tree;
+  uint64_t sheet = 0;
+  std::string text;
+};
+// What a name used in a formula stands for: the data area of a table, a
+// defined formula, or nothing (monostate).
+using DefinedNameMeaning = std::variant<std::monostate, RefArea, DefinedFormula>;
+
+DefinedNameMeaning resolve_defined_name(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                                        std::string_view name);
+
+// The rectangle of a structured reference used in the cell (sheet, row, col).
+core::CellResult<RefArea> structured_ref_area(const model::Workbook& wb, uint64_t sheet, uint32_t row,
+                                              uint32_t col, const formula::StructRef& ref);
+
+class EvalContext;
+// The reference or array without its blank outer rows and columns, as the
+// four switches ask; errors as error values.
+EvalResult trim_result(EvalContext& context, const EvalResult& result, bool lead_rows, bool trail_rows,
+                       bool lead_cols, bool trail_cols);
+
+// The operators on values, arrays broadcast element by element.
+core::Value unary_operation(formula::UnaryOp op, const core::Value& value, bool date1904);
+core::Value binary_operation(formula::BinaryOp op, const core::Value& left, const core::Value& right,
+                             bool date1904);
+
+// The longest text "&" may produce, in UTF-8 bytes.
+inline constexpr size_t kMaxConcatBytes = 131'068;
+
+}  // namespace calc
