@@ -115,7 +115,7 @@ struct Series {
   std::string values;                     // reference text of the values
   std::optional<std::string> bubble_sizes;
   std::optional<Color> color;
-  bool secondary = false;  // plotted on the secondary value axis
+  bool secondary = false;         // plotted on the secondary value axis
   std::optional<ChartKind> kind;  // per-series kind in a combination chart
   bool smooth = false;
   std::vector<Trendline> trendlines;

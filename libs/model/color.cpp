@@ -8,8 +8,11 @@ namespace model {
 uint64_t color_hash(const Color& color) {
   uint64_t h = uint64_t(color.kind) + 1;
   switch (color.kind) {
-    case Color::Kind::Auto: break;
-    case Color::Kind::Rgb: h = h * 0x9E3779B97F4A7C15ull ^ color.rgb; break;
+    case Color::Kind::Auto:
+      break;
+    case Color::Kind::Rgb:
+      h = h * 0x9E3779B97F4A7C15ull ^ color.rgb;
+      break;
     case Color::Kind::Theme:
       h = h * 0x9E3779B97F4A7C15ull ^ (uint64_t(color.theme) << 16 | uint16_t(color.tint));
       break;
@@ -30,7 +33,8 @@ size_t leading_space_len(std::string_view text) {
   if (c == 0xC2 && text.size() >= 2 && (b(1) == 0x85 || b(1) == 0xA0)) return 2;
   if (text.size() >= 3) {
     uint32_t cp = 0;
-    if (c == 0xE1 || c == 0xE2 || c == 0xE3) cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    if (c == 0xE1 || c == 0xE2 || c == 0xE3)
+      cp = (uint32_t(c & 0x0F) << 12) | (uint32_t(b(1) & 0x3F) << 6) | (b(2) & 0x3F);
     if (cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
         cp == 0x205F || cp == 0x3000)
       return 3;
@@ -77,7 +81,8 @@ std::optional<uint32_t> parse_hex_color(std::string_view text) {
     // AARRGGBB: drop the alpha byte, whatever its two characters are.
     for (int dropped = 0; dropped < 2; ++dropped) {
       text.remove_prefix(1);
-      while (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80) text.remove_prefix(1);
+      while (!text.empty() && (static_cast<unsigned char>(text.front()) & 0xC0) == 0x80)
+        text.remove_prefix(1);
     }
   } else if (chars != 6) {
     return std::nullopt;

@@ -46,9 +46,12 @@ struct Color {
   friend constexpr bool operator==(const Color& a, const Color& b) {
     if (a.kind != b.kind) return false;
     switch (a.kind) {
-      case Kind::Auto: return true;
-      case Kind::Rgb: return a.rgb == b.rgb;
-      case Kind::Theme: return a.theme == b.theme && a.tint == b.tint;
+      case Kind::Auto:
+        return true;
+      case Kind::Rgb:
+        return a.rgb == b.rgb;
+      case Kind::Theme:
+        return a.theme == b.theme && a.tint == b.tint;
     }
     return false;
   }

@@ -17,7 +17,7 @@ struct Comment {
   std::string author;
   std::string text;
   std::vector<std::pair<std::string, std::string>> replies;  // of a threaded comment, in order
-  bool threaded = false;  // a threaded comment rather than a plain note
+  bool threaded = false;                                     // a threaded comment rather than a plain note
   bool resolved = false;
   bool visible = false;  // always shown, not only on hover
   std::vector<std::string> dates;

@@ -42,7 +42,17 @@ struct Image {
   friend bool operator==(const Image&, const Image&) = default;
 };
 
-enum class ShapeKind : uint8_t { Rectangle, RoundedRectangle, Ellipse, Triangle, Line, Arrow, TextBox, Icon, Ink };
+enum class ShapeKind : uint8_t {
+  Rectangle,
+  RoundedRectangle,
+  Ellipse,
+  Triangle,
+  Line,
+  Arrow,
+  TextBox,
+  Icon,
+  Ink
+};
 enum class TextAlign : uint8_t { Left, Center, Right };
 enum class TextAnchor : uint8_t { Top, Middle, Bottom };
 

@@ -15,7 +15,19 @@ namespace model {
 enum class PivotLayout : uint8_t { Compact, Outline, Tabular };
 enum class SortOrder : uint8_t { Asc, Desc, None };
 enum class DateGroup : uint8_t { None, Years, Quarters, Months, Days };
-enum class AggFunc : uint8_t { Sum, Count, Average, Max, Min, Product, CountNumbers, StdDev, StdDevP, Var, VarP };
+enum class AggFunc : uint8_t {
+  Sum,
+  Count,
+  Average,
+  Max,
+  Min,
+  Product,
+  CountNumbers,
+  StdDev,
+  StdDevP,
+  Var,
+  VarP
+};
 enum class ShowAs : uint8_t {
   Normal,
   PercentOfGrandTotal,
@@ -57,7 +69,7 @@ struct PivotCalcField {
 struct PivotTable {
   uint32_t id = 0;
   std::string name = "PivotTable1";
-  std::string source;   // reference text of the source range
+  std::string source;    // reference text of the source range
   core::CellRef anchor;  // top-left cell of the report
   std::vector<PivotField> rows;
   std::vector<PivotField> columns;

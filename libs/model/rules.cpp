@@ -16,7 +16,8 @@ std::vector<CfValueKind> icon_set_default_thresholds(std::string_view set_name) 
   uint32_t n = icon_set_size(set_name);
   std::vector<CfValueKind> out;
   out.reserve(n);
-  for (uint32_t i = 0; i < n; ++i) out.emplace_back().form.emplace<CfValueKind::Percent>(std::round(100.0 * i / n));
+  for (uint32_t i = 0; i < n; ++i)
+    out.emplace_back().form.emplace<CfValueKind::Percent>(std::round(100.0 * i / n));
   return out;
 }
 

@@ -17,7 +17,16 @@
 
 namespace model {
 
-enum class CompareOp : uint8_t { Between, NotBetween, Equal, NotEqual, Greater, Less, GreaterOrEqual, LessOrEqual };
+enum class CompareOp : uint8_t {
+  Between,
+  NotBetween,
+  Equal,
+  NotEqual,
+  Greater,
+  Less,
+  GreaterOrEqual,
+  LessOrEqual
+};
 
 // A threshold of a colour scale, data bar or icon set.
 struct CfValueKind {
@@ -154,8 +163,9 @@ struct CfRule {
     friend bool operator==(const IconSet&, const IconSet&) = default;
   };
 
-  std::variant<CellIs, Expression, ContainsText, NotContainsText, BeginsWith, EndsWith, Blanks, NoBlanks, Errors,
-               NoErrors, Duplicate, Unique, Top10, AboveAverage, TimePeriod, ColorScale, DataBar, IconSet>
+  std::variant<CellIs, Expression, ContainsText, NotContainsText, BeginsWith, EndsWith, Blanks, NoBlanks,
+               Errors, NoErrors, Duplicate, Unique, Top10, AboveAverage, TimePeriod, ColorScale, DataBar,
+               IconSet>
       form;
   friend bool operator==(const CfRule&, const CfRule&) = default;
 };

@@ -21,9 +21,7 @@ namespace {
 
 struct Hasher {
   uint64_t h = 0x84222325CBF29CE4ull;
-  void add(uint64_t v) {
-    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
-  }
+  void add(uint64_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
   void add(std::string_view s) { add(uint64_t(std::hash<std::string_view>{}(s))); }
   // The index probes by the low bits, so every input bit must reach them.
   uint64_t finish() const {
@@ -55,7 +53,8 @@ uint64_t style_hash(const Style& s) {
   h.add(s.fill.fg);
   h.add(s.fill.bg);
   const Borders& b = s.borders;
-  for (const BorderLine* line : {&b.left, &b.right, &b.top, &b.bottom, &b.diag_down, &b.diag_up}) h.add(*line);
+  for (const BorderLine* line : {&b.left, &b.right, &b.top, &b.bottom, &b.diag_down, &b.diag_up})
+    h.add(*line);
   const Alignment& a = s.align;
   h.add(uint64_t(a.h) | uint64_t(a.v) << 8 | uint64_t(a.wrap) << 16 | uint64_t(a.shrink) << 17 |
         uint64_t(a.indent) << 24 | uint64_t(uint16_t(a.rotation)) << 32);

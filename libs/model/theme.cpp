@@ -6,8 +6,10 @@ Theme theme_default() { return Theme{}; }
 
 std::optional<Rgb> resolve_color(const Color& color, const Theme& theme) {
   switch (color.kind) {
-    case Color::Kind::Auto: return std::nullopt;
-    case Color::Kind::Rgb: return Rgb::from_packed(color.rgb);
+    case Color::Kind::Auto:
+      return std::nullopt;
+    case Color::Kind::Rgb:
+      return Rgb::from_packed(color.rgb);
     case Color::Kind::Theme: {
       uint32_t base = color.theme < kThemeColorCount ? theme.colors[color.theme] : 0x000000;
       return apply_tint(Rgb::from_packed(base), color.tint / 1000.0);

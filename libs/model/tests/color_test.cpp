@@ -38,10 +38,10 @@ TEST(ResolveColor, ThemeSlotsWithTints) {
     Color color;
     std::optional<uint32_t> rgb;
   } cases[] = {
-      {Color::from_theme(4, 400), 0x46B1E1},  {Color::from_theme(4, 800), 0xC1E5F5},
-      {Color::from_theme(5, -250), 0xC04F15}, {Color::from_theme(3, 900), 0xDCEAF7},
-      {Color::from_theme(0, -150), 0xD9D9D9}, {Color::from_theme(1, 500), 0x808080},
-      {Color::from_theme(11, 0), 0x96607D},   {Color::from_theme(12, 0), 0x000000},
+      {Color::from_theme(4, 400), 0x46B1E1},   {Color::from_theme(4, 800), 0xC1E5F5},
+      {Color::from_theme(5, -250), 0xC04F15},  {Color::from_theme(3, 900), 0xDCEAF7},
+      {Color::from_theme(0, -150), 0xD9D9D9},  {Color::from_theme(1, 500), 0x808080},
+      {Color::from_theme(11, 0), 0x96607D},    {Color::from_theme(12, 0), 0x000000},
       {Color::from_theme(255, 500), 0x808080}, {Color::from_rgb(0x0A0B0C), 0x0A0B0C},
       {Color::automatic(), std::nullopt},
   };
@@ -73,12 +73,27 @@ TEST(ParseHexColor, AcceptedAndRejectedForms) {
     const char* text;
     std::optional<uint32_t> packed;
   } cases[] = {
-      {"#1f4e79", 0x1F4E79},     {"1F4E79", 0x1F4E79},    {" ##1F4E79 ", 0x1F4E79}, {"FF1F4E79", 0x1F4E79},
-      {"#001F4E79", 0x1F4E79},   {"\t#abcdef\n", 0xABCDEF}, {"+12345", 0x12345},    {"000000", 0},
-      {"\u00A0#123456\u3000", 0x123456}, {"\u00e9\u00e9123456", 0x123456},
-      {"#FFF", std::nullopt},    {"#1F4E7", std::nullopt}, {"#GGGGGG", std::nullopt}, {"", std::nullopt},
-      {"#", std::nullopt},       {"-12345", std::nullopt}, {"++1234", std::nullopt},  {"12 456", std::nullopt},
-      {"1F4E79A", std::nullopt}, {"\u00e91234", std::nullopt}, {"0x1F4E79", 0x1F4E79},
+      {"#1f4e79", 0x1F4E79},
+      {"1F4E79", 0x1F4E79},
+      {" ##1F4E79 ", 0x1F4E79},
+      {"FF1F4E79", 0x1F4E79},
+      {"#001F4E79", 0x1F4E79},
+      {"\t#abcdef\n", 0xABCDEF},
+      {"+12345", 0x12345},
+      {"000000", 0},
+      {"\u00A0#123456\u3000", 0x123456},
+      {"\u00e9\u00e9123456", 0x123456},
+      {"#FFF", std::nullopt},
+      {"#1F4E7", std::nullopt},
+      {"#GGGGGG", std::nullopt},
+      {"", std::nullopt},
+      {"#", std::nullopt},
+      {"-12345", std::nullopt},
+      {"++1234", std::nullopt},
+      {"12 456", std::nullopt},
+      {"1F4E79A", std::nullopt},
+      {"\u00e91234", std::nullopt},
+      {"0x1F4E79", 0x1F4E79},
   };
   for (const auto& c : cases) EXPECT_EQ(model::parse_hex_color(c.text), c.packed) << '"' << c.text << '"';
 }

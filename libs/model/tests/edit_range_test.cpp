@@ -10,9 +10,10 @@ TEST(EditRange, ContainsIsInclusive) {
   struct Case {
     uint32_t row, col;
     bool inside;
-  } cases[] = {{1, 1, true}, {2, 2, true}, {1, 2, true}, {3, 1, false},
+  } cases[] = {{1, 1, true},  {2, 2, true},  {1, 2, true}, {3, 1, false},
                {0, 1, false}, {1, 0, false}, {2, 3, false}};
-  for (const auto& c : cases) EXPECT_EQ(model::edit_range_contains(r, c.row, c.col), c.inside) << c.row << "," << c.col;
+  for (const auto& c : cases)
+    EXPECT_EQ(model::edit_range_contains(r, c.row, c.col), c.inside) << c.row << "," << c.col;
 
   r.ranges.push_back(core::RangeRef{{10, 0}, {10, 0}});
   EXPECT_TRUE(model::edit_range_contains(r, 10, 0));

@@ -71,9 +71,15 @@ TEST(IconSets, SizesAndDefaultThresholds) {
     const char* set;
     std::vector<double> percents;
   } cases[] = {
-      {"3TrafficLights1", {0, 33, 67}}, {"4Rating", {0, 25, 50, 75}}, {"5Quarters", {0, 20, 40, 60, 80}},
-      {"", {0, 33, 67}},                {"Arrows", {0, 33, 67}},      {"9x", {0, 20, 40, 60, 80}},
-      {"0x", {0, 33, 67}},              {"2Arrows", {0, 33, 67}},     {"4", {0, 25, 50, 75}},
+      {"3TrafficLights1", {0, 33, 67}},
+      {"4Rating", {0, 25, 50, 75}},
+      {"5Quarters", {0, 20, 40, 60, 80}},
+      {"", {0, 33, 67}},
+      {"Arrows", {0, 33, 67}},
+      {"9x", {0, 20, 40, 60, 80}},
+      {"0x", {0, 33, 67}},
+      {"2Arrows", {0, 33, 67}},
+      {"4", {0, 25, 50, 75}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(model::icon_set_size(c.set), c.percents.size()) << c.set;
@@ -107,9 +113,15 @@ TEST(ShapeOutline, PointCountsByKind) {
     model::ShapeKind kind;
     size_t points;
   } cases[] = {
-      {model::ShapeKind::Rectangle, 4}, {model::ShapeKind::TextBox, 4}, {model::ShapeKind::RoundedRectangle, 36},
-      {model::ShapeKind::Ellipse, 72},  {model::ShapeKind::Triangle, 3}, {model::ShapeKind::Line, 0},
-      {model::ShapeKind::Arrow, 0},     {model::ShapeKind::Icon, 0},     {model::ShapeKind::Ink, 0},
+      {model::ShapeKind::Rectangle, 4},
+      {model::ShapeKind::TextBox, 4},
+      {model::ShapeKind::RoundedRectangle, 36},
+      {model::ShapeKind::Ellipse, 72},
+      {model::ShapeKind::Triangle, 3},
+      {model::ShapeKind::Line, 0},
+      {model::ShapeKind::Arrow, 0},
+      {model::ShapeKind::Icon, 0},
+      {model::ShapeKind::Ink, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(model::shape_outline_path(c.kind, 200, 100).size(), c.points);
 }
@@ -117,10 +129,10 @@ TEST(ShapeOutline, PointCountsByKind) {
 TEST(ShapeOutline, RoundedRectangleArcs) {
   auto path = model::shape_outline_path(model::ShapeKind::RoundedRectangle, 200, 100);
   ASSERT_EQ(path.size(), 36u);
-  expect_point(path[0], 183.333f, 0);      // top end of the top-right arc
-  expect_point(path[8], 200, 16.667f);     // its right end
-  expect_point(path[9], 200, 83.333f);     // bottom-right arc starts at angle 0
-  expect_point(path[27], 0, 16.667f);      // top-left arc starts at angle pi
+  expect_point(path[0], 183.333f, 0);   // top end of the top-right arc
+  expect_point(path[8], 200, 16.667f);  // its right end
+  expect_point(path[9], 200, 83.333f);  // bottom-right arc starts at angle 0
+  expect_point(path[27], 0, 16.667f);   // top-left arc starts at angle pi
   expect_point(path[35], 16.667f, 0);
   // Negative sizes use the magnitude for the radius.
   auto flipped = model::shape_outline_path(model::ShapeKind::RoundedRectangle, -200, 100);

@@ -20,10 +20,14 @@ TEST(TableColumnIndex, AsciiCaseFoldedFirstMatch) {
     const char* name;
     std::optional<size_t> index;
   } cases[] = {
-      {{"Item", "Qty"}, "qty", 1},       {{"Item", "Qty"}, "Qty ", std::nullopt},
-      {{"A", "a"}, "a", 0},              {{"Item", "Qty"}, "ITEM", 0},
-      {{"Größe"}, "GRÖSSE", std::nullopt}, {{"Größe"}, "gröSSe", std::nullopt},
-      {{"Größe"}, "GRößE", 0},           {{}, "x", std::nullopt},
+      {{"Item", "Qty"}, "qty", 1},
+      {{"Item", "Qty"}, "Qty ", std::nullopt},
+      {{"A", "a"}, "a", 0},
+      {{"Item", "Qty"}, "ITEM", 0},
+      {{"Größe"}, "GRÖSSE", std::nullopt},
+      {{"Größe"}, "gröSSe", std::nullopt},
+      {{"Größe"}, "GRößE", 0},
+      {{}, "x", std::nullopt},
       {{"", "x"}, "", 0},
   };
   for (const auto& c : cases)
