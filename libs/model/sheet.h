@@ -1,0 +1,99 @@
+#pragma once
+
+// Sheet: one worksheet: its name, cells, row and column settings, view
+// settings, print settings and every object placed on it.
+//
+// Sheets are shared between copies of a workbook and copied on their first
+// write. A copy shares the cell bands, the row and column maps, the cell
+// pictures and the spill maps until it writes them, so copying a sheet costs
+// little even when it holds a lot.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "core/value.h"
+#include "model/cell.h"
+#include "model/cell_store.h"
+#include "model/chart.h"
+#include "model/color.h"
+#include "model/comments.h"
+#include "model/cow.h"
+#include "model/drawing.h"
+#include "model/line_map.h"
+#include "model/passthrough.h"
+#include "model/pivot.h"
+#include "model/print_settings.h"
+#include "model/protection.h"
+#include "model/rules.h"
+#include "model/table.h"
+
+namespace model {
+
+enum class Visibility : uint8_t { Visible, Hidden, VeryHidden };
+enum class SheetView : uint8_t { Normal, PageLayout, PageBreakPreview };
+
+inline constexpr float kDefaultColWidth = 64.0f;
+inline constexpr float kDefaultRowHeight = 20.0f;
+
+using CellPictureMap = std::map<core::CellRef, CellPicturePtr>;
+// Cell -> the value a spill placed there (anchors excluded).
+using SpilledValues = std::map<core::CellRef, core::Value>;
+// Anchor cell -> the area its spill covers (anchor included).
+using SpillAnchors = std::map<core::CellRef, core::RangeRef>;
+
+// Sizes are screen pixels at 100% zoom (96 to the inch; one unit is 0.75 pt).
+struct Sheet {
+  std::string name;
+  CellStore cells;
+  Cow<CellPictureMap> cell_pictures = Cow<CellPictureMap>::make();
+  Cow<LineMap> cols = Cow<LineMap>::make();
+  Cow<LineMap> rows = Cow<LineMap>::make();
+  float default_col_width = kDefaultColWidth;
+  float default_row_height = kDefaultRowHeight;
+  std::vector<core::RangeRef> merges;
+  std::optional<std::pair<uint32_t, uint32_t>> freeze;  // frozen rows, frozen columns
+  std::optional<Color> tab_color;
+  Visibility visibility = Visibility::Visible;
+  bool show_gridlines = true;
+  bool show_headings = true;
+  bool show_formulas = false;
+  bool show_zeros = true;
+  bool right_to_left = false;
+  uint16_t zoom = 100;  // percent
+  std::vector<CondFormat> cond_formats;
+  std::vector<Validation> validations;
+  std::vector<Table> tables;
+  std::optional<AutoFilter> autofilter;
+  std::map<core::CellRef, Comment> comments;
+  std::map<core::CellRef, Hyperlink> hyperlinks;
+  std::vector<Chart> charts;
+  std::vector<Image> images;
+  std::vector<Shape> shapes;
+  std::vector<Sparkline> sparklines;
+  std::vector<Slicer> slicers;
+  std::vector<PivotTable> pivots;
+  std::optional<SheetProtection> protection;  // none: not protected
+  std::vector<EditRange> edit_ranges;
+  PrintSettings print;
+  core::CellRef view_active;
+  core::CellRef view_top_left;
+  SheetView view = SheetView::Normal;
+
+  // ---- Runtime only: never stored in documents ----
+  // Written by recalculation; read by the value lookup and the used range.
+  Cow<SpilledValues> spilled_values = Cow<SpilledValues>::make();
+  Cow<SpillAnchors> spill_anchors = Cow<SpillAnchors>::make();
+  // The XLSX reader's kept worksheet content, carried unchanged.
+  PassthroughPtr passthrough;
+};
+
+// A sheet with the given name (not checked: validate names first) and every
+// other field at its default.
+Sheet sheet_new(std::string name);
+
+}  // namespace model
