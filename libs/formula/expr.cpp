@@ -2,6 +2,22 @@
 
 namespace formula {
 
+namespace {
+
+bool has_children(const Expr& e) {
+  switch (e.kind()) {
+    case ExprKind::Array: return !e.as<ArrayNode>().rows.empty();
+    case ExprKind::Unary: return e.as<UnaryNode>().operand.get() != nullptr;
+    case ExprKind::Binary: return e.as<BinaryNode>().left.get() || e.as<BinaryNode>().right.get();
+    case ExprKind::Call: return !e.as<CallNode>().args.empty();
+    case ExprKind::CallExpr: return e.as<CallExprNode>().callee.get() || !e.as<CallExprNode>().args.empty();
+    case ExprKind::Paren: return e.as<ParenNode>().inner.get() != nullptr;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 ExprBox::ExprBox() : p_(std::make_unique<Expr>(Expr::missing())) {}
 ExprBox::ExprBox(Expr e) : p_(std::make_unique<Expr>(std::move(e))) {}
 ExprBox::ExprBox(const ExprBox& o) : p_(std::make_unique<Expr>(*o.p_)) {}
@@ -9,7 +25,41 @@ ExprBox& ExprBox::operator=(const ExprBox& o) {
   if (this != &o) p_ = std::make_unique<Expr>(*o.p_);
   return *this;
 }
-ExprBox::~ExprBox() = default;
+// A long sum is a chain of boxes thousands deep; destroying it member by
+// member would recurse once per level. Instead the children of each node are
+// moved out onto a work list, so every node dies with no children left.
+ExprBox::~ExprBox() {
+  if (!p_ || !has_children(*p_)) return;
+  std::vector<Expr> pending;
+  pending.push_back(std::move(*p_));
+  while (!pending.empty()) {
+    Expr e = std::move(pending.back());
+    pending.pop_back();
+    auto take = [&](ExprBox& box) {
+      if (box.p_) pending.push_back(std::move(*box.p_));
+    };
+    auto take_all = [&](std::vector<Expr>& items) {
+      for (Expr& item : items) pending.push_back(std::move(item));
+    };
+    switch (e.kind()) {
+      case ExprKind::Array:
+        for (auto& row : e.as<ArrayNode>().rows) take_all(row);
+        break;
+      case ExprKind::Unary: take(e.as<UnaryNode>().operand); break;
+      case ExprKind::Binary:
+        take(e.as<BinaryNode>().left);
+        take(e.as<BinaryNode>().right);
+        break;
+      case ExprKind::Call: take_all(e.as<CallNode>().args); break;
+      case ExprKind::CallExpr:
+        take(e.as<CallExprNode>().callee);
+        take_all(e.as<CallExprNode>().args);
+        break;
+      case ExprKind::Paren: take(e.as<ParenNode>().inner); break;
+      default: break;
+    }
+  }
+}
 
 bool operator==(const ExprBox& a, const ExprBox& b) {
   if (!a.p_ || !b.p_) return a.p_ == b.p_;

@@ -1,0 +1,338 @@
+// Formula text of a whole tree. Left operand chains (a long sum, a run of
+// trimmed ranges, postfix operators) are followed with an explicit stack, so
+// the recursion depth is that of real nesting, which the parser bounds.
+
+#include "formula/printer.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/value.h"
+#include "formula/reference_writer.h"
+
+namespace formula {
+
+namespace {
+
+constexpr std::string_view kBinaryText[] = {"+", "-", "*",  "/",  "^", "&", "=", "<>",
+                                            "<", ">", "<=", ">=", ":", ",", " "};
+
+std::string_view binary_text(BinaryOp op) { return kBinaryText[size_t(op)]; }
+
+bool is_trim(UnaryOp op) {
+  return op == UnaryOp::TrimLeading || op == UnaryOp::TrimTrailing || op == UnaryOp::TrimBoth;
+}
+
+std::string_view trim_text(UnaryOp op) {
+  switch (op) {
+    case UnaryOp::TrimLeading:
+      return ".:";
+    case UnaryOp::TrimTrailing:
+      return ":.";
+    default:
+      return ".:.";
+  }
+}
+
+const BinaryNode* as_range_operator(const Expr& e) {
+  const BinaryNode* b = e.get_if<BinaryNode>();
+  return b && b->op == BinaryOp::Range ? b : nullptr;
+}
+
+// Collects the many small pieces of a formula in a local block and moves
+// them to the output string a block at a time. Pieces of unbounded length
+// (texts, names, sheet prefixes) go to the string itself after a flush, which
+// keeps the order.
+class Sink {
+ public:
+  explicit Sink(std::string& out) : out_(out) {}
+  Sink(const Sink&) = delete;
+  Sink& operator=(const Sink&) = delete;
+
+  // Room for `size` bytes (at most kRoom); commit() what was written.
+  char* room(size_t size) {
+    if (used_ + size > kBlock) flush();
+    return block_ + used_;
+  }
+  void commit(size_t size) { used_ += size; }
+
+  void put(char c) {
+    if (used_ == kBlock) flush();
+    block_[used_++] = c;
+  }
+  void put(std::string_view s) {
+    if (s.empty()) return;  // an empty view may carry a null pointer
+    if (s.size() > kRoom) {
+      string() += s;
+      return;
+    }
+    std::memcpy(room(s.size()), s.data(), s.size());
+    used_ += s.size();
+  }
+  // The output string with everything collected so far appended.
+  std::string& string() {
+    flush();
+    return out_;
+  }
+  void flush() {
+    out_.append(block_, used_);
+    used_ = 0;
+  }
+
+  static constexpr size_t kRoom = 128;
+
+ private:
+  static constexpr size_t kBlock = 1024;
+  std::string& out_;
+  size_t used_ = 0;
+  char block_[kBlock];
+};
+
+// Text still owed after the leftmost operand of a chain: an operator (or a
+// postfix symbol) and, for binary forms, the right operand after it.
+struct Owed {
+  const Expr* right;
+  std::string_view text;
+};
+
+class Printer {
+ public:
+  Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed)
+      : out_(sink), ctx_(ctx), owed_(owed) {}
+
+  void print(const Expr& tree) {
+    const size_t base = owed_.size();
+    const Expr* e = &tree;
+    for (;;) {
+      if (const auto* b = e->get_if<BinaryNode>()) {
+        owed_.push_back({b->right.get(), binary_text(b->op)});
+        e = b->left.get();
+        continue;
+      }
+      if (const auto* u = e->get_if<UnaryNode>()) {
+        const Expr& operand = *u->operand;
+        if (u->op == UnaryOp::Percent ||
+            (u->op == UnaryOp::SpillRange && operand.kind() != ExprKind::Error)) {
+          owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#"});
+          e = &operand;
+          continue;
+        }
+        if (is_trim(u->op)) {
+          if (const BinaryNode* range = as_range_operator(operand)) {
+            owed_.push_back({range->right.get(), trim_text(u->op)});
+            e = range->left.get();
+            continue;
+          }
+        }
+      }
+      break;
+    }
+    print_chain_end(*e);
+    while (owed_.size() > base) {
+      const Owed next = owed_.back();
+      owed_.pop_back();
+      out_.put(next.text);
+      if (next.right) print(*next.right);
+    }
+  }
+
+ private:
+  // Every node that does not continue a left chain; the chain forms are
+  // handled by print() before this is reached.
+  void print_chain_end(const Expr& e) {
+    switch (e.kind()) {
+      case ExprKind::Number: {
+        char* at = out_.room(core::kNumberTextMax);
+        out_.commit(core::write_number_text(e.as<NumberNode>().value, at));
+        return;
+      }
+      case ExprKind::Text:
+        print_text_literal(e.as<TextNode>().text.view());
+        return;
+      case ExprKind::Bool:
+        out_.put(e.as<BoolNode>().value ? "TRUE" : "FALSE");
+        return;
+      case ExprKind::Error:
+        out_.put(core::error_display_text(e.as<ErrorNode>().code));
+        return;
+      case ExprKind::Array:
+        print_array(e.as<ArrayNode>());
+        return;
+      case ExprKind::Ref:
+        print_reference(e.as<RefNode>().ref, ":");
+        return;
+      case ExprKind::Name:
+        print_name(e.as<NameNode>().name);
+        return;
+      case ExprKind::StructRef:
+        append_structured_ref(out_.string(), e.as<StructRefNode>().sref, true);
+        return;
+      case ExprKind::Unary:
+        print_unary(e.as<UnaryNode>());
+        return;
+      case ExprKind::Binary: {
+        const auto& b = e.as<BinaryNode>();
+        print(*b.left);
+        out_.put(binary_text(b.op));
+        print(*b.right);
+        return;
+      }
+      case ExprKind::Call: {
+        const auto& call = e.as<CallNode>();
+        out_.put(call.name);
+        print_arguments(call.args);
+        return;
+      }
+      case ExprKind::CallExpr: {
+        const auto& call = e.as<CallExprNode>();
+        print(*call.callee);
+        print_arguments(call.args);
+        return;
+      }
+      case ExprKind::Missing:
+        return;
+      case ExprKind::Paren:
+        out_.put('(');
+        print(*e.as<ParenNode>().inner);
+        out_.put(')');
+        return;
+    }
+  }
+
+  void print_text_literal(std::string_view text) {
+    out_.put('"');
+    size_t from = 0;
+    for (size_t at = text.find('"'); at != std::string_view::npos; at = text.find('"', at + 1)) {
+      out_.put(text.substr(from, at + 1 - from));
+      out_.put('"');
+      from = at + 1;
+    }
+    out_.put(text.substr(from));
+    out_.put('"');
+  }
+
+  void print_array(const ArrayNode& array) {
+    out_.put('{');
+    for (size_t r = 0; r < array.rows.size(); ++r) {
+      if (r) out_.put(';');
+      const auto& row = array.rows[r];
+      for (size_t c = 0; c < row.size(); ++c) {
+        if (c) out_.put(',');
+        print(row[c]);
+      }
+    }
+    out_.put('}');
+  }
+
+  void print_reference(const Reference& ref, std::string_view separator) {
+    if (ref.sheet.kind == SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell) {
+      // The most common reference of all, written without the general path.
+      char* at = out_.room(detail::kCellTextMax);
+      out_.commit(ctx_.r1c1 ? detail::write_cell_r1c1(ref.area.start, ctx_.base_row, ctx_.base_col, at)
+                            : detail::write_cell_a1(ref.area.start, at));
+      return;
+    }
+    if (ctx_.r1c1) {
+      append_reference_r1c1(out_.string(), ref, ctx_.base_row, ctx_.base_col, separator);
+    } else {
+      append_reference_a1(out_.string(), ref, separator);
+    }
+  }
+
+  // A name scoped by a sheet is stored as "Sheet!Name" with the sheet unquoted.
+  void print_name(std::string_view name) {
+    const size_t bang = name.rfind('!');
+    if (bang == std::string_view::npos) {
+      out_.put(name);
+      return;
+    }
+    append_quoted_sheet_name(out_.string(), name.substr(0, bang));
+    out_.put(name.substr(bang));
+  }
+
+  void print_unary(const UnaryNode& u) {
+    const Expr& operand = *u.operand;
+    switch (u.op) {
+      case UnaryOp::Negate:
+      case UnaryOp::Plus:
+      case UnaryOp::ImplicitIntersection:
+        out_.put(u.op == UnaryOp::Negate ? '-' : u.op == UnaryOp::Plus ? '+' : '@');
+        print(operand);
+        return;
+      case UnaryOp::Percent:
+        print(operand);
+        out_.put('%');
+        return;
+      case UnaryOp::SpillRange:
+        print(operand);
+        if (operand.kind() != ExprKind::Error) out_.put('#');
+        return;
+      case UnaryOp::TrimLeading:
+      case UnaryOp::TrimTrailing:
+      case UnaryOp::TrimBoth:
+        print_trim(u.op, operand);
+        return;
+    }
+  }
+
+  void print_trim(UnaryOp op, const Expr& operand) {
+    if (operand.kind() == ExprKind::Error) {
+      print(operand);
+      return;
+    }
+    if (const auto* ref = operand.get_if<RefNode>(); ref && ref->ref.area.kind != Area::Kind::Cell) {
+      print_reference(ref->ref, trim_text(op));
+      return;
+    }
+    if (const BinaryNode* range = as_range_operator(operand)) {
+      print(*range->left);
+      out_.put(trim_text(op));
+      print(*range->right);
+      return;
+    }
+    // No operator form fits (a single cell, a call): the function form.
+    const char n = char('1' + int(op));
+    out_.put("TRIMRANGE(");
+    print(operand);
+    out_.put(',');
+    out_.put(n);
+    out_.put(',');
+    out_.put(n);
+    out_.put(')');
+  }
+
+  void print_arguments(const std::vector<Expr>& args) {
+    out_.put('(');
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (i) out_.put(',');
+      print(args[i]);
+    }
+    out_.put(')');
+  }
+
+  Sink& out_;
+  const PrintContext& ctx_;
+  std::vector<Owed>& owed_;
+};
+
+static_assert(detail::kCellTextMax <= Sink::kRoom && core::kNumberTextMax <= Sink::kRoom);
+
+}  // namespace
+
+void print_formula(std::string& out, const Expr& tree, const PrintContext& ctx) {
+  // Reused across calls so that printing allocates nothing beyond the output.
+  thread_local std::vector<Owed> owed;
+  const size_t base = owed.size();
+  Sink sink(out);
+  Printer(sink, ctx, owed).print(tree);
+  sink.flush();
+  owed.resize(base);
+}
+
+std::string print_formula_string(const Expr& tree) {
+  std::string out;
+  print_formula(out, tree);
+  return out;
+}
+
+}  // namespace formula

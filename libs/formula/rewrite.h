@@ -1,0 +1,88 @@
+#pragma once
+
+// Rebuilding traversal of a formula tree and the standard rewrites that
+// commands apply when cells, sheets or blocks move. None of them fails: a
+// reference that cannot survive a change becomes the error literal #REF!.
+// Sheet names are compared with ASCII case folding throughout.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "core/cell_ref.h"
+#include "formula/expr.h"
+#include "formula/function_ref.h"
+
+namespace formula {
+
+// Consumes the tree and returns the rewritten one. Post-order: a node's
+// children are rewritten first (left to right, the walk's child order), then
+// `callback` receives the node with its rewritten children and returns the
+// node that takes its place, of any kind. Nodes are moved, never copied.
+// Uses an explicit stack, so tree depth costs no call stack.
+using ExprRewriter = FunctionRef<Expr(Expr&&)>;
+Expr rewrite_formula(Expr tree, ExprRewriter callback);
+
+// Moves the relative parts of every reference by the offsets; a reference
+// with a part moved off the sheet becomes #REF!.
+Expr shift_formula_references(Expr tree, int64_t row_offset, int64_t col_offset);
+// The same movement, wrapping around the sheet edges instead of failing.
+Expr rewrite_formula_with_offsets(Expr tree, int32_t row_offset, int32_t col_offset);
+
+Expr rename_sheet_references(Expr tree, std::string_view old_name, std::string_view new_name);
+// `sheet_names` lists the workbook's sheets in order, the deleted one included.
+Expr delete_sheet_references(Expr tree, std::string_view deleted_name,
+                             std::span<const std::string> sheet_names);
+
+// Which lines a change runs along: rows (cells move down or up) or columns
+// (cells move right or left).
+enum class Axis : uint8_t { Rows = 0, Cols = 1 };
+
+struct InsertLines {
+  uint32_t at = 0;  // index of the first new line
+  uint32_t count = 0;
+  Axis axis = Axis::Rows;
+};
+struct DeleteLines {
+  uint32_t at = 0;  // first deleted line
+  uint32_t count = 0;
+  Axis axis = Axis::Rows;
+};
+// Block bounds are inclusive.
+struct MoveRange {
+  uint32_t top = 0, left = 0, bottom = 0, right = 0;
+  uint32_t dest_row = 0, dest_col = 0;
+};
+struct InsertCells {
+  uint32_t top = 0, left = 0, bottom = 0, right = 0;
+  Axis axis = Axis::Rows;  // Rows: cells below move down; Cols: cells to the right move right
+};
+struct DeleteCells {
+  uint32_t top = 0, left = 0, bottom = 0, right = 0;
+  Axis axis = Axis::Rows;  // Rows: cells below move up; Cols: cells to the right move left
+};
+struct MoveRangeToSheet {
+  std::string sheet;  // where the block goes
+  uint32_t top = 0, left = 0, bottom = 0, right = 0;
+  uint32_t dest_row = 0, dest_col = 0;
+};
+using StructuralChange =
+    std::variant<InsertLines, DeleteLines, MoveRange, InsertCells, DeleteCells, MoveRangeToSheet>;
+
+// Follows a change to the cells of `changed_sheet` in a formula that belongs
+// to `home_sheet`. References through a sheet range never change.
+Expr apply_structural_change(Expr tree, std::string_view home_sheet, std::string_view changed_sheet,
+                             const StructuralChange& change);
+// The rule for one reference; none when the change destroys it.
+std::optional<Reference> adjust_reference(const Reference& ref, const StructuralChange& change);
+
+// The cells a reference covers on its sheet, normalised; whole rows span
+// every column and whole columns every row.
+core::RangeRef reference_rect(const Reference& ref);
+// The cell, or none when it lies beyond the sheet limits.
+std::optional<core::CellRef> cell_ref_in_sheet(uint64_t row, uint64_t col);
+
+}  // namespace formula
