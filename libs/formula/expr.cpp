@@ -6,13 +6,20 @@ namespace {
 
 bool has_children(const Expr& e) {
   switch (e.kind()) {
-    case ExprKind::Array: return !e.as<ArrayNode>().rows.empty();
-    case ExprKind::Unary: return e.as<UnaryNode>().operand.get() != nullptr;
-    case ExprKind::Binary: return e.as<BinaryNode>().left.get() || e.as<BinaryNode>().right.get();
-    case ExprKind::Call: return !e.as<CallNode>().args.empty();
-    case ExprKind::CallExpr: return e.as<CallExprNode>().callee.get() || !e.as<CallExprNode>().args.empty();
-    case ExprKind::Paren: return e.as<ParenNode>().inner.get() != nullptr;
-    default: return false;
+    case ExprKind::Array:
+      return !e.as<ArrayNode>().rows.empty();
+    case ExprKind::Unary:
+      return e.as<UnaryNode>().operand.get() != nullptr;
+    case ExprKind::Binary:
+      return e.as<BinaryNode>().left.get() || e.as<BinaryNode>().right.get();
+    case ExprKind::Call:
+      return !e.as<CallNode>().args.empty();
+    case ExprKind::CallExpr:
+      return e.as<CallExprNode>().callee.get() || !e.as<CallExprNode>().args.empty();
+    case ExprKind::Paren:
+      return e.as<ParenNode>().inner.get() != nullptr;
+    default:
+      return false;
   }
 }
 
@@ -45,18 +52,25 @@ ExprBox::~ExprBox() {
       case ExprKind::Array:
         for (auto& row : e.as<ArrayNode>().rows) take_all(row);
         break;
-      case ExprKind::Unary: take(e.as<UnaryNode>().operand); break;
+      case ExprKind::Unary:
+        take(e.as<UnaryNode>().operand);
+        break;
       case ExprKind::Binary:
         take(e.as<BinaryNode>().left);
         take(e.as<BinaryNode>().right);
         break;
-      case ExprKind::Call: take_all(e.as<CallNode>().args); break;
+      case ExprKind::Call:
+        take_all(e.as<CallNode>().args);
+        break;
       case ExprKind::CallExpr:
         take(e.as<CallExprNode>().callee);
         take_all(e.as<CallExprNode>().args);
         break;
-      case ExprKind::Paren: take(e.as<ParenNode>().inner); break;
-      default: break;
+      case ExprKind::Paren:
+        take(e.as<ParenNode>().inner);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -3,9 +3,9 @@
 
 #include "core/ascii.h"
 #include "core/cell_ref.h"
+#include "formula/char_class.h"
 #include "formula/printer.h"
 #include "formula/reference_writer.h"
-#include "formula/unicode_class.h"
 
 namespace formula {
 
@@ -40,7 +40,9 @@ bool has_char_needing_quotes(std::string_view name) {
       ++pos;
       continue;
     }
-    if (!is_unicode_alnum(next_char(name, pos))) return true;
+    const DecodedChar d = decode_utf8(name, pos);
+    if (!is_unicode_alphanumeric(d.cp)) return true;
+    pos += d.len;
   }
   return false;
 }

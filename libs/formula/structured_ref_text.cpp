@@ -1,8 +1,8 @@
 // Text of structured (table) references: the shortest bracket form that
 // reads back as the same items and columns.
 
+#include "formula/char_class.h"
 #include "formula/printer.h"
-#include "formula/unicode_class.h"
 
 namespace formula {
 
@@ -30,7 +30,7 @@ std::string_view item_text(StructItem item) {
 bool lone_column_needs_inner_brackets(std::string_view name) {
   if (name.empty()) return false;
   if (name.front() == '@') return true;
-  return is_unicode_white_space(first_char(name)) || is_unicode_white_space(last_char(name));
+  return trim_unicode_space(name).size() != name.size();
 }
 
 // The "@" shorthand without inner brackets reads the column up to the
