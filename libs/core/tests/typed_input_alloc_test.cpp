@@ -1,6 +1,7 @@
 // Recognising a number is on the hot path of criteria matching and text
 // coercion: it must not allocate. The replaced global allocation functions
-// below count allocations made on the calling thread.
+// below (every unaligned form, so that each allocation and its release meet
+// the same pair) count allocations made on the calling thread.
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,20 @@ void* operator new[](std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  ++t_allocations;
+  return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  ++t_allocations;
+  return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace core {
 namespace {
