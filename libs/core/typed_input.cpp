@@ -1,5 +1,6 @@
 #include "core/typed_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/ascii.h"
@@ -20,6 +21,8 @@ std::string_view time_format(const ParsedTime& time) {
 
 // The recognizers after the parentheses, in order; the first success wins.
 std::optional<ParsedNumber> recognize(std::string_view text, bool date1904, const NumberLocale& locale) {
+  // Every form holds an ASCII digit somewhere; most plain texts end here.
+  if (std::none_of(text.begin(), text.end(), is_ascii_digit)) return std::nullopt;
   if (auto number = recognize_plain_number(text, locale)) return number;
   if (auto number = recognize_whole_and_fraction(text)) return number;
   if (auto time = parse_time_input(text, *locale.preset, locale.decimal_separator))

@@ -20,7 +20,10 @@ enum class Marker { None, Am, Pm };
 
 std::optional<ParsedTime> parse_time_input(std::string_view text, const LocalePreset& preset,
                                            char32_t decimal_separator) {
-  LowercaseText lowered(trim_white_space(text));
+  // The hour comes first and is all digits.
+  text = trim_white_space(text);
+  if (text.empty() || !is_ascii_digit(text[0])) return std::nullopt;
+  LowercaseText lowered(text);
   LowercaseText am_text(preset.am_text);
   LowercaseText pm_text(preset.pm_text);
   std::string_view rest = lowered.view();

@@ -117,6 +117,12 @@ bool lowercase_equals(std::string_view a, std::string_view b) {
 }
 
 LowercaseText::LowercaseText(std::string_view text) {
+  // Plain ASCII, the common case, lowers byte by byte.
+  if (text.size() <= kInline &&
+      std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    for (char c : text) inline_[size_++] = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return;
+  }
   LowercaseWalker walker(text);
   char32_t c;
   char buf[4];
