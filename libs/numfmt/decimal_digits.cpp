@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 
 namespace numfmt {
@@ -67,11 +68,13 @@ SignificantDigits significant_digits(double x) {
   SignificantDigits out;
   if (!(x > 0) || !std::isfinite(x)) return out;
 
-  // Fast path: a shortest round-trip form of at most 15 digits is already the
-  // value rounded to 15 digits (the value lies within half an ulp of it,
-  // far inside half a unit of the 15th digit).
+  // Fast path: for a normal double, a shortest round-trip form of at most 15
+  // digits is already the value rounded to 15 digits (the value lies within
+  // half an ulp of it, far inside half a unit of the 15th digit). Subnormals
+  // carry too few bits for that to hold.
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific);
+  auto r = x >= DBL_MIN ? std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific)
+                        : std::to_chars_result{buf, std::errc::value_too_large};
   if (r.ec == std::errc()) {
     uint8_t d[20];
     int e;

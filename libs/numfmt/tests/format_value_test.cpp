@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "numfmt/format_cache.h"
+#include "numfmt/general_format.h"
+#include "test_support.h"
+
+namespace numfmt {
+namespace {
+
+using testing_support::locale_of;
+
+struct GeneralCase {
+  double x;
+  size_t width;
+  std::optional<std::string> text;
+};
+
+TEST(GeneralFormat, FitsTheWidth) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  for (const GeneralCase& c : {
+           GeneralCase{123456.7891234, 11, "123456.7891"},
+           GeneralCase{-123456.7891234, 11, "-123456.789"},
+           GeneralCase{12345678901, 11, "12345678901"},
+           GeneralCase{-12345678901, 11, "-1.2346E+10"},
+           GeneralCase{123456789012, 11, "1.23457E+11"},
+           GeneralCase{0.0001, 11, "0.0001"},
+           GeneralCase{0.00001, 11, "1E-05"},
+           GeneralCase{0.000123456789, 11, "0.000123457"},
+           GeneralCase{1e15, 11, "1E+15"},
+           GeneralCase{1e100, 11, "1E+100"},
+           GeneralCase{99999999999.5, 11, "1E+11"},
+           GeneralCase{0.1 + 0.2, 11, "0.3"},
+           GeneralCase{1.0 / 3, 11, "0.333333333"},
+           GeneralCase{-1.0 / 3, 11, "-0.33333333"},
+           GeneralCase{2.0 / 3, 5, "0.667"},
+           GeneralCase{1e-300, 11, "1E-300"},
+           GeneralCase{5e-324, 11, "4.9407E-324"},
+           GeneralCase{1.7976931348623157e308, 11, "1.7977E+308"},
+           GeneralCase{12, 1, std::nullopt},
+           GeneralCase{5, 1, "5"},
+           GeneralCase{0, 11, "0"},
+           GeneralCase{0, 0, std::nullopt},
+           GeneralCase{-0.0, 11, "0"},
+           GeneralCase{12, 2, "12"},
+           GeneralCase{123, 2, std::nullopt},
+           GeneralCase{1234.5, 11, "1234.5"},
+           GeneralCase{9999999999.99, 11, "10000000000"},
+           GeneralCase{1e10, 11, "10000000000"},
+           GeneralCase{std::nan(""), 11, std::nullopt},
+           GeneralCase{-INFINITY, 11, std::nullopt},
+       }) {
+    EXPECT_EQ(format_general(c.x, c.width), c.text) << c.x << " in " << c.width;
+  }
+}
+
+TEST(GeneralFormat, UsesTheLocaleDecimalSeparator) {
+  EXPECT_EQ(format_general(1.5, 11, locale_of("de-DE")), "1,5");
+  EXPECT_EQ(format_general(-1.5e-20, 11, locale_of("de-DE")), "-1,5E-20");
+  EXPECT_EQ(format_general(1.5, 11, locale_of("ja-JP")), "1.5");
+}
+
+TEST(GeneralFormat, SectionFallsBackToHashes) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  SharedFormat f = compile_format_code("General;General");
+  RenderedText r = render_general_section(f->sections[0], 12, 1, core::default_locale());
+  EXPECT_EQ(r.text, "#");
+  r = render_general_section(f->sections[0], 123456789012345678.0, 3, core::default_locale());
+  EXPECT_EQ(r.text, "###");
+  FormattedValue wide = format_value(core::Value::number(-1e-300), *compile_format_code("0;General"), false);
+  EXPECT_EQ(wide.text, "1E-300");
+}
+
+TEST(TextSections, PlaceTheText) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  struct TextCase {
+    const char* code;
+    const char* input;
+    const char* text;
+  };
+  for (const TextCase& c : {TextCase{"(@)", "abc", "(abc)"}, TextCase{"0;0;0;\"<\"@\">\"", "x", "<x>"},
+                            TextCase{"@ @", "ab", "ab ab"}, TextCase{"0.00;@", "abc", "abc"},
+                            TextCase{"0.00", "abc", "abc"}, TextCase{"\"[\"@", "", "["},
+                            TextCase{"0;0;0;0.0@", "t", "0.0t"}}) {
+    FormattedValue v = format_value(core::Value::text(c.input), *compile_format_code(c.code), false);
+    EXPECT_EQ(v.text, c.text) << c.code;
+    EXPECT_FALSE(v.is_number) << c.code;
+  }
+  FormattedValue coloured = format_value(core::Value::text("t"), *compile_format_code("0;0;0;[Green]@*."), false);
+  EXPECT_EQ(coloured.color, (SectionColor{ColorTag::Green, 0}));
+  ASSERT_TRUE(coloured.fill_char);
+  EXPECT_EQ(coloured.fill_position, 1u);
+}
+
+TEST(FormatValue, EveryKindOfValue) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  SharedFormat f = compile_format_code("0.00;-0.00;0.00;\"t:\"@");
+  struct KindCase {
+    core::Value value;
+    const char* text;
+    bool is_number;
+  };
+  const KindCase cases[] = {
+      {core::Value(), "", false},
+      {core::Value::number(1.5), "1.50", true},
+      {core::Value::number(INFINITY), "#NUM!", false},
+      {core::Value::number(std::nan("")), "#NUM!", false},
+      {core::Value::text("x"), "t:x", false},
+      {core::Value::boolean(true), "TRUE", false},  // the text section does not apply
+      {core::Value::error(core::CellError::Div0), "#DIV/0!", false},
+      {core::Value::error(core::CellError::Spill), "#SPILL!", false},
+      {core::array_value(core::array_row({core::Value::number(2), core::Value::text("y")})), "2.00", true},
+      {core::array_value(core::array_row({core::array_value(core::array_row({core::Value::number(2)}))})), "",
+       false},
+  };
+  for (const KindCase& c : cases) {
+    FormattedValue v = format_value(c.value, f, false);
+    EXPECT_EQ(v.text, c.text);
+    EXPECT_EQ(v.is_number, c.is_number) << c.text;
+  }
+}
+
+TEST(FormatValueWithCode, Results) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  auto text = [](const core::Value& v, std::string_view code, bool d1904 = false) {
+    core::CellResult<std::string> r = format_value_with_code(v, code, d1904);
+    return r.ok() ? r.value() : std::string(core::error_display_text(r.error()));
+  };
+  EXPECT_EQ(text(core::Value::text("12"), "0.00"), "12.00");
+  EXPECT_EQ(text(core::Value::text(" 12 "), "0.00"), "12.00");
+  EXPECT_EQ(text(core::Value::text("1,234.5"), "0.0"), "1234.5");
+  EXPECT_EQ(text(core::Value(), "0.00"), "0.00");
+  EXPECT_EQ(text(core::Value::number(5), ""), "");
+  EXPECT_EQ(text(core::Value::error(core::CellError::NA), ""), "");
+  EXPECT_EQ(text(core::Value::number(5), std::string(256, '0')), "#VALUE!");
+  EXPECT_EQ(text(core::Value::number(5), std::string(255, '0')), std::string(254, '0') + "5");
+  EXPECT_EQ(text(core::Value::number(-1), "yyyy"), "#VALUE!");
+  EXPECT_EQ(text(core::Value::number(INFINITY), "yyyy"), "#NUM!");
+  EXPECT_EQ(text(core::Value::error(core::CellError::Ref), "0"), "#REF!");
+  EXPECT_EQ(text(core::Value::text("abc"), "0.00;@"), "abc");
+  EXPECT_EQ(text(core::Value::text(" abc "), "\"<\"@\">\""), "< abc >");
+  EXPECT_EQ(text(core::Value::text("abc"), "0"), "abc");
+  EXPECT_EQ(text(core::Value::boolean(false), "0;0;0;\"b:\"@"), "b:FALSE");
+  EXPECT_EQ(text(core::Value::boolean(true), "0"), "TRUE");
+  EXPECT_EQ(text(core::Value::number(1234.5), "#,##0.00"), "1,234.50");
+  EXPECT_EQ(text(core::array_value(core::array_row({core::Value::number(3)})), "0.0"), "3.0");
+  EXPECT_EQ(text(core::array_value(core::array_row({core::array_value(core::array_row({core::Value::number(3)}))})),
+                 "0.0"),
+            "#VALUE!");
+  // Fill characters are not part of the TEXT result.
+  EXPECT_EQ(text(core::Value::number(5), "*-0"), "5");
+  // A date typed as text keeps its day in a 1904 workbook.
+  EXPECT_EQ(text(core::Value::text("2024-03-01"), "yyyy-mm-dd", true), "2024-03-01");
+  EXPECT_EQ(text(core::Value::text("2024-03-01"), "yyyy-mm-dd", false), "2024-03-01");
+}
+
+TEST(FormatValueWithCode, ReadsCodesInTheLocale) {
+  core::ScopedLocaleOverride de(locale_of("de-DE"));
+  auto text = [](double x, std::string_view code) { return format_value_with_code(core::Value::number(x), code, false).value(); };
+  EXPECT_EQ(text(1234.5, "#.##0,00"), "1.234,50");
+  EXPECT_EQ(text(1.5 / 86400, "h:mm:ss,000"), "0:00:01,500");
+  EXPECT_EQ(text(45292, "TT.MM.JJJJ"), "TT.01.JJJJ");  // only the invariant letters are date parts
+  EXPECT_EQ(text(1234.5, "0,0 \"a.b\""), "1234,5 a.b");
+  // Text values are always read with the invariant separators.
+  EXPECT_EQ(format_value_with_code(core::Value::text("1.5"), "0,00", false).value(), "1,50");
+}
+
+TEST(LocalizeFormatCode, RewritesSeparators) {
+  struct LocCase {
+    const char* tag;
+    const char* code;
+    const char* invariant;
+  };
+  for (const LocCase& c : {LocCase{"de-DE", "#.##0,00", "#,##0.00"}, LocCase{"de-DE", "h:mm:ss,000", "h:mm:ss.000"},
+                           LocCase{"de-DE", "0,00 \"a.b,c\"", "0.00 \"a.b,c\""},
+                           LocCase{"de-DE", "[$€-407] #.##0", "[$€-407] #,##0"},
+                           LocCase{"de-DE", "0,0;dd.mm.yy", "0.0;dd.mm.yy"},
+                           LocCase{"de-DE", "0\\,0*,_,", "0\\,0*,_,"},
+                           LocCase{"fr-FR", "# ##0,00", "# ##0.00"}, LocCase{"fr-FR", "0.5", "0\\.5"},
+                           LocCase{"fr-FR", "#\u202F##0", "#\u202F##0"},
+                           LocCase{"en-US", "#,##0.00", "#,##0.00"}}) {
+    EXPECT_EQ(localize_format_code(c.code, locale_of(c.tag)), c.invariant) << c.tag << " " << c.code;
+  }
+}
+
+TEST(RegionalCurrency, FollowsTheLocale) {
+  struct CurCase {
+    const char* tag;
+    double x;
+    uint32_t id;
+    const char* text;
+  };
+  for (const CurCase& c : {CurCase{"de-DE", 1234.5, 7, "1.234,50 € "}, CurCase{"de-DE", -1234.5, 7, "(1.234,50 €)"},
+                           CurCase{"de-DE", -1234.5, 6, "(1.235 €)"}, CurCase{"en-US", -1234.5, 7, "($1,234.50)"},
+                           CurCase{"en-US", 1234.5, 5, "$1,235 "}, CurCase{"ja-JP", 1234.5, 5, "¥1,235 "},
+                           CurCase{"de-DE", 0, 44, "  -   € "}, CurCase{"en-US", 0, 44, " $ -   "}}) {
+    core::ScopedLocaleOverride loc(locale_of(c.tag));
+    FormattedValue v = format_value(core::Value::number(c.x), *compile_format_code(*builtin_format_code(c.id)), false);
+    std::string shown = v.text;
+    if (v.fill_char) shown.insert(v.fill_position, " ");
+    EXPECT_EQ(shown, c.text) << c.tag << " id " << c.id;
+  }
+}
+
+TEST(FormatCaches, ShareCompiledFormats) {
+  SharedFormat a = compiled_format("0.000\"x\"");
+  SharedFormat b = compiled_format("0.000\"x\"");
+  EXPECT_EQ(a.get(), b.get());
+  SharedFormat c = cached_format("0.000\"x\"");
+  EXPECT_EQ(c.get(), a.get());  // the thread cache is filled from the process cache
+  EXPECT_EQ(cached_format("0.000\"x\"").get(), c.get());
+  std::string long_code(300, '0');
+  EXPECT_NE(cached_format(long_code).get(), cached_format(long_code).get());  // too long to keep
+}
+
+TEST(FormatCaches, ProcessCacheIsBoundedAndThreadSafe) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 3000; ++i) {
+        std::string code = "0.0\"" + std::to_string(t * 3000 + i) + "\"";
+        SharedFormat f = compiled_format(code);
+        ASSERT_EQ(f->code, code);
+        ASSERT_EQ(cached_format(code)->code, code);
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_LE(compiled_format_cache_size(), 4097u);
+}
+
+}  // namespace
+}  // namespace numfmt
