@@ -459,6 +459,29 @@ void keep_only(std::vector<FormatToken>& tokens, TokenKind keep) {
   tokens = std::move(out);
 }
 
+NumberLayout number_layout(const std::vector<FormatToken>& tokens) {
+  NumberLayout l;
+  const int32_t n = static_cast<int32_t>(tokens.size());
+  for (int32_t i = 0; i < n; ++i) {
+    if (tokens[i].kind == TokenKind::DecimalPoint && l.point < 0) l.point = i;
+    if (tokens[i].kind == TokenKind::Exponent && l.exponent < 0) l.exponent = i;
+  }
+  const int32_t int_end = l.point >= 0 ? l.point : (l.exponent >= 0 ? l.exponent : n);
+  const int32_t dec_end = l.exponent >= 0 ? l.exponent : n;
+  for (int32_t i = 0; i < n; ++i) {
+    if (tokens[i].kind != TokenKind::Digit) continue;
+    const auto pos = static_cast<uint16_t>(i);
+    if (i < int_end) {
+      l.integer_digits.push_back(pos);
+    } else if (l.point >= 0 && i > l.point && i < dec_end) {
+      l.decimal_digits.push_back(pos);
+    } else if (l.exponent >= 0 && i > l.exponent) {
+      l.exponent_digits.push_back(pos);
+    }
+  }
+  return l;
+}
+
 void compile_number(std::vector<FormatToken>& tokens, FormatSection& sec) {
   const size_t n = tokens.size();
   // digit_follows[i]: the tokens after i, commas skipped, begin with a digit.
@@ -586,6 +609,7 @@ void compile_number(std::vector<FormatToken>& tokens, FormatSection& sec) {
   }
   tokens = std::move(out);
   sec.kind = SectionKind::Number;
+  if (!sec.fraction) sec.layout = number_layout(tokens);
 }
 
 FormatSection compile_section(std::string_view text) {

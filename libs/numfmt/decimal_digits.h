@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace numfmt {
@@ -38,6 +39,22 @@ DecimalParts round_decimal_digits(const std::array<uint8_t, 15>& digits, int64_t
 // The same, writing into existing strings so hot paths reuse their storage.
 void round_decimal_digits_into(const std::array<uint8_t, 15>& digits, int64_t exponent, size_t decimals,
                                std::string& integer_part, std::string& fraction_part);
+
+// The same rounding into one inline buffer, for hot paths: the integer
+// digits followed by exactly `decimals` fraction digits. Decimals are capped
+// at 400 (callers with more use round_decimal_digits).
+struct RoundedDigits {
+  static constexpr size_t kMaxDecimals = 400;
+  char text[724];
+  uint32_t integer_len = 0;
+  uint32_t fraction_len = 0;
+  const char* first = text;
+
+  std::string_view integer_part() const { return std::string_view(first, integer_len); }
+  std::string_view fraction_part() const { return std::string_view(first + integer_len, fraction_len); }
+};
+void round_decimal_digits_raw(const std::array<uint8_t, 15>& digits, int64_t exponent, size_t decimals,
+                              RoundedDigits& out);
 
 // The rounded digits of a positive finite x; anything else gives an empty
 // integer part and `decimals` zeros (at most 1600).

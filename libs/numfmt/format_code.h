@@ -118,6 +118,16 @@ enum class FormatCategory : uint8_t {
   Custom = 11,
 };
 
+// Token positions of a Number section's parts (without a fraction bar),
+// worked out at compile time so that formatting a cell searches nothing.
+struct NumberLayout {
+  std::vector<uint16_t> integer_digits;   // Digit tokens before the point (or exponent)
+  std::vector<uint16_t> decimal_digits;   // between the point and the exponent or the end
+  std::vector<uint16_t> exponent_digits;  // after the exponent
+  int32_t point = -1;                     // the first DecimalPoint
+  int32_t exponent = -1;                  // the first Exponent
+};
+
 struct FormatSection {
   std::vector<FormatToken> tokens;
   std::optional<uint32_t> locale_id;  // from a "[$sym-id]" prefix
@@ -134,6 +144,7 @@ struct FormatSection {
   bool has_currency = false;
   bool has_fill = false;
   SectionKind kind = SectionKind::Number;
+  NumberLayout layout;  // derived from tokens; Number sections only
 };
 
 struct CompiledFormat {

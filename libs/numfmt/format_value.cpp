@@ -30,22 +30,11 @@ bool condition_holds(const FormatSection& s, double x) {
   return false;
 }
 
-FormattedValue from_rendered(RenderedText&& r, SectionColor color) {
-  FormattedValue v;
-  v.text = std::move(r.text);
-  v.fill_char = r.fill_char;
-  v.fill_position = r.fill_char ? r.fill_position : 0;
-  v.color = color;
-  v.is_number = true;
-  return v;
-}
+TextSink sink_of(FormattedValue& v) { return TextSink{v.text, v.fill_char, v.fill_position}; }
 
-NumberFormatResult general_result(double x, const core::NumberLocale& locale) {
-  NumberFormatResult out;
-  auto g = format_general(x, kGeneralWidth, locale);
-  out.value.text = g ? std::move(*g) : std::string(kHashes);
-  out.value.is_number = true;
-  return out;
+void general_into(double x, const core::NumberLocale& locale, FormattedValue& out) {
+  if (!format_general_into(x, kGeneralWidth, locale, out.text)) out.text.assign(kHashes);
+  out.is_number = true;
 }
 
 // The code that replaces one following the regional settings, or none.
@@ -72,10 +61,14 @@ std::optional<std::string> regional_replacement(const CompiledFormat& f, const c
   return std::nullopt;
 }
 
-NumberFormatResult format_sections(const CompiledFormat& f, double x, bool date1904,
-                                   const core::NumberLocale& locale) {
+// Formats x into `out` (empty on entry); returns the overflow flag.
+bool format_sections(const CompiledFormat& f, double x, bool date1904, const core::NumberLocale& locale,
+                     FormattedValue& out) {
   const uint32_t n = f.numeric_section_count;
-  if (f.is_general || n == 0 || n > f.sections.size()) return general_result(x, locale);
+  if (f.is_general || n == 0 || n > f.sections.size()) {
+    general_into(x, locale, out);
+    return false;
+  }
 
   const std::optional<ConditionOp>& c0 = f.sections[0].condition_op;
   const bool has_c1 = n >= 2 && f.sections[1].condition_op.has_value();
@@ -105,47 +98,40 @@ NumberFormatResult format_sections(const CompiledFormat& f, double x, bool date1
     chosen = condition_holds(f.sections[1], x) ? 1 : 0;
     minus = false;
   }
-  if (chosen >= n) return general_result(x, locale);
+  if (chosen >= n) {
+    general_into(x, locale, out);
+    return false;
+  }
 
   const FormatSection& sec = f.sections[chosen];
-  const bool negative = x < 0;
+  const bool sign = minus && x < 0;
   const double ax = std::fabs(x);
-  NumberFormatResult out;
+  out.color = sec.color;
+  out.is_number = true;
   switch (sec.kind) {
-    case SectionKind::Number: {
-      RenderedText r = render_number(sec, ax, locale);
-      if (minus && negative && !r.all_zero) prepend_text(r, "-");
-      out.value = from_rendered(std::move(r), sec.color);
-      break;
-    }
-    case SectionKind::DateTime: {
-      std::optional<RenderedText> r;
-      if (!(minus && negative)) r = render_datetime(sec, ax, date1904, locale);
-      if (!r) {
-        out.value.text = std::string(kHashes);
-        out.value.color = sec.color;
-        out.value.is_number = true;
-        out.overflow = true;
-        break;
+    case SectionKind::Number:
+      if (!render_number_into(sec, ax, locale, sink_of(out)) && sign) prepend_text(sink_of(out), "-");
+      return false;
+    case SectionKind::DateTime:
+      if (sign || !render_datetime_into(sec, ax, date1904, locale, sink_of(out))) {
+        out.text.assign(kHashes);
+        out.fill_char.reset();
+        out.fill_position = 0;
+        return true;
       }
-      out.value = from_rendered(std::move(*r), sec.color);
-      break;
-    }
-    case SectionKind::General: {
-      const bool sign = minus && negative;
-      RenderedText r = render_general_section(sec, ax, sign ? kGeneralWidth - 1 : kGeneralWidth, locale);
-      if (sign) prepend_text(r, "-");
-      out.value = from_rendered(std::move(r), sec.color);
-      break;
-    }
+      return false;
+    case SectionKind::General:
+      render_general_section_into(sec, ax, sign ? kGeneralWidth - 1 : kGeneralWidth, locale, sink_of(out));
+      if (sign) prepend_text(sink_of(out), "-");
+      return false;
     case SectionKind::Text: {
-      auto g = format_general(x, kGeneralWidth, locale);
-      RenderedText r = render_text_section(sec, g ? std::string_view(*g) : std::string_view());
-      out.value = from_rendered(std::move(r), sec.color);
-      break;
+      std::string general;
+      format_general_into(x, kGeneralWidth, locale, general);
+      render_text_section_into(sec, general, sink_of(out));
+      return false;
     }
   }
-  return out;
+  return false;
 }
 
 FormattedValue plain(std::string_view text) {
@@ -157,9 +143,22 @@ FormattedValue plain(std::string_view text) {
 FormattedValue text_through_section(const CompiledFormat& f, std::string_view text) {
   if (!f.text_section || *f.text_section >= f.sections.size()) return plain(text);
   const FormatSection& sec = f.sections[*f.text_section];
-  FormattedValue v = from_rendered(render_text_section(sec, text), sec.color);
-  v.is_number = false;
+  FormattedValue v;
+  render_text_section_into(sec, text, sink_of(v));
+  v.color = sec.color;
   return v;
+}
+
+// The number formatter with the regional substitution in front.
+bool format_number_into(const CompiledFormat& f, double x, bool date1904, const core::NumberLocale& locale,
+                        FormattedValue& out) {
+  if (f.regional_kind && locale.preset->tag != "en-US") {
+    if (std::optional<std::string> code = regional_replacement(f, locale)) {
+      SharedFormat replacement = cached_format(*code);
+      if (!replacement->regional_kind) return format_sections(*replacement, x, date1904, locale, out);
+    }
+  }
+  return format_sections(f, x, date1904, locale, out);
 }
 
 }  // namespace
@@ -170,13 +169,9 @@ NumberFormatResult format_with_code(const CompiledFormat& f, double x, bool date
 
 NumberFormatResult format_with_code(const CompiledFormat& f, double x, bool date1904,
                                     const core::NumberLocale& locale) {
-  if (f.regional_kind && locale.preset->tag != "en-US") {
-    if (std::optional<std::string> code = regional_replacement(f, locale)) {
-      SharedFormat replacement = cached_format(*code);
-      if (!replacement->regional_kind) return format_sections(*replacement, x, date1904, locale);
-    }
-  }
-  return format_sections(f, x, date1904, locale);
+  NumberFormatResult r;
+  r.overflow = format_number_into(f, x, date1904, locale, r.value);
+  return r;
 }
 
 FormattedValue format_value(const core::Value& value, const SharedFormat& format, bool date1904) {
@@ -190,7 +185,9 @@ FormattedValue format_value(const core::Value& value, const CompiledFormat& f, b
     case core::ValueKind::Number: {
       const double x = value.as_number();
       if (!std::isfinite(x)) return plain("#NUM!");
-      return format_with_code(f, x, date1904).value;
+      FormattedValue out;
+      format_number_into(f, x, date1904, core::current_locale(), out);
+      return out;
     }
     case core::ValueKind::Text:
       return text_through_section(f, value.as_text());
@@ -256,9 +253,9 @@ core::CellResult<std::string> format_value_with_code(const core::Value& value, s
     }
   }
   if (!std::isfinite(x)) return core::CellError::Num;
-  NumberFormatResult r = format_with_code(*f, x, date1904, locale);
-  if (r.overflow) return core::CellError::Value;
-  return std::move(r.value.text);
+  FormattedValue out;
+  if (format_number_into(*f, x, date1904, locale, out)) return core::CellError::Value;
+  return std::move(out.text);
 }
 
 }  // namespace numfmt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "numfmt/decimal_digits.h"
 #include "numfmt/utf8.h"
@@ -10,49 +11,43 @@ namespace numfmt {
 
 namespace {
 
-struct Scratch {
-  std::string ip, fp;
-};
-
-Scratch& scratch() {
-  thread_local Scratch s;
-  return s;
-}
-
-void strip_trailing_zeros(std::string& s) {
-  size_t n = s.size();
-  while (n > 0 && s[n - 1] == '0') --n;
-  s.resize(n);
-}
-
-// sign, integer digits ("0" when none), then "." and the fraction when any.
-size_t build_mantissa(char* buf, bool negative, const std::string& ip, const std::string& fp) {
+// sign, integer digits ("0" when none), then "." and the fraction without
+// its trailing zeros, when any digit remains.
+size_t build_mantissa(char* buf, bool negative, std::string_view ip, std::string_view fp) {
   size_t len = 0;
   if (negative) buf[len++] = '-';
   if (ip.empty()) {
     buf[len++] = '0';
   } else {
-    std::copy(ip.begin(), ip.end(), buf + len);
+    std::memcpy(buf + len, ip.data(), ip.size());
     len += ip.size();
   }
   if (!fp.empty()) {
     buf[len++] = '.';
-    std::copy(fp.begin(), fp.end(), buf + len);
+    std::memcpy(buf + len, fp.data(), fp.size());
     len += fp.size();
   }
   return len;
 }
 
-std::string finish(const char* buf, size_t len, const core::NumberLocale& locale) {
-  std::string out(buf, len);
-  if (locale.decimal_separator != U'.') {
-    size_t dot = out.find('.');
-    if (dot != std::string::npos) {
-      utf8::Char sep = utf8::Char::of(locale.decimal_separator);
-      out.replace(dot, 1, sep.view());
-    }
+std::string_view without_trailing_zeros(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && s[n - 1] == '0') --n;
+  return s.substr(0, n);
+}
+
+// Appends the candidate with its "." as the locale's decimal separator.
+bool finish(const char* buf, size_t len, const core::NumberLocale& locale, std::string& out) {
+  const std::string_view text(buf, len);
+  const size_t dot = locale.decimal_separator == U'.' ? std::string_view::npos : text.find('.');
+  if (dot == std::string_view::npos) {
+    out.append(text);
+  } else {
+    out.append(text.substr(0, dot));
+    out.append(utf8::Char::of(locale.decimal_separator).view());
+    out.append(text.substr(dot + 1));
   }
-  return out;
+  return true;
 }
 
 }  // namespace
@@ -60,40 +55,46 @@ std::string finish(const char* buf, size_t len, const core::NumberLocale& locale
 std::optional<std::string> format_general(double x, size_t n) { return format_general(x, n, core::current_locale()); }
 
 std::optional<std::string> format_general(double x, size_t n, const core::NumberLocale& locale) {
-  if (!std::isfinite(x)) return std::nullopt;
+  std::string out;
+  if (!format_general_into(x, n, locale, out)) return std::nullopt;
+  return out;
+}
+
+bool format_general_into(double x, size_t n, const core::NumberLocale& locale, std::string& out) {
+  if (!std::isfinite(x)) return false;
   if (x == 0) {
-    if (n == 0) return std::nullopt;
-    return std::string("0");
+    if (n == 0) return false;
+    out.push_back('0');
+    return true;
   }
   const bool negative = x < 0;
   const SignificantDigits sd = significant_digits(std::fabs(x));
   const int64_t e = sd.exponent;
   const int64_t u = std::max<int64_t>(e, 0) + (negative ? 1 : 0);
   const int64_t width = static_cast<int64_t>(std::min<size_t>(n, 1u << 20));
-  Scratch& s = scratch();
-  // Candidates never exceed sign, 309 integer digits, point and the decimals.
+  RoundedDigits r;
+  // Candidates never exceed sign, 309 integer digits, point and 40 decimals.
   char buf[400];
 
   if (e >= -4 && u < width) {
     int64_t d = std::max<int64_t>(width - u - 2, 0);
-    d = std::min<int64_t>(d, 40);  // more decimals than 15 digits only add zeros
+    d = std::min<int64_t>(d, 40);  // more decimals than 15 digits reach only add zeros
     for (; d >= 0; --d) {
-      round_decimal_digits_into(sd.digits, e, static_cast<size_t>(d), s.ip, s.fp);
-      strip_trailing_zeros(s.fp);
-      if (s.ip.empty() && s.fp.empty()) break;
-      size_t len = build_mantissa(buf, negative, s.ip, s.fp);
-      if (static_cast<int64_t>(len) <= width) return finish(buf, len, locale);
+      round_decimal_digits_raw(sd.digits, e, static_cast<size_t>(d), r);
+      const std::string_view fp = without_trailing_zeros(r.fraction_part());
+      if (r.integer_len == 0 && fp.empty()) break;
+      const size_t len = build_mantissa(buf, negative, r.integer_part(), fp);
+      if (static_cast<int64_t>(len) <= width) return finish(buf, len, locale, out);
     }
   }
   for (int64_t d = std::min<int64_t>(width, 14); d >= 0; --d) {
     int64_t shown = e;
-    round_decimal_digits_into(sd.digits, 0, static_cast<size_t>(d), s.ip, s.fp);
-    if (s.ip.size() > 1) {
-      round_decimal_digits_into(sd.digits, -1, static_cast<size_t>(d), s.ip, s.fp);
+    round_decimal_digits_raw(sd.digits, 0, static_cast<size_t>(d), r);
+    if (r.integer_len > 1) {
+      round_decimal_digits_raw(sd.digits, -1, static_cast<size_t>(d), r);
       shown = e + 1;
     }
-    strip_trailing_zeros(s.fp);
-    size_t len = build_mantissa(buf, negative, s.ip, s.fp);
+    size_t len = build_mantissa(buf, negative, r.integer_part(), without_trailing_zeros(r.fraction_part()));
     buf[len++] = 'E';
     buf[len++] = shown < 0 ? '-' : '+';
     uint64_t a = static_cast<uint64_t>(shown < 0 ? -shown : shown);
@@ -105,23 +106,25 @@ std::optional<std::string> format_general(double x, size_t n, const core::Number
     } while (a != 0);
     if (k < 2) digits[k++] = '0';
     while (k > 0) buf[len++] = digits[--k];
-    if (static_cast<int64_t>(len) <= width) return finish(buf, len, locale);
+    if (static_cast<int64_t>(len) <= width) return finish(buf, len, locale, out);
   }
-  return std::nullopt;
+  return false;
 }
 
 RenderedText render_text_section(const FormatSection& sec, std::string_view text) {
   RenderedText r;
+  render_text_section_into(sec, text, TextSink::of(r));
+  return r;
+}
+
+void render_text_section_into(const FormatSection& sec, std::string_view text, TextSink r) {
   for (const FormatToken& t : sec.tokens) {
     switch (t.kind) {
       case TokenKind::TextPlaceholder:
         r.text.append(text);
         break;
       case TokenKind::Fill:
-        if (!r.fill_char) {
-          r.fill_char = t.fill;
-          r.fill_position = r.text.size();
-        }
+        r.fill(t.fill);
         break;
       case TokenKind::Literal:
         r.text.append(t.text);
@@ -131,25 +134,23 @@ RenderedText render_text_section(const FormatSection& sec, std::string_view text
         break;
     }
   }
-  return r;
 }
 
 RenderedText render_general_section(const FormatSection& sec, double x, size_t n, const core::NumberLocale& locale) {
   RenderedText r;
+  render_general_section_into(sec, x, n, locale, TextSink::of(r));
+  return r;
+}
+
+void render_general_section_into(const FormatSection& sec, double x, size_t n, const core::NumberLocale& locale,
+                                 TextSink r) {
   for (const FormatToken& t : sec.tokens) {
     switch (t.kind) {
       case TokenKind::General:
-        if (auto g = format_general(x, n, locale)) {
-          r.text.append(*g);
-        } else {
-          r.text.append(std::max<size_t>(1, std::min<size_t>(n, 11)), '#');
-        }
+        if (!format_general_into(x, n, locale, r.text)) r.text.append(std::max<size_t>(1, std::min<size_t>(n, 11)), '#');
         break;
       case TokenKind::Fill:
-        if (!r.fill_char) {
-          r.fill_char = t.fill;
-          r.fill_position = r.text.size();
-        }
+        r.fill(t.fill);
         break;
       case TokenKind::Literal:
         r.text.append(t.text);
@@ -159,7 +160,6 @@ RenderedText render_general_section(const FormatSection& sec, double x, size_t n
         break;
     }
   }
-  return r;
 }
 
 }  // namespace numfmt

@@ -18,13 +18,18 @@ namespace numfmt {
 // column. None when no form of the number fits in n characters.
 std::optional<std::string> format_general(double x, size_t n);
 std::optional<std::string> format_general(double x, size_t n, const core::NumberLocale& locale);
+// The same, appended to `out`; false (and nothing written) when nothing fits.
+bool format_general_into(double x, size_t n, const core::NumberLocale& locale, std::string& out);
 
 // Puts the text at each "@" of the section.
 RenderedText render_text_section(const FormatSection& section, std::string_view text);
+void render_text_section_into(const FormatSection& section, std::string_view text, TextSink out);
 
 // A General number among literals. x is non-negative; n is 11, or 10 when the
 // caller will put a minus sign in front.
 RenderedText render_general_section(const FormatSection& section, double x, size_t n,
                                     const core::NumberLocale& locale);
+void render_general_section_into(const FormatSection& section, double x, size_t n,
+                                 const core::NumberLocale& locale, TextSink out);
 
 }  // namespace numfmt

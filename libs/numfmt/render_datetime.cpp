@@ -16,14 +16,15 @@ constexpr int64_t kDayMs = 86'400'000;
 // Decimal text; a count of 2 or more pads with zeros to min(count, 20) digits.
 void append_number(std::string& out, uint64_t v, unsigned count) {
   char buf[24];
-  int n = 0;
+  char* end = buf + sizeof buf;
+  char* p = end;
   do {
-    buf[n++] = static_cast<char>('0' + v % 10);
+    *--p = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0);
-  const int width = count >= 2 ? static_cast<int>(std::min(count, 20u)) : 1;
-  for (int i = n; i < width; ++i) out.push_back('0');
-  while (n > 0) out.push_back(buf[--n]);
+  const ptrdiff_t width = count >= 2 ? static_cast<ptrdiff_t>(std::min(count, 20u)) : 1;
+  while (end - p < width) *--p = '0';
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 void append_first_char(std::string& out, std::string_view s) {
@@ -40,8 +41,15 @@ const core::LocalePreset* preset_of_locale_id(std::optional<uint32_t> locale_id)
 
 std::optional<RenderedText> render_datetime(const FormatSection& sec, double serial, bool date1904,
                                             const core::NumberLocale& locale) {
+  RenderedText r;
+  if (!render_datetime_into(sec, serial, date1904, locale, TextSink::of(r))) return std::nullopt;
+  return r;
+}
+
+bool render_datetime_into(const FormatSection& sec, double serial, bool date1904, const core::NumberLocale& locale,
+                          TextSink r) {
   const double limit = date1904 ? core::kMaxSerial1904 + 1 : core::kMaxSerial1900 + 1;
-  if (!std::isfinite(serial) || serial < 0 || serial >= limit) return std::nullopt;
+  if (!std::isfinite(serial) || serial < 0 || serial >= limit) return false;
 
   unsigned fraction_digits = 0;
   bool needs_calendar = false, twelve_hour = false;
@@ -84,7 +92,7 @@ std::optional<RenderedText> render_datetime(const FormatSection& sec, double ser
   core::DateTimeParts date{};
   if (needs_calendar) {
     auto d = core::serial_to_datetime(date1904, static_cast<double>(days));
-    if (!d) return std::nullopt;
+    if (!d) return false;
     date = *d;
   }
 
@@ -93,14 +101,11 @@ std::optional<RenderedText> render_datetime(const FormatSection& sec, double ser
   const utf8::Char point = utf8::Char::of(locale.decimal_separator);
   const bool before_noon = ms <= 43'199'999;
 
-  RenderedText r;
   std::string& out = r.text;
+  out.reserve(out.size() + 24);
   for (const FormatToken& t : sec.tokens) {
     if (t.kind == TokenKind::Fill) {
-      if (!r.fill_char) {
-        r.fill_char = t.fill;
-        r.fill_position = out.size();
-      }
+      r.fill(t.fill);
       continue;
     }
     if (t.kind != TokenKind::DateTime) {
@@ -186,7 +191,7 @@ std::optional<RenderedText> render_datetime(const FormatSection& sec, double ser
       }
     }
   }
-  return r;
+  return true;
 }
 
 }  // namespace numfmt

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "numfmt/decimal_digits.h"
 #include "numfmt/utf8.h"
@@ -11,30 +12,41 @@ namespace numfmt {
 
 namespace {
 
-// Per-token texts while a section renders. Kept per thread and reused, so
-// rendering a cell allocates nothing once the thread has warmed up.
+// A piece of Scratch::buf.
+struct Span {
+  uint32_t off = 0;
+  uint32_t len = 0;
+};
+
+// Per-token texts while a section renders: what a token shows (out), what is
+// written just before it (pre) and what replaces a Literal's own text (ovr).
+// Kept per thread and reused, so rendering a cell allocates nothing once the
+// thread has warmed up.
 struct Scratch {
-  std::vector<std::string> outputs;    // what a token shows
-  std::vector<std::string> prefixes;   // written just before a token
-  std::vector<std::string> overrides;  // replaces a Literal's own text
-  std::vector<char> has_override;
-  std::vector<size_t> int_ph, dec_ph, exp_ph, num_ph, den_ph;
-  std::string int_part, frac_part, text;
+  std::string buf;
+  std::vector<Span> out, pre, ovr;
+  std::vector<uint8_t> has_ovr;
+  std::vector<uint16_t> int_ph, num_ph, den_ph;
+  RoundedDigits rounded;
+  std::string num_text, den_text;
 
   void reset(size_t n) {
-    auto fit = [n](std::vector<std::string>& v) {
-      if (v.size() < n) v.resize(n);
-      for (size_t i = 0; i < n; ++i) v[i].clear();
-    };
-    fit(outputs);
-    fit(prefixes);
-    fit(overrides);
-    has_override.assign(n, 0);
+    buf.clear();
+    out.assign(n, Span{});
+    pre.assign(n, Span{});
+    ovr.assign(n, Span{});
+    has_ovr.assign(n, 0);
     int_ph.clear();
-    dec_ph.clear();
-    exp_ph.clear();
     num_ph.clear();
     den_ph.clear();
+  }
+  std::string_view view(Span s) const { return std::string_view(buf.data() + s.off, s.len); }
+  uint32_t mark() const { return static_cast<uint32_t>(buf.size()); }
+  Span since(uint32_t start) const { return Span{start, static_cast<uint32_t>(buf.size()) - start}; }
+  void set(std::vector<Span>& where, size_t i, std::string_view text) {
+    uint32_t start = mark();
+    buf.append(text);
+    where[i] = since(start);
   }
 };
 
@@ -60,31 +72,69 @@ bool only_zeros(std::string_view s) {
   return true;
 }
 
+// Fills the outputs of the Digit tokens at `placeholders` (left to right) with
+// `digits`, right-aligned; the leftmost takes every digit left over, so none
+// is lost. `group` (empty for none) falls every three positions from the
+// right; a "?" without a digit counts as a position and shows a space there.
+// With force_zero the rightmost placeholder shows "0" when no digit is left.
+template <typename Positions>
+void place_integer_digits(const std::vector<FormatToken>& tokens, const Positions& placeholders,
+                          std::string_view digits, std::string_view group, bool force_zero, Scratch& s) {
+  size_t remaining = digits.size();
+  uint64_t k = 0;
+  const bool grouping = !group.empty();
+  auto sep_due = [&](uint64_t at) { return grouping && at > 0 && at % 3 == 0; };
+  for (size_t idx = placeholders.size(); idx-- > 0;) {
+    const size_t pos = placeholders[idx];
+    const uint32_t start = s.mark();
+    if (remaining > 0) {
+      const size_t take = idx == 0 ? remaining : 1;
+      const size_t first = remaining - take;
+      for (size_t q = 0; q < take; ++q) {
+        s.buf.push_back(digits[first + q]);
+        if (sep_due(k + (take - 1 - q))) s.buf.append(group);
+      }
+      k += take;
+      remaining = first;
+    } else {
+      char ph = tokens[pos].digit;
+      if (force_zero && idx + 1 == placeholders.size()) ph = '0';
+      if (ph == '0') {
+        s.buf.push_back('0');
+        if (sep_due(k)) s.buf.append(group);
+        ++k;
+      } else if (ph == '?') {
+        s.buf.push_back(' ');
+        if (sep_due(k)) s.buf.push_back(' ');
+        ++k;
+      }
+    }
+    s.out[pos] = s.since(start);
+  }
+}
+
 // Writes every token in order into `r`.
-void compose(const std::vector<FormatToken>& tokens, const Scratch& s, RenderedText& r) {
+void compose(const std::vector<FormatToken>& tokens, const Scratch& s, TextSink r) {
   std::string& out = r.text;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const FormatToken& t = tokens[i];
-    out.append(s.prefixes[i]);
+    if (s.pre[i].len != 0) out.append(s.view(s.pre[i]));
     switch (t.kind) {
       case TokenKind::Literal:
-        out.append(s.has_override[i] ? s.overrides[i] : t.text);
+        out.append(s.has_ovr[i] ? s.view(s.ovr[i]) : std::string_view(t.text));
         break;
       case TokenKind::Percent:
         out.push_back('%');
         break;
       case TokenKind::Fill:
-        if (!r.fill_char) {
-          r.fill_char = t.fill;
-          r.fill_position = out.size();
-        }
+        r.fill(t.fill);
         break;
       case TokenKind::Digit:
       case TokenKind::DecimalPoint:
       case TokenKind::Exponent:
       case TokenKind::Slash:
       case TokenKind::Denominator:
-        out.append(s.outputs[i]);
+        out.append(s.view(s.out[i]));
         break;
       default:
         break;
@@ -92,22 +142,25 @@ void compose(const std::vector<FormatToken>& tokens, const Scratch& s, RenderedT
   }
 }
 
-// Blanks the token outputs in [from, to): as spaces of the same width, or removed.
+// Blanks the outputs of tokens in [from, to): spaces of the same width, or nothing.
 void blank_fraction_tokens(const std::vector<FormatToken>& tokens, size_t from, size_t to, bool as_spaces,
                            Scratch& s) {
   for (size_t i = from; i < to && i < tokens.size(); ++i) {
     const FormatToken& t = tokens[i];
+    size_t width = 0;
     switch (t.kind) {
       case TokenKind::Literal:
-        s.has_override[i] = 1;
-        s.overrides[i].assign(as_spaces ? utf8::count_chars(t.text) : 0, ' ');
+        width = as_spaces ? utf8::count_chars(t.text) : 0;
+        s.has_ovr[i] = 1;
+        s.set(s.ovr, i, std::string(width, ' '));
         break;
       case TokenKind::Digit:
       case TokenKind::Slash:
-        s.outputs[i].assign(as_spaces ? 1 : 0, ' ');
+        s.set(s.out, i, as_spaces ? " " : "");
         break;
       case TokenKind::Denominator:
-        s.outputs[i].assign(as_spaces ? utf8::count_chars(t.text) : 0, ' ');
+        width = as_spaces ? utf8::count_chars(t.text) : 0;
+        s.set(s.out, i, std::string(width, ' '));
         break;
       default:
         break;
@@ -120,27 +173,26 @@ struct Fraction {
   uint64_t denominator;
 };
 
-double round_half_away(double v) { return std::round(v); }
-
 // The best approximation of x by a fraction whose denominator has at most
 // q digits: continued-fraction convergents, then one semi-convergent.
 Fraction best_fraction(double x, size_t q) {
-  const uint64_t max_den = q == 0 ? 9 : [q] {
-    uint64_t p = 1;
-    for (size_t i = 0; i < std::min<size_t>(q, 7); ++i) p *= 10;
-    return p - 1;
-  }();
+  uint64_t max_den = 9;
+  if (q > 0) {
+    max_den = 1;
+    for (size_t i = 0; i < std::min<size_t>(q, 7); ++i) max_den *= 10;
+    max_den -= 1;
+  }
   if (x == 0) return {0, 1};
-  if (x >= 1e15) return {round_half_away(x), 1};
+  if (x >= 1e15) return {std::round(x), 1};
   uint64_t p0 = 0, p1 = 1, q0 = 1, q1 = 0;
   bool accepted = false;
   double r = x;
   for (int step = 0; step < 64; ++step) {
-    double af = std::floor(r);
+    const double af = std::floor(r);
     if (af > 1e15) break;
-    uint64_t a = static_cast<uint64_t>(af);
-    unsigned __int128 next_den = static_cast<unsigned __int128>(a) * q1 + q0;
-    unsigned __int128 next_num = static_cast<unsigned __int128>(a) * p1 + p0;
+    const uint64_t a = static_cast<uint64_t>(af);
+    const unsigned __int128 next_den = static_cast<unsigned __int128>(a) * q1 + q0;
+    const unsigned __int128 next_num = static_cast<unsigned __int128>(a) * p1 + p0;
     if (next_den > max_den || next_num > UINT64_MAX) break;
     p0 = p1;
     p1 = static_cast<uint64_t>(next_num);
@@ -150,19 +202,19 @@ Fraction best_fraction(double x, size_t q) {
     if (r - af < 1e-12) break;
     r = 1.0 / (r - af);
   }
-  if (!accepted) return {round_half_away(x), 1};
+  if (!accepted) return {std::round(x), 1};
   auto sat_add = [](uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; };
   auto sat_mul = [](uint64_t a, uint64_t b) {
     unsigned __int128 m = static_cast<unsigned __int128>(a) * b;
     return m > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(m);
   };
   if (q1 > 0) {
-    uint64_t k = (max_den - q0) / q1;
-    uint64_t sp = sat_add(p0, sat_mul(k, p1));
-    uint64_t sq = sat_add(q0, sat_mul(k, q1));
+    const uint64_t k = (max_den - q0) / q1;
+    const uint64_t sp = sat_add(p0, sat_mul(k, p1));
+    const uint64_t sq = sat_add(q0, sat_mul(k, q1));
     if (sq > 0) {
-      double best = std::fabs(static_cast<double>(p1) / static_cast<double>(q1) - x);
-      double semi = std::fabs(static_cast<double>(sp) / static_cast<double>(sq) - x);
+      const double best = std::fabs(static_cast<double>(p1) / static_cast<double>(q1) - x);
+      const double semi = std::fabs(static_cast<double>(sp) / static_cast<double>(sq) - x);
       if (semi < best) return {static_cast<double>(sp), sq};
     }
   }
@@ -190,11 +242,11 @@ void render_fraction(const FormatSection& sec, double x, std::string_view group,
   if (num_end == n) return;
   size_t num_start = num_end;
   while (num_start > 0 && tk[num_start - 1].kind == TokenKind::Digit) --num_start;
-  for (size_t i = num_start; i <= num_end; ++i) s.num_ph.push_back(i);
+  for (size_t i = num_start; i <= num_end; ++i) s.num_ph.push_back(static_cast<uint16_t>(i));
   for (size_t i = 0; i < num_start; ++i) {
-    if (tk[i].kind == TokenKind::Digit) s.int_ph.push_back(i);
+    if (tk[i].kind == TokenKind::Digit) s.int_ph.push_back(static_cast<uint16_t>(i));
   }
-  const size_t int_end = s.int_ph.empty() ? num_start : s.int_ph.back() + 1;
+  const size_t int_end = s.int_ph.empty() ? num_start : s.int_ph.back() + 1u;
 
   bool fixed = false;
   uint64_t fixed_den = 0;
@@ -212,8 +264,8 @@ void render_fraction(const FormatSection& sec, double x, std::string_view group,
   } else {
     size_t i = bar + 1;
     while (i < n && tk[i].kind == TokenKind::Literal) ++i;
-    while (i < n && tk[i].kind == TokenKind::Digit) s.den_ph.push_back(i++);
-    if (!s.den_ph.empty()) den_end = s.den_ph.back() + 1;
+    while (i < n && tk[i].kind == TokenKind::Digit) s.den_ph.push_back(static_cast<uint16_t>(i++));
+    if (!s.den_ph.empty()) den_end = s.den_ph.back() + 1u;
   }
 
   const bool has_int = !s.int_ph.empty();
@@ -222,65 +274,63 @@ void render_fraction(const FormatSection& sec, double x, std::string_view group,
     whole = std::floor(x);
     x -= whole;
   }
-  Fraction f = fixed ? Fraction{round_half_away(x * static_cast<double>(fixed_den)), fixed_den}
+  Fraction f = fixed ? Fraction{std::round(x * static_cast<double>(fixed_den)), fixed_den}
                      : best_fraction(x, s.den_ph.size());
   if (has_int && f.numerator >= static_cast<double>(f.denominator)) {
-    double d = static_cast<double>(f.denominator);
-    double more = std::floor(f.numerator / d);
+    const double d = static_cast<double>(f.denominator);
+    const double more = std::floor(f.numerator / d);
     whole += more;
     f.numerator -= more * d;
   }
-  std::string whole_text = whole >= 1 ? digit_texts(whole, 0).integer_part : std::string();
-  std::string num_text = f.numerator >= 1 ? digit_texts(f.numerator, 0).integer_part : std::string("0");
+  const std::string whole_text = whole >= 1 ? digit_texts(whole, 0).integer_part : std::string();
+  s.num_text = f.numerator >= 1 ? digit_texts(f.numerator, 0).integer_part : std::string("0");
 
-  auto any_q = [&](const std::vector<size_t>& ph) {
-    for (size_t i : ph) {
+  auto any_q = [&](const std::vector<uint16_t>& ph) {
+    for (uint16_t i : ph) {
       if (tk[i].digit == '?') return true;
     }
     return false;
   };
   bool num_has_zero = false;
-  for (size_t i : s.num_ph) num_has_zero |= tk[i].digit == '0';
+  for (uint16_t i : s.num_ph) num_has_zero |= tk[i].digit == '0';
 
   if (has_int && f.numerator == 0 && !num_has_zero) {
-    place_integer_digits(tk, s.int_ph, whole_text, group, true, s.outputs);
-    bool spaces = any_q(s.int_ph) || any_q(s.num_ph) || any_q(s.den_ph);
+    place_integer_digits(tk, s.int_ph, whole_text, group, true, s);
+    const bool spaces = any_q(s.int_ph) || any_q(s.num_ph) || any_q(s.den_ph);
     blank_fraction_tokens(tk, int_end, den_end, spaces, s);
     return;
   }
 
-  bool force = whole_text.empty() && f.numerator == 0 && has_int && tk[s.int_ph.back()].digit != '#';
-  place_integer_digits(tk, s.int_ph, whole_text, group, force, s.outputs);
+  const bool force = whole_text.empty() && f.numerator == 0 && has_int && tk[s.int_ph.back()].digit != '#';
+  place_integer_digits(tk, s.int_ph, whole_text, group, force, s);
   bool int_shows_digit = false;
-  for (size_t i : s.int_ph) {
-    for (char c : s.outputs[i]) int_shows_digit |= c >= '0' && c <= '9';
+  for (uint16_t i : s.int_ph) {
+    for (char c : s.view(s.out[i])) int_shows_digit |= c >= '0' && c <= '9';
   }
-  if (!int_shows_digit) {
-    blank_fraction_tokens(tk, int_end, num_start, any_q(s.int_ph) || any_q(s.num_ph), s);
-  }
-  place_integer_digits(tk, s.num_ph, num_text, std::string_view(), true, s.outputs);
-  s.outputs[bar] = "/";
+  if (!int_shows_digit) blank_fraction_tokens(tk, int_end, num_start, any_q(s.int_ph) || any_q(s.num_ph), s);
+  place_integer_digits(tk, s.num_ph, s.num_text, std::string_view(), true, s);
+  s.set(s.out, bar, "/");
+  s.den_text.clear();
+  append_uint(s.den_text, f.denominator);
   if (fixed) {
-    append_uint(s.outputs[bar + 1], fixed_den);
+    s.set(s.out, bar + 1, s.den_text);
     return;
   }
-  std::string den_text;
-  append_uint(den_text, f.denominator);
   size_t zeros = 0;
-  for (size_t i : s.den_ph) zeros += tk[i].digit == '0';
-  if (den_text.size() < zeros) den_text.insert(0, zeros - den_text.size(), '0');
+  for (uint16_t i : s.den_ph) zeros += tk[i].digit == '0';
+  if (s.den_text.size() < zeros) s.den_text.insert(0, zeros - s.den_text.size(), '0');
+  const std::string_view den = s.den_text;
   size_t pos = 0;
   for (size_t k = 0; k < s.den_ph.size(); ++k) {
-    size_t i = s.den_ph[k];
-    std::string& out = s.outputs[i];
-    if (pos < den_text.size()) {
-      size_t take = k + 1 == s.den_ph.size() ? den_text.size() - pos : 1;
-      out.assign(den_text, pos, take);
+    const size_t i = s.den_ph[k];
+    if (pos < den.size()) {
+      const size_t take = k + 1 == s.den_ph.size() ? den.size() - pos : 1;
+      s.set(s.out, i, den.substr(pos, take));
       pos += take;
     } else if (tk[i].digit == '0') {
-      out = "0";
+      s.set(s.out, i, "0");
     } else if (tk[i].digit == '?') {
-      out = " ";
+      s.set(s.out, i, " ");
     }
   }
 }
@@ -289,138 +339,103 @@ void render_fraction(const FormatSection& sec, double x, std::string_view group,
 bool render_decimal(const FormatSection& sec, double x, std::string_view point, std::string_view group,
                     Scratch& s) {
   const std::vector<FormatToken>& tk = sec.tokens;
-  const size_t n = tk.size();
-  size_t point_at = n, exp_at = n;
-  for (size_t i = 0; i < n; ++i) {
-    if (tk[i].kind == TokenKind::DecimalPoint && point_at == n) point_at = i;
-    if (tk[i].kind == TokenKind::Exponent && exp_at == n) exp_at = i;
-  }
-  const size_t int_end = point_at != n ? point_at : exp_at;
-  for (size_t i = 0; i < n; ++i) {
-    if (tk[i].kind != TokenKind::Digit) continue;
-    if (i < int_end) {
-      s.int_ph.push_back(i);
-    } else if (point_at != n && i > point_at && i < exp_at) {
-      s.dec_ph.push_back(i);
-    } else if (exp_at != n && i > exp_at) {
-      s.exp_ph.push_back(i);
-    }
-  }
-  const size_t decimals = s.dec_ph.size();
-  std::string& ip = s.int_part;
-  std::string& fp = s.frac_part;
+  const NumberLayout& l = sec.layout;
+  const size_t decimals = l.decimal_digits.size();
+  // A section holds at most 255 placeholders, within the inline buffer's reach.
+  RoundedDigits& rd = s.rounded;
+  std::string_view ip, fp;
 
-  if (exp_at != n) {
-    const size_t p = s.int_ph.size();
+  if (l.exponent >= 0) {
+    const size_t p = l.integer_digits.size();
     const int64_t m = static_cast<int64_t>(std::max<size_t>(p, 1));
     int64_t t = 0;
     if (x == 0) {
-      ip.assign(p, '0');
-      fp.assign(decimals, '0');
+      std::memset(rd.text, '0', p + decimals);
+      rd.first = rd.text;
+      rd.integer_len = static_cast<uint32_t>(p);
+      rd.fraction_len = static_cast<uint32_t>(decimals);
     } else {
-      SignificantDigits sd = significant_digits(x);
+      const SignificantDigits sd = significant_digits(x);
       const int64_t e = sd.exponent;
       const int64_t r = ((e % m) + m) % m;
-      round_decimal_digits_into(sd.digits, r, decimals, ip, fp);
+      round_decimal_digits_raw(sd.digits, r, decimals, rd);
       t = e - r;
-      if (static_cast<int64_t>(ip.size()) > m) {
+      if (static_cast<int64_t>(rd.integer_len) > m) {
         t += m;
-        round_decimal_digits_into(sd.digits, e - t, decimals, ip, fp);
+        round_decimal_digits_raw(sd.digits, e - t, decimals, rd);
       }
-      if (ip.empty() && only_zeros(fp)) t = 0;
+      if (rd.integer_len == 0 && only_zeros(rd.fraction_part())) t = 0;
     }
-    const FormatToken& et = tk[exp_at];
-    std::string sign = t < 0 ? "-" : (et.plus ? "+" : "");
+    ip = rd.integer_part();
+    fp = rd.fraction_part();
+    const FormatToken& et = tk[static_cast<size_t>(l.exponent)];
+    const std::string_view sign = t < 0 ? "-" : (et.plus ? "+" : "");
     std::string exp_digits;
     append_uint(exp_digits, static_cast<uint64_t>(t < 0 ? -t : t));
-    std::string& eo = s.outputs[exp_at];
-    eo.assign(1, et.upper ? 'E' : 'e');
-    if (!s.exp_ph.empty()) {
-      s.prefixes[s.exp_ph.front()] = sign;
-      place_integer_digits(tk, s.exp_ph, exp_digits, std::string_view(), false, s.outputs);
+    const uint32_t start = s.mark();
+    s.buf.push_back(et.upper ? 'E' : 'e');
+    if (!l.exponent_digits.empty()) {
+      s.out[static_cast<size_t>(l.exponent)] = s.since(start);
+      s.set(s.pre, l.exponent_digits.front(), sign);
+      place_integer_digits(tk, l.exponent_digits, exp_digits, std::string_view(), false, s);
     } else {
-      eo += sign;
-      eo += exp_digits;
+      s.buf.append(sign);
+      s.buf.append(exp_digits);
+      s.out[static_cast<size_t>(l.exponent)] = s.since(start);
     }
-  } else if (x > 0) {
-    SignificantDigits sd = significant_digits(x);
-    round_decimal_digits_into(sd.digits, sd.exponent, decimals, ip, fp);
   } else {
-    ip.clear();
-    fp.assign(decimals, '0');
+    if (x > 0) {
+      const SignificantDigits sd = significant_digits(x);
+      round_decimal_digits_raw(sd.digits, sd.exponent, decimals, rd);
+    } else {
+      std::memset(rd.text, '0', decimals);
+      rd.first = rd.text;
+      rd.integer_len = 0;
+      rd.fraction_len = static_cast<uint32_t>(decimals);
+    }
+    ip = rd.integer_part();
+    fp = rd.fraction_part();
   }
 
   const std::string_view group_sep = sec.grouping ? group : std::string_view();
-  place_integer_digits(tk, s.int_ph, ip, group_sep, false, s.outputs);
+  place_integer_digits(tk, l.integer_digits, ip, group_sep, false, s);
 
   size_t significant = fp.size();
   while (significant > 0 && fp[significant - 1] == '0') --significant;
-  for (size_t k = 0; k < s.dec_ph.size(); ++k) {
-    size_t i = s.dec_ph[k];
+  for (size_t k = 0; k < decimals; ++k) {
+    const size_t i = l.decimal_digits[k];
     if (k < significant) {
-      s.outputs[i].assign(1, fp[k]);
+      s.set(s.out, i, fp.substr(k, 1));
     } else if (tk[i].digit == '0') {
-      s.outputs[i] = "0";
+      s.set(s.out, i, "0");
     } else if (tk[i].digit == '?') {
-      s.outputs[i] = " ";
+      s.set(s.out, i, " ");
     }
   }
 
-  if (point_at != n) s.outputs[point_at].assign(point);
-  if (s.int_ph.empty() && !ip.empty() && (point_at != n || exp_at != n)) {
-    std::string& prefix = s.prefixes[point_at != n ? point_at : exp_at];
+  if (l.point >= 0) s.set(s.out, static_cast<size_t>(l.point), point);
+  if (l.integer_digits.empty() && !ip.empty() && (l.point >= 0 || l.exponent >= 0)) {
+    const size_t at = static_cast<size_t>(l.point >= 0 ? l.point : l.exponent);
+    const uint32_t start = s.mark();
     const size_t len = ip.size();
     for (size_t c = 0; c < len; ++c) {
-      size_t remaining = len - c;
-      if (c > 0 && !group_sep.empty() && remaining % 3 == 0) prefix.append(group_sep);
-      prefix.push_back(ip[c]);
+      if (c > 0 && !group_sep.empty() && (len - c) % 3 == 0) s.buf.append(group_sep);
+      s.buf.push_back(ip[c]);
     }
+    s.pre[at] = s.since(start);
   }
   return only_zeros(ip) && only_zeros(fp);
 }
 
 }  // namespace
 
-void place_integer_digits(const std::vector<FormatToken>& tokens, const std::vector<size_t>& placeholders,
-                          std::string_view digits, std::string_view group, bool force_zero,
-                          std::vector<std::string>& outputs) {
-  size_t remaining = digits.size();
-  uint64_t k = 0;
-  const bool grouping = !group.empty();
-  auto sep_due = [&](uint64_t at) { return grouping && at > 0 && at % 3 == 0; };
-  for (size_t idx = placeholders.size(); idx-- > 0;) {
-    const size_t pos = placeholders[idx];
-    std::string& out = outputs[pos];
-    out.clear();
-    const bool leftmost = idx == 0;
-    const bool rightmost = idx + 1 == placeholders.size();
-    if (remaining > 0) {
-      const size_t take = leftmost ? remaining : 1;
-      const size_t first = remaining - take;
-      for (size_t q = 0; q < take; ++q) {
-        uint64_t at = k + (take - 1 - q);
-        out.push_back(digits[first + q]);
-        if (sep_due(at)) out.append(group);
-      }
-      k += take;
-      remaining = first;
-      continue;
-    }
-    char ph = tokens[pos].digit;
-    if (force_zero && rightmost) ph = '0';
-    if (ph == '0') {
-      out.push_back('0');
-      if (sep_due(k)) out.append(group);
-      ++k;
-    } else if (ph == '?') {
-      out.push_back(' ');
-      if (sep_due(k)) out.push_back(' ');
-      ++k;
-    }
-  }
+RenderedText render_number(const FormatSection& sec, double value, const core::NumberLocale& locale) {
+  RenderedText r;
+  r.all_zero = render_number_into(sec, value, locale, TextSink::of(r));
+  return r;
 }
 
-RenderedText render_number(const FormatSection& sec, double value, const core::NumberLocale& locale) {
+bool render_number_into(const FormatSection& sec, double value, const core::NumberLocale& locale, TextSink out) {
   double x = std::fabs(value);
   if (sec.percent_count > 0 && !sec.scientific) x *= std::pow(100.0, std::min<uint32_t>(sec.percent_count, 20));
   if (sec.scale_commas > 0) x /= std::pow(1000.0, std::min<uint32_t>(sec.scale_commas, 110));
@@ -430,14 +445,14 @@ RenderedText render_number(const FormatSection& sec, double value, const core::N
   const utf8::Char group = utf8::Char::of(locale.group_separator);
   Scratch& s = scratch();
   s.reset(sec.tokens.size());
-  RenderedText r;
+  bool all_zero = false;
   if (sec.fraction) {
     render_fraction(sec, x, sec.grouping ? group.view() : std::string_view(), s);
   } else {
-    r.all_zero = render_decimal(sec, x, point.view(), group.view(), s);
+    all_zero = render_decimal(sec, x, point.view(), group.view(), s);
   }
-  compose(sec.tokens, s, r);
-  return r;
+  compose(sec.tokens, s, out);
+  return all_zero;
 }
 
 }  // namespace numfmt

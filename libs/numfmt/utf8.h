@@ -31,22 +31,28 @@ inline Decoded decode(std::string_view s, size_t i) {
 
 inline size_t char_len(std::string_view s, size_t i) { return decode(s, i).len; }
 
-inline void append(std::string& out, char32_t cp) {
+// Encodes cp into out (at least 4 bytes); returns the byte count.
+inline size_t encode_into(char32_t cp, char* out) {
   if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    out[0] = static_cast<char>(cp);
+    return 1;
   }
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 4;
 }
 
 // One encoded character held inline, for separators read once per call.
@@ -55,15 +61,17 @@ struct Char {
   uint8_t len = 0;
 
   static Char of(char32_t cp) {
-    std::string s;
-    append(s, cp);
     Char c;
-    c.len = static_cast<uint8_t>(s.size());
-    for (size_t i = 0; i < s.size(); ++i) c.bytes[i] = s[i];
+    c.len = static_cast<uint8_t>(encode_into(cp, c.bytes));
     return c;
   }
   std::string_view view() const { return std::string_view(bytes, len); }
 };
+
+inline void append(std::string& out, char32_t cp) {
+  char buf[4];
+  out.append(buf, encode_into(cp, buf));
+}
 
 inline std::string encode(char32_t cp) {
   std::string s;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "numfmt/decimal_digits.h"
@@ -221,6 +222,65 @@ TEST(DecimalDigits, ExponentialDigitsAreExact) {
   for (uint8_t v : e.digits) d.push_back(static_cast<char>('0' + v));
   EXPECT_EQ(d, "100000000000000005551115123126");
   EXPECT_EQ(e.exponent, -1);
+}
+
+}  // namespace
+}  // namespace numfmt
+
+namespace numfmt {
+namespace {
+
+// 15 digits from the exact decimal expansion: half up, an exact tie toward zero.
+SignificantDigits reference_digits(double x) {
+  ExponentialDigits exact = exponential_digits(x, 800);
+  SignificantDigits out;
+  out.exponent = exact.exponent;
+  for (int i = 0; i < 15; ++i) out.digits[i] = exact.digits[i];
+  bool above_half = exact.digits[15] > 5;
+  if (exact.digits[15] == 5) {
+    for (size_t i = 16; i < exact.digits.size(); ++i) above_half |= exact.digits[i] != 0;
+  }
+  if (above_half) {
+    int i = 14;
+    while (i >= 0 && out.digits[i] == 9) out.digits[i--] = 0;
+    if (i < 0) {
+      out.digits[0] = 1;
+      ++out.exponent;
+    } else {
+      ++out.digits[i];
+    }
+  }
+  return out;
+}
+
+TEST(DecimalDigits, AgreeWithTheExactExpansion) {
+  uint64_t s = 42;
+  auto next = [&s] {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return s;
+  };
+  std::vector<double> samples;
+  for (int i = 0; i < 20000; ++i) {
+    // Random bit patterns over the whole range, and short decimals with ties.
+    uint64_t bits = next() & 0x7FFFFFFFFFFFFFFFull;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (std::isfinite(x) && x > 0) samples.push_back(x);
+    samples.push_back(static_cast<double>(next() % 100000000) / 1000.0);
+    samples.push_back(static_cast<double>(next() >> 11) * std::pow(10.0, static_cast<double>(next() % 60) - 30));
+  }
+  // Exact ties at the 16th digit and neighbours of powers of ten.
+  for (double x : {1234567890123455.0, 100000000000000.5, 999999999999999.5, 0.5, 1e15, 1e-8, 9.999999999999999e22}) {
+    samples.push_back(x);
+    samples.push_back(std::nextafter(x, 0.0));
+    samples.push_back(std::nextafter(x, INFINITY));
+  }
+  for (double x : samples) {
+    SignificantDigits got = significant_digits(x);
+    SignificantDigits want = reference_digits(x);
+    ASSERT_EQ(got.exponent, want.exponent) << x;
+    ASSERT_EQ(got.digits, want.digits) << x;
+  }
 }
 
 }  // namespace
