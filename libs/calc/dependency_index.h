@@ -1,0 +1,110 @@
+#pragma once
+
+// The dependency index: for every cell or rectangle, which formula cells read
+// it. Built from each formula's precedent record and kept up to date edit by
+// edit.
+//
+// Each precedent rectangle is filed by its shape, so that a query for one
+// cell meets only the rectangles that can hold it:
+//   - a single cell in `dependents`, one hash lookup away;
+//   - a rectangle of at most 64 columns as one row span per column, in that
+//     column's interval index (whole columns and lookup ranges land here);
+//   - a wider rectangle whole, in its sheet's interval index.
+// Nothing here points into a workbook: the index holds keys and numbers only.
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "calc/dependent_set.h"
+#include "calc/eval_types.h"
+#include "calc/interval_index.h"
+#include "calc/precedents.h"
+
+namespace calc {
+
+struct SheetColumn {
+  uint64_t sheet = 0;
+  uint32_t col = 0;
+  friend constexpr bool operator==(const SheetColumn&, const SheetColumn&) = default;
+  friend constexpr std::strong_ordering operator<=>(const SheetColumn&, const SheetColumn&) = default;
+};
+
+struct SheetColumnHash {
+  size_t operator()(const SheetColumn& k) const noexcept { return CellKeyHash{}(CellKey{k.sheet, 0, k.col}); }
+};
+
+using CellKeySet = std::unordered_set<CellKey, CellKeyHash>;
+
+struct DependencyIndex {
+  // Every indexed formula cell with the record it was indexed from; its keys
+  // are the workbook's formula cells (one whose text does not parse is not
+  // among them).
+  std::unordered_map<CellKey, PrecedentRecord, CellKeyHash> formulas;
+  // Single precedent cell -> the formula cells whose records name exactly it.
+  std::unordered_map<CellKey, DependentSet, CellKeyHash> dependents;
+  // (sheet, column) -> row spans of rectangles at most 64 columns wide.
+  std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
+  // Sheet -> rectangles of 65 columns or more.
+  std::unordered_map<uint64_t, AreaIntervals> area_index;
+  CellKeySet volatile_cells;
+  CellKeySet name_dependent_cells;
+  // Interval indexes changed since the last compaction.
+  std::unordered_set<SheetColumn, SheetColumnHash> dirty_columns;
+  std::unordered_set<uint64_t> dirty_sheets;
+};
+
+// Rectangles this many columns wide or wider are kept whole.
+inline constexpr uint32_t kWideAreaColumns = 65;
+
+// One column of a narrow precedent rectangle.
+struct ColumnSpan {
+  uint64_t sheet = 0;
+  uint32_t col = 0;
+  uint32_t first_row = 0;
+  uint32_t last_row = 0;
+  friend constexpr bool operator==(const ColumnSpan&, const ColumnSpan&) = default;
+  friend constexpr std::strong_ordering operator<=>(const ColumnSpan&, const ColumnSpan&) = default;
+};
+
+struct WideArea {
+  uint64_t sheet = 0;
+  uint32_t first_row = 0;
+  uint32_t first_col = 0;
+  uint32_t last_row = 0;
+  uint32_t last_col = 0;
+  friend constexpr bool operator==(const WideArea&, const WideArea&) = default;
+  friend constexpr std::strong_ordering operator<=>(const WideArea&, const WideArea&) = default;
+};
+
+// A record's areas filed by shape; each list sorted, without duplicates.
+struct SplitAreas {
+  std::vector<CellKey> cells;
+  std::vector<ColumnSpan> spans;
+  std::vector<WideArea> wide;
+};
+
+SplitAreas split_precedent_areas(std::span<const RefArea> areas);
+// The same into `out`, reusing its storage.
+void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out);
+
+// Replaces whatever the index holds for `key` by the record's entries.
+void set_formula_precedents(DependencyIndex& index, const CellKey& key, PrecedentRecord record);
+// Removes `key` as a formula cell; nothing when it is not one.
+void remove_formula(DependencyIndex& index, const CellKey& key);
+// Compacts the interval indexes changed since the last compaction and drops
+// those left without a live entry. Queries are right at any time; this
+// restores their speed after a batch of updates.
+void compact_dependency_index(DependencyIndex& index);
+
+// Empties the index and files every record at once, as setting them one by
+// one and compacting would, without the per-entry cost of the overflow sets.
+// Records are taken over; keys must be distinct.
+void bulk_load_dependency_index(DependencyIndex& index,
+                                std::vector<std::pair<CellKey, PrecedentRecord>> records);
+
+}  // namespace calc
