@@ -4,6 +4,8 @@
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
+#include "formula/rewrite.h"
+#include "model/formula_tree.h"
 
 namespace model {
 
@@ -108,58 +110,36 @@ std::vector<std::string> lambda_name_list(const Workbook& wb) {
   return out;
 }
 
-namespace {
-
-void respell_calls(formula::Expr& e, const std::vector<std::string>& names) {
-  using namespace formula;
-  auto visit_list = [&](std::vector<Expr>& list) {
-    for (Expr& x : list) respell_calls(x, names);
-  };
-  switch (e.kind()) {
-    case ExprKind::Call: {
-      auto& call = e.as<CallNode>();
-      for (const std::string& n : names) {
-        if (core::ascii_iequals(call.name, n)) {
-          call.name = n;
+formula::Expr canonicalize_lambda_calls(const std::vector<std::string>& lambda_names, formula::Expr expr) {
+  if (lambda_names.empty()) return expr;
+  return formula::rewrite_formula(std::move(expr), [&](formula::Expr&& node) -> formula::Expr {
+    if (auto* call = node.get_if<formula::CallNode>()) {
+      for (const std::string& n : lambda_names) {
+        if (core::ascii_iequals(call->name, n)) {
+          call->name = n;
           break;
         }
       }
-      visit_list(call.args);
-      break;
     }
-    case ExprKind::CallExpr: {
-      auto& call = e.as<CallExprNode>();
-      respell_calls(*call.callee, names);
-      visit_list(call.args);
-      break;
-    }
-    case ExprKind::Unary:
-      respell_calls(*e.as<UnaryNode>().operand, names);
-      break;
-    case ExprKind::Binary:
-      respell_calls(*e.as<BinaryNode>().left, names);
-      respell_calls(*e.as<BinaryNode>().right, names);
-      break;
-    case ExprKind::Paren:
-      respell_calls(*e.as<ParenNode>().inner, names);
-      break;
-    case ExprKind::Array:
-      for (auto& row : e.as<ArrayNode>().rows) visit_list(row);
-      break;
-    default:
-      break;
-  }
-}
-
-}  // namespace
-
-formula::Expr canonicalize_lambda_calls(const std::vector<std::string>& lambda_names, formula::Expr expr) {
-  if (!lambda_names.empty()) respell_calls(expr, lambda_names);
-  return expr;
+    return std::move(node);
+  });
 }
 
 formula::Expr canonicalize_lambda_calls(const Workbook& wb, formula::Expr expr) {
   return canonicalize_lambda_calls(lambda_name_list(wb), std::move(expr));
+}
+
+std::optional<RespelledFormula> canonicalize_cell_lambda_calls(const std::vector<std::string>& lambda_names,
+                                                               uint32_t row, uint32_t col,
+                                                               const Formula* formula) {
+  if (!formula) return std::nullopt;
+  std::optional<formula::Expr> tree = formula_ast_owned(*formula);
+  if (!tree) return std::nullopt;
+  formula::Expr respelled = canonicalize_lambda_calls(lambda_names, *tree);
+  if (respelled == *tree) return std::nullopt;
+  Formula out = formula_from_ast(std::move(respelled));
+  out.array = formula->array;
+  return RespelledFormula{row, col, std::make_shared<const Formula>(std::move(out))};
 }
 
 }  // namespace model

@@ -139,4 +139,15 @@ std::vector<std::string> lambda_name_list(const Workbook& wb);
 formula::Expr canonicalize_lambda_calls(const Workbook& wb, formula::Expr expr);
 formula::Expr canonicalize_lambda_calls(const std::vector<std::string>& lambda_names, formula::Expr expr);
 
+struct RespelledFormula {
+  uint32_t row;
+  uint32_t col;
+  FormulaPtr formula;  // keeps the old formula's array area
+};
+// The cell's formula with LAMBDA calls respelled; none when the cell has no
+// formula, its text does not parse, or nothing changes.
+std::optional<RespelledFormula> canonicalize_cell_lambda_calls(const std::vector<std::string>& lambda_names,
+                                                               uint32_t row, uint32_t col,
+                                                               const Formula* formula);
+
 }  // namespace model

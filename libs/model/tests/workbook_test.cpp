@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/cell_store_diff.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
 namespace {
@@ -167,6 +168,35 @@ TEST(Workbook, LambdaCallsTakeTheDefinedSpelling) {
   auto want = Expr::binary(formula::BinaryOp::Add, Expr::call("Double", {Expr::number(1)}),
                            Expr::paren(Expr::call("Double", {Expr::call("sum", {Expr::number(2)})})));
   EXPECT_EQ(model::canonicalize_lambda_calls(wb, tree), want);
+}
+
+TEST(Workbook, CellFormulasTakeTheDefinedSpellingOfLambdaCalls) {
+  const std::vector<std::string> names = {"Double"};
+  auto array = core::RangeRef{{0, 0}, {1, 1}};
+  auto respell = [&](model::Formula f, std::vector<std::string> list) {
+    return model::canonicalize_cell_lambda_calls(list, 4, 5, &f);
+  };
+  model::Formula f = model::formula_from_text("=double(2)+DOUBLE(1)");
+  f.array = array;
+  auto got = respell(f, names);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->row, 4u);
+  EXPECT_EQ(got->col, 5u);
+  EXPECT_EQ(got->formula->text, "Double(2)+Double(1)");
+  ASSERT_TRUE(got->formula->tree);
+  EXPECT_EQ(got->formula->array, array);
+
+  // A formula stored without its tree is parsed for the purpose.
+  auto untreed = respell(model::Formula{"double(3)", {}, nullptr}, names);
+  ASSERT_TRUE(untreed);
+  EXPECT_EQ(untreed->formula->text, "Double(3)");
+
+  // The parser upper-cases call names, so only a tree can hold the defined spelling already.
+  EXPECT_FALSE(
+      respell(model::formula_from_ast(formula::Expr::call("Double", {formula::Expr::number(2)})), names));
+  EXPECT_FALSE(respell(model::formula_from_text("=double(2)"), {}));     // no LAMBDA names
+  EXPECT_FALSE(respell(model::Formula{"double(", {}, nullptr}, names));  // does not parse
+  EXPECT_FALSE(model::canonicalize_cell_lambda_calls(names, 0, 0, nullptr));
 }
 
 TEST(WorkbookCopy, WritingOneCellCopiesOnlyThatSheetAndBand) {
