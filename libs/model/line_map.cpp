@@ -5,13 +5,19 @@
 
 namespace model {
 
-// Prefix sums over the entries: before entry k, `sized[k]` adds up the sizes
-// of the visible entries that have one and `defaulted[k]` counts the visible
-// entries without one. An entry's effective size is then a sum plus a count
+// Prefix sums over the entries: before entry k, `prefix[k].sized` adds up the
+// sizes of the visible entries that have one and `prefix[k].defaulted` counts
+// the visible entries without one. An entry's effective size is then a sum plus a count
 // times whatever default the sheet has at the time of the question.
 struct LineMap::Sums {
-  std::vector<double> sized;
-  std::vector<uint32_t> defaulted;
+  struct Prefix {
+    double sized;
+    uint32_t defaulted;
+    uint32_t index;  // of the entry this prefix precedes
+  };
+  // The entries' indexes again, packed, so a bisection touches few cache lines.
+  std::vector<uint32_t> index;
+  std::vector<Prefix> prefix;  // one per entry, then the totals
   // No negative or NaN size: offsets never decrease along the map, so a
   // distance can be found by bisection.
   bool monotonic = true;
@@ -71,13 +77,13 @@ void LineMap::clear() {
 const LineMap::Sums& LineMap::sums() const {
   if (const Sums* s = sums_.load(std::memory_order_acquire)) return *s;
   auto* built = new Sums;
-  built->sized.reserve(entries_.size() + 1);
-  built->defaulted.reserve(entries_.size() + 1);
+  built->index.reserve(entries_.size());
+  built->prefix.reserve(entries_.size() + 1);
   double sized = 0;
   uint32_t defaulted = 0;
   for (const auto& [index, info] : entries_) {
-    built->sized.push_back(sized);
-    built->defaulted.push_back(defaulted);
+    built->index.push_back(index);
+    built->prefix.push_back({sized, defaulted, index});
     if (info.hidden) continue;
     if (info.size) {
       if (!(*info.size >= 0)) built->monotonic = false;
@@ -86,8 +92,7 @@ const LineMap::Sums& LineMap::sums() const {
       ++defaulted;
     }
   }
-  built->sized.push_back(sized);
-  built->defaulted.push_back(defaulted);
+  built->prefix.push_back({sized, defaulted, 0});
   // Readers of a shared map may race to build; the first one in wins.
   const Sums* expected = nullptr;
   if (sums_.compare_exchange_strong(expected, built, std::memory_order_acq_rel)) return *built;
@@ -97,8 +102,9 @@ const LineMap::Sums& LineMap::sums() const {
 
 double LineMap::offset_of(uint32_t index, double default_size) const {
   const Sums& s = sums();
-  const size_t k = size_t(lower_bound(index) - entries_.begin());
-  return double(index) * default_size + s.sized[k] + (double(s.defaulted[k]) - double(k)) * default_size;
+  const size_t k = size_t(std::lower_bound(s.index.begin(), s.index.end(), index) - s.index.begin());
+  const Sums::Prefix& p = s.prefix[k];
+  return double(index) * default_size + p.sized + (double(p.defaulted) - double(k)) * default_size;
 }
 
 namespace {
@@ -143,8 +149,8 @@ uint32_t LineMap::line_at(double x, double default_size, uint32_t count) const {
   }
 
   auto top = [&](size_t j) {
-    return double(entries_[j].first) * default_size + s.sized[j] +
-           (double(s.defaulted[j]) - double(j)) * default_size;
+    const Sums::Prefix& p = s.prefix[j];
+    return double(p.index) * default_size + p.sized + (double(p.defaulted) - double(j)) * default_size;
   };
   // c: the number of entries that start at or before x.
   size_t lo = 0, hi = entries_.size();
