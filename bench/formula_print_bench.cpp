@@ -1,4 +1,5 @@
-// Printing formula trees back to text, and shifting their references.
+// Printing formula trees back to text, walking them for their references and
+// shifting their references.
 // Inputs: four typical formulas (a short arithmetic formula, a SUM over a
 // range, an IF with a VLOOKUP into another sheet, a 200-term sum), each
 // printed into one reused output string; plus a 5,000-term sum for depth.
@@ -8,6 +9,7 @@
 #include "core/cell_ref.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
+#include "formula/walk.h"
 
 namespace {
 
@@ -111,5 +113,17 @@ void BM_ShiftFormulaReferences(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ShiftFormulaReferences)->DenseRange(0, 3);
+
+// The precedent scan's first step: every reference of a formula.
+void BM_CollectReferences(benchmark::State& state) {
+  const Expr tree = formula_for(state.range(0));
+  for (auto _ : state) {
+    auto refs = collect_references(tree);
+    benchmark::DoNotOptimize(refs.data());
+  }
+  state.SetLabel(kLabels[state.range(0)]);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CollectReferences)->DenseRange(0, 3);
 
 }  // namespace

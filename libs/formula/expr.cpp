@@ -33,10 +33,20 @@ ExprBox& ExprBox::operator=(const ExprBox& o) {
   return *this;
 }
 // A long sum is a chain of boxes thousands deep; destroying it member by
-// member would recurse once per level. Instead the children of each node are
-// moved out onto a work list, so every node dies with no children left.
+// member would recurse once per level. Shallow trees are destroyed the plain
+// way; below a fixed depth the children of each node are instead moved out
+// onto a work list, so every node dies with no children left.
 ExprBox::~ExprBox() {
-  if (!p_ || !has_children(*p_)) return;
+  if (!p_) return;
+  constexpr unsigned kRecursiveDepth = 128;
+  thread_local unsigned depth = 0;
+  if (depth < kRecursiveDepth) {
+    ++depth;
+    p_.reset();
+    --depth;
+    return;
+  }
+  if (!has_children(*p_)) return;
   std::vector<Expr> pending;
   pending.push_back(std::move(*p_));
   while (!pending.empty()) {

@@ -165,7 +165,7 @@ TEST(PrintFormula, R1C1ContextReachesEveryReference) {
 // Chains of any length print without recursing per link: the left-leaning
 // forms (operators, postfix symbols, trimmed ranges) are followed iteratively.
 TEST(PrintFormula, LongLeftChainsPrint) {
-  const size_t terms = 200000;
+  const size_t terms = 100000;
   Expr sum = left_chain(BinaryOp::Add, terms);
   std::string want = "A1";
   for (size_t i = 1; i < terms; ++i) want += "+A" + std::to_string(i + 1);

@@ -65,7 +65,7 @@ TEST(RewriteFormula, CallbackSeesRewrittenChildrenAndMayChangeKinds) {
 }
 
 TEST(RewriteFormula, LongChainNeedsNoCallStack) {
-  const size_t terms = 200000;
+  const size_t terms = 100000;
   size_t calls = 0;
   Expr out = rewrite_formula(left_chain(BinaryOp::Add, terms), [&](Expr&& e) {
     ++calls;

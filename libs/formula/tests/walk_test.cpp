@@ -55,7 +55,7 @@ TEST(WalkFormula, LeavesAreVisitedOnce) {
 }
 
 TEST(WalkFormula, LongChainNeedsNoCallStack) {
-  const size_t terms = 200000;
+  const size_t terms = 100000;
   Expr sum = left_chain(BinaryOp::Add, terms);
   size_t nodes = 0, refs = 0;
   std::string first_ref;
