@@ -1,8 +1,44 @@
 #include "formula/expr.h"
 
+#include <new>
+
 namespace formula {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCacheNodes = false;  // let the sanitizer see every node
+#else
+constexpr bool kCacheNodes = true;
+#endif
+constexpr uint32_t kMaxCachedNodes = 4096;
+
+struct FreeNode {
+  FreeNode* next;
+};
+static_assert(sizeof(Expr) >= sizeof(FreeNode));
+
+// Trivially destructible, so it stays usable while the thread's other
+// thread-locals (which may hold trees) are destroyed.
+struct NodeCache {
+  FreeNode* head;
+  uint32_t count;
+  bool closed;
+};
+thread_local NodeCache node_cache;
+
+// Returns the cached nodes when the thread ends.
+struct NodeCacheDrain {
+  ~NodeCacheDrain() {
+    node_cache.closed = true;
+    while (FreeNode* n = node_cache.head) {
+      node_cache.head = n->next;
+      ::operator delete(n);
+    }
+    node_cache.count = 0;
+  }
+};
+thread_local NodeCacheDrain node_cache_drain;
 
 bool has_children(const Expr& e) {
   switch (e.kind()) {
@@ -25,11 +61,32 @@ bool has_children(const Expr& e) {
 
 }  // namespace
 
+void* Expr::operator new(size_t size) {
+  if (kCacheNodes && size == sizeof(Expr)) {
+    if (FreeNode* n = node_cache.head) {
+      node_cache.head = n->next;
+      --node_cache.count;
+      return n;
+    }
+  }
+  return ::operator new(size);
+}
+
+void Expr::operator delete(void* p, size_t size) noexcept {
+  if (kCacheNodes && p && size == sizeof(Expr) && !node_cache.closed && node_cache.count < kMaxCachedNodes) {
+    (void)&node_cache_drain;  // registers the drain for this thread
+    node_cache.head = new (p) FreeNode{node_cache.head};
+    ++node_cache.count;
+    return;
+  }
+  ::operator delete(p);
+}
+
 ExprBox::ExprBox() : p_(std::make_unique<Expr>(Expr::missing())) {}
 ExprBox::ExprBox(Expr e) : p_(std::make_unique<Expr>(std::move(e))) {}
-ExprBox::ExprBox(const ExprBox& o) : p_(std::make_unique<Expr>(*o.p_)) {}
+ExprBox::ExprBox(const ExprBox& o) : p_(o.p_ ? std::make_unique<Expr>(*o.p_) : nullptr) {}
 ExprBox& ExprBox::operator=(const ExprBox& o) {
-  if (this != &o) p_ = std::make_unique<Expr>(*o.p_);
+  if (this != &o) p_ = o.p_ ? std::make_unique<Expr>(*o.p_) : nullptr;
   return *this;
 }
 // A long sum is a chain of boxes thousands deep; destroying it member by

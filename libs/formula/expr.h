@@ -92,6 +92,9 @@ class ExprBox {
  public:
   ExprBox();
   ExprBox(Expr e);
+  // Takes a node already on the heap (not null), so that a builder can place
+  // a node once instead of moving it in.
+  explicit ExprBox(std::unique_ptr<Expr> node) noexcept : p_(std::move(node)) {}
   ExprBox(const ExprBox& o);
   ExprBox(ExprBox&&) noexcept = default;
   ExprBox& operator=(const ExprBox& o);
@@ -181,6 +184,12 @@ struct Expr {
   static Expr paren(Expr inner) { return {ParenNode{ExprBox(std::move(inner))}}; }
 
   friend bool operator==(const Expr& a, const Expr& b) { return a.node == b.node; }
+
+  // Heap nodes (the children behind ExprBox) come from a small per-thread
+  // cache: trees are built and dropped in bursts of hundreds of nodes, which
+  // the general allocator handles slowly.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 };
 
 }  // namespace formula

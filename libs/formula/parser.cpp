@@ -112,43 +112,68 @@ std::optional<std::pair<uint32_t, bool>> parse_row_part(std::string_view s) {
   return std::pair{row - 1, abs};
 }
 
-Expr make_binary(BinaryOp op, Expr left, Expr right) {
+// Nodes are built where they will stay: on the heap, owned by a unique
+// pointer that becomes the parent's ExprBox. Moving a pointer instead of a
+// node keeps long formulas cheap. A null Node means the parse failed.
+using Node = std::unique_ptr<Expr>;
+
+template <typename T, typename... Args>
+Node make_node(Args&&... args) {
+  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
+}
+
+Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, ExprBox(std::move(operand))); }
+
+Node make_ref(SheetSpec&& sheet, const Area& area) {
+  Node n = make_node<RefNode>();
+  Reference& ref = n->as<RefNode>().ref;
+  if (sheet.kind != SheetSpec::Kind::None) ref.sheet = std::move(sheet);
+  ref.area = area;
+  return n;
+}
+
+Node make_binary(BinaryOp op, Node left, Node right) {
   if (op == BinaryOp::Range) {
-    RefNode* l = left.get_if<RefNode>();
-    const RefNode* r = right.get_if<RefNode>();
+    RefNode* l = left->get_if<RefNode>();
+    const RefNode* r = right->get_if<RefNode>();
     if (l && r && l->ref.area.kind == Area::Kind::Cell && r->ref.area.kind == Area::Kind::Cell &&
         r->ref.sheet.kind == SheetSpec::Kind::None) {
-      return Expr::ref(
-          Reference{std::move(l->ref.sheet), Area{Area::Kind::Range, l->ref.area.start, r->ref.area.start}});
+      // Two cells joined by ":" are one range on the left cell's sheet.
+      l->ref.area.kind = Area::Kind::Range;
+      l->ref.area.end = r->ref.area.start;
+      return left;
     }
   }
-  return Expr::binary(op, std::move(left), std::move(right));
+  return make_node<BinaryNode>(op, ExprBox(std::move(left)), ExprBox(std::move(right)));
 }
 
 // The node of a Number, Text, Bool or Error token.
-Expr literal(const Token& t) {
+Node literal(const Token& t) {
   switch (t.kind) {
     case TokenKind::Number:
-      return Expr::number(t.number);
+      return make_node<NumberNode>(t.number);
     case TokenKind::Text:
-      if (t.text.empty()) return Expr::text(core::SharedText());
-      if (t.has_escapes) return Expr::text(core::SharedText(t.text_value()));
-      return Expr::text(core::SharedText(t.text));
+      if (t.text.empty()) return make_node<TextNode>();
+      if (t.has_escapes) return make_node<TextNode>(core::SharedText(t.text_value()));
+      return make_node<TextNode>(core::SharedText(t.text));
     case TokenKind::Bool:
-      return Expr::boolean(t.boolean());
+      return make_node<BoolNode>(t.boolean());
     default:
-      return Expr::error(t.error());
+      return make_node<ErrorNode>(t.error());
   }
 }
+
+// The operator character of a one-character Op token, else 0.
+char op_char(const Token& t) { return t.kind == TokenKind::Op && t.text.size() == 1 ? t.text[0] : 0; }
 
 const Token kPastEnd{};  // what reading past the final Eof yields: Eof at 0
 
 class Parser {
  public:
-  Parser(const std::vector<Token>& tokens, bool localized, std::vector<Expr>& scratch)
+  Parser(const std::vector<Token>& tokens, bool localized, std::vector<Node>& scratch)
       : tokens_(tokens), localized_(localized), scratch_(scratch) {}
 
-  std::optional<Expr> parse_expression(int min_power, bool union_allowed);
+  Node parse_expression(int min_power, bool union_allowed);
 
   const Token& current() const { return pos_ < tokens_.size() ? tokens_[pos_] : kPastEnd; }
   ParseError& error() { return error_; }
@@ -161,40 +186,41 @@ class Parser {
     return t;
   }
   // Fails at the current token.
-  std::nullopt_t fail(std::string message) { return fail_at(std::move(message), current().start); }
-  std::nullopt_t fail_at(std::string message, size_t pos) {
+  Node fail(std::string message) { return fail_at(std::move(message), current().start); }
+  Node fail_at(std::string message, size_t pos) {
     error_ = ParseError{std::move(message), pos};
-    return std::nullopt;
+    return nullptr;
   }
   bool nested_too_deeply(size_t extra) const { return depth_ + extra > kMaxNestingDepth; }
 
-  std::optional<Expr> parse_primary(bool union_allowed);
-  std::optional<std::vector<Expr>> parse_arguments();
-  std::optional<Expr> parse_function(const Token& func);
-  std::optional<Expr> parse_reference_word(SheetSpec sheet, std::string_view word);
-  std::optional<Expr> parse_array();
-  std::optional<Expr> structured_reference(std::string_view table, const Token& bracket, size_t error_pos);
+  Node parse_primary(bool union_allowed);
+  // Reads arguments up to the closing ")"; false on failure.
+  bool parse_arguments(std::vector<Expr>& args);
+  Node parse_function(const Token& func);
+  Node parse_reference_word(SheetSpec&& sheet, std::string_view word);
+  Node parse_array();
+  Node structured_reference(std::string_view table, const Token& bracket, size_t error_pos);
 
   const std::vector<Token>& tokens_;
   size_t pos_ = 0;
   size_t depth_ = 0;
   bool localized_;
-  std::vector<Expr>& scratch_;  // arguments being collected, shared by nested calls
+  std::vector<Node>& scratch_;  // arguments being collected, shared by nested calls
   ParseError error_;
 };
 
-std::optional<Expr> Parser::parse_expression(int min_power, bool union_allowed) {
+Node Parser::parse_expression(int min_power, bool union_allowed) {
   if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
-  std::optional<Expr> left = parse_primary(union_allowed);
-  if (!left) return std::nullopt;
+  Node left = parse_primary(union_allowed);
+  if (!left) return nullptr;
   size_t postfix_steps = 0;
   for (;;) {
     const Token& t = current();
-    if (t.is_op("%")) {
+    if (op_char(t) == '%') {
       if (kPowPercent < min_power) break;
       if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
       ++pos_;
-      left = Expr::unary(UnaryOp::Percent, std::move(*left));
+      left = make_unary(UnaryOp::Percent, std::move(left));
       continue;
     }
     if (t.kind == TokenKind::LParen) {
@@ -203,9 +229,9 @@ std::optional<Expr> Parser::parse_expression(int min_power, bool union_allowed) 
         // A function value called in place: 'LAMBDA(x,x+1)(2)'.
         if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
         ++pos_;
-        auto args = parse_arguments();
-        if (!args) return std::nullopt;
-        left = Expr::call_expr(std::move(*left), std::move(*args));
+        Node call = make_node<CallExprNode>(ExprBox(std::move(left)), std::vector<Expr>());
+        if (!parse_arguments(call->as<CallExprNode>().args)) return nullptr;
+        left = std::move(call);
         continue;
       }
       break;
@@ -214,9 +240,9 @@ std::optional<Expr> Parser::parse_expression(int min_power, bool union_allowed) 
       if (kPowRange < min_power) break;
       const auto op = UnaryOp(t.code);
       ++pos_;
-      auto right = parse_expression(kPowRange + 1, union_allowed);
-      if (!right) return std::nullopt;
-      left = Expr::unary(op, make_binary(BinaryOp::Range, std::move(*left), std::move(*right)));
+      Node right = parse_expression(kPowRange + 1, union_allowed);
+      if (!right) return nullptr;
+      left = make_unary(op, make_binary(BinaryOp::Range, std::move(left), std::move(right)));
       continue;
     }
     const auto op = infix_op(t, union_allowed);
@@ -224,15 +250,15 @@ std::optional<Expr> Parser::parse_expression(int min_power, bool union_allowed) 
     ++pos_;
     // Left-associative: the right operand takes only tighter operators, so a
     // chain of equal operators is built by this loop, not by recursion.
-    auto right = parse_expression(op->power + 1, union_allowed);
-    if (!right) return std::nullopt;
-    left = make_binary(op->op, std::move(*left), std::move(*right));
+    Node right = parse_expression(op->power + 1, union_allowed);
+    if (!right) return nullptr;
+    left = make_binary(op->op, std::move(left), std::move(right));
   }
   --depth_;
   return left;
 }
 
-std::optional<Expr> Parser::parse_primary(bool union_allowed) {
+Node Parser::parse_primary(bool union_allowed) {
   const Token& t = consume();
   switch (t.kind) {
     case TokenKind::Number:
@@ -247,14 +273,14 @@ std::optional<Expr> Parser::parse_primary(bool union_allowed) {
         ++pos_;
         return structured_reference(t.text, next, next.start);
       }
-      return parse_reference_word(SheetSpec::none(), t.text);
+      return parse_reference_word(SheetSpec(), t.text);
     }
     case TokenKind::Sheet: {
       SheetSpec sheet =
           t.has_last ? SheetSpec::sheets(t.text_value(), t.last_value()) : SheetSpec::sheet(t.text_value());
       const Token& target = consume();
       if (target.kind == TokenKind::Error && target.error() == core::CellError::Ref)
-        return Expr::error(core::CellError::Ref);
+        return make_node<ErrorNode>(core::CellError::Ref);
       if (target.kind == TokenKind::Word) return parse_reference_word(std::move(sheet), target.text);
       return fail("expected a reference after the sheet name, found " + describe_token(target));
     }
@@ -262,25 +288,25 @@ std::optional<Expr> Parser::parse_primary(bool union_allowed) {
       return parse_function(t);
     case TokenKind::Struct:
       return structured_reference({}, t, current().start);
-    case TokenKind::Op:
-      if (t.text == "+" || t.text == "-") {
-        auto operand = parse_expression(kPowPrefixSign, union_allowed);
-        if (!operand) return std::nullopt;
-        return Expr::unary(t.text == "+" ? UnaryOp::Plus : UnaryOp::Negate, std::move(*operand));
-      }
-      if (t.text == "@") {
-        auto operand = parse_expression(kPowPrefixAt, union_allowed);
-        if (!operand) return std::nullopt;
-        return Expr::unary(UnaryOp::ImplicitIntersection, std::move(*operand));
+    case TokenKind::Op: {
+      const char op = op_char(t);
+      if (op == '+' || op == '-' || op == '@') {
+        Node operand = parse_expression(op == '@' ? kPowPrefixAt : kPowPrefixSign, union_allowed);
+        if (!operand) return nullptr;
+        const UnaryOp u = op == '+'   ? UnaryOp::Plus
+                          : op == '-' ? UnaryOp::Negate
+                                      : UnaryOp::ImplicitIntersection;
+        return make_unary(u, std::move(operand));
       }
       break;
+    }
     case TokenKind::LParen: {
-      auto inner = parse_expression(0, true);
-      if (!inner) return std::nullopt;
+      Node inner = parse_expression(0, true);
+      if (!inner) return nullptr;
       if (current().kind != TokenKind::RParen)
         return fail("expected `)`, found " + describe_token(current()));
       ++pos_;
-      return Expr::paren(std::move(*inner));
+      return make_node<ParenNode>(ExprBox(std::move(inner)));
     }
     case TokenKind::LBrace:
       return parse_array();
@@ -290,79 +316,84 @@ std::optional<Expr> Parser::parse_primary(bool union_allowed) {
   return fail("unexpected " + describe_token(t));
 }
 
-std::optional<Expr> Parser::structured_reference(std::string_view table, const Token& bracket,
-                                                 size_t error_pos) {
+Node Parser::structured_reference(std::string_view table, const Token& bracket, size_t error_pos) {
   auto sref = parse_structured_reference(table, bracket.text);
   if (!sref) return fail_at(sref.error(), error_pos);
-  return Expr::struct_ref(std::move(*sref));
+  return make_node<StructRefNode>(std::move(*sref));
 }
 
-std::optional<std::vector<Expr>> Parser::parse_arguments() {
+bool Parser::parse_arguments(std::vector<Expr>& args) {
   if (current().kind == TokenKind::RParen) {
     ++pos_;
-    return std::vector<Expr>();
+    return true;
   }
   const size_t base = scratch_.size();
   for (;;) {
     const TokenKind k = current().kind;
     if (k == TokenKind::RParen || k == TokenKind::Comma) {
-      scratch_.push_back(Expr::missing());
+      scratch_.push_back(nullptr);  // an omitted argument
     } else {
-      auto arg = parse_expression(0, false);
-      if (!arg) return std::nullopt;
-      scratch_.push_back(std::move(*arg));
+      Node arg = parse_expression(0, false);
+      if (!arg) return false;
+      scratch_.push_back(std::move(arg));
     }
     const Token& sep = consume();
     if (sep.kind == TokenKind::Comma) continue;
     if (sep.kind == TokenKind::RParen) break;
-    return fail("expected `,` or `)`, found " + describe_token(sep));
+    fail("expected `,` or `)`, found " + describe_token(sep));
+    return false;
   }
-  if (scratch_.size() - base > kMaxCallArguments) return fail("too many arguments");
-  std::vector<Expr> args(std::make_move_iterator(scratch_.begin() + base),
-                         std::make_move_iterator(scratch_.end()));
-  scratch_.erase(scratch_.begin() + base, scratch_.end());
-  return args;
+  const size_t count = scratch_.size() - base;
+  if (count > kMaxCallArguments) {
+    fail("too many arguments");
+    return false;
+  }
+  args.reserve(count);
+  for (size_t i = base; i < scratch_.size(); ++i)
+    args.push_back(scratch_[i] ? std::move(*scratch_[i]) : Expr::missing());
+  scratch_.resize(base);
+  return true;
 }
 
-std::optional<Expr> Parser::parse_function(const Token& func) {
+Node Parser::parse_function(const Token& func) {
   std::string name = normalize_function_name(func.text);
-  auto args = parse_arguments();
-  if (!args) return std::nullopt;
-  if (args->size() == 1) {
+  std::vector<Expr> args;
+  if (!parse_arguments(args)) return nullptr;
+  if (args.size() == 1) {
     // Operators that files write in function form.
-    Expr& arg = (*args)[0];
-    if (name == "SINGLE") return Expr::unary(UnaryOp::ImplicitIntersection, std::move(arg));
-    if (name == "_TRO_LEADING") return Expr::unary(UnaryOp::TrimLeading, std::move(arg));
-    if (name == "_TRO_TRAILING") return Expr::unary(UnaryOp::TrimTrailing, std::move(arg));
-    if (name == "_TRO_ALL") return Expr::unary(UnaryOp::TrimBoth, std::move(arg));
+    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
+    if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
+    if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);
+    if (name == "_TRO_TRAILING") return unary(UnaryOp::TrimTrailing);
+    if (name == "_TRO_ALL") return unary(UnaryOp::TrimBoth);
     if (name == "ANCHORARRAY") {
-      const RefNode* ref = arg.get_if<RefNode>();
-      if (ref && ref->ref.area.kind == Area::Kind::Cell)
-        return Expr::unary(UnaryOp::SpillRange, std::move(arg));
+      const RefNode* ref = args[0].get_if<RefNode>();
+      if (ref && ref->ref.area.kind == Area::Kind::Cell) return unary(UnaryOp::SpillRange);
     }
   }
-  return Expr::call(std::move(name), std::move(*args));
+  return make_node<CallNode>(std::move(name), std::move(args));
 }
 
-std::optional<Expr> Parser::parse_reference_word(SheetSpec sheet, std::string_view word) {
+Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
   const Token& t1 = current();
   const Token& t2 = peek(1);
   const bool range_op = t1.kind == TokenKind::Colon || t1.kind == TokenKind::Trim;
-  auto wrap_trim = [&](Expr e) {
-    return t1.kind == TokenKind::Trim ? Expr::unary(UnaryOp(t1.code), std::move(e)) : e;
+  auto wrap_trim = [&](Node n) {
+    if (t1.kind == TokenKind::Trim) return make_unary(UnaryOp(t1.code), std::move(n));
+    return n;
   };
 
   if (const auto c1 = complete_cell(word)) {
     if (range_op && t2.kind == TokenKind::Word) {
       if (const auto c2 = complete_cell(t2.text)) {
         pos_ += 2;
-        return wrap_trim(Expr::ref(Reference{std::move(sheet), Area{Area::Kind::Range, *c1, *c2}}));
+        return wrap_trim(make_ref(std::move(sheet), Area{Area::Kind::Range, *c1, *c2}));
       }
     }
-    Expr ref = Expr::ref(Reference{std::move(sheet), Area{Area::Kind::Cell, *c1, {}}});
-    if (t1.is_op("#")) {
+    Node ref = make_ref(std::move(sheet), Area{Area::Kind::Cell, *c1, {}});
+    if (op_char(t1) == '#') {
       ++pos_;
-      return Expr::unary(UnaryOp::SpillRange, std::move(ref));
+      return make_unary(UnaryOp::SpillRange, std::move(ref));
     }
     return ref;
   }
@@ -406,7 +437,7 @@ std::optional<Expr> Parser::parse_reference_word(SheetSpec sheet, std::string_vi
       }
       if (found) {
         pos_ += 2;
-        return wrap_trim(Expr::ref(Reference{std::move(sheet), area}));
+        return wrap_trim(make_ref(std::move(sheet), area));
       }
     }
   }
@@ -416,7 +447,7 @@ std::optional<Expr> Parser::parse_reference_word(SheetSpec sheet, std::string_vi
       std::string name = std::move(sheet.first);
       name += '!';
       name += word;
-      return Expr::name(std::move(name));
+      return make_node<NameNode>(std::move(name));
     }
     case SheetSpec::Kind::Sheets:
       return fail("invalid 3-D reference");
@@ -426,27 +457,29 @@ std::optional<Expr> Parser::parse_reference_word(SheetSpec sheet, std::string_vi
   if (!word.empty() && is_ascii_digit(word[0])) return fail("unexpected `" + std::string(word) + "`");
   constexpr std::string_view kLetPrefix = "_xleta.";
   if (core::ascii_istarts_with(word, kLetPrefix))
-    return Expr::name(core::ascii_to_upper(word.substr(kLetPrefix.size())));
-  return Expr::name(std::string(word));
+    return make_node<NameNode>(core::ascii_to_upper(word.substr(kLetPrefix.size())));
+  return make_node<NameNode>(std::string(word));
 }
 
-std::optional<Expr> Parser::parse_array() {
+Node Parser::parse_array() {
   std::vector<std::vector<Expr>> rows(1);
   for (;;) {
     const Token& t = consume();
     switch (t.kind) {
       case TokenKind::Number:
+        rows.back().push_back(Expr::number(t.number));
+        break;
       case TokenKind::Text:
       case TokenKind::Bool:
       case TokenKind::Error:
-        rows.back().push_back(literal(t));
+        rows.back().push_back(std::move(*literal(t)));
         break;
       case TokenKind::Op:
-        if (t.text == "+" || t.text == "-") {
+        if (op_char(t) == '+' || op_char(t) == '-') {
           const Token& num = consume();
           if (num.kind != TokenKind::Number)
             return fail("expected a number in array, found " + describe_token(num));
-          rows.back().push_back(Expr::number(t.text == "-" ? -num.number : num.number));
+          rows.back().push_back(Expr::number(op_char(t) == '-' ? -num.number : num.number));
           break;
         }
         return fail("array constants may only contain constants, found " + describe_token(t));
@@ -474,7 +507,7 @@ std::optional<Expr> Parser::parse_array() {
   }
   for (const auto& row : rows)
     if (row.size() != rows[0].size()) return fail("array rows must have the same length");
-  return Expr::array(std::move(rows));
+  return make_node<ArrayNode>(std::move(rows));
 }
 
 // A space is the intersection operator only between the end of one operand
@@ -505,10 +538,7 @@ std::string normalize_function_name(std::string_view name) {
   std::string_view u = upper;
   if (u.starts_with("_XLFN._XLWS.")) return std::string(u.substr(12));
   if (u.starts_with("_XLFN.") || u.starts_with("_XLWS.")) return std::string(u.substr(6));
-  if (u.starts_with("_XLUDF.")) {
-    upper.replace(0, 7, "_xludf.");
-    return upper;
-  }
+  if (u.starts_with("_XLUDF.")) upper.replace(0, 7, "_xludf.");
   return upper;
 }
 
@@ -520,12 +550,12 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   // Buffers reused across calls on this thread, so that a typical parse
   // allocates only the tree.
   thread_local std::vector<Token> tokens;
-  thread_local std::vector<Expr> scratch;
+  thread_local std::vector<Node> scratch;
   struct ReleaseLargeBuffers {
     ~ReleaseLargeBuffers() {
-      if (tokens.capacity() > 4096) tokens = {};
-      if (scratch.capacity() > 256) scratch = {};
+      if (tokens.capacity() > 4096) std::vector<Token>().swap(tokens);
       scratch.clear();
+      if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
     }
   } release_large_buffers;
 
@@ -534,7 +564,7 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   scratch.clear();
 
   Parser parser(tokens, localized, scratch);
-  std::optional<Expr> root = parser.parse_expression(0, false);
+  Node root = parser.parse_expression(0, false);
   if (!root) return std::move(parser.error());
   const Token& rest = parser.current();
   if (rest.kind != TokenKind::Eof) return ParseError{"unexpected " + describe_token(rest), rest.start};

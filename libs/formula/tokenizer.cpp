@@ -116,8 +116,16 @@ class Tokenizer {
     return is_unicode_alphanumeric(d.cp);
   }
   size_t word_end(size_t i) const {
-    uint32_t len = 0;
-    while (i < n_ && is_word_char_at(i, &len)) i += len;
+    while (i < n_) {
+      const unsigned char c = static_cast<unsigned char>(s_[i]);
+      if (c < 0x80 && kAsciiWord[c] && c != '\\') {
+        ++i;
+        continue;
+      }
+      uint32_t len = 0;
+      if (!is_word_char_at(i, &len)) break;
+      i += len;
+    }
     return i;
   }
 
@@ -155,6 +163,16 @@ std::optional<ParseError> Tokenizer::run() {
   if (auto bad = first_invalid_utf8(s_)) return ParseError{"unexpected character `\xEF\xBF\xBD`", *bad};
   while (i_ < n_) {
     const char c = s_[i_];
+    // Fast paths for the commonest starts; no earlier rule claims a letter
+    // (unless it is the decimal separator) or a digit.
+    if ((is_ascii_alpha(c) || c == '_' || c == '$') && c != dec_bytes_[0]) {
+      word();
+      continue;
+    }
+    if (is_ascii_digit(c)) {
+      if (auto err = number()) return err;
+      continue;
+    }
     if (is_formula_space(c)) {
       size_t j = i_ + 1;
       while (j < n_ && is_formula_space(s_[j])) ++j;
@@ -469,8 +487,8 @@ void Tokenizer::word() {
     i_ = j + 1;
     return;
   }
-  const bool is_true = core::ascii_iequals(w, "TRUE");
-  if ((is_true || core::ascii_iequals(w, "FALSE")) && !at(j, '[')) {
+  const bool is_true = w.size() == 4 && core::ascii_iequals(w, "TRUE");
+  if ((is_true || (w.size() == 5 && core::ascii_iequals(w, "FALSE"))) && !at(j, '[')) {
     push(TokenKind::Bool, start, j).code = is_true;
     i_ = j;
     return;
