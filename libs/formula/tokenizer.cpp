@@ -423,6 +423,7 @@ std::optional<ParseError> Tokenizer::number() {
       }
     }
   }
+  const size_t digits_end = j;
   if (dec_at(j)) {
     j += dec_len_;
     while (digit_at(j)) ++j;
@@ -436,6 +437,14 @@ std::optional<ParseError> Tokenizer::number() {
     }
   }
   const std::string_view written = s_.substr(start, j - start);
+  if (digits_end == j && j - start <= 15) {
+    // Whole numbers of up to 15 digits are exact in a double.
+    uint64_t v = 0;
+    for (char ch : written) v = v * 10 + uint64_t(ch - '0');
+    push(TokenKind::Number, start, j).number = double(v);
+    i_ = j;
+    return std::nullopt;
+  }
   std::string replaced;
   std::string_view num = written;
   if (dec_ != U'.') {
