@@ -16,18 +16,14 @@
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "formula/expr.h"
+#include "model/cell_key.h"
 
 namespace calc {
 
 // A cell anywhere in the workbook: the sheet's index in the workbook's sheet
-// list, then row and column from 0. Ordered by sheet, then row, then column.
-struct CellKey {
-  uint64_t sheet = 0;
-  uint32_t row = 0;
-  uint32_t col = 0;
-  friend constexpr bool operator==(const CellKey&, const CellKey&) = default;
-  friend constexpr std::strong_ordering operator<=>(const CellKey&, const CellKey&) = default;
-};
+// list, then row and column from 0, ordered by sheet, then row, then column.
+// The model keeps it too, for the cells a file reader marks for calculation.
+using CellKey = model::CellKey;
 
 struct CellKeyHash {
   size_t operator()(const CellKey& k) const noexcept {

@@ -1,0 +1,269 @@
+// Calls of library functions: argument evaluation into FunctionArg records,
+// the argument adjustments only the evaluator can make (criteria ranges of
+// database functions, sum ranges of SUMIF and AVERAGEIF), and the streaming
+// path of SUM, COUNT and AVERAGE.
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "calc/eval_call.h"
+#include "calc/eval_context.h"
+#include "calc/eval_nodes.h"
+#include "calc/evaluator.h"
+#include "calc/function_call.h"
+#include "calc/special_forms.h"
+#include "functions/registry.h"
+
+namespace calc {
+
+using core::CellError;
+using core::Value;
+using formula::Expr;
+using functions::FunctionArg;
+using functions::FunctionSpec;
+
+namespace {
+
+inline constexpr size_t kMaxCallArgs = 255;
+
+// The argument record of one evaluated argument.
+FunctionArg make_arg(EvalFrame& frame, EvalResult&& r) {
+  if (r.is_value()) return FunctionArg{std::move(r.value()), false};
+  if (r.is_lambda()) return FunctionArg{Value::error(CellError::Calc), false};
+  const RefList& areas = r.refs();
+  if (areas.empty()) return FunctionArg{Value::error(CellError::Value), true};
+  if (areas.size() == 1) return FunctionArg{area_value(frame, areas.front()), true};
+  std::vector<Value> items;
+  for (const RefArea& a : areas) {
+    Value v = area_value(frame, a);
+    if (v.is_array()) {
+      const core::Array& arr = v.as_array();
+      items.insert(items.end(), arr.data.begin(), arr.data.end());
+    } else {
+      items.push_back(std::move(v));
+    }
+  }
+  return FunctionArg{Value::array(core::array_row(std::move(items))), true};
+}
+
+struct Shape {
+  uint64_t rows, cols;
+};
+
+// The shape that argument 0 of SUMIF and AVERAGEIF gives the sum range.
+std::optional<Shape> criteria_shape(const EvalResult& r) {
+  if (r.is_value()) {
+    if (r.value().is_array()) return Shape{r.value().as_array().rows, r.value().as_array().cols};
+    return Shape{1, 1};
+  }
+  if (r.is_refs() && r.refs().size() == 1) return Shape{r.refs().front().rows(), r.refs().front().cols()};
+  return std::nullopt;
+}
+
+uint32_t end_index(uint32_t start, uint64_t count, uint32_t last) {
+  const uint64_t end = uint64_t(start) + count - 1;
+  return end > last ? last : uint32_t(end);
+}
+
+// What the evaluation of a call's arguments has gathered so far.
+struct CallState {
+  std::vector<FunctionArg> args;
+  std::optional<RefArea> criteria;
+  std::optional<Shape> sum_shape;
+  bool database = false;
+  bool resizes_sum_range = false;
+};
+
+// Adjusts and records one evaluated argument.
+CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, EvalResult&& r) {
+  if (st.database && i == 2 && r.is_refs() && r.refs().size() == 1) st.criteria = r.refs().front();
+  if (st.resizes_sum_range) {
+    if (i == 0) st.sum_shape = criteria_shape(r);
+    if (i == 2 && st.sum_shape && r.is_refs() && r.refs().size() == 1) {
+      RefArea a = r.refs().front();
+      a.last_row = end_index(a.first_row, st.sum_shape->rows, core::kLastRow);
+      a.last_col = end_index(a.first_col, st.sum_shape->cols, core::kLastCol);
+      r = EvalResult(a);
+    }
+  }
+  st.args.push_back(make_arg(frame, std::move(r)));
+}
+
+CALC_NOINLINE EvalResult invoke_call(EvalFrame& frame, const FunctionSpec& spec, const CallState& st) {
+  const size_t n = st.args.size();
+  if (n > kMaxCallArgs || n < spec.min_args || n > spec.max_args) return EvalResult::error(CellError::Value);
+  CalcFunctionContext ctx(frame, st.criteria);
+  return functions::invoke_function(spec, st.args, ctx);
+}
+
+// The general path: every argument evaluated, then one invocation. Its frame
+// is paid once per level of nested calls, so it keeps only the call state.
+CALC_NOINLINE CallState begin_call(const FunctionSpec& spec, size_t n) {
+  CallState st;
+  st.database = spec.category == functions::FunctionCategory::Database;
+  st.resizes_sum_range = n == 3 && (spec.name == "SUMIF" || spec.name == "AVERAGEIF");
+  st.args.reserve(n);
+  return st;
+}
+
+CALC_NOINLINE EvalResult call_library(EvalFrame& frame, const FunctionSpec& spec, FormArgs args) {
+  CallState st = begin_call(spec, args.size());
+  for (size_t i = 0; i < args.size(); ++i) take_arg(frame, st, i, eval_nested_result(frame, args[i]));
+  return invoke_call(frame, spec, st);
+}
+
+const FunctionSpec* registry_entry(const char* name) { return functions::find_function(name); }
+
+CALC_NOINLINE const FunctionSpec* sum_entry() {
+  static const FunctionSpec* spec = registry_entry("SUM");
+  return spec;
+}
+CALC_NOINLINE const FunctionSpec* count_entry() {
+  static const FunctionSpec* spec = registry_entry("COUNT");
+  return spec;
+}
+CALC_NOINLINE const FunctionSpec* average_entry() {
+  static const FunctionSpec* spec = registry_entry("AVERAGE");
+  return spec;
+}
+
+// Streams the stored values of one rectangle into the total.
+class AccumulateVisitor final : public ValueVisitor {
+ public:
+  AccumulateVisitor(AggregateKind kind, SumCount& acc) : kind_(kind), acc_(acc) {}
+
+  bool visit(const Value& v) override {
+    if (v.is_number()) {
+      acc_.sum += v.as_number();
+      if (acc_.count != UINT64_MAX) ++acc_.count;
+      return true;
+    }
+    if (v.is_error() && kind_ != AggregateKind::Count) {
+      error_ = v.as_error();
+      return false;
+    }
+    return true;
+  }
+  std::optional<CellError> error() const { return error_; }
+
+ private:
+  AggregateKind kind_;
+  SumCount& acc_;
+  std::optional<CellError> error_;
+};
+
+Value finish(AggregateKind kind, const SumCount& acc) {
+  switch (kind) {
+    case AggregateKind::Sum:
+      if (!std::isfinite(acc.sum)) return Value::error(CellError::Num);
+      return Value::number(acc.sum == 0 ? 0.0 : acc.sum);
+    case AggregateKind::Count:
+      return Value::number(double(acc.count));
+    case AggregateKind::Average: {
+      if (acc.count == 0) return Value::error(CellError::Div0);
+      const double q = acc.sum / double(acc.count);
+      if (!std::isfinite(q)) return Value::error(CellError::Num);
+      return Value::number(q == 0 ? 0.0 : q);
+    }
+  }
+  return Value::error(CellError::Value);
+}
+
+struct AggregateState {
+  SumCount acc;
+  std::optional<Value> stop;  // the first value that ends the call
+};
+
+// Adds one evaluated argument: each area of a reference streamed where the
+// context can, every other result through the library's rules.
+CALC_NOINLINE void add_to_aggregate(EvalFrame& frame, AggregateKind kind, AggregateState& st, EvalResult&& r) {
+  const auto note = [&st](std::optional<Value> s) {
+    if (s && !st.stop) st.stop = std::move(s);
+  };
+  if (!r.is_refs()) {
+    note(sum_and_count(frame, kind, result_to_value(frame, std::move(r)), false, st.acc));
+    return;
+  }
+  for (const RefArea& area : r.refs()) {
+    if (!area.is_single_cell()) {
+      AccumulateVisitor visitor(kind, st.acc);
+      if (frame.context->context_visit_range_values(area.sheet, area.range(), visitor)) {
+        if (auto e = visitor.error()) note(Value::error(*e));
+        continue;
+      }
+    }
+    note(sum_and_count(frame, kind, area_value(frame, area), true, st.acc));
+  }
+}
+
+// SUM, COUNT and AVERAGE: ranges stream from their stored cells without an
+// array of the range being built. Every argument is evaluated even after one
+// ended the call; the first such value is the result.
+CALC_NOINLINE EvalResult call_aggregate(EvalFrame& frame, AggregateKind kind, FormArgs args) {
+  AggregateState st;
+  for (const Expr& arg : args) add_to_aggregate(frame, kind, st, eval_nested_result(frame, arg));
+  if (st.stop) return std::move(*st.stop);
+  return finish(kind, st.acc);
+}
+
+uint64_t count_from_number(double x) {
+  if (!(x > 0)) return 0;  // negatives and NaN
+  if (x >= 18446744073709551616.0) return UINT64_MAX;
+  return uint64_t(x);
+}
+
+}  // namespace
+
+std::optional<Value> sum_and_count(EvalFrame& frame, AggregateKind kind, const Value& value, bool from_reference,
+                                   SumCount& acc) {
+  const FunctionSpec* sum = sum_entry();
+  const FunctionSpec* count = count_entry();
+  if (sum == nullptr || count == nullptr) return Value::error(CellError::Name);
+  const FunctionArg arg[1] = {FunctionArg{value, from_reference}};
+  CalcFunctionContext ctx(frame);
+  if (kind != AggregateKind::Count) {
+    if (sum->min_args > 1 || sum->max_args < 1) return Value::error(CellError::Value);
+    Value r = functions::invoke_function(*sum, arg, ctx);
+    if (!r.is_number()) return r;
+    acc.sum += r.as_number();
+    if (kind == AggregateKind::Sum) return std::nullopt;
+  }
+  if (count->min_args > 1 || count->max_args < 1) return Value::error(CellError::Value);
+  Value r = functions::invoke_function(*count, arg, ctx);
+  if (!r.is_number()) return r;
+  const uint64_t add = count_from_number(r.as_number());
+  acc.count = add > UINT64_MAX - acc.count ? UINT64_MAX : acc.count + add;
+  return std::nullopt;
+}
+
+namespace {
+
+// A name the registry does not know may hold a lambda, locally or as a
+// defined name.
+CALC_NOINLINE EvalResult call_named_lambda(EvalFrame& frame, std::string_view name, FormArgs args) {
+  EvalResult named = resolve_name(frame, name);
+  if (!named.is_lambda()) return EvalResult::error(CellError::Name);
+  LambdaPtr lambda = named.lambda();
+  return call_lambda(frame, *lambda, args);
+}
+
+}  // namespace
+
+EvalResult call_function(EvalFrame& frame, std::string_view name, FormArgs args) {
+  const FunctionSpec* spec = functions::find_function(name);
+  if (spec == nullptr) return call_named_lambda(frame, name, args);
+  return call_registry_entry(frame, *spec, args);
+}
+
+EvalResult call_registry_entry(EvalFrame& frame, const FunctionSpec& spec, FormArgs args) {
+  const size_t n = args.size();
+  if (n < spec.min_args || n > spec.max_args) return EvalResult::error(CellError::Value);
+  if (&spec == sum_entry()) return call_aggregate(frame, AggregateKind::Sum, args);
+  if (&spec == count_entry()) return call_aggregate(frame, AggregateKind::Count, args);
+  if (&spec == average_entry()) return call_aggregate(frame, AggregateKind::Average, args);
+  return call_library(frame, spec, args);
+}
+
+}  // namespace calc

@@ -1,0 +1,38 @@
+#include "calc/eval_formula.h"
+
+#include <chrono>
+
+#include "calc/calc_context.h"
+#include "calc/evaluator.h"
+#include "formula/parser.h"
+
+namespace calc {
+
+double current_date_serial() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  if (ns < 0) return 46302.5;
+  const double seconds = double(ns / 1'000'000'000) + double(ns % 1'000'000'000) / 1e9;
+  return 25569.0 + seconds * 1000.0 / 86'400'000.0;
+}
+
+core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                            const formula::Expr& tree) {
+  static const FormulaTrees kNoFormulas;
+  uint64_t random_state = kOutsideRandomState;
+  CalcContext context = new_eval_context(wb, kNoFormulas, random_state, current_date_serial());
+  EvalFrame frame(context, sheet, row, col, 1);
+  EvalResult result = eval_expr(frame, tree);
+  --frame.depth;
+  return result_to_value(frame, std::move(result));
+}
+
+core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                              std::string_view text) {
+  if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+  auto parsed = formula::parse_formula(text, U'.', false);
+  if (!parsed) return core::Value::error(core::CellError::Name);
+  return eval_formula_at(wb, sheet, row, col, *parsed);
+}
+
+}  // namespace calc

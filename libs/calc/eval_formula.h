@@ -1,0 +1,37 @@
+#pragma once
+
+// Formulas evaluated outside any cell (conditional formats, validation,
+// charts, printing, the grid, the what-if tools): the workbook is read as last
+// calculated, nothing is recomputed and nothing is written.
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/value.h"
+#include "formula/expr.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+// The random state every evaluation outside a cell starts from, so RAND
+// gives the same sequence on every call.
+inline constexpr uint64_t kOutsideRandomState = 0x123456789abcdef0ull;
+
+// Evaluates the tree as if it stood in the cell (sheet, row, col). The sheet
+// index need not be valid. The result is not shaped, spilled or stored.
+core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                            const formula::Expr& tree);
+
+// The same for formula text (one leading "=" optional); text that does not
+// parse gives #NAME?.
+core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                              std::string_view text);
+
+// The clock as a date serial in UTC: 25569 plus the days since 1970-01-01;
+// a clock before 1970 reads as 46302.5.
+double current_date_serial();
+
+}  // namespace calc

@@ -1,0 +1,78 @@
+// Names in formulas: local bindings first, then defined names, then tables.
+
+#include <memory>
+
+#include "calc/eval_context.h"
+#include "calc/evaluator.h"
+#include "core/ascii.h"
+#include "formula/parser.h"
+#include "formula/rewrite.h"
+#include "formula/walk.h"
+#include "model/table.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+using core::CellError;
+
+EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
+  for (size_t i = frame.bindings.size(); i-- > 0;)
+    if (core::ascii_iequals(frame.bindings[i].name, name)) return frame.bindings[i].value;
+
+  DefinedNameMeaning meaning =
+      resolve_defined_name(frame.context->context_workbook(), frame.sheet, frame.row, frame.col, name);
+  if (const RefArea* area = std::get_if<RefArea>(&meaning)) return EvalResult(*area);
+  if (const DefinedFormula* f = std::get_if<DefinedFormula>(&meaning)) {
+    const uint64_t saved = frame.sheet;
+    frame.sheet = f->sheet;
+    EvalResult r = eval_nested_result(frame, *f->tree);
+    frame.sheet = saved;
+    return r;
+  }
+  return EvalResult::error(CellError::Name);
+}
+
+namespace {
+
+std::string_view trim_quotes(std::string_view s) {
+  while (!s.empty() && s.front() == '\'') s.remove_prefix(1);
+  while (!s.empty() && s.back() == '\'') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+DefinedNameMeaning resolve_defined_name(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                                        std::string_view text) {
+  uint64_t lookup_sheet = sheet;
+  std::string_view name = text;
+  if (size_t bang = text.find('!'); bang != std::string_view::npos) {
+    auto index = model::sheet_index_by_name(wb, trim_quotes(text.substr(0, bang)));
+    if (!index) return std::monostate{};
+    lookup_sheet = *index;
+    name = text.substr(bang + 1);
+  }
+
+  if (const model::DefinedName* dn = model::find_defined_name(wb, name, lookup_sheet)) {
+    const uint64_t eval_sheet = dn->scope ? uint64_t(*dn->scope) : sheet;
+    auto parsed = formula::parse_formula_default(dn->formula);
+    if (!parsed) return std::monostate{};
+    formula::Expr tree = std::move(parsed.value());
+    // A name's relative references are written as seen from A1; the rewrite
+    // wraps around the sheet edges.
+    if (formula::has_relative_reference(tree))
+      tree = formula::rewrite_formula_with_offsets(std::move(tree), int32_t(row), int32_t(col));
+    return DefinedFormula{std::make_shared<const formula::Expr>(std::move(tree)), eval_sheet, dn->formula};
+  }
+
+  if (auto loc = model::find_table_by_name(wb, name)) {
+    const model::Sheet* s = model::sheet_at(wb, loc->sheet);
+    if (s == nullptr || loc->table >= s->tables.size()) return std::monostate{};
+    auto data = model::table_data_range(s->tables[loc->table]);
+    if (!data) return std::monostate{};
+    return RefArea::from_range(loc->sheet, *data);
+  }
+  return std::monostate{};
+}
+
+}  // namespace calc
