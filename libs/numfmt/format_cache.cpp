@@ -18,6 +18,10 @@ using FormatMap = std::unordered_map<std::string, SharedFormat, CodeHash, std::e
 constexpr size_t kProcessCacheLimit = 4096;
 constexpr size_t kThreadCacheLimit = 64;
 constexpr size_t kThreadCacheMaxCode = 256;
+// Longer codes hold more than 255 characters whatever their encoding, so they
+// format as General and compile at once; keeping them would let a file full
+// of huge codes grow the process cache without bound.
+constexpr size_t kProcessCacheMaxCode = 4 * kMaxFormatCodeChars;
 
 struct ProcessCache {
   std::mutex mutex;
@@ -48,6 +52,7 @@ ThreadCache* thread_cache() {
 }  // namespace
 
 SharedFormat compiled_format(std::string_view code) {
+  if (code.size() > kProcessCacheMaxCode) return compile_format_code(code);
   ProcessCache& c = process_cache();
   {
     std::lock_guard<std::mutex> lock(c.mutex);

@@ -202,7 +202,8 @@ TEST(FormatCode, ColoursAndConditions) {
                         Cond{"[<>1.5e1]0", ConditionOp::NotEqual, 15}, Cond{"[=-2]0", ConditionOp::Equal, -2},
                         Cond{"[<=.5]0", ConditionOp::LessEqual, 0.5}, Cond{"[>abc]0", std::nullopt, 0},
                         Cond{"[>inf]0", std::nullopt, 0}, Cond{"[>]0", std::nullopt, 0}}) {
-    const FormatSection& s = compile_format_code(c.code)->sections[0];
+    SharedFormat f = compile_format_code(c.code);
+    const FormatSection& s = f->sections[0];
     EXPECT_EQ(s.condition_op, c.op) << c.code;
     if (c.op) EXPECT_EQ(s.condition_value, c.value) << c.code;
   }
@@ -219,7 +220,8 @@ TEST(FormatCode, CurrencyAndLocalePrefixes) {
                         Case{"[$USD]0", std::nullopt, true}, Case{"[$€-x-euro2]0", std::nullopt, true},
                         Case{"[$-+409]0", 0x409, false}, Case{"[$-123456789]0", std::nullopt, false},
                         Case{"[$-+]0", std::nullopt, false}, Case{"[$-1010409]0", 0x1010409, false}}) {
-    const FormatSection& s = compile_format_code(c.code)->sections[0];
+    SharedFormat f = compile_format_code(c.code);
+    const FormatSection& s = f->sections[0];
     EXPECT_EQ(s.locale_id, c.id) << c.code;
     EXPECT_EQ(s.has_currency, c.currency) << c.code;
   }

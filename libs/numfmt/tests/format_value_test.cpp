@@ -212,7 +212,13 @@ TEST(FormatCaches, ShareCompiledFormats) {
   EXPECT_EQ(c.get(), a.get());  // the thread cache is filled from the process cache
   EXPECT_EQ(cached_format("0.000\"x\"").get(), c.get());
   std::string long_code(300, '0');
-  EXPECT_NE(cached_format(long_code).get(), cached_format(long_code).get());  // too long to keep
+  EXPECT_NE(cached_format(long_code).get(), cached_format(long_code).get());  // too long to keep per thread
+  EXPECT_EQ(compiled_format(long_code).get(), compiled_format(long_code).get());
+  // Codes too long to be anything but General are never kept process-wide.
+  const size_t before = compiled_format_cache_size();
+  std::string huge(100000, '0');
+  EXPECT_TRUE(compiled_format(huge)->is_general);
+  EXPECT_EQ(compiled_format_cache_size(), before);
 }
 
 TEST(FormatCaches, ProcessCacheIsBoundedAndThreadSafe) {
