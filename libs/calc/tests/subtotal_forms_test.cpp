@@ -1,0 +1,200 @@
+// SUBTOTAL and AGGREGATE over sheets with rows hidden by hand and by filters,
+// error values and cells that hold totals themselves.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc_test_support.h"
+#include "model/sheet_cells.h"
+
+namespace {
+
+using namespace calc_test;
+
+struct Case {
+  std::string formula;
+  std::string expected;
+};
+
+void expect_cases(const Book& book, const std::vector<Case>& cases, const std::string& at = "F1") {
+  for (const Case& c : cases) {
+    EXPECT_EQ(show(book.eval_result(c.formula, at)), c.expected) << c.formula;
+  }
+}
+
+void hide_row(Book& b, uint32_t row) { b.sheet().rows.mut().entry(row).hidden = true; }
+
+// A1:A10 hold 1 to 10. Row 3 is hidden by hand; rows 5 and 6 are hidden by
+// the sheet's filter over A4:A10 (A4 its header row).
+Book hidden_rows_book() {
+  Book b;
+  for (int i = 1; i <= 10; ++i) b.set("A" + std::to_string(i), num(i));
+  hide_row(b, 2);
+  hide_row(b, 4);
+  hide_row(b, 5);
+  model::AutoFilter filter;
+  filter.range = range("A4:A10");
+  filter.criteria.push_back({0, model::FilterCriterion{model::FilterCriterion::Values{{"1"}, false}}});
+  b.sheet().autofilter = filter;
+  return b;
+}
+
+TEST(SubtotalForms, HiddenAndFilteredRows) {
+  expect_cases(hidden_rows_book(), {
+      {"SUBTOTAL(9, A1:A10)", "44"},    // filtered rows 5 and 6 left out, row 3 kept
+      {"SUBTOTAL(109, A1:A10)", "41"},  // every hidden row left out
+      {"SUBTOTAL(2, A1:A10)", "8"},
+      {"SUBTOTAL(102, A1:A10)", "7"},
+      {"SUBTOTAL(9, A:A)", "44"},
+      {"SUBTOTAL(4, A1:A10)", "10"},
+      {"SUBTOTAL(105, A3:A6)", "4"},
+      {"SUBTOTAL(105, A3, A5:A6)", "0"},  // nothing left: MIN gives 0
+      {"SUBTOTAL(101, A3, A5:A6)", "#DIV/0!"},
+      {"AGGREGATE(9, 0, A1:A10)", "55"},  // AGGREGATE ignores filters unless asked
+      {"AGGREGATE(9, 1, A1:A10)", "41"},
+      {"AGGREGATE(9, 5, A1:A10)", "41"},
+      {"AGGREGATE(9, 2, A1:A10)", "55"},
+      {"AGGREGATE(14, 3, A1:A10, 1)", "10"},
+      {"AGGREGATE(15, 1, A1:A10, 3)", "4"},  // 1, 2, 4: row 3 is hidden
+      {"AGGREGATE(15, 0, A1:A10, 3)", "3"},
+  });
+}
+
+TEST(SubtotalForms, TableFiltersCountAsFilters) {
+  Book b;
+  for (int i = 1; i <= 5; ++i) b.set("B" + std::to_string(i + 1), num(i * 10));
+  b.table(0, "T", "B1:B6", true, false, {"V"});
+  b.sheet().tables[0].filter.push_back({0, model::FilterCriterion{model::FilterCriterion::Values{{"1"}, false}}});
+  hide_row(b, 2);  // B3 = 20, inside the table body
+  hide_row(b, 7);  // below the table: hidden by hand only
+  b.set("B8", num(1000));
+  expect_cases(b, {
+      {"SUBTOTAL(9, B1:B8)", "1130"},
+      {"SUBTOTAL(109, B1:B8)", "130"},
+      {"SUBTOTAL(9, T[V])", "130"},
+  });
+}
+
+TEST(SubtotalForms, NestedTotalsAreLeftOut) {
+  Book b;
+  b.set("A1", num(1));
+  b.set("A2", num(2));
+  b.formula("A3", "SUBTOTAL(9,A1:A2)", num(3));
+  b.set("A4", num(10));
+  b.formula("A5", "subtotal(9,A4)", num(10));
+  b.formula("A6", "AGGREGATE(9,0,A4:A5)", num(10));
+  b.formula("A7", "A1*100", num(100));
+  b.formula("A8", "SUBTOTAL(9,A1:A7)", num(113));  // the grand total, inside its own range
+  expect_cases(b, {
+      {"SUBTOTAL(9, A1:A8)", "113"},
+      {"SUBTOTAL(109, A:A)", "113"},
+      {"AGGREGATE(9, 0, A1:A8)", "113"},
+      {"AGGREGATE(9, 3, A1:A8)", "113"},
+      {"AGGREGATE(9, 4, A1:A8)", "249"},  // options 4 to 7 count totals too
+      {"AGGREGATE(9, 6, A1:A8)", "249"},
+      {"AGGREGATE(9, 8, A1:A8)", "249"},  // above 7: nothing is left out
+      {"SUBTOTAL(3, A1:A8)", "4"},
+      {"AGGREGATE(3, 4, A1:A8)", "8"},
+  });
+}
+
+TEST(SubtotalForms, AGrandTotalOverItsOwnColumnDoesNotReadItself) {
+  // Computing the total's own cell would be a circular reference; the cell
+  // is left out before its value is asked for.
+  Book b;
+  b.set("A1", num(4));
+  b.set("A2", num(5));
+  b.formula("A3", "SUBTOTAL(9,A:A)", err(core::CellError::Circ));
+  EXPECT_EQ(show(b.eval_result("SUBTOTAL(9, A:A)", "A3")), "9");
+  EXPECT_EQ(show(b.eval_result("AGGREGATE(9, 4, A:A)", "A3")), "#CIRC!");
+}
+
+TEST(SubtotalForms, ErrorValues) {
+  Book b;
+  b.set("A1", num(1));
+  b.set("A2", num(2));
+  b.set("A3", err(core::CellError::Div0));
+  b.set("A4", num(4));
+  b.set("A5", txt("five"));
+  expect_cases(b, {
+      {"SUBTOTAL(9, A1:A5)", "#DIV/0!"},
+      {"AGGREGATE(9, 6, A1:A5)", "7"},
+      {"AGGREGATE(9, 2, A1:A5)", "7"},
+      {"AGGREGATE(9, 4, A1:A5)", "#DIV/0!"},
+      {"AGGREGATE(3, 6, A1:A5)", "4"},  // COUNTA: the text counts, the error does not
+      {"AGGREGATE(14, 6, A1:A5, 2)", "2"},
+      {"AGGREGATE(14, 6, A1:A5, 2, C1:C5)", "2"},  // only the first range counts for k
+      {"AGGREGATE(14, 6, A1:A5, 2, 1/0)", "2"},     // and what follows is never evaluated
+      {"AGGREGATE(14, 4, A1:A5, \"bad\")", "#DIV/0!"},  // an error among the values beats a bad k
+      {"AGGREGATE(14, 6, A1:A5)", "#VALUE!"},           // k is required
+      {"AGGREGATE(9, 6, {1,#N/A,2})", "3"},              // errors of arrays are left out
+      {"AGGREGATE(9, 6, 1/0)", "#DIV/0!"},               // a single error value is kept
+      {"AGGREGATE(9, 6, A1:A2, Nowhere!A1)", "#REF!"},
+  });
+}
+
+TEST(SubtotalForms, FunctionNumbersAndCounts) {
+  Book b;
+  for (int i = 1; i <= 4; ++i) b.set("A" + std::to_string(i), num(i));
+  b.set("A5", num(2));
+  b.set("A6", txt("x"));
+  b.set("A7", boolean(true));
+  expect_cases(b, {
+      {"SUBTOTAL(1, A1:A7)", "2.4"},
+      {"SUBTOTAL(2, A1:A7)", "5"},
+      {"SUBTOTAL(3, A1:A7)", "7"},
+      {"SUBTOTAL(6, A1:A5)", "48"},
+      {"SUBTOTAL(11, A1:A4)", "1.25"},
+      {"SUBTOTAL(\"9\", A1:A4)", "10"},
+      {"SUBTOTAL(9.9, A1:A4)", "10"},
+      {"SUBTOTAL(12, A1:A3)", "#VALUE!"},
+      {"SUBTOTAL(112, A1:A3)", "#VALUE!"},
+      {"SUBTOTAL(0, A1:A3)", "#VALUE!"},
+      {"SUBTOTAL(-1, A1:A3)", "#VALUE!"},
+      {"SUBTOTAL(1E+20, A1:A3)", "#VALUE!"},
+      {"SUBTOTAL(#N/A, A1:A3)", "#N/A"},
+      {"SUBTOTAL(9, A1:A4, {10,20}, 5)", "45"},
+      {"SUBTOTAL(9)", "#VALUE!"},
+      {"AGGREGATE(12, 0, A1:A3)", "2"},
+      {"AGGREGATE(13, 0, A1:A5)", "2"},
+      {"AGGREGATE(16, 0, A1:A4, 0.3)", "1.9"},
+      {"AGGREGATE(17, 0, A1:A4, 4.9)", "4"},
+      {"AGGREGATE(18, 0, A1:A4, 0.2)", "1"},
+      {"AGGREGATE(19, 0, A1:A4, 2)", "2.5"},
+      {"AGGREGATE(20, 0, A1:A3)", "#VALUE!"},
+      {"AGGREGATE(0, 0, A1:A3)", "#VALUE!"},
+      {"AGGREGATE(9, #NULL!, A1:A3)", "#NULL!"},
+      {"AGGREGATE(#N/A, 0, A1:A3)", "#N/A"},
+      {"AGGREGATE(20, #NULL!, A1:A3)", "#VALUE!"},  // the number is checked before the options
+      {"AGGREGATE(9, 0)", "#VALUE!"},
+  });
+}
+
+TEST(SubtotalForms, WholeColumnsStopAtTheUsedRange) {
+  Book b;
+  b.set("A100", num(7));
+  b.set("A1", num(3));
+  b.sheet().rows.mut().entry(500000).hidden = true;  // beyond the used rows: no effect
+  expect_cases(b, {
+      {"SUBTOTAL(9, A:A)", "10"},
+      {"SUBTOTAL(2, A:B)", "2"},
+      {"SUBTOTAL(9, 1:100)", "10"},
+      {"SUBTOTAL(9, A1:A1000000)", "10"},
+      {"SUBTOTAL(2, A1:XFD1048576)", "2"},
+      {"SUBTOTAL(9, Sheet1!A:A)", "10"},
+  });
+}
+
+TEST(SubtotalForms, SpilledValuesCount) {
+  Book b;
+  b.formula("A1", "SEQUENCE(3)", num(1));
+  b.spill("A1", core::array_column({num(1), num(2), num(3)}));
+  expect_cases(b, {
+      {"SUBTOTAL(9, A1:A3)", "6"},
+      {"SUBTOTAL(9, A:A)", "6"},
+  });
+}
+
+}  // namespace
