@@ -30,7 +30,8 @@ void run(benchmark::State& state, uint32_t f, bool with_k) {
   std::vector<core::Value> values = column_values(state.range(0));
   core::Value k = core::Value::number(3);
   for (auto _ : state) {
-    core::Value r = with_k ? functions::aggregate_result(f, values, k) : functions::subtotal_result(f, values);
+    core::Value r =
+        with_k ? functions::aggregate_result(f, values, k) : functions::subtotal_result(f, values);
     benchmark::DoNotOptimize(r);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));

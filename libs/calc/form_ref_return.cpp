@@ -29,7 +29,8 @@ namespace {
 // Picks from the base by row and column number (0 keeps every row or
 // column). `row_only` is set for a call with exactly two arguments, where a
 // one-row base is indexed along its columns.
-EvalResult index_lookup(const EvalResult& base, int64_t row, int64_t col, int64_t area_number, bool row_only) {
+EvalResult index_lookup(const EvalResult& base, int64_t row, int64_t col, int64_t area_number,
+                        bool row_only) {
   if (row < 0 || col < 0 || base.is_lambda()) return EvalResult::error(CellError::Value);
   if (base.is_refs()) {
     const RefList& refs = base.refs();
@@ -142,7 +143,8 @@ enum class R1C1Part { Ok, NotR1C1, OutOfBounds };
 
 // One row or column part of an R1C1 reference: empty for the base itself,
 // "[n]" relative to it, plain digits n for index n - 1.
-R1C1Part parse_r1c1_part(std::string_view text, uint32_t base, uint32_t limit, uint32_t& index, bool& absolute) {
+R1C1Part parse_r1c1_part(std::string_view text, uint32_t base, uint32_t limit, uint32_t& index,
+                         bool& absolute) {
   int64_t value = 0;
   absolute = false;
   if (text.empty()) {
@@ -259,7 +261,8 @@ EvalResult form_offset(EvalFrame& frame, FormArgs args) {
   int64_t first_row, last_row, first_col, last_col;
   extent_span(saturating_add(a.first_row, *rows), *height, first_row, last_row);
   extent_span(saturating_add(a.first_col, *cols), *width, first_col, last_col);
-  if (first_row < 0 || first_col < 0 || last_row > int64_t(core::kLastRow) || last_col > int64_t(core::kLastCol)) {
+  if (first_row < 0 || first_col < 0 || last_row > int64_t(core::kLastRow) ||
+      last_col > int64_t(core::kLastCol)) {
     return EvalResult::error(CellError::Ref);
   }
   return RefArea{uint32_t(first_row), uint32_t(first_col), uint32_t(last_row), uint32_t(last_col), a.sheet};

@@ -34,6 +34,8 @@ struct Leave {
 
 // Rows of cells read at once; bounds the buffer whatever the area's size.
 constexpr uint64_t kChunkCells = 1 << 16;
+// The most values reserved ahead for one area.
+constexpr uint64_t kReserveCells = 1 << 20;
 
 bool contains_ci(std::string_view text, std::string_view upper_needle) {
   if (text.size() < upper_needle.size()) return false;
@@ -73,6 +75,9 @@ class Gatherer {
       if (used->end.row < area.first_row || used->end.col < area.first_col) return true;
     }
     if (area.cell_count() > kMaxAreaCells) return false;
+    // Room for every cell up front: growing by doubling would copy the list
+    // and touch fresh memory several times. Untouched room costs nothing.
+    values.reserve(values.size() + std::min<uint64_t>(area.cell_count(), kReserveCells));
 
     const uint64_t rows_per_chunk = std::max<uint64_t>(1, kChunkCells / area.cols());
     uint64_t row = area.first_row;
@@ -83,7 +88,8 @@ class Gatherer {
       }
       // A run of rows that are all kept, at most one chunk long.
       uint64_t end = row;
-      while (end + 1 <= area.last_row && end + 1 - row < rows_per_chunk && !row_left_out(*sheet, uint32_t(end + 1))) {
+      while (end + 1 <= area.last_row && end + 1 - row < rows_per_chunk &&
+             !row_left_out(*sheet, uint32_t(end + 1))) {
         ++end;
       }
       add_rows(*sheet, area, uint32_t(row), uint32_t(end));
@@ -129,22 +135,26 @@ class Gatherer {
         if (cell.has_formula() && holds_total(*cell.formula())) skipped_.push_back({cur.row(), cur.col()});
       }
     }
-    EvalContext& ctx = *frame_.context;
-    if (skipped_.empty()) {
-      ctx.context_range_values(area.sheet, rect, buffer_);
-      for (Value& v : buffer_) keep(std::move(v));
-      return;
-    }
-    size_t next_skip = 0;
-    for (uint32_t r = first; r <= last; ++r) {
-      for (uint64_t c = area.first_col; c <= area.last_col; ++c) {
-        if (next_skip < skipped_.size() && skipped_[next_skip] == core::CellRef{r, uint32_t(c)}) {
-          ++next_skip;
-          continue;
-        }
-        keep(ctx.context_cell_value(area.sheet, r, uint32_t(c)));
+    // Read the rectangle in pieces around the cells left out, in row order.
+    uint32_t row = first;
+    size_t k = 0;
+    while (k < skipped_.size()) {
+      const uint32_t skip_row = skipped_[k].row;
+      if (skip_row > row) read(area.sheet, {{row, area.first_col}, {skip_row - 1, area.last_col}});
+      uint32_t col = area.first_col;
+      for (; k < skipped_.size() && skipped_[k].row == skip_row; ++k) {
+        if (skipped_[k].col > col) read(area.sheet, {{skip_row, col}, {skip_row, skipped_[k].col - 1}});
+        col = skipped_[k].col + 1;
       }
+      if (col <= area.last_col) read(area.sheet, {{skip_row, col}, {skip_row, area.last_col}});
+      row = skip_row + 1;
     }
+    if (row <= last) read(area.sheet, {{row, area.first_col}, {last, area.last_col}});
+  }
+
+  void read(uint64_t sheet, const core::RangeRef& rect) {
+    frame_.context->context_range_values(sheet, rect, buffer_);
+    for (Value& v : buffer_) keep(std::move(v));
   }
 
   EvalFrame& frame_;

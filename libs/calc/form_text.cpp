@@ -52,7 +52,8 @@ EvalResult form_text(EvalFrame& frame, FormArgs args) {
   std::vector<Value> data;
   data.reserve(rows * cols);
   for (uint64_t i = 0; i < rows; ++i)
-    for (uint64_t j = 0; j < cols; ++j) data.push_back(text_of_value(date1904, lifted(value, i, j), lifted(format, i, j)));
+    for (uint64_t j = 0; j < cols; ++j)
+      data.push_back(text_of_value(date1904, lifted(value, i, j), lifted(format, i, j)));
   auto array = core::array_new(rows, cols, std::move(data));
   if (!array) return EvalResult::error(CellError::Value);
   return Value::array(std::move(*array));

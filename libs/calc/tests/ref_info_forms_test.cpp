@@ -37,7 +37,7 @@ Book positions_book() {
 }
 
 TEST(RefInfoForms, RowAndColumn) {
-  expect_cases(positions_book(), {
+  const std::vector<Case> cases = {
       {"ROW()", "B5", "5"},
       {"COLUMN()", "B5", "2"},
       {"ROW(,)", "C7", "7"},
@@ -46,8 +46,8 @@ TEST(RefInfoForms, RowAndColumn) {
       {"ROW(C2:E2)", "A1", "2"},
       {"COLUMN(B3:B9)", "A1", "2"},
       {"ROW(A:A)", "C1", "{1;2;3;4;5;6;7;8;9;10}"},  // cut to the used rows
-      {"ROW(Sheet2!A:A)", "C1", "1"},                  // an empty sheet leaves the first cell
-      {"COLUMN(A:D)", "C1", "{1,2}"},                   // used columns end at B
+      {"ROW(Sheet2!A:A)", "C1", "1"},                // an empty sheet leaves the first cell
+      {"COLUMN(A:D)", "C1", "{1,2}"},                // used columns end at B
       {"ROW(3:5)", "C1", "{3;4;5}"},
       {"COLUMN(3:5)", "C1", "{1,2}"},
       {"ROW((B2:B3,D7))", "A1", "{2;3}"},
@@ -56,11 +56,12 @@ TEST(RefInfoForms, RowAndColumn) {
       {"COLUMN(\"A1\")", "A1", "#VALUE!"},
       {"ROW(1/0)", "A1", "#DIV/0!"},
       {"COLUMN(Nowhere!A1)", "A1", "#REF!"},
-  });
+  };
+  expect_cases(positions_book(), cases);
 }
 
 TEST(RefInfoForms, RowsColumnsAndAreas) {
-  expect_cases(positions_book(), {
+  const std::vector<Case> cases = {
       {"ROWS({1,2;3,4;5,6})", "A1", "3"},
       {"COLUMNS({1,2;3,4;5,6})", "A1", "2"},
       {"ROWS(5)", "A1", "1"},
@@ -78,11 +79,12 @@ TEST(RefInfoForms, RowsColumnsAndAreas) {
       {"AREAS(1)", "A1", "#VALUE!"},
       {"AREAS(#NULL!)", "A1", "#NULL!"},
       {"AREAS(A1, 1/0)", "A1", "1"},
-  });
+  };
+  expect_cases(positions_book(), cases);
 }
 
 TEST(RefInfoForms, IsRefSheetAndSheets) {
-  expect_cases(positions_book(), {
+  const std::vector<Case> cases = {
       {"ISREF(A1)", "A1", "TRUE"},
       {"ISREF(Sheet2!A1:B4)", "A1", "TRUE"},
       {"ISREF((A1,B2))", "A1", "TRUE"},
@@ -104,7 +106,8 @@ TEST(RefInfoForms, IsRefSheetAndSheets) {
       {"SHEETS((Sheet1!A1,Sheet1!B1))", "A1", "1"},
       {"SHEETS((Sheet1!A1,Sheet2!A1,Sheet1!B1))", "A1", "3"},  // a sheet met again counts again
       {"SHEETS(\"Sheet1\")", "A1", "#N/A"},
-  });
+  };
+  expect_cases(positions_book(), cases);
   Book b = positions_book();
   EXPECT_EQ(show(b.eval_result("SHEET()", "A1", 2)), "3");
 }
@@ -115,7 +118,7 @@ TEST(RefInfoForms, IsFormulaAndFormulaText) {
   b.formula("A1", "1+1", num(2));
   b.set("A2", num(7));
   b.formula("B1", "SUM(A1:A2)*2", num(18), 1);
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"FORMULATEXT(A1)", "C1", "\"=1+1\""},
       {"ISFORMULA(A1)", "C1", "TRUE"},
       {"FORMULATEXT(A2)", "C1", "#N/A"},
@@ -130,7 +133,8 @@ TEST(RefInfoForms, IsFormulaAndFormulaText) {
       {"ISFORMULA(\"A1\")", "C1", "#N/A"},
       {"FORMULATEXT()", "C1", "#N/A"},
       {"ISFORMULA()", "C1", "#N/A"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(RefInfoForms, CellInfoTypes) {
@@ -140,7 +144,7 @@ TEST(RefInfoForms, CellInfoTypes) {
   b.set("A2", txt("label"));
   b.set("A3", boolean(true));
   b.set("B1", txt("x"), 1);
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"CELL(\"ADDRESS\", C7)", "A1", "\"$C$7\""},
       {"CELL(\"address\", AB1048576)", "A1", "\"$AB$1048576\""},
       {"CELL(\"address\")", "D4", "\"$D$4\""},
@@ -169,7 +173,8 @@ TEST(RefInfoForms, CellInfoTypes) {
       {"CELL(\"row\", 5)", "C1", "#VALUE!"},
       {"CELL(\"row\", Nowhere!A1)", "C1", "#VALUE!"},
       {"CELL({\"row\",\"col\"}, B3)", "C1", "3"},  // the first element of an array
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(RefInfoForms, CellWidth) {
@@ -179,16 +184,14 @@ TEST(RefInfoForms, CellWidth) {
   s.cols.mut().entry(2).size = 10.0f;   // 10 / 12 = 0.83 characters
   s.cols.mut().entry(3).size = 100.0f;
   s.cols.mut().entry(3).hidden = true;
-  s.cols.mut().entry(4).outline = 1;  // an entry without a size uses the default
+  s.cols.mut().entry(4).outline = 1;   // an entry without a size uses the default
   s.cols.mut().entry(5).size = 12.0f;  // exactly one character
-  expect_cases(b, {
-      {"CELL(\"width\", A1)", "A1", "8"},
-      {"CELL(\"width\", B1)", "A1", "14"},
-      {"CELL(\"width\", C1)", "A1", "1"},
-      {"CELL(\"width\", D1)", "A1", "0"},
-      {"CELL(\"width\", E1)", "A1", "8"},
-      {"CELL(\"width\", F1)", "A1", "1"},
-  });
+  const std::vector<Case> cases = {
+      {"CELL(\"width\", A1)", "A1", "8"}, {"CELL(\"width\", B1)", "A1", "14"},
+      {"CELL(\"width\", C1)", "A1", "1"}, {"CELL(\"width\", D1)", "A1", "0"},
+      {"CELL(\"width\", E1)", "A1", "8"}, {"CELL(\"width\", F1)", "A1", "1"},
+  };
+  expect_cases(b, cases);
   b.sheet().default_col_width = 40.0f;  // 5 characters
   EXPECT_EQ(show(b.eval_result("CELL(\"width\", A1)")), "5");
 }
@@ -196,10 +199,10 @@ TEST(RefInfoForms, CellWidth) {
 TEST(RefInfoForms, CellFormatCodes) {
   Book b;
   const std::vector<std::pair<std::string, std::string>> formats = {
-      {"0.00%", "P2"},     {"#,##0", ",0"},        {"General", "G"},    {"yyyy-mm-dd", "D1"},
-      {"0.00E+00", "S2"},  {"$#,##0.00", "C2"},    {"h:mm", "D9"},      {"0.000", "F3"},
-      {"0", "F0"},         {"#,##0.0", ",1"},      {"0%", "P0"},        {"d-mmm", "D1"},
-      {"@", "F0"},         {"GENERAL", "G"},       {"0.0#0", "F1"},     {"[h]:mm:ss", "D9"},
+      {"0.00%", "P2"},    {"#,##0", ",0"},     {"General", "G"}, {"yyyy-mm-dd", "D1"},
+      {"0.00E+00", "S2"}, {"$#,##0.00", "C2"}, {"h:mm", "D9"},   {"0.000", "F3"},
+      {"0", "F0"},        {"#,##0.0", ",1"},   {"0%", "P0"},     {"d-mmm", "D1"},
+      {"@", "F0"},        {"GENERAL", "G"},    {"0.0#0", "F1"},  {"[h]:mm:ss", "D9"},
   };
   for (size_t i = 0; i < formats.size(); ++i) {
     model::Style style = model::style_default();
@@ -222,17 +225,18 @@ TEST(RefInfoForms, CellEffectiveStyleFallsBackToRowAndColumn) {
   unlocked.protection.locked = false;
   const uint32_t p = model::intern_style(b.wb.styles.mut(), percent);
   const uint32_t u = model::intern_style(b.wb.styles.mut(), unlocked);
-  b.sheet().rows.mut().entry(4).style = p;   // row 5
-  b.sheet().cols.mut().entry(3).style = u;   // column D
+  b.sheet().rows.mut().entry(4).style = p;    // row 5
+  b.sheet().cols.mut().entry(3).style = u;    // column D
   model::set_cell_style(b.sheet(), 0, 0, u);  // A1's own style
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"CELL(\"format\", B5)", "A9", "\"P1\""},
       {"CELL(\"format\", D5)", "A9", "\"P1\""},  // the row wins over the column
       {"CELL(\"protect\", D2)", "A9", "0"},
       {"CELL(\"protect\", D5)", "A9", "1"},
       {"CELL(\"protect\", A1)", "A9", "0"},
       {"CELL(\"protect\", B2)", "A9", "1"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ Book grid_book() {
 }
 
 TEST(RefReturnForms, IndexOnReferences) {
-  expect_cases(grid_book(), {
+  const std::vector<Case> cases = {
       {"INDEX(A1:C3, 2, 3)", "E1", "0!C2"},
       {"INDEX(A1:C3, 0, 2)", "E1", "0!B1:B3"},
       {"INDEX(A1:C3, , 2)", "E1", "0!B1:B3"},
@@ -68,11 +68,12 @@ TEST(RefReturnForms, IndexOnReferences) {
       {"SUBTOTAL(9, INDEX(A1:C3, 0, 2))", "E1", "15"},
       {"ROWS(INDEX(A1:C3, 0, 2))", "E1", "3"},
       {"SUBTOTAL(9, A1:INDEX(A1:C3, 2, 2))", "E1", "12"},  // a reference, so usable in a range
-  });
+  };
+  expect_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexOnValues) {
-  expect_cases(grid_book(), {
+  const std::vector<Case> cases = {
       {"INDEX({1,2;3,4}, 2, 1)", "E1", "3"},
       {"INDEX({1,2,3}, 2)", "E1", "2"},
       {"INDEX({1,2,3}, 4)", "E1", "#REF!"},
@@ -89,11 +90,12 @@ TEST(RefReturnForms, IndexOnValues) {
       {"INDEX(\"a\", 1, 2)", "E1", "#REF!"},
       {"INDEX(#N/A, 1)", "E1", "#N/A"},
       {"INDEX({1,2}, -1)", "E1", "#VALUE!"},
-  });
+  };
+  expect_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexElementwise) {
-  expect_cases(grid_book(), {
+  const std::vector<Case> cases = {
       {"INDEX({10,20,30}, {1,3})", "E1", "{10,30}"},
       {"INDEX(A1:C3, {1;3}, 2)", "E1", "{2;8}"},
       {"INDEX(A1:C3, {1;2}, {1,3})", "E1", "{1,3;4,6}"},
@@ -103,12 +105,13 @@ TEST(RefReturnForms, IndexElementwise) {
       {"INDEX(A1:C3, {1,2}, {1,2,3})", "E1", "{1,5,#N/A}"},  // outside a shorter array: #N/A
       {"INDEX(A1:C1, {1;1}, 0)", "E1", "{#CALC!;#CALC!}"},
       {"INDEX(A1:A1, {1;1}, 0)", "E1", "{1;1}"},  // one cell is one value
-  });
+  };
+  expect_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, Offset) {
   Book b = grid_book();
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"OFFSET(A1, 1, 1)", "E1", "0!B2"},
       {"OFFSET(C3, 0, 0, -2, -2)", "E1", "0!B2:C3"},
       {"OFFSET(C3, -1, -1, 2, -2)", "E1", "0!A2:B3"},
@@ -136,7 +139,8 @@ TEST(RefReturnForms, Offset) {
       {"SUBTOTAL(9, OFFSET(A1, 0, 0, 3))", "E1", "12"},
       {"SUBTOTAL(9, OFFSET(A1, 1, 1, 2, 2))", "E1", "28"},
       {"OFFSET(B2, 1, 1) * 10", "E1", "90"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(RefReturnForms, IndirectA1) {
@@ -145,7 +149,7 @@ TEST(RefReturnForms, IndirectA1) {
   b.name("Block", "Sheet1!$A$2:$B$3");
   b.name("Five", "5");
   b.table(1, "Sales", "A1:B4", true, false, {"Region", "Qty"});
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"INDIRECT(\"B2\")", "E1", "0!B2"},
       {"INDIRECT(\"b2\")", "E1", "0!B2"},
       {"INDIRECT(\"=C1\")", "E1", "0!C1"},
@@ -171,13 +175,14 @@ TEST(RefReturnForms, IndirectA1) {
       {"INDIRECT({\"C3\",\"A1\"})", "E1", "0!C3"},
       {"SUBTOTAL(9, INDIRECT(\"A1:A3\"))", "E1", "12"},
       {"INDIRECT(\"C\" & 2) + 1", "E1", "7"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(RefReturnForms, IndirectR1C1) {
   Book b = grid_book();
   b.name("Block", "Sheet1!$A$2:$B$3");
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"INDIRECT(\"R[-1]C[1]\", FALSE)", "C5", "0!D4"},
       {"INDIRECT(\"R1C1\", FALSE)", "C5", "0!A1"},
       {"INDIRECT(\"r2c3\", FALSE)", "C5", "0!C2"},
@@ -194,11 +199,12 @@ TEST(RefReturnForms, IndirectR1C1) {
       {"INDIRECT(\"RC[-3]\", FALSE)", "C5", "#REF!"},
       {"INDIRECT(\"R[9223372036854775807]C\", FALSE)", "C5", "#REF!"},
       {"INDIRECT(\"R[99999999999999999999]C\", FALSE)", "C5", "#REF!"},  // not a number, not a reference
-      {"INDIRECT(\"B2\", FALSE)", "C5", "#REF!"},  // A1 text is refused in R1C1 style
-      {"INDIRECT(\"Block\", FALSE)", "C5", "0!A2:B3"},  // names still work
+      {"INDIRECT(\"B2\", FALSE)", "C5", "#REF!"},                        // A1 text is refused in R1C1 style
+      {"INDIRECT(\"Block\", FALSE)", "C5", "0!A2:B3"},                   // names still work
       {"INDIRECT(\"R1C1:B2\", FALSE)", "C5", "#REF!"},
       {"SUBTOTAL(9, INDIRECT(\"R1C1:R3C1\", FALSE))", "C5", "12"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(RefReturnForms, TrimRange) {
@@ -206,21 +212,16 @@ TEST(RefReturnForms, TrimRange) {
   b.set("B2", num(1));
   b.set("C5", txt("x"));
   b.set("C3", num(2));
-  expect_cases(b, {
-      {"TRIMRANGE(A1:D10)", "F1", "0!B2:C5"},
-      {"TRIMRANGE(A1:D10, 3, 3)", "F1", "0!B2:C5"},
-      {"TRIMRANGE(A1:D10, 0, 0)", "F1", "0!A1:D10"},
-      {"TRIMRANGE(A1:D10, 1)", "F1", "0!B2:C10"},
-      {"TRIMRANGE(A1:D10, 2, 1)", "F1", "0!B1:D5"},
-      {"TRIMRANGE(A1:D10, , 2)", "F1", "0!A2:C5"},
-      {"TRIMRANGE(A:D)", "F1", "0!B2:C5"},
-      {"TRIMRANGE(A1:D10, 4)", "F1", "#VALUE!"},
-      {"TRIMRANGE(A1:D10, 0, -1)", "F1", "#VALUE!"},
-      {"TRIMRANGE(A1:D10, #N/A)", "F1", "#N/A"},
-      {"TRIMRANGE(E1:F3)", "F1", "#CALC!"},
-      {"TRIMRANGE((A1, B2))", "F1", "#VALUE!"},
+  const std::vector<Case> cases = {
+      {"TRIMRANGE(A1:D10)", "F1", "0!B2:C5"},        {"TRIMRANGE(A1:D10, 3, 3)", "F1", "0!B2:C5"},
+      {"TRIMRANGE(A1:D10, 0, 0)", "F1", "0!A1:D10"}, {"TRIMRANGE(A1:D10, 1)", "F1", "0!B2:C10"},
+      {"TRIMRANGE(A1:D10, 2, 1)", "F1", "0!B1:D5"},  {"TRIMRANGE(A1:D10, , 2)", "F1", "0!A2:C5"},
+      {"TRIMRANGE(A:D)", "F1", "0!B2:C5"},           {"TRIMRANGE(A1:D10, 4)", "F1", "#VALUE!"},
+      {"TRIMRANGE(A1:D10, 0, -1)", "F1", "#VALUE!"}, {"TRIMRANGE(A1:D10, #N/A)", "F1", "#N/A"},
+      {"TRIMRANGE(E1:F3)", "F1", "#CALC!"},          {"TRIMRANGE((A1, B2))", "F1", "#VALUE!"},
       {"SUBTOTAL(9, TRIMRANGE(A1:D10))", "F1", "3"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 // Counts the notes of volatile calls; everything else is the wrapped context's.
@@ -244,7 +245,9 @@ class CountingContext final : public calc::EvalContext {
   void context_range_values(uint64_t s, const core::RangeRef& rect, std::vector<core::Value>& out) override {
     inner_.context_range_values(s, rect, out);
   }
-  std::optional<core::RangeRef> context_used_range(uint64_t s) override { return inner_.context_used_range(s); }
+  std::optional<core::RangeRef> context_used_range(uint64_t s) override {
+    return inner_.context_used_range(s);
+  }
   bool context_visit_range_values(uint64_t s, const core::RangeRef& rect, calc::ValueVisitor& v) override {
     return inner_.context_visit_range_values(s, rect, v);
   }

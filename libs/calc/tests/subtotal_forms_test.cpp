@@ -42,7 +42,7 @@ Book hidden_rows_book() {
 }
 
 TEST(SubtotalForms, HiddenAndFilteredRows) {
-  expect_cases(hidden_rows_book(), {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(9, A1:A10)", "44"},    // filtered rows 5 and 6 left out, row 3 kept
       {"SUBTOTAL(109, A1:A10)", "41"},  // every hidden row left out
       {"SUBTOTAL(2, A1:A10)", "8"},
@@ -59,22 +59,25 @@ TEST(SubtotalForms, HiddenAndFilteredRows) {
       {"AGGREGATE(14, 3, A1:A10, 1)", "10"},
       {"AGGREGATE(15, 1, A1:A10, 3)", "4"},  // 1, 2, 4: row 3 is hidden
       {"AGGREGATE(15, 0, A1:A10, 3)", "3"},
-  });
+  };
+  expect_cases(hidden_rows_book(), cases);
 }
 
 TEST(SubtotalForms, TableFiltersCountAsFilters) {
   Book b;
   for (int i = 1; i <= 5; ++i) b.set("B" + std::to_string(i + 1), num(i * 10));
   b.table(0, "T", "B1:B6", true, false, {"V"});
-  b.sheet().tables[0].filter.push_back({0, model::FilterCriterion{model::FilterCriterion::Values{{"1"}, false}}});
+  b.sheet().tables[0].filter.push_back(
+      {0, model::FilterCriterion{model::FilterCriterion::Values{{"1"}, false}}});
   hide_row(b, 2);  // B3 = 20, inside the table body
   hide_row(b, 7);  // below the table: hidden by hand only
   b.set("B8", num(1000));
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(9, B1:B8)", "1130"},
       {"SUBTOTAL(109, B1:B8)", "130"},
       {"SUBTOTAL(9, T[V])", "130"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(SubtotalForms, NestedTotalsAreLeftOut) {
@@ -87,17 +90,40 @@ TEST(SubtotalForms, NestedTotalsAreLeftOut) {
   b.formula("A6", "AGGREGATE(9,0,A4:A5)", num(10));
   b.formula("A7", "A1*100", num(100));
   b.formula("A8", "SUBTOTAL(9,A1:A7)", num(113));  // the grand total, inside its own range
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(9, A1:A8)", "113"},
       {"SUBTOTAL(109, A:A)", "113"},
       {"AGGREGATE(9, 0, A1:A8)", "113"},
       {"AGGREGATE(9, 3, A1:A8)", "113"},
-      {"AGGREGATE(9, 4, A1:A8)", "249"},  // options 4 to 7 count totals too
+      {"AGGREGATE(9, 4, A1:A8)", "249"},  // options 4 to 7 count totals
+                                          // too
       {"AGGREGATE(9, 6, A1:A8)", "249"},
       {"AGGREGATE(9, 8, A1:A8)", "249"},  // above 7: nothing is left out
       {"SUBTOTAL(3, A1:A8)", "4"},
       {"AGGREGATE(3, 4, A1:A8)", "8"},
-  });
+  };
+  expect_cases(b, cases);
+}
+
+TEST(SubtotalForms, NestedTotalsInsideAWideArea) {
+  // Totals at the start, middle and end of rows: the cells around them are
+  // still read, in row order (MODE keeps the first of equally frequent values).
+  Book b;
+  const char* cells[4][4] = {
+      {"1", "2", "T", "3"}, {"T", "7", "7", "T"}, {"5", "T", "T", "5"}, {"4", "4", "9", "8"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const std::string a1 = core::cell_ref_text({uint32_t(r), uint32_t(c)});
+      if (cells[r][c][0] == 'T')
+        b.formula(a1, "SUBTOTAL(9,A1)", num(100));
+      else
+        b.set(a1, num(std::stod(cells[r][c])));
+    }
+  const std::vector<Case> cases = {
+      {"SUBTOTAL(9, A1:D4)", "55"},     {"SUBTOTAL(2, A1:D4)", "11"},      {"AGGREGATE(13, 0, A1:D4)", "7"},
+      {"AGGREGATE(13, 0, A3:D4)", "5"}, {"AGGREGATE(9, 4, A1:D4)", "555"}, {"SUBTOTAL(9, B2:C3)", "14"},
+  };
+  expect_cases(b, cases, "F9");
 }
 
 TEST(SubtotalForms, AGrandTotalOverItsOwnColumnDoesNotReadItself) {
@@ -118,21 +144,22 @@ TEST(SubtotalForms, ErrorValues) {
   b.set("A3", err(core::CellError::Div0));
   b.set("A4", num(4));
   b.set("A5", txt("five"));
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(9, A1:A5)", "#DIV/0!"},
       {"AGGREGATE(9, 6, A1:A5)", "7"},
       {"AGGREGATE(9, 2, A1:A5)", "7"},
       {"AGGREGATE(9, 4, A1:A5)", "#DIV/0!"},
       {"AGGREGATE(3, 6, A1:A5)", "4"},  // COUNTA: the text counts, the error does not
       {"AGGREGATE(14, 6, A1:A5, 2)", "2"},
-      {"AGGREGATE(14, 6, A1:A5, 2, C1:C5)", "2"},  // only the first range counts for k
-      {"AGGREGATE(14, 6, A1:A5, 2, 1/0)", "2"},     // and what follows is never evaluated
+      {"AGGREGATE(14, 6, A1:A5, 2, C1:C5)", "2"},       // only the first range counts for k
+      {"AGGREGATE(14, 6, A1:A5, 2, 1/0)", "2"},         // and what follows is never evaluated
       {"AGGREGATE(14, 4, A1:A5, \"bad\")", "#DIV/0!"},  // an error among the values beats a bad k
       {"AGGREGATE(14, 6, A1:A5)", "#VALUE!"},           // k is required
-      {"AGGREGATE(9, 6, {1,#N/A,2})", "3"},              // errors of arrays are left out
-      {"AGGREGATE(9, 6, 1/0)", "#DIV/0!"},               // a single error value is kept
+      {"AGGREGATE(9, 6, {1,#N/A,2})", "3"},             // errors of arrays are left out
+      {"AGGREGATE(9, 6, 1/0)", "#DIV/0!"},              // a single error value is kept
       {"AGGREGATE(9, 6, A1:A2, Nowhere!A1)", "#REF!"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(SubtotalForms, FunctionNumbersAndCounts) {
@@ -141,7 +168,7 @@ TEST(SubtotalForms, FunctionNumbersAndCounts) {
   b.set("A5", num(2));
   b.set("A6", txt("x"));
   b.set("A7", boolean(true));
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(1, A1:A7)", "2.4"},
       {"SUBTOTAL(2, A1:A7)", "5"},
       {"SUBTOTAL(3, A1:A7)", "7"},
@@ -169,7 +196,8 @@ TEST(SubtotalForms, FunctionNumbersAndCounts) {
       {"AGGREGATE(#N/A, 0, A1:A3)", "#N/A"},
       {"AGGREGATE(20, #NULL!, A1:A3)", "#VALUE!"},  // the number is checked before the options
       {"AGGREGATE(9, 0)", "#VALUE!"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 TEST(SubtotalForms, WholeColumnsStopAtTheUsedRange) {
@@ -177,24 +205,23 @@ TEST(SubtotalForms, WholeColumnsStopAtTheUsedRange) {
   b.set("A100", num(7));
   b.set("A1", num(3));
   b.sheet().rows.mut().entry(500000).hidden = true;  // beyond the used rows: no effect
-  expect_cases(b, {
-      {"SUBTOTAL(9, A:A)", "10"},
-      {"SUBTOTAL(2, A:B)", "2"},
-      {"SUBTOTAL(9, 1:100)", "10"},
-      {"SUBTOTAL(9, A1:A1000000)", "10"},
-      {"SUBTOTAL(2, A1:XFD1048576)", "2"},
-      {"SUBTOTAL(9, Sheet1!A:A)", "10"},
-  });
+  const std::vector<Case> cases = {
+      {"SUBTOTAL(9, A:A)", "10"},          {"SUBTOTAL(2, A:B)", "2"},
+      {"SUBTOTAL(9, 1:100)", "10"},        {"SUBTOTAL(9, A1:A1000000)", "10"},
+      {"SUBTOTAL(2, A1:XFD1048576)", "2"}, {"SUBTOTAL(9, Sheet1!A:A)", "10"},
+  };
+  expect_cases(b, cases);
 }
 
 TEST(SubtotalForms, SpilledValuesCount) {
   Book b;
   b.formula("A1", "SEQUENCE(3)", num(1));
   b.spill("A1", core::array_column({num(1), num(2), num(3)}));
-  expect_cases(b, {
+  const std::vector<Case> cases = {
       {"SUBTOTAL(9, A1:A3)", "6"},
       {"SUBTOTAL(9, A:A)", "6"},
-  });
+  };
+  expect_cases(b, cases);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(TextForm, FormatsValues) {
       {"TEXT(A2, \"0.00\")", "\"42.00\""},  // text that reads as a number
       {"TEXT(\"abc\", \"0.00\")", "\"abc\""},
       {"TEXT(1234, A3)", "\"1,234.0\""},
-      {"TEXT(5, 0)", "\"5\""},   // a number as the format is its General text
+      {"TEXT(5, 0)", "\"5\""},  // a number as the format is its General text
       {"TEXT(TRUE, \"0\")", "\"TRUE\""},
       {"TEXT(, \"0.0\")", "\"0.0\""},
       {"TEXT(#N/A, \"0\")", "#N/A"},

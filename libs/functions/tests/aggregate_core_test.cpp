@@ -130,7 +130,7 @@ TEST(AggregateCore, FunctionNumbersWithK) {
       {16, num(1), "40"},
       {16, num(1.5), "#NUM!"},
       {16, num(-0.1), "#NUM!"},
-      {17, num(4.9), "40"},  // truncated to 4
+      {17, num(4.9), "40"},   // truncated to 4
       {17, num(-0.5), "10"},  // truncated to 0
       {17, num(1), "17.5"},
       {17, num(5), "#NUM!"},
@@ -146,7 +146,8 @@ TEST(AggregateCore, FunctionNumbersWithK) {
       {9, txt("ignored"), "100"},  // k means nothing below 14
   };
   for (const KCase& c : cases) {
-    EXPECT_EQ(show(aggregate_result(c.f, values, c.k)), c.expected) << "function " << c.f << " k " << show(c.k);
+    EXPECT_EQ(show(aggregate_result(c.f, values, c.k)), c.expected)
+        << "function " << c.f << " k " << show(c.k);
   }
 }
 
@@ -165,8 +166,8 @@ TEST(OrderStats, PercentilesOfFourNumbers) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {0.3, false, "1.9"}, {0.2, true, "1"},     {0.1, true, "#NUM!"}, {0.8, true, "4"},
-      {0.9, true, "#NUM!"}, {0.75, false, "3.25"}, {1.0, false, "4"},  {NAN, false, "#NUM!"},
+      {0.3, false, "1.9"},  {0.2, true, "1"},      {0.1, true, "#NUM!"}, {0.8, true, "4"},
+      {0.9, true, "#NUM!"}, {0.75, false, "3.25"}, {1.0, false, "4"},    {NAN, false, "#NUM!"},
   };
   for (const Case& c : cases) {
     std::vector<double> xs = {4, 2, 1, 3};
@@ -196,7 +197,8 @@ TEST(OrderStats, ModesInOrderOfFirstOccurrence) {
   EXPECT_EQ(modes_of(std::vector<double>{1, 2, 2, 1, 3}), (std::vector<double>{1, 2}));
   EXPECT_EQ(modes_of(std::vector<double>{7, 8, 9}), std::vector<double>{});
   EXPECT_EQ(modes_of(std::vector<double>{}), std::vector<double>{});
-  EXPECT_EQ(modes_of(std::vector<double>{0.1 + 0.2, 0.3, 0.3}), (std::vector<double>{0.3}));  // exact equality
+  EXPECT_EQ(modes_of(std::vector<double>{0.1 + 0.2, 0.3, 0.3}),
+            (std::vector<double>{0.3}));  // exact equality
 }
 
 TEST(OrderStats, ModeOfManyDistinctNumbersIsFast) {
