@@ -35,27 +35,6 @@ EvalResult form_byrow(EvalFrame&, FormArgs) { return special_form_not_built(); }
 EvalResult form_bycol(EvalFrame&, FormArgs) { return special_form_not_built(); }
 EvalResult form_makearray(EvalFrame&, FormArgs) { return special_form_not_built(); }
 
-EvalResult form_row(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_column(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_rows(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_columns(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_areas(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_isref(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_sheet(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_sheets(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_cell(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_isformula(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_formulatext(EvalFrame&, FormArgs) { return special_form_not_built(); }
-
-EvalResult form_index(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_offset(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_indirect(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_trimrange(EvalFrame&, FormArgs) { return special_form_not_built(); }
 EvalResult eval_xlookup(EvalFrame&, FormArgs) { return special_form_not_built(); }
-
-EvalResult form_subtotal(EvalFrame&, FormArgs) { return special_form_not_built(); }
-EvalResult form_aggregate(EvalFrame&, FormArgs) { return special_form_not_built(); }
-
-EvalResult form_text(EvalFrame&, FormArgs) { return special_form_not_built(); }
 
 }  // namespace calc

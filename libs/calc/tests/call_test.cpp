@@ -89,10 +89,7 @@ TEST(Dispatch, FormsNotYetBuiltAnswerName) {
       "IF(1,2,3)",   "IFS(1,2)",        "IFERROR(1,2)", "IFNA(1,2)",       "CHOOSE(1,2)",
       "SWITCH(1,1,2)", "LET(x,1,x)",    "LAMBDA(x,x)",  "ISOMITTED(x)",    "MAP(1,2)",
       "REDUCE(1,2,3)", "SCAN(1,2,3)",   "BYROW(1,2)",   "BYCOL(1,2)",      "MAKEARRAY(1,2,3)",
-      "ROW(A1)",     "COLUMN(A1)",      "ROWS(A1)",     "COLUMNS(A1)",     "AREAS(A1)",
-      "ISREF(A1)",   "SHEET(A1)",       "SHEETS(A1)",   "CELL(\"row\")",   "ISFORMULA(A1)",
-      "FORMULATEXT(A1)", "INDEX(A1,1)", "OFFSET(A1,1,1)", "INDIRECT(\"A1\")", "TRIMRANGE(A1)",
-      "SUBTOTAL(9,A1)", "AGGREGATE(9,0,A1)", "TEXT(1,\"0\")", "XLOOKUP(1,A1:A2,B1:B2)",
+      "XLOOKUP(1,A1:A2,B1:B2)",
   };
   for (const char* f : pending) EXPECT_EQ(show(book.eval(std::string("=") + f)), "#NAME?") << f;
 }

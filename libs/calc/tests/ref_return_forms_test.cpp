@@ -9,6 +9,7 @@
 #include "calc/calc_context.h"
 #include "calc/evaluator.h"
 #include "calc_test_support.h"
+#include "counting_context.h"
 #include "formula/parser.h"
 
 namespace {
@@ -224,38 +225,6 @@ TEST(RefReturnForms, TrimRange) {
   expect_cases(b, cases);
 }
 
-// Counts the notes of volatile calls; everything else is the wrapped context's.
-class CountingContext final : public calc::EvalContext {
- public:
-  explicit CountingContext(calc::EvalContext& inner) : inner_(inner) {}
-  int volatile_notes = 0;
-
-  const model::Workbook& context_workbook() const override { return inner_.context_workbook(); }
-  core::Value context_cell_value(uint64_t s, uint32_t r, uint32_t c) override {
-    return inner_.context_cell_value(s, r, c);
-  }
-  double context_now() override { return inner_.context_now(); }
-  double context_next_random() override { return inner_.context_next_random(); }
-  void context_note_volatile_call(calc::EvalFrame&, std::span<const formula::Expr>) override {
-    ++volatile_notes;
-  }
-  std::optional<core::RangeRef> context_spill_range(uint64_t s, uint32_t r, uint32_t c) override {
-    return inner_.context_spill_range(s, r, c);
-  }
-  void context_range_values(uint64_t s, const core::RangeRef& rect, std::vector<core::Value>& out) override {
-    inner_.context_range_values(s, rect, out);
-  }
-  std::optional<core::RangeRef> context_used_range(uint64_t s) override {
-    return inner_.context_used_range(s);
-  }
-  bool context_visit_range_values(uint64_t s, const core::RangeRef& rect, calc::ValueVisitor& v) override {
-    return inner_.context_visit_range_values(s, rect, v);
-  }
-
- private:
-  calc::EvalContext& inner_;
-};
-
 TEST(RefReturnForms, OffsetAndIndirectAreVolatileBeforeAnythingElse) {
   Book b = grid_book();
   const std::vector<std::pair<std::string, int>> cases = {
@@ -269,10 +238,7 @@ TEST(RefReturnForms, OffsetAndIndirectAreVolatileBeforeAnythingElse) {
       {"TRIMRANGE(A1:C3)", 0},
   };
   for (const auto& [text, notes] : cases) {
-    static const calc::FormulaTrees kNone;
-    uint64_t rng = 1;
-    calc::CalcContext inner(b.wb, kNone, rng, 0);
-    CountingContext counting(inner);
+    CountingContext counting(b.wb);
     calc::EvalFrame frame(counting, 0, 4, 4);
     auto tree = formula::parse_formula_default(text);
     ASSERT_TRUE(tree) << text;
