@@ -1,0 +1,192 @@
+#include "functions/math/conditional_aggregates.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "functions/collect.h"
+#include "functions/criteria.h"
+#include "functions/results.h"
+
+namespace functions {
+namespace {
+
+using core::CellError;
+
+// The selected numbers, reduced as they arrive in row-major order (plain
+// running sum, no compensation), so no list of them is ever built.
+struct Selection {
+  double sum = 0;
+  double count = 0;
+  double max = -std::numeric_limits<double>::infinity();
+  double min = std::numeric_limits<double>::infinity();
+
+  void add(double x) {
+    sum += x;
+    count += 1;
+    max = std::max(max, x);
+    min = std::min(min, x);
+  }
+  // The same for a selected cell and nothing otherwise, written as selects
+  // rather than a branch on the (unpredictable) mask.
+  void add_if(double x, bool selected) {
+    sum += selected ? x : 0.0;
+    count += selected ? 1.0 : 0.0;
+    max = selected && x > max ? x : max;
+    min = selected && x < min ? x : min;
+  }
+};
+
+// A selected value cell: numbers count, an error ends the call, anything
+// else is skipped.
+std::optional<CellError> take(const core::Value& v, Selection& selection) {
+  if (v.is_number()) {
+    selection.add(v.as_number());
+  } else if (v.is_error()) {
+    return v.as_error();
+  }
+  return std::nullopt;
+}
+
+// SUMIF and AVERAGEIF: the criteria range selects cells; the values come
+// from the same positions of the value range (argument 2 when given), which
+// is never resized: matches outside it contribute nothing.
+std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
+  if (args.size() < 2) return CellError::Value;
+  ArgArray range(args[0].value);
+  auto criterion = criterion_from_value_strict(args[1].value);
+  if (!criterion) return criterion.error();
+  const bool separate = args.size() == 3 && arg_given(args, 2);
+  ArgArray values(separate ? args[2].value : args[0].value);
+
+  const uint64_t rows = range.rows(), cols = range.cols();
+  std::span<const core::Value> cells = range.values();
+  for (uint64_t r = 0; r < rows; ++r) {
+    for (uint64_t c = 0; c < cols; ++c) {
+      const core::Value& cell = cells[r * cols + c];
+      if (!criterion_matches(*criterion, cell)) continue;
+      if (!separate) {
+        if (auto error = take(cell, selection)) return error;
+      } else if (r < values.rows() && c < values.cols()) {
+        if (auto error = take(values.at(r, c), selection)) return error;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The selection mask of the (criteria range, criteria) pairs from argument
+// `first` on, for a value range of rows by cols: one byte per cell, cleared
+// by the first pair that rejects the cell. Later pairs test only the cells
+// still selected.
+std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, uint64_t cols,
+                                       std::vector<uint8_t>& mask) {
+  size_t remaining = args.size() > first ? args.size() - first : 0;
+  if (remaining == 0 || remaining % 2 != 0) return CellError::Value;
+  const bool single_pair = remaining == 2;
+  mask.assign(rows * cols, 1);
+  for (size_t i = first; i < args.size(); i += 2) {
+    ArgArray range(args[i].value);
+    if (range.rows() != rows || range.cols() != cols) return CellError::Value;
+    // One pair refuses an over-long criterion text; several pairs cut it.
+    Criterion criterion;
+    if (single_pair) {
+      auto strict = criterion_from_value_strict(args[i + 1].value);
+      if (!strict) return strict.error();
+      criterion = std::move(strict.value());
+    } else {
+      criterion = criterion_from_value(args[i + 1].value);
+    }
+    criterion_narrow(criterion, range.values(), mask, i == first);
+  }
+  return std::nullopt;
+}
+
+// SUMIFS, AVERAGEIFS, MAXIFS and MINIFS: argument 0 supplies the values, the
+// pairs from argument 1 select them.
+std::optional<CellError> masked_numbers(Args args, Selection& selection) {
+  if (args.empty()) return CellError::Value;
+  ArgArray values(args[0].value);
+  std::vector<uint8_t> mask;
+  if (auto error = criteria_mask(args, 1, values.rows(), values.cols(), mask)) return error;
+  std::span<const core::Value> cells = values.values();
+  const size_t n = std::min(mask.size(), cells.size());
+  Selection local = selection;  // kept in registers through the loop
+  for (size_t k = 0; k < n; ++k) {
+    const core::Value& v = cells[k];
+    if (v.is_number()) {
+      local.add_if(v.as_number(), mask[k] != 0);
+    } else if (mask[k] && v.is_error()) {
+      return v.as_error();
+    }
+  }
+  selection = local;
+  return std::nullopt;
+}
+
+core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
+
+core::Value average_of(const Selection& selection) {
+  if (selection.count == 0) return finish_result(CellError::Div0);
+  return finish_number(selection.sum / selection.count);
+}
+
+}  // namespace
+
+core::Value function_sumif(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
+  return finish_number(selection.sum);
+}
+
+core::Value function_averageif(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
+  return average_of(selection);
+}
+
+core::Value function_sumifs(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+  return finish_number(selection.sum);
+}
+
+core::Value function_averageifs(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+  return average_of(selection);
+}
+
+core::Value function_maxifs(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+  return finish_number(selection.count == 0 ? 0.0 : selection.max);
+}
+
+core::Value function_minifs(Args args, FunctionContext&) {
+  Selection selection;
+  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+  return finish_number(selection.count == 0 ? 0.0 : selection.min);
+}
+
+core::Value function_countif(Args args, FunctionContext&) {
+  if (args.size() < 2) return finish_result(CellError::Value);
+  auto criterion = criterion_from_value_strict(args[1].value);
+  if (!criterion) return finish_result(criterion.error());
+  ArgArray range(args[0].value);
+  return finish_number(double(criterion_count(*criterion, range.values())));
+}
+
+core::Value function_countifs(Args args, FunctionContext&) {
+  if (args.empty()) return finish_result(CellError::Value);
+  ArgArray first(args[0].value);
+  std::vector<uint8_t> mask;
+  if (auto error = criteria_mask(args, 0, first.rows(), first.cols(), mask)) return finish_result(*error);
+  double count = 0;
+  for (uint8_t selected : mask) count += selected;
+  return finish_number(count);
+}
+
+}  // namespace functions
