@@ -7,8 +7,8 @@ namespace calc {
 
 namespace {
 
-template <typename T>
-void sort_unique(std::vector<T>& v) {
+template <typename Vector>
+void sort_unique(Vector& v) {
   std::sort(v.begin(), v.end());
   v.erase(std::unique(v.begin(), v.end()), v.end());
 }
@@ -120,17 +120,18 @@ void compact_dependency_index(DependencyIndex& index) {
   compact_dirty(index.area_index, index.dirty_sheets);
 }
 
-void bulk_load_dependency_index(DependencyIndex& index,
-                                std::vector<std::pair<CellKey, PrecedentRecord>> records) {
+void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records) {
   index = DependencyIndex{};
-  index.formulas.reserve(records.size());
+  // Most formulas name a cell or two of their own; growing the map costs
+  // more than a guess that is somewhat too large.
+  index.dependents.reserve(records.size());
 
-  std::unordered_map<SheetColumn, std::vector<ColumnEntry>, SheetColumnHash> columns;
-  std::unordered_map<uint64_t, std::vector<AreaEntry>> areas;
+  std::unordered_map<SheetColumn, LargeVector<ColumnEntry>, SheetColumnHash> columns;
+  std::unordered_map<uint64_t, LargeVector<AreaEntry>> areas;
   // Neighbouring formulas mostly read the same columns; remember the last
   // column list to skip the hash lookup.
   SheetColumn last_column{~uint64_t{0}, 0};
-  std::vector<ColumnEntry>* last_entries = nullptr;
+  LargeVector<ColumnEntry>* last_entries = nullptr;
 
   SplitAreas split;
   for (auto& [key, record] : records) {
@@ -138,7 +139,7 @@ void bulk_load_dependency_index(DependencyIndex& index,
     for (const CellKey& cell : split.cells) index.dependents[cell].insert(key);
     for (const ColumnSpan& span : split.spans) {
       const SheetColumn sc{span.sheet, span.col};
-      if (last_entries == nullptr || !(sc == last_column)) {
+      if (last_entries == nullptr || sc != last_column) {
         last_entries = &columns[sc];
         last_column = sc;
       }
@@ -146,8 +147,8 @@ void bulk_load_dependency_index(DependencyIndex& index,
     }
     for (const WideArea& area : split.wide) areas[area.sheet].push_back(area_entry(area, key));
     set_flags(index, key, record);
-    index.formulas.emplace(key, std::move(record));
   }
+  index.formulas.assign(std::move(records));
 
   // Each entry names its own dependent, so distinct keys give distinct
   // entries; sorting is all that is left.

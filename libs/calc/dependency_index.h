@@ -20,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "calc/cell_key_map.h"
 #include "calc/dependent_set.h"
 #include "calc/eval_types.h"
 #include "calc/interval_index.h"
@@ -44,9 +45,9 @@ struct DependencyIndex {
   // Every indexed formula cell with the record it was indexed from; its keys
   // are the workbook's formula cells (one whose text does not parse is not
   // among them).
-  std::unordered_map<CellKey, PrecedentRecord, CellKeyHash> formulas;
+  CellKeyMap<PrecedentRecord> formulas;
   // Single precedent cell -> the formula cells whose records name exactly it.
-  std::unordered_map<CellKey, DependentSet, CellKeyHash> dependents;
+  CellKeyMap<DependentSet> dependents;
   // (sheet, column) -> row spans of rectangles at most 64 columns wide.
   std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
   // Sheet -> rectangles of 65 columns or more.
@@ -104,7 +105,7 @@ void compact_dependency_index(DependencyIndex& index);
 // Empties the index and files every record at once, as setting them one by
 // one and compacting would, without the per-entry cost of the overflow sets.
 // Records are taken over; keys must be distinct.
-void bulk_load_dependency_index(DependencyIndex& index,
-                                std::vector<std::pair<CellKey, PrecedentRecord>> records);
+using FormulaRecords = LargeVector<std::pair<CellKey, PrecedentRecord>>;
+void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records);
 
 }  // namespace calc

@@ -4,11 +4,17 @@
 
 namespace calc {
 
-DependentSet::DependentSet(const DependentSet& other)
-    : first_(other.first_),
-      more_(other.more_),
-      positions_(other.positions_ ? std::make_unique<Positions>(*other.positions_) : nullptr),
-      size_(other.size_) {}
+DependentSet::DependentSet(const DependentSet& other) : size_(other.size_) {
+  std::copy(std::begin(other.inline_), std::end(other.inline_), inline_);
+  if (other.many_) {
+    many_ = std::make_unique<Many>();
+    many_->members = other.many_->members;
+    if (other.many_->positions) {
+      many_->positions =
+          std::make_unique<std::unordered_map<CellKey, uint32_t, CellKeyHash>>(*other.many_->positions);
+    }
+  }
+}
 
 DependentSet& DependentSet::operator=(const DependentSet& other) {
   if (this != &other) *this = DependentSet(other);
@@ -16,9 +22,9 @@ DependentSet& DependentSet::operator=(const DependentSet& other) {
 }
 
 ptrdiff_t DependentSet::find(const CellKey& key) const {
-  if (positions_) {
-    auto it = positions_->find(key);
-    return it == positions_->end() ? -1 : ptrdiff_t(it->second);
+  if (many_ && many_->positions) {
+    auto it = many_->positions->find(key);
+    return it == many_->positions->end() ? -1 : ptrdiff_t(it->second);
   }
   const CellKey* b = begin();
   const CellKey* e = end();
@@ -26,27 +32,27 @@ ptrdiff_t DependentSet::find(const CellKey& key) const {
   return it == e ? -1 : it - b;
 }
 
-bool DependentSet::contains(const CellKey& key) const { return find(key) >= 0; }
-
 void DependentSet::build_positions() {
-  positions_ = std::make_unique<Positions>();
-  positions_->reserve(more_.size() * 2);
-  for (size_t i = 0; i < more_.size(); ++i) positions_->emplace(more_[i], uint32_t(i));
+  auto positions = std::make_unique<std::unordered_map<CellKey, uint32_t, CellKeyHash>>();
+  positions->reserve(many_->members.size() * 2);
+  for (size_t i = 0; i < many_->members.size(); ++i) positions->emplace(many_->members[i], uint32_t(i));
+  many_->positions = std::move(positions);
 }
 
 bool DependentSet::insert(const CellKey& key) {
   if (find(key) >= 0) return false;
-  if (size_ == 0) {
-    first_ = key;
+  if (!many_ && size_ < kInline) {
+    inline_[size_] = key;
   } else {
-    if (size_ == 1) {
-      more_.reserve(4);
-      more_.push_back(first_);
+    if (!many_) {
+      many_ = std::make_unique<Many>();
+      many_->members.reserve(2 * kInline);
+      many_->members.assign(inline_, inline_ + kInline);
     }
-    more_.push_back(key);
-    if (positions_) {
-      positions_->emplace(key, uint32_t(more_.size() - 1));
-    } else if (more_.size() > kIndexedFrom) {
+    many_->members.push_back(key);
+    if (many_->positions) {
+      many_->positions->emplace(key, uint32_t(many_->members.size() - 1));
+    } else if (many_->members.size() > kIndexedFrom) {
       build_positions();
     }
   }
@@ -57,24 +63,26 @@ bool DependentSet::insert(const CellKey& key) {
 bool DependentSet::erase(const CellKey& key) {
   const ptrdiff_t at = find(key);
   if (at < 0) return false;
-  if (size_ == 1) {
-    size_ = 0;
+  --size_;
+  if (!many_) {
+    if (size_t(at) < size_) inline_[at] = inline_[size_];
     return true;
   }
   // Move the last member into the hole.
-  const size_t last = more_.size() - 1;
-  if (size_t(at) != last) {
-    more_[size_t(at)] = more_[last];
-    if (positions_) (*positions_)[more_[size_t(at)]] = uint32_t(at);
+  std::vector<CellKey>& m = many_->members;
+  auto* positions = many_->positions.get();
+  if (size_t(at) != m.size() - 1) {
+    m[size_t(at)] = m.back();
+    if (positions) (*positions)[m[size_t(at)]] = uint32_t(at);
   }
-  more_.pop_back();
-  if (positions_) positions_->erase(key);
-  --size_;
-  if (positions_ && more_.size() <= kIndexedFrom / 2) positions_.reset();
-  if (size_ == 1) {
-    first_ = more_[0];
-    more_.clear();
-    more_.shrink_to_fit();
+  m.pop_back();
+  if (positions) {
+    positions->erase(key);
+    if (m.size() <= kIndexedFrom / 2) many_->positions.reset();
+  }
+  if (size_ <= kInline) {
+    std::copy(m.begin(), m.end(), inline_);
+    many_.reset();
   }
   return true;
 }

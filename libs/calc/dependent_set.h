@@ -1,9 +1,10 @@
 #pragma once
 
 // DependentSet: the formula cells that read one particular cell. Most cells
-// are read by one or two formulas, so the first member is held inline and
-// the rest in a vector; a cell read by many formulas also gets a position
-// map, so that removing one of them does not scan the others.
+// are read by one or two formulas, so two members are held inline and cost no
+// allocation; more move to a vector of their own, and a cell read by many
+// formulas also gets a position map, so that removing one of them does not
+// scan the others.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,10 +27,10 @@ class DependentSet {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Members in no particular order; valid until the set changes.
-  const CellKey* begin() const { return size_ <= 1 ? &first_ : more_.data(); }
+  const CellKey* begin() const { return many_ ? many_->members.data() : inline_; }
   const CellKey* end() const { return begin() + size_; }
 
-  bool contains(const CellKey& key) const;
+  bool contains(const CellKey& key) const { return find(key) >= 0; }
   // False when the key was already a member.
   bool insert(const CellKey& key);
   // False when the key was not a member.
@@ -39,17 +40,20 @@ class DependentSet {
   friend bool operator==(const DependentSet& a, const DependentSet& b);
 
  private:
-  using Positions = std::unordered_map<CellKey, uint32_t, CellKeyHash>;
-  // Members beyond which removals and lookups go through `positions_`.
+  static constexpr size_t kInline = 2;
+  // Members beyond which lookups go through `positions`.
   static constexpr size_t kIndexedFrom = 32;
+  struct Many {
+    std::vector<CellKey> members;
+    std::unique_ptr<std::unordered_map<CellKey, uint32_t, CellKeyHash>> positions;
+  };
 
   ptrdiff_t find(const CellKey& key) const;
   void build_positions();
 
-  CellKey first_{};            // the only member while size_ <= 1
-  std::vector<CellKey> more_;  // every member once there are two or more
-  std::unique_ptr<Positions> positions_;
-  size_t size_ = 0;
+  CellKey inline_[kInline]{};  // the members while `many_` is null
+  uint32_t size_ = 0;
+  std::unique_ptr<Many> many_;
 };
 
 }  // namespace calc

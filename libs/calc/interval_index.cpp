@@ -45,7 +45,7 @@ void build_max_end(IntervalIndex<Entry>& x) {
 }
 
 template <typename Entry>
-void set_items(IntervalIndex<Entry>& x, std::vector<Entry> items) {
+void set_items(IntervalIndex<Entry>& x, LargeVector<Entry> items) {
   x.items = std::move(items);
   x.removed.assign(x.items.size(), 0);
   x.removed_count = 0;
@@ -62,7 +62,7 @@ bool compact(IntervalIndex<Entry>& x) {
 
   // Live items and the overflow are each sorted and never share an entry;
   // merging them keeps the order without a full sort.
-  std::vector<Entry> live;
+  LargeVector<Entry> live;
   live.reserve(items - removed + x.overflow.size());
   auto overflow_it = x.overflow.begin();
   for (size_t i = 0; i < items; ++i) {
@@ -78,7 +78,7 @@ bool compact(IntervalIndex<Entry>& x) {
 }
 
 template <typename Entry>
-void assign(IntervalIndex<Entry>& x, std::vector<Entry> sorted) {
+void assign(IntervalIndex<Entry>& x, LargeVector<Entry> sorted) {
   x = IntervalIndex<Entry>{};
   if (sorted.size() <= kMaxOverflow) {
     x.overflow.insert(sorted.begin(), sorted.end());
@@ -131,10 +131,10 @@ void interval_remove(AreaIntervals& index, const AreaEntry& entry) { remove_entr
 bool interval_compact(ColumnIntervals& index) { return compact(index); }
 bool interval_compact(AreaIntervals& index) { return compact(index); }
 
-void interval_assign(ColumnIntervals& index, std::vector<ColumnEntry> sorted_entries) {
+void interval_assign(ColumnIntervals& index, LargeVector<ColumnEntry> sorted_entries) {
   assign(index, std::move(sorted_entries));
 }
-void interval_assign(AreaIntervals& index, std::vector<AreaEntry> sorted_entries) {
+void interval_assign(AreaIntervals& index, LargeVector<AreaEntry> sorted_entries) {
   assign(index, std::move(sorted_entries));
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/eval_types.h"
+#include "calc/large_alloc.h"
 #include "formula/function_ref.h"
 
 namespace calc {
@@ -46,13 +47,13 @@ struct AreaEntry {
 template <typename Entry>
 struct IntervalIndex {
   // The sorted part as of the last compaction: entry order, no duplicates.
-  std::vector<Entry> items;
+  LargeVector<Entry> items;
   // One byte per item: 1 when the item has been removed since.
-  std::vector<uint8_t> removed;
+  LargeVector<uint8_t> removed;
   // Implicit tree over `items`, 2n slots for n the smallest power of two not
   // below the item count (at least 1): slot n + i holds item i's last row,
   // slot k the larger of slots 2k and 2k + 1, slot 0 unused.
-  std::vector<uint32_t> max_end;
+  LargeVector<uint32_t> max_end;
   size_t removed_count = 0;
   // Entries added since the last compaction that are not among `items`.
   std::set<Entry> overflow;
@@ -89,8 +90,8 @@ bool interval_is_empty(const IntervalIndex<Entry>& index) {
 
 // Fills an empty index from entries sorted in entry order without
 // duplicates, leaving it as inserting them one by one and compacting would.
-void interval_assign(ColumnIntervals& index, std::vector<ColumnEntry> sorted_entries);
-void interval_assign(AreaIntervals& index, std::vector<AreaEntry> sorted_entries);
+void interval_assign(ColumnIntervals& index, LargeVector<ColumnEntry> sorted_entries);
+void interval_assign(AreaIntervals& index, LargeVector<AreaEntry> sorted_entries);
 
 // Calls `visit` for every live entry with first_row <= hi and last_row >= lo:
 // overflow entries in entry order first, then sorted items in order.

@@ -313,7 +313,7 @@ TEST(DependencyIndex, RandomEditsAgreeWithABruteForceScan) {
 
 TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc_test::Random rng(99);
-  std::vector<std::pair<CellKey, calc::PrecedentRecord>> records;
+  calc::FormulaRecords records;
   DependencyIndex one_by_one;
   for (uint32_t r = 0; r < 400; ++r) {
     for (uint32_t c = 0; c < 3; ++c) {

@@ -42,7 +42,7 @@ TEST(IntervalIndex, AnIndexBuiltFromFewEntriesKeepsThemInTheOverflow) {
   ColumnIntervals x = sorted_index(33);
   EXPECT_EQ(x.items.size(), 33u);
   EXPECT_TRUE(x.overflow.empty());
-  EXPECT_EQ(x.removed, std::vector<uint8_t>(33, 0));
+  EXPECT_EQ(x.removed, calc::LargeVector<uint8_t>(33, 0));
 }
 
 TEST(IntervalIndex, MaxEndTreeHoldsTheLargestLastRowBelowEachSlot) {
@@ -171,7 +171,7 @@ TEST(IntervalIndex, QueriesAgreeWithAScanThroughRandomEdits) {
 
 TEST(IntervalIndex, AssignMatchesInsertingAndCompacting) {
   for (uint32_t n : {0u, 5u, 32u, 33u, 200u}) {
-    std::vector<ColumnEntry> entries;
+    calc::LargeVector<ColumnEntry> entries;
     for (uint32_t i = 0; i < n; ++i) entries.push_back(entry(i / 3, i / 3 + i % 7, i));
     std::sort(entries.begin(), entries.end());
     ColumnIntervals one_by_one;

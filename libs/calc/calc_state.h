@@ -1,0 +1,48 @@
+#pragma once
+
+// CalcState: what one document's recalculation keeps from one edit to the
+// next: the dependency index, the random generator's state, the names
+// fingerprint and a few results of the last run. Never stored in files; a
+// new or loaded document starts with an empty one.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "calc/dependency_index.h"
+#include "calc/eval_types.h"
+#include "calc/names_fingerprint.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+// Where every new document's random sequence starts, so that the first
+// random numbers of any two new documents are the same.
+inline constexpr uint64_t kInitialRandomState = 0x9e3779b97f4a7c15ull;
+
+struct CalcState {
+  // A date serial every recalculation uses as "now" instead of the clock.
+  std::optional<double> fixed_now;
+  // The cells found circular in the last run.
+  std::vector<CellKey> circular_cells;
+  DependencyIndex index;
+  // The xorshift64* state; each run borrows it and stores it back, so the
+  // sequence continues from run to run.
+  uint64_t rng_state = kInitialRandomState;
+  // Formulas computed in the last run.
+  uint64_t evaluated_count = 0;
+  // compute_names_fingerprint at the last rebuild or names check.
+  uint64_t names_fingerprint = 0;
+};
+
+CalcState new_calc_state();
+
+// Empties the index and builds it again from every formula of the workbook
+// (a formula whose text does not parse is left out), then stores the names
+// fingerprint. The other fields are kept.
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb);
+
+}  // namespace calc
