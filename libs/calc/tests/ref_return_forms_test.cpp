@@ -67,6 +67,7 @@ TEST(RefReturnForms, IndexOnReferences) {
       {"INDEX((A1:B2, D1:E2), 1, 1, #N/A)", "G1", "#N/A"},
       {"INDEX(A1:C3, 2, 3) + 0", "E1", "6"},
       {"SUBTOTAL(9, INDEX(A1:C3, 0, 2))", "E1", "15"},
+      {"SUM(INDEX(A1:C3, 2, 0))", "E1", "15"},
       {"ROWS(INDEX(A1:C3, 0, 2))", "E1", "3"},
       {"SUBTOTAL(9, A1:INDEX(A1:C3, 2, 2))", "E1", "12"},  // a reference, so usable in a range
   };
@@ -138,6 +139,8 @@ TEST(RefReturnForms, Offset) {
       {"OFFSET((A1, B1), 0, 0)", "E1", "#VALUE!"},
       {"OFFSET({1,2}, 0, 0)", "E1", "#VALUE!"},
       {"SUBTOTAL(9, OFFSET(A1, 0, 0, 3))", "E1", "12"},
+      {"SUM(OFFSET(A1, 0, 0, 3))", "E1", "12"},
+      {"SUM(OFFSET(A1, 0, 0, 3, 3), OFFSET(C3, 0, 0, -1, -3))", "E1", "69"},
       {"SUBTOTAL(9, OFFSET(A1, 1, 1, 2, 2))", "E1", "28"},
       {"OFFSET(B2, 1, 1) * 10", "E1", "90"},
   };
@@ -175,6 +178,7 @@ TEST(RefReturnForms, IndirectA1) {
       {"INDIRECT(#N/A)", "E1", "#N/A"},
       {"INDIRECT({\"C3\",\"A1\"})", "E1", "0!C3"},
       {"SUBTOTAL(9, INDIRECT(\"A1:A3\"))", "E1", "12"},
+      {"SUM(INDIRECT(\"Sheet1!B1:B3\"))", "E1", "15"},
       {"INDIRECT(\"C\" & 2) + 1", "E1", "7"},
   };
   expect_cases(b, cases);
