@@ -40,7 +40,7 @@ void widen_shape(const Value& operand, uint64_t& rows, uint64_t& cols) {
 
 // IF over an array condition: both branches are evaluated whole and chosen
 // element by element.
-__attribute__((noinline)) EvalResult if_over_array(EvalFrame& frame, FormArgs args, const Value& condition) {
+[[gnu::noinline]] EvalResult if_over_array(EvalFrame& frame, FormArgs args, const Value& condition) {
   const Value then_value = args.size() >= 2 ? eval_nested(frame, args[1]) : Value::boolean(true);
   const Value else_value = args.size() == 3 ? eval_nested(frame, args[2]) : Value::boolean(false);
   uint64_t rows = 1, cols = 1;
@@ -92,6 +92,23 @@ EvalResult form_ifs(EvalFrame& frame, FormArgs args) {
 
 namespace {
 
+bool matches_error(const Value& v, bool only_na) {
+  return v.is_error() && (!only_na || v.as_error() == CellError::NA);
+}
+
+// The array with each matching error replaced by the fallback's value; the
+// array unchanged (still the argument's result) when nothing matches.
+[[gnu::noinline]] EvalResult replace_errors(EvalFrame& frame, const Expr& fallback, EvalResult&& result,
+                                                    const core::Array& a, bool only_na) {
+  auto matches = [only_na](const Value& e) { return matches_error(e, only_na); };
+  if (std::none_of(a.data.begin(), a.data.end(), matches)) return std::move(result);
+  const Value fill = core::value_scalar(eval_nested(frame, fallback));
+  core::Array out = a;
+  for (Value& e : out.data)
+    if (matches(e)) e = fill;
+  return Value::array(std::move(out));
+}
+
 // IFERROR and IFNA: the value unless it is a matching error; in an array,
 // each matching element is replaced by the fallback's value.
 EvalResult error_fallback(EvalFrame& frame, FormArgs args, bool only_na) {
@@ -99,23 +116,11 @@ EvalResult error_fallback(EvalFrame& frame, FormArgs args, bool only_na) {
   EvalResult result = eval_nested_result(frame, args[0]);
   if (result.is_lambda()) return result;
 
-  Value from_refs;
-  if (result.is_refs()) from_refs = result_to_value(frame, result);
-  const Value& v = result.is_refs() ? from_refs : result.value();
-  auto matches = [only_na](const Value& e) {
-    return e.is_error() && (!only_na || e.as_error() == CellError::NA);
-  };
-
-  if (matches(v)) return eval_nested_result(frame, args[1]);
+  // A copy of a reference's value decides; the reference itself is returned.
+  const Value v = result.is_refs() ? result_to_value(frame, result) : result.value();
+  if (matches_error(v, only_na)) return eval_nested_result(frame, args[1]);
   if (!v.is_array()) return result;
-  const core::Array& a = v.as_array();
-  if (std::none_of(a.data.begin(), a.data.end(), matches)) return result;
-
-  const Value fill = core::value_scalar(eval_nested(frame, args[1]));
-  core::Array out = a;
-  for (Value& e : out.data)
-    if (matches(e)) e = fill;
-  return Value::array(std::move(out));
+  return replace_errors(frame, args[1], std::move(result), v.as_array(), only_na);
 }
 
 }  // namespace
@@ -127,7 +132,7 @@ namespace {
 
 // CHOOSE with an array index picks per element, which is the library's CHOOSE;
 // every choice is then evaluated to a value.
-__attribute__((noinline)) EvalResult choose_over_array(EvalFrame& frame, FormArgs args, Value index) {
+[[gnu::noinline]] EvalResult choose_over_array(EvalFrame& frame, FormArgs args, Value index) {
   const functions::FunctionSpec* spec = functions::find_function("CHOOSE");
   if (spec == nullptr) return EvalResult::error(CellError::Name);
   std::vector<functions::FunctionArg> call_args;

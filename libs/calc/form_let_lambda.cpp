@@ -24,21 +24,44 @@ using core::Value;
 using formula::Expr;
 using formula::NameNode;
 
+// Frames of the functions on the path of every nested evaluation stay small,
+// so that deep recursion through names fits a thread's stack also under the
+// sanitizers; building bindings happens in helpers that return before the
+// nested evaluation starts.
+namespace {
+
+[[gnu::noinline]] void push_binding(EvalFrame& frame, const std::string& name, EvalResult&& value) {
+  frame.bindings.push_back(Binding{name, std::move(value)});
+}
+
+[[gnu::noinline]] void cut_bindings(EvalFrame& frame, size_t size) {
+  frame.bindings.erase(frame.bindings.begin() + ptrdiff_t(size), frame.bindings.end());
+}
+
+// Evaluates a body in its own scope, the caller's stack set aside meanwhile.
+EvalResult eval_in_scope(EvalFrame& frame, const Expr& body, std::vector<Binding>& scope) {
+  frame.bindings.swap(scope);
+  EvalResult result = eval_nested_result(frame, body);
+  frame.bindings.swap(scope);
+  return result;
+}
+
+}  // namespace
+
 EvalResult form_let(EvalFrame& frame, FormArgs args) {
   if (args.size() < 3 || args.size() % 2 == 0) return EvalResult::error(CellError::Value);
   const size_t mark = frame.bindings.size();
   for (size_t i = 0; i + 1 < args.size(); i += 2) {
     const NameNode* name = args[i].get_if<NameNode>();
     if (name == nullptr) {
-      frame.bindings.erase(frame.bindings.begin() + ptrdiff_t(mark), frame.bindings.end());
+      cut_bindings(frame, mark);
       return EvalResult::error(CellError::Value);
     }
     // Bound at once, so that later values and the calculation see it.
-    EvalResult value = eval_nested_result(frame, args[i + 1]);
-    frame.bindings.push_back(Binding{name->name, std::move(value)});
+    push_binding(frame, name->name, eval_nested_result(frame, args[i + 1]));
   }
   EvalResult result = eval_nested_result(frame, args.back());
-  frame.bindings.erase(frame.bindings.begin() + ptrdiff_t(mark), frame.bindings.end());
+  cut_bindings(frame, mark);
   return result;
 }
 
@@ -91,6 +114,24 @@ EvalResult form_isomitted(EvalFrame& frame, FormArgs args) {
   return Value::boolean(false);
 }
 
+namespace {
+
+[[gnu::noinline]] void push_argument(std::vector<Binding>& bindings, const std::string& param, EvalResult&& value) {
+  bindings.push_back(Binding{param, std::move(value)});
+}
+
+// The body's scope: the names captured where LAMBDA was written, then the
+// parameters.
+[[gnu::noinline]] std::vector<Binding> lambda_scope(const LambdaValue& lambda, std::vector<Binding>&& bindings) {
+  std::vector<Binding> scope;
+  scope.reserve(lambda.captured.size() + bindings.size());
+  scope.insert(scope.end(), lambda.captured.begin(), lambda.captured.end());
+  scope.insert(scope.end(), std::make_move_iterator(bindings.begin()), std::make_move_iterator(bindings.end()));
+  return scope;
+}
+
+}  // namespace
+
 EvalResult call_lambda(EvalFrame& frame, const LambdaValue& lambda, FormArgs args) {
   const size_t params = lambda.params.size();
   if (args.size() != params && !(params == 1 && args.empty())) return EvalResult::error(CellError::Value);
@@ -98,30 +139,22 @@ EvalResult call_lambda(EvalFrame& frame, const LambdaValue& lambda, FormArgs arg
   bindings.reserve(params);
   // Every argument is evaluated in the caller's scope before the body starts.
   for (size_t i = 0; i < params; ++i) {
-    if (i >= args.size() || args[i].kind() == formula::ExprKind::Missing)
-      bindings.push_back(Binding{lambda.params[i], EvalResult()});
-    else
-      bindings.push_back(Binding{lambda.params[i], eval_nested_result(frame, args[i])});
+    const bool omitted = i >= args.size() || args[i].kind() == formula::ExprKind::Missing;
+    push_argument(bindings, lambda.params[i], omitted ? EvalResult() : eval_nested_result(frame, args[i]));
   }
   return call_lambda_with_bindings(frame, lambda, std::move(bindings));
 }
 
 EvalResult call_lambda_with_bindings(EvalFrame& frame, const LambdaValue& lambda, std::vector<Binding> bindings) {
-  std::vector<Binding> scope;
-  scope.reserve(lambda.captured.size() + bindings.size());
-  scope.insert(scope.end(), lambda.captured.begin(), lambda.captured.end());
-  scope.insert(scope.end(), std::make_move_iterator(bindings.begin()), std::make_move_iterator(bindings.end()));
-  frame.bindings.swap(scope);
-  EvalResult result = eval_nested_result(frame, lambda.body);
-  frame.bindings.swap(scope);
-  return result;
+  std::vector<Binding> scope = lambda_scope(lambda, std::move(bindings));
+  return eval_in_scope(frame, lambda.body, scope);
 }
 
 namespace {
 
 // MAP(A1:A3, ABS) means MAP(A1:A3, LAMBDA(x, ABS(x))): a lambda whose
 // parameters pass straight through to the named function.
-LambdaPtr lambda_of_function_name(std::string_view name, size_t param_count) {
+[[gnu::noinline]] LambdaPtr lambda_of_function_name(std::string_view name, size_t param_count) {
   auto lambda = std::make_shared<LambdaValue>();
   std::vector<Expr> call_args;
   lambda->params.reserve(param_count);
@@ -151,12 +184,7 @@ RepeatedLambdaCall::RepeatedLambdaCall(const LambdaValue& lambda, size_t bound_p
   for (size_t i = 0; i < bound_params; ++i) scope_.push_back(Binding{lambda.params[i], EvalResult()});
 }
 
-EvalResult RepeatedLambdaCall::call(EvalFrame& frame) {
-  frame.bindings.swap(scope_);
-  EvalResult result = eval_nested_result(frame, lambda_.body);
-  frame.bindings.swap(scope_);
-  return result;
-}
+EvalResult RepeatedLambdaCall::call(EvalFrame& frame) { return eval_in_scope(frame, lambda_.body, scope_); }
 
 Value RepeatedLambdaCall::call_for_element(EvalFrame& frame) { return element_of_result(frame, call(frame)); }
 
