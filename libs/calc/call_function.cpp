@@ -244,7 +244,13 @@ namespace {
 // defined name.
 CALC_NOINLINE EvalResult call_named_lambda(EvalFrame& frame, std::string_view name, FormArgs args) {
   EvalResult named = resolve_name(frame, name);
-  if (!named.is_lambda()) return EvalResult::error(CellError::Name);
+  if (!named.is_lambda()) {
+    // A defined name left unevaluated at the nesting limit (deep recursion
+    // through names) reports the limit, not an unknown name.
+    if (frame.depth >= kMaxEvalDepth && named.is_error() && named.value().as_error() == CellError::Calc)
+      return named;
+    return EvalResult::error(CellError::Name);
+  }
   LambdaPtr lambda = named.lambda();
   return call_lambda(frame, *lambda, args);
 }

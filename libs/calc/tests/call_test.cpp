@@ -81,19 +81,6 @@ TEST(Dispatch, ArgumentCountsAreCheckedBeforeAnythingIsEvaluated) {
   }
 }
 
-// The forms whose families are still to be written answer #NAME? through one
-// fallback; each family's implementation removes its names from this list.
-TEST(Dispatch, FormsNotYetBuiltAnswerName) {
-  Book book;
-  const char* pending[] = {
-      "IF(1,2,3)",   "IFS(1,2)",        "IFERROR(1,2)", "IFNA(1,2)",       "CHOOSE(1,2)",
-      "SWITCH(1,1,2)", "LET(x,1,x)",    "LAMBDA(x,x)",  "ISOMITTED(x)",    "MAP(1,2)",
-      "REDUCE(1,2,3)", "SCAN(1,2,3)",   "BYROW(1,2)",   "BYCOL(1,2)",      "MAKEARRAY(1,2,3)",
-      "XLOOKUP(1,A1:A2,B1:B2)",
-  };
-  for (const char* f : pending) EXPECT_EQ(show(book.eval(std::string("=") + f)), "#NAME?") << f;
-}
-
 TEST(Dispatch, SpecialNamesAreExactAndComplete) {
   const std::set<std::string> special = {
       "IF",      "IFS",       "IFERROR",   "IFNA",     "CHOOSE",   "SWITCH",  "LET",       "LAMBDA",
