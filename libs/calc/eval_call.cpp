@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "calc/eval_context.h"
+#include "calc/eval_nodes.h"
 #include "calc/special_forms.h"
 #include "core/ascii.h"
 #include "functions/registry.h"
@@ -103,7 +104,7 @@ constexpr std::array kEntries = {
 static_assert(std::is_sorted(kEntries.begin(), kEntries.end(),
                              [](const Entry& a, const Entry& b) { return a.name < b.name; }));
 
-__attribute__((noinline)) const Entry* find_entry(std::string_view name) {
+CALC_NOINLINE const Entry* find_entry(std::string_view name) {
   if (name.size() < 2 || name.size() > 11) return nullptr;
   auto it = std::lower_bound(kEntries.begin(), kEntries.end(), name,
                              [](const Entry& e, std::string_view n) { return e.name < n; });
@@ -124,7 +125,7 @@ bool count_fits(const Entry& e, size_t n) {
 
 // GROUPBY and PIVOTBY name their aggregation by a bare function name, which
 // the library receives as text.
-__attribute__((noinline)) EvalResult call_with_function_name(EvalFrame& frame, std::string_view name,
+CALC_NOINLINE EvalResult call_with_function_name(EvalFrame& frame, std::string_view name,
                                                              FormArgs args, size_t index) {
   if (index >= args.size() || !is_bare_function_name(frame, args[index])) return call_function(frame, name, args);
   std::vector<Expr> copy(args.begin(), args.end());

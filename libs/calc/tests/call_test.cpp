@@ -155,7 +155,8 @@ TEST(Dispatch, BareFunctionNames) {
       {Expr::name("NoSuchFunction"), false}, {Expr::text("SUM"), false},
       {Expr::call("SUM", {}), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(calc::is_bare_function_name(frame, c.arg), c.bare) << show(calc::EvalResult());
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(calc::is_bare_function_name(frame, cases[i].arg), cases[i].bare) << "case " << i;
   frame.bindings.push_back({"AVERAGE", calc::EvalResult(num(1))});
   EXPECT_FALSE(calc::is_bare_function_name(frame, Expr::name("average")));
   frame.sheet = 1;
