@@ -1,0 +1,22 @@
+// The command families whose handlers this program holds. A family lists its
+// own bindings; adding a family adds one line here.
+
+#include "engine/aliases.h"
+#include "engine/catalogue_table.h"
+#include "engine/cmd/edit/undo_redo.h"
+#include "engine/cmd/options/standard_font.h"
+#include "engine/cmd/spelling/user_dictionary.h"
+
+namespace engine {
+
+std::span<const std::span<const HandlerBinding>> handler_families() {
+  static const std::span<const HandlerBinding> kFamilies[] = {
+      undo_redo_handlers(),
+      options_handlers(),
+      user_dictionary_handlers(),
+      alias_handlers(),
+  };
+  return kFamilies;
+}
+
+}  // namespace engine

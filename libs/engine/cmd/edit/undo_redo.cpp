@@ -1,0 +1,92 @@
+#include "engine/cmd/edit/undo_redo.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/engine.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kWatchStore = "_qv_watch";
+
+// A non-negative JSON integer, cut to 2^32 - 1; anything else, and 0, is one.
+uint64_t read_steps(const nlohmann::json& params) {
+  constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
+  if (!params.is_object()) return 1;
+  auto it = params.find("steps");
+  if (it == params.end()) return 1;
+  uint64_t steps = 1;
+  if (it->is_number_unsigned()) {
+    steps = std::min(it->get<uint64_t>(), kMax);
+  } else if (it->is_number_integer() && it->get<int64_t>() >= 0) {
+    steps = std::min(uint64_t(it->get<int64_t>()), kMax);
+  }
+  return std::max<uint64_t>(steps, 1);
+}
+
+std::optional<model::DefinedName> watch_store(const model::Workbook& wb) {
+  for (const model::DefinedName& name : *wb.names) {
+    if (name.name == kWatchStore) return name;
+  }
+  return std::nullopt;
+}
+
+// The watch list belongs to the user's view of the workbook, not to its
+// history: the restored workbook takes the store of the one it replaces.
+void carry_watch_store(const model::Workbook& before, Document& doc) {
+  std::optional<model::DefinedName> kept = watch_store(before);
+  if (kept == watch_store(*doc.workbook)) return;
+  auto changed = std::make_shared<model::Workbook>(*doc.workbook);
+  auto& names = changed->names.mut();
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const model::DefinedName& n) { return n.name == kWatchStore; }),
+              names.end());
+  if (kept) names.push_back(std::move(*kept));
+  doc.workbook = std::move(changed);
+}
+
+CommandResult step_history(Engine& engine, const nlohmann::json& params, bool undo) {
+  auto active = active_document(engine);
+  if (!active) return std::move(active).error();
+  Document& doc = *active.value();
+  auto& from = undo ? doc.undo : doc.redo;
+  auto& to = undo ? doc.redo : doc.undo;
+
+  WorkbookPtr before = doc.workbook;
+  std::string label;
+  uint64_t steps = read_steps(params);
+  for (uint64_t i = 0; i < steps && !from.empty(); ++i) {
+    UndoEntry entry = std::move(from.back());
+    from.pop_back();
+    to.push_back(UndoEntry{entry.label, doc.selection, doc.workbook});
+    doc.workbook = std::move(entry.workbook);
+    doc.selection = std::move(entry.selection);
+    label = std::move(entry.label);
+  }
+  carry_watch_store(*before, doc);
+  calc::rebuild_dependency_index(doc.calc, *doc.workbook);
+  doc.version += 1;
+
+  nlohmann::json result = nlohmann::json::object();
+  result[undo ? "undone" : "redone"] = label;
+  return result;
+}
+
+constexpr HandlerBinding kBindings[] = {
+    {"edit.undo", cmd_undo},
+    {"edit.redo", cmd_redo},
+};
+
+}  // namespace
+
+CommandResult cmd_undo(Engine& engine, const nlohmann::json& params) { return step_history(engine, params, true); }
+CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) { return step_history(engine, params, false); }
+
+std::span<const HandlerBinding> undo_redo_handlers() { return kBindings; }
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+// review.addToDictionary: words the spelling check accepts from now on.
+
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+struct Engine;
+
+// {word}: appended as given unless the dictionary holds it already (ASCII
+// letters compared without case). Returns null.
+CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params);
+
+std::span<const HandlerBinding> user_dictionary_handlers();
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+
+// Engine: the one object every command works on. It owns the open documents
+// and the index of the active one, the editing preferences, the action
+// journal, the interface effects queued by handlers, and what one command
+// leaves for a later one (the copied range, the format painter, the last
+// search, an action recording, hidden windows, the ink tool, the cell mode).
+// It lives on one thread and takes no locks.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "engine/document.h"
+#include "engine/engine_error.h"
+#include "engine/journal.h"
+#include "engine/prefs.h"
+#include "model/style.h"
+
+namespace engine {
+
+// An interface action a handler cannot perform itself; the interface takes
+// the queue and performs the effects in order.
+struct UiEffect {
+  enum class Kind : uint8_t { OpenDialog, Message };
+  Kind kind = Kind::Message;
+  std::string dialog;      // OpenDialog: the dialog id
+  nlohmann::json params;   // OpenDialog: its parameters
+  std::string text;        // Message: the text shown
+};
+
+// The range of the last copy or cut.
+struct CopiedRange {
+  uint64_t document_id = 0;
+  size_t sheet = 0;
+  core::RangeRef range;
+  bool cut = false;
+};
+
+// The formats picked up by the format painter.
+struct FormatPainter {
+  WorkbookPtr source;
+  size_t sheet = 0;
+  core::RangeRef range;
+  bool sticky = false;
+};
+
+enum class CellMode : uint8_t { Ready, Enter, Edit, Point };
+
+struct Engine {
+  std::vector<Document> documents;
+  // The active document; not below the count means no workbook is open.
+  size_t active = 0;
+  Prefs prefs;
+  Journal journal;
+  std::vector<UiEffect> ui_effects;
+  std::optional<CopiedRange> clipboard;
+  std::optional<FormatPainter> format_painter;
+  std::optional<nlohmann::json> last_find;
+  // Journal position where an action recording began.
+  std::optional<uint64_t> recording;
+  // Indices into `documents` of the windows that are hidden.
+  std::vector<size_t> hidden_windows;
+  std::string ink_tool;
+  std::string ink_color;
+  double ink_width = 0;
+  CellMode mode = CellMode::Ready;
+
+  bool has_active_document() const { return active < documents.size(); }
+};
+
+Engine engine_new();
+
+Outcome<Document*> active_document(Engine& engine);
+const Document* active_document_or_null(const Engine& engine);
+
+// Appends the document, makes it active and returns its index.
+size_t add_document(Engine& engine, Document doc);
+// A new workbook titled Book{n}, with the preferences' font and sheet count.
+size_t create_blank_document(Engine& engine);
+// Removes one document. Indices into the list follow the documents that move
+// down: the active document stays active unless it is the one removed (then
+// the next, or the new last, becomes active), and a hidden window of the
+// removed document is forgotten. Out of range: nothing happens.
+void remove_document(Engine& engine, size_t index);
+
+// The default style of new workbooks: the model's default with the
+// preferences' font name and size.
+model::Style default_style(const Prefs& prefs);
+
+}  // namespace engine

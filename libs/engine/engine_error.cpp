@@ -1,0 +1,40 @@
+#include "engine/engine_error.h"
+
+#include <fmt/format.h>
+
+namespace engine {
+
+EngineError unknown_command_error(std::string_view id) {
+  return {EngineErrorKind::UnknownCommand, std::string(id), {}};
+}
+EngineError unavailable_error(std::string_view id, std::string_view reason) {
+  return {EngineErrorKind::Unavailable, std::string(id), std::string(reason)};
+}
+EngineError invalid_params_error(std::string_view subject, std::string_view message) {
+  return {EngineErrorKind::InvalidParams, std::string(subject), std::string(message)};
+}
+EngineError no_workbook_error() { return {EngineErrorKind::NoWorkbook, {}, {}}; }
+EngineError failed_error(std::string message) { return {EngineErrorKind::Failed, {}, std::move(message)}; }
+EngineError internal_error(std::string_view id, std::string_view message) {
+  return {EngineErrorKind::Internal, std::string(id), std::string(message)};
+}
+
+std::string engine_error_display(const EngineError& e) {
+  switch (e.kind) {
+    case EngineErrorKind::UnknownCommand:
+      return fmt::format("unknown command `{}`", e.subject);
+    case EngineErrorKind::Unavailable:
+      return fmt::format("command `{}` is not available right now: {}", e.subject, e.message);
+    case EngineErrorKind::InvalidParams:
+      return fmt::format("invalid parameters for `{}`: {}", e.subject, e.message);
+    case EngineErrorKind::NoWorkbook:
+      return "no workbook open";
+    case EngineErrorKind::Failed:
+      return e.message;
+    case EngineErrorKind::Internal:
+      return fmt::format("internal error in `{}` (the workbook was kept as it was): {}", e.subject, e.message);
+  }
+  return e.message;
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+// EngineError: why a command did not run or did not finish, and the text a
+// caller shows for it. Outcome<T>: a command's value or its EngineError.
+
+#include <cassert>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+namespace engine {
+
+enum class EngineErrorKind : uint8_t {
+  UnknownCommand,  // subject: the command id
+  Unavailable,     // subject: the command id; message: the reason
+  InvalidParams,   // subject: the command id (or "sheet", "cell", "range"); message
+  NoWorkbook,
+  Failed,    // message: a text a user should read
+  Internal,  // subject: the command id; message: what the failure carried
+};
+
+struct EngineError {
+  EngineErrorKind kind = EngineErrorKind::Failed;
+  std::string subject;
+  std::string message;
+  friend bool operator==(const EngineError&, const EngineError&) = default;
+};
+
+EngineError unknown_command_error(std::string_view id);
+EngineError unavailable_error(std::string_view id, std::string_view reason);
+EngineError invalid_params_error(std::string_view subject, std::string_view message);
+EngineError no_workbook_error();
+EngineError failed_error(std::string message);
+EngineError internal_error(std::string_view id, std::string_view message);
+
+// "unknown command `x`", "command `x` is not available right now: ...",
+// "invalid parameters for `x`: ...", "no workbook open", the bare message,
+// "internal error in `x` (the workbook was kept as it was): ...".
+std::string engine_error_display(const EngineError& error);
+
+template <typename T>
+class [[nodiscard]] Outcome {
+ public:
+  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Outcome(EngineError error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() & {
+    assert(ok());
+    return *std::get_if<0>(&state_);
+  }
+  const T& value() const& {
+    assert(ok());
+    return *std::get_if<0>(&state_);
+  }
+  T&& value() && {
+    assert(ok());
+    return std::move(*std::get_if<0>(&state_));
+  }
+  const EngineError& error() const& {
+    assert(!ok());
+    return *std::get_if<1>(&state_);
+  }
+  EngineError&& error() && {
+    assert(!ok());
+    return std::move(*std::get_if<1>(&state_));
+  }
+
+ private:
+  std::variant<T, EngineError> state_;
+};
+
+}  // namespace engine

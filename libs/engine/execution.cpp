@@ -1,0 +1,106 @@
+#include "engine/execution.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/command_lookup.h"
+#include "engine/engine.h"
+#include "engine/undo.h"
+
+namespace engine {
+namespace {
+
+// What the active document looked like before the command.
+struct BeforeState {
+  uint64_t id;
+  WorkbookPtr workbook;
+  Selection selection;
+};
+
+Document* find_document(Engine& engine, uint64_t id) {
+  for (Document& doc : engine.documents) {
+    if (doc.id == id) return &doc;
+  }
+  return nullptr;
+}
+
+// Puts back the workbook and selection of the document the command started
+// on; other documents and engine fields keep what the handler did to them.
+void restore_after_failure(Engine& engine, const std::optional<BeforeState>& before) {
+  if (!before) return;
+  Document* doc = find_document(engine, before->id);
+  if (!doc) return;
+  doc->workbook = before->workbook;
+  doc->selection = before->selection;
+  calc::rebuild_dependency_index(doc->calc, *doc->workbook);
+}
+
+}  // namespace
+
+CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json params) {
+  const CommandSpec* spec = find_command(id);
+  if (!spec) return unknown_command_error(id);
+  return execute_command(engine, *spec, std::move(params));
+}
+
+CommandResult execute_command(Engine& engine, const CommandSpec& command, nlohmann::json params) {
+  const CommandSpec* spec = &command;
+  if (auto reason = command_unavailable_reason(*spec, engine)) return unavailable_error(spec->id, *reason);
+
+  std::optional<BeforeState> before;
+  if (const Document* doc = active_document_or_null(engine)) {
+    before = BeforeState{doc->id, doc->workbook, doc->selection};
+  }
+  // Each document's workbook is held, not just its address: a workbook
+  // freed during the command could otherwise see its address reused by a new
+  // one and the change go uncounted.
+  std::vector<std::pair<uint64_t, WorkbookPtr>> snapshot;
+  snapshot.reserve(engine.documents.size());
+  for (const Document& doc : engine.documents) snapshot.emplace_back(doc.id, doc.workbook);
+
+  if (params.is_null()) params = nlohmann::json::object();
+
+  std::optional<CommandResult> result;
+  std::optional<std::string> failure;
+  try {
+    result.emplace(spec->handler(engine, params));
+  } catch (const std::exception& e) {
+    failure = *e.what() ? e.what() : "panic";
+  } catch (...) {
+    failure = "panic";
+  }
+  if (failure) {
+    restore_after_failure(engine, before);
+    return internal_error(spec->id, *failure);
+  }
+
+  if (result->ok() && spec->journal) engine.journal.append(std::string(spec->id), std::move(params));
+
+  if (spec->undo && before) {
+    Document* doc = find_document(engine, before->id);
+    if (doc && doc->workbook != before->workbook) {
+      record_undo(*doc, UndoEntry{std::string(undo_label(spec->label)), std::move(before->selection),
+                                  std::move(before->workbook)});
+    }
+  }
+
+  for (Document& doc : engine.documents) {
+    for (const auto& [doc_id, workbook] : snapshot) {
+      if (doc_id == doc.id) {
+        if (workbook != doc.workbook) doc.version += 1;
+        break;
+      }
+    }
+  }
+  return std::move(*result);
+}
+
+core::Result<nlohmann::json> engine_execute_text(Engine& engine, std::string_view id, nlohmann::json params) {
+  CommandResult result = engine_execute(engine, id, std::move(params));
+  if (!result) return core::fail(engine_error_display(result.error()));
+  return std::move(result).value();
+}
+
+}  // namespace engine

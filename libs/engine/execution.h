@@ -1,0 +1,30 @@
+#pragma once
+
+// Running a command: look it up, check that it can run, call its handler
+// under a guard, then record the journal entry, the undo entry and the
+// version changes the command's flags and effects call for.
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+#include "engine/catalogue.h"
+#include "engine/engine_error.h"
+
+namespace engine {
+
+struct Engine;
+
+// Handlers may call this themselves: the inner command records its own
+// entries before the outer one records its own.
+CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json params);
+
+// Runs a record already found: the availability check, the handler and the
+// recording. engine_execute looks the id up and calls this.
+CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params);
+
+// The same as engine_execute, with an error turned into its display text.
+core::Result<nlohmann::json> engine_execute_text(Engine& engine, std::string_view id, nlohmann::json params);
+
+}  // namespace engine

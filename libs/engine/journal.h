@@ -1,0 +1,74 @@
+#pragma once
+
+// The action journal: the id and parameters of every journalled command that
+// succeeded, oldest first. It never holds a password, and its memory is
+// bounded both in entries and in bytes.
+//
+// Entries are numbered from the first ever appended; trimming drops the
+// oldest without renumbering the rest, so a position taken earlier (where an
+// action recording began) still names the same entry or, once that entry is
+// gone, lies before the first one kept.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct JournalEntry {
+  std::string id;
+  nlohmann::json params;
+};
+
+class Journal {
+ public:
+  // When an append finds this many entries or more, the oldest half goes.
+  static constexpr size_t kMaxEntries = 10000;
+  static constexpr size_t kTrimEntries = 5000;
+  // Estimated bytes of all entries; past it the oldest go, one by one, until
+  // the rest fit (the newest entry is always kept).
+  static constexpr size_t kDefaultMaxBytes = size_t(64) << 20;
+
+  Journal() = default;
+  explicit Journal(size_t max_bytes) : max_bytes_(max_bytes) {}
+
+  // Removes passwords from the parameters, then stores the entry.
+  void append(std::string id, nlohmann::json params);
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  const JournalEntry& operator[](size_t i) const { return entries_[i]; }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+  // Number of the oldest entry kept, and one past the newest.
+  uint64_t first_position() const { return first_position_; }
+  uint64_t end_position() const { return first_position_ + entries_.size(); }
+  // The index into this journal of the entry numbered `position`, clamped to
+  // the entries kept.
+  size_t index_of(uint64_t position) const;
+
+  size_t bytes() const { return bytes_; }
+  size_t max_bytes() const { return max_bytes_; }
+
+ private:
+  void drop_front(size_t count);
+
+  std::deque<JournalEntry> entries_;
+  std::deque<size_t> entry_bytes_;
+  uint64_t first_position_ = 0;
+  size_t bytes_ = 0;
+  size_t max_bytes_ = kDefaultMaxBytes;
+};
+
+// Removes, at every depth of objects and arrays, every member whose key is
+// "password" or ends in "password", letters compared without case.
+void strip_passwords(nlohmann::json& value);
+
+// An estimate of the memory a JSON value holds, in bytes.
+size_t json_footprint(const nlohmann::json& value);
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/prefs.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+TEST(Prefs, AnEmptyObjectGivesTheDefaults) {
+  EXPECT_EQ(prefs_from_json(json::object()), prefs_default());
+  EXPECT_EQ(prefs_from_json(json::array()), prefs_default());
+  EXPECT_EQ(prefs_from_json(nullptr), prefs_default());
+  Prefs p = prefs_default();
+  EXPECT_EQ(p.enter_direction, "down");
+  EXPECT_TRUE(p.autocomplete);
+  EXPECT_EQ(p.user_name, "Varnell User");
+  EXPECT_EQ(p.standard_font, "Times New Roman");
+  EXPECT_EQ(p.standard_font_size, 12.0f);
+  EXPECT_EQ(p.sheets_in_new_workbook, 1u);
+  EXPECT_FALSE(p.r1c1);
+  EXPECT_TRUE(p.user_dictionary.empty());
+  EXPECT_TRUE(p.formula_bar);
+}
+
+TEST(Prefs, WrittenInDeclaredOrderAndReadBack) {
+  Prefs p = prefs_default();
+  p.user_name = "Ana";
+  p.standard_font_size = 10.5f;
+  p.sheets_in_new_workbook = 3;
+  p.user_dictionary = {"Varnell", "colour"};
+  nlohmann::ordered_json j = prefs_to_json(p);
+  EXPECT_EQ(j.dump(),
+            R"({"enterDirection":"down","autocomplete":true,"userName":"Ana","standardFont":"Times New Roman",)"
+            R"("standardFontSize":10.5,"sheetsInNewWorkbook":3,"r1c1":false,"userDictionary":["Varnell","colour"],)"
+            R"("formulaBar":true})");
+  EXPECT_EQ(prefs_from_json(json::parse(j.dump())), p);
+}
+
+TEST(Prefs, ValuesLoadAsWrittenAndAreLimitedWhereUsed) {
+  Prefs p = prefs_from_json(json{{"sheetsInNewWorkbook", 1000}, {"standardFontSize", 0.5}, {"standardFont", " "}});
+  EXPECT_EQ(p.sheets_in_new_workbook, 1000u);
+  EXPECT_EQ(p.standard_font_size, 0.5f);
+  EXPECT_EQ(effective_sheets_in_new_workbook(p), 255u);
+  EXPECT_EQ(effective_standard_font_size(p), 12.0f);
+  EXPECT_EQ(effective_standard_font(p), "Times New Roman");
+
+  Engine engine = engine_new();
+  engine.prefs = p;
+  create_blank_document(engine);
+  EXPECT_EQ(engine.documents[0].workbook->sheets.size(), 255u);
+  EXPECT_EQ(engine.documents[0].workbook->styles->styles[0].font.size, 12.0f);
+}
+
+TEST(Prefs, KeysOfTheWrongKindKeepTheirDefaults) {
+  json j = {{"enterDirection", 5},           {"autocomplete", "no"},   {"userName", nullptr},
+            {"standardFontSize", "big"},    {"sheetsInNewWorkbook", -2}, {"r1c1", 1},
+            {"userDictionary", {"ok", 3, nullptr, "fine"}}, {"formulaBar", json::object()},
+            {"unknownKey", true},           {"standardFont", json::array()}};
+  Prefs p = prefs_from_json(j);
+  Prefs expected = prefs_default();
+  expected.user_dictionary = {"ok", "fine"};
+  EXPECT_EQ(p, expected);
+  EXPECT_EQ(prefs_from_json(json{{"sheetsInNewWorkbook", 2.5}}).sheets_in_new_workbook, 1u);
+  EXPECT_EQ(prefs_from_json(json{{"standardFontSize", 1e300}}).standard_font_size, 12.0f);
+}
+
+TEST(StandardFontCommand, SetsNameAndSizeOrRefusesAndChangesNothing) {
+  struct Case {
+    json params;
+    bool ok;
+    const char* font_after;
+    float size_after;
+  };
+  const Case cases[] = {
+      {{{"name", "  Arial  "}, {"size", 10}}, true, "Arial", 10},
+      {{{"name", "   "}}, true, "Times New Roman", 12},
+      {{{"size", 409}}, true, "Times New Roman", 409},
+      {{{"size", 1}}, true, "Times New Roman", 1},
+      {{{"size", 410}}, false, "Times New Roman", 12},
+      {{{"name", "Arial"}, {"size", 0.5}}, false, "Times New Roman", 12},
+      {{{"name", 7}, {"size", "12"}}, true, "Times New Roman", 12},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_new();  // no workbook needed
+    auto r = engine_execute(engine, "options.standardFont", c.params);
+    EXPECT_EQ(r.ok(), c.ok) << c.params.dump();
+    if (!r) {
+      EXPECT_EQ(engine_error_display(r.error()), "invalid parameters for `options.standardFont`: size must be 1\u2013409");
+    }
+    EXPECT_EQ(engine.prefs.standard_font, c.font_after) << c.params.dump();
+    EXPECT_EQ(engine.prefs.standard_font_size, c.size_after) << c.params.dump();
+    if (r) {
+      EXPECT_EQ(r.value(), (json{{"name", c.font_after}, {"size", c.size_after}}));
+    }
+    EXPECT_TRUE(engine.journal.empty());
+  }
+}
+
+TEST(AddToDictionary, AddsEachWordOnceIgnoringAsciiCase) {
+  Engine engine = engine_new();
+  engine.prefs.user_dictionary = {"Varnell"};
+  engine.documents.clear();
+  auto run = [&](json params) { return engine_execute(engine, "review.addToDictionary", std::move(params)); };
+  // Needs an open workbook like every spelling command.
+  EXPECT_FALSE(run(json{{"word", "x"}}));
+
+  create_blank_document(engine);
+  ASSERT_TRUE(run(json{{"word", "VARNELL"}}));
+  ASSERT_TRUE(run(json{{"word", "  colour"}}));
+  ASSERT_TRUE(run(json{{"word", "\xC3\x89t\xC3\xA9"}}));
+  ASSERT_TRUE(run(json{{"word", "\xC3\xA9t\xC3\xA9"}}));  // differs outside ASCII
+  auto missing = run(json{{"word", 3}});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(engine_error_display(missing.error()), "invalid parameters for `review.addToDictionary`: missing `word`");
+  EXPECT_EQ(engine.prefs.user_dictionary,
+            (std::vector<std::string>{"Varnell", "  colour", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
+  EXPECT_EQ(engine.journal.size(), 4u);
+}
+
+}  // namespace
+}  // namespace engine

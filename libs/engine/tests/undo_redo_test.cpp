@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/cmd/edit/undo_redo.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/undo.h"
+#include "engine_test_support.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using testing_support::engine_with_blank;
+using testing_support::publish_number;
+
+// Three recorded edits: workbooks w[0] (original) to w[3], selections at
+// (i, i) before edit i+1.
+struct History {
+  Engine engine = engine_with_blank();
+  std::vector<WorkbookPtr> w;
+  Document& doc() { return engine.documents[0]; }
+
+  History() {
+    w.push_back(doc().workbook);
+    for (uint32_t i = 0; i < 3; ++i) {
+      doc().selection = selection_at(core::CellRef{i, i});
+      WorkbookPtr before = doc().workbook;
+      publish_number(doc(), 0, 0, i + 1);
+      record_undo(doc(), UndoEntry{"Edit " + std::to_string(i + 1), doc().selection, before});
+      w.push_back(doc().workbook);
+    }
+    doc().selection = selection_at(core::CellRef{9, 9});
+  }
+};
+
+TEST(UndoLabel, DropsEveryTrailingEllipsis) {
+  struct Case {
+    const char* label;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Paste Special\u2026", "Paste Special"}, {"Sort", "Sort"}, {"\u2026\u2026", ""},
+      {"A\u2026b\u2026\u2026", "A\u2026b"},     {"Dots...", "Dots..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(undo_label(c.label), c.expected);
+}
+
+TEST(Undo, StepsCountOnlyAsNonNegativeIntegers) {
+  struct Case {
+    json params;
+    size_t undone;
+    const char* label;
+  };
+  const Case cases[] = {
+      {json::object(), 1, "Edit 3"},
+      {{{"steps", 0}}, 1, "Edit 3"},
+      {{{"steps", 2}}, 2, "Edit 2"},
+      {{{"steps", 5}}, 3, "Edit 1"},
+      {{{"steps", -2}}, 1, "Edit 3"},
+      {{{"steps", 2.5}}, 1, "Edit 3"},
+      {{{"steps", "2"}}, 1, "Edit 3"},
+      {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
+  };
+  for (const Case& c : cases) {
+    History h;
+    auto r = engine_execute(h.engine, "edit.undo", c.params);
+    ASSERT_TRUE(r) << c.params.dump();
+    EXPECT_EQ(r.value(), (json{{"undone", c.label}})) << c.params.dump();
+    EXPECT_EQ(h.doc().undo.size(), 3 - c.undone);
+    EXPECT_EQ(h.doc().redo.size(), c.undone);
+    EXPECT_EQ(h.doc().workbook, h.w[3 - c.undone]);
+    EXPECT_GT(h.doc().version, 1u);
+  }
+}
+
+TEST(Undo, RestoresTheSelectionAndRedoGivesBackTheSamePointer) {
+  History h;
+  ASSERT_TRUE(engine_execute(h.engine, "edit.undo", json::object()));
+  EXPECT_EQ(h.doc().workbook, h.w[2]);
+  EXPECT_EQ(h.doc().selection, selection_at(core::CellRef{2, 2}));
+  EXPECT_EQ(h.doc().redo.back().selection, selection_at(core::CellRef{9, 9}));
+
+  auto r = engine_execute(h.engine, "edit.redo", json::object());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r.value(), (json{{"redone", "Edit 3"}}));
+  EXPECT_EQ(h.doc().workbook, h.w[3]);
+  EXPECT_EQ(h.doc().selection, selection_at(core::CellRef{9, 9}));
+  EXPECT_TRUE(h.doc().redo.empty());
+  EXPECT_EQ(h.doc().undo.size(), 3u);
+  // Both are journalled and neither is itself undoable.
+  ASSERT_EQ(h.engine.journal.size(), 2u);
+  EXPECT_EQ(h.engine.journal[0].id, "edit.undo");
+}
+
+TEST(Undo, CountsOneVersionPerCommandNotPerStep) {
+  History h;
+  auto r = cmd_undo(h.engine, json{{"steps", 3}});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(h.doc().version, 2u);
+  ASSERT_TRUE(cmd_redo(h.engine, json{{"steps", 2}}));
+  EXPECT_EQ(h.doc().version, 3u);
+  EXPECT_EQ(h.doc().workbook, h.w[2]);
+}
+
+TEST(Undo, BackToTheSavedWorkbookIsCleanAgain) {
+  History h;
+  h.doc().saved = h.w[2];
+  ASSERT_TRUE(h.doc().dirty());
+  ASSERT_TRUE(engine_execute(h.engine, "edit.undo", json::object()));
+  EXPECT_FALSE(h.doc().dirty());
+}
+
+TEST(Undo, TheWatchListSurvivesUndoAndRedo) {
+  History h;
+  auto wb = std::make_shared<model::Workbook>(*h.doc().workbook);
+  wb->names.mut().push_back(model::DefinedName{"_qv_watch", std::nullopt, "\"[\"\"Sheet1!B5\"\"]\"", "", true});
+  wb->names.mut().push_back(model::DefinedName{"_QV_WATCH", std::nullopt, "1", "", false});
+  h.doc().workbook = wb;
+
+  ASSERT_TRUE(engine_execute(h.engine, "edit.undo", json::object()));
+  const auto& names = *h.doc().workbook->names;
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0].name, "_qv_watch");
+  EXPECT_EQ(names[0].formula, "\"[\"\"Sheet1!B5\"\"]\"");
+  // The snapshot itself is not changed; the document holds a changed copy.
+  EXPECT_NE(h.doc().workbook, h.w[2]);
+  EXPECT_TRUE(h.w[2]->names->empty());
+
+  // Without a difference the restored pointer is taken as it is.
+  History plain;
+  ASSERT_TRUE(engine_execute(plain.engine, "edit.undo", json::object()));
+  EXPECT_EQ(plain.doc().workbook, plain.w[2]);
+}
+
+TEST(Undo, RedoIsNotCutAtAHundred) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  for (int i = 0; i < 100; ++i) {
+    WorkbookPtr before = doc.workbook;
+    publish_number(doc, 0, 0, i);
+    record_undo(doc, UndoEntry{"E", doc.selection, before});
+  }
+  ASSERT_TRUE(engine_execute(engine, "edit.undo", json{{"steps", 100}}));
+  EXPECT_EQ(doc.redo.size(), 100u);
+  ASSERT_TRUE(engine_execute(engine, "edit.redo", json{{"steps", 100}}));
+  EXPECT_EQ(doc.undo.size(), 100u);
+}
+
+}  // namespace
+}  // namespace engine
