@@ -2,8 +2,14 @@
 
 #include <atomic>
 
-#include "calc/recalc.h"
 #include "core/unicode_text.h"
+
+// Recalculation is landing beside this code; until its header is present the
+// first calculation cannot run. TODO(engine): drop the guard once it lands.
+#if __has_include("calc/recalc.h")
+#include "calc/recalc.h"
+#define VARNELL_HAS_RECALC 1
+#endif
 
 namespace engine {
 namespace {
@@ -25,7 +31,9 @@ Selection selection_at(core::CellRef cell) {
 Document document_new(model::Workbook workbook, std::optional<std::filesystem::path> path, std::string title) {
   Document doc;
   doc.calc = calc::new_calc_state();
+#ifdef VARNELL_HAS_RECALC
   (void)calc::recalc_after_load(doc.calc, workbook);
+#endif
 
   core::CellRef start{0, 0};
   if (const model::Sheet* sheet = model::sheet_at(workbook, workbook.active_sheet)) start = sheet->view_active;
