@@ -5,7 +5,8 @@
 // columns: a single cell (=A1*2), a 10-row column span (=SUM(A1:A10)), a
 // lookup over a shared 1,000-row table (=VLOOKUP(A1,$F$1:$G$1000,2,FALSE)),
 // and a sum of the three; every 1,000th row also reads a 100 x 78 block.
-// Reported: wall time of one rebuild (scan and index), formulas per second.
+// Reported: wall time of one rebuild (scan and index) on reused memory,
+// formulas per second, and cold_ms, the first rebuild on fresh memory.
 //
 // Edit lookup: one sheet of 1,000,000 values (A1:J100000) and 100,000
 // formulas (L1:L100000, =SUM(A<r>:J<r+9>)), so each input cell is read by
@@ -13,6 +14,7 @@
 // the dependency closure of that edit.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +62,16 @@ model::Workbook million_formulas() {
 
 void BM_RebuildMillionFormulas(benchmark::State& state) {
   static const model::Workbook wb = million_formulas();
+  // The first rebuild runs untimed on memory the process has not used yet,
+  // as when a document is opened; its time is reported as cold_ms. The
+  // timed rebuilds reuse memory freed by the one before, as after an edit.
+  double cold_ms = 0;
+  {
+    const auto t0 = std::chrono::steady_clock::now();
+    calc::CalcState cs = calc::new_calc_state();
+    calc::rebuild_dependency_index(cs, wb);
+    cold_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  }
   size_t formulas = 0;
   for (auto _ : state) {
     calc::CalcState cs = calc::new_calc_state();
@@ -71,6 +83,7 @@ void BM_RebuildMillionFormulas(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["formulas"] = double(formulas);
+  state.counters["cold_ms"] = cold_ms;
   state.counters["formulas/s"] =
       benchmark::Counter(double(formulas), benchmark::Counter::kIsIterationInvariantRate);
   state.SetLabel("4 sheets, 1,000,000 formulas");

@@ -16,30 +16,40 @@ CalcState new_calc_state() { return CalcState{}; }
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   const core::RangeRef whole_sheet{{0, 0}, {core::kLastRow, core::kLastCol}};
   // Counting first sizes the record list exactly: it becomes the index's
-  // formula map as it is.
+  // formula map as it is, and no formula costs an allocation of its own.
   size_t formula_cells = 0;
   for (const model::SheetSlot& slot : wb.sheets) {
     for (model::CellCursor cur(slot->cells, whole_sheet); !cur.done(); cur.advance()) {
       formula_cells += cur.cell().has_formula() ? 1 : 0;
     }
   }
-  FormulaRecords records;
+  IndexedRecords records;
   records.reserve(formula_cells);
+  LargeVector<RefArea> areas;
+  areas.reserve(formula_cells * 2);
+  PrecedentRecord scanned;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];
     for (model::CellCursor cur(sheet.cells, whole_sheet); !cur.done(); cur.advance()) {
-      const model::CellView cell = cur.cell();
-      const model::Formula* f = cell.formula();
+      const model::Formula* f = cur.cell().formula();
       if (f == nullptr) continue;
-      // The cached tree is only read, so it is scanned in place rather than
-      // copied.
-      const std::shared_ptr<const formula::Expr> tree = model::formula_ast(*f);
-      if (!tree) continue;
+      // The cached tree is only read, so it is scanned in place, neither
+      // copied nor shared; only a formula without one is parsed (again).
+      std::shared_ptr<const formula::Expr> parsed;
+      const formula::Expr* tree = f->tree.get();
+      if (tree == nullptr) {
+        parsed = model::formula_ast(*f);
+        if (!parsed) continue;
+        tree = parsed.get();
+      }
       const CellKey key{i, cur.row(), cur.col()};
-      records.emplace_back(key, scan_precedents(wb, key.sheet, key.row, key.col, *tree));
+      scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned);
+      records.emplace_back(key, IndexedRecord{areas.size(), uint32_t(scanned.areas.size()),
+                                              scanned.is_volatile, scanned.uses_names, scanned.signature});
+      areas.insert(areas.end(), scanned.areas.begin(), scanned.areas.end());
     }
   }
-  bulk_load_dependency_index(state.index, std::move(records));
+  bulk_load_dependency_index(state.index, std::move(records), std::move(areas));
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 

@@ -32,7 +32,12 @@ AreaEntry area_entry(const WideArea& area, const CellKey& dependent) {
   return AreaEntry{area.first_row, area.last_row, area.first_col, area.last_col, dependent};
 }
 
-void set_flags(DependencyIndex& index, const CellKey& key, const PrecedentRecord& record) {
+// Removed records leave their runs in the area list; past this many, and
+// past the live areas, compaction copies the live runs to a new list.
+constexpr size_t kMinDeadAreas = 4096;
+
+template <typename Record>
+void set_flags(DependencyIndex& index, const CellKey& key, const Record& record) {
   if (record.is_volatile) index.volatile_cells.insert(key);
   if (record.uses_names) index.name_dependent_cells.insert(key);
 }
@@ -68,13 +73,34 @@ SplitAreas split_precedent_areas(std::span<const RefArea> areas) {
   return out;
 }
 
+PrecedentRecord stored_record(const DependencyIndex& index, const IndexedRecord& record) {
+  const std::span<const RefArea> areas = record_areas(index, record);
+  PrecedentRecord out;
+  out.areas.assign(areas.begin(), areas.end());
+  out.signature = record.signature;
+  out.is_volatile = record.is_volatile;
+  out.uses_names = record.uses_names;
+  return out;
+}
+
+bool holds_record(const DependencyIndex& index, const CellKey& key, const PrecedentRecord& record) {
+  auto it = index.formulas.find(key);
+  if (it == index.formulas.end()) return false;
+  const IndexedRecord& held = it->second;
+  const std::span<const RefArea> areas = record_areas(index, held);
+  return held.signature == record.signature && held.is_volatile == record.is_volatile &&
+         held.uses_names == record.uses_names &&
+         std::equal(areas.begin(), areas.end(), record.areas.begin(), record.areas.end());
+}
+
 void remove_formula(DependencyIndex& index, const CellKey& key) {
   auto found = index.formulas.find(key);
   if (found == index.formulas.end()) return;
-  const PrecedentRecord record = std::move(found->second);
+  const IndexedRecord record = found->second;
   index.formulas.erase(found);
+  index.dead_areas += record.area_count;
 
-  const SplitAreas split = split_precedent_areas(record.areas);
+  const SplitAreas split = split_precedent_areas(record_areas(index, record));
   for (const CellKey& cell : split.cells) {
     auto it = index.dependents.find(cell);
     if (it == index.dependents.end()) continue;
@@ -112,22 +138,45 @@ void set_formula_precedents(DependencyIndex& index, const CellKey& key, Preceden
     index.dirty_sheets.insert(area.sheet);
   }
   set_flags(index, key, record);
-  index.formulas.insert_or_assign(key, std::move(record));
+  const IndexedRecord held{index.areas.size(), uint32_t(record.areas.size()), record.is_volatile,
+                           record.uses_names, record.signature};
+  index.areas.insert(index.areas.end(), record.areas.begin(), record.areas.end());
+  index.formulas.insert_or_assign(key, held);
 }
+
+namespace {
+
+// Copies the live runs to a new list once removed ones take most of it.
+void compact_areas(DependencyIndex& index) {
+  const size_t live = index.areas.size() - index.dead_areas;
+  if (index.dead_areas <= kMinDeadAreas || index.dead_areas <= live) return;
+  LargeVector<RefArea> kept;
+  kept.reserve(live);
+  for (auto& [key, record] : index.formulas) {
+    const std::span<const RefArea> run = record_areas(index, record);
+    record.first_area = kept.size();
+    kept.insert(kept.end(), run.begin(), run.end());
+  }
+  index.areas = std::move(kept);
+  index.dead_areas = 0;
+}
+
+}  // namespace
 
 void compact_dependency_index(DependencyIndex& index) {
   compact_dirty(index.column_index, index.dirty_columns);
   compact_dirty(index.area_index, index.dirty_sheets);
+  compact_areas(index);
 }
 
-void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records) {
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas) {
   index = DependencyIndex{};
   // Most formulas name a cell or two of their own; growing the map costs
   // more than a guess that is somewhat too large.
   index.dependents.reserve(records.size());
 
   std::unordered_map<SheetColumn, LargeVector<ColumnEntry>, SheetColumnHash> columns;
-  std::unordered_map<uint64_t, LargeVector<AreaEntry>> areas;
+  std::unordered_map<uint64_t, LargeVector<AreaEntry>> wide_areas;
   // Neighbouring formulas mostly read the same columns; remember the last
   // column list to skip the hash lookup.
   SheetColumn last_column{~uint64_t{0}, 0};
@@ -135,7 +184,8 @@ void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records) 
 
   SplitAreas split;
   for (auto& [key, record] : records) {
-    split_precedent_areas(record.areas, split);
+    split_precedent_areas(std::span<const RefArea>(areas.data() + record.first_area, record.area_count),
+                          split);
     for (const CellKey& cell : split.cells) index.dependents[cell].insert(key);
     for (const ColumnSpan& span : split.spans) {
       const SheetColumn sc{span.sheet, span.col};
@@ -145,10 +195,11 @@ void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records) 
       }
       last_entries->push_back(column_entry(span, key));
     }
-    for (const WideArea& area : split.wide) areas[area.sheet].push_back(area_entry(area, key));
+    for (const WideArea& area : split.wide) wide_areas[area.sheet].push_back(area_entry(area, key));
     set_flags(index, key, record);
   }
   index.formulas.assign(std::move(records));
+  index.areas = std::move(areas);
 
   // Each entry names its own dependent, so distinct keys give distinct
   // entries; sorting is all that is left.
@@ -156,7 +207,7 @@ void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records) 
     if (!std::is_sorted(entries.begin(), entries.end())) sort_unique(entries);
     interval_assign(index.column_index[sc], std::move(entries));
   }
-  for (auto& [sheet, entries] : areas) {
+  for (auto& [sheet, entries] : wide_areas) {
     if (!std::is_sorted(entries.begin(), entries.end())) sort_unique(entries);
     interval_assign(index.area_index[sheet], std::move(entries));
   }

@@ -41,11 +41,21 @@ struct SheetColumnHash {
 
 using CellKeySet = std::unordered_set<CellKey, CellKeyHash>;
 
+// A precedent record as the index keeps it: its areas lie in the index's
+// shared area list, so that indexing a formula allocates nothing of its own.
+struct IndexedRecord {
+  uint64_t first_area = 0;  // into DependencyIndex::areas
+  uint32_t area_count = 0;
+  bool is_volatile = false;
+  bool uses_names = false;
+  uint64_t signature = 0;
+};
+
 struct DependencyIndex {
   // Every indexed formula cell with the record it was indexed from; its keys
   // are the workbook's formula cells (one whose text does not parse is not
-  // among them).
-  CellKeyMap<PrecedentRecord> formulas;
+  // among them). record_areas and stored_record read a record.
+  CellKeyMap<IndexedRecord> formulas;
   // Single precedent cell -> the formula cells whose records name exactly it.
   CellKeyMap<DependentSet> dependents;
   // (sheet, column) -> row spans of rectangles at most 64 columns wide.
@@ -57,7 +67,22 @@ struct DependencyIndex {
   // Interval indexes changed since the last compaction.
   std::unordered_set<SheetColumn, SheetColumnHash> dirty_columns;
   std::unordered_set<uint64_t> dirty_sheets;
+  // The areas of every record of `formulas`, each record's in one run.
+  // Runs of removed or replaced records stay until compaction drops them.
+  LargeVector<RefArea> areas;
+  size_t dead_areas = 0;
 };
+
+// A record's precedent rectangles, in scan order; valid until the index
+// next changes.
+inline std::span<const RefArea> record_areas(const DependencyIndex& index, const IndexedRecord& record) {
+  return {index.areas.data() + record.first_area, record.area_count};
+}
+// The record as the scan gave it.
+PrecedentRecord stored_record(const DependencyIndex& index, const IndexedRecord& record);
+// Whether the index holds exactly `record` (areas, signature and flags) for
+// the formula cell `key`.
+bool holds_record(const DependencyIndex& index, const CellKey& key, const PrecedentRecord& record);
 
 // Rectangles this many columns wide or wider are kept whole.
 inline constexpr uint32_t kWideAreaColumns = 65;
@@ -104,8 +129,9 @@ void compact_dependency_index(DependencyIndex& index);
 
 // Empties the index and files every record at once, as setting them one by
 // one and compacting would, without the per-entry cost of the overflow sets.
-// Records are taken over; keys must be distinct.
-using FormulaRecords = LargeVector<std::pair<CellKey, PrecedentRecord>>;
-void bulk_load_dependency_index(DependencyIndex& index, FormulaRecords records);
+// Each record's areas are its run in `areas`; keys must be distinct. Both
+// lists are taken over.
+using IndexedRecords = LargeVector<std::pair<CellKey, IndexedRecord>>;
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas);
 
 }  // namespace calc

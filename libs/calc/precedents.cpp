@@ -277,20 +277,23 @@ bool is_volatile_call(std::string_view name) {
   return std::find(kVolatileCalls.begin(), kVolatileCalls.end(), name) != kVolatileCalls.end();
 }
 
-PrecedentRecord scan_precedents(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
-                                const formula::Expr& tree) {
-  // Areas gather in a reused list and are copied out once at their final
-  // size: a rebuild scans every formula, and growing each record's list step
-  // by step would cost several allocations per formula.
-  thread_local std::vector<RefArea> scratch;
-  PrecedentRecord record;
-  std::swap(record.areas, scratch);
+void scan_precedents_into(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                          const formula::Expr& tree, PrecedentRecord& record) {
   record.areas.clear();
+  record.is_volatile = false;
+  record.uses_names = false;
   Scanner scanner(wb, row, col, record);
   scanner.scan(tree, sheet);
   record.signature = scanner.signature();
-  std::swap(record.areas, scratch);
-  record.areas.assign(scratch.begin(), scratch.end());
+}
+
+PrecedentRecord scan_precedents(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                                const formula::Expr& tree) {
+  // Areas gather in a reused list and are copied out once at their final
+  // size, rather than growing the record's list step by step.
+  thread_local PrecedentRecord scratch;
+  scan_precedents_into(wb, sheet, row, col, tree, scratch);
+  PrecedentRecord record = scratch;
   return record;
 }
 

@@ -44,6 +44,11 @@ inline constexpr uint32_t kMaxNameExpansions = 4096;
 PrecedentRecord scan_precedents(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                                 const formula::Expr& tree);
 
+// The same into `record`, reusing the storage of its area list: the index
+// rebuild scans every formula of the workbook with one record.
+void scan_precedents_into(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
+                          const formula::Expr& tree, PrecedentRecord& record);
+
 // Whether a call of this normalised name makes a formula volatile.
 bool is_volatile_call(std::string_view name);
 

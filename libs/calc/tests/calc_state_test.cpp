@@ -71,7 +71,9 @@ TEST(RebuildDependencyIndex, MatchesIndexingTheFormulasOneByOne) {
   calc::rebuild_dependency_index(rebuilt, wb);
 
   calc::DependencyIndex one_by_one;
-  for (const auto& [k, rec] : rebuilt.index.formulas) calc::set_formula_precedents(one_by_one, k, rec);
+  for (const auto& [k, rec] : rebuilt.index.formulas) {
+    calc::set_formula_precedents(one_by_one, k, calc::stored_record(rebuilt.index, rec));
+  }
   calc::compact_dependency_index(one_by_one);
   ASSERT_EQ(rebuilt.index.column_index.size(), one_by_one.column_index.size());
   for (const auto& [sc, x] : one_by_one.column_index) EXPECT_EQ(rebuilt.index.column_index.at(sc), x);

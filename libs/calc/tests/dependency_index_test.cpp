@@ -74,7 +74,8 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
   for (const auto& [k, rec] : model) {
     auto it = index.formulas.find(k);
     ASSERT_NE(it, index.formulas.end());
-    EXPECT_EQ(it->second, rec);
+    EXPECT_EQ(calc::stored_record(index, it->second), rec);
+    EXPECT_TRUE(calc::holds_record(index, k, rec));
   }
   EXPECT_TRUE(live_entries(index) == want);
   std::map<CellKey, std::set<CellKey>> got_cells;
@@ -189,6 +190,49 @@ TEST(DependencyIndex, RemovingACellThatIsNoFormulaDoesNothing) {
   EXPECT_EQ(index.formulas.size(), 1u);
   EXPECT_TRUE(index.dirty_columns.empty());
   EXPECT_EQ(calc_test::dependents(index, "A3"), std::vector<CellKey>{key("B1")});
+}
+
+TEST(DependencyIndex, ReplacedRecordsLeaveTheAreaListAtCompaction) {
+  DependencyIndex index;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (uint32_t r = 0; r < 5000; ++r) {
+      calc::set_formula_precedents(index, CellKey{0, r, 1}, record({"A1", "C3:C9"}));
+    }
+  }
+  EXPECT_EQ(index.areas.size(), 30000u);
+  calc::compact_dependency_index(index);  // 20,000 dead against 10,000 live
+  EXPECT_EQ(index.areas.size(), 10000u);
+  EXPECT_EQ(index.dead_areas, 0u);
+  for (uint32_t r : {0u, 2500u, 4999u}) {
+    EXPECT_EQ(calc::precedents_of_cell(index, CellKey{0, r, 1}),
+              (std::vector<RefArea>{area("A1"), area("C3:C9")}));
+  }
+  // Removals alone below the threshold keep the list as it is.
+  for (uint32_t r = 0; r < 100; ++r) calc::remove_formula(index, CellKey{0, r, 1});
+  calc::compact_dependency_index(index);
+  EXPECT_EQ(index.areas.size(), 10000u);
+  EXPECT_EQ(index.dead_areas, 200u);
+}
+
+TEST(DependencyIndex, HoldsRecordComparesAreasSignatureAndFlags) {
+  DependencyIndex index;
+  calc::PrecedentRecord rec = record({"A1", "B1:B4"});
+  rec.signature = 42;
+  calc::set_formula_precedents(index, key("C1"), rec);
+  EXPECT_TRUE(calc::holds_record(index, key("C1"), rec));
+  EXPECT_FALSE(calc::holds_record(index, key("C2"), rec));
+  calc::PrecedentRecord other = rec;
+  other.signature = 43;
+  EXPECT_FALSE(calc::holds_record(index, key("C1"), other));
+  other = rec;
+  other.uses_names = true;
+  EXPECT_FALSE(calc::holds_record(index, key("C1"), other));
+  other = rec;
+  other.areas.pop_back();
+  EXPECT_FALSE(calc::holds_record(index, key("C1"), other));
+  other = rec;
+  std::swap(other.areas[0], other.areas[1]);
+  EXPECT_FALSE(calc::holds_record(index, key("C1"), other));
 }
 
 TEST(DependencyIndex, FlagsFollowTheRecord) {
@@ -313,7 +357,7 @@ TEST(DependencyIndex, RandomEditsAgreeWithABruteForceScan) {
 
 TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc_test::Random rng(99);
-  calc::FormulaRecords records;
+  std::vector<std::pair<CellKey, calc::PrecedentRecord>> records;
   DependencyIndex one_by_one;
   for (uint32_t r = 0; r < 400; ++r) {
     for (uint32_t c = 0; c < 3; ++c) {
@@ -326,7 +370,14 @@ TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc::compact_dependency_index(one_by_one);
   DependencyIndex bulk;
   calc::set_formula_precedents(bulk, key("ZZ9"), record({"A1"}));  // emptied by the load
-  calc::bulk_load_dependency_index(bulk, records);
+  calc::IndexedRecords indexed;
+  calc::LargeVector<RefArea> areas;
+  for (const auto& [k, rec] : records) {
+    indexed.emplace_back(k, calc::IndexedRecord{areas.size(), uint32_t(rec.areas.size()), rec.is_volatile,
+                                                rec.uses_names, rec.signature});
+    areas.insert(areas.end(), rec.areas.begin(), rec.areas.end());
+  }
+  calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas));
 
   std::map<CellKey, calc::PrecedentRecord> model(records.begin(), records.end());
   expect_index_holds(bulk, model);

@@ -195,6 +195,17 @@ TEST(ScanPrecedents, SignatureFollowsWhatNamesResolveTo) {
   EXPECT_NE(scan(wb, "Local", 1).signature, scan(wb, "Local", 0).signature);
 }
 
+TEST(ScanPrecedents, ScanningIntoARecordStartsItAfresh) {
+  const model::Workbook wb = fixture();
+  PrecedentRecord reused;
+  auto tree = formula::parse_formula_default("OFFSET(Sales, 1, 1)+B1");
+  calc::scan_precedents_into(wb, 0, 0, 0, *tree, reused);
+  EXPECT_TRUE(reused.is_volatile);
+  auto plain = formula::parse_formula_default("C3");
+  calc::scan_precedents_into(wb, 0, 0, 0, *plain, reused);
+  EXPECT_EQ(reused, scan(wb, "C3", 0, "A1"));
+}
+
 TEST(ScanPrecedents, VolatileCallsCoverTheRegistrysVolatileFunctions) {
   for (const functions::FunctionSpec& spec : functions::all_functions()) {
     if (spec.is_volatile()) EXPECT_TRUE(calc::is_volatile_call(spec.name)) << spec.name;

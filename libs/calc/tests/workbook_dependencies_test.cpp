@@ -243,7 +243,9 @@ TEST_F(WorkbookDependencies, QueriesAgreeWithTheWrittenReferences) {
   calc::CalcState fresh = calc::new_calc_state();
   calc::rebuild_dependency_index(fresh, wb_);
   expect_agrees(fresh.index, "after a second rebuild");
-  for (const auto& [k, rec] : fresh.index.formulas) EXPECT_EQ(state.index.formulas.at(k), rec);
+  for (const auto& [k, rec] : fresh.index.formulas) {
+    EXPECT_TRUE(calc::holds_record(state.index, k, calc::stored_record(fresh.index, rec)));
+  }
 }
 
 }  // namespace
