@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/calc_context.h"
 #include "calc/dependency_queries.h"
 #include "index_test_util.h"
 #include "workbook_fixture.h"
@@ -27,6 +28,17 @@ TEST(CalcState, StartsEmptyWithTheFixedRandomState) {
   EXPECT_TRUE(a.index.formulas.empty());
   EXPECT_EQ(a.evaluated_count, 0u);
   EXPECT_EQ(a.names_fingerprint, 0u);
+}
+
+TEST(CalcState, TwoNewDocumentsDrawTheSameFirstRandomNumbers) {
+  CalcState a = calc::new_calc_state();
+  CalcState b = calc::new_calc_state();
+  const double first = calc::next_random(a.rng_state);
+  EXPECT_EQ(first, calc::next_random(b.rng_state));
+  EXPECT_GE(first, 0.0);
+  EXPECT_LT(first, 1.0);
+  // The sequence goes on from the stored state rather than starting over.
+  EXPECT_NE(calc::next_random(a.rng_state), first);
 }
 
 TEST(RebuildDependencyIndex, IndexesEveryFormulaThatParses) {
