@@ -53,7 +53,9 @@ void BM_IfOverArray(benchmark::State& state) {
   run(state, "IF(" + column(uint32_t(state.range(0))) + ">50,\"big\",\"small\")");
 }
 // N is the recursion depth here; the nesting limit stops it near 130.
-void BM_RecursionThroughName(benchmark::State& state) { run(state, "Down(" + std::to_string(state.range(0)) + ")"); }
+void BM_RecursionThroughName(benchmark::State& state) {
+  run(state, "Down(" + std::to_string(state.range(0)) + ")");
+}
 
 BENCHMARK(BM_MapColumn)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReduceColumn)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);

@@ -99,7 +99,7 @@ bool matches_error(const Value& v, bool only_na) {
 // The array with each matching error replaced by the fallback's value; the
 // array unchanged (still the argument's result) when nothing matches.
 [[gnu::noinline]] EvalResult replace_errors(EvalFrame& frame, const Expr& fallback, EvalResult&& result,
-                                                    const core::Array& a, bool only_na) {
+                                            const core::Array& a, bool only_na) {
   auto matches = [only_na](const Value& e) { return matches_error(e, only_na); };
   if (std::none_of(a.data.begin(), a.data.end(), matches)) return std::move(result);
   const Value fill = core::value_scalar(eval_nested(frame, fallback));

@@ -80,7 +80,8 @@ std::optional<std::string_view> parameter_name(const Expr& arg) {
   }
   if (const auto* sref = arg.get_if<formula::StructRefNode>()) {
     const formula::StructRef& r = sref->sref;
-    if (r.table.empty() && r.items.empty() && r.first_col && !r.last_col) return std::string_view(*r.first_col);
+    if (r.table.empty() && r.items.empty() && r.first_col && !r.last_col)
+      return std::string_view(*r.first_col);
   }
   return std::nullopt;
 }
@@ -116,17 +117,20 @@ EvalResult form_isomitted(EvalFrame& frame, FormArgs args) {
 
 namespace {
 
-[[gnu::noinline]] void push_argument(std::vector<Binding>& bindings, const std::string& param, EvalResult&& value) {
+[[gnu::noinline]] void push_argument(std::vector<Binding>& bindings, const std::string& param,
+                                     EvalResult&& value) {
   bindings.push_back(Binding{param, std::move(value)});
 }
 
 // The body's scope: the names captured where LAMBDA was written, then the
 // parameters.
-[[gnu::noinline]] std::vector<Binding> lambda_scope(const LambdaValue& lambda, std::vector<Binding>&& bindings) {
+[[gnu::noinline]] std::vector<Binding> lambda_scope(const LambdaValue& lambda,
+                                                    std::vector<Binding>&& bindings) {
   std::vector<Binding> scope;
   scope.reserve(lambda.captured.size() + bindings.size());
   scope.insert(scope.end(), lambda.captured.begin(), lambda.captured.end());
-  scope.insert(scope.end(), std::make_move_iterator(bindings.begin()), std::make_move_iterator(bindings.end()));
+  scope.insert(scope.end(), std::make_move_iterator(bindings.begin()),
+               std::make_move_iterator(bindings.end()));
   return scope;
 }
 
@@ -145,7 +149,8 @@ EvalResult call_lambda(EvalFrame& frame, const LambdaValue& lambda, FormArgs arg
   return call_lambda_with_bindings(frame, lambda, std::move(bindings));
 }
 
-EvalResult call_lambda_with_bindings(EvalFrame& frame, const LambdaValue& lambda, std::vector<Binding> bindings) {
+EvalResult call_lambda_with_bindings(EvalFrame& frame, const LambdaValue& lambda,
+                                     std::vector<Binding> bindings) {
   std::vector<Binding> scope = lambda_scope(lambda, std::move(bindings));
   return eval_in_scope(frame, lambda.body, scope);
 }

@@ -59,7 +59,8 @@ EvalResult form_map(EvalFrame& frame, FormArgs args) {
   out.reserve(rows * cols);
   for (uint64_t i = 0; i < rows; ++i)
     for (uint64_t j = 0; j < cols; ++j) {
-      for (size_t p = 0; p < call.bound_params(); ++p) call.bind(p, core::array_get_broadcast(arrays[p].as_array(), i, j));
+      for (size_t p = 0; p < call.bound_params(); ++p)
+        call.bind(p, core::array_get_broadcast(arrays[p].as_array(), i, j));
       out.push_back(call.call_for_element(frame));
     }
   return array_result(rows, cols, std::move(out));
@@ -107,7 +108,8 @@ EvalResult by_line(EvalFrame& frame, FormArgs args, bool by_rows) {
     slice.rows = by_rows ? 1 : length;
     slice.cols = by_rows ? length : 1;
     slice.data.reserve(length);
-    for (uint64_t k = 0; k < length; ++k) slice.data.push_back(by_rows ? input.at(line, k) : input.at(k, line));
+    for (uint64_t k = 0; k < length; ++k)
+      slice.data.push_back(by_rows ? input.at(line, k) : input.at(k, line));
     call.bind(0, Value::array(std::move(slice)));
     out.push_back(call.call_for_element(frame));
   }

@@ -51,7 +51,8 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   const EvalResult return_refs = eval_nested_result(frame, args[2]);
   const RefArea* lookup_area = single_area(lookup_refs);
   const RefArea* return_area = single_area(return_refs);
-  if (lookup_area == nullptr || return_area == nullptr || xmatch == nullptr) return library_xlookup(frame, args);
+  if (lookup_area == nullptr || return_area == nullptr || xmatch == nullptr)
+    return library_xlookup(frame, args);
   const RefArea L = *lookup_area, R = *return_area;
 
   Value lookup_value = eval_nested(frame, args[0]);

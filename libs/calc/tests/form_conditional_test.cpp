@@ -144,7 +144,7 @@ TEST_F(ConditionalTest, SwitchMatchesValuesOfOneKind) {
       {"SWITCH(1,TRUE,\"t\",\"n\")", "\"n\""},
       {"SWITCH(0,FALSE,\"f\",\"n\")", "\"n\""},
       {"SWITCH(1,\"1\",\"text\",\"n\")", "\"n\""},
-      {"SWITCH(Z1,0,\"zero\")", "\"zero\""},   // a blank matches what it orders equal to
+      {"SWITCH(Z1,0,\"zero\")", "\"zero\""},  // a blank matches what it orders equal to
       {"SWITCH(Z1,\"\",\"empty\")", "\"empty\""},
       {"SWITCH(0,Z1,\"blank\")", "\"blank\""},
       {"SWITCH(D1,0,\"zero\",\"other\")", "\"other\""},

@@ -128,12 +128,8 @@ TEST_F(LetLambdaTest, TheBindingStackIsRestoredOnEveryPath) {
   // evaluate() checks that the frame comes back with no bindings and its
   // nesting count as it was, whatever the path out.
   const char* formulas[] = {
-      "LET(x,1,y,x+1,x+y)",
-      "LET(x,1,1,2,3)",
-      "LET(x,1/0,x)",
-      "LET(f,LAMBDA(a,a),f(1)+f(2))",
-      "LAMBDA(a,b,a+b)(1)",
-      "LET(x,1,LAMBDA(y,LET(z,y,z+x))(2))",
+      "LET(x,1,y,x+1,x+y)",           "LET(x,1,1,2,3)",     "LET(x,1/0,x)",
+      "LET(f,LAMBDA(a,a),f(1)+f(2))", "LAMBDA(a,b,a+b)(1)", "LET(x,1,LAMBDA(y,LET(z,y,z+x))(2))",
   };
   for (const char* f : formulas) {
     auto tree = formula::parse_formula_default(f);

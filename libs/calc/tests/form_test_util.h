@@ -89,13 +89,15 @@ class CountingContext final : public EvalContext {
   std::optional<core::RangeRef> context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) override {
     return inner_.context_spill_range(sheet, row, col);
   }
-  void context_range_values(uint64_t sheet, const core::RangeRef& rect, std::vector<core::Value>& out) override {
+  void context_range_values(uint64_t sheet, const core::RangeRef& rect,
+                            std::vector<core::Value>& out) override {
     inner_.context_range_values(sheet, rect, out);
   }
   std::optional<core::RangeRef> context_used_range(uint64_t sheet) override {
     return inner_.context_used_range(sheet);
   }
-  bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override {
+  bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect,
+                                  ValueVisitor& visitor) override {
     return inner_.context_visit_range_values(sheet, rect, visitor);
   }
 

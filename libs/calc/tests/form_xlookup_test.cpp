@@ -39,8 +39,8 @@ Value exact_match(std::span<const FunctionArg> args, functions::FunctionContext&
   if (match_log.forced) return *match_log.forced;
   const Value& wanted = args[0].value;
   if (wanted.is_error()) return wanted;
-  const core::Array a = args[1].value.is_array() ? args[1].value.as_array()
-                                                 : core::array_from_value(args[1].value);
+  const core::Array a =
+      args[1].value.is_array() ? args[1].value.as_array() : core::array_from_value(args[1].value);
   for (size_t i = 0; i < a.data.size(); ++i)
     if (std::is_eq(core::compare_values(a.data[i], wanted))) return Value::number(double(i + 1));
   return Value::error(CellError::NA);
@@ -86,7 +86,8 @@ class XlookupTest : public FormTest {
   // The modes passed on to XMATCH, after the lookup value and array.
   static std::string passed_modes() {
     std::string s;
-    for (size_t i = 2; i < match_log.args.size(); ++i) s += (i > 2 ? "," : "") + show(match_log.args[i].value);
+    for (size_t i = 2; i < match_log.args.size(); ++i)
+      s += (i > 2 ? "," : "") + show(match_log.args[i].value);
     return s;
   }
 
@@ -97,9 +98,9 @@ TEST_F(XlookupTest, AMatchOverRangesIsAReferenceIntoTheReturnRange) {
   const Case cases[] = {
       {"XLOOKUP(\"b\",A1:A3,B1:B3)", "refs 0!B2"},
       {"XLOOKUP(\"C\",A1:A3,B1:B3)", "refs 0!B3"},
-      {"XLOOKUP(\"b\",A1:A3,B1:D3)", "refs 0!B2:D2"},    // a whole row of the return range
-      {"XLOOKUP(\"a\",A1:A3,C11:C13)", "refs 0!C11"},    // rows counted from the return range
-      {"XLOOKUP(2,A5:C5,A7:C9)", "refs 0!B7:B9"},        // horizontal: a whole column
+      {"XLOOKUP(\"b\",A1:A3,B1:D3)", "refs 0!B2:D2"},  // a whole row of the return range
+      {"XLOOKUP(\"a\",A1:A3,C11:C13)", "refs 0!C11"},  // rows counted from the return range
+      {"XLOOKUP(2,A5:C5,A7:C9)", "refs 0!B7:B9"},      // horizontal: a whole column
       {"XLOOKUP(3,A5:C5,E5:G5)", "refs 0!G5"},
       {"XLOOKUP(\"b\",A1:A3,Other!B1:B3)", "refs 1!B2"},
       {"XLOOKUP(\"z\",A1:A3,B1:B3)", "#N/A"},
