@@ -42,8 +42,12 @@ CommandResult cmd_table_remove_duplicates(Engine& engine, const nlohmann::json& 
 CommandResult cmd_formulas_financial(Engine& engine, const nlohmann::json&) {
   return list_functions(engine, "Financial");
 }
-CommandResult cmd_formulas_logical(Engine& engine, const nlohmann::json&) { return list_functions(engine, "Logical"); }
-CommandResult cmd_formulas_text(Engine& engine, const nlohmann::json&) { return list_functions(engine, "Text"); }
+CommandResult cmd_formulas_logical(Engine& engine, const nlohmann::json&) {
+  return list_functions(engine, "Logical");
+}
+CommandResult cmd_formulas_text(Engine& engine, const nlohmann::json&) {
+  return list_functions(engine, "Text");
+}
 CommandResult cmd_formulas_date_time(Engine& engine, const nlohmann::json&) {
   return list_functions(engine, "DateTime");
 }

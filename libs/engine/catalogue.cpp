@@ -48,7 +48,8 @@ Built build_command_catalog() {
     built.specs.push_back(spec);
   }
   auto find = [&](std::string_view id) {
-    return std::find_if(built.specs.begin(), built.specs.end(), [&](const CommandSpec& s) { return s.id == id; });
+    return std::find_if(built.specs.begin(), built.specs.end(),
+                        [&](const CommandSpec& s) { return s.id == id; });
   };
   auto bind = [&](const HandlerBinding& binding) {
     auto it = find(binding.id);

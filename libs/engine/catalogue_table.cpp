@@ -17,6 +17,7 @@ constexpr uint8_t kJournal = kJournalFlag;
 constexpr uint8_t kUndo = kUndoFlag;
 constexpr uint8_t kNeither = 0;
 
+// clang-format off
 constexpr CatalogueRow kRows[] = {
     {"Cmd+N", "file.new", "New Workbook", {"File"},
      R"~({sample?: "budget"|"sales"|"grades"})~",
@@ -1045,6 +1046,7 @@ constexpr CatalogueRow kRows[] = {
      R"~({sheet?, orientation?: portrait|landscape, paper?: Letter|Legal|A4|A3|A5|Tabloid|Executive|Ledger|B5, margins?: {left,right,top,bottom,header,footer} (inches; also accepted as top-level keys), scale?: 10..400, fitWidth?, fitHeight? (pages; 0 = automatic), fitToPage?: bool, centerH?, centerV?, gridlines?, headings?, header?: "&L&A&RPage &P of &N", footer?, printArea?: "A1:F50" ("" clears), titleRows?: "1:2", titleCols?: "A:A", rowBreaks?: [46, 91], colBreaks?: ["K"]} → the sheet's print settings)~",
      Pre::NeedsWorkbook, kBoth},
 };
+// clang-format on
 
 }  // namespace
 

@@ -11,7 +11,14 @@
 
 namespace engine {
 
-enum class PreconditionKind : uint8_t { NeedsWorkbook, Always, CanUndo, CanRedo, ClipboardHasData, HasComments };
+enum class PreconditionKind : uint8_t {
+  NeedsWorkbook,
+  Always,
+  CanUndo,
+  CanRedo,
+  ClipboardHasData,
+  HasComments
+};
 
 struct CatalogueRow {
   std::string_view shortcut;

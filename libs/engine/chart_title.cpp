@@ -6,7 +6,8 @@
 
 namespace engine {
 
-std::optional<std::string> chart_default_title(std::optional<std::string> given, const ChartTitleContext& ctx) {
+std::optional<std::string> chart_default_title(std::optional<std::string> given,
+                                               const ChartTitleContext& ctx) {
   if (given) return given;
   if (ctx.series.size() != 1) return std::string("Chart Title");
   const std::optional<std::string>& name = ctx.series.front().name;

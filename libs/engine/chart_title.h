@@ -27,6 +27,7 @@ struct ChartTitleContext {
 // after that series' name reference, evaluated at the anchor cell (an error
 // shows as its text, an unconvertible value as the empty text), or gets no
 // title when the series has no name. Any other chart: "Chart Title".
-std::optional<std::string> chart_default_title(std::optional<std::string> given, const ChartTitleContext& ctx);
+std::optional<std::string> chart_default_title(std::optional<std::string> given,
+                                               const ChartTitleContext& ctx);
 
 }  // namespace engine

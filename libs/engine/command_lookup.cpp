@@ -51,7 +51,8 @@ std::optional<std::string_view> has_comments(const Engine& engine) {
   const Document* doc = active_document_or_null(engine);
   if (!doc) return kNoWorkbook;
   const auto& sheets = doc->workbook->sheets;
-  bool any = std::any_of(sheets.begin(), sheets.end(), [](const model::SheetSlot& s) { return !s->comments.empty(); });
+  bool any = std::any_of(sheets.begin(), sheets.end(),
+                         [](const model::SheetSlot& s) { return !s->comments.empty(); });
   if (!any) return "there are no comments in this workbook";
   return std::nullopt;
 }

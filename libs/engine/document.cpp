@@ -28,7 +28,8 @@ Selection selection_at(core::CellRef cell) {
   return s;
 }
 
-Document document_new(model::Workbook workbook, std::optional<std::filesystem::path> path, std::string title) {
+Document document_new(model::Workbook workbook, std::optional<std::filesystem::path> path,
+                      std::string title) {
   Document doc;
   doc.calc = calc::new_calc_state();
 #ifdef VARNELL_HAS_RECALC
@@ -36,7 +37,8 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
 #endif
 
   core::CellRef start{0, 0};
-  if (const model::Sheet* sheet = model::sheet_at(workbook, workbook.active_sheet)) start = sheet->view_active;
+  if (const model::Sheet* sheet = model::sheet_at(workbook, workbook.active_sheet))
+    start = sheet->view_active;
 
   doc.workbook = std::make_shared<const model::Workbook>(std::move(workbook));
   doc.saved = doc.workbook;

@@ -29,9 +29,9 @@ namespace engine {
 struct UiEffect {
   enum class Kind : uint8_t { OpenDialog, Message };
   Kind kind = Kind::Message;
-  std::string dialog;      // OpenDialog: the dialog id
-  nlohmann::json params;   // OpenDialog: its parameters
-  std::string text;        // Message: the text shown
+  std::string dialog;     // OpenDialog: the dialog id
+  nlohmann::json params;  // OpenDialog: its parameters
+  std::string text;       // Message: the text shown
 };
 
 // The range of the last copy or cut.

@@ -32,7 +32,8 @@ std::string engine_error_display(const EngineError& e) {
     case EngineErrorKind::Failed:
       return e.message;
     case EngineErrorKind::Internal:
-      return fmt::format("internal error in `{}` (the workbook was kept as it was): {}", e.subject, e.message);
+      return fmt::format("internal error in `{}` (the workbook was kept as it was): {}", e.subject,
+                         e.message);
   }
   return e.message;
 }

@@ -45,9 +45,8 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
   return execute_command(engine, *spec, std::move(params));
 }
 
-CommandResult execute_command(Engine& engine, const CommandSpec& command, nlohmann::json params) {
-  const CommandSpec* spec = &command;
-  if (auto reason = command_unavailable_reason(*spec, engine)) return unavailable_error(spec->id, *reason);
+CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params) {
+  if (auto reason = command_unavailable_reason(spec, engine)) return unavailable_error(spec.id, *reason);
 
   std::optional<BeforeState> before;
   if (const Document* doc = active_document_or_null(engine)) {
@@ -65,7 +64,7 @@ CommandResult execute_command(Engine& engine, const CommandSpec& command, nlohma
   std::optional<CommandResult> result;
   std::optional<std::string> failure;
   try {
-    result.emplace(spec->handler(engine, params));
+    result.emplace(spec.handler(engine, params));
   } catch (const std::exception& e) {
     failure = *e.what() ? e.what() : "panic";
   } catch (...) {
@@ -73,15 +72,15 @@ CommandResult execute_command(Engine& engine, const CommandSpec& command, nlohma
   }
   if (failure) {
     restore_after_failure(engine, before);
-    return internal_error(spec->id, *failure);
+    return internal_error(spec.id, *failure);
   }
 
-  if (result->ok() && spec->journal) engine.journal.append(std::string(spec->id), std::move(params));
+  if (result->ok() && spec.journal) engine.journal.append(std::string(spec.id), std::move(params));
 
-  if (spec->undo && before) {
+  if (spec.undo && before) {
     Document* doc = find_document(engine, before->id);
     if (doc && doc->workbook != before->workbook) {
-      record_undo(*doc, UndoEntry{std::string(undo_label(spec->label)), std::move(before->selection),
+      record_undo(*doc, UndoEntry{std::string(undo_label(spec.label)), std::move(before->selection),
                                   std::move(before->workbook)});
     }
   }

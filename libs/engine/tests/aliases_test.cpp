@@ -21,7 +21,9 @@ TEST(Aliases, FixedAnswersChangeNothing) {
   const Case cases[] = {
       {"view.arrangeAll", nullptr, 1},
       {"pageLayout.themeEffects", nullptr, 1},
-      {"home.addIns", {{"addIns", json::array()}, {"hint", "Use tessary-cli mcp or Automate \u203a scripts"}}, 0},
+      {"home.addIns",
+       {{"addIns", json::array()}, {"hint", "Use tessary-cli mcp or Automate \u203a scripts"}},
+       0},
   };
   for (const Case& c : cases) {
     Engine engine = engine_with_blank();

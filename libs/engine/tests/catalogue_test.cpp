@@ -38,24 +38,37 @@ TEST(Catalogue, HasEveryRecordOnceFromFileNewToPageSetup) {
 TEST(Catalogue, GroupsFollowEachOtherInOrder) {
   // The first record of each group and the number of records before it.
   const std::pair<const char*, size_t> starts[] = {
-      {"file.new", 0},           {"cell.set", 12},          {"home.bold", 47},
-      {"home.insertRows", 95},   {"insert.table", 113},     {"data.sortAscending", 152},
-      {"formulas.autoSum", 171}, {"review.protectSheet", 188}, {"view.freezePanes", 199},
-      {"document.inspect", 222}, {"chart.addElement", 228}, {"draw.pen", 285},
-      {"review.spelling", 290},  {"data.solver", 294},      {"insert.pivotTable", 296},
-      {"insert.slicer", 321},    {"data.goalSeek", 327},    {"data.forecastSheet", 336},
-      {"data.analysisToolPak", 337}, {"file.exportPdf", 338},
+      {"file.new", 0},
+      {"cell.set", 12},
+      {"home.bold", 47},
+      {"home.insertRows", 95},
+      {"insert.table", 113},
+      {"data.sortAscending", 152},
+      {"formulas.autoSum", 171},
+      {"review.protectSheet", 188},
+      {"view.freezePanes", 199},
+      {"document.inspect", 222},
+      {"chart.addElement", 228},
+      {"draw.pen", 285},
+      {"review.spelling", 290},
+      {"data.solver", 294},
+      {"insert.pivotTable", 296},
+      {"insert.slicer", 321},
+      {"data.goalSeek", 327},
+      {"data.forecastSheet", 336},
+      {"data.analysisToolPak", 337},
+      {"file.exportPdf", 338},
   };
   for (const auto& [id, at] : starts) EXPECT_EQ(position(id), at) << id;
 }
 
 TEST(Catalogue, FamiliesHaveTheirNumberOfIds) {
   const std::map<std::string, int> expected = {
-      {"home", 64},  {"data", 37},      {"formulas", 27}, {"edit", 26},     {"view", 24},    {"review", 21},
-      {"pivot", 20}, {"pageLayout", 16}, {"insert", 16},  {"table", 14},    {"file", 13},    {"chart", 12},
-      {"sheet", 10}, {"selection", 7},  {"arrange", 6},   {"draw", 5},      {"automate", 5}, {"slicer", 4},
-      {"object", 3}, {"cell", 3},       {"range", 2},     {"window", 1},    {"shape", 1},    {"options", 1},
-      {"link", 1},   {"history", 1},    {"document", 1},  {"app", 1},
+      {"home", 64},  {"data", 37},       {"formulas", 27}, {"edit", 26},  {"view", 24},    {"review", 21},
+      {"pivot", 20}, {"pageLayout", 16}, {"insert", 16},   {"table", 14}, {"file", 13},    {"chart", 12},
+      {"sheet", 10}, {"selection", 7},   {"arrange", 6},   {"draw", 5},   {"automate", 5}, {"slicer", 4},
+      {"object", 3}, {"cell", 3},        {"range", 2},     {"window", 1}, {"shape", 1},    {"options", 1},
+      {"link", 1},   {"history", 1},     {"document", 1},  {"app", 1},
   };
   std::map<std::string, int> counted;
   for (const CommandSpec& s : command_catalogue()) {
@@ -69,10 +82,14 @@ TEST(Catalogue, FamiliesHaveTheirNumberOfIds) {
 TEST(Catalogue, FlagCounts) {
   int both = 0, journal_only = 0, undo_only = 0, neither = 0;
   for (const CommandSpec& s : command_catalogue()) {
-    if (s.journal && s.undo) ++both;
-    else if (s.journal) ++journal_only;
-    else if (s.undo) ++undo_only;
-    else ++neither;
+    if (s.journal && s.undo)
+      ++both;
+    else if (s.journal)
+      ++journal_only;
+    else if (s.undo)
+      ++undo_only;
+    else
+      ++neither;
   }
   EXPECT_EQ(both, 246);
   EXPECT_EQ(journal_only, 50);
@@ -88,11 +105,21 @@ TEST(Catalogue, FlagsOfSampleRecords) {
     bool undo;
   };
   const Case cases[] = {
-      {"cell.set", true, true},          {"edit.undo", true, false},          {"selection.set", true, false},
-      {"file.saveBytes", false, false},  {"document.inspect", false, false},  {"data.scenarioManager", false, false},
-      {"data.dataTable", true, true},    {"view.arrangeAll", true, false},    {"pageLayout.themeEffects", true, true},
-      {"formulas.showFormulas", true, true}, {"file.printPreview", false, false}, {"file.print", true, false},
-      {"data.solver", true, true},       {"data.solverReport", true, true},   {"review.addToDictionary", true, false},
+      {"cell.set", true, true},
+      {"edit.undo", true, false},
+      {"selection.set", true, false},
+      {"file.saveBytes", false, false},
+      {"document.inspect", false, false},
+      {"data.scenarioManager", false, false},
+      {"data.dataTable", true, true},
+      {"view.arrangeAll", true, false},
+      {"pageLayout.themeEffects", true, true},
+      {"formulas.showFormulas", true, true},
+      {"file.printPreview", false, false},
+      {"file.print", true, false},
+      {"data.solver", true, true},
+      {"data.solverReport", true, true},
+      {"review.addToDictionary", true, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(spec(c.id).journal, c.journal) << c.id;
@@ -102,10 +129,22 @@ TEST(Catalogue, FlagsOfSampleRecords) {
 
 TEST(Catalogue, SixteenCommandsAreAlwaysAvailable) {
   const std::set<std::string_view> always = {
-      "file.new",         "file.open",           "file.options",     "options.standardFont",
-      "view.switchWindows", "home.addIns",       "formulas.financial", "formulas.logical",
-      "formulas.text",    "formulas.dateTime",   "formulas.lookupReference", "formulas.mathTrig",
-      "formulas.moreFunctions", "formulas.functions", "app.commands", "view.formulaBar",
+      "file.new",
+      "file.open",
+      "file.options",
+      "options.standardFont",
+      "view.switchWindows",
+      "home.addIns",
+      "formulas.financial",
+      "formulas.logical",
+      "formulas.text",
+      "formulas.dateTime",
+      "formulas.lookupReference",
+      "formulas.mathTrig",
+      "formulas.moreFunctions",
+      "formulas.functions",
+      "app.commands",
+      "view.formulaBar",
   };
   std::map<Precondition, int> by_kind;
   std::set<std::string_view> found;
@@ -124,6 +163,7 @@ TEST(Catalogue, SixteenCommandsAreAlwaysAvailable) {
 }
 
 TEST(Catalogue, ShortcutTexts) {
+  // clang-format off
   const std::map<std::string_view, std::string_view> expected = {
       {"file.new", "Cmd+N"},
       {"file.open", "Cmd+O"},
@@ -191,6 +231,7 @@ TEST(Catalogue, ShortcutTexts) {
       {"data.refreshAll", "Cmd+Alt+F5"},
       {"file.print", "Cmd+P"},
   };
+  // clang-format on
   std::map<std::string_view, std::string_view> found;
   for (const CommandSpec& s : command_catalogue()) {
     if (s.has_shortcut()) found[s.id] = s.shortcut;
@@ -246,6 +287,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // Commands listed in the catalogue whose handlers are not in this program
 // yet. Running one answers that it is not available in this build. When a
 // family binds its handlers, its ids leave this list; none may join it.
+// clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "file.new", "file.open", "file.save", "file.saveAs", "file.saveBytes", "file.close", "file.exportCsv",
     "file.exportHtml", "file.properties", "file.options", "window.activate", "cell.set", "range.setValues",
@@ -319,6 +361,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "file.exportPdf", "file.print",
     "file.printPreview", "pageLayout.pageSetup",
 };
+// clang-format on
 
 TEST(Catalogue, IdsStillWithoutHandler) {
   std::set<std::string_view> unbound;

@@ -58,7 +58,8 @@ TEST(BlankDocument, SheetCountFromThePreferences) {
     create_blank_document(engine);
     const model::Workbook& wb = *engine.documents[0].workbook;
     ASSERT_EQ(wb.sheets.size(), c.sheets) << c.pref;
-    for (size_t i = 0; i < wb.sheets.size(); ++i) EXPECT_EQ(wb.sheets[i]->name, "Sheet" + std::to_string(i + 1));
+    for (size_t i = 0; i < wb.sheets.size(); ++i)
+      EXPECT_EQ(wb.sheets[i]->name, "Sheet" + std::to_string(i + 1));
     EXPECT_EQ(wb.active_sheet, 0u);
   }
 }
@@ -72,14 +73,10 @@ TEST(BlankDocument, DefaultStyleFromThePreferences) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
-      {"Arial", 10, "Arial", 10},
-      {"  Arial \t", 409, "Arial", 409},
-      {"   ", 1, "Times New Roman", 1},
-      {"", 0, "Times New Roman", 12},
-      {"Calibri", 410, "Calibri", 12},
-      {"Calibri", 0.5f, "Calibri", 12},
-      {"Calibri", nan, "Calibri", 12},
-      {"Calibri", std::numeric_limits<float>::infinity(), "Calibri", 12},
+      {"Arial", 10, "Arial", 10},       {"  Arial \t", 409, "Arial", 409},
+      {"   ", 1, "Times New Roman", 1}, {"", 0, "Times New Roman", 12},
+      {"Calibri", 410, "Calibri", 12},  {"Calibri", 0.5f, "Calibri", 12},
+      {"Calibri", nan, "Calibri", 12},  {"Calibri", std::numeric_limits<float>::infinity(), "Calibri", 12},
   };
   for (const Case& c : cases) {
     Engine engine = engine_new();
@@ -208,13 +205,13 @@ TEST(RemoveDocument, IndicesIntoTheListFollowTheDocuments) {
     std::vector<size_t> hidden_after;
   };
   const Case cases[] = {
-      {3, 2, {}, 2, 1, {}},              // the last, active: the new last is active
-      {3, 1, {}, 1, 1, {}},              // the active one: the next takes its place
-      {3, 1, {}, 0, 0, {}},              // one before the active: it stays active
-      {3, 0, {}, 2, 0, {}},              // one after: nothing moves
-      {1, 0, {}, 0, 0, {}},              // the only one: no workbook open
-      {3, 0, {0, 1, 2}, 1, 0, {0, 1}},   // hidden windows: dropped and shifted
-      {3, 0, {2}, 5, 0, {2}},            // out of range: nothing happens
+      {3, 2, {}, 2, 1, {}},             // the last, active: the new last is active
+      {3, 1, {}, 1, 1, {}},             // the active one: the next takes its place
+      {3, 1, {}, 0, 0, {}},             // one before the active: it stays active
+      {3, 0, {}, 2, 0, {}},             // one after: nothing moves
+      {1, 0, {}, 0, 0, {}},             // the only one: no workbook open
+      {3, 0, {0, 1, 2}, 1, 0, {0, 1}},  // hidden windows: dropped and shifted
+      {3, 0, {2}, 5, 0, {2}},           // out of range: nothing happens
   };
   for (const Case& c : cases) {
     Engine engine = engine_new();

@@ -19,7 +19,8 @@ TEST(Journal, PasswordsAreStrippedAtEveryDepthInAnyCase) {
       {{{"Password", "a"}, {"PASSWORD", "b"}, {"pAsSwOrD", "c"}}, json::object()},
       {{{"newPassword", "a"}, {"oldpassword", "b"}, {"OLD_PASSWORD", "c"}}, json::object()},
       // Keys that merely contain the word stay.
-      {{{"passwords", 1}, {"passwordHint", "h"}, {"pass", 2}}, {{"passwords", 1}, {"passwordHint", "h"}, {"pass", 2}}},
+      {{{"passwords", 1}, {"passwordHint", "h"}, {"pass", 2}},
+       {{"passwords", 1}, {"passwordHint", "h"}, {"pass", 2}}},
       {{{"ranges", json::array({{{"title", "t"}, {"password", "p"}}, {{"editPassword", "q"}}})}},
        {{"ranges", json::array({{{"title", "t"}}, json::object()})}}},
       {{{"a", {{"b", {{"c", {{"password", "deep"}, {"d", 1}}}}}}}}, {{"a", {{"b", {{"c", {{"d", 1}}}}}}}}},

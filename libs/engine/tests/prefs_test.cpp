@@ -32,15 +32,17 @@ TEST(Prefs, WrittenInDeclaredOrderAndReadBack) {
   p.sheets_in_new_workbook = 3;
   p.user_dictionary = {"Varnell", "colour"};
   nlohmann::ordered_json j = prefs_to_json(p);
-  EXPECT_EQ(j.dump(),
-            R"({"enterDirection":"down","autocomplete":true,"userName":"Ana","standardFont":"Times New Roman",)"
-            R"("standardFontSize":10.5,"sheetsInNewWorkbook":3,"r1c1":false,"userDictionary":["Varnell","colour"],)"
-            R"("formulaBar":true})");
+  EXPECT_EQ(
+      j.dump(),
+      R"({"enterDirection":"down","autocomplete":true,"userName":"Ana","standardFont":"Times New Roman",)"
+      R"("standardFontSize":10.5,"sheetsInNewWorkbook":3,"r1c1":false,"userDictionary":["Varnell","colour"],)"
+      R"("formulaBar":true})");
   EXPECT_EQ(prefs_from_json(json::parse(j.dump())), p);
 }
 
 TEST(Prefs, ValuesLoadAsWrittenAndAreLimitedWhereUsed) {
-  Prefs p = prefs_from_json(json{{"sheetsInNewWorkbook", 1000}, {"standardFontSize", 0.5}, {"standardFont", " "}});
+  Prefs p =
+      prefs_from_json(json{{"sheetsInNewWorkbook", 1000}, {"standardFontSize", 0.5}, {"standardFont", " "}});
   EXPECT_EQ(p.sheets_in_new_workbook, 1000u);
   EXPECT_EQ(p.standard_font_size, 0.5f);
   EXPECT_EQ(effective_sheets_in_new_workbook(p), 255u);
@@ -55,10 +57,16 @@ TEST(Prefs, ValuesLoadAsWrittenAndAreLimitedWhereUsed) {
 }
 
 TEST(Prefs, KeysOfTheWrongKindKeepTheirDefaults) {
-  json j = {{"enterDirection", 5},           {"autocomplete", "no"},   {"userName", nullptr},
-            {"standardFontSize", "big"},    {"sheetsInNewWorkbook", -2}, {"r1c1", 1},
-            {"userDictionary", {"ok", 3, nullptr, "fine"}}, {"formulaBar", json::object()},
-            {"unknownKey", true},           {"standardFont", json::array()}};
+  json j = {{"enterDirection", 5},
+            {"autocomplete", "no"},
+            {"userName", nullptr},
+            {"standardFontSize", "big"},
+            {"sheetsInNewWorkbook", -2},
+            {"r1c1", 1},
+            {"userDictionary", {"ok", 3, nullptr, "fine"}},
+            {"formulaBar", json::object()},
+            {"unknownKey", true},
+            {"standardFont", json::array()}};
   Prefs p = prefs_from_json(j);
   Prefs expected = prefs_default();
   expected.user_dictionary = {"ok", "fine"};
@@ -88,7 +96,8 @@ TEST(StandardFontCommand, SetsNameAndSizeOrRefusesAndChangesNothing) {
     auto r = engine_execute(engine, "options.standardFont", c.params);
     EXPECT_EQ(r.ok(), c.ok) << c.params.dump();
     if (!r) {
-      EXPECT_EQ(engine_error_display(r.error()), "invalid parameters for `options.standardFont`: size must be 1\u2013409");
+      EXPECT_EQ(engine_error_display(r.error()),
+                "invalid parameters for `options.standardFont`: size must be 1\u2013409");
     }
     EXPECT_EQ(engine.prefs.standard_font, c.font_after) << c.params.dump();
     EXPECT_EQ(engine.prefs.standard_font_size, c.size_after) << c.params.dump();
@@ -114,7 +123,8 @@ TEST(AddToDictionary, AddsEachWordOnceIgnoringAsciiCase) {
   ASSERT_TRUE(run(json{{"word", "\xC3\xA9t\xC3\xA9"}}));  // differs outside ASCII
   auto missing = run(json{{"word", 3}});
   ASSERT_FALSE(missing);
-  EXPECT_EQ(engine_error_display(missing.error()), "invalid parameters for `review.addToDictionary`: missing `word`");
+  EXPECT_EQ(engine_error_display(missing.error()),
+            "invalid parameters for `review.addToDictionary`: missing `word`");
   EXPECT_EQ(engine.prefs.user_dictionary,
             (std::vector<std::string>{"Varnell", "  colour", "\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9"}));
   EXPECT_EQ(engine.journal.size(), 4u);

@@ -42,7 +42,7 @@ TEST(UndoLabel, DropsEveryTrailingEllipsis) {
     const char* expected;
   };
   const Case cases[] = {
-      {"Paste Special\u2026", "Paste Special"}, {"Sort", "Sort"}, {"\u2026\u2026", ""},
+      {"Paste Special\u2026", "Paste Special"}, {"Sort", "Sort"},       {"\u2026\u2026", ""},
       {"A\u2026b\u2026\u2026", "A\u2026b"},     {"Dots...", "Dots..."},
   };
   for (const Case& c : cases) EXPECT_EQ(undo_label(c.label), c.expected);
@@ -55,14 +55,10 @@ TEST(Undo, StepsCountOnlyAsNonNegativeIntegers) {
     const char* label;
   };
   const Case cases[] = {
-      {json::object(), 1, "Edit 3"},
-      {{{"steps", 0}}, 1, "Edit 3"},
-      {{{"steps", 2}}, 2, "Edit 2"},
-      {{{"steps", 5}}, 3, "Edit 1"},
-      {{{"steps", -2}}, 1, "Edit 3"},
-      {{{"steps", 2.5}}, 1, "Edit 3"},
-      {{{"steps", "2"}}, 1, "Edit 3"},
-      {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
+      {json::object(), 1, "Edit 3"},   {{{"steps", 0}}, 1, "Edit 3"},
+      {{{"steps", 2}}, 2, "Edit 2"},   {{{"steps", 5}}, 3, "Edit 1"},
+      {{{"steps", -2}}, 1, "Edit 3"},  {{{"steps", 2.5}}, 1, "Edit 3"},
+      {{{"steps", "2"}}, 1, "Edit 3"}, {{{"steps", 18446744073709551615ull}}, 3, "Edit 1"},
   };
   for (const Case& c : cases) {
     History h;
@@ -116,7 +112,8 @@ TEST(Undo, BackToTheSavedWorkbookIsCleanAgain) {
 TEST(Undo, TheWatchListSurvivesUndoAndRedo) {
   History h;
   auto wb = std::make_shared<model::Workbook>(*h.doc().workbook);
-  wb->names.mut().push_back(model::DefinedName{"_qv_watch", std::nullopt, "\"[\"\"Sheet1!B5\"\"]\"", "", true});
+  wb->names.mut().push_back(
+      model::DefinedName{"_qv_watch", std::nullopt, "\"[\"\"Sheet1!B5\"\"]\"", "", true});
   wb->names.mut().push_back(model::DefinedName{"_QV_WATCH", std::nullopt, "1", "", false});
   h.doc().workbook = wb;
 

@@ -84,8 +84,12 @@ constexpr HandlerBinding kBindings[] = {
 
 }  // namespace
 
-CommandResult cmd_undo(Engine& engine, const nlohmann::json& params) { return step_history(engine, params, true); }
-CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) { return step_history(engine, params, false); }
+CommandResult cmd_undo(Engine& engine, const nlohmann::json& params) {
+  return step_history(engine, params, true);
+}
+CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) {
+  return step_history(engine, params, false);
+}
 
 std::span<const HandlerBinding> undo_redo_handlers() { return kBindings; }
 

@@ -24,7 +24,8 @@ CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params
   if (!word) return invalid_params_error("review.addToDictionary", "missing `word`");
   const std::string& text = word->get_ref<const std::string&>();
   auto& words = engine.prefs.user_dictionary;
-  bool known = std::any_of(words.begin(), words.end(), [&](const std::string& w) { return core::ascii_iequals(w, text); });
+  bool known = std::any_of(words.begin(), words.end(),
+                           [&](const std::string& w) { return core::ascii_iequals(w, text); });
   if (!known) words.push_back(text);
   return nlohmann::json(nullptr);
 }
