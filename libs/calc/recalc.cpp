@@ -1,0 +1,276 @@
+#include "calc/recalc.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "calc/calc_state.h"
+#include "calc/cell_key_sort.h"
+#include "calc/dependency_index.h"
+#include "calc/dependency_queries.h"
+#include "calc/names_fingerprint.h"
+#include "calc/precedents.h"
+#include "calc/recalc_profile.h"
+#include "calc/recalc_writeback.h"
+#include "calc/spill.h"
+#include "model/cell_walk.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+using core::CellError;
+using core::CellRef;
+using core::RangeRef;
+using core::Value;
+
+namespace {
+
+bool is_spill_error(const Value* v) {
+  return v != nullptr && v->is_error() && v->as_error() == CellError::Spill;
+}
+
+// The parsed tree of the cell's formula; none when the cell has no formula,
+// the sheet index is out of range or the text does not parse.
+std::shared_ptr<const formula::Expr> formula_tree_at(const model::Workbook& wb, const CellKey& k) {
+  const model::Sheet* sheet = model::sheet_at(wb, k.sheet);
+  if (sheet == nullptr) return nullptr;
+  const model::CellView cell = model::find_cell(sheet->cells, k.row, k.col);
+  if (!cell || cell.formula() == nullptr) return nullptr;
+  return model::formula_ast(*cell.formula());
+}
+
+// Keeps the index in step with one changed cell. A cell that no longer
+// holds a usable formula leaves the index and loses any spill it anchored
+// (the area is added to `cleared`); a formula whose text does not parse
+// shows #NAME?.
+void update_index_for(CalcState& state, model::Workbook& wb, const CellKey& k,
+                      std::vector<FreedArea>& cleared) {
+  if (auto tree = formula_tree_at(wb, k)) {
+    set_formula_precedents(state.index, k, scan_precedents(wb, k.sheet, k.row, k.col, *tree));
+    return;
+  }
+  remove_formula(state.index, k);
+  if (k.sheet >= wb.sheets.size()) return;
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[k.sheet]);
+  if (auto taken = take_spill(sheet, CellRef{k.row, k.col}))
+    cleared.push_back(FreedArea{k.sheet, taken->area});
+  model::CellMut cell = model::cell_mut(sheet.cells, k.row, k.col);
+  if (cell && cell.formula() != nullptr) cell.value() = Value::error(CellError::Name);
+}
+
+// Rescans the formulas whose precedents depend on names; returns those
+// whose precedents moved, now recorded anew.
+std::vector<CellKey> rescan_name_dependents(CalcState& state, const model::Workbook& wb) {
+  std::vector<CellKey> snapshot(state.index.name_dependent_cells.begin(),
+                                state.index.name_dependent_cells.end());
+  std::sort(snapshot.begin(), snapshot.end());
+  std::vector<CellKey> moved;
+  for (const CellKey& k : snapshot) {
+    auto tree = formula_tree_at(wb, k);
+    if (!tree) continue;
+    PrecedentRecord record = scan_precedents(wb, k.sheet, k.row, k.col, *tree);
+    auto it = state.index.formulas.find(k);
+    if (it != state.index.formulas.end() && it->second == record) continue;
+    set_formula_precedents(state.index, k, std::move(record));
+    moved.push_back(k);
+  }
+  return moved;
+}
+
+// Spills the edit may have blocked or freed: anchors whose area holds an
+// edited cell, and anchors showing #SPILL! near an edited cell or above
+// and left of a cell the edit emptied.
+void add_spill_neighbours(const CalcState& state, const model::Workbook& wb, std::span<const CellKey> changed,
+                          std::vector<CellKey>& seeds) {
+  struct Corner {
+    bool set = false;
+    uint32_t row = 0;
+    uint32_t col = 0;
+  };
+  std::vector<Corner> cleared_corner(wb.sheets.size());
+  for (const CellKey& k : changed) {
+    if (k.sheet >= wb.sheets.size()) continue;
+    const model::Sheet& sheet = *wb.sheets[k.sheet];
+    const CellRef cell{k.row, k.col};
+    for (const auto& [anchor, area] : *sheet.spill_anchors)
+      if (anchor != cell && area.contains(cell)) seeds.push_back(CellKey{k.sheet, anchor.row, anchor.col});
+    const RangeRef block{{k.row > kSpillNeighbourhood ? k.row - kSpillNeighbourhood : 0,
+                          k.col > kSpillNeighbourhood ? k.col - kSpillNeighbourhood : 0},
+                         cell};
+    for (model::CellCursor cur(sheet.cells, block); !cur.done(); cur.advance()) {
+      if (cur.row() == k.row && cur.col() == k.col) continue;
+      if (is_spill_error(&cur.value())) seeds.push_back(CellKey{k.sheet, cur.row(), cur.col()});
+    }
+    const model::CellView stored = model::find_cell(sheet.cells, k.row, k.col);
+    if (!stored || !stored.has_content()) {
+      Corner& c = cleared_corner[k.sheet];
+      c.row = c.set ? std::max(c.row, k.row) : k.row;
+      c.col = c.set ? std::max(c.col, k.col) : k.col;
+      c.set = true;
+    }
+  }
+  if (state.index.formulas.empty() ||
+      std::none_of(cleared_corner.begin(), cleared_corner.end(), [](const Corner& c) { return c.set; }))
+    return;
+  for (const auto& [key, record] : state.index.formulas) {
+    if (key.sheet >= cleared_corner.size()) continue;
+    const Corner& c = cleared_corner[key.sheet];
+    if (!c.set || key.row > c.row || key.col > c.col) continue;
+    if (is_spill_error(model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col))) seeds.push_back(key);
+  }
+}
+
+void add_area_cells(uint64_t sheet, const RangeRef& area, std::vector<CellKey>& seeds) {
+  for (uint64_t r = area.start.row; r <= area.end.row; ++r)
+    for (uint64_t c = area.start.col; c <= area.end.col; ++c)
+      seeds.push_back(CellKey{sheet, uint32_t(r), uint32_t(c)});
+}
+
+// Whether the formulas' recorded precedents form no cycle, found by a
+// depth-first search with an explicit stack. Gives up (false) past the
+// precedents budget.
+bool formulas_acyclic(const DependencyIndex& index) {
+  const FormulaCellIndex formula_cells = build_formula_cell_index(index);
+  enum : uint8_t { kOpen = 1, kClosed = 2 };
+  std::unordered_map<CellKey, uint8_t, CellKeyHash> mark;
+  mark.reserve(index.formulas.size());
+  uint64_t counter = 0;
+  struct Frame {
+    CellKey key;
+    std::vector<CellKey> precedents;
+    size_t next = 0;
+  };
+  std::vector<Frame> stack;
+  const auto open = [&](const CellKey& key) {
+    auto precedents = formula_precedents_among(index, formula_cells, counter, key);
+    if (!precedents) return false;
+    mark[key] = kOpen;
+    stack.push_back(Frame{key, std::move(*precedents), 0});
+    return true;
+  };
+  for (const auto& [start, record] : index.formulas) {
+    if (mark.count(start) != 0) continue;
+    if (!open(start)) return false;
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next < f.precedents.size()) {
+        const CellKey p = f.precedents[f.next++];
+        auto it = mark.find(p);
+        if (it == mark.end()) {
+          if (!open(p)) return false;
+        } else if (it->second == kOpen) {
+          return false;
+        }
+        continue;
+      }
+      mark[f.key] = kClosed;
+      stack.pop_back();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
+  std::vector<FreedArea> cleared;
+  for (const CellKey& k : changed) update_index_for(state, wb, k, cleared);
+  compact_dependency_index(state.index);
+
+  std::vector<CellKey> extra;
+  const uint64_t fingerprint = compute_names_fingerprint(wb);
+  if (fingerprint == state.names_fingerprint && changed.empty()) return {};
+  if (fingerprint != state.names_fingerprint) {
+    state.names_fingerprint = fingerprint;
+    extra = rescan_name_dependents(state, wb);
+    compact_dependency_index(state.index);
+    if (changed.empty() && extra.empty()) return {};
+  }
+
+  if (wb.calc.mode == model::CalcMode::Manual) {
+    // Only the edited formulas; what reads them waits for a full calculation.
+    std::vector<CellKey> seeds;
+    for (const CellKey& k : changed)
+      if (state.index.formulas.count(k) != 0) seeds.push_back(k);
+    return run_recalc(state, wb, std::move(seeds));
+  }
+
+  std::vector<CellKey> seeds(changed.begin(), changed.end());
+  seeds.insert(seeds.end(), extra.begin(), extra.end());
+  add_spill_neighbours(state, wb, changed, seeds);
+  for (const CellKey& k : changed) {
+    if (k.sheet >= wb.sheets.size()) continue;
+    const model::SpillAnchors& anchors = *wb.sheets[k.sheet]->spill_anchors;
+    if (auto it = anchors.find(CellRef{k.row, k.col}); it != anchors.end())
+      add_area_cells(k.sheet, it->second, seeds);
+  }
+  for (const FreedArea& f : cleared) add_area_cells(f.sheet, f.area, seeds);
+
+  const double t0 = wall_clock_ms();
+  std::vector<CellKey> closure = dependency_closure(state.index, seeds, true);
+  const size_t closure_size = closure.size();
+  const double t1 = wall_clock_ms();
+  RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
+  const double t2 = wall_clock_ms();
+  if (recalc_profiling())
+    fmt::print(stderr, "recalc: {} seeds, closure {} cells {:.1f} ms, run {:.1f} ms\n", seeds.size(),
+               closure_size, t1 - t0, t2 - t1);
+  return outcome;
+}
+
+RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
+  for (model::SheetSlot& slot : wb.sheets) {
+    if (slot->spilled_values->empty() && slot->spill_anchors->empty()) continue;
+    model::Sheet& sheet = model::make_sheet_mut(slot);
+    sheet.spilled_values = model::Cow<model::SpilledValues>::make();
+    sheet.spill_anchors = model::Cow<model::SpillAnchors>::make();
+  }
+  std::vector<CellKey> seeds;
+  seeds.reserve(state.index.formulas.size());
+  for (const auto& entry : state.index.formulas) seeds.push_back(entry.first);
+  return run_recalc(state, wb, std::move(seeds));
+}
+
+RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {
+  rebuild_dependency_index(state, wb);
+  return recalc_all(state, wb);
+}
+
+RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
+  const std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
+  wb.load_dirty_cells.reset();
+  if (!listed) return rebuild_and_recalc_all(state, wb);
+  rebuild_dependency_index(state, wb);
+  // Stored values can be trusted only where every formula comes after its
+  // precedents; a cycle (or a graph too large to check) means computing all.
+  if (!formulas_acyclic(state.index)) return recalc_all(state, wb);
+
+  std::vector<CellKey> seeds;
+  for (const CellKey& k : *listed)
+    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
+  std::vector<CellKey> showing_errors;
+  for (const auto& [key, record] : state.index.formulas) {
+    if (key.sheet >= wb.sheets.size()) continue;
+    const Value* v = model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col);
+    if (v != nullptr && v->is_error()) showing_errors.push_back(key);
+  }
+  sort_unique_cell_keys(showing_errors);
+  seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
+
+  const double t0 = wall_clock_ms();
+  std::vector<CellKey> closure = dependency_closure(state.index, seeds, true);
+  const size_t closure_size = closure.size();
+  RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
+  if (recalc_profiling())
+    fmt::print(stderr, "load: cached values kept, {} seeds, {} formulas calculated {:.1f} ms\n", seeds.size(),
+               closure_size, wall_clock_ms() - t0);
+  return outcome;
+}
+
+}  // namespace calc

@@ -1,0 +1,453 @@
+#include "calc/recalc_context.h"
+
+#include <algorithm>
+
+#include "calc/calc_context.h"
+#include "calc/dependency_index.h"
+#include "calc/evaluator.h"
+#include "calc/spill.h"
+#include "model/cell_walk.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+using core::CellError;
+using core::CellRef;
+using core::RangeRef;
+using core::Value;
+
+namespace {
+
+// A cell restarted this often has many precedents that each need deferring;
+// the rest of the round is then ordered by the dependency index.
+constexpr uint8_t kRestartLimit = 3;
+
+// What reads return while computations are being abandoned; never stored.
+Value abandoned_value() { return Value::error(CellError::Calc); }
+
+bool keeps_blank_elements(const formula::Expr& tree) {
+  const auto* call = tree.get_if<formula::CallNode>();
+  return call != nullptr && (call->name == "GROUPBY" || call->name == "PIVOTBY");
+}
+
+// The array with every Empty element replaced by the number 0, shared
+// unchanged when it has none.
+core::SharedArray blanks_as_zero(const core::SharedArray& array) {
+  const core::Array& a = *array;
+  if (std::none_of(a.data.begin(), a.data.end(), [](const Value& v) { return v.is_empty(); })) return array;
+  core::Array copy = a;
+  for (Value& v : copy.data)
+    if (v.is_empty()) v = Value::number(0);
+  return core::SharedArray(std::move(copy));
+}
+
+uintptr_t frame_address() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
+}  // namespace
+
+bool same_cell_value(const Value& a, const Value& b) {
+  if (a.is_number() && b.is_number()) return a.as_number() == b.as_number();
+  return a == b;
+}
+
+RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells, uint64_t& random_state,
+                             double now)
+    : RecalcContext(wb, cells, random_state, now, own_buffers_) {}
+
+RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells, uint64_t& random_state,
+                             double now, RecalcBuffers& buffers)
+    : workbook_(wb),
+      cells_(cells),
+      rng_(random_state),
+      now_(now),
+      state_(buffers.state),
+      flags_(buffers.flags),
+      results_(buffers.results),
+      previous_(buffers.previous),
+      used_ranges_(wb.sheets.size()),
+      restarts_(buffers.restarts) {
+  state_.assign(cells.size(), kPending);
+  flags_.assign(cells.size(), 0);
+  results_.assign(cells.size(), Value());
+  previous_.clear();
+  restarts_.clear();
+}
+
+// Values are let go at once; the storage stays with the buffers.
+RecalcContext::~RecalcContext() {
+  results_.clear();
+  previous_.clear();
+}
+
+double RecalcContext::context_next_random() { return next_random(rng_); }
+
+uintptr_t RecalcContext::stack_used() const {
+  const uintptr_t here = frame_address();
+  return here < stack_base_ ? stack_base_ - here : here - stack_base_;
+}
+
+Value RecalcContext::stored_value(uint64_t sheet, uint32_t row, uint32_t col) const {
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr) return Value();
+  const Value* v = model::value_ref_at(*s, row, col);
+  return v != nullptr ? *v : Value();
+}
+
+// ---- Computing cells ------------------------------------------------------------
+
+void RecalcContext::compute(uint32_t root) {
+  if (state_[root] != kPending || depth_ != 0) return;
+  stack_base_ = frame_address();
+  work_.push_back(root);
+  while (!work_.empty()) {
+    const uint32_t slot = work_.back();
+    eval_slot(slot);
+    if (blocked_ != kNoSlot) {
+      // The computation needs a cell it may not nest: it waits, and that cell
+      // is computed first.
+      const uint32_t need = blocked_;
+      blocked_ = kNoSlot;
+      state_[slot] = kWaiting;
+      if (iterative) eval_stack_.push_back(slot);
+      ++restarted_;
+      if (restarts_.empty()) restarts_.assign(cells_.size(), 0);
+      if (index_ != nullptr && !ordered_by_precedents_ && ++restarts_[slot] > kRestartLimit) {
+        order_remaining_by_precedents(root);
+        return;
+      }
+      work_.push_back(need);
+      continue;
+    }
+    work_.pop_back();
+    if (!work_.empty()) {
+      // The cell below waited for this one; it starts again.
+      state_[work_.back()] = kPending;
+      if (iterative) eval_stack_.pop_back();
+    }
+  }
+}
+
+Value RecalcContext::eval_slot(uint32_t slot) {
+  const uint8_t state = state_[slot];
+  if (state == kDone) {
+    if (iterative && (flags_[slot] & kCycleAffected) != 0) read_cycle_value_ = true;
+    return results_[slot];
+  }
+  // While computations are abandoned nothing is computed or recorded.
+  if (blocked_ != kNoSlot) return abandoned_value();
+  if (state != kPending) return reenter(slot);
+  if (depth_ >= kMaxNestedComputations || stack_used() > kNestedStackBudget) {
+    blocked_ = slot;
+    return abandoned_value();
+  }
+  return run_formula(slot);
+}
+
+Value RecalcContext::run_formula(uint32_t slot) {
+  state_[slot] = kInProgress;
+  ++depth_;
+  const bool outer_read_cycle_value = read_cycle_value_;
+  read_cycle_value_ = false;
+  if (iterative) eval_stack_.push_back(slot);
+
+  const CellKey& key = cells_.key(slot);
+  Value value;
+  {
+    EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
+    EvalResult result = eval_expr(frame, cells_.tree(slot));
+    --frame.depth;
+    value = result_to_value(frame, std::move(result));
+  }
+  if (const auto& area = cells_.formula(slot).array) value = fit_to_area(value, *area);
+
+  --depth_;
+  if (iterative) eval_stack_.pop_back();
+  if (blocked_ != kNoSlot) {
+    state_[slot] = kPending;
+    read_cycle_value_ = outer_read_cycle_value;
+    return abandoned_value();
+  }
+  state_[slot] = kDone;
+  ++done_count_;
+  if (iterative) {
+    if (read_cycle_value_)
+      flags_[slot] |= kCycleAffected;
+    else
+      flags_[slot] &= uint8_t(~kCycleAffected);
+    read_cycle_value_ = read_cycle_value_ || outer_read_cycle_value;
+  }
+  return finish(slot, std::move(value));
+}
+
+Value RecalcContext::finish(uint32_t slot, Value value) {
+  if (value.is_array()) {
+    core::SharedArray array = value.shared_array();
+    if (!keeps_blank_elements(cells_.tree(slot))) array = blanks_as_zero(array);
+    const core::Array& a = *array;
+    value = a.data.empty() ? Value() : a.data.front();
+    if (a.rows > 1 || a.cols > 1) {
+      spill_rows_max_ = uint32_t(std::min<uint64_t>(std::max<uint64_t>(spill_rows_max_, a.rows), UINT32_MAX));
+      spills_[slot] = std::move(array);
+    }
+  }
+  if (auto it = spills_.find(slot); it != spills_.end()) {
+    const CellKey& key = cells_.key(slot);
+    const core::Array& a = *it->second;
+    const RangeRef area = spill_area(key.row, key.col, a.rows, a.cols);
+    const model::Sheet& sheet = *workbook_.sheets[key.sheet];
+    if (spill_blocked_in_round(sheet, key.sheet, CellRef{key.row, key.col}, area, cells_)) {
+      spills_.erase(it);
+      value = Value::error(CellError::Spill);
+    }
+  }
+  results_[slot] = value;
+  return value;
+}
+
+Value RecalcContext::reenter(uint32_t slot) {
+  const CellKey& key = cells_.key(slot);
+  if (!iterative) {
+    circular.push_back(key);
+    return Value::error(CellError::Circ);
+  }
+  read_cycle_value_ = true;
+  const auto found = std::find(eval_stack_.rbegin(), eval_stack_.rend(), slot);
+  const auto mark = [&](uint32_t s) {
+    if ((flags_[s] & kCycleMember) == 0) ++cycle_member_count_;
+    flags_[s] |= kCycleMember;
+  };
+  if (found != eval_stack_.rend()) {
+    for (auto it = found.base() - 1; it != eval_stack_.end(); ++it) mark(*it);
+  } else {
+    mark(slot);
+  }
+  if ((flags_[slot] & kHasPrevious) != 0) return previous_[slot];
+  Value v = stored_value(key.sheet, key.row, key.col);
+  if (v.is_empty() || (v.is_error() && v.as_error() == CellError::Circ)) return Value::number(0);
+  return v;
+}
+
+void RecalcContext::order_remaining_by_precedents(uint32_t root) {
+  ordered_by_precedents_ = true;
+  // Everything waiting starts afresh, in an order that puts each cell after
+  // the cells its recorded precedents hold.
+  for (uint32_t slot : work_) state_[slot] = kPending;
+  work_.clear();
+  eval_stack_.clear();
+
+  const uint32_t n = cells_.size();
+  std::vector<uint8_t> seen(n, 0);
+  std::vector<uint32_t> order;
+  std::vector<uint32_t> children;
+  struct Frame {
+    uint32_t slot;
+    size_t begin;  // this cell's precedents are children[begin, end)
+    size_t next;
+    size_t end;
+  };
+  std::vector<Frame> stack;
+  const auto open = [&](uint32_t slot) {
+    seen[slot] = 1;
+    const size_t begin = children.size();
+    if (auto it = index_->formulas.find(cells_.key(slot)); it != index_->formulas.end()) {
+      for (const RefArea& a : it->second.areas) cells_.slots_in(a.sheet, a.range(), children);
+    }
+    stack.push_back(Frame{slot, begin, begin, children.size()});
+  };
+  // The cell the round was computing comes first, then the rest in key order.
+  const auto visit_from = [&](uint32_t start) {
+    if (state_[start] != kPending || seen[start] != 0) return;
+    open(start);
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      if (f.next < f.end) {
+        const uint32_t c = children[f.next++];
+        if (state_[c] == kPending && seen[c] == 0) open(c);
+        continue;
+      }
+      order.push_back(f.slot);
+      children.resize(f.begin);
+      stack.pop_back();
+    }
+  };
+  visit_from(root);
+  for (uint32_t slot = 0; slot < n; ++slot) visit_from(slot);
+  for (uint32_t slot : order) compute(slot);
+}
+
+// ---- Iterative calculation --------------------------------------------------------
+
+size_t RecalcContext::cycle_affected_count() const {
+  return size_t(
+      std::count_if(flags_.begin(), flags_.end(), [](uint8_t f) { return (f & kCycleAffected) != 0; }));
+}
+
+void RecalcContext::start_again(uint32_t slot, Value previous) {
+  if (previous_.empty()) previous_.resize(cells_.size());
+  previous_[slot] = std::move(previous);
+  flags_[slot] |= kHasPrevious;
+  if (state_[slot] == kDone) --done_count_;
+  state_[slot] = kPending;
+  results_[slot] = Value();
+  spills_.erase(slot);
+}
+
+const Value* RecalcContext::previous_value(uint32_t slot) const {
+  return (flags_[slot] & kHasPrevious) != 0 ? &previous_[slot] : nullptr;
+}
+
+// ---- Reading the workbook -----------------------------------------------------------
+
+const Value* RecalcContext::round_spilled_value(uint64_t sheet, uint32_t row, uint32_t col) {
+  static const Value kEmpty;
+  // Only anchors at most spill_rows_max_ - 1 rows above can reach the row;
+  // the first in key order wins where spills of the round overlap.
+  const uint32_t reach = spill_rows_max_ == 0 ? 0 : spill_rows_max_ - 1;
+  const uint32_t first = cells_.lower_bound(CellKey{sheet, row > reach ? row - reach : 0, 0});
+  const uint32_t last = cells_.lower_bound(CellKey{sheet, row, col});
+  for (auto it = spills_.lower_bound(first); it != spills_.end() && it->first < last; ++it) {
+    const CellKey& anchor = cells_.key(it->first);
+    const core::Array& a = *it->second;
+    if (anchor.col > col || row - anchor.row >= a.rows || col - anchor.col >= a.cols) continue;
+    if (iterative && (flags_[it->first] & kCycleAffected) != 0) read_cycle_value_ = true;
+    const uint64_t i = uint64_t(row - anchor.row) * a.cols + (col - anchor.col);
+    return i < a.data.size() ? &a.data[i] : &kEmpty;
+  }
+  return nullptr;
+}
+
+bool RecalcContext::sheet_has_round_spill(uint64_t sheet) const {
+  const auto [first, last] = cells_.sheet_slots(sheet);
+  auto it = spills_.lower_bound(first);
+  return it != spills_.end() && it->first < last;
+}
+
+Value RecalcContext::context_cell_value(uint64_t sheet, uint32_t row, uint32_t col) {
+  const uint32_t slot = cells_.find(sheet, row, col);
+  if (slot != kNoSlot) return eval_slot(slot);
+  if (!spills_.empty()) {
+    if (const Value* v = round_spilled_value(sheet, row, col)) return *v;
+  }
+  return stored_value(sheet, row, col);
+}
+
+std::optional<RangeRef> RecalcContext::context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) {
+  const uint32_t slot = cells_.find(sheet, row, col);
+  if (slot != kNoSlot) {
+    eval_slot(slot);
+    if (blocked_ != kNoSlot) return std::nullopt;
+    auto it = spills_.find(slot);
+    if (it == spills_.end()) return std::nullopt;
+    const RangeRef area = spill_area(row, col, it->second->rows, it->second->cols);
+    const model::Sheet& s = *workbook_.sheets[sheet];
+    if (!spill_fits_sheet(area) || spill_meets_stored_cell(s, area, CellRef{row, col}) ||
+        spill_meets_merge(s, area))
+      return std::nullopt;
+    return area;
+  }
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr) return std::nullopt;
+  const model::SpillAnchors& anchors = *s->spill_anchors;
+  if (auto it = anchors.find(CellRef{row, col}); it != anchors.end()) return it->second;
+  return std::nullopt;
+}
+
+void RecalcContext::context_range_values(uint64_t sheet, const RangeRef& rect, std::vector<Value>& out) {
+  const uint64_t cols = rect.cols();
+  out.assign(rect.rows() * cols, Value());
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr || blocked_ != kNoSlot) return;
+  const auto index = [&](uint32_t r, uint32_t c) {
+    return uint64_t(r - rect.start.row) * cols + (c - rect.start.col);
+  };
+
+  struct FormulaCell {
+    uint64_t index;
+    uint32_t row, col;
+  };
+  std::vector<FormulaCell> formulas;
+  for (model::CellCursor cur(s->cells, rect); !cur.done(); cur.advance()) {
+    if (cur.cell().has_formula())
+      formulas.push_back({index(cur.row(), cur.col()), cur.row(), cur.col()});
+    else
+      out[index(cur.row(), cur.col())] = cur.value();
+  }
+  const model::SpilledValues& spilled = *s->spilled_values;
+  if (!spilled.empty()) {
+    for (auto it = spilled.lower_bound(rect.start); it != spilled.end() && it->first.row <= rect.end.row;
+         ++it) {
+      const CellRef p = it->first;
+      if (p.col < rect.start.col || p.col > rect.end.col) continue;
+      Value& slot = out[index(p.row, p.col)];
+      if (slot.is_empty()) slot = it->second;
+    }
+  }
+  for (const FormulaCell& f : formulas) out[f.index] = context_cell_value(sheet, f.row, f.col);
+  if (blocked_ != kNoSlot || !sheet_has_round_spill(sheet)) return;
+
+  // Spills of the round on top, the lowest anchor last so that it wins
+  // where they overlap.
+  const auto [first, last] = cells_.sheet_slots(sheet);
+  const auto begin = spills_.lower_bound(first);
+  const auto end = spills_.lower_bound(last);
+  for (auto it = end; it != begin;) {
+    --it;
+    const CellKey& anchor = cells_.key(it->first);
+    const core::Array& a = *it->second;
+    const RangeRef area = spill_area(anchor.row, anchor.col, a.rows, a.cols);
+    if (!areas_intersect(area, rect)) continue;
+    if (iterative && (flags_[it->first] & kCycleAffected) != 0) read_cycle_value_ = true;
+    const uint32_t r1 = std::max(area.start.row, rect.start.row), r2 = std::min(area.end.row, rect.end.row);
+    const uint32_t c1 = std::max(area.start.col, rect.start.col), c2 = std::min(area.end.col, rect.end.col);
+    for (uint64_t r = r1; r <= r2; ++r) {
+      for (uint64_t c = c1; c <= c2; ++c) {
+        const uint64_t i = r - anchor.row, k = c - anchor.col;
+        if (i == 0 && k == 0) continue;
+        const uint64_t e = i * a.cols + k;
+        out[index(uint32_t(r), uint32_t(c))] = e < a.data.size() ? a.data[e] : Value();
+      }
+    }
+  }
+}
+
+std::optional<RangeRef> RecalcContext::context_used_range(uint64_t sheet) {
+  if (sheet >= used_ranges_.size()) return std::nullopt;
+  auto& cached = used_ranges_[sheet];
+  if (!cached) cached = model::used_range(*workbook_.sheets[sheet]);
+  return *cached;
+}
+
+bool RecalcContext::context_visit_range_values(uint64_t sheet, const RangeRef& rect, ValueVisitor& visitor) {
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr) return false;
+  // The round's formula cells of the rectangle first, so that their spills
+  // are known.
+  if (cells_.may_hold(sheet, rect)) {
+    std::vector<uint32_t> slots;
+    cells_.slots_in(sheet, rect, slots);
+    for (uint32_t slot : slots) eval_slot(slot);
+  }
+  if (blocked_ != kNoSlot) return true;  // abandoned: the answer is not used
+  if (sheet_has_round_spill(sheet)) return false;
+  if (spill_has_value_in(*s, rect)) return false;
+  for (model::CellCursor cur(s->cells, rect); !cur.done(); cur.advance()) {
+    const model::CellView cell = cur.cell();
+    const bool go_on = cell.has_formula() ? visitor.visit(context_cell_value(sheet, cur.row(), cur.col()))
+                                          : visitor.visit(cell.value());
+    if (!go_on) break;
+  }
+  return true;
+}
+
+Value eval_cell(RecalcContext& context, const CellKey& key) {
+  const uint32_t slot = context.cells().find(key.sheet, key.row, key.col);
+  if (slot == kNoSlot) {
+    const model::Sheet* s = model::sheet_at(context.context_workbook(), key.sheet);
+    return s != nullptr ? model::cell_value(*s, key.row, key.col) : Value();
+  }
+  if (!context.computed(slot)) context.compute(slot);
+  return context.eval_slot(slot);
+}
+
+}  // namespace calc

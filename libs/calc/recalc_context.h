@@ -1,0 +1,169 @@
+#pragma once
+
+// RecalcContext: how formulas read the workbook during one recalculation
+// round. Reading a formula cell of the round computes it on demand
+// (eval_cell), so a formula never sees a stale precedent; what the round
+// computes (values, arrays to spill, circular cells, cycle bookkeeping)
+// stays here until the driver writes it back.
+//
+// On-demand computation nests on the C++ stack only a few levels deep. A
+// computation that would nest deeper is deferred instead: the computations in
+// progress are abandoned, the cell they need is computed first from an
+// explicit work list, and they are started again. Cells waiting on that list
+// still count as in progress, so reading one of them is a true circular
+// reference, and a chain of any length that has no cycle computes exactly.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "calc/eval_context.h"
+#include "calc/eval_types.h"
+#include "calc/round_cells.h"
+#include "core/cell_ref.h"
+#include "core/value.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+struct DependencyIndex;
+
+// Most computations that may be in progress on the stack at once.
+inline constexpr uint64_t kMaxNestedComputations = 48;
+// Stack bytes the nested computations of a round may take before further
+// ones are deferred (the evaluator's own nesting of one formula comes on top).
+inline constexpr uintptr_t kNestedStackBudget = 256 * 1024;
+
+// The per-cell storage of a round, kept by the driver from round to round
+// so that a large recalculation reuses memory instead of mapping it afresh.
+struct RecalcBuffers {
+  std::vector<uint8_t> state;
+  std::vector<uint8_t> flags;
+  std::vector<core::Value> results;
+  std::vector<core::Value> previous;
+  std::vector<uint8_t> restarts;
+};
+
+class RecalcContext final : public EvalContext {
+ public:
+  RecalcContext(const model::Workbook& wb, const RoundCells& cells, uint64_t& random_state, double now);
+  // The same, working in storage the caller keeps between rounds.
+  RecalcContext(const model::Workbook& wb, const RoundCells& cells, uint64_t& random_state, double now,
+                RecalcBuffers& buffers);
+  ~RecalcContext() override;
+  RecalcContext(const RecalcContext&) = delete;
+  RecalcContext& operator=(const RecalcContext&) = delete;
+
+  const model::Workbook& context_workbook() const override { return workbook_; }
+  core::Value context_cell_value(uint64_t sheet, uint32_t row, uint32_t col) override;
+  double context_now() override { return now_; }
+  double context_next_random() override;
+  void context_note_volatile_call(EvalFrame&, std::span<const formula::Expr>) override {}
+  std::optional<core::RangeRef> context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) override;
+  void context_range_values(uint64_t sheet, const core::RangeRef& rect,
+                            std::vector<core::Value>& out) override;
+  std::optional<core::RangeRef> context_used_range(uint64_t sheet) override;
+  bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override;
+
+  const RoundCells& cells() const { return cells_; }
+
+  // Computes the cell of the slot, and whatever it needs, unless it is
+  // computed already.
+  void compute(uint32_t slot);
+  // The value of a cell of the round, computed on demand.
+  core::Value eval_slot(uint32_t slot);
+
+  // When the dependency index is given, a round that keeps restarting the
+  // same computation orders its remaining cells by their recorded
+  // precedents instead. Optional: without it, only the restarts are paid.
+  void set_dependency_index(const DependencyIndex* index) { index_ = index; }
+
+  bool computed(uint32_t slot) const { return state_[slot] == kDone; }
+  // The value computed for the slot; valid once computed().
+  const core::Value& result(uint32_t slot) const { return results_[slot]; }
+  // Cells computed so far.
+  size_t result_count() const { return done_count_; }
+  // Anchor slot -> the array it is to spill, in key order.
+  const std::map<uint32_t, core::SharedArray>& spills() const { return spills_; }
+
+  // Computations abandoned and started again (a measure of the deferrals).
+  uint64_t restarted_count() const { return restarted_; }
+
+  // ---- Iterative calculation (used by the driver between passes) ----
+  bool in_cycle(uint32_t slot) const { return (flags_[slot] & kCycleMember) != 0; }
+  bool cycle_affected(uint32_t slot) const { return (flags_[slot] & kCycleAffected) != 0; }
+  bool any_cycle_member() const { return cycle_member_count_ != 0; }
+  size_t cycle_affected_count() const;
+  // Sets the slot's value from the previous pass and forgets its result and
+  // spill, so that it is computed again.
+  void start_again(uint32_t slot, core::Value previous);
+  // The previous pass's value of the slot, if any.
+  const core::Value* previous_value(uint32_t slot) const;
+
+  // Cells re-entered while iterative calculation is off, in the order found.
+  std::vector<CellKey> circular;
+  // The workbook's iterative setting, set by the driver before computing.
+  bool iterative = false;
+
+ private:
+  enum : uint8_t { kPending = 0, kInProgress = 1, kWaiting = 2, kDone = 3 };
+  enum : uint8_t { kCycleMember = 1, kCycleAffected = 2, kHasPrevious = 4 };
+
+  core::Value run_formula(uint32_t slot);
+  core::Value reenter(uint32_t slot);
+  core::Value finish(uint32_t slot, core::Value value);
+  core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col) const;
+  // The element a spill of this round places at the position, if any.
+  const core::Value* round_spilled_value(uint64_t sheet, uint32_t row, uint32_t col);
+  bool sheet_has_round_spill(uint64_t sheet) const;
+  void defer_to(uint32_t blocked);
+  void order_remaining_by_precedents(uint32_t first_slot);
+  uintptr_t stack_used() const;
+
+  const model::Workbook& workbook_;
+  const RoundCells& cells_;
+  uint64_t& rng_;
+  double now_;
+  const DependencyIndex* index_ = nullptr;
+
+  RecalcBuffers own_buffers_;
+  std::vector<uint8_t>& state_;
+  std::vector<uint8_t>& flags_;
+  std::vector<core::Value>& results_;
+  std::vector<core::Value>& previous_;  // iterative only; sized on first use
+  std::map<uint32_t, core::SharedArray> spills_;
+  uint32_t spill_rows_max_ = 0;  // most rows of any array in spills_
+  std::vector<std::optional<std::optional<core::RangeRef>>> used_ranges_;
+  size_t done_count_ = 0;
+  size_t cycle_member_count_ = 0;
+
+  // Nested computations in progress on the stack.
+  uint64_t depth_ = 0;
+  // Set while computations are being abandoned: the cell they need.
+  uint32_t blocked_ = kNoSlot;
+  // Computations waiting for the ones above them, bottom first; the last
+  // entry is the one to compute next.
+  std::vector<uint32_t> work_;
+  // Iterative only: cells waiting or in progress, innermost last.
+  std::vector<uint32_t> eval_stack_;
+  bool read_cycle_value_ = false;
+  uintptr_t stack_base_ = 0;
+  uint64_t restarted_ = 0;
+  std::vector<uint8_t>& restarts_;  // per slot; sized on the first deferral
+  bool ordered_by_precedents_ = false;
+};
+
+// The value of the cell as the round sees it: computed on demand when it is
+// a cell of the round, else what the workbook shows there.
+core::Value eval_cell(RecalcContext& context, const CellKey& key);
+
+// Whether two values count as the same when deciding to rewrite a cell:
+// numbers by numeric equality, everything else by variant and content.
+bool same_cell_value(const core::Value& a, const core::Value& b);
+
+}  // namespace calc

@@ -1,0 +1,179 @@
+#include "calc/recalc_driver.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "calc/calc_state.h"
+#include "calc/cell_key_sort.h"
+#include "calc/dependency_queries.h"
+#include "calc/eval_formula.h"
+#include "calc/recalc_context.h"
+#include "calc/recalc_profile.h"
+#include "calc/recalc_writeback.h"
+#include "calc/round_cells.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+using core::Value;
+
+namespace {
+
+// Whether a cycle cell's value has settled: numbers within max_change of
+// each other, anything else exactly the same.
+bool settled(const Value& now, const Value& before, double max_change) {
+  if (now.is_number() && before.is_number()) {
+    const double a = now.as_number(), b = before.as_number();
+    return a == b || std::fabs(a - b) < max_change;
+  }
+  if (now.is_number() || before.is_number()) return false;
+  return now == before;
+}
+
+// The value a cycle cell had before the round, as the convergence test
+// reads it: Empty and #CIRC! count as 0.
+Value value_before_round(const model::Workbook& wb, const CellKey& key) {
+  const model::Sheet* s = model::sheet_at(wb, key.sheet);
+  if (s == nullptr) return Value::number(0);
+  Value v = model::cell_value(*s, key.row, key.col);
+  if (v.is_empty() || (v.is_error() && v.as_error() == core::CellError::Circ)) return Value::number(0);
+  return v;
+}
+
+// Repeats the round's cycle cells until their values settle or the passes
+// run out; returns the passes done, the round's own computation included.
+uint64_t iterate_cycles(RecalcContext& context, const model::Workbook& wb) {
+  const RoundCells& cells = context.cells();
+  std::vector<uint32_t> cycle;
+  for (uint32_t slot = 0; slot < cells.size(); ++slot)
+    if (context.cycle_affected(slot)) cycle.push_back(slot);
+  const uint64_t n = std::max<uint64_t>(cycle.size(), 1);
+  uint64_t passes = n > kIterationBudget ? 0 : kIterationBudget / n;
+  if (passes < 2) passes = 1;
+  passes = std::min<uint64_t>(passes, wb.calc.max_iterations);
+  if (passes < 2) return 1;
+
+  for (uint64_t pass = 1;;) {
+    bool all_settled = true;
+    for (uint32_t slot = 0; slot < cells.size() && all_settled; ++slot) {
+      if (!context.in_cycle(slot) || !context.computed(slot)) continue;
+      const Value* previous = context.previous_value(slot);
+      const Value before = previous != nullptr ? *previous : value_before_round(wb, cells.key(slot));
+      all_settled = settled(context.result(slot), before, wb.calc.max_change);
+    }
+    if (all_settled) return pass;
+    for (uint32_t slot : cycle) {
+      if (context.computed(slot)) context.start_again(slot, context.result(slot));
+    }
+    for (uint32_t slot : cycle) context.compute(slot);
+    if (++pass == passes) return pass;
+  }
+}
+
+double round_now(const CalcState& state) {
+  return state.fixed_now ? *state.fixed_now : current_date_serial();
+}
+
+// What a round works in, kept by each thread for its next run: a large
+// recalculation then reuses its memory instead of mapping it afresh.
+struct RoundWorkspace {
+  RoundCells cells;
+  RecalcBuffers buffers;
+  bool in_use = false;
+};
+
+class WorkspaceLease {
+ public:
+  WorkspaceLease() {
+    thread_local RoundWorkspace kept;
+    ws_ = kept.in_use ? &own_ : &kept;
+    ws_->in_use = true;
+  }
+  ~WorkspaceLease() { ws_->in_use = false; }
+  WorkspaceLease(const WorkspaceLease&) = delete;
+  WorkspaceLease& operator=(const WorkspaceLease&) = delete;
+  RoundWorkspace* operator->() { return ws_; }
+
+ private:
+  RoundWorkspace own_;
+  RoundWorkspace* ws_;
+};
+
+}  // namespace
+
+RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds) {
+  RecalcOutcome outcome;
+  bool volatile_pending = !state.index.volatile_cells.empty();
+  state.evaluated_count = 0;
+  std::vector<CellKey> next;
+  WorkspaceLease workspace;
+  RoundCells& cells = workspace->cells;
+  for (uint32_t round = 0; round < kMaxRecalcRounds; ++round) {
+    if (seeds.empty()) break;
+    sort_unique_cell_keys(seeds);
+    cells.assign(wb, seeds);
+    const double now = round_now(state);
+    uint64_t random_state = state.rng_state;
+    const double started = wall_clock_ms();
+
+    RecalcContext context(wb, cells, random_state, now, workspace->buffers);
+    context.iterative = wb.calc.iterative;
+    context.set_dependency_index(&state.index);
+    for (uint32_t slot = 0; slot < cells.size(); ++slot) context.compute(slot);
+    if (context.iterative && context.any_cycle_member()) {
+      const uint64_t passes = iterate_cycles(context, wb);
+      if (recalc_profiling())
+        fmt::print(stderr, "  iterative calculation: {} passes over {} formulas\n", passes,
+                   context.cycle_affected_count());
+    }
+    state.rng_state = random_state;
+    const double evaluated = wall_clock_ms();
+    if (recalc_profiling())
+      fmt::print(stderr, "  round {}: eval {} formulas {:.1f} ms\n", round, context.result_count(),
+                 evaluated - started);
+
+    if (round == 0) {
+      state.circular_cells = context.circular;
+      state.evaluated_count = context.result_count();
+    } else {
+      for (const CellKey& k : context.circular)
+        if (std::find(state.circular_cells.begin(), state.circular_cells.end(), k) ==
+            state.circular_cells.end())
+          state.circular_cells.push_back(k);
+      state.evaluated_count += context.result_count();
+    }
+
+    write_back_values(wb, context);
+    SpillChanges changes;
+    write_back_spills(state.index, wb, seeds, context, changes);
+    if (changes.queued_dependents && volatile_pending) {
+      changes.next.insert(changes.next.end(), state.index.volatile_cells.begin(),
+                          state.index.volatile_cells.end());
+      volatile_pending = false;
+    }
+    queue_anchors_near_freed(state.index, wb, changes.freed, changes.next);
+    if (recalc_profiling()) fmt::print(stderr, "  write-back {:.1f} ms\n", wall_clock_ms() - evaluated);
+    outcome.rounds = round + 1;
+
+    next = std::move(changes.next);
+    sort_unique_cell_keys(next);
+    seeds = next.empty() ? std::vector<CellKey>() : dependency_closure(state.index, next, false);
+  }
+  cells.assign(wb, {});  // keeps no trees alive past the run
+  if (!seeds.empty()) {
+    // The spills did not settle: say which cells keep values computed
+    // before their precedents last changed.
+    sort_unique_cell_keys(seeds);
+    if (recalc_profiling())
+      fmt::print(stderr, "  stopped after {} rounds: {} formulas not recalculated\n", kMaxRecalcRounds,
+                 seeds.size());
+    outcome.unsettled = std::move(seeds);
+  }
+  return outcome;
+}
+
+}  // namespace calc

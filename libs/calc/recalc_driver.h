@@ -1,0 +1,42 @@
+#pragma once
+
+// The recalculation driver: brings a set of formula cells up to date inside
+// a workbook the caller owns. Cells are computed in rounds; each round
+// computes its cells (on demand, see RecalcContext), repeats circular cells
+// under iterative calculation, writes values and then dynamic-array spills
+// back, and collects the cells that changed spills affect: those and their
+// dependents are the next round.
+
+#include <cstdint>
+#include <vector>
+
+#include "calc/eval_types.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace calc {
+
+struct CalcState;
+
+// Most rounds of one run; spills that still change after them are left.
+inline constexpr uint32_t kMaxRecalcRounds = 8;
+// Cell computations iterative calculation may spend, shared among the
+// cells of the cycles.
+inline constexpr uint64_t kIterationBudget = 10'000'000;
+
+struct RecalcOutcome {
+  uint32_t rounds = 0;
+  // Formula cells that still needed computing when the rounds ran out; they
+  // keep stale values until a later recalculation reaches them. Sorted.
+  std::vector<CellKey> unsettled;
+};
+
+// Computes the seeds (any order, duplicates allowed; cells that are not
+// formulas are skipped) and whatever their spill changes affect, writes the
+// values and spills into the workbook, and updates the state's random state,
+// circular cells and evaluated count.
+RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds);
+
+}  // namespace calc

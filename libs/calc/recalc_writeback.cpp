@@ -1,0 +1,160 @@
+#include "calc/recalc_writeback.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "calc/dependency_index.h"
+#include "calc/dependency_queries.h"
+#include "calc/recalc_context.h"
+#include "calc/spill.h"
+#include "model/cell_store.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+using core::CellRef;
+using core::RangeRef;
+using core::Value;
+
+namespace {
+
+// The workbook's sheets made private on first use, remembered so that a run
+// of keys on one sheet pays the copy-on-write test once.
+class SheetWriter {
+ public:
+  explicit SheetWriter(model::Workbook& wb) : wb_(wb) {}
+  model::Sheet& operator()(uint64_t index) {
+    if (index != index_) {
+      index_ = index;
+      sheet_ = &model::make_sheet_mut(wb_.sheets[index]);
+    }
+    return *sheet_;
+  }
+
+ private:
+  model::Workbook& wb_;
+  uint64_t index_ = UINT64_MAX;
+  model::Sheet* sheet_ = nullptr;
+};
+
+RangeRef bounding(const RangeRef& a, const RangeRef& b) {
+  return RangeRef{{std::min(a.start.row, b.start.row), std::min(a.start.col, b.start.col)},
+                  {std::max(a.end.row, b.end.row), std::max(a.end.col, b.end.col)}};
+}
+
+bool covers(const RangeRef& outer, const RangeRef& inner) {
+  return outer.contains(inner.start) && outer.contains(inner.end);
+}
+
+// The elements after the first equal, in order, the values taken from the
+// old area.
+bool same_spilled_values(const core::Array& array, const std::vector<Value>& old) {
+  if (array.data.size() != old.size() + 1) return false;
+  for (size_t i = 0; i < old.size(); ++i)
+    if (!same_cell_value(array.data[i + 1], old[i])) return false;
+  return true;
+}
+
+bool shows_spill_error(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  const Value* v = model::value_ref_at(sheet, row, col);
+  return v != nullptr && v->is_error() && v->as_error() == core::CellError::Spill;
+}
+
+}  // namespace
+
+void write_back_values(model::Workbook& wb, const RecalcContext& context) {
+  const RoundCells& cells = context.cells();
+  SheetWriter sheets(wb);
+  for (uint32_t slot = 0; slot < cells.size(); ++slot) {
+    if (!context.computed(slot)) continue;
+    const CellKey& key = cells.key(slot);
+    model::CellMut cell = model::cell_mut(sheets(key.sheet).cells, key.row, key.col);
+    if (!cell) continue;
+    const Value& v = context.result(slot);
+    if (!same_cell_value(cell.value(), v)) cell.value() = v;
+  }
+}
+
+void write_back_spills(const DependencyIndex& index, model::Workbook& wb, std::span<const CellKey> seeds,
+                       const RecalcContext& context, SpillChanges& changes) {
+  const RoundCells& cells = context.cells();
+  const auto& spills = context.spills();
+  SheetWriter sheets(wb);
+  std::vector<CellKey> dependents;
+  for (const CellKey& s : seeds) {
+    if (s.sheet >= wb.sheets.size()) break;  // sorted: the rest are out of range too
+    const model::Sheet& current = *wb.sheets[s.sheet];
+    const uint32_t slot = cells.find(s.sheet, s.row, s.col);
+    const auto found = slot != kNoSlot ? spills.find(slot) : spills.end();
+    const bool has_new = found != spills.end();
+    if (!has_new && current.spill_anchors->empty()) continue;  // nothing to take or place
+
+    model::Sheet& sheet = sheets(s.sheet);
+    const CellRef anchor{s.row, s.col};
+    const std::optional<TakenSpill> old = take_spill(sheet, anchor);
+    std::optional<RangeRef> written;
+    if (has_new) {
+      const core::Array& array = *found->second;
+      const RangeRef area = spill_area(s.row, s.col, array.rows, array.cols);
+      if (spill_blocked_in_sheet(sheet, anchor, area)) {
+        if (model::CellMut cell = model::cell_mut(sheet.cells, s.row, s.col))
+          cell.value() = Value::error(core::CellError::Spill);
+      } else {
+        place_spill(sheet, anchor, area, array);
+        written = area;
+      }
+    }
+
+    const auto queue = [&](const RangeRef& rect) {
+      dependents.clear();
+      collect_range_dependents(index, s.sheet, rect, dependents);
+      for (const CellKey& d : dependents)
+        if (d != s) changes.next.push_back(d);
+      changes.queued_dependents = true;
+    };
+    if (old && !written) {
+      queue(old->area);
+      changes.freed.push_back(FreedArea{s.sheet, old->area});
+    } else if (old && written) {
+      if (*written == old->area && same_spilled_values(*found->second, old->values)) continue;
+      queue(bounding(old->area, *written));
+      if (!covers(*written, old->area)) changes.freed.push_back(FreedArea{s.sheet, old->area});
+    } else if (written) {
+      queue(*written);
+    }
+  }
+}
+
+void queue_anchors_near_freed(const DependencyIndex& index, const model::Workbook& wb,
+                              std::span<const FreedArea> freed, std::vector<CellKey>& next) {
+  if (freed.empty() || index.formulas.empty()) return;
+  // Per sheet, the freed areas' bottom-right corners as a staircase: by last
+  // row descending, each with the largest last column of the areas reaching
+  // at least that row. A cell qualifies when some area reaches its row and
+  // column.
+  struct Step {
+    uint32_t row;
+    uint32_t max_col;
+  };
+  std::vector<std::vector<Step>> stairs(wb.sheets.size());
+  std::vector<FreedArea> sorted(freed.begin(), freed.end());
+  std::sort(sorted.begin(), sorted.end(),
+            [](const FreedArea& a, const FreedArea& b) { return a.area.end.row > b.area.end.row; });
+  for (const FreedArea& f : sorted) {
+    if (f.sheet >= stairs.size()) continue;
+    std::vector<Step>& s = stairs[f.sheet];
+    const uint32_t max_col = s.empty() ? f.area.end.col : std::max(s.back().max_col, f.area.end.col);
+    s.push_back(Step{f.area.end.row, max_col});
+  }
+  for (const auto& [key, record] : index.formulas) {
+    if (key.sheet >= stairs.size() || stairs[key.sheet].empty()) continue;
+    const std::vector<Step>& s = stairs[key.sheet];
+    const auto reach =
+        std::partition_point(s.begin(), s.end(), [&](const Step& st) { return st.row >= key.row; });
+    if (reach == s.begin() || std::prev(reach)->max_col < key.col) continue;
+    if (shows_spill_error(*wb.sheets[key.sheet], key.row, key.col)) next.push_back(key);
+  }
+}
+
+}  // namespace calc

@@ -1,0 +1,133 @@
+#include "calc/round_cells.h"
+
+#include <algorithm>
+
+#include "model/band.h"
+#include "model/formula_tree.h"
+#include "model/workbook.h"
+
+namespace calc {
+
+namespace {
+
+uint64_t row_col(uint32_t row, uint32_t col) { return uint64_t(row) << 32 | col; }
+
+}  // namespace
+
+void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys) {
+  keys_.clear();
+  row_cols_.clear();
+  formulas_.clear();
+  trees_.clear();
+  parsed_.clear();
+  sheets_.clear();
+  keys_.reserve(sorted_keys.size());
+  row_cols_.reserve(sorted_keys.size());
+  formulas_.reserve(sorted_keys.size());
+  trees_.reserve(sorted_keys.size());
+  sheet_pos_.assign(wb.sheets.size(), -1);
+
+  // Consecutive keys mostly share a band, so the band found last is tried
+  // first.
+  const model::Sheet* sheet = nullptr;
+  uint64_t sheet_index = UINT64_MAX;
+  const model::Band* band = nullptr;
+  uint32_t band_index = model::kNoBand;
+  for (const CellKey& k : sorted_keys) {
+    if (k.sheet >= wb.sheets.size()) break;  // sorted: every later key is out of range too
+    if (k.sheet != sheet_index) {
+      sheet_index = k.sheet;
+      sheet = wb.sheets[k.sheet].get();
+      band_index = model::kNoBand;
+    }
+    if (model::band_of_row(k.row) != band_index) {
+      band_index = model::band_of_row(k.row);
+      band = sheet->cells.band(band_index);
+    }
+    if (band == nullptr) continue;
+    const model::FormulaPtr* f = band->formula_at(k.row, k.col);
+    if (f == nullptr || *f == nullptr) continue;
+    const formula::Expr* tree = (*f)->tree.get();
+    if (tree == nullptr) {
+      std::shared_ptr<const formula::Expr> parsed = model::formula_ast(**f);
+      if (!parsed) continue;
+      tree = parsed.get();
+      parsed_.push_back(std::move(parsed));
+    }
+    const uint32_t slot = uint32_t(keys_.size());
+    keys_.push_back(k);
+    row_cols_.push_back(row_col(k.row, k.col));
+    formulas_.push_back(f->get());
+    trees_.push_back(tree);
+    if (sheet_pos_[k.sheet] < 0) {
+      sheet_pos_[k.sheet] = int32_t(sheets_.size());
+      sheets_.emplace_back();
+      sheets_.back().first = slot;
+    }
+    SheetCells& s = sheets_.back();
+    s.last = slot + 1;
+    s.cols[k.col >> 6] |= uint64_t(1) << (k.col & 63);
+  }
+
+  for (SheetCells& s : sheets_) {
+    const uint32_t bands = model::band_of_row(keys_[s.last - 1].row) + 1;
+    s.band_start.assign(size_t(bands) + 1, s.last);
+    // Filled from the end so that a band without cells starts where the next
+    // band does.
+    for (uint32_t slot = s.last; slot-- > s.first;) s.band_start[model::band_of_row(keys_[slot].row)] = slot;
+    for (uint32_t b = bands; b-- > 0;) s.band_start[b] = std::min(s.band_start[b], s.band_start[b + 1]);
+  }
+}
+
+uint32_t RoundCells::find_in_band(const SheetCells& s, uint32_t row, uint32_t col) const {
+  const uint32_t b = model::band_of_row(row);
+  if (size_t(b) + 1 >= s.band_start.size()) return kNoSlot;
+  const uint64_t* first = row_cols_.data() + s.band_start[b];
+  const uint64_t* last = row_cols_.data() + s.band_start[size_t(b) + 1];
+  const uint64_t want = row_col(row, col);
+  const uint64_t* it = std::lower_bound(first, last, want);
+  return it != last && *it == want ? uint32_t(it - row_cols_.data()) : kNoSlot;
+}
+
+uint32_t RoundCells::lower_bound(const CellKey& key) const {
+  return uint32_t(std::lower_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+}
+
+std::pair<uint32_t, uint32_t> RoundCells::sheet_slots(uint64_t sheet) const {
+  const SheetCells* s = sheet_cells(sheet);
+  return s != nullptr ? std::pair{s->first, s->last} : std::pair{0u, 0u};
+}
+
+bool RoundCells::may_hold(uint64_t sheet, const core::RangeRef& rect) const {
+  const SheetCells* s = sheet_cells(sheet);
+  if (s == nullptr || rect.start.col > core::kLastCol) return false;
+  const uint32_t c1 = rect.start.col, c2 = std::min(rect.end.col, core::kLastCol);
+  for (uint32_t w = c1 >> 6; w <= c2 >> 6; ++w) {
+    uint64_t bits = s->cols[w];
+    if (w == c1 >> 6) bits &= ~uint64_t(0) << (c1 & 63);
+    if (w == c2 >> 6 && (c2 & 63) != 63) bits &= (uint64_t(1) << ((c2 & 63) + 1)) - 1;
+    if (bits != 0) return true;
+  }
+  return false;
+}
+
+void RoundCells::slots_in(uint64_t sheet, const core::RangeRef& rect, std::vector<uint32_t>& out) const {
+  if (!may_hold(sheet, rect)) return;
+  const SheetCells& s = *sheet_cells(sheet);
+  const uint32_t bands = uint32_t(s.band_start.size() - 1);
+  const uint32_t b1 = model::band_of_row(rect.start.row);
+  const uint32_t b2 = std::min(model::band_of_row(rect.end.row), bands - 1);
+  if (b1 >= bands) return;
+  // One search for the rectangle's first row, then a walk to its last.
+  const uint64_t* it =
+      std::lower_bound(row_cols_.data() + s.band_start[b1], row_cols_.data() + s.band_start[size_t(b2) + 1],
+                       row_col(rect.start.row, 0));
+  const uint64_t* end = row_cols_.data() + s.band_start[size_t(b2) + 1];
+  for (; it != end; ++it) {
+    const uint32_t row = uint32_t(*it >> 32), col = uint32_t(*it);
+    if (row > rect.end.row) break;
+    if (col >= rect.start.col && col <= rect.end.col) out.push_back(uint32_t(it - row_cols_.data()));
+  }
+}
+
+}  // namespace calc

@@ -1,0 +1,85 @@
+#pragma once
+
+// The formula cells of one recalculation round: sorted by cell key, each with
+// its formula and parsed tree, numbered by slot (its position in that order).
+// Finding the slot of a position costs one bit test for a column without
+// round cells, else a search among the round cells of one 64-row band.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "calc/eval_types.h"
+#include "core/cell_ref.h"
+#include "formula/expr.h"
+
+namespace model {
+struct Workbook;
+struct Formula;
+}  // namespace model
+
+namespace calc {
+
+inline constexpr uint32_t kNoSlot = UINT32_MAX;
+
+class RoundCells {
+ public:
+  RoundCells() = default;
+  // The keys of `sorted_keys` (sorted, without duplicates) whose sheet index
+  // is valid and whose cell holds a formula with a parsed tree. The workbook
+  // must outlive this and keep those formulas.
+  RoundCells(const model::Workbook& wb, std::span<const CellKey> sorted_keys) { assign(wb, sorted_keys); }
+  // The same, keeping the storage of an earlier round.
+  void assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys);
+
+  uint32_t size() const { return uint32_t(keys_.size()); }
+  const CellKey& key(uint32_t slot) const { return keys_[slot]; }
+  const std::vector<CellKey>& keys() const { return keys_; }
+  const model::Formula& formula(uint32_t slot) const { return *formulas_[slot]; }
+  const formula::Expr& tree(uint32_t slot) const { return *trees_[slot]; }
+
+  // The slot of the cell, or kNoSlot when it is not a cell of the round.
+  uint32_t find(uint64_t sheet, uint32_t row, uint32_t col) const {
+    const SheetCells* s = sheet_cells(sheet);
+    if (s == nullptr || col > core::kLastCol || !(s->cols[col >> 6] >> (col & 63) & 1)) return kNoSlot;
+    return find_in_band(*s, row, col);
+  }
+  // The first slot whose key is not less than `key` (size() when none).
+  uint32_t lower_bound(const CellKey& key) const;
+  // The slots of the sheet: [first, last).
+  std::pair<uint32_t, uint32_t> sheet_slots(uint64_t sheet) const;
+  // Whether some column of the rectangle holds a round cell of the sheet (a
+  // quick test that may answer true for a rectangle without one).
+  bool may_hold(uint64_t sheet, const core::RangeRef& rect) const;
+  // Appends the slots inside the rectangle, in key order.
+  void slots_in(uint64_t sheet, const core::RangeRef& rect, std::vector<uint32_t>& out) const;
+
+ private:
+  struct SheetCells {
+    uint32_t first = 0;  // slots [first, last)
+    uint32_t last = 0;
+    // Slot where each 64-row band starts; one more entry than bands.
+    std::vector<uint32_t> band_start;
+    // Bit c: column c holds a round cell.
+    std::array<uint64_t, (core::kLastCol + 1) / 64> cols{};
+  };
+
+  const SheetCells* sheet_cells(uint64_t sheet) const {
+    if (sheet >= sheet_pos_.size() || sheet_pos_[sheet] < 0) return nullptr;
+    return &sheets_[size_t(sheet_pos_[sheet])];
+  }
+  uint32_t find_in_band(const SheetCells& s, uint32_t row, uint32_t col) const;
+
+  std::vector<CellKey> keys_;
+  std::vector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
+  std::vector<const model::Formula*> formulas_;
+  std::vector<const formula::Expr*> trees_;
+  // Trees parsed afresh for formulas that keep none.
+  std::vector<std::shared_ptr<const formula::Expr>> parsed_;
+  std::vector<SheetCells> sheets_;
+  std::vector<int32_t> sheet_pos_;  // sheet index -> position in sheets_, or -1
+};
+
+}  // namespace calc

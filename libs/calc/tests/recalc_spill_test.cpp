@@ -1,0 +1,267 @@
+// Dynamic arrays through recalculation: spills are written back, blocked
+// spills show #SPILL! and recover when the obstacle goes, shrinking spills
+// clear what they left and recompute its readers, overlapping spills are
+// settled by cell order, and runs that cannot settle in their rounds say so.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/dependency_queries.h"
+#include "model/cell_store.h"
+#include "model/table.h"
+#include "recalc_fixture.h"
+
+namespace {
+
+using recalc_test::Doc;
+using recalc_test::key;
+
+core::RangeRef range(const char* a1) { return core::parse_range_ref(a1).value(); }
+
+std::optional<core::RangeRef> anchor_area(const Doc& d, const char* a1, uint64_t sheet = 0) {
+  const auto& anchors = *d.sheet(sheet).spill_anchors;
+  auto it = anchors.find(recalc_test::ref(a1));
+  if (it == anchors.end()) return std::nullopt;
+  return it->second;
+}
+
+TEST(RecalcSpill, ArrayResultSpillsAndReadersSeeIt) {
+  Doc d;
+  d.put("A1", "={1;2;3}*10");
+  d.put("B3", "=A3+1");  // read directly, before the anchor exists
+  d.put("C1", "=A2*2");
+  d.recalc_all();
+  EXPECT_EQ(d.shown("A1"), "10");
+  EXPECT_EQ(d.shown("A2"), "20");
+  EXPECT_EQ(d.shown("A3"), "30");
+  EXPECT_EQ(anchor_area(d, "A1"), range("A1:A3"));
+  EXPECT_EQ(d.shown("B3"), "31");
+  EXPECT_EQ(d.shown("C1"), "40");
+  EXPECT_EQ(d.sheet().spilled_values->size(), 2u);
+}
+
+TEST(RecalcSpill, BlockedSpillShowsSpillErrorUntilTheObstacleGoes) {
+  Doc d;
+  d.put("A1", "={1;2;3}");
+  d.put("A3", "x");
+  d.put("B1", "=A2+0");
+  d.recalc_all();
+  EXPECT_EQ(d.shown("A1"), "#SPILL!");
+  EXPECT_FALSE(anchor_area(d, "A1"));
+  EXPECT_EQ(d.shown("B1"), "0");
+
+  d.edit("A3", "");  // the only obstacle, two rows below the anchor
+  EXPECT_EQ(d.shown("A1"), "1");
+  EXPECT_EQ(d.shown("A3"), "3");
+  EXPECT_EQ(d.shown("B1"), "2");
+  EXPECT_EQ(anchor_area(d, "A1"), range("A1:A3"));
+
+  d.edit("A2", "7");  // typed into the spill
+  EXPECT_EQ(d.shown("A1"), "#SPILL!");
+  EXPECT_EQ(d.shown("A2"), "7");
+  EXPECT_EQ(d.shown("A3"), "<empty>");
+  EXPECT_EQ(d.shown("B1"), "7");
+}
+
+TEST(RecalcSpill, ObstaclesOfEveryKind) {
+  struct Case {
+    const char* name;
+    const char* anchor;
+    const char* formula;
+    std::function<void(Doc&)> setup;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"style-only cell does not block", "A1", "={1;2}",
+       [](Doc& d) {
+         model::cell_store_set(d.sheet_mut().cells, 1, 0, model::Cell{{}, nullptr, 3});
+       },
+       "1"},
+      {"merged range", "A1", "={1;2}", [](Doc& d) { d.sheet_mut().merges.push_back(range("A2:B2")); },
+       "#SPILL!"},
+      {"anchor inside a table", "B2", "={1;2}",
+       [](Doc& d) {
+         model::Table t;
+         t.name = "T";
+         t.range = range("A1:C9");
+         d.sheet_mut().tables.push_back(t);
+       },
+       "#SPILL!"},
+      {"past the last row", "A1048575", "={1;2}", [](Doc&) {}, "1"},
+      {"past the last row", "A1048576", "={1;2}", [](Doc&) {}, "#SPILL!"},
+      {"past the last column", "XFD1", "={1,2}", [](Doc&) {}, "#SPILL!"},
+      {"one element", "A1", "={5}", [](Doc& d) { d.put("A2", "x"); }, "5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Doc d;
+    c.setup(d);
+    d.put(c.anchor, c.formula);
+    d.recalc_all();
+    EXPECT_EQ(d.shown(c.anchor), c.shown);
+  }
+}
+
+TEST(RecalcSpill, BlanksBecomeZero) {
+  Doc d;
+  d.put("A1", "=C1:C3");
+  d.put("C1", "1");
+  d.put("C3", "3");
+  d.recalc_all();
+  EXPECT_EQ(d.shown("A2"), "0");
+  EXPECT_EQ(d.shown("A3"), "3");
+}
+
+TEST(RecalcSpill, ShrinkingSpillClearsItsTailAndRecomputesReaders) {
+  Doc d;
+  for (int r = 1; r <= 5; ++r) d.put("C" + std::to_string(r), std::to_string(r));
+  d.put("A1", "=C1:C5");
+  d.put("B5", "=A5*10");
+  d.put("B9", "=A4+A5");
+  d.recalc_all();
+  ASSERT_EQ(d.shown("B5"), "50");
+  ASSERT_EQ(d.shown("B9"), "9");
+
+  d.edit("A1", "=C1:C3");
+  EXPECT_EQ(anchor_area(d, "A1"), range("A1:A3"));
+  EXPECT_EQ(d.shown("A3"), "3");
+  EXPECT_EQ(d.shown("A4"), "<empty>");
+  EXPECT_EQ(d.shown("A5"), "<empty>");
+  EXPECT_EQ(d.shown("B5"), "0");
+  EXPECT_EQ(d.shown("B9"), "0");
+
+  d.edit("A1", "=7");  // no longer an array
+  EXPECT_FALSE(anchor_area(d, "A1"));
+  EXPECT_EQ(d.shown("A2"), "<empty>");
+  EXPECT_TRUE(d.sheet().spilled_values->empty());
+}
+
+TEST(RecalcSpill, ChangedSpillRecomputesReadersOfItsArea) {
+  Doc d;
+  d.put("C1", "1");
+  d.put("C2", "2");
+  d.put("A1", "=C1:C2*2");
+  d.put("B2", "=A2+1");
+  d.recalc_all();
+  ASSERT_EQ(d.shown("B2"), "5");
+  const calc::RecalcOutcome out = d.edit("C2", "10");
+  EXPECT_EQ(d.shown("A2"), "20");
+  EXPECT_EQ(d.shown("B2"), "21");
+  // B2 reads A2, not C2: it is found through the changed spill, a round later.
+  EXPECT_EQ(out.rounds, 2u);
+}
+
+TEST(RecalcSpill, SameArrayAgainNeedsNoSecondRound) {
+  Doc d;
+  d.put("C1", "1");
+  d.put("C2", "2");
+  d.put("A1", "=C1:C2");
+  d.put("D1", "=A2");
+  d.recalc_all();
+  const calc::RecalcOutcome out = d.edit("A1", "=C1:C2*1");
+  EXPECT_EQ(out.rounds, 1u);
+  EXPECT_EQ(d.state.evaluated_count, 2u);  // A1, and D1 as a reader of its area
+  EXPECT_EQ(d.shown("D1"), "2");
+}
+
+TEST(RecalcSpill, EarlierAnchorWinsOverlaps) {
+  // B1 spills down B1:B3 and A2 spills A2:B3; they meet at B2 and B3. B1
+  // comes first in cell order, whichever is written first into the sheet.
+  for (bool b1_first : {true, false}) {
+    SCOPED_TRACE(b1_first);
+    Doc d;
+    if (b1_first) d.put("B1", "={10;20;30}");
+    d.put("A2", "={1,2;3,4}");
+    if (!b1_first) d.put("B1", "={10;20;30}");
+    d.put("D5", "=B2+B3");
+    d.recalc_all();
+    EXPECT_EQ(d.shown("B2"), "20");
+    EXPECT_EQ(d.shown("B3"), "30");
+    EXPECT_EQ(d.shown("A2"), "#SPILL!");
+    EXPECT_EQ(d.shown("A3"), "<empty>");
+    EXPECT_EQ(d.shown("D5"), "50");
+  }
+}
+
+TEST(RecalcSpill, TypingOverAnAnchorRemovesItsSpill) {
+  Doc d;
+  d.put("A1", "={1;2;3}");
+  d.put("B1", "=A3*2");
+  d.recalc_all();
+  ASSERT_EQ(d.shown("B1"), "6");
+  d.edit("A1", "hello");
+  EXPECT_EQ(d.shown("A3"), "<empty>");
+  EXPECT_EQ(d.shown("B1"), "0");
+  EXPECT_FALSE(anchor_area(d, "A1"));
+}
+
+TEST(RecalcSpill, RecalcAllStartsFromNoSpills) {
+  Doc d;
+  d.put("A1", "={1;2}");
+  d.recalc_all();
+  d.put("A1", "5");  // changed without telling recalculation
+  d.recalc_all();
+  EXPECT_TRUE(d.sheet().spilled_values->empty());
+  EXPECT_TRUE(d.sheet().spill_anchors->empty());
+}
+
+// Ten anchors in a row, each reading the spill of the one to its right: a
+// round settles one of them, so eight rounds cannot settle all.
+void spill_relay(Doc& d) {
+  d.put("J1", "={1;2}");
+  for (char c = 'I'; c >= 'A'; --c) {
+    const std::string next(1, char(c + 1));
+    d.put(std::string(1, c) + "1", "=" + next + "2*{1;1}");
+  }
+}
+
+TEST(RecalcSpill, RoundsThatRunOutSaySoAndCanBeResumed) {
+  Doc d;
+  spill_relay(d);
+  setenv("TESSARY_PROFILE", "1", 1);
+  testing::internal::CaptureStderr();
+  const calc::RecalcOutcome out = d.recalc_all();
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("TESSARY_PROFILE");
+  EXPECT_EQ(out.rounds, calc::kMaxRecalcRounds);
+  ASSERT_FALSE(out.unsettled.empty());
+  EXPECT_NE(err.find("  stopped after 8 rounds: "), std::string::npos) << err;
+  EXPECT_NE(d.shown("A2"), "2");
+
+  calc::recalc_changed(d.state, d.wb, out.unsettled);
+  for (char c = 'A'; c <= 'J'; ++c) EXPECT_EQ(d.shown(std::string(1, c) + "2"), "2") << c;
+}
+
+TEST(RecalcSpill, TimingLines) {
+  Doc d;
+  d.put("A1", "1");
+  d.put("B1", "=A1+1");
+  d.recalc_all();
+  setenv("TESSARY_PROFILE", "", 1);
+  testing::internal::CaptureStderr();
+  d.edit("A1", "2");
+  const std::string err = testing::internal::GetCapturedStderr();
+  unsetenv("TESSARY_PROFILE");
+  // One round line, one write-back line, then the edit's own line.
+  const std::vector<std::string> starts = {"  round 0: eval 1 formulas ", "  write-back ",
+                                           "recalc: 1 seeds, closure 1 cells "};
+  size_t pos = 0;
+  for (const std::string& s : starts) {
+    const size_t at = err.find(s, pos);
+    ASSERT_NE(at, std::string::npos) << s << " in\n" << err;
+    pos = err.find('\n', at);
+  }
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 3);
+
+  testing::internal::CaptureStderr();
+  d.edit("A1", "3");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
