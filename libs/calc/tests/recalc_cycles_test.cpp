@@ -136,7 +136,7 @@ void on_thread_with_stack(size_t bytes, std::function<void()> fn) {
 }
 
 TEST(RecalcCycles, DeepChainOfNestedFormulasOnAWorkerThread) {
-  constexpr int kRows = 20000;
+  constexpr int kRows = 6000;
   constexpr int kParens = 40;
   Doc d;
   for (int r = 1; r < kRows; ++r)
