@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "calc/large_alloc.h"
 #include "core/cell_ref.h"
 
 namespace calc {
@@ -31,7 +32,7 @@ CellKey unpack(uint64_t p) {
 }
 
 // Least significant digit first, only over the bits some key uses.
-void radix_sort(std::vector<uint64_t>& v, std::vector<uint64_t>& tmp) {
+void radix_sort(LargeVector<uint64_t>& v, LargeVector<uint64_t>& tmp) {
   uint64_t all = 0;
   for (uint64_t x : v) all |= x;
   const unsigned bits = 64 - unsigned(std::countl_zero(all));
@@ -64,7 +65,7 @@ void sort_unique_cell_keys(std::vector<CellKey>& keys) {
     return;
   }
   // Kept by the thread: large sorts come once per recalculation round.
-  thread_local std::vector<uint64_t> packed, tmp;
+  thread_local LargeVector<uint64_t> packed, tmp;
   packed.resize(keys.size());
   for (size_t i = 0; i < keys.size(); ++i) packed[i] = pack(keys[i]);
   radix_sort(packed, tmp);

@@ -21,6 +21,7 @@
 
 #include "calc/eval_context.h"
 #include "calc/eval_types.h"
+#include "calc/large_alloc.h"
 #include "calc/round_cells.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
@@ -42,11 +43,11 @@ inline constexpr uintptr_t kNestedStackBudget = 256 * 1024;
 // The per-cell storage of a round, kept by the driver from round to round
 // so that a large recalculation reuses memory instead of mapping it afresh.
 struct RecalcBuffers {
-  std::vector<uint8_t> state;
-  std::vector<uint8_t> flags;
-  std::vector<core::Value> results;
-  std::vector<core::Value> previous;
-  std::vector<uint8_t> restarts;
+  LargeVector<uint8_t> state;
+  LargeVector<uint8_t> flags;
+  LargeVector<core::Value> results;
+  LargeVector<core::Value> previous;
+  LargeVector<uint8_t> restarts;
 };
 
 class RecalcContext final : public EvalContext {
@@ -132,10 +133,10 @@ class RecalcContext final : public EvalContext {
   const DependencyIndex* index_ = nullptr;
 
   RecalcBuffers own_buffers_;
-  std::vector<uint8_t>& state_;
-  std::vector<uint8_t>& flags_;
-  std::vector<core::Value>& results_;
-  std::vector<core::Value>& previous_;  // iterative only; sized on first use
+  LargeVector<uint8_t>& state_;
+  LargeVector<uint8_t>& flags_;
+  LargeVector<core::Value>& results_;
+  LargeVector<core::Value>& previous_;  // iterative only; sized on first use
   std::map<uint32_t, core::SharedArray> spills_;
   uint32_t spill_rows_max_ = 0;  // most rows of any array in spills_
   std::vector<std::optional<std::optional<core::RangeRef>>> used_ranges_;
@@ -154,7 +155,7 @@ class RecalcContext final : public EvalContext {
   bool read_cycle_value_ = false;
   uintptr_t stack_base_ = 0;
   uint64_t restarted_ = 0;
-  std::vector<uint8_t>& restarts_;  // per slot; sized on the first deferral
+  LargeVector<uint8_t>& restarts_;  // per slot; sized on the first deferral
   bool ordered_by_precedents_ = false;
 };
 

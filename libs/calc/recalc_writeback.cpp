@@ -80,6 +80,9 @@ void write_back_spills(const DependencyIndex& index, model::Workbook& wb, std::s
                        const RecalcContext& context, SpillChanges& changes) {
   const RoundCells& cells = context.cells();
   const auto& spills = context.spills();
+  if (spills.empty() && std::all_of(wb.sheets.begin(), wb.sheets.end(),
+                                    [](const model::SheetSlot& s) { return s->spill_anchors->empty(); }))
+    return;  // no spill to place or take
   SheetWriter sheets(wb);
   std::vector<CellKey> dependents;
   for (const CellKey& s : seeds) {

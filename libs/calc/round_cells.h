@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/eval_types.h"
+#include "calc/large_alloc.h"
 #include "core/cell_ref.h"
 #include "formula/expr.h"
 
@@ -36,7 +37,7 @@ class RoundCells {
 
   uint32_t size() const { return uint32_t(keys_.size()); }
   const CellKey& key(uint32_t slot) const { return keys_[slot]; }
-  const std::vector<CellKey>& keys() const { return keys_; }
+  const LargeVector<CellKey>& keys() const { return keys_; }
   const model::Formula& formula(uint32_t slot) const { return *formulas_[slot]; }
   const formula::Expr& tree(uint32_t slot) const { return *trees_[slot]; }
 
@@ -72,10 +73,11 @@ class RoundCells {
   }
   uint32_t find_in_band(const SheetCells& s, uint32_t row, uint32_t col) const;
 
-  std::vector<CellKey> keys_;
-  std::vector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
-  std::vector<const model::Formula*> formulas_;
-  std::vector<const formula::Expr*> trees_;
+  // Per slot; large rounds get huge-page mappings (see LargeAllocator).
+  LargeVector<CellKey> keys_;
+  LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
+  LargeVector<const model::Formula*> formulas_;
+  LargeVector<const formula::Expr*> trees_;
   // Trees parsed afresh for formulas that keep none.
   std::vector<std::shared_ptr<const formula::Expr>> parsed_;
   std::vector<SheetCells> sheets_;
