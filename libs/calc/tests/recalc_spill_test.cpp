@@ -265,3 +265,43 @@ TEST(RecalcSpill, TimingLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecalcSpill, ReadsInsideTheRoundSeeItsSpills) {
+  Doc d;
+  d.put("A1", "={1,2,3;4,5,6;7,8,9}");
+  d.put("E1", "=B2*100");
+  d.put("E2", "=SUM(A1:C3)");      // a rectangle over the round's spill
+  d.put("E3", "=SUM(A1:A3, C2)");  // parts of it
+  d.put("E4", "=SUM(A1#)");        // the spilled range of the anchor
+  d.put("F9", "=B2");              // computed after the anchor in the first round
+  d.recalc_all();
+  EXPECT_EQ(d.shown("E1"), "500");
+  EXPECT_EQ(d.shown("E2"), "45");
+  EXPECT_EQ(d.shown("E3"), "18");
+  EXPECT_EQ(d.shown("E4"), "45");
+  EXPECT_EQ(d.shown("F9"), "5");
+
+  d.edit("A1", "={1,1;1,1}");  // shrinks to 2 x 2
+  EXPECT_EQ(d.shown("E2"), "4");
+  EXPECT_EQ(d.shown("E3"), "2");
+  EXPECT_EQ(d.shown("E4"), "4");
+  EXPECT_EQ(d.shown("C3"), "<empty>");
+}
+
+TEST(RecalcSpill, SumOverPlainCellsAndFormulasOfTheRound) {
+  Doc d;
+  for (int r = 1; r <= 100; ++r) {
+    d.put("A" + std::to_string(r), std::to_string(r));
+    d.put("B" + std::to_string(r), "=A" + std::to_string(r) + "*2");
+  }
+  d.put("C1", "=SUM(B1:B100)");  // before its precedents in cell order
+  d.recalc_all();
+  EXPECT_EQ(d.shown("C1"), "10100");
+  d.edit("A100", "0");
+  EXPECT_EQ(d.shown("C1"), "9900");
+  EXPECT_EQ(d.state.evaluated_count, 2u);
+}
+
+}  // namespace
