@@ -177,6 +177,23 @@ TEST(RecalcCycles, IterationPassesFollowMaxIterations) {
   }
 }
 
+TEST(RecalcCycles, IterativeRingLongerThanTheNestingLimit) {
+  // A1 reads A2, ..., A100 reads A1. The first pass reads A1's stored value
+  // (none: 0) where the ring closes, whatever the computations in between.
+  Doc d;
+  d.wb.calc.iterative = true;
+  model::set_max_iterations(d.wb.calc, 1);
+  reading_next_row(d, 100, true);
+  d.recalc_all();
+  EXPECT_EQ(d.shown("A100"), "1");
+  EXPECT_EQ(d.shown("A50"), "51");
+  EXPECT_EQ(d.shown("A1"), "100");
+
+  model::set_max_iterations(d.wb.calc, 3);
+  d.recalc_all();  // three more passes around the ring, from the stored 100
+  EXPECT_EQ(d.shown("A1"), "400");
+}
+
 TEST(RecalcCycles, IterativeCycleReadsStoredValueFirst) {
   Doc d;
   d.wb.calc.iterative = true;
