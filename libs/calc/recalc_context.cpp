@@ -159,7 +159,7 @@ Value RecalcContext::run_formula(uint32_t slot) {
     --frame.depth;
     value = result_to_value(frame, std::move(result));
   }
-  if (const auto& area = cells_.formula(slot).array) value = fit_to_area(value, *area);
+  if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
 
   --depth_;
   if (iterative) eval_stack_.pop_back();

@@ -17,13 +17,12 @@ uint64_t row_col(uint32_t row, uint32_t col) { return uint64_t(row) << 32 | col;
 void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys) {
   keys_.clear();
   row_cols_.clear();
-  formulas_.clear();
   trees_.clear();
+  arrays_.clear();
   parsed_.clear();
   sheets_.clear();
   keys_.reserve(sorted_keys.size());
   row_cols_.reserve(sorted_keys.size());
-  formulas_.reserve(sorted_keys.size());
   trees_.reserve(sorted_keys.size());
   sheet_pos_.assign(wb.sheets.size(), -1);
 
@@ -57,8 +56,8 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     const uint32_t slot = uint32_t(keys_.size());
     keys_.push_back(k);
     row_cols_.push_back(row_col(k.row, k.col));
-    formulas_.push_back(f->get());
     trees_.push_back(tree);
+    if ((*f)->array) arrays_.emplace_back(slot, *(*f)->array);
     if (sheet_pos_[k.sheet] < 0) {
       sheet_pos_[k.sheet] = int32_t(sheets_.size());
       sheets_.emplace_back();
@@ -87,6 +86,14 @@ uint32_t RoundCells::find_in_band(const SheetCells& s, uint32_t row, uint32_t co
   const uint64_t want = row_col(row, col);
   const uint64_t* it = std::lower_bound(first, last, want);
   return it != last && *it == want ? uint32_t(it - row_cols_.data()) : kNoSlot;
+}
+
+const core::RangeRef* RoundCells::array_area(uint32_t slot) const {
+  if (arrays_.empty()) return nullptr;
+  auto it =
+      std::lower_bound(arrays_.begin(), arrays_.end(), slot,
+                       [](const std::pair<uint32_t, core::RangeRef>& a, uint32_t s) { return a.first < s; });
+  return it != arrays_.end() && it->first == slot ? &it->second : nullptr;
 }
 
 uint32_t RoundCells::lower_bound(const CellKey& key) const {

@@ -38,8 +38,9 @@ class RoundCells {
   uint32_t size() const { return uint32_t(keys_.size()); }
   const CellKey& key(uint32_t slot) const { return keys_[slot]; }
   const LargeVector<CellKey>& keys() const { return keys_; }
-  const model::Formula& formula(uint32_t slot) const { return *formulas_[slot]; }
   const formula::Expr& tree(uint32_t slot) const { return *trees_[slot]; }
+  // The range of a legacy array formula anchored at the slot, if it is one.
+  const core::RangeRef* array_area(uint32_t slot) const;
 
   // The slot of the cell, or kNoSlot when it is not a cell of the round.
   uint32_t find(uint64_t sheet, uint32_t row, uint32_t col) const {
@@ -76,8 +77,10 @@ class RoundCells {
   // Per slot; large rounds get huge-page mappings (see LargeAllocator).
   LargeVector<CellKey> keys_;
   LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
-  LargeVector<const model::Formula*> formulas_;
   LargeVector<const formula::Expr*> trees_;
+  // Slots holding legacy array formulas, ascending, with their ranges: kept
+  // apart so that computing a cell never has to read its formula record.
+  std::vector<std::pair<uint32_t, core::RangeRef>> arrays_;
   // Trees parsed afresh for formulas that keep none.
   std::vector<std::shared_ptr<const formula::Expr>> parsed_;
   std::vector<SheetCells> sheets_;

@@ -305,3 +305,21 @@ TEST(RecalcSpill, SumOverPlainCellsAndFormulasOfTheRound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecalcSpill, LegacyArrayFormulaFillsItsRange) {
+  Doc d;
+  d.put("C1", "5");
+  d.put("C2", "6");
+  model::Formula f = model::formula_from_text("=C1:C2*2");
+  f.array = range("A1:A3");
+  model::sheet_set_cell(d.sheet_mut(), 0, 0,
+                        model::new_formula_cell(std::make_shared<const model::Formula>(f)));
+  d.recalc_all();
+  EXPECT_EQ(d.shown("A1"), "10");
+  EXPECT_EQ(d.shown("A2"), "12");
+  EXPECT_EQ(d.shown("A3"), "#N/A");  // the range is longer than the result
+}
+
+}  // namespace
