@@ -93,14 +93,25 @@ class WorkspaceLease {
     ws_ = kept.in_use ? &own_ : &kept;
     ws_->in_use = true;
   }
-  ~WorkspaceLease() { ws_->in_use = false; }
+  // A workspace far larger than this run needed is let go, so that one
+  // huge recalculation does not hold its memory for the rest of the session.
+  ~WorkspaceLease() {
+    if (ws_->buffers.results.capacity() > 4 * peak_ + kKeptSlots) {
+      ws_->cells = RoundCells();
+      ws_->buffers = RecalcBuffers();
+    }
+    ws_->in_use = false;
+  }
   WorkspaceLease(const WorkspaceLease&) = delete;
   WorkspaceLease& operator=(const WorkspaceLease&) = delete;
   RoundWorkspace* operator->() { return ws_; }
+  void note_round_size(size_t cells) { peak_ = std::max(peak_, cells); }
 
  private:
+  static constexpr size_t kKeptSlots = 1 << 16;
   RoundWorkspace own_;
   RoundWorkspace* ws_;
+  size_t peak_ = 0;
 };
 
 }  // namespace
@@ -116,6 +127,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     if (seeds.empty()) break;
     sort_unique_cell_keys(seeds);
     cells.assign(wb, seeds);
+    workspace.note_round_size(cells.size());
     const double now = round_now(state);
     uint64_t random_state = state.rng_state;
     const double started = wall_clock_ms();
