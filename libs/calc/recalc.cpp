@@ -75,8 +75,7 @@ std::vector<CellKey> rescan_name_dependents(CalcState& state, const model::Workb
     auto tree = formula_tree_at(wb, k);
     if (!tree) continue;
     PrecedentRecord record = scan_precedents(wb, k.sheet, k.row, k.col, *tree);
-    auto it = state.index.formulas.find(k);
-    if (it != state.index.formulas.end() && it->second == record) continue;
+    if (holds_record(state.index, k, record)) continue;
     set_formula_precedents(state.index, k, std::move(record));
     moved.push_back(k);
   }
