@@ -1,0 +1,107 @@
+#include "engine/params.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/ascii.h"
+
+namespace engine {
+
+namespace {
+
+const nlohmann::json* member(const nlohmann::json& params, std::string_view key) {
+  if (!params.is_object()) return nullptr;
+  auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+bool is_password_key(std::string_view key) {
+  constexpr std::string_view kSuffix = "Password";
+  return key == "password" || (key.size() >= kSuffix.size() && key.substr(key.size() - kSuffix.size()) == kSuffix);
+}
+
+}  // namespace
+
+EngineError invalid_params_error_owned(std::string_view subject, std::string message) {
+  return EngineError{EngineErrorKind::InvalidParams, std::string(subject), std::move(message)};
+}
+
+std::optional<bool> params_bool(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* m = member(params, key);
+  if (!m || !m->is_boolean()) return std::nullopt;
+  return m->get<bool>();
+}
+
+std::optional<double> params_f64(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* m = member(params, key);
+  if (!m || !m->is_number()) return std::nullopt;
+  return m->get<double>();
+}
+
+std::optional<std::string_view> params_str(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* m = member(params, key);
+  if (!m || !m->is_string()) return std::nullopt;
+  return std::string_view(m->get_ref<const std::string&>());
+}
+
+std::optional<uint32_t> params_u32(const nlohmann::json& params, std::string_view key) {
+  const nlohmann::json* m = member(params, key);
+  if (!m) return std::nullopt;
+  uint64_t n;
+  if (m->is_number_unsigned()) {
+    n = m->get<uint64_t>();
+  } else if (m->is_number_integer()) {
+    int64_t v = m->get<int64_t>();
+    if (v < 0) return std::nullopt;
+    n = uint64_t(v);
+  } else {
+    return std::nullopt;
+  }
+  return n > UINT32_MAX ? UINT32_MAX : uint32_t(n);
+}
+
+SheetPrefixSplit split_sheet_prefix(std::string_view text) {
+  size_t bang = text.rfind('!');
+  if (bang == std::string_view::npos) return {std::nullopt, text};
+  std::string_view name = text.substr(0, bang);
+  while (!name.empty() && name.front() == '\'') name.remove_prefix(1);
+  while (!name.empty() && name.back() == '\'') name.remove_suffix(1);
+  std::string unquoted;
+  unquoted.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    unquoted.push_back(name[i]);
+    if (name[i] == '\'' && i + 1 < name.size() && name[i + 1] == '\'') ++i;
+  }
+  return {std::move(unquoted), text.substr(bang + 1)};
+}
+
+std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& params) {
+  auto text = params_str(params, "mode");
+  if (!text) text = params_str(params, "anchorMode");
+  if (!text) return std::nullopt;
+  std::string key;
+  key.reserve(text->size());
+  for (char c : *text) {
+    if (c == ' ' || c == '\'' || c == '-' || c == '_') continue;
+    key.push_back(core::ascii_lower(c));
+  }
+  // The first form ends in "andcells" where the other two end in "withcells";
+  // callers and stored scripts rely on exactly these spellings.
+  if (key == "moveandsize" || key == "moveandsizeandcells" || key == "twocell") return model::AnchorMode::MoveAndSize;
+  if (key == "moveonly" || key == "movebutdontsize" || key == "movebutdontsizewithcells" || key == "onecell")
+    return model::AnchorMode::MoveOnly;
+  if (key == "absolute" || key == "none" || key == "dontmoveorsize" || key == "dontmoveorsizewithcells")
+    return model::AnchorMode::Absolute;
+  return std::nullopt;
+}
+
+nlohmann::json json_value_clone(const nlohmann::json& params) {
+  if (!params.is_object()) return params;
+  nlohmann::json copy = nlohmann::json::object();
+  for (auto it = params.begin(); it != params.end(); ++it) {
+    if (is_password_key(it.key())) continue;
+    copy.emplace(it.key(), it.value());
+  }
+  return copy;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+// Reading a command's JSON parameters: typed members, the sheet, cell and
+// ranges a command works on, the anchor mode of drawing objects, and the copy
+// of the parameters that the action journal keeps.
+//
+// The member readers look inside the value only when it is an object; any
+// other value behaves like an object without members. No reader converts
+// between JSON types. Keys are case-sensitive.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/cell_ref.h"
+#include "engine/engine_error.h"
+#include "engine/document.h"
+#include "model/drawing.h"
+
+namespace model {
+struct Workbook;
+struct Sheet;
+}  // namespace model
+
+namespace engine {
+
+// InvalidParams with a message already formatted, taken over without a copy.
+EngineError invalid_params_error_owned(std::string_view subject, std::string message);
+
+// ---- Members ------------------------------------------------------------------
+std::optional<bool> params_bool(const nlohmann::json& params, std::string_view key);
+// Any JSON number: unsigned, negative or with a fraction.
+std::optional<double> params_f64(const nlohmann::json& params, std::string_view key);
+// Borrowed from the parameter value.
+std::optional<std::string_view> params_str(const nlohmann::json& params, std::string_view key);
+// A number stored as a non-negative integer, saturated at 4294967295; 3.0,
+// -1 and "7" give nothing.
+std::optional<uint32_t> params_u32(const nlohmann::json& params, std::string_view key);
+
+// ---- References ------------------------------------------------------------------
+struct SheetPrefixSplit {
+  std::optional<std::string> sheet;  // none without a "!"
+  std::string_view reference;        // the text after the last "!"
+};
+// 'My Sheet'!A1 gives My Sheet and A1; 'It''s'!B2 gives It's and B2. Every
+// leading and trailing quote of the name goes, then each '' reads as '.
+SheetPrefixSplit split_sheet_prefix(std::string_view text);
+
+// ---- Targets ------------------------------------------------------------------
+// These read the active document's workbook and selection; pass null for
+// both when no workbook is open.
+
+// The index of the sheet the command works on: "sheet" as a name (ASCII case
+// folded) or a non-negative index, else the sheet prefix of "range" or
+// "cell", else the workbook's active sheet.
+Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohmann::json& params);
+
+// The cell under `key`, none when the member is absent or null. A sheet
+// prefix must name `sheet_index`.
+Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* workbook,
+                                                           const nlohmann::json& params, std::string_view key,
+                                                           size_t sheet_index);
+// parse_cell_param for the workbook's active sheet.
+Outcome<std::optional<core::CellRef>> parse_cell_param_active(const model::Workbook* workbook,
+                                                                  const nlohmann::json& params,
+                                                                  std::string_view key);
+
+// The ranges of "range", else of "cell" (sheet prefix dropped, cut at every
+// comma), else a copy of the selection's ranges.
+Outcome<std::vector<core::RangeRef>> resolve_ranges(const Selection* selection, const nlohmann::json& params);
+// The first of resolve_ranges, or A1 when there is none.
+Outcome<core::RangeRef> first_target_range(const Selection* selection, const nlohmann::json& params);
+
+// The sheet of a transaction's working copy for writing (copied on first
+// write when shared); "no such sheet" for an index outside the list.
+Outcome<model::Sheet*> sheet_mut_or_error(model::Workbook& workbook, size_t sheet_index);
+
+// "mode", else "anchorMode", read leniently ("Move but don't size with
+// cells", "oneCell", ...); none for a missing member or an unknown text.
+std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& params);
+
+// ---- Journal ------------------------------------------------------------------
+// A copy of the parameters without the top-level members whose key is
+// "password" or ends in "Password", so that no password reaches the journal.
+nlohmann::json json_value_clone(const nlohmann::json& params);
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+// The estimated width of a text in screen pixels, from a fixed table of
+// character widths instead of font metrics, so that fitting rows and columns
+// needs no font loading.
+
+#include <string_view>
+
+namespace engine {
+
+// The sum of the characters' em fractions times the size in points, times
+// 1.07 when bold, converted at 96 pixels to 72 points. Empty text gives 0.
+float estimate_text_width(std::string_view text, float font_size, bool bold);
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/transaction.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
+#include "engine/row_autofit.h"
+#include "engine/table_names.h"
+#include "engine/transaction_profile.h"
+#include "engine/workbook_copy.h"
+
+namespace engine {
+
+namespace {
+
+void recalculate(EditContext& ctx, calc::CalcState& state) {
+  if (ctx.structure_changed) {
+    calc::rebuild_dependency_index(state, ctx.workbook);
+    calc::recalc_all(state, ctx.workbook);
+    return;
+  }
+  std::vector<calc::CellKey> keys;
+  keys.reserve(ctx.changed.size());
+  for (const model::CellKey& k : ctx.changed) keys.push_back({k.sheet, k.row, k.col});
+  calc::recalc_changed(state, ctx.workbook, keys);
+}
+
+void refit_rows(EditContext& ctx) {
+  if (ctx.changed.size() <= kMaxChangedCellsToRefit) {
+    ctx.rows_to_refit.reserve(ctx.rows_to_refit.size() + ctx.changed.size());
+    for (const model::CellKey& k : ctx.changed) ctx.rows_to_refit.push_back({k.sheet, k.row});
+  }
+  std::sort(ctx.rows_to_refit.begin(), ctx.rows_to_refit.end());
+  dedup_sheet_rows(ctx.rows_to_refit);
+  for (const SheetRow& r : ctx.rows_to_refit) autofit_row_height(ctx.workbook, r.sheet, r.row);
+}
+
+}  // namespace
+
+Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync tables) {
+  if (!target.workbook) return no_workbook_error();
+  const TransactionClock clock;  // reads TESSARY_PROFILE anew for every transaction
+
+  Selection working_selection = target.selection;
+  EditContext ctx{clone_workbook(*target.workbook), {}, {}, working_selection};
+
+  Outcome<nlohmann::json> result = change(ctx);
+  if (!result) return result;
+
+  if (tables == TableSync::Run) sync_table_columns(ctx);
+  if (!ctx.skip_protection_check) {
+    if (auto refusal = check_protected_cells(*target.workbook, ctx.workbook, target.unlocked_ranges))
+      return std::move(*refusal);
+  }
+  if (!ctx.structure_changed) {
+    if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets)) return std::move(*refusal);
+  }
+
+  if (clock.on()) std::fprintf(stderr, "commit: edit %s, %zu changed\n", clock.elapsed_text().c_str(), ctx.changed.size());
+  recalculate(ctx, target.calc);
+  if (clock.on()) std::fprintf(stderr, "commit: + recalc %s\n", clock.elapsed_text().c_str());
+  refit_rows(ctx);
+  if (clock.on()) std::fprintf(stderr, "commit: + rows %s\n", clock.elapsed_text().c_str());
+
+  target.workbook = std::make_shared<const model::Workbook>(std::move(ctx.workbook));
+  target.selection = std::move(working_selection);
+  return result;
+}
+
+}  // namespace engine
