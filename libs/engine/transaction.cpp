@@ -26,10 +26,7 @@ void recalculate(EditContext& ctx, calc::CalcState& state) {
     calc::recalc_all(state, ctx.workbook);
     return;
   }
-  std::vector<calc::CellKey> keys;
-  keys.reserve(ctx.changed.size());
-  for (const model::CellKey& k : ctx.changed) keys.push_back({k.sheet, k.row, k.col});
-  calc::recalc_changed(state, ctx.workbook, keys);
+  calc::recalc_changed(state, ctx.workbook, ctx.changed);
 }
 
 void refit_rows(EditContext& ctx) {
