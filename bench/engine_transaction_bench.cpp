@@ -1,15 +1,16 @@
 // The edit transaction end to end: copy, change, checks, recalculation of the
 // dependents, row refit and publishing.
 //
-// BM_OneCellEdit: a workbook of 10 sheets of N numeric cells each (N/64 rows
-// by 64 columns; N = 1,000 / 10,000 / 100,000 / 1,000,000, so 10,000 to
+// BM_OneCellEdit: a workbook of 10 sheets of N numeric cells each (N/10 rows
+// by 10 columns; N = 1,000 / 10,000 / 100,000 / 1,000,000, so 10,000 to
 // 10,000,000 cells in all) in which one constant has 10 dependent formulas.
 // Each iteration enters a new number into that constant through the cell
-// entry transaction. The median should stay under 200 microseconds and flat
-// across the sizes.
+// entry transaction, the previous 100 workbooks kept as the undo history
+// keeps them. The median should stay under 200 microseconds and flat across
+// the sizes.
 //
 // BM_UndoHistoryMemory: 100 single-cell edits of a 1,000,000-cell sheet
-// (15,625 rows by 64 columns), every previous workbook kept alive as the undo
+// (100,000 rows by 10 columns), every previous workbook kept alive as the undo
 // history keeps it; reports the heap they add.
 #include <benchmark/benchmark.h>
 
@@ -23,8 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calc/calc_state.h"
-#include "calc/recalc.h"
+#include "engine/engine.h"
 #include "engine/cmd/cells/cell_entry.h"
 #include "engine/transaction.h"
 #include "model/formula_tree.h"
@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr uint32_t kColumns = 64;
+constexpr uint32_t kColumns = 10;
 
 model::Workbook numbers_workbook(size_t sheets, uint32_t cells_per_sheet) {
   model::Workbook wb = model::new_workbook_model();
@@ -49,18 +49,11 @@ model::Workbook numbers_workbook(size_t sheets, uint32_t cells_per_sheet) {
   return wb;
 }
 
-struct Document {
-  engine::WorkbookPtr workbook;
-  engine::Selection selection = engine::selection_at({0, 0});
-  calc::CalcState calc;
-
-  explicit Document(model::Workbook wb) {
-    calc::rebuild_dependency_index(calc, wb);
-    calc::recalc_all(calc, wb);
-    workbook = std::make_shared<const model::Workbook>(std::move(wb));
-  }
-  engine::EditTarget target() { return engine::EditTarget{workbook, selection, {}, calc}; }
-};
+engine::Engine engine_with(model::Workbook wb) {
+  engine::Engine engine = engine::engine_new();
+  engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
+  return engine;
+}
 
 void BM_OneCellEdit(benchmark::State& state) {
   const uint32_t per_sheet = uint32_t(state.range(0));
@@ -71,15 +64,19 @@ void BM_OneCellEdit(benchmark::State& state) {
     auto f = std::make_shared<const model::Formula>(model::formula_from_text("=Sheet1!A1*" + std::to_string(k + 1)));
     model::cell_store_set(sheet.cells, k, kColumns + 2, model::Cell{core::Value(), f, 0});
   }
-  Document doc(std::move(wb));
+  engine::Engine engine = engine_with(std::move(wb));
 
+  // The previous workbooks stay alive as the undo history keeps them: the
+  // newest 100.
+  std::vector<engine::WorkbookPtr> undo(100);
   std::vector<double> micros;
   std::string input;
   uint64_t n = 0;
   for (auto _ : state) {
+    undo[n % undo.size()] = engine.documents[0].workbook;
     input = std::to_string(++n);
     const auto start = std::chrono::steady_clock::now();
-    auto r = engine::run_edit_cell_set(doc.target(),
+    auto r = engine::run_edit_cell_set(engine,
                                        engine::CellEntryRequest{false, 0, 0, core::CellRef{0, 0}, input, std::nullopt});
     const auto end = std::chrono::steady_clock::now();
     if (!r.ok()) state.SkipWithError("edit failed");
@@ -100,17 +97,17 @@ size_t heap_in_use() {
 void BM_UndoHistoryMemory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Document doc(numbers_workbook(1, 1'000'000));
+    engine::Engine engine = engine_with(numbers_workbook(1, 1'000'000));
     std::vector<engine::WorkbookPtr> history;
     history.reserve(100);
     malloc_trim(0);
     const size_t before = heap_in_use();
     state.ResumeTiming();
     for (uint32_t i = 0; i < 100; ++i) {
-      history.push_back(doc.workbook);
-      const core::CellRef cell{(i * 7919u) % 15'625u, (i * 31u) % kColumns};
+      history.push_back(engine.documents[0].workbook);
+      const core::CellRef cell{(i * 7919u) % (1'000'000u / kColumns), (i * 31u) % kColumns};
       const std::string input = std::to_string(i);
-      auto r = engine::run_edit_cell_set(doc.target(),
+      auto r = engine::run_edit_cell_set(engine,
                                          engine::CellEntryRequest{false, 0, 0, cell, input, std::nullopt});
       if (!r.ok()) state.SkipWithError("edit failed");
     }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "engine/journal.h"
 
 namespace engine {
 
@@ -12,11 +13,6 @@ const nlohmann::json* member(const nlohmann::json& params, std::string_view key)
   if (!params.is_object()) return nullptr;
   auto it = params.find(key);
   return it == params.end() ? nullptr : &*it;
-}
-
-bool is_password_key(std::string_view key) {
-  constexpr std::string_view kSuffix = "Password";
-  return key == "password" || (key.size() >= kSuffix.size() && key.substr(key.size() - kSuffix.size()) == kSuffix);
 }
 
 }  // namespace
@@ -95,12 +91,8 @@ std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& p
 }
 
 nlohmann::json json_value_clone(const nlohmann::json& params) {
-  if (!params.is_object()) return params;
-  nlohmann::json copy = nlohmann::json::object();
-  for (auto it = params.begin(); it != params.end(); ++it) {
-    if (is_password_key(it.key())) continue;
-    copy.emplace(it.key(), it.value());
-  }
+  nlohmann::json copy = params;
+  strip_passwords(copy);
   return copy;
 }
 

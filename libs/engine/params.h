@@ -29,6 +29,8 @@ struct Sheet;
 
 namespace engine {
 
+struct Engine;
+
 // InvalidParams with a message already formatted, taken over without a copy.
 EngineError invalid_params_error_owned(std::string_view subject, std::string message);
 
@@ -52,8 +54,16 @@ struct SheetPrefixSplit {
 SheetPrefixSplit split_sheet_prefix(std::string_view text);
 
 // ---- Targets ------------------------------------------------------------------
-// These read the active document's workbook and selection; pass null for
-// both when no workbook is open.
+// Each reads the engine's active document; the forms below it take that
+// document's workbook and selection directly, null when no workbook is open.
+
+Outcome<size_t> resolve_sheet_param(const Engine& engine, const nlohmann::json& params);
+Outcome<std::optional<core::CellRef>> parse_cell_param(const Engine& engine, const nlohmann::json& params,
+                                                       std::string_view key, size_t sheet_index);
+Outcome<std::optional<core::CellRef>> parse_cell_param_active(const Engine& engine, const nlohmann::json& params,
+                                                              std::string_view key);
+Outcome<std::vector<core::RangeRef>> resolve_ranges(const Engine& engine, const nlohmann::json& params);
+Outcome<core::RangeRef> first_target_range(const Engine& engine, const nlohmann::json& params);
 
 // The index of the sheet the command works on: "sheet" as a name (ASCII case
 // folded) or a non-negative index, else the sheet prefix of "range" or
@@ -85,8 +95,9 @@ Outcome<model::Sheet*> sheet_mut_or_error(model::Workbook& workbook, size_t shee
 std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& params);
 
 // ---- Journal ------------------------------------------------------------------
-// A copy of the parameters without the top-level members whose key is
-// "password" or ends in "Password", so that no password reaches the journal.
+// A copy of the parameters for the action journal, without any member, at
+// any depth, whose key ends in "password" (letters compared without case):
+// no password given to a command reaches the journal.
 nlohmann::json json_value_clone(const nlohmann::json& params);
 
 }  // namespace engine

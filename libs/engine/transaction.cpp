@@ -11,6 +11,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
+#include "engine/engine.h"
 #include "engine/row_autofit.h"
 #include "engine/table_names.h"
 #include "engine/transaction_profile.h"
@@ -69,6 +70,12 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
   target.workbook = std::make_shared<const model::Workbook>(std::move(ctx.workbook));
   target.selection = std::move(working_selection);
   return result;
+}
+
+Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync tables) {
+  if (!engine.has_active_document()) return no_workbook_error();
+  Document& doc = engine.documents[engine.active];
+  return run_edit(EditTarget{doc.workbook, doc.selection, doc.unlocked_ranges, doc.calc}, change, tables);
 }
 
 }  // namespace engine

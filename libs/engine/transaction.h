@@ -26,6 +26,8 @@ struct CalcState;
 
 namespace engine {
 
+struct Engine;
+
 // The change of one command: called once with the context; returns the
 // command's result value or its error.
 using EditChange = formula::FunctionRef<Outcome<nlohmann::json>(EditContext&)>;
@@ -50,5 +52,8 @@ enum class TableSync : uint8_t {
 };
 
 Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync tables = TableSync::Run);
+
+// run_edit on the engine's active document; NoWorkbook when none is open.
+Outcome<nlohmann::json> run_edit(Engine& engine, EditChange change, TableSync tables = TableSync::Run);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/engine.h"
 #include "engine/params.h"
 #include "model/workbook.h"
 
@@ -232,9 +233,27 @@ TEST(ParamsAnchorMode, LenientSpellings) {
 
 TEST(ParamsJournal, PasswordsNeverReachTheCopy) {
   json p = json::parse(R"({"password":"x","sheet":"S","openPassword":"y","Password":"z","PASSWORD":"k",
-                           "passwords":1,"userPassword":"u","inner":{"password":"kept"}})");
+                           "passwords":1,"userPassword":"u","inner":{"password":"nested","keep":2},
+                           "list":[{"rangePassword":"r","title":"t"}]})");
   json copy = engine::json_value_clone(p);
-  EXPECT_EQ(copy, json::parse(R"({"sheet":"S","PASSWORD":"k","passwords":1,"inner":{"password":"kept"}})"));
+  EXPECT_EQ(copy, json::parse(R"({"sheet":"S","passwords":1,"inner":{"keep":2},"list":[{"title":"t"}]})"));
+  EXPECT_EQ(p["inner"]["password"], "nested");  // the parameters themselves are left alone
   EXPECT_EQ(engine::json_value_clone(json::array({1, 2})), json::array({1, 2}));
   EXPECT_EQ(engine::json_value_clone(json("password")), json("password"));
+}
+
+TEST(ParamsTargets, EngineFormsReadTheActiveDocument) {
+  engine::Engine none = engine::engine_new();
+  EXPECT_EQ(engine::resolve_sheet_param(none, json::object()).error().kind, EngineErrorKind::NoWorkbook);
+  EXPECT_EQ(engine::resolve_ranges(none, json::object()).error().kind, EngineErrorKind::NoWorkbook);
+  EXPECT_EQ(engine::parse_cell_param_active(none, json::object(), "cell").error().kind, EngineErrorKind::NoWorkbook);
+
+  engine::Engine eng = engine::engine_new();
+  engine::add_document(eng, engine::document_new(three_sheets(), std::nullopt, "Book1"));
+  eng.documents[0].selection = engine::Selection{{rr("B2:C3")}, {1, 1}, {1, 1}};
+  EXPECT_EQ(engine::resolve_sheet_param(eng, json{{"sheet", "SHEET2"}}).value(), 1u);
+  EXPECT_EQ(engine::resolve_ranges(eng, json::object()).value(), std::vector<core::RangeRef>{rr("B2:C3")});
+  EXPECT_EQ(engine::first_target_range(eng, json{{"cell", "D4"}}).value(), rr("D4"));
+  EXPECT_EQ(engine::parse_cell_param(eng, json{{"at", "Sheet2!A2"}}, "at", 1).value(), (core::CellRef{1, 0}));
+  EXPECT_EQ(engine::parse_cell_param_active(eng, json{{"at", "A2"}}, "at").value(), (core::CellRef{1, 0}));
 }

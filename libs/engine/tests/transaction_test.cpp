@@ -4,10 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "calc/calc_state.h"
-#include "calc/recalc.h"
 #include "cell_fixture.h"
 #include "engine/cmd/cells/cell_entry.h"
+#include "engine/engine.h"
 #include "engine/transaction.h"
 #include "engine/transaction_profile.h"
 #include "model/sheet_cells.h"
@@ -17,25 +16,19 @@ using nlohmann::json;
 
 namespace {
 
-// A document as the transaction sees it.
+// An engine with one open document.
 struct Doc {
-  engine::WorkbookPtr workbook;
-  engine::Selection selection = engine::selection_at({0, 0});
-  std::vector<engine::UnlockedRange> unlocked;
-  calc::CalcState calc;
+  engine::Engine engine = engine::engine_new();
 
-  explicit Doc(model::Workbook wb) {
-    calc::rebuild_dependency_index(calc, wb);
-    calc::recalc_all(calc, wb);
-    workbook = std::make_shared<const model::Workbook>(std::move(wb));
-  }
-  engine::EditTarget target() { return engine::EditTarget{workbook, selection, unlocked, calc}; }
+  explicit Doc(model::Workbook wb) { engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1")); }
+  engine::Document& doc() { return engine.documents[engine.active]; }
+  const engine::WorkbookPtr& workbook() { return doc().workbook; }
   engine::Outcome<json> set(std::string_view a1, std::string_view input) {
-    return engine::run_edit_cell_set(target(), engine::CellEntryRequest{false, 0, 0, at(a1), input, std::nullopt});
+    return engine::run_edit_cell_set(engine, engine::CellEntryRequest{false, 0, 0, at(a1), input, std::nullopt});
   }
-  core::Value value(std::string_view a1, size_t sheet = 0) const {
+  core::Value value(std::string_view a1, size_t sheet = 0) {
     core::CellRef c = at(a1);
-    return model::cell_value(*workbook->sheets[sheet], c.row, c.col);
+    return model::cell_value(*workbook()->sheets[sheet], c.row, c.col);
   }
 };
 
@@ -55,16 +48,16 @@ model::Workbook numbers_workbook(size_t sheets, uint32_t rows) {
 
 TEST(Transaction, OneCellEditCopiesOneBand) {
   Doc doc(numbers_workbook(2, 15'625));  // two sheets of 1,000,000 cells
-  const engine::WorkbookPtr before = doc.workbook;
+  const engine::WorkbookPtr before = doc.workbook();
   ASSERT_TRUE(doc.set("C70", "-1").ok());
-  ASSERT_NE(doc.workbook, before);
+  ASSERT_NE(doc.workbook(), before);
   const model::CellStore& old_cells = before->sheets[0]->cells;
-  const model::CellStore& new_cells = doc.workbook->sheets[0]->cells;
+  const model::CellStore& new_cells = doc.workbook()->sheets[0]->cells;
   size_t unshared = 0;
   for (uint32_t b = 0; b < old_cells.band_count(); ++b) unshared += !new_cells.shares_band(old_cells, b);
   EXPECT_EQ(unshared, 1u);
   EXPECT_FALSE(new_cells.shares_band(old_cells, model::band_of_row(69)));
-  EXPECT_TRUE(doc.workbook->sheets[1].shares_with(before->sheets[1]));
+  EXPECT_TRUE(doc.workbook()->sheets[1].shares_with(before->sheets[1]));
   // The previous workbook is intact for undo.
   EXPECT_EQ(model::cell_value(*before->sheets[0], 69, 2), core::Value::number(69 * 64.0 + 2));
   EXPECT_EQ(doc.value("C70"), core::Value::number(-1));
@@ -90,9 +83,9 @@ TEST(Transaction, FailuresLeaveTheDocumentAsItWas) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", number(1));
   Doc doc(std::move(wb));
-  const engine::WorkbookPtr before = doc.workbook;
-  const engine::Selection selection_before = doc.selection;
-  auto r = engine::run_edit(doc.target(), [](engine::EditContext& ctx) -> engine::Outcome<json> {
+  const engine::WorkbookPtr before = doc.workbook();
+  const engine::Selection selection_before = doc.doc().selection;
+  auto r = engine::run_edit(doc.engine, [](engine::EditContext& ctx) -> engine::Outcome<json> {
     put(ctx.workbook, 0, "A1", number(2));
     ctx.record_changed(0, 0, 0);
     ctx.selection = engine::selection_at({5, 5});
@@ -100,15 +93,12 @@ TEST(Transaction, FailuresLeaveTheDocumentAsItWas) {
   });
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(engine::engine_error_display(r.error()), "stopped");
-  EXPECT_EQ(doc.workbook, before);
-  EXPECT_EQ(doc.selection, selection_before);
+  EXPECT_EQ(doc.workbook(), before);
+  EXPECT_EQ(doc.doc().selection, selection_before);
   EXPECT_EQ(doc.value("A1"), core::Value::number(1));
 
-  engine::WorkbookPtr none;
-  engine::Selection sel;
-  calc::CalcState state;
-  auto no_doc = engine::run_edit(engine::EditTarget{none, sel, {}, state},
-                                 [](engine::EditContext&) -> engine::Outcome<json> { return json(1); });
+  engine::Engine empty = engine::engine_new();
+  auto no_doc = engine::run_edit(empty, [](engine::EditContext&) -> engine::Outcome<json> { return json(1); });
   ASSERT_FALSE(no_doc.ok());
   EXPECT_EQ(no_doc.error().kind, engine::EngineErrorKind::NoWorkbook);
 }
@@ -118,8 +108,8 @@ TEST(Transaction, RefusalsKeepSelectionAndWorkbook) {
   put(wb, 0, "B1", formula_cell("=A1"));
   model::make_sheet_mut(wb.sheets[0]).protection = model::SheetProtection{};
   Doc doc(std::move(wb));
-  const engine::WorkbookPtr before = doc.workbook;
-  auto r = engine::run_edit(doc.target(), [](engine::EditContext& ctx) -> engine::Outcome<json> {
+  const engine::WorkbookPtr before = doc.workbook();
+  auto r = engine::run_edit(doc.engine, [](engine::EditContext& ctx) -> engine::Outcome<json> {
     put(ctx.workbook, 0, "A1", number(2));
     ctx.record_changed(0, 0, 0);
     ctx.selection = engine::selection_at({5, 5});
@@ -128,11 +118,11 @@ TEST(Transaction, RefusalsKeepSelectionAndWorkbook) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(engine::engine_error_display(r.error()),
             "The cell or chart you're trying to change is on a protected sheet.");
-  EXPECT_EQ(doc.workbook, before);
-  EXPECT_EQ(doc.selection, engine::selection_at({0, 0}));
+  EXPECT_EQ(doc.workbook(), before);
+  EXPECT_EQ(doc.doc().selection, engine::selection_at({0, 0}));
 
   // The same change with the protection check left to the command.
-  auto skipped = engine::run_edit(doc.target(), [](engine::EditContext& ctx) -> engine::Outcome<json> {
+  auto skipped = engine::run_edit(doc.engine, [](engine::EditContext& ctx) -> engine::Outcome<json> {
     put(ctx.workbook, 0, "A1", number(2));
     ctx.record_changed(0, 0, 0);
     ctx.skip_protection_check = true;
@@ -141,7 +131,7 @@ TEST(Transaction, RefusalsKeepSelectionAndWorkbook) {
   });
   ASSERT_TRUE(skipped.ok());
   EXPECT_EQ(skipped.value(), json("done"));
-  EXPECT_EQ(doc.selection, engine::selection_at({5, 5}));
+  EXPECT_EQ(doc.doc().selection, engine::selection_at({5, 5}));
   EXPECT_EQ(doc.value("B1"), core::Value::number(2));
 }
 
@@ -163,12 +153,12 @@ TEST(Transaction, ArrayRefusal) {
 TEST(Transaction, RowsOfChangedCellsRefitUpToTheLimit) {
   for (size_t count : {engine::kMaxChangedCellsToRefit, engine::kMaxChangedCellsToRefit + 1}) {
     Doc doc(model::new_workbook_model());
-    ASSERT_TRUE(engine::run_edit(doc.target(), [&](engine::EditContext& ctx) -> engine::Outcome<json> {
+    ASSERT_TRUE(engine::run_edit(doc.engine, [&](engine::EditContext& ctx) -> engine::Outcome<json> {
                   put(ctx.workbook, 0, "A1", text("a\nb"));
                   ctx.changed.assign(count, model::CellKey{0, 0, 0});
                   return json();
                 }).ok());
-    const model::LineInfo* row = doc.workbook->sheets[0]->rows->find(0);
+    const model::LineInfo* row = doc.workbook()->sheets[0]->rows->find(0);
     if (count <= engine::kMaxChangedCellsToRefit) {
       ASSERT_NE(row, nullptr) << count;
       EXPECT_EQ(row->size, 41.0f) << count;
@@ -178,12 +168,12 @@ TEST(Transaction, RowsOfChangedCellsRefitUpToTheLimit) {
   }
   // Rows the change lists itself are refitted whatever the count.
   Doc doc(model::new_workbook_model());
-  ASSERT_TRUE(engine::run_edit(doc.target(), [&](engine::EditContext& ctx) -> engine::Outcome<json> {
+  ASSERT_TRUE(engine::run_edit(doc.engine, [&](engine::EditContext& ctx) -> engine::Outcome<json> {
                 put(ctx.workbook, 0, "A1", text("a\nb"));
                 ctx.refit_row(0, 0);
                 return json();
               }).ok());
-  ASSERT_NE(doc.workbook->sheets[0]->rows->find(0), nullptr);
+  ASSERT_NE(doc.workbook()->sheets[0]->rows->find(0), nullptr);
 }
 
 TEST(Transaction, HeaderRenamesRecalculateEverything) {
@@ -202,14 +192,14 @@ TEST(Transaction, HeaderRenamesRecalculateEverything) {
   Doc doc(std::move(wb));
   ASSERT_EQ(doc.value("C1"), core::Value::number(4));
   // A stale value that only a full recalculation corrects.
-  model::Workbook stale = *doc.workbook;
+  model::Workbook stale = *doc.workbook();
   put(stale, 0, "D1", formula_cell("=1+1"));
-  doc.workbook = std::make_shared<const model::Workbook>(std::move(stale));
+  doc.doc().workbook = std::make_shared<const model::Workbook>(std::move(stale));
   ASSERT_TRUE(doc.set("A1", "Units").ok());
-  EXPECT_EQ(formula_text(*doc.workbook, 0, "C1"), "SUM(T[Units])");
+  EXPECT_EQ(formula_text(*doc.workbook(), 0, "C1"), "SUM(T[Units])");
   EXPECT_EQ(doc.value("C1"), core::Value::number(4));
   EXPECT_EQ(doc.value("D1"), core::Value::number(2));
-  EXPECT_EQ(doc.workbook->sheets[0]->tables[0].columns[0].name, "Units");
+  EXPECT_EQ(doc.workbook()->sheets[0]->tables[0].columns[0].name, "Units");
 }
 
 TEST(TransactionProfile, ElapsedTexts) {

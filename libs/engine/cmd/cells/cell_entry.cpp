@@ -89,8 +89,8 @@ Outcome<nlohmann::json> enter_cell(EditContext& ctx, const CellEntryRequest& ent
   return entry.array ? enter_array(ctx, entry) : enter_single(ctx, entry);
 }
 
-Outcome<nlohmann::json> run_edit_cell_set(EditTarget target, const CellEntryRequest& entry) {
-  return run_edit(target, [&](EditContext& ctx) { return enter_cell(ctx, entry); });
+Outcome<nlohmann::json> run_edit_cell_set(Engine& engine, const CellEntryRequest& entry) {
+  return run_edit(engine, [&](EditContext& ctx) { return enter_cell(ctx, entry); });
 }
 
 }  // namespace engine

@@ -37,6 +37,6 @@ inline constexpr uint64_t kMaxArrayCellsCleared = 1'000'000;
 Outcome<nlohmann::json> enter_cell(EditContext& ctx, const CellEntryRequest& entry);
 
 // enter_cell inside its own edit transaction.
-Outcome<nlohmann::json> run_edit_cell_set(EditTarget target, const CellEntryRequest& entry);
+Outcome<nlohmann::json> run_edit_cell_set(Engine& engine, const CellEntryRequest& entry);
 
 }  // namespace engine

@@ -123,8 +123,8 @@ Outcome<nlohmann::json> clear_cells(EditContext& ctx, const ClearRequest& reques
   return nlohmann::json();
 }
 
-Outcome<nlohmann::json> run_edit_clear(EditTarget target, const ClearRequest& request) {
-  return run_edit(target, [&](EditContext& ctx) { return clear_cells(ctx, request); });
+Outcome<nlohmann::json> run_edit_clear(Engine& engine, const ClearRequest& request) {
+  return run_edit(engine, [&](EditContext& ctx) { return clear_cells(ctx, request); });
 }
 
 }  // namespace engine

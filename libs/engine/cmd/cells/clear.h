@@ -33,7 +33,7 @@ struct ClearRequest {
 Outcome<nlohmann::json> clear_cells(EditContext& ctx, const ClearRequest& request);
 
 // clear_cells inside its own edit transaction.
-Outcome<nlohmann::json> run_edit_clear(EditTarget target, const ClearRequest& request);
+Outcome<nlohmann::json> run_edit_clear(Engine& engine, const ClearRequest& request);
 
 // The index of a style equal to the one at `style` but with the number
 // format "General", interned in the table.

@@ -44,8 +44,8 @@ Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest
   return nlohmann::json();
 }
 
-Outcome<nlohmann::json> run_edit_range_fill(EditTarget target, const RangeFillRequest& request) {
-  return run_edit(target, [&](EditContext& ctx) { return fill_with_input(ctx, request); });
+Outcome<nlohmann::json> run_edit_range_fill(Engine& engine, const RangeFillRequest& request) {
+  return run_edit(engine, [&](EditContext& ctx) { return fill_with_input(ctx, request); });
 }
 
 }  // namespace engine

@@ -35,6 +35,6 @@ inline constexpr uint64_t kMaxRangeFillCells = 2'000'000;
 Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest& request);
 
 // fill_with_input inside its own edit transaction.
-Outcome<nlohmann::json> run_edit_range_fill(EditTarget target, const RangeFillRequest& request);
+Outcome<nlohmann::json> run_edit_range_fill(Engine& engine, const RangeFillRequest& request);
 
 }  // namespace engine

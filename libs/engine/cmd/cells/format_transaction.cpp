@@ -114,9 +114,9 @@ Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index, std::
   return nlohmann::json();
 }
 
-Outcome<nlohmann::json> run_edit_format(EditTarget target, size_t sheet_index,
+Outcome<nlohmann::json> run_edit_format(Engine& engine, size_t sheet_index,
                                              std::span<const core::RangeRef> ranges, StyleChange change) {
-  return run_edit(target, [&](EditContext& ctx) { return format_cells(ctx, sheet_index, ranges, change); });
+  return run_edit(engine, [&](EditContext& ctx) { return format_cells(ctx, sheet_index, ranges, change); });
 }
 
 void apply_cell_style(model::Style& s, const model::Style& named, bool number_format_only) {

@@ -39,7 +39,7 @@ Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index, std::
                                           StyleChange change);
 
 // format_cells inside its own edit transaction.
-Outcome<nlohmann::json> run_edit_format(EditTarget target, size_t sheet_index,
+Outcome<nlohmann::json> run_edit_format(Engine& engine, size_t sheet_index,
                                              std::span<const core::RangeRef> ranges, StyleChange change);
 
 // ---- The style changes of the format commands ----
