@@ -169,6 +169,32 @@ TEST(StyleChanges, Table) {
        [](const model::Style& s) { return s.font.underline == model::Underline::Double; }},
       {"orientation", [](model::Style& s) { engine::apply_orientation(s, 45); },
        [](const model::Style& s) { return s.align.rotation == 45; }},
+      {"bold on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Bold, true); },
+       [](const model::Style& s) { return s.font.bold && !s.font.italic; }},
+      {"italic on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Italic, true); },
+       [](const model::Style& s) { return s.font.italic && !s.font.bold; }},
+      {"strikethrough on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Strike, true); },
+       [](const model::Style& s) { return s.font.strike; }},
+      {"superscript on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Superscript, true); },
+       [](const model::Style& s) { return s.font.vert == model::VertAlign::Superscript; }},
+      {"subscript replaces superscript",
+       [](model::Style& s) {
+         s.font.vert = model::VertAlign::Superscript;
+         engine::apply_style_flag(s, engine::StyleFlag::Subscript, true);
+       },
+       [](const model::Style& s) { return s.font.vert == model::VertAlign::Subscript; }},
+      {"superscript off goes back to the baseline",
+       [](model::Style& s) {
+         s.font.vert = model::VertAlign::Subscript;
+         engine::apply_style_flag(s, engine::StyleFlag::Superscript, false);
+       },
+       [](const model::Style& s) { return s.font.vert == model::VertAlign::Baseline; }},
+      {"wrap on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Wrap, true); },
+       [](const model::Style& s) { return s.align.wrap && !s.align.shrink; }},
+      {"shrink on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Shrink, true); },
+       [](const model::Style& s) { return s.align.shrink && !s.align.wrap; }},
+      {"unlock", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Locked, false); },
+       [](const model::Style& s) { return !s.protection.locked && s.num_fmt == "0%"; }},
   };
   for (const Case& c : cases) {
     model::Style s = base;

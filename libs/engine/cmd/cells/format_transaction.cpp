@@ -168,4 +168,34 @@ void apply_font_size(model::Style& s, float size) { s.font.size = size; }
 
 void apply_underline(model::Style& s, model::Underline underline) { s.font.underline = underline; }
 
+void apply_style_flag(model::Style& s, StyleFlag flag, bool on) {
+  using model::VertAlign;
+  switch (flag) {
+    case StyleFlag::Bold:
+      s.font.bold = on;
+      break;
+    case StyleFlag::Italic:
+      s.font.italic = on;
+      break;
+    case StyleFlag::Strike:
+      s.font.strike = on;
+      break;
+    case StyleFlag::Superscript:
+      s.font.vert = on ? VertAlign::Superscript : VertAlign::Baseline;
+      break;
+    case StyleFlag::Subscript:
+      s.font.vert = on ? VertAlign::Subscript : VertAlign::Baseline;
+      break;
+    case StyleFlag::Wrap:
+      s.align.wrap = on;
+      break;
+    case StyleFlag::Shrink:
+      s.align.shrink = on;
+      break;
+    case StyleFlag::Locked:
+      s.protection.locked = on;
+      break;
+  }
+}
+
 }  // namespace engine

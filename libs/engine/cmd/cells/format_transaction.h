@@ -60,4 +60,10 @@ void apply_font_name(model::Style& s, std::string_view name);
 void apply_font_size(model::Style& s, float size);
 void apply_underline(model::Style& s, model::Underline underline);
 
+// The on/off settings of the toggle commands. Superscript and subscript set
+// the font's vertical position when on and put it back to the baseline when
+// off; the others set their one flag.
+enum class StyleFlag : uint8_t { Bold, Italic, Strike, Superscript, Subscript, Wrap, Shrink, Locked };
+void apply_style_flag(model::Style& s, StyleFlag flag, bool on);
+
 }  // namespace engine
