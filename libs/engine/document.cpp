@@ -2,14 +2,8 @@
 
 #include <atomic>
 
-#include "core/unicode_text.h"
-
-// Recalculation is landing beside this code; until its header is present the
-// first calculation cannot run. TODO(engine): drop the guard once it lands.
-#if __has_include("calc/recalc.h")
 #include "calc/recalc.h"
-#define VARNELL_HAS_RECALC 1
-#endif
+#include "core/unicode_text.h"
 
 namespace engine {
 namespace {
@@ -32,9 +26,8 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
                       std::string title) {
   Document doc;
   doc.calc = calc::new_calc_state();
-#ifdef VARNELL_HAS_RECALC
+  // Before the workbook is shared, so the results can be stored in it.
   (void)calc::recalc_after_load(doc.calc, workbook);
-#endif
 
   core::CellRef start{0, 0};
   if (const model::Sheet* sheet = model::sheet_at(workbook, workbook.active_sheet))
