@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "calc/tests/form_test_util.h"
-#include "functions/not_available.h"
-#include "functions/registry.h"
 
 namespace calc::test {
 namespace {
@@ -127,9 +125,6 @@ TEST_F(ConditionalTest, ChooseTakesTheArgumentAtTheIndex) {
 }
 
 TEST_F(ConditionalTest, ChooseWithAnArrayIndexUsesTheLibrary) {
-  const functions::FunctionSpec* choose = functions::find_function("CHOOSE");
-  ASSERT_NE(choose, nullptr);
-  if (!functions::is_available(*choose)) GTEST_SKIP() << "the library's CHOOSE is not built yet";
   EXPECT_EQ(eval("CHOOSE({2,1},\"a\",\"b\")"), "{\"b\",\"a\"}");
 }
 

@@ -12,7 +12,6 @@
 #include "calc/form_xlookup.h"
 #include "calc/function_call.h"
 #include "calc/tests/form_test_util.h"
-#include "functions/not_available.h"
 #include "functions/registry.h"
 #include "model/sheet.h"
 
@@ -195,9 +194,6 @@ TEST_F(XlookupTest, OtherShapesGoToTheLibrarysXlookup) {
 }
 
 TEST_F(XlookupTest, WithTheLibrarysXmatchTheResultIsAReferenceInFormulas) {
-  const functions::FunctionSpec* xmatch = functions::find_function("XMATCH");
-  ASSERT_NE(xmatch, nullptr);
-  if (!functions::is_available(*xmatch)) GTEST_SKIP() << "the library's XMATCH is not built yet";
   const Case cases[] = {
       {"XLOOKUP(\"b\",A1:A3,B1:B3)", "refs 0!B2"},
       {"B1:XLOOKUP(\"b\",A1:A3,B1:B3)", "refs 0!B1:B2"},

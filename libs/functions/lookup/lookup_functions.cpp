@@ -1,0 +1,179 @@
+// VLOOKUP, HLOOKUP, LOOKUP, MATCH, XLOOKUP and XMATCH.
+
+#include "functions/lookup/lookup_functions.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "functions/collect.h"
+#include "functions/lookup/lookup_search.h"
+#include "functions/results.h"
+
+namespace functions {
+namespace {
+
+using core::CellError;
+using core::Value;
+
+bool is_vector(const ArgArray& table) { return table.rows() == 1 || table.cols() == 1; }
+
+ValueList first_column(const ArgArray& table) { return {table.values().data(), table.rows(), table.cols()}; }
+ValueList first_row(const ArgArray& table) { return {table.values().data(), table.cols(), 1}; }
+ValueList all_elements(const ArgArray& table) { return {table.values().data(), table.values().size(), 1}; }
+
+// A found blank shows as 0.
+Value found(const Value& v) { return finish_result(v.is_empty() ? Value::number(0) : v); }
+
+Value position_result(std::optional<size_t> hit) {
+  if (!hit) return finish_result(CellError::NA);
+  return Value::number(double(*hit) + 1);
+}
+
+Value table_lookup(Args args, bool vertical) {
+  if (args.size() < 3) return finish_result(CellError::Value);
+  auto value = normalise_lookup_value(args[0].value);
+  if (!value) return finish_result(value.error());
+  if (args[1].value.is_error()) return args[1].value;
+  const ArgArray table(args[1].value);
+  auto index = arg_number(args, 2);
+  if (!index) return finish_result(index.error());
+  if (!(*index >= 1)) return finish_result(CellError::Value);
+  const double k = std::trunc(*index);
+  // An omitted fourth argument is present and Empty: FALSE, an exact search.
+  auto approximate = arg_bool(args, 3, true);
+  if (!approximate) return finish_result(approximate.error());
+  if (k > double(vertical ? table.cols() : table.rows())) return finish_result(CellError::Ref);
+
+  const ValueList keys = vertical ? first_column(table) : first_row(table);
+  const std::optional<size_t> hit =
+      *approximate ? approximate_search(*value, keys, false) : exact_search(*value, keys);
+  if (!hit) return finish_result(CellError::NA);
+  const uint64_t other = uint64_t(k) - 1;
+  return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
+}
+
+// A match or search mode: its default unless given.
+core::CellResult<int64_t> mode_argument(Args args, size_t i, int64_t fallback) {
+  if (!arg_given(args, i)) return fallback;
+  return arg_integer(args, i);
+}
+
+}  // namespace
+
+core::Value function_vlookup(Args args, FunctionContext&) { return table_lookup(args, true); }
+core::Value function_hlookup(Args args, FunctionContext&) { return table_lookup(args, false); }
+
+core::Value function_lookup(Args args, FunctionContext&) {
+  if (args.size() < 2) return finish_result(CellError::Value);
+  auto value = normalise_lookup_value(args[0].value);
+  if (!value) return finish_result(value.error());
+  if (args[1].value.is_error()) return args[1].value;
+  const ArgArray table(args[1].value);
+
+  if (args.size() < 3) {
+    // Array form: search along the longer side, answer from the far edge.
+    if (table.cols() > table.rows()) {
+      auto hit = approximate_search(*value, first_row(table), false);
+      if (!hit) return finish_result(CellError::NA);
+      return found(table.at(table.rows() - 1, *hit));
+    }
+    auto hit = approximate_search(*value, first_column(table), false);
+    if (!hit) return finish_result(CellError::NA);
+    return found(table.at(*hit, table.cols() - 1));
+  }
+
+  const ValueList keys = is_vector(table) ? all_elements(table) : first_column(table);
+  auto hit = approximate_search(*value, keys, false);
+  if (!hit) return finish_result(CellError::NA);
+  if (args[2].value.is_error()) return args[2].value;
+  const ArgArray result(args[2].value);
+  if (is_vector(result)) {
+    if (*hit >= result.values().size()) return finish_result(CellError::NA);
+    return found(result.values()[*hit]);
+  }
+  if (result.rows() < keys.size()) return finish_result(CellError::NA);
+  return found(result.at(*hit, 0));
+}
+
+core::Value function_match(Args args, FunctionContext&) {
+  if (args.size() < 2) return finish_result(CellError::Value);
+  auto value = normalise_lookup_value(args[0].value);
+  if (!value) return finish_result(value.error());
+  if (args[1].value.is_error()) return args[1].value;
+  const ArgArray table(args[1].value);
+  if (!is_vector(table)) return finish_result(CellError::NA);
+  // Read whenever present: an omitted third argument is 0, an exact search.
+  auto match_type = arg_number_or(args, 2, 1);
+  if (!match_type) return finish_result(match_type.error());
+  const ValueList list = all_elements(table);
+  if (*match_type == 0) return position_result(exact_search(*value, list));
+  return position_result(approximate_search(*value, list, *match_type < 0));
+}
+
+core::Value function_xmatch(Args args, FunctionContext&) {
+  if (args.size() < 2) return finish_result(CellError::Value);
+  auto value = normalise_lookup_value(args[0].value);
+  if (!value) return finish_result(value.error());
+  if (args[1].value.is_error()) return args[1].value;
+  const ArgArray table(args[1].value);
+  if (!is_vector(table)) return finish_result(CellError::Value);
+  auto match_mode = mode_argument(args, 2, 0);
+  if (!match_mode) return finish_result(match_mode.error());
+  auto search_mode = mode_argument(args, 3, 1);
+  if (!search_mode) return finish_result(search_mode.error());
+  auto hit = mode_search(*value, all_elements(table), *match_mode, *search_mode);
+  if (!hit) return finish_result(hit.error());
+  return position_result(*hit);
+}
+
+core::Value function_xlookup(Args args, FunctionContext&) {
+  if (args.size() < 3) return finish_result(CellError::Value);
+  auto value = normalise_lookup_value(args[0].value);
+  if (!value) return finish_result(value.error());
+  if (args[1].value.is_error()) return args[1].value;
+  if (args[2].value.is_error()) return args[2].value;
+  const ArgArray keys(args[1].value);
+  const ArgArray answers(args[2].value);
+  if (!is_vector(keys)) return finish_result(CellError::Value);
+
+  // Whether the answer is a row of return_array (keys run down a column) or
+  // a column of it (keys run along a row).
+  bool answer_is_row;
+  if (keys.rows() > 1) {
+    if (answers.rows() != keys.rows()) return finish_result(CellError::Value);
+    answer_is_row = true;
+  } else if (keys.cols() > 1) {
+    if (answers.cols() != keys.cols()) return finish_result(CellError::Value);
+    answer_is_row = false;
+  } else if (answers.rows() == 1) {
+    answer_is_row = true;
+  } else if (answers.cols() == 1) {
+    answer_is_row = false;
+  } else {
+    return finish_result(CellError::Value);
+  }
+
+  auto match_mode = mode_argument(args, 4, 0);
+  if (!match_mode) return finish_result(match_mode.error());
+  auto search_mode = mode_argument(args, 5, 1);
+  if (!search_mode) return finish_result(search_mode.error());
+  auto hit = mode_search(*value, all_elements(keys), *match_mode, *search_mode);
+  if (!hit) return finish_result(hit.error());
+  if (!*hit) {
+    if (arg_given(args, 3)) return finish_result(args[3].value);
+    return finish_result(CellError::NA);
+  }
+
+  const uint64_t at = **hit;
+  const uint64_t length = answer_is_row ? answers.cols() : answers.rows();
+  if (length == 1) return found(answer_is_row ? answers.at(at, 0) : answers.at(0, at));
+  std::vector<Value> cells;
+  cells.reserve(length);
+  for (uint64_t i = 0; i < length; ++i)
+    cells.push_back(answer_is_row ? answers.at(at, i) : answers.at(i, at));
+  return finish_result(answer_is_row ? make_array(1, length, std::move(cells))
+                                     : make_array(length, 1, std::move(cells)));
+}
+
+}  // namespace functions

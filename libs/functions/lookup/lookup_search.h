@@ -1,0 +1,52 @@
+#pragma once
+
+// The searches of the lookup functions: the approximate bisection of
+// VLOOKUP, HLOOKUP, LOOKUP and MATCH, their exact scan, and the match and
+// search modes of XLOOKUP and XMATCH. Each works over a list of values that
+// may be a row, a column or the whole of a table, without copying it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "core/cell_error.h"
+#include "core/value.h"
+
+namespace functions {
+
+// Elements first[0], first[stride], first[2 * stride], ...
+class ValueList {
+ public:
+  ValueList(const core::Value* first, size_t size, size_t stride = 1)
+      : first_(first), size_(size), stride_(stride) {}
+  size_t size() const { return size_; }
+  const core::Value& operator[](size_t i) const { return first_[i * stride_]; }
+
+ private:
+  const core::Value* first_;
+  size_t size_;
+  size_t stride_;
+};
+
+// The lookup value every search receives: errors returned first, an array's
+// first element, Empty as the number 0.
+core::CellResult<core::Value> normalise_lookup_value(const core::Value& value);
+
+// Bisection over elements of the lookup value's kind (others are skipped):
+// on sorted data the last element equal to the value, else the last one
+// before it (below it ascending, above it descending). None when nothing
+// lies before the value, or when the value is no number, text or logical.
+std::optional<size_t> approximate_search(const core::Value& value, const ValueList& list, bool descending);
+
+// The first element equal to the value under the lookup equality; texts
+// holding "*", "?" or "~" match as wildcard patterns.
+std::optional<size_t> exact_search(const core::Value& value, const ValueList& list);
+
+// XLOOKUP's and XMATCH's search. match_mode: 0 exact, -1 exact or next
+// smaller, 1 exact or next larger, 2 wildcard. search_mode: 1 first to last,
+// -1 last to first, 2 bisection over ascending data, -2 over descending.
+// #VALUE! for a mode outside these.
+core::CellResult<std::optional<size_t>> mode_search(const core::Value& value, const ValueList& list,
+                                                    int64_t match_mode, int64_t search_mode);
+
+}  // namespace functions
