@@ -15,6 +15,7 @@
 #include "functions/statistics/hypothesis_tests.h"
 #include "functions/statistics/order_functions.h"
 #include "functions/statistics/paired.h"
+#include "functions/statistics/plain_aggregates.h"
 #include "functions/statistics/regression.h"
 
 namespace functions {
@@ -34,9 +35,9 @@ using enum FunctionCategory;
 // name, kinds, signature, description, min, max, implementation, category, flags
 constexpr FunctionSpec kRows[] = {
     {"AVERAGE", kKinds0, "AVERAGE(number1, [number2], ...)", "Arithmetic mean of the numbers.", 1, kAny,
-     not_available, Statistical, 0},
+     function_average, Statistical, 0},
     {"AVERAGEA", kKinds0, "AVERAGEA(value1, [value2], ...)",
-     "Mean counting text as 0 and logical values as 1 or 0.", 1, kAny, not_available, Statistical, 0},
+     "Mean counting text as 0 and logical values as 1 or 0.", 1, kAny, function_averagea, Statistical, 0},
     {"MEDIAN", kKinds0, "MEDIAN(number1, [number2], ...)", "Middle value of the numbers.", 1, kAny,
      function_median, Statistical, 0},
     {"MODE", kKinds0, "MODE(number1, [number2], ...)", "Most frequently occurring number.", 1, kAny,
@@ -72,13 +73,13 @@ constexpr FunctionSpec kRows[] = {
     {"VARPA", kKinds0, "VARPA(value1, [value2], ...)",
      "Population variance counting text as 0 and logicals as 1/0.", 1, kAny, function_varpa, Statistical, 0},
     {"MIN", kKinds0, "MIN(number1, [number2], ...)", "Smallest number (0 when there are none).", 0, kAny,
-     not_available, Statistical, 0},
+     function_min, Statistical, 0},
     {"MINA", kKinds0, "MINA(value1, [value2], ...)", "Smallest value counting text as 0 and logicals as 1/0.",
-     1, kAny, not_available, Statistical, 0},
+     1, kAny, function_mina, Statistical, 0},
     {"MAX", kKinds0, "MAX(number1, [number2], ...)", "Largest number (0 when there are none).", 1, kAny,
-     not_available, Statistical, 0},
+     function_max, Statistical, 0},
     {"MAXA", kKinds0, "MAXA(value1, [value2], ...)", "Largest value counting text as 0 and logicals as 1/0.",
-     1, kAny, not_available, Statistical, 0},
+     1, kAny, function_maxa, Statistical, 0},
     {"LARGE", kKinds01, "LARGE(array, k)", "The k-th largest number in a data set.", 2, 2, function_large,
      Statistical, 0},
     {"SMALL", kKinds01, "SMALL(array, k)", "The k-th smallest number in a data set.", 2, 2, function_small,
@@ -109,12 +110,12 @@ constexpr FunctionSpec kRows[] = {
     {"PERCENTRANK.EXC", kKinds011, "PERCENTRANK.EXC(array, x, [significance])",
      "Relative standing of a value strictly between 0 and 1.", 2, 3, function_percentrank_exc, Statistical,
      0},
-    {"COUNT", kKinds0, "COUNT(value1, [value2], ...)", "Counts the numbers.", 1, kAny, not_available,
+    {"COUNT", kKinds0, "COUNT(value1, [value2], ...)", "Counts the numbers.", 1, kAny, function_count,
      Statistical, 0},
     {"COUNTA", kKinds0, "COUNTA(value1, [value2], ...)", "Counts the non-empty values.", 1, kAny,
-     not_available, Statistical, 0},
+     function_counta, Statistical, 0},
     {"COUNTBLANK", kKinds0, "COUNTBLANK(range)", "Counts empty cells and empty text in a range.", 1, 1,
-     not_available, Statistical, 0},
+     function_countblank, Statistical, 0},
     {"CORREL", kKinds0, "CORREL(array1, array2)", "Correlation coefficient of two data sets.", 2, 2,
      function_correl, Statistical, 0},
     {"PEARSON", kKinds0, "PEARSON(array1, array2)", "Pearson product-moment correlation coefficient.", 2, 2,

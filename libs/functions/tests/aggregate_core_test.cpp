@@ -151,6 +151,13 @@ TEST(AggregateCore, FunctionNumbersWithK) {
   }
 }
 
+TEST(AggregateCore, ExclusivePercentileOfTwoNumbers) {
+  // Rank 0.2 * 3 = 0.6 lies below the first number.
+  EXPECT_EQ(show(aggregate_result(18, nums({1, 2}), num(0.2))), "#NUM!");
+  EXPECT_EQ(show(aggregate_result(18, nums({1, 2}), num(0.5))), "1.5");
+  EXPECT_EQ(show(aggregate_result(19, nums({1, 2}), num(2))), "1.5");
+}
+
 TEST(AggregateCore, ResultsAreFiniteAndWithoutNegativeZero) {
   EXPECT_EQ(show(subtotal_result(9, nums({1e308, 1e308}))), "#NUM!");
   EXPECT_EQ(show(subtotal_result(6, nums({1e200, 1e200}))), "#NUM!");

@@ -1,0 +1,127 @@
+#include "functions/math/trigonometry.h"
+
+#include <cmath>
+
+#include "functions/results.h"
+
+namespace functions {
+namespace {
+
+using core::CellError;
+using core::Value;
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+// From this magnitude on, a double holds too few fractional bits for an
+// angle to mean anything.
+constexpr double kAngleLimit = 134217728.0;  // 2^27
+
+Value number(double x) { return Value::number(x); }
+Value error(CellError e) { return Value::error(e); }
+
+template <class F>
+Value unary(Args args, F f) {
+  auto x = arg_number(args, 0);
+  if (!x) return finish_result(x.error());
+  return finish_result(f(*x));
+}
+
+// A function of an angle, refused at the angle limit; `pole_at_zero` gives
+// #DIV/0! for 0, where the reciprocal has its pole.
+template <class F>
+Value angle_function(Args args, bool pole_at_zero, F f) {
+  return unary(args, [&](double x) {
+    if (std::fabs(x) >= kAngleLimit) return error(CellError::Num);
+    if (pole_at_zero && x == 0) return error(CellError::Div0);
+    return number(f(x));
+  });
+}
+
+}  // namespace
+
+Value function_sin(Args args, FunctionContext&) {
+  return angle_function(args, false, [](double x) { return std::sin(x); });
+}
+Value function_cos(Args args, FunctionContext&) {
+  return angle_function(args, false, [](double x) { return std::cos(x); });
+}
+Value function_tan(Args args, FunctionContext&) {
+  return angle_function(args, false, [](double x) { return std::tan(x); });
+}
+Value function_cot(Args args, FunctionContext&) {
+  return angle_function(args, true, [](double x) { return 1 / std::tan(x); });
+}
+Value function_csc(Args args, FunctionContext&) {
+  return angle_function(args, true, [](double x) { return 1 / std::sin(x); });
+}
+Value function_sec(Args args, FunctionContext&) {
+  return angle_function(args, false, [](double x) { return 1 / std::cos(x); });
+}
+Value function_coth(Args args, FunctionContext&) {
+  return angle_function(args, true, [](double x) { return 1 / std::tanh(x); });
+}
+Value function_csch(Args args, FunctionContext&) {
+  return angle_function(args, true, [](double x) { return 1 / std::sinh(x); });
+}
+Value function_sech(Args args, FunctionContext&) {
+  return angle_function(args, false, [](double x) { return 1 / std::cosh(x); });
+}
+
+Value function_asin(Args args, FunctionContext&) {
+  return unary(args,
+               [](double x) { return std::fabs(x) > 1 ? error(CellError::Num) : number(std::asin(x)); });
+}
+Value function_acos(Args args, FunctionContext&) {
+  return unary(args,
+               [](double x) { return std::fabs(x) > 1 ? error(CellError::Num) : number(std::acos(x)); });
+}
+Value function_atan(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(std::atan(x)); });
+}
+Value function_acot(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(kHalfPi - std::atan(x)); });
+}
+
+Value function_atan2(Args args, FunctionContext&) {
+  auto x = arg_number(args, 0);
+  if (!x) return finish_result(x.error());
+  auto y = arg_number(args, 1);
+  if (!y) return finish_result(y.error());
+  if (*x == 0 && *y == 0) return finish_result(CellError::Div0);
+  return finish_result(number(std::atan2(*y, *x)));
+}
+
+Value function_sinh(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(std::sinh(x)); });
+}
+Value function_cosh(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(std::cosh(x)); });
+}
+Value function_tanh(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(std::tanh(x)); });
+}
+Value function_asinh(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(std::asinh(x)); });
+}
+Value function_acosh(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return x < 1 ? error(CellError::Num) : number(std::acosh(x)); });
+}
+Value function_atanh(Args args, FunctionContext&) {
+  return unary(args, [](double x) {
+    return std::fabs(x) >= 1 ? error(CellError::Num) : number(0.5 * std::log1p(2 * x / (1 - x)));
+  });
+}
+Value function_acoth(Args args, FunctionContext&) {
+  return unary(args, [](double x) {
+    return std::fabs(x) <= 1 ? error(CellError::Num) : number(0.5 * std::log((1 + x) / (x - 1)));
+  });
+}
+
+Value function_degrees(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(x * 180 / kPi); });
+}
+Value function_radians(Args args, FunctionContext&) {
+  return unary(args, [](double x) { return number(x * kPi / 180); });
+}
+
+}  // namespace functions
