@@ -24,16 +24,16 @@ TEST(MathFormulas, ArgumentsAsTheEvaluatorPassesThem) {
     const char* want;
   } cases[] = {
       {"=MIN()", "0"},
-      {"=COUNTA(1,)", "2"},           // the empty argument counts
-      {"=COUNTA(C1:C5)", "0"},        // empty cells do not
+      {"=COUNTA(1,)", "2"},     // the empty argument counts
+      {"=COUNTA(C1:C5)", "0"},  // empty cells do not
       {"=COUNTA(A1:A3, C1)", "3"},
       {"=COUNTBLANK(A1:A4)", "1"},
-      {"=MAX(A1:A3)", "4"},           // text and logicals in the range are skipped
+      {"=MAX(A1:A3)", "4"},  // text and logicals in the range are skipped
       {"=MAXA(A1:A3)", "4"},
-      {"=MINA(A1:A3)", "0"},          // the text counts 0
+      {"=MINA(A1:A3)", "0"},  // the text counts 0
       {"=AVERAGE(A1:A3, \"6\")", "5"},
-      {"=LOG(100,)", "2"},            // an empty base takes the default
-      {"=LOG(100, C1)", "#NUM!"},     // an empty cell is base 0
+      {"=LOG(100,)", "2"},         // an empty base takes the default
+      {"=LOG(100, C1)", "#NUM!"},  // an empty cell is base 0
       {"=SQRT({4,9;16,-1})", "{2,3;4,#NUM!}"},
       {"=POWER(B1:B2, {2,3})", "{1,1;4,8}"},
       {"=ROMAN(499, {0,4})", "{\"CDXCIX\",\"ID\"}"},
@@ -49,7 +49,7 @@ TEST(MathFormulas, ArgumentsAsTheEvaluatorPassesThem) {
       {"=LCM(B1:B4)", "12"},
       {"=LCM(4294967297, 4294967296)", "#NUM!"},
       {"=MULTINOMIAL(2, 3, 4)", "1260"},
-      {"=FACT(A2)", "720"},            // a referenced text is read as a number
+      {"=FACT(A2)", "720"},  // a referenced text is read as a number
       {"=COMBIN(B4, B2)", "6"},
       {"=ATAN2(-1, 0)", "3.14159265358979"},
       {"=DEGREES(PI())", "180"},

@@ -58,6 +58,12 @@ uint64_t pivot_row(const std::vector<double>& a, uint64_t n, uint64_t col) {
   return best;
 }
 
+// dst[c] -= f * src[c] over `count` elements of two different rows; the
+// rows never overlap, which lets the loop run in vector registers.
+void subtract_scaled(double* __restrict dst, const double* __restrict src, double f, uint64_t count) {
+  for (uint64_t c = 0; c < count; ++c) dst[c] -= f * src[c];
+}
+
 void swap_rows(std::vector<double>& a, uint64_t n, uint64_t r1, uint64_t r2) {
   std::swap_ranges(a.begin() + static_cast<std::ptrdiff_t>(r1 * n),
                    a.begin() + static_cast<std::ptrdiff_t>(r1 * n + n),
@@ -104,7 +110,7 @@ Value function_mmult(Args args, FunctionContext&) {
       const double x = a->values[i * inner + j];
       if (x == 0) continue;
       const double* row = b->values.data() + j * out_cols;
-      for (uint64_t l = 0; l < out_cols; ++l) out[l] += row[l] * x;
+      subtract_scaled(out, row, -x, out_cols);  // adds x times the row, exactly
     }
   }
   return matrix_result(a->rows, out_cols, result);
@@ -127,7 +133,7 @@ Value function_mdeterm(Args args, FunctionContext&) {
     for (uint64_t k = i + 1; k < n; ++k) {
       const double f = a[k * n + i] / pivot;
       if (f == 0) continue;
-      for (uint64_t c = i; c < n; ++c) a[k * n + c] -= f * a[i * n + c];
+      subtract_scaled(&a[k * n + i], &a[i * n + i], f, n - i);
     }
     det *= pivot;
   }
@@ -163,8 +169,8 @@ Value function_minverse(Args args, FunctionContext&) {
       if (l == i) continue;
       const double f = a[l * n + i];
       if (f == 0) continue;
-      for (uint64_t c = i; c < n; ++c) a[l * n + c] -= f * a[i * n + c];
-      for (uint64_t c = 0; c < n; ++c) inv[l * n + c] -= f * inv[i * n + c];
+      subtract_scaled(&a[l * n + i], &a[i * n + i], f, n - i);
+      subtract_scaled(&inv[l * n], &inv[i * n], f, n);
     }
   }
   for (double& x : inv) {
