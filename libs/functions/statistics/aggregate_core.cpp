@@ -7,6 +7,7 @@
 
 #include "functions/args.h"
 #include "functions/results.h"
+#include "functions/statistics/moments.h"
 #include "functions/statistics/order_stats.h"
 
 namespace functions {
@@ -43,24 +44,10 @@ std::optional<CellError> gather(const core::Value& value, Gathered& out) {
   return std::nullopt;
 }
 
-double sum_of(std::span<const double> numbers) {
-  double sum = 0;
-  for (double x : numbers) sum += x;
-  return sum;
-}
-
-// Sum of squared deviations from the mean, in two passes.
-double squared_deviations(std::span<const double> numbers) {
-  double mean = sum_of(numbers) / static_cast<double>(numbers.size());
-  double sum = 0;
-  for (double x : numbers) sum += (x - mean) * (x - mean);
-  return sum;
-}
-
 core::CellResult<double> variance(std::span<const double> numbers, bool sample) {
   size_t n = numbers.size();
   if (n == 0 || (sample && n < 2)) return CellError::Div0;
-  return squared_deviations(numbers) / static_cast<double>(sample ? n - 1 : n);
+  return squared_deviations(numbers, mean_of(numbers)) / static_cast<double>(sample ? n - 1 : n);
 }
 
 core::CellResult<double> deviation(std::span<const double> numbers, bool sample) {
@@ -98,7 +85,7 @@ core::CellResult<double> aggregate_by_code(uint32_t f, std::span<const core::Val
   switch (f) {
     case 1:
       if (xs.empty()) return CellError::Div0;
-      return sum_of(xs) / static_cast<double>(xs.size());
+      return mean_of(xs);
     case 2:
       return static_cast<double>(xs.size());
     case 3:
@@ -118,7 +105,7 @@ core::CellResult<double> aggregate_by_code(uint32_t f, std::span<const core::Val
     case 8:
       return deviation(xs, false);
     case 9:
-      return sum_of(xs);
+      return sum_in_order(xs);
     case 10:
       return variance(xs, true);
     case 11:
