@@ -122,7 +122,9 @@ core::Value percent_rank(Args args, bool exclusive) {
   if (!list) return finish_result(list.error());
   auto x = arg_number(args, 1);
   if (!x) return finish_result(x.error());
-  auto significance = arg_number_or(args, 2, 3);
+  // A significance left empty in the formula takes the default, as any
+  // omitted optional argument does.
+  auto significance = arg_given(args, 2) ? arg_number(args, 2) : CellResult<double>(3.0);
   if (!significance) return finish_result(significance.error());
   Numbers& xs = list.value();
   double s = std::trunc(*significance);

@@ -55,6 +55,7 @@ TEST(OrderFunctions, Modes) {
       {"MODE", {column({num(2), txt("2"), boolean(true), num(2)})}, 2.0, ""},
       {"MODE", {column({num(2), num(2), err(CellError::Div0)})}, CellError::Div0, ""},
       {"MODE", {direct(err(CellError::Ref)), n(1), n(1)}, CellError::Ref, ""},
+      {"MODE", {numbers_column({-0.0, 0, 5})}, 0.0, "0 and -0 are one value, shown as 0"},
   });
   struct ArrayCase {
     std::vector<FunctionArg> args;
@@ -166,6 +167,8 @@ TEST(OrderFunctions, PercentRank) {
       {"PERCENTRANK.INC", {four(), n(2.5)}, 0.5, "halfway between 1/3 and 2/3"},
       {"PERCENTRANK.INC", {numbers_column({5}), n(5)}, 1.0, ""},
       {"PERCENTRANK.INC", {four(), n(2), n(0)}, CellError::Num, "significance below 1"},
+      {"PERCENTRANK.INC", {four(), n(2), direct(empty())}, 0.333, "an omitted significance is 3"},
+      {"PERCENTRANK.INC", {four(), n(2), referenced(empty())}, CellError::Num, "an empty cell reads as 0"},
       {"PERCENTRANK", {ten(), n(2)}, 0.333, "3 below, of 9"},
       {"PERCENTRANK.INC", {ten(), n(4)}, 0.555, "5/9"},
       {"PERCENTRANK.INC", {ten(), n(8)}, 0.666, "6/9 truncated, not rounded"},
