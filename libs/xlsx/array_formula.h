@@ -1,0 +1,63 @@
+#pragma once
+
+// Whether a cell formula must be stored in the dynamic-array form: a static
+// look at its tree (nothing is evaluated) that decides whether its value can
+// be an array, or whether an array meets a place that takes a single value.
+// Whatever the analysis cannot settle counts as an array.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formula/expr.h"
+
+namespace model {
+struct Formula;
+struct Workbook;
+}  // namespace model
+
+namespace xlsx {
+
+struct ArrayNeed {
+  bool array_valued = false;      // a range or array of more than one element
+  bool needs_array_eval = false;  // somewhere an array meets a single-value place
+  friend bool operator==(const ArrayNeed&, const ArrayNeed&) = default;
+};
+
+inline constexpr uint32_t kArrayAnalysisBudget = 4096;  // node visits per question
+inline constexpr uint32_t kArrayAnalysisDepth = 64;
+
+// The state of one question.
+struct NeedsArrayContext {
+  struct Binding {
+    std::string name;
+    ArrayNeed need;
+  };
+  std::vector<Binding> bindings;  // LET names in force, in binding order
+  const model::Workbook& workbook;
+  uint32_t row = 0;  // the formula's cell
+  uint32_t col = 0;
+  uint32_t budget = kArrayAnalysisBudget;
+  // Defined names' formulas parsed during this question (null: did not
+  // parse), so that a name met many times is parsed once.
+  std::vector<std::pair<const void*, std::shared_ptr<const formula::Expr>>> parsed_names;
+};
+
+// The writer's question for one formula cell of sheet `sheet_index`. A
+// formula whose text does not parse answers false.
+bool cell_formula_needs_array(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
+                              const model::Formula& formula);
+
+// The recursive analysis of one node. `accepts_array` tells whether the place
+// that consumes the node's value takes a whole array.
+ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const formula::Expr& node, size_t sheet_index,
+                              bool accepts_array, uint32_t depth);
+
+// Whether an INDEX row or column argument certainly selects one line: a
+// number of at least 1, or a MATCH, XMATCH, ROWS or COLUMNS call.
+bool is_scalar_index_argument(const formula::Expr& node);
+
+}  // namespace xlsx

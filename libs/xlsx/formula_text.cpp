@@ -1,0 +1,303 @@
+// Conversion of formula text between the model's form and the file's form.
+
+#include "xlsx/formula_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ascii.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "formula/rewrite.h"
+#include "model/formula_tree.h"
+#include "model/workbook.h"
+#include "xlsx/future_functions.h"
+
+namespace xlsx {
+
+using formula::Expr;
+using formula::ExprKind;
+
+namespace {
+
+constexpr std::string_view kParamPrefix = "_xlpm.";
+
+class NoTables final : public FormulaNameContext {
+ public:
+  bool is_whole_table(std::string_view) const override { return false; }
+};
+
+std::string_view without_leading_equals(std::string_view text) {
+  if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+  return text;
+}
+
+Expr strip_param_prefixes(Expr tree) {
+  return formula::rewrite_formula(std::move(tree), [](Expr&& e) -> Expr {
+    std::string* name = nullptr;
+    if (auto* n = e.get_if<formula::NameNode>()) name = &n->name;
+    if (auto* c = e.get_if<formula::CallNode>()) name = &c->name;
+    if (name && strip_param_prefix(*name).size() != name->size()) name->erase(0, kParamPrefix.size());
+    return std::move(e);
+  });
+}
+
+bool in_scope(const std::vector<std::string>& scope, std::string_view name) {
+  return std::any_of(scope.begin(), scope.end(),
+                     [&](const std::string& entry) { return core::ascii_iequals(entry, name); });
+}
+
+void add_param_prefix(std::string& name) { name.insert(0, kParamPrefix); }
+
+// One node of the parameter walk. A LET or LAMBDA call restores the scope to
+// `scope_len` when it is left; a LET parameter joins the scope only once its
+// value (the next argument) has been walked.
+struct PrefixFrame {
+  Expr* node = nullptr;
+  uint32_t next = 0;
+  uint32_t scope_len = 0;
+  enum class Binder : uint8_t { None, Let, Lambda } binder = Binder::None;
+  bool has_pending = false;
+  uint32_t pending_at = 0;
+  std::string pending;
+};
+
+Expr* plain_child(Expr& e, uint32_t i) {
+  switch (e.kind()) {
+    case ExprKind::Unary:
+      return i == 0 ? e.as<formula::UnaryNode>().operand.get() : nullptr;
+    case ExprKind::Binary: {
+      auto& b = e.as<formula::BinaryNode>();
+      return i == 0 ? b.left.get() : i == 1 ? b.right.get() : nullptr;
+    }
+    case ExprKind::Paren:
+      return i == 0 ? e.as<formula::ParenNode>().inner.get() : nullptr;
+    case ExprKind::CallExpr: {
+      auto& c = e.as<formula::CallExprNode>();
+      if (i == 0) return c.callee.get();
+      return i - 1 < c.args.size() ? &c.args[i - 1] : nullptr;
+    }
+    case ExprKind::Call: {
+      auto& args = e.as<formula::CallNode>().args;
+      return i < args.size() ? &args[i] : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+// Structured reference texts that hold "!" would be split by the printer as
+// if they named a sheet, so they are printed through a placeholder: a
+// control character that the source text does not contain, which therefore
+// cannot come out of the printer except as the placeholder.
+class HeldTexts {
+ public:
+  explicit HeldTexts(std::string_view source) : source_(source) {}
+
+  // The placeholder for `text`, or none when no free marker exists.
+  std::optional<std::string> hold(std::string text) {
+    if (!marker_) {
+      for (char c = 1; c < 32 && !marker_; ++c) {
+        if (source_.find(c) == std::string_view::npos) marker_ = c;
+      }
+      if (!marker_) return std::nullopt;
+    }
+    texts_.push_back(std::move(text));
+    return std::string(1, *marker_) + std::to_string(texts_.size() - 1) + *marker_;
+  }
+
+  void substitute(std::string& out) const {
+    if (texts_.empty()) return;
+    std::string result;
+    result.reserve(out.size());
+    size_t from = 0;
+    for (size_t at = out.find(*marker_); at != std::string::npos; at = out.find(*marker_, from)) {
+      const size_t end = out.find(*marker_, at + 1);
+      result.append(out, from, at - from);
+      result += texts_[std::stoul(out.substr(at + 1, end - at - 1))];
+      from = end + 1;
+    }
+    result.append(out, from, std::string::npos);
+    out = std::move(result);
+  }
+
+ private:
+  std::string_view source_;
+  std::optional<char> marker_;
+  std::vector<std::string> texts_;
+};
+
+std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, std::string_view source) {
+  tree = add_future_prefixes(std::move(tree));
+  HeldTexts held(source);
+  tree = formula::rewrite_formula(std::move(tree), [&](Expr&& e) -> Expr {
+    const bool structured = e.kind() == ExprKind::StructRef;
+    Expr out = ooxml_node_rewrite(std::move(e), names);
+    if (structured) {
+      auto& name = out.as<formula::NameNode>().name;
+      if (name.find('!') != std::string::npos) {
+        if (auto placeholder = held.hold(name)) name = std::move(*placeholder);
+      }
+    }
+    return out;
+  });
+  std::string text = formula::print_formula_string(tree);
+  held.substitute(text);
+  return text;
+}
+
+Expr single_arg_call(std::string name, Expr arg) {
+  std::vector<Expr> args;
+  args.push_back(std::move(arg));
+  return Expr::call(std::move(name), std::move(args));
+}
+
+}  // namespace
+
+const FormulaNameContext& default_formula_name_context() {
+  static const NoTables context;
+  return context;
+}
+
+bool SheetFormulaNameContext::is_whole_table(std::string_view name) const {
+  return model::find_defined_name(workbook_, name, sheet_index_) == nullptr &&
+         model::find_table_by_name(workbook_, name).has_value();
+}
+
+std::string_view strip_param_prefix(std::string_view name) {
+  if (core::ascii_istarts_with(name, kParamPrefix)) name.remove_prefix(kParamPrefix.size());
+  return name;
+}
+
+std::string formula_from_ooxml(std::string_view text) {
+  text = without_leading_equals(text);
+  auto parsed = formula::parse_formula(text, U'.', false);
+  if (!parsed) return std::string(text);
+  return formula::print_formula_string(strip_param_prefixes(std::move(parsed).value()));
+}
+
+std::string formula_to_ooxml(std::string_view text) {
+  text = without_leading_equals(text);
+  auto parsed = formula::parse_formula(text, U'.', false);
+  if (!parsed) return std::string(text);
+  return tree_to_ooxml(std::move(parsed).value(), default_formula_name_context(), text);
+}
+
+std::string cell_formula_to_ooxml(const model::Formula& f, const FormulaNameContext& names) {
+  std::optional<Expr> tree = model::formula_ast_owned(f);
+  if (!tree) return f.text;
+  return tree_to_ooxml(std::move(*tree), names, f.text);
+}
+
+Expr add_future_prefixes(Expr tree, std::span<const std::string> outer_scope) {
+  std::vector<std::string> scope(outer_scope.begin(), outer_scope.end());
+  std::vector<PrefixFrame> stack;
+  auto push = [&](Expr* node) {
+    PrefixFrame frame;
+    frame.node = node;
+    if (auto* call = node->get_if<formula::CallNode>()) {
+      if (call->name == "LET") frame.binder = PrefixFrame::Binder::Let;
+      if (call->name == "LAMBDA") frame.binder = PrefixFrame::Binder::Lambda;
+      if (frame.binder == PrefixFrame::Binder::None) {
+        // A parameter called as a function.
+        if (!scope.empty() && in_scope(scope, call->name)) add_param_prefix(call->name);
+      } else {
+        frame.scope_len = uint32_t(scope.size());
+      }
+    } else if (auto* name = node->get_if<formula::NameNode>()) {
+      if (!scope.empty() && in_scope(scope, name->name)) add_param_prefix(name->name);
+    }
+    stack.push_back(std::move(frame));
+  };
+
+  push(&tree);
+  while (!stack.empty()) {
+    PrefixFrame& f = stack.back();
+    if (f.binder == PrefixFrame::Binder::None) {
+      Expr* child = plain_child(*f.node, f.next++);
+      if (child) {
+        push(child);
+      } else {
+        stack.pop_back();
+      }
+      continue;
+    }
+
+    auto& args = f.node->as<formula::CallNode>().args;
+    const uint32_t k = f.next;
+    if (f.has_pending && k == f.pending_at + 2) {
+      scope.push_back(std::move(f.pending));
+      f.has_pending = false;
+    }
+    if (k >= args.size()) {
+      scope.resize(f.scope_len);
+      stack.pop_back();
+      continue;
+    }
+    ++f.next;
+    Expr& arg = args[k];
+    auto* name = arg.get_if<formula::NameNode>();
+    const bool parameter_position =
+        k + 1 < args.size() && (f.binder == PrefixFrame::Binder::Lambda || k % 2 == 0);
+    if (name && parameter_position) {
+      std::string plain = name->name;
+      add_param_prefix(name->name);
+      if (f.binder == PrefixFrame::Binder::Lambda) {
+        scope.push_back(std::move(plain));
+      } else {
+        f.pending = std::move(plain);
+        f.pending_at = k;
+        f.has_pending = true;
+      }
+      continue;
+    }
+    push(&arg);  // may reallocate the stack: `f` is not used after this
+  }
+  return tree;
+}
+
+Expr ooxml_node_rewrite(Expr&& node, const FormulaNameContext& names) {
+  switch (node.kind()) {
+    case ExprKind::Name: {
+      auto& name = node.as<formula::NameNode>().name;
+      if (names.is_whole_table(name)) name += "[]";
+      return std::move(node);
+    }
+    case ExprKind::StructRef:
+      return Expr::name(formula::print_structured_ref(node.as<formula::StructRefNode>().sref, false));
+    case ExprKind::Unary: {
+      auto& u = node.as<formula::UnaryNode>();
+      switch (u.op) {
+        case formula::UnaryOp::ImplicitIntersection:
+          return single_arg_call("_xlfn.SINGLE", std::move(*u.operand));
+        case formula::UnaryOp::SpillRange:
+          if (u.operand->kind() == ExprKind::Error) return std::move(*u.operand);
+          return single_arg_call("_xlfn.ANCHORARRAY", std::move(*u.operand));
+        case formula::UnaryOp::TrimLeading:
+        case formula::UnaryOp::TrimTrailing:
+        case formula::UnaryOp::TrimBoth: {
+          const double mode = u.op == formula::UnaryOp::TrimLeading    ? 1
+                              : u.op == formula::UnaryOp::TrimTrailing ? 2
+                                                                       : 3;
+          std::vector<Expr> args;
+          args.reserve(3);
+          args.push_back(std::move(*u.operand));
+          args.push_back(Expr::number(mode));
+          args.push_back(Expr::number(mode));
+          return Expr::call("_xlfn.TRIMRANGE", std::move(args));
+        }
+        default:
+          return std::move(node);
+      }
+    }
+    case ExprKind::Call: {
+      auto& call = node.as<formula::CallNode>();
+      if (auto prefixed = future_function_name(call.name)) call.name = std::move(*prefixed);
+      return std::move(node);
+    }
+    default:
+      return std::move(node);
+  }
+}
+
+}  // namespace xlsx

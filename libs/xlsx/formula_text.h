@@ -1,0 +1,69 @@
+#pragma once
+
+// Formula text between the model's form (what users type) and the form the
+// file stores. The file writes newer functions with "_xlfn.", LAMBDA and LET
+// parameters with "_xlpm.", "@" as a SINGLE call, "#" as an ANCHORARRAY call,
+// trim operators as TRIMRANGE calls and a whole table as "Name[]". Both
+// directions work on the parsed tree; text that does not parse crosses
+// unchanged.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "formula/expr.h"
+
+namespace model {
+struct Formula;
+struct Workbook;
+}  // namespace model
+
+namespace xlsx {
+
+// Tells the conversion to the file form which bare names stand for a whole
+// table, to be written with empty brackets.
+class FormulaNameContext {
+ public:
+  virtual ~FormulaNameContext() = default;
+  virtual bool is_whole_table(std::string_view name) const = 0;
+};
+
+// Answers false for every name.
+const FormulaNameContext& default_formula_name_context();
+
+// A worksheet's view: a name is a whole table when no defined name of that
+// name is visible from the sheet and a table of that name exists.
+class SheetFormulaNameContext final : public FormulaNameContext {
+ public:
+  SheetFormulaNameContext(const model::Workbook& workbook, size_t sheet_index)
+      : workbook_(workbook), sheet_index_(sheet_index) {}
+  bool is_whole_table(std::string_view name) const override;
+
+ private:
+  const model::Workbook& workbook_;
+  size_t sheet_index_;
+};
+
+// File text -> model text: one leading "=" dropped, file prefixes of
+// functions and parameters removed, printed in normal form.
+std::string formula_from_ooxml(std::string_view text);
+
+// Model text -> file text, with the default name context.
+std::string formula_to_ooxml(std::string_view text);
+// A cell's formula -> file text; uses the formula's cached tree when it has one.
+std::string cell_formula_to_ooxml(const model::Formula& formula, const FormulaNameContext& names);
+
+// Prefixes the parameters of LAMBDA and LET, and every use of them, with
+// "_xlpm.". `scope` holds the parameter names already in force (ASCII case
+// ignored); it is empty at the top of a formula.
+formula::Expr add_future_prefixes(formula::Expr tree, std::span<const std::string> scope = {});
+
+// The file form of one node whose children are already converted.
+formula::Expr ooxml_node_rewrite(formula::Expr&& node, const FormulaNameContext& names);
+
+// `name` without a leading "_xlpm." (ASCII case ignored).
+std::string_view strip_param_prefix(std::string_view name);
+
+}  // namespace xlsx
