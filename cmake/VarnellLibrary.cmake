@@ -1,11 +1,12 @@
-# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...])
+# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
 # GoogleTest executable NAME_tests whose tests carry the CTest label NAME.
+# TEST_LINK targets are linked into the tests only (oracles, fixtures).
 # Sources are globbed so that adding a file needs no edit here.
 function(varnell_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -18,7 +19,7 @@ function(varnell_library name)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
     if(tests)
       add_executable(${name}_tests ${tests})
-      target_link_libraries(${name}_tests PRIVATE ${name} GTest::gmock GTest::gtest GTest::gtest_main)
+      target_link_libraries(${name}_tests PRIVATE ${name} GTest::gmock GTest::gtest GTest::gtest_main ${ARG_TEST_LINK})
       target_compile_definitions(${name}_tests PRIVATE
         VARNELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")

@@ -1,0 +1,161 @@
+#include "xlsx/package_writer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr uint32_t kLastRow = 1'048'575;
+constexpr uint32_t kLastColumn = 16'383;
+
+std::string append_entry(RelationshipList& list, std::string type_uri, std::string_view target,
+                         bool external) {
+  RelationshipEntry& e = list.entries.emplace_back();
+  e.id = fmt::format("rId{}", list.entries.size());
+  e.type_uri = std::move(type_uri);
+  e.target = std::string(target);
+  e.external = external;
+  return e.id;
+}
+
+int order_class(std::string_view name) {
+  if (name == "_rels/.rels") return 0;
+  if (name.substr(0, 9) == "docProps/") return 1;
+  if (name == "xl/workbook.xml") return 2;
+  if (name == "xl/_rels/workbook.xml.rels") return 3;
+  return 4;
+}
+
+void append_cell(std::string& out, core::CellRef cell) {
+  out.push_back('$');
+  out += core::column_letters(cell.col);
+  out.push_back('$');
+  out += std::to_string(uint64_t(cell.row) + 1);
+}
+
+}  // namespace
+
+std::string relationship_type_uri(std::string_view short_type) {
+  if (short_type == "vbaProject") return std::string(kVbaProjectRelationship);
+  if (short_type == "core-properties") return std::string(kCorePropertiesRelationship);
+  return std::string(kOfficeDocumentRelationshipBase) + std::string(short_type);
+}
+
+std::string add_relationship(RelationshipList& list, std::string_view short_type, std::string_view target) {
+  return append_entry(list, relationship_type_uri(short_type), target, false);
+}
+
+std::string add_worksheet_relationship(RelationshipList& list, std::string_view short_type,
+                                       std::string_view target) {
+  return append_entry(list, std::string(kOfficeDocumentRelationshipBase) + std::string(short_type), target,
+                      true);
+}
+
+std::string add_relationship_uri(RelationshipList& list, std::string_view type_uri, std::string_view target) {
+  return append_entry(list, std::string(type_uri), target, false);
+}
+
+std::string add_relationship_with_mode(RelationshipList& list, std::string_view type_uri,
+                                       std::string_view target, bool external) {
+  return append_entry(list, xml_escape_attr(type_uri), target, external);
+}
+
+std::string relationships_xml(const RelationshipList& list) {
+  std::string out(kXmlDeclaration);
+  out += fmt::format("<Relationships xmlns=\"{}\">", kRelationshipsNamespace);
+  for (const RelationshipEntry& e : list.entries) {
+    out += "<Relationship Id=\"";
+    out += e.id;
+    out += "\" Type=\"";
+    out += e.type_uri;
+    out += "\" Target=\"";
+    append_xml_escaped_attr(out, e.target);
+    out += e.external ? "\" TargetMode=\"External\"/>" : "\"/>";
+  }
+  out += "</Relationships>";
+  return out;
+}
+
+void add_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
+              std::string bytes) {
+  if (content_type) writer.overrides.emplace_back("/" + name, std::string(*content_type));
+  writer.parts.emplace_back(std::move(name), std::move(bytes));
+}
+
+void add_default_content_type(PackageWriter& writer, std::string_view extension,
+                              std::string_view content_type) {
+  writer.defaults.try_emplace(std::string(extension), std::string(content_type));
+}
+
+std::string content_types_xml(const PackageWriter& writer) {
+  std::string out(kXmlDeclaration);
+  out += fmt::format("<Types xmlns=\"{}\">", kContentTypesNamespace);
+  for (const auto& [extension, type] : writer.defaults) {
+    out += "<Default Extension=\"";
+    append_xml_escaped_attr(out, extension);
+    out += "\" ContentType=\"";
+    append_xml_escaped_attr(out, type);
+    out += "\"/>";
+  }
+  for (const auto& [name, type] : writer.overrides) {
+    out += "<Override PartName=\"";
+    append_xml_escaped_attr(out, name);
+    out += "\" ContentType=\"";
+    append_xml_escaped_attr(out, type);
+    out += "\"/>";
+  }
+  out += "</Types>";
+  return out;
+}
+
+bool part_order_less(std::string_view a, std::string_view b) { return order_class(a) < order_class(b); }
+
+XlsxStatus zip_add_entry(ZipWriter& zip, std::string_view part_name, std::string_view bytes) {
+  return zip.add_entry(part_name, bytes);
+}
+
+XlsxResult<std::string> zip_finish(ZipWriter& zip) { return zip.finish(); }
+
+XlsxResult<std::string> write_package(PackageWriter&& writer) {
+  ZipWriter zip;
+  if (auto st = zip_add_entry(zip, "[Content_Types].xml", content_types_xml(writer)); !st) {
+    return std::move(st).error();
+  }
+  std::stable_sort(writer.parts.begin(), writer.parts.end(),
+                   [](const auto& a, const auto& b) { return part_order_less(a.first, b.first); });
+  for (auto& [name, bytes] : writer.parts) {
+    if (auto st = zip_add_entry(zip, name, bytes); !st) return std::move(st).error();
+    std::string().swap(bytes);  // each part is compressed once; free it as soon as it is in
+  }
+  return zip_finish(zip);
+}
+
+std::string absolute_range_text(const core::RangeRef& range) {
+  const bool all_columns = range.start.col == 0 && range.end.col == kLastColumn;
+  const bool all_rows = range.start.row == 0 && range.end.row == kLastRow;
+  std::string out;
+  if (all_columns && !all_rows) {
+    return fmt::format("${}:${}", uint64_t(range.start.row) + 1, uint64_t(range.end.row) + 1);
+  }
+  if (all_rows && !all_columns) {
+    return "$" + core::column_letters(range.start.col) + ":$" + core::column_letters(range.end.col);
+  }
+  append_cell(out, range.start);
+  if (range.start == range.end) return out;
+  out.push_back(':');
+  append_cell(out, range.end);
+  return out;
+}
+
+std::string index_guid(uint64_t number) {
+  return fmt::format("{{00000000-0000-4000-8002-{:012X}}}", number & 0xFFFFFFFFFFFFull);
+}
+
+}  // namespace xlsx

@@ -1,0 +1,60 @@
+#pragma once
+
+// Parsing an XML part into an XmlElement tree. The reader is lenient with
+// damaged files: end tags close the innermost open element whatever their
+// name, elements still open at the end of input are closed, and an "&" that
+// starts no reference is kept as text. Elements that repeat in great numbers
+// (worksheet rows, shared-string items) can be streamed to a sink as each is
+// completed, so a large part never sits in memory as a whole tree.
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "formula/function_ref.h"
+#include "xlsx/xlsx_error.h"
+#include "xlsx/xml/xml_element.h"
+
+namespace xlsx {
+
+// More open elements than this is an error.
+inline constexpr size_t kMaxXmlDepth = 256;
+// Elements and attributes a tree may hold at once (streamed elements count
+// only until they are handed over). Bounds the memory of a hostile part.
+inline constexpr size_t kMaxXmlTreeNodes = 4'000'000;
+
+// The text of a part: a view of the input when it is UTF-8 already, or the
+// UTF-8 conversion of UTF-16 input.
+class XmlText {
+ public:
+  XmlText() = default;
+  explicit XmlText(std::string_view borrowed) : borrowed_(borrowed) {}
+  explicit XmlText(std::string converted) : owned_(std::move(converted)), is_owned_(true) {}
+
+  std::string_view view() const { return is_owned_ ? std::string_view(owned_) : borrowed_; }
+  bool converted() const { return is_owned_; }
+
+ private:
+  std::string_view borrowed_;
+  std::string owned_;
+  bool is_owned_ = false;
+};
+
+// Strips a UTF-8 byte-order mark, or converts UTF-16 (with or without a mark)
+// to UTF-8. The encoding named in an XML declaration is never consulted.
+XmlText decode_xml_bytes(std::string_view bytes);
+
+// Receives each completed element whose name is one of the stream names;
+// returning an error stops the parse with that error.
+using XmlSink = formula::FunctionRef<XlsxStatus(XmlElement&&)>;
+
+XlsxResult<XmlElement> parse_xml_dom(std::string_view bytes,
+                                     std::initializer_list<std::string_view> stream_names, XmlSink sink);
+// The same with a smaller tree budget, for callers that expect a small part.
+XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
+                                            std::initializer_list<std::string_view> stream_names,
+                                            XmlSink sink, size_t max_tree_nodes);
+XlsxResult<XmlElement> parse_xml(std::string_view bytes);
+
+}  // namespace xlsx

@@ -1,0 +1,80 @@
+#pragma once
+
+// A lenient XML pull tokenizer over text held in memory. Every token is a view
+// into the input: producing one allocates nothing. End tags are not matched
+// against start tags, references are left in the text for the caller, and
+// elements left open at the end are the caller's business; only markup that
+// cannot be delimited (an unclosed tag, comment, CDATA section, ...) is an
+// error.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace xlsx {
+
+enum class XmlTokenKind : uint8_t {
+  StartTag,     // <a ...>
+  EmptyTag,     // <a .../>
+  EndTag,       // </a>
+  Text,         // character data up to the next '<', references unresolved
+  CData,        // the content of <![CDATA[...]]>
+  Comment,      // <!-- ... -->
+  Processing,   // <?target ...?>
+  Declaration,  // <?xml ...?>
+  Doctype,      // <!DOCTYPE ...>
+  End,          // end of input
+  Error,        // markup that could not be delimited; see `content`
+};
+
+struct XmlToken {
+  XmlTokenKind kind = XmlTokenKind::End;
+  std::string_view name;  // tags: the qualified name as written
+  std::string_view
+      content;        // tags: the attribute area; text, CDATA, comments: the body; errors: the description
+  size_t offset = 0;  // where the token (or the failed construct) begins
+};
+
+class XmlTokenizer {
+ public:
+  explicit XmlTokenizer(std::string_view text) : text_(text) {}
+
+  XmlToken next();
+  size_t position() const { return pos_; }
+
+ private:
+  XmlToken error(const char* description, size_t at);
+  XmlToken read_markup();
+  XmlToken read_bang(size_t start);
+  XmlToken read_question(size_t start);
+  XmlToken read_end_tag(size_t start);
+  XmlToken read_start_tag(size_t start);
+
+  std::string_view text_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+// One attribute as written in a tag. `ok` is false for an attribute the tag
+// syntax rejects (no "=", no quoted value); such attributes are skipped by
+// readers while the ones after them are still read.
+struct XmlRawAttribute {
+  std::string_view name;
+  std::string_view value;  // between the quotes, references unresolved
+  bool ok = false;
+};
+
+// Walks the attribute area of a start or empty tag.
+class XmlAttributeScanner {
+ public:
+  explicit XmlAttributeScanner(std::string_view area) : area_(area) {}
+  bool next(XmlRawAttribute& out);
+
+ private:
+  std::string_view area_;
+  size_t pos_ = 0;
+};
+
+inline bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace xlsx

@@ -1,0 +1,188 @@
+#include "xlsx/zip/zip_writer.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace xlsx {
+
+namespace {
+
+constexpr uint32_t kAllOnes = 0xFFFFFFFF;
+constexpr uint16_t kDosDate1980 = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
+constexpr uint16_t kDosTimeMidnight = 0;
+
+void put16(std::string& out, uint16_t v) {
+  out.push_back(char(v & 0xFF));
+  out.push_back(char(v >> 8));
+}
+void put32(std::string& out, uint32_t v) {
+  put16(out, uint16_t(v & 0xFFFF));
+  put16(out, uint16_t(v >> 16));
+}
+void put64(std::string& out, uint64_t v) {
+  put32(out, uint32_t(v & kAllOnes));
+  put32(out, uint32_t(v >> 32));
+}
+
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
+}
+
+uint32_t crc_of(std::string_view data) {
+  auto crc = uint32_t(::crc32(0, nullptr, 0));
+  for (size_t at = 0; at < data.size();) {
+    uInt take = uInt(std::min<size_t>(data.size() - at, 1u << 30));
+    crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(data.data() + at), take));
+    at += take;
+  }
+  return crc;
+}
+
+// Raw deflate at level 6, appended to `out`.
+bool deflate_into(std::string& out, std::string_view data) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+  size_t start = out.size();
+  size_t produced = 0;
+  size_t in_at = 0;
+  int rc = Z_OK;
+  out.resize(start + std::max<size_t>(deflateBound(&z, uLong(std::min<size_t>(data.size(), 1u << 30))), 64));
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0 && in_at < data.size()) {
+      uInt take = uInt(std::min<size_t>(data.size() - in_at, 1u << 30));
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + in_at));
+      z.avail_in = take;
+      in_at += take;
+    }
+    if (start + produced == out.size()) out.resize(out.size() + out.size() / 2 + 65536);
+    uInt room = uInt(std::min<size_t>(out.size() - start - produced, 1u << 30));
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + produced);
+    z.avail_out = room;
+    rc = deflate(&z, in_at == data.size() ? Z_FINISH : Z_NO_FLUSH);
+    produced += room - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
+      deflateEnd(&z);
+      return false;
+    }
+  }
+  deflateEnd(&z);
+  out.resize(start + produced);
+  return true;
+}
+
+}  // namespace
+
+XlsxStatus ZipWriter::add_entry(std::string_view name, std::string_view data) {
+  if (finished_) return XlsxError::zip("i/o error");
+  if (name.size() > 0xFFFF) return XlsxError::zip("invalid Zip archive: file name longer than 65535 bytes");
+  Written w;
+  w.name = std::string(name);
+  w.crc = crc_of(data);
+  w.size = data.size();
+  w.offset = out_.size();
+  const bool zip64 = data.size() > 4'294'967'294ull;
+  const uint16_t flags = is_ascii(name) ? 0 : 0x0800;
+
+  put32(out_, 0x04034b50);
+  put16(out_, zip64 ? 45 : 20);
+  put16(out_, flags);
+  put16(out_, 8);
+  put16(out_, kDosTimeMidnight);
+  put16(out_, kDosDate1980);
+  put32(out_, w.crc);
+  size_t sizes_at = out_.size();
+  put32(out_, zip64 ? kAllOnes : 0);  // compressed size, filled in below
+  put32(out_, zip64 ? kAllOnes : uint32_t(w.size));
+  put16(out_, uint16_t(name.size()));
+  put16(out_, zip64 ? 20 : 0);
+  out_.append(name);
+  size_t extra_at = out_.size();
+  if (zip64) {
+    put16(out_, 0x0001);
+    put16(out_, 16);
+    put64(out_, w.size);
+    put64(out_, 0);
+  }
+  size_t data_at = out_.size();
+  if (!deflate_into(out_, data)) return XlsxError::zip("i/o error");
+  w.compressed = out_.size() - data_at;
+  if (zip64) {
+    for (int i = 0; i < 8; ++i) out_[extra_at + 12 + i] = char((w.compressed >> (8 * i)) & 0xFF);
+  } else {
+    if (w.compressed > kAllOnes - 1) return XlsxError::zip("i/o error");
+    for (int i = 0; i < 4; ++i) out_[sizes_at + i] = char((w.compressed >> (8 * i)) & 0xFF);
+  }
+  written_.push_back(std::move(w));
+  return {};
+}
+
+XlsxResult<std::string> ZipWriter::finish() {
+  if (finished_) return XlsxError::zip("i/o error");
+  finished_ = true;
+  const uint64_t directory_at = out_.size();
+  for (const Written& w : written_) {
+    const bool big_size = w.size > 4'294'967'294ull || w.compressed > 4'294'967'294ull;
+    const bool big_offset = w.offset > 4'294'967'294ull;
+    std::string extra;
+    if (big_size) {
+      put64(extra, w.size);
+      put64(extra, w.compressed);
+    }
+    if (big_offset) put64(extra, w.offset);
+    put32(out_, 0x02014b50);
+    put16(out_, (big_size || big_offset) ? 45 : 20);  // made by: MS-DOS attributes, no permissions
+    put16(out_, (big_size || big_offset) ? 45 : 20);
+    put16(out_, is_ascii(w.name) ? 0 : 0x0800);
+    put16(out_, 8);
+    put16(out_, kDosTimeMidnight);
+    put16(out_, kDosDate1980);
+    put32(out_, w.crc);
+    put32(out_, big_size ? kAllOnes : uint32_t(w.compressed));
+    put32(out_, big_size ? kAllOnes : uint32_t(w.size));
+    put16(out_, uint16_t(w.name.size()));
+    put16(out_, uint16_t(extra.empty() ? 0 : extra.size() + 4));
+    put16(out_, 0);  // comment
+    put16(out_, 0);  // disk
+    put16(out_, 0);  // internal attributes
+    put32(out_, 0);  // external attributes
+    put32(out_, big_offset ? kAllOnes : uint32_t(w.offset));
+    out_.append(w.name);
+    if (!extra.empty()) {
+      put16(out_, 0x0001);
+      put16(out_, uint16_t(extra.size()));
+      out_.append(extra);
+    }
+  }
+  const uint64_t directory_size = out_.size() - directory_at;
+  const uint64_t count = written_.size();
+  const bool zip64 = count >= 0xFFFF || directory_at > 4'294'967'294ull || directory_size > 4'294'967'294ull;
+  if (zip64) {
+    const uint64_t record_at = out_.size();
+    put32(out_, 0x06064b50);
+    put64(out_, 44);
+    put16(out_, 45);
+    put16(out_, 45);
+    put32(out_, 0);
+    put32(out_, 0);
+    put64(out_, count);
+    put64(out_, count);
+    put64(out_, directory_size);
+    put64(out_, directory_at);
+    put32(out_, 0x07064b50);
+    put32(out_, 0);
+    put64(out_, record_at);
+    put32(out_, 1);
+  }
+  put32(out_, 0x06054b50);
+  put16(out_, 0);
+  put16(out_, 0);
+  put16(out_, zip64 ? 0xFFFF : uint16_t(count));
+  put16(out_, zip64 ? 0xFFFF : uint16_t(count));
+  put32(out_, zip64 ? kAllOnes : uint32_t(directory_size));
+  put32(out_, zip64 ? kAllOnes : uint32_t(directory_at));
+  put16(out_, 0);
+  return std::move(out_);
+}
+
+}  // namespace xlsx

@@ -1,0 +1,36 @@
+#pragma once
+
+// Writes a ZIP archive into memory: every entry deflated at level 6 with the
+// same fixed time stamp (1980-01-01 00:00), so saving the same workbook twice
+// gives the same bytes. ZIP64 fields appear only where a size or offset does
+// not fit 32 bits.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xlsx/xlsx_error.h"
+
+namespace xlsx {
+
+class ZipWriter {
+ public:
+  XlsxStatus add_entry(std::string_view name, std::string_view data);
+  // Writes the central directory and hands over the archive's bytes.
+  XlsxResult<std::string> finish();
+
+ private:
+  struct Written {
+    std::string name;
+    uint32_t crc = 0;
+    uint64_t compressed = 0;
+    uint64_t size = 0;
+    uint64_t offset = 0;
+  };
+  std::string out_;
+  std::vector<Written> written_;
+  bool finished_ = false;
+};
+
+}  // namespace xlsx
