@@ -91,14 +91,16 @@ XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::st
   auto bytes = package.zip_.read(index, limit);
   if (!bytes) return XlsxError::zip(fmt::format("{}: {}", name, bytes.error().text));
   if (bytes->size() > limit) {
-    if (remaining < effective) {
-      if (budget == kMaxPackageBytes) return XlsxError::too_large("package expands to more than 1 GB");
-      return XlsxError::too_large(fmt::format("package expands to more than {} bytes", budget));
-    }
+    if (remaining < effective) return XlsxError::too_large(package_budget_text(budget));
     return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name, effective));
   }
   package.expanded_total_ += bytes->size();
   return std::optional<std::string>(std::move(bytes).value());
+}
+
+std::string package_budget_text(uint64_t budget) {
+  if (budget == kMaxPackageBytes) return "package expands to more than 1 GB";
+  return fmt::format("package expands to more than {} bytes", budget);
 }
 
 XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_view name) {

@@ -70,6 +70,9 @@ XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_v
 // The part parsed as XML; parse errors carry the part name in front.
 XlsxResult<std::optional<XmlElement>> read_part_xml(Package& package, std::string_view name);
 
+// The TooLarge text for a package read past its budget: "package expands to more than 1 GB".
+std::string package_budget_text(uint64_t budget);
+
 // (folder, file name) of a part name, leading slashes removed.
 std::pair<std::string_view, std::string_view> split_part_path(std::string_view name);
 

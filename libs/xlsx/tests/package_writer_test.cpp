@@ -1,0 +1,186 @@
+#include "xlsx/package_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "xlsx/package.h"
+#include "xlsx/zip/zip_reader.h"
+
+namespace {
+
+TEST(PackageWriter, RelationshipIdsAndTypes) {
+  xlsx::RelationshipList list;
+  EXPECT_EQ(xlsx::add_relationship(list, "styles", "styles.xml"), "rId1");
+  EXPECT_EQ(xlsx::add_relationship(list, "vbaProject", "vbaProject.bin"), "rId2");
+  EXPECT_EQ(xlsx::add_relationship(list, "core-properties", "docProps/core.xml"), "rId3");
+  EXPECT_EQ(xlsx::add_worksheet_relationship(list, "hyperlink", "https://a.example/?x=1&y=2"), "rId4");
+  EXPECT_EQ(
+      xlsx::add_relationship_uri(list, "http://schemas.microsoft.com/office/2017/10/relationships/person",
+                                 "persons/person.xml"),
+      "rId5");
+  EXPECT_EQ(xlsx::add_relationship_with_mode(list, "urn:a&b", "x.bin", true), "rId6");
+  ASSERT_EQ(list.entries.size(), 6u);
+  EXPECT_EQ(list.entries[0].type_uri,
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles");
+  EXPECT_EQ(list.entries[1].type_uri, "http://schemas.microsoft.com/office/2006/relationships/vbaProject");
+  EXPECT_EQ(list.entries[2].type_uri,
+            "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
+  EXPECT_EQ(list.entries[3].type_uri,
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink");
+  EXPECT_TRUE(list.entries[3].external);
+  EXPECT_EQ(list.entries[5].type_uri, "urn:a&amp;b");
+  EXPECT_TRUE(list.entries[5].external);
+}
+
+TEST(PackageWriter, RelationshipsXml) {
+  xlsx::RelationshipList list;
+  EXPECT_EQ(xlsx::relationships_xml(list),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>");
+  xlsx::add_relationship(list, "worksheet", "worksheets/a&b.xml");
+  xlsx::add_worksheet_relationship(list, "hyperlink", "https://x.example/\"q\"");
+  EXPECT_EQ(
+      xlsx::relationships_xml(list),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+      "worksheet\" Target=\"worksheets/a&amp;b.xml\"/>"
+      "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+      "hyperlink\" Target=\"https://x.example/&quot;q&quot;\" TargetMode=\"External\"/>"
+      "</Relationships>");
+}
+
+TEST(PackageWriter, ContentTypes) {
+  xlsx::PackageWriter w;
+  xlsx::add_default_content_type(w, "xml", "application/xml");
+  xlsx::add_default_content_type(w, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  xlsx::add_default_content_type(w, "png", "image/png");
+  xlsx::add_default_content_type(w, "png", "image/other");  // the first registration stays
+  xlsx::add_part(w, "xl/workbook.xml",
+                 "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml", "<workbook/>");
+  xlsx::add_part(w, "xl/media/image1.png", std::nullopt, "png");
+  EXPECT_EQ(w.overrides.size(), 1u);
+  EXPECT_EQ(
+      xlsx::content_types_xml(w),
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+      "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+      "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+      "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+      "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+      "<Override PartName=\"/xl/workbook.xml\" "
+      "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+      "</Types>");
+}
+
+TEST(PackageWriter, PartOrderAndArchive) {
+  xlsx::PackageWriter w;
+  const char* added[] = {"xl/styles.xml",
+                         "xl/workbook.xml",
+                         "docProps/app.xml",
+                         "_rels/.rels",
+                         "docProps/core.xml",
+                         "xl/_rels/workbook.xml.rels",
+                         "xl/worksheets/sheet1.xml",
+                         "DocProps/custom.xml"};
+  for (const char* name : added) xlsx::add_part(w, name, std::nullopt, std::string("<") + name + "/>");
+  auto bytes = xlsx::write_package(std::move(w));
+  ASSERT_TRUE(bytes.ok()) << bytes.error().text;
+  auto zip = xlsx::ZipReader::open(*bytes, 100);
+  ASSERT_TRUE(zip.ok());
+  std::vector<std::string> names;
+  for (const auto& e : zip->entries()) names.push_back(e.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"[Content_Types].xml", "_rels/.rels", "docProps/app.xml",
+                                      "docProps/core.xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                                      "xl/styles.xml", "xl/worksheets/sheet1.xml", "DocProps/custom.xml"}));
+  for (size_t i = 1; i < names.size(); ++i) {
+    auto data = zip->read(i, 1000);
+    ASSERT_TRUE(data.ok());
+    EXPECT_EQ(*data, "<" + names[i] + "/>");
+  }
+  EXPECT_TRUE(xlsx::part_order_less("_rels/.rels", "docProps/a"));
+  EXPECT_FALSE(xlsx::part_order_less("docProps/a", "docProps/b"));
+  EXPECT_FALSE(xlsx::part_order_less("xl/styles.xml", "DocProps/core.xml"));
+}
+
+TEST(ZipWriter, EntriesAreDeflatedWithFixedTimesAndReadBack) {
+  std::mt19937 rng(3);
+  std::vector<std::pair<std::string, std::string>> parts;
+  for (int i = 0; i < 40; ++i) {
+    std::string data(size_t(rng() % 200000), '\0');
+    for (char& c : data) c = char("abc <>\n"[rng() % 7]);
+    parts.emplace_back("part" + std::to_string(i) + ".xml", data);
+  }
+  parts.emplace_back(
+      "xl/m\xC3\xA9"
+      "dia/\xE2\x82\xAC.bin",
+      "euro");
+  parts.emplace_back("empty", "");
+  auto write = [&] {
+    xlsx::ZipWriter zip;
+    for (const auto& [name, data] : parts) EXPECT_TRUE(xlsx::zip_add_entry(zip, name, data).ok());
+    auto bytes = xlsx::zip_finish(zip);
+    EXPECT_TRUE(bytes.ok());
+    return bytes.ok() ? *bytes : std::string();
+  };
+  std::string first = write();
+  EXPECT_EQ(first, write());  // the same parts give the same bytes
+  auto zip = xlsx::ZipReader::open(first, 1000);
+  ASSERT_TRUE(zip.ok()) << zip.error().text;
+  ASSERT_EQ(zip->entries().size(), parts.size());
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const auto& e = zip->entries()[i];
+    EXPECT_EQ(e.name, parts[i].first);
+    EXPECT_EQ(e.method, 8);
+    auto data = zip->read(i, 1 << 20);
+    ASSERT_TRUE(data.ok()) << e.name;
+    EXPECT_EQ(*data, parts[i].second);
+  }
+  // Local header of the first entry: version 20, no flags, deflate, 00:00 on 1980-01-01.
+  const auto* b = reinterpret_cast<const unsigned char*>(first.data());
+  EXPECT_EQ(b[4] | (b[5] << 8), 20);
+  EXPECT_EQ(b[6] | (b[7] << 8), 0);
+  EXPECT_EQ(b[8] | (b[9] << 8), 8);
+  EXPECT_EQ(b[10] | (b[11] << 8), 0);
+  EXPECT_EQ(b[12] | (b[13] << 8), 0x21);
+  // A non-ASCII name carries the UTF-8 flag.
+  EXPECT_EQ(zip->entries()[40].flags & 0x0800, 0x0800);
+}
+
+TEST(ZipWriter, ManyEntriesUseTheLargeDirectoryRecord) {
+  xlsx::ZipWriter zip;
+  for (int i = 0; i < 70000; ++i) ASSERT_TRUE(zip.add_entry("e" + std::to_string(i), "").ok());
+  auto bytes = zip.finish();
+  ASSERT_TRUE(bytes.ok());
+  auto p = xlsx::open_package(*bytes);
+  ASSERT_TRUE(p.ok()) << p.error().text;
+  EXPECT_EQ(p->entries().size(), 70000u);
+  EXPECT_TRUE(xlsx::has_part(*p, "e69999"));
+}
+
+TEST(PackageWriter, AbsoluteRangeText) {
+  struct Case {
+    core::RangeRef range;
+    const char* text;
+  } cases[] = {
+      {{{0, 0}, {1048575, 16383}}, "$A$1:$XFD$1048576"},
+      {{{4, 0}, {4, 16383}}, "$5:$5"},
+      {{{0, 0}, {4, 16383}}, "$1:$5"},
+      {{{0, 0}, {1048575, 0}}, "$A:$A"},
+      {{{0, 0}, {1048575, 2}}, "$A:$C"},
+      {{{1, 1}, {1, 1}}, "$B$2"},
+      {{{0, 0}, {3, 2}}, "$A$1:$C$4"},
+      {{{0, 1}, {1048575, 16383}}, "$B:$XFD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(xlsx::absolute_range_text(c.range), c.text);
+}
+
+TEST(PackageWriter, IndexGuid) {
+  EXPECT_EQ(xlsx::index_guid(0), "{00000000-0000-4000-8002-000000000000}");
+  EXPECT_EQ(xlsx::index_guid(42), "{00000000-0000-4000-8002-00000000002A}");
+  EXPECT_EQ(xlsx::index_guid(0x1234567890ABCDEFull), "{00000000-0000-4000-8002-567890ABCDEF}");
+}
+
+}  // namespace
