@@ -24,8 +24,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/engine.h"
 #include "engine/cmd/cells/cell_entry.h"
+#include "engine/engine.h"
 #include "engine/transaction.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
@@ -61,7 +61,8 @@ void BM_OneCellEdit(benchmark::State& state) {
   // Ten formulas on several sheets read Sheet1!A1.
   for (uint32_t k = 0; k < 10; ++k) {
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[k]);
-    auto f = std::make_shared<const model::Formula>(model::formula_from_text("=Sheet1!A1*" + std::to_string(k + 1)));
+    auto f = std::make_shared<const model::Formula>(
+        model::formula_from_text("=Sheet1!A1*" + std::to_string(k + 1)));
     model::cell_store_set(sheet.cells, k, kColumns + 2, model::Cell{core::Value(), f, 0});
   }
   engine::Engine engine = engine_with(std::move(wb));
@@ -76,8 +77,8 @@ void BM_OneCellEdit(benchmark::State& state) {
     undo[n % undo.size()] = engine.documents[0].workbook;
     input = std::to_string(++n);
     const auto start = std::chrono::steady_clock::now();
-    auto r = engine::run_edit_cell_set(engine,
-                                       engine::CellEntryRequest{false, 0, 0, core::CellRef{0, 0}, input, std::nullopt});
+    auto r = engine::run_edit_cell_set(
+        engine, engine::CellEntryRequest{false, 0, 0, core::CellRef{0, 0}, input, std::nullopt});
     const auto end = std::chrono::steady_clock::now();
     if (!r.ok()) state.SkipWithError("edit failed");
     micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
@@ -87,7 +88,12 @@ void BM_OneCellEdit(benchmark::State& state) {
   state.counters["cells"] = double(per_sheet) * 10;
   state.counters["median_us"] = median;
 }
-BENCHMARK(BM_OneCellEdit)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellEdit)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
 
 size_t heap_in_use() {
   struct mallinfo2 m = mallinfo2();
@@ -107,8 +113,8 @@ void BM_UndoHistoryMemory(benchmark::State& state) {
       history.push_back(engine.documents[0].workbook);
       const core::CellRef cell{(i * 7919u) % (1'000'000u / kColumns), (i * 31u) % kColumns};
       const std::string input = std::to_string(i);
-      auto r = engine::run_edit_cell_set(engine,
-                                         engine::CellEntryRequest{false, 0, 0, cell, input, std::nullopt});
+      auto r =
+          engine::run_edit_cell_set(engine, engine::CellEntryRequest{false, 0, 0, cell, input, std::nullopt});
       if (!r.ok()) state.SkipWithError("edit failed");
     }
     state.PauseTiming();

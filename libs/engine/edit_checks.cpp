@@ -14,7 +14,8 @@ bool holds_nothing(const model::CellView& c) { return !c.has_formula() && c.valu
 
 // The paired sheet of the new workbook: the first with the same name, ASCII
 // letters folded; null when there is none or it is still the old sheet.
-const model::Sheet* written_counterpart(const model::Sheet& old_sheet, std::span<const model::SheetSlot> new_sheets) {
+const model::Sheet* written_counterpart(const model::Sheet& old_sheet,
+                                        std::span<const model::SheetSlot> new_sheets) {
   for (const model::SheetSlot& slot : new_sheets) {
     if (!core::ascii_iequals(slot->name, old_sheet.name)) continue;
     return slot.get() == &old_sheet ? nullptr : slot.get();
@@ -22,7 +23,8 @@ const model::Sheet* written_counterpart(const model::Sheet& old_sheet, std::span
   return nullptr;
 }
 
-uint32_t old_effective_style(const model::Sheet& sheet, const model::CellView& old_cell, uint32_t row, uint32_t col) {
+uint32_t old_effective_style(const model::Sheet& sheet, const model::CellView& old_cell, uint32_t row,
+                             uint32_t col) {
   if (old_cell) return old_cell.style();
   if (const model::LineInfo* info = sheet.rows->find(row); info && info->style) return *info->style;
   if (const model::LineInfo* info = sheet.cols->find(col); info && info->style) return *info->style;
@@ -56,14 +58,15 @@ std::optional<std::string> check_edit_range_unlocked(const model::Sheet& sheet, 
     if (!needs_password) needs_password = &range;
   }
   if (needs_password) {
-    return fmt::format("The range \"{}\" needs its password before it can be changed (Review \u203a Allow Edit Ranges).",
-                       needs_password->title);
+    return fmt::format(
+        "The range \"{}\" needs its password before it can be changed (Review \u203a Allow Edit Ranges).",
+        needs_password->title);
   }
   return std::string(kProtectedSheetMessage);
 }
 
 std::optional<EngineError> check_protected_cells(const model::Workbook& old_wb, const model::Workbook& new_wb,
-                                   std::span<const UnlockedRange> unlocked) {
+                                                 std::span<const UnlockedRange> unlocked) {
   for (const model::SheetSlot& old_slot : old_wb.sheets) {
     const model::Sheet& old_sheet = *old_slot;
     if (!old_sheet.protection) continue;
@@ -84,7 +87,7 @@ std::optional<EngineError> check_protected_cells(const model::Workbook& old_wb, 
 }
 
 std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> old_sheets,
-                               std::span<const model::SheetSlot> new_sheets) {
+                                             std::span<const model::SheetSlot> new_sheets) {
   for (const model::SheetSlot& old_slot : old_sheets) {
     const model::Sheet& old_sheet = *old_slot;
     if (old_sheet.spilled_values->empty()) continue;

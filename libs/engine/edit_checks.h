@@ -34,7 +34,7 @@ bool cells_equal(const model::CellView& a, const model::CellView& b);
 // workbook is locked, on a sheet protected in both workbooks, unless an
 // allow-edit range lets it change.
 std::optional<EngineError> check_protected_cells(const model::Workbook& old_wb, const model::Workbook& new_wb,
-                                   std::span<const UnlockedRange> unlocked);
+                                                 std::span<const UnlockedRange> unlocked);
 
 // None when the cell of the (old, protected) sheet may change; otherwise the
 // refusal text.
@@ -44,7 +44,7 @@ std::optional<std::string> check_edit_range_unlocked(const model::Sheet& sheet, 
 // Refuses a new value or formula inside the area of a multi-cell array
 // formula anchored at another cell that the new workbook still holds.
 std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> old_sheets,
-                               std::span<const model::SheetSlot> new_sheets);
+                                             std::span<const model::SheetSlot> new_sheets);
 
 inline constexpr const char* kProtectedSheetMessage =
     "The cell or chart you're trying to change is on a protected sheet.";

@@ -82,7 +82,8 @@ std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& p
   }
   // The first form ends in "andcells" where the other two end in "withcells";
   // callers and stored scripts rely on exactly these spellings.
-  if (key == "moveandsize" || key == "moveandsizeandcells" || key == "twocell") return model::AnchorMode::MoveAndSize;
+  if (key == "moveandsize" || key == "moveandsizeandcells" || key == "twocell")
+    return model::AnchorMode::MoveAndSize;
   if (key == "moveonly" || key == "movebutdontsize" || key == "movebutdontsizewithcells" || key == "onecell")
     return model::AnchorMode::MoveOnly;
   if (key == "absolute" || key == "none" || key == "dontmoveorsize" || key == "dontmoveorsizewithcells")

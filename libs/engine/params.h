@@ -18,8 +18,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
-#include "engine/engine_error.h"
 #include "engine/document.h"
+#include "engine/engine_error.h"
 #include "model/drawing.h"
 
 namespace model {
@@ -60,7 +60,8 @@ SheetPrefixSplit split_sheet_prefix(std::string_view text);
 Outcome<size_t> resolve_sheet_param(const Engine& engine, const nlohmann::json& params);
 Outcome<std::optional<core::CellRef>> parse_cell_param(const Engine& engine, const nlohmann::json& params,
                                                        std::string_view key, size_t sheet_index);
-Outcome<std::optional<core::CellRef>> parse_cell_param_active(const Engine& engine, const nlohmann::json& params,
+Outcome<std::optional<core::CellRef>> parse_cell_param_active(const Engine& engine,
+                                                              const nlohmann::json& params,
                                                               std::string_view key);
 Outcome<std::vector<core::RangeRef>> resolve_ranges(const Engine& engine, const nlohmann::json& params);
 Outcome<core::RangeRef> first_target_range(const Engine& engine, const nlohmann::json& params);
@@ -73,12 +74,12 @@ Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohm
 // The cell under `key`, none when the member is absent or null. A sheet
 // prefix must name `sheet_index`.
 Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* workbook,
-                                                           const nlohmann::json& params, std::string_view key,
-                                                           size_t sheet_index);
+                                                       const nlohmann::json& params, std::string_view key,
+                                                       size_t sheet_index);
 // parse_cell_param for the workbook's active sheet.
 Outcome<std::optional<core::CellRef>> parse_cell_param_active(const model::Workbook* workbook,
-                                                                  const nlohmann::json& params,
-                                                                  std::string_view key);
+                                                              const nlohmann::json& params,
+                                                              std::string_view key);
 
 // The ranges of "range", else of "cell" (sheet prefix dropped, cut at every
 // comma), else a copy of the selection's ranges.

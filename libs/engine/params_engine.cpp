@@ -30,7 +30,8 @@ Outcome<std::optional<core::CellRef>> parse_cell_param(const Engine& engine, con
   return parse_cell_param(active_workbook(engine), params, key, sheet_index);
 }
 
-Outcome<std::optional<core::CellRef>> parse_cell_param_active(const Engine& engine, const nlohmann::json& params,
+Outcome<std::optional<core::CellRef>> parse_cell_param_active(const Engine& engine,
+                                                              const nlohmann::json& params,
                                                               std::string_view key) {
   return parse_cell_param_active(active_workbook(engine), params, key);
 }

@@ -50,13 +50,14 @@ Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohm
 }
 
 Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* workbook,
-                                                           const nlohmann::json& params, std::string_view key,
-                                                           size_t sheet_index) {
+                                                       const nlohmann::json& params, std::string_view key,
+                                                       size_t sheet_index) {
   if (!params.is_object()) return std::optional<core::CellRef>();
   auto it = params.find(key);
   if (it == params.end() || it->is_null()) return std::optional<core::CellRef>();
   if (!it->is_string()) {
-    return invalid_params_error_owned("cell", fmt::format("invalid cell reference `{}` for `{}`", it->dump(), key));
+    return invalid_params_error_owned("cell",
+                                      fmt::format("invalid cell reference `{}` for `{}`", it->dump(), key));
   }
   const std::string& text = it->get_ref<const std::string&>();
   SheetPrefixSplit split = split_sheet_prefix(text);
@@ -71,20 +72,22 @@ Outcome<std::optional<core::CellRef>> parse_cell_param(const model::Workbook* wo
     auto index = model::sheet_index_by_name(*workbook, *split.sheet);
     if (!index || *index != sheet_index) {
       return invalid_params_error_owned(
-          "cell", fmt::format("`{}` for `{}` names a sheet other than the one this command works on", text, key));
+          "cell",
+          fmt::format("`{}` for `{}` names a sheet other than the one this command works on", text, key));
     }
   }
   return std::optional<core::CellRef>(*cell);
 }
 
 Outcome<std::optional<core::CellRef>> parse_cell_param_active(const model::Workbook* workbook,
-                                                                  const nlohmann::json& params,
-                                                                  std::string_view key) {
+                                                              const nlohmann::json& params,
+                                                              std::string_view key) {
   if (!workbook) return no_workbook_error();
   return parse_cell_param(workbook, params, key, workbook->active_sheet);
 }
 
-Outcome<std::vector<core::RangeRef>> resolve_ranges(const Selection* selection, const nlohmann::json& params) {
+Outcome<std::vector<core::RangeRef>> resolve_ranges(const Selection* selection,
+                                                    const nlohmann::json& params) {
   if (auto text = target_text(params)) {
     std::string_view rest = split_sheet_prefix(*text).reference;
     std::vector<core::RangeRef> ranges;

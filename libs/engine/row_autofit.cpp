@@ -122,6 +122,8 @@ void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
   store_row_size(wb, sheet_index, row, size);
 }
 
-void dedup_sheet_rows(std::vector<SheetRow>& rows) { rows.erase(std::unique(rows.begin(), rows.end()), rows.end()); }
+void dedup_sheet_rows(std::vector<SheetRow>& rows) {
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+}
 
 }  // namespace engine

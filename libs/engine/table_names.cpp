@@ -159,7 +159,8 @@ void rename_references(EditContext& ctx, const std::vector<ColumnRename>& rename
     if (rewritten.empty()) continue;
     model::Sheet& writable = model::make_sheet_mut(ctx.workbook.sheets[s]);
     for (Rewritten& r : rewritten)
-      if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col)) cell.set_formula(std::move(r.formula));
+      if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col))
+        cell.set_formula(std::move(r.formula));
   }
 }
 
@@ -204,8 +205,7 @@ void sync_table_columns(EditContext& ctx) {
 
     if (auto found = reg.columns.find(lower_key(old_name)); found != reg.columns.end() && found->second == k)
       reg.columns.erase(found);
-    const std::string base =
-        core::trim_white_space(text).empty() ? "Column" + std::to_string(k + 1) : text;
+    const std::string base = core::trim_white_space(text).empty() ? "Column" + std::to_string(k + 1) : text;
     uint64_t& suffix = reg.next_suffix.try_emplace(lower_key(base), 2).first->second;
     std::string name = base;
     while (reg.columns.count(lower_key(name))) name = base + std::to_string(suffix++);
@@ -216,7 +216,8 @@ void sync_table_columns(EditContext& ctx) {
     if (*table_index < writable.tables.size() && k < writable.tables[*table_index].columns.size())
       writable.tables[*table_index].columns[k].name = name;
     if (!(plain && name == text))
-      model::cell_store_set(writable.cells, key.row, key.col, model::Cell{core::Value::text(name), nullptr, style});
+      model::cell_store_set(writable.cells, key.row, key.col,
+                            model::Cell{core::Value::text(name), nullptr, style});
     if (!ascii_case_only_difference(old_name, name)) {
       const model::Table& t = writable.tables[*table_index];
       renames.push_back({t.name, old_name, key.sheet, t.range, name});

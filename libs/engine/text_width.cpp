@@ -9,11 +9,30 @@ namespace {
 float em_fraction(char32_t cp) {
   if (cp >= 0x80) return 1.0f;
   switch (cp) {
-    case ' ': case '(': case ')': case '-': case 'I': case 'f': case 'r': case 't':
+    case ' ':
+    case '(':
+    case ')':
+    case '-':
+    case 'I':
+    case 'f':
+    case 'r':
+    case 't':
       return 0.38f;
-    case '!': case '\'': case ',': case '.': case ':': case ';': case 'i': case 'j': case 'l': case '|':
+    case '!':
+    case '\'':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case 'i':
+    case 'j':
+    case 'l':
+    case '|':
       return 0.28f;
-    case 'M': case 'W': case 'm': case 'w':
+    case 'M':
+    case 'W':
+    case 'm':
+    case 'w':
       return 0.85f;
     default:
       break;

@@ -58,10 +58,12 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
       return std::move(*refusal);
   }
   if (!ctx.structure_changed) {
-    if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets)) return std::move(*refusal);
+    if (auto refusal = check_array_edits(target.workbook->sheets, ctx.workbook.sheets))
+      return std::move(*refusal);
   }
 
-  if (clock.on()) std::fprintf(stderr, "commit: edit %s, %zu changed\n", clock.elapsed_text().c_str(), ctx.changed.size());
+  if (clock.on())
+    std::fprintf(stderr, "commit: edit %s, %zu changed\n", clock.elapsed_text().c_str(), ctx.changed.size());
   recalculate(ctx, target.calc);
   if (clock.on()) std::fprintf(stderr, "commit: + recalc %s\n", clock.elapsed_text().c_str());
   refit_rows(ctx);

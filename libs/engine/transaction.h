@@ -14,10 +14,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/document.h"
 #include "engine/edit_checks.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
-#include "engine/document.h"
 #include "formula/function_ref.h"
 
 namespace calc {
@@ -35,7 +35,7 @@ using EditChange = formula::FunctionRef<Outcome<nlohmann::json>(EditContext&)>;
 // What a transaction reads and replaces of the document it edits.
 struct EditTarget {
   WorkbookPtr& workbook;  // replaced on success
-  Selection& selection;                              // replaced on success
+  Selection& selection;   // replaced on success
   std::span<const UnlockedRange> unlocked_ranges;
   calc::CalcState& calc;  // first touched once every check has passed
 };

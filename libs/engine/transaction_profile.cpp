@@ -13,7 +13,8 @@ std::string format_elapsed(std::chrono::nanoseconds elapsed) {
     int digits;
     const char* name;
   };
-  static constexpr Unit kUnits[] = {{1'000'000'000, 9, "s"}, {1'000'000, 6, "ms"}, {1'000, 3, "\u00b5s"}, {1, 0, "ns"}};
+  static constexpr Unit kUnits[] = {
+      {1'000'000'000, 9, "s"}, {1'000'000, 6, "ms"}, {1'000, 3, "\u00b5s"}, {1, 0, "ns"}};
   for (const Unit& u : kUnits) {
     if (ns < u.ns && u.ns != 1) continue;
     std::string text = std::to_string(ns / u.ns);
@@ -30,10 +31,12 @@ std::string format_elapsed(std::chrono::nanoseconds elapsed) {
 }
 
 TransactionClock::TransactionClock()
-    : on_(std::getenv("TESSARY_PROFILE") != nullptr), start_(on_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{}) {}
+    : on_(std::getenv("TESSARY_PROFILE") != nullptr),
+      start_(on_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{}) {}
 
 std::string TransactionClock::elapsed_text() const {
-  return format_elapsed(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_));
+  return format_elapsed(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start_));
 }
 
 }  // namespace engine

@@ -101,8 +101,8 @@ TEST(CellEntry, ArrayOfOneCellOutsideTheSelection) {
   for (const Case& c : cases) {
     Edit e(wb, engine::Selection{{rr("B2:D4")}, at("C3"), at("B2")});
     ASSERT_TRUE(engine::enter_cell(e.ctx, c.request).ok()) << c.what;
-    model::CellView cell = model::find_cell(e.wb().sheets[c.request.sheet]->cells, c.request.cell.row,
-                                            c.request.cell.col);
+    model::CellView cell =
+        model::find_cell(e.wb().sheets[c.request.sheet]->cells, c.request.cell.row, c.request.cell.col);
     ASSERT_TRUE(cell && cell.formula()) << c.what;
     EXPECT_EQ(cell.formula()->array, (core::RangeRef{c.request.cell, c.request.cell})) << c.what;
   }

@@ -16,15 +16,20 @@ namespace testcells {
 inline core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
 inline core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
 
-inline model::Cell number(double v, uint32_t style = 0) { return model::Cell{core::Value::number(v), nullptr, style}; }
+inline model::Cell number(double v, uint32_t style = 0) {
+  return model::Cell{core::Value::number(v), nullptr, style};
+}
 inline model::Cell text(std::string_view t, uint32_t style = 0) {
   return model::Cell{core::Value::text(t), nullptr, style};
 }
 inline model::Cell formula_cell(std::string_view f, uint32_t style = 0) {
-  return model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(f)), style};
+  return model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(f)),
+                     style};
 }
 
-inline uint32_t intern(model::Workbook& wb, model::Style s) { return model::intern_style(wb.styles.mut(), std::move(s)); }
+inline uint32_t intern(model::Workbook& wb, model::Style s) {
+  return model::intern_style(wb.styles.mut(), std::move(s));
+}
 inline uint32_t format_style(model::Workbook& wb, std::string_view code) {
   model::Style s = model::style_default();
   s.num_fmt = core::SharedText(code);
@@ -59,7 +64,8 @@ struct Edit {
   model::Workbook& wb() { return ctx.workbook; }
   const model::Style& style_of(std::string_view a1, size_t sheet = 0) {
     core::CellRef c = at(a1);
-    return model::style_at(*ctx.workbook.styles, model::cell_style_index(*ctx.workbook.sheets[sheet], c.row, c.col));
+    return model::style_at(*ctx.workbook.styles,
+                           model::cell_style_index(*ctx.workbook.sheets[sheet], c.row, c.col));
   }
 };
 

@@ -34,7 +34,7 @@ TEST(CellInput, ValuesFormulasAndFormats) {
   struct Case {
     const char* input;
     std::optional<std::string_view> format;
-    const char* kind;  // "none", "number", "text", "bool", "formula"
+    const char* kind;     // "none", "number", "text", "bool", "formula"
     std::string content;  // number text, the text, or the formula text
     std::string num_fmt;
   };
@@ -145,7 +145,8 @@ TEST(CellInput, Failures) {
   }
   Parsed nine = parse(wb, "=(((((((((1");
   ASSERT_FALSE(nine.result.ok());
-  EXPECT_TRUE(engine::engine_error_display(nine.result.error()).starts_with("There's a problem with this formula: "));
+  EXPECT_TRUE(
+      engine::engine_error_display(nine.result.error()).starts_with("There's a problem with this formula: "));
   Parsed eight = parse(wb, "=((((((((1");
   ASSERT_TRUE(eight.result.ok());
   EXPECT_EQ(eight.result.value()->formula->text, "((((((((1))))))))");
@@ -159,9 +160,15 @@ TEST(CellInput, JsonAsTypedText) {
     std::string text;
   };
   const Case cases[] = {
-      {json(), ""},          {json(true), "TRUE"},   {json(false), "FALSE"},
-      {json(3), "3"},        {json(-3), "-3"},       {json(2.5), "2.5"},
-      {json(1e21), "1e21"},  {json("=A1"), "=A1"},   {json::array({1, 2}), "[1,2]"},
+      {json(), ""},
+      {json(true), "TRUE"},
+      {json(false), "FALSE"},
+      {json(3), "3"},
+      {json(-3), "-3"},
+      {json(2.5), "2.5"},
+      {json(1e21), "1e21"},
+      {json("=A1"), "=A1"},
+      {json::array({1, 2}), "[1,2]"},
       {json::parse(R"({"a":1})"), R"({"a":1})"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::json_to_input_text(c.value), c.text) << c.value.dump();

@@ -54,12 +54,12 @@ struct ClearFixture {
 TEST(Clear, ByKind) {
   struct Case {
     const char* kind;
-    bool a1_kept;          // the cell at A1 is still stored
-    bool a1_value;         // ... with its value
-    bool a1_style;         // ... with its style
-    bool picture;          // A1's picture stays
+    bool a1_kept;   // the cell at A1 is still stored
+    bool a1_value;  // ... with its value
+    bool a1_style;  // ... with its style
+    bool picture;   // A1's picture stays
     bool b1_formula;
-    bool comment, link;    // on A1
+    bool comment, link;  // on A1
     size_t merges;
   };
   const Case cases[] = {

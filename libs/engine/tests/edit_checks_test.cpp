@@ -19,7 +19,9 @@ constexpr const char* kProtected = "The cell or chart you're trying to change is
 core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
 core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
 
-model::Cell number(double v, uint32_t style = 0) { return model::Cell{core::Value::number(v), nullptr, style}; }
+model::Cell number(double v, uint32_t style = 0) {
+  return model::Cell{core::Value::number(v), nullptr, style};
+}
 
 model::Cell formula_cell(std::string_view text, std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
@@ -60,8 +62,8 @@ TEST(CellsEqual, ContentNotStyle) {
   auto c = [&](uint32_t col) { return model::find_cell(store, 0, col); };
   const model::CellView none;
   EXPECT_TRUE(engine::cells_equal(none, none));
-  EXPECT_TRUE(engine::cells_equal(c(0), c(1)));   // a format alone is no change
-  EXPECT_TRUE(engine::cells_equal(none, c(2)));   // a style-only cell holds nothing
+  EXPECT_TRUE(engine::cells_equal(c(0), c(1)));  // a format alone is no change
+  EXPECT_TRUE(engine::cells_equal(none, c(2)));  // a style-only cell holds nothing
   EXPECT_TRUE(engine::cells_equal(c(2), none));
   EXPECT_FALSE(engine::cells_equal(none, c(0)));
   EXPECT_FALSE(engine::cells_equal(c(3), c(4)));  // the array area counts
@@ -220,8 +222,12 @@ TEST(ArrayEdits, PartOfAnArray) {
   };
   const Case cases[] = {
       {"typing into A2", [](model::Sheet& s) { model::sheet_set_cell(s, 1, 0, number(9)); }, true},
-      {"a formula into A3", [](model::Sheet& s) { model::sheet_set_cell(s, 2, 0, formula_cell("1+1")); }, true},
-      {"clearing A2", [](model::Sheet& s) { model::sheet_set_cell(s, 1, 0, model::Cell{core::Value(), nullptr, 4}); },
+      {"a formula into A3", [](model::Sheet& s) { model::sheet_set_cell(s, 2, 0, formula_cell("1+1")); },
+       true},
+      {"clearing A2",
+       [](model::Sheet& s) {
+         model::sheet_set_cell(s, 1, 0, model::Cell{core::Value(), nullptr, 4});
+       },
        false},
       {"formatting A2 only", [](model::Sheet& s) { model::set_cell_style(s, 1, 0, 4); }, false},
       {"replacing the anchor", [](model::Sheet& s) { model::sheet_set_cell(s, 0, 0, number(1)); }, false},

@@ -23,7 +23,8 @@ namespace {
 engine::CommandResult set_cell(engine::Engine& engine, const json& params) {
   const std::string cell = params.at("cell").get<std::string>();
   const std::string input = params.at("input").get<std::string>();
-  return engine::run_edit_cell_set(engine, engine::CellEntryRequest{false, 0, 0, at(cell), input, std::nullopt});
+  return engine::run_edit_cell_set(engine,
+                                   engine::CellEntryRequest{false, 0, 0, at(cell), input, std::nullopt});
 }
 
 // A change that writes into the working copy, then fails internally.

@@ -10,8 +10,8 @@ using namespace testcells;
 namespace {
 
 engine::Outcome<nlohmann::json> fill(Edit& e, std::string_view input, std::string_view active,
-                                          const std::vector<core::RangeRef>& ranges,
-                                          std::optional<std::string_view> format = std::nullopt) {
+                                     const std::vector<core::RangeRef>& ranges,
+                                     std::optional<std::string_view> format = std::nullopt) {
   return engine::fill_with_input(e.ctx, engine::RangeFillRequest{input, 0, at(active), format, ranges});
 }
 
@@ -27,7 +27,7 @@ TEST(RangeFill, RelativeReferencesFollowEachCell) {
   const Case cases[] = {
       {"=A1", "B2", "B2:C3", {{"B2", "A1"}, {"C2", "B1"}, {"B3", "A2"}, {"C3", "B2"}}},
       {"=$A$1", "B2", "B2:C3", {{"B2", "$A$1"}, {"C3", "$A$1"}}},
-      {"=A1", "B2", "D5", {{"D5", "C4"}}},        // offsets from the active cell, outside the range
+      {"=A1", "B2", "D5", {{"D5", "C4"}}},  // offsets from the active cell, outside the range
       {"=A1", "B2", "A1:B1", {{"A1", "#REF!"}, {"B1", "#REF!"}}},
       {"=A1", "B2", "B1:C1", {{"B1", "#REF!"}, {"C1", "#REF!"}}},
       {"=a1 + 1", "A1", "A1", {{"A1", "A1+1"}}},  // the active cell gets the printed normal form
@@ -35,7 +35,8 @@ TEST(RangeFill, RelativeReferencesFollowEachCell) {
   for (const Case& c : cases) {
     Edit e(model::new_workbook_model());
     ASSERT_TRUE(fill(e, c.input, c.active, {rr(c.range)}).ok()) << c.input;
-    for (auto [cell, text] : c.expected) EXPECT_EQ(formula_text(e.wb(), 0, cell), text) << c.input << " " << cell;
+    for (auto [cell, text] : c.expected)
+      EXPECT_EQ(formula_text(e.wb(), 0, cell), text) << c.input << " " << cell;
   }
 }
 
@@ -87,7 +88,8 @@ TEST(RangeFill, TooLargeChangesNothing) {
 
 TEST(RangeFill, Failures) {
   Edit e(model::new_workbook_model());
-  EXPECT_TRUE(engine::engine_error_display(fill(e, "=1+", "A1", {rr("A1")}).error()).starts_with("There's a problem"));
+  EXPECT_TRUE(engine::engine_error_display(fill(e, "=1+", "A1", {rr("A1")}).error())
+                  .starts_with("There's a problem"));
   auto r = engine::fill_with_input(e.ctx, engine::RangeFillRequest{"1", 3, at("A1"), std::nullopt, {}});
   EXPECT_TRUE(r.ok());  // no range: nothing to write
   std::vector<core::RangeRef> one{rr("A1")};

@@ -12,7 +12,7 @@ namespace {
 auto bold = [](model::Style& s) { s.font.bold = true; };
 
 engine::Outcome<nlohmann::json> format(Edit& e, std::vector<core::RangeRef> ranges,
-                                            engine::StyleChange change, size_t sheet = 0) {
+                                       engine::StyleChange change, size_t sheet = 0) {
   return engine::format_cells(e.ctx, sheet, ranges, change);
 }
 
@@ -47,7 +47,7 @@ TEST(FormatCells, WholeColumnsAndRows) {
   EXPECT_TRUE(model::style_at(*e.wb().styles, *s.cols->find(1)->style).font.bold);
   EXPECT_TRUE(e.style_of("B5").font.bold);
   EXPECT_FALSE(e.style_of("C5").font.bold);
-  EXPECT_EQ(stored(e.wb()), 2u);  // empty positions get no cell
+  EXPECT_EQ(stored(e.wb()), 2u);            // empty positions get no cell
   EXPECT_TRUE(e.style_of("B9").font.bold);  // through the column's style
   EXPECT_EQ(e.ctx.rows_to_refit, (std::vector<engine::SheetRow>{{0, 4}}));
 
@@ -68,7 +68,8 @@ TEST(FormatCells, Limits) {
     Edit e(model::new_workbook_model());
     auto r = format(e, {rr("A1"), core::RangeRef{{0, 0}, {1'000'000, 3}}}, bold);  // 4,000,004 cells
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(engine::engine_error_display(r.error()), "invalid parameters for `format`: selection too large to format cell by cell");
+    EXPECT_EQ(engine::engine_error_display(r.error()),
+              "invalid parameters for `format`: selection too large to format cell by cell");
   }
   {
     Edit e(model::new_workbook_model());
@@ -90,7 +91,8 @@ TEST(FormatCells, Limits) {
 
 TEST(FormatCells, OverlapAppliesTwice) {
   Edit e(model::new_workbook_model());
-  ASSERT_TRUE(format(e, {rr("A1:B2"), rr("B2:C3")}, [](model::Style& s) { engine::apply_indent_step(s, 1); }).ok());
+  ASSERT_TRUE(
+      format(e, {rr("A1:B2"), rr("B2:C3")}, [](model::Style& s) { engine::apply_indent_step(s, 1); }).ok());
   EXPECT_EQ(e.style_of("B2").align.indent, 2);
   EXPECT_EQ(e.style_of("A1").align.indent, 1);
   EXPECT_EQ(e.style_of("C3").align.indent, 1);
@@ -100,7 +102,8 @@ TEST(FormatCells, OverlapAppliesTwice) {
 TEST(FormatCells, EachDistinctStyleChangesOnce) {
   model::Workbook wb = model::new_workbook_model();
   const uint32_t a = format_style(wb, "0.0");
-  for (uint32_t r = 0; r < 50; ++r) model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), r, 0, number(r, r % 2 ? a : 0));
+  for (uint32_t r = 0; r < 50; ++r)
+    model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), r, 0, number(r, r % 2 ? a : 0));
   Edit e(std::move(wb));
   int calls = 0;
   ASSERT_TRUE(format(e, {rr("A1:A50")}, [&](model::Style& s) {
@@ -136,11 +139,13 @@ TEST(StyleChanges, Table) {
        [](const model::Style& s) { return s.num_fmt == "0%" && s.font.name == "Named"; }},
       {"fill colour", [](model::Style& s) { engine::apply_fill_color(s, model::Color::from_rgb(0xFF0000)); },
        [](const model::Style& s) {
-         return s.fill.pattern == model::PatternType::Solid && s.fill.fg == model::Color::from_rgb(0xFF0000) &&
-                s.fill.bg.is_auto();
+         return s.fill.pattern == model::PatternType::Solid &&
+                s.fill.fg == model::Color::from_rgb(0xFF0000) && s.fill.bg.is_auto();
        }},
       {"automatic fill", [](model::Style& s) { engine::apply_fill_color(s, model::Color::automatic()); },
-       [](const model::Style& s) { return s.fill.pattern == model::PatternType::None && s.fill.fg.is_auto(); }},
+       [](const model::Style& s) {
+         return s.fill.pattern == model::PatternType::None && s.fill.fg.is_auto();
+       }},
       {"indent down to 0 keeps the alignment",
        [](model::Style& s) {
          s.align.h = model::HAlign::Center;
@@ -173,9 +178,11 @@ TEST(StyleChanges, Table) {
        [](const model::Style& s) { return s.font.bold && !s.font.italic; }},
       {"italic on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Italic, true); },
        [](const model::Style& s) { return s.font.italic && !s.font.bold; }},
-      {"strikethrough on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Strike, true); },
+      {"strikethrough on",
+       [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Strike, true); },
        [](const model::Style& s) { return s.font.strike; }},
-      {"superscript on", [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Superscript, true); },
+      {"superscript on",
+       [](model::Style& s) { engine::apply_style_flag(s, engine::StyleFlag::Superscript, true); },
        [](const model::Style& s) { return s.font.vert == model::VertAlign::Superscript; }},
       {"subscript replaces superscript",
        [](model::Style& s) {

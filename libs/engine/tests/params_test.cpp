@@ -24,7 +24,8 @@ core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
 }  // namespace
 
 TEST(ParamsMembers, TypedReadersNeverConvert) {
-  json p = json::parse(R"({"b":true,"s":"true","n":3,"f":2.5,"neg":-1,"big":5000000000,"three":3.0,"str7":"7"})");
+  json p =
+      json::parse(R"({"b":true,"s":"true","n":3,"f":2.5,"neg":-1,"big":5000000000,"three":3.0,"str7":"7"})");
   EXPECT_EQ(engine::params_bool(p, "b"), true);
   EXPECT_EQ(engine::params_bool(p, "s"), std::nullopt);
   EXPECT_EQ(engine::params_f64(p, "n"), 3.0);
@@ -123,15 +124,20 @@ TEST(ParamsTargets, ParseCell) {
       {R"({"at":null})", 0, std::nullopt, ""},
       {R"({})", 0, std::nullopt, ""},
       {R"({"at":"Sheet9!B2"})", 0, std::nullopt,
-       "invalid parameters for `cell`: `Sheet9!B2` for `at` names a sheet other than the one this command works on"},
+       "invalid parameters for `cell`: `Sheet9!B2` for `at` names a sheet other than the one this command "
+       "works on"},
       {R"({"at":"Sheet2!B2"})", 0, std::nullopt,
-       "invalid parameters for `cell`: `Sheet2!B2` for `at` names a sheet other than the one this command works on"},
-      {R"({"at":"B2:C3"})", 0, std::nullopt, "invalid parameters for `cell`: invalid cell reference `B2:C3` for `at`"},
+       "invalid parameters for `cell`: `Sheet2!B2` for `at` names a sheet other than the one this command "
+       "works on"},
+      {R"({"at":"B2:C3"})", 0, std::nullopt,
+       "invalid parameters for `cell`: invalid cell reference `B2:C3` for `at`"},
       {R"({"at":"Sheet9!ZZZZ1"})", 0, std::nullopt,
        "invalid parameters for `cell`: invalid cell reference `Sheet9!ZZZZ1` for `at`"},
-      {R"({"at":" B2"})", 0, std::nullopt, "invalid parameters for `cell`: invalid cell reference ` B2` for `at`"},
+      {R"({"at":" B2"})", 0, std::nullopt,
+       "invalid parameters for `cell`: invalid cell reference ` B2` for `at`"},
       {R"({"at":5})", 0, std::nullopt, "invalid parameters for `cell`: invalid cell reference `5` for `at`"},
-      {R"({"at":true})", 0, std::nullopt, "invalid parameters for `cell`: invalid cell reference `true` for `at`"},
+      {R"({"at":true})", 0, std::nullopt,
+       "invalid parameters for `cell`: invalid cell reference `true` for `at`"},
   };
   for (const Case& c : cases) {
     auto r = engine::parse_cell_param(&wb, json::parse(c.params), "at", c.sheet);
@@ -144,13 +150,15 @@ TEST(ParamsTargets, ParseCell) {
     }
   }
   // A prefix needs an open workbook; a bare address does not.
-  EXPECT_EQ(engine::parse_cell_param(nullptr, json{{"at", "A1!B2"}}, "at", 0).error().kind, EngineErrorKind::NoWorkbook);
+  EXPECT_EQ(engine::parse_cell_param(nullptr, json{{"at", "A1!B2"}}, "at", 0).error().kind,
+            EngineErrorKind::NoWorkbook);
   EXPECT_TRUE(engine::parse_cell_param(nullptr, json{{"at", "B2"}}, "at", 0).ok());
   wb.active_sheet = 1;
   auto active = engine::parse_cell_param_active(&wb, json{{"at", "Sheet2!D5"}}, "at");
   ASSERT_TRUE(active.ok());
   EXPECT_EQ(active.value(), (core::CellRef{4, 3}));
-  EXPECT_EQ(engine::parse_cell_param_active(nullptr, json::object(), "at").error().kind, EngineErrorKind::NoWorkbook);
+  EXPECT_EQ(engine::parse_cell_param_active(nullptr, json::object(), "at").error().kind,
+            EngineErrorKind::NoWorkbook);
 }
 
 TEST(ParamsTargets, ResolveRanges) {
@@ -246,7 +254,8 @@ TEST(ParamsTargets, EngineFormsReadTheActiveDocument) {
   engine::Engine none = engine::engine_new();
   EXPECT_EQ(engine::resolve_sheet_param(none, json::object()).error().kind, EngineErrorKind::NoWorkbook);
   EXPECT_EQ(engine::resolve_ranges(none, json::object()).error().kind, EngineErrorKind::NoWorkbook);
-  EXPECT_EQ(engine::parse_cell_param_active(none, json::object(), "cell").error().kind, EngineErrorKind::NoWorkbook);
+  EXPECT_EQ(engine::parse_cell_param_active(none, json::object(), "cell").error().kind,
+            EngineErrorKind::NoWorkbook);
 
   engine::Engine eng = engine::engine_new();
   engine::add_document(eng, engine::document_new(three_sheets(), std::nullopt, "Book1"));

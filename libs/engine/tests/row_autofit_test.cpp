@@ -38,7 +38,8 @@ TEST(TextWidth, CharacterTable) {
   EXPECT_FLOAT_EQ(engine::estimate_text_width("Mi", 10, false), (0.85f + 0.28f) * 10 * 96 / 72);
   EXPECT_FLOAT_EQ(engine::estimate_text_width("Mi", 10, true), (0.85f + 0.28f) * 10 * 1.07f * 96 / 72);
   EXPECT_FLOAT_EQ(engine::estimate_text_width("\xC3\xA9", 12, false), 1.0f * 12 * 96 / 72);  // é counts 1.0
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("A0a ", 12, false), (0.65f + 0.56f + 0.52f + 0.38f) * 12 * 96 / 72);
+  EXPECT_FLOAT_EQ(engine::estimate_text_width("A0a ", 12, false),
+                  (0.65f + 0.56f + 0.52f + 0.38f) * 12 * 96 / 72);
   EXPECT_FLOAT_EQ(engine::estimate_text_width("", 12, false), 0.0f);
   // A column of the three letters abc at 11 points needs 29 pixels.
   EXPECT_EQ(std::ceil(6 + engine::estimate_text_width("abc", 11, false)), 29);
@@ -75,7 +76,9 @@ TEST(RowAutofit, HeightsByCase) {
       {"larger font", 20, false, "x", std::max(std::round(20 * 1.8f), 20.0f * 20 / 11)},
       {"huge font is capped", 400, false, "x", 546.0f},
       {"wrapped long line", 11, true, long_line,
-       std::ceil(11.0f * 96 / 72 * 1.22f * std::ceil(engine::estimate_text_width(long_line, 11, false) / 58.0f) + 5)},
+       std::ceil(11.0f * 96 / 72 * 1.22f *
+                     std::ceil(engine::estimate_text_width(long_line, 11, false) / 58.0f) +
+                 5)},
       {"wrapped short line", 11, true, "abc", std::nullopt},
       {"within half a pixel of the default", 11.2f, false, "x", std::nullopt},
   };
@@ -137,8 +140,9 @@ TEST(RowAutofit, WrapUsesTheColumnWidth) {
 TEST(RowAutofit, ShownFormulasAreMeasured) {
   Fixture f;
   model::Formula formula = model::formula_from_text("=\"a\"&CHAR(10)&\"b\"");
-  model::sheet_set_cell(f.sheet(), 0, 0,
-                        model::Cell{core::Value::text("a\nb"), std::make_shared<const model::Formula>(formula), 0});
+  model::sheet_set_cell(
+      f.sheet(), 0, 0,
+      model::Cell{core::Value::text("a\nb"), std::make_shared<const model::Formula>(formula), 0});
   engine::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), 41.0f);  // the value's two lines
   f.sheet().show_formulas = true;

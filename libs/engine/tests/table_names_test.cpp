@@ -85,12 +85,12 @@ TEST(TableNames, RenamingAHeaderFollowsIntoFormulas) {
   engine::sync_table_columns(*f.ctx);
   EXPECT_EQ(f.names(), (std::vector<std::string>{"Name", "Units", "Price"}));
   EXPECT_TRUE(f.ctx->structure_changed);
-  EXPECT_EQ(f.formula_at(0, "C2"), "[@Units]*2");            // inside the table, column only
-  EXPECT_EQ(f.formula_at(0, "E1"), "SUM(Sales[Units])");      // by table name
+  EXPECT_EQ(f.formula_at(0, "C2"), "[@Units]*2");         // inside the table, column only
+  EXPECT_EQ(f.formula_at(0, "E1"), "SUM(Sales[Units])");  // by table name
   EXPECT_EQ(f.formula_at(0, "E2"), "SUM(Sales[[Units]:[Price]])");
-  EXPECT_EQ(f.formula_at(1, "A1"), "SUM(sales[Units])");      // another sheet, any case
-  EXPECT_EQ(f.formula_at(1, "A2"), "SUM(Other[Qty])");        // another table's column of that name
-  EXPECT_TRUE(f.ctx->changed.size() == 1);                    // nothing added
+  EXPECT_EQ(f.formula_at(1, "A1"), "SUM(sales[Units])");  // another sheet, any case
+  EXPECT_EQ(f.formula_at(1, "A2"), "SUM(Other[Qty])");    // another table's column of that name
+  EXPECT_TRUE(f.ctx->changed.size() == 1);                // nothing added
   // The published workbook is untouched.
   EXPECT_EQ(f.published.sheets[0]->tables[0].columns[1].name, "Qty");
 }

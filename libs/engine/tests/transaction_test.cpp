@@ -20,11 +20,14 @@ namespace {
 struct Doc {
   engine::Engine engine = engine::engine_new();
 
-  explicit Doc(model::Workbook wb) { engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1")); }
+  explicit Doc(model::Workbook wb) {
+    engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
+  }
   engine::Document& doc() { return engine.documents[engine.active]; }
   const engine::WorkbookPtr& workbook() { return doc().workbook; }
   engine::Outcome<json> set(std::string_view a1, std::string_view input) {
-    return engine::run_edit_cell_set(engine, engine::CellEntryRequest{false, 0, 0, at(a1), input, std::nullopt});
+    return engine::run_edit_cell_set(engine,
+                                     engine::CellEntryRequest{false, 0, 0, at(a1), input, std::nullopt});
   }
   core::Value value(std::string_view a1, size_t sheet = 0) {
     core::CellRef c = at(a1);
@@ -98,7 +101,8 @@ TEST(Transaction, FailuresLeaveTheDocumentAsItWas) {
   EXPECT_EQ(doc.value("A1"), core::Value::number(1));
 
   engine::Engine empty = engine::engine_new();
-  auto no_doc = engine::run_edit(empty, [](engine::EditContext&) -> engine::Outcome<json> { return json(1); });
+  auto no_doc =
+      engine::run_edit(empty, [](engine::EditContext&) -> engine::Outcome<json> { return json(1); });
   ASSERT_FALSE(no_doc.ok());
   EXPECT_EQ(no_doc.error().kind, engine::EngineErrorKind::NoWorkbook);
 }
@@ -209,8 +213,14 @@ TEST(TransactionProfile, ElapsedTexts) {
     const char* text;
   };
   const Case cases[] = {
-      {1'250'000, "1.25ms"}, {840'000, "840\u00b5s"}, {2'000'004'000, "2.000004s"}, {999, "999ns"},
-      {0, "0ns"},            {-5, "0ns"},             {1'000'000'000, "1s"},        {1'500, "1.5\u00b5s"},
+      {1'250'000, "1.25ms"},
+      {840'000, "840\u00b5s"},
+      {2'000'004'000, "2.000004s"},
+      {999, "999ns"},
+      {0, "0ns"},
+      {-5, "0ns"},
+      {1'000'000'000, "1s"},
+      {1'500, "1.5\u00b5s"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::format_elapsed(nanoseconds(c.ns)), c.text) << c.ns;
 }

@@ -51,7 +51,8 @@ TEST(WorkbookCopy, SheetCopySharesBandsAndOwnsTheRest) {
   const model::Workbook wb = sample();
   const model::Sheet& original = *wb.sheets[0];
   model::Sheet copy = engine::clone_sheet(original);
-  for (uint32_t b = 0; b < original.cells.band_count(); ++b) EXPECT_TRUE(copy.cells.shares_band(original.cells, b));
+  for (uint32_t b = 0; b < original.cells.band_count(); ++b)
+    EXPECT_TRUE(copy.cells.shares_band(original.cells, b));
   EXPECT_EQ(copy.merges, original.merges);
   ASSERT_TRUE(copy.protection.has_value());
 
@@ -73,14 +74,14 @@ TEST(WorkbookCopy, FormulaTreeEquality) {
       {"A1+1", "A1+1", true},
       {"A1+1", "A1+2", false},
       {"A1+1", "A1-1", false},
-      {"$A$1", "A1", false},            // absolute flags count
-      {"A1:B2", "B2:A1", false},        // the ends as written
-      {"Sheet1!A1", "A1", false},       // the sheet part counts
+      {"$A$1", "A1", false},       // absolute flags count
+      {"A1:B2", "B2:A1", false},   // the ends as written
+      {"Sheet1!A1", "A1", false},  // the sheet part counts
       {"Sheet1!A1", "Sheet2!A1", false},
-      {"(1)", "1", false},              // parentheses stay nodes
+      {"(1)", "1", false},  // parentheses stay nodes
       {"SUM(1,2)", "SUM(1,2)", true},
       {"SUM(1,2)", "SUM(1)", false},
-      {"SUM(1,)", "SUM(1,)", true},     // missing arguments equal
+      {"SUM(1,)", "SUM(1,)", true},  // missing arguments equal
       {"{1,2;3,4}", "{1,2;3,4}", true},
       {"{1,2;3,4}", "{1,2,3,4}", false},
       {"\"ab\"", "\"ab\"", true},
@@ -90,7 +91,7 @@ TEST(WorkbookCopy, FormulaTreeEquality) {
       {"#N/A", "#REF!", false},
       {"Table1[Qty]", "Table1[Qty]", true},
       {"Table1[Qty]", "Table1[Price]", false},
-      {"1", "\"1\"", false},            // different kinds
+      {"1", "\"1\"", false},  // different kinds
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::formula_node_eq(parsed(c.a), parsed(c.b)), c.equal) << c.a << " vs " << c.b;

@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 Outcome<nlohmann::json> enter_single(EditContext& ctx, const CellEntryRequest& entry) {
-  auto parsed = parse_cell_input(entry.input, entry.sheet, entry.cell.row, entry.cell.col, ctx.workbook, entry.format);
+  auto parsed =
+      parse_cell_input(entry.input, entry.sheet, entry.cell.row, entry.cell.col, ctx.workbook, entry.format);
   if (!parsed) return std::move(parsed).error();
   auto sheet = sheet_mut_or_error(ctx.workbook, entry.sheet);
   if (!sheet) return std::move(sheet).error();
@@ -36,7 +37,9 @@ core::RangeRef array_rectangle(const EditContext& ctx, const CellEntryRequest& e
   return core::RangeRef{entry.cell, entry.cell};
 }
 
-bool overlaps(const core::RangeRef& a, const core::RangeRef& b) { return core::range_intersection(a, b).has_value(); }
+bool overlaps(const core::RangeRef& a, const core::RangeRef& b) {
+  return core::range_intersection(a, b).has_value();
+}
 
 Outcome<nlohmann::json> enter_array(EditContext& ctx, const CellEntryRequest& entry) {
   const core::RangeRef rect = array_rectangle(ctx, entry);
@@ -44,7 +47,8 @@ Outcome<nlohmann::json> enter_array(EditContext& ctx, const CellEntryRequest& en
   if (multi) {
     if (const model::Sheet* sheet = model::sheet_at(ctx.workbook, entry.sheet)) {
       for (const model::Table& t : sheet->tables)
-        if (overlaps(t.range, rect)) return failed_error("Multi-cell array formulas aren't allowed in tables.");
+        if (overlaps(t.range, rect))
+          return failed_error("Multi-cell array formulas aren't allowed in tables.");
     }
   }
   auto parsed = parse_cell_input(entry.input, entry.sheet, rect.start.row, rect.start.col, ctx.workbook);
@@ -77,7 +81,8 @@ Outcome<nlohmann::json> enter_array(EditContext& ctx, const CellEntryRequest& en
     if (index == 0 || !e.cell.has_content()) continue;
     cleared.push_back({e.row, e.col, e.cell.style()});
   }
-  for (const Cleared& c : cleared) model::sheet_set_cell(sheet, c.row, c.col, model::Cell{core::Value(), nullptr, c.style});
+  for (const Cleared& c : cleared)
+    model::sheet_set_cell(sheet, c.row, c.col, model::Cell{core::Value(), nullptr, c.style});
   model::sheet_set_cell(sheet, rect.start.row, rect.start.col, std::move(anchor));
   ctx.record_changed(entry.sheet, rect.start.row, rect.start.col);
   return nlohmann::json();

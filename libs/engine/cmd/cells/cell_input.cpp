@@ -44,8 +44,8 @@ std::optional<std::string> argument_count_problem(const formula::Expr& tree) {
     if (!spec) return;
     const size_t n = call->args.size();
     if (n <= kMaxCallArguments && n >= spec->min_args && n <= spec->max_args) return;
-    problem = std::string(spec->name) + " has too " + (n < spec->min_args ? "few" : "many") + " arguments. Use " +
-              std::string(spec->signature);
+    problem = std::string(spec->name) + " has too " + (n < spec->min_args ? "few" : "many") +
+              " arguments. Use " + std::string(spec->signature);
   });
   return problem;
 }
@@ -58,7 +58,7 @@ std::optional<std::string_view> implied_formula_format(std::string_view text) {
     std::string_view code;
   };
   static constexpr Prefix kPrefixes[] = {
-      {"TODAY(", "m/d/yyyy"}, {"DATE(", "m/d/yyyy"},         {"EDATE(", "m/d/yyyy"},     {"EOMONTH(", "m/d/yyyy"},
+      {"TODAY(", "m/d/yyyy"},   {"DATE(", "m/d/yyyy"},     {"EDATE(", "m/d/yyyy"},  {"EOMONTH(", "m/d/yyyy"},
       {"WORKDAY(", "m/d/yyyy"}, {"NOW(", "m/d/yyyy h:mm"}, {"TIME(", "h:mm AM/PM"},
   };
   for (const Prefix& p : kPrefixes)
@@ -81,17 +81,20 @@ uint32_t style_with_wrap_text(model::StyleTable& styles, uint32_t style) {
 }
 
 Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, size_t sheet_index, uint32_t row,
-                                                          uint32_t col, model::Workbook& wb,
-                                                          std::optional<std::string_view> format) {
+                                                     uint32_t col, model::Workbook& wb,
+                                                     std::optional<std::string_view> format) {
   const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
   uint32_t style = sheet ? model::cell_style_index(*sheet, row, col) : 0;
-  auto number_format = [&]() -> std::string_view { return model::style_at(*wb.styles, style).num_fmt.view(); };
+  auto number_format = [&]() -> std::string_view {
+    return model::style_at(*wb.styles, style).num_fmt.view();
+  };
 
   if (input.empty()) {
     if (style == 0) return std::optional<model::Cell>();
     return std::optional<model::Cell>(model::Cell{core::Value(), nullptr, style});
   }
-  if (number_format() == "@") return std::optional<model::Cell>(model::Cell{core::Value::text(input), nullptr, style});
+  if (number_format() == "@")
+    return std::optional<model::Cell>(model::Cell{core::Value::text(input), nullptr, style});
 
   if (is_formula_input(input)) {
     std::string body(input[0] == '=' ? input.substr(1) : input);
@@ -105,7 +108,8 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
     if (auto problem = argument_count_problem(tree)) return failed_error(std::move(*problem));
     auto f = std::make_shared<const model::Formula>(model::formula_from_ast(std::move(tree)));
     if (number_format() == "General") {
-      if (auto code = implied_formula_format(f->text)) style = style_with_number_format_text(wb.styles.mut(), style, *code);
+      if (auto code = implied_formula_format(f->text))
+        style = style_with_number_format_text(wb.styles.mut(), style, *code);
     }
     return std::optional<model::Cell>(model::Cell{core::Value(), std::move(f), style});
   }

@@ -24,8 +24,8 @@ namespace engine {
 // (the transaction's copy); writes no cell. `format` applies to a typed
 // number where the position's format is General.
 Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, size_t sheet_index, uint32_t row,
-                                                          uint32_t col, model::Workbook& wb,
-                                                          std::optional<std::string_view> format = std::nullopt);
+                                                     uint32_t col, model::Workbook& wb,
+                                                     std::optional<std::string_view> format = std::nullopt);
 
 // A JSON parameter value as typed text: null empty, booleans TRUE and FALSE,
 // numbers as the shortest text that reads back, strings unchanged, arrays

@@ -56,8 +56,10 @@ void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, c
     }
   }
 
-  const bool cells_change = kind == ClearKind::All || kind == ClearKind::Formats || kind == ClearKind::Contents;
-  const bool comments = (kind == ClearKind::All || kind == ClearKind::Comments) && any_inside(current.comments, part);
+  const bool cells_change =
+      kind == ClearKind::All || kind == ClearKind::Formats || kind == ClearKind::Contents;
+  const bool comments =
+      (kind == ClearKind::All || kind == ClearKind::Comments) && any_inside(current.comments, part);
   const bool links =
       (kind == ClearKind::All || kind == ClearKind::Hyperlinks) && any_inside(current.hyperlinks, part);
   const bool merges = (kind == ClearKind::All || kind == ClearKind::Formats) &&
@@ -97,7 +99,9 @@ uint32_t style_with_general_format(model::StyleTable& styles, uint32_t style) {
 }
 
 bool retain_ranges_outside(std::vector<core::RangeRef>& ranges, const core::RangeRef& rect) {
-  return std::erase_if(ranges, [&](const core::RangeRef& r) { return rect.contains(r.start) && rect.contains(r.end); }) != 0;
+  return std::erase_if(ranges, [&](const core::RangeRef& r) {
+           return rect.contains(r.start) && rect.contains(r.end);
+         }) != 0;
 }
 
 void append_spill_blocked_cells(const model::Sheet& sheet, size_t sheet_index, const core::RangeRef& rect,

@@ -12,8 +12,8 @@
 namespace engine {
 
 Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest& request) {
-  auto parsed = parse_cell_input(request.input, request.sheet, request.active.row, request.active.col, ctx.workbook,
-                                 request.format);
+  auto parsed = parse_cell_input(request.input, request.sheet, request.active.row, request.active.col,
+                                 ctx.workbook, request.format);
   if (!parsed) return std::move(parsed).error();
   const model::Cell base = parsed.value().value_or(model::Cell{});
   // The template's tree, parsed once; none when its text does not parse.
@@ -21,7 +21,8 @@ Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest
   if (base.formula) tree = model::formula_ast_owned(*base.formula);
 
   for (const core::RangeRef& range : request.ranges) {
-    if (range.rows() * range.cols() > kMaxRangeFillCells) return invalid_params_error("range.fill", "range too large");
+    if (range.rows() * range.cols() > kMaxRangeFillCells)
+      return invalid_params_error("range.fill", "range too large");
     for (uint32_t r = range.start.row;; ++r) {
       for (uint32_t c = range.start.col;; ++c) {
         model::Cell cell{base.value, base.formula, base.style};

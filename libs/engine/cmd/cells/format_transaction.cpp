@@ -49,8 +49,8 @@ std::vector<StoredStyle> stored_styles(const model::Sheet& sheet, const core::Ra
 }
 
 // Whole columns or whole rows: the line settings, then the stored cells.
-std::optional<EngineError> format_lines(EditContext& ctx, size_t sheet_index, const core::RangeRef& range, bool columns,
-                          StyleMemo& memo) {
+std::optional<EngineError> format_lines(EditContext& ctx, size_t sheet_index, const core::RangeRef& range,
+                                        bool columns, StyleMemo& memo) {
   const uint32_t first = columns ? range.start.col : range.start.row;
   const uint32_t last = columns ? range.end.col : range.end.row;
   for (uint32_t line = first;; ++line) {
@@ -75,7 +75,8 @@ std::optional<EngineError> format_lines(EditContext& ctx, size_t sheet_index, co
   return std::nullopt;
 }
 
-std::optional<EngineError> format_bounded(EditContext& ctx, size_t sheet_index, const core::RangeRef& range, StyleMemo& memo) {
+std::optional<EngineError> format_bounded(EditContext& ctx, size_t sheet_index, const core::RangeRef& range,
+                                          StyleMemo& memo) {
   if (range.rows() * range.cols() > kMaxCellsToFormat)
     return invalid_params_error("format", "selection too large to format cell by cell");
   if (range.rows() <= kMaxRowsToRefitAfterFormat)
@@ -102,20 +103,21 @@ std::optional<EngineError> format_bounded(EditContext& ctx, size_t sheet_index, 
 
 }  // namespace
 
-Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index, std::span<const core::RangeRef> ranges,
-                                          StyleChange change) {
+Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index,
+                                     std::span<const core::RangeRef> ranges, StyleChange change) {
   StyleMemo memo(ctx.workbook, change);
   for (const core::RangeRef& range : ranges) {
-    std::optional<EngineError> refusal = range.is_whole_columns() ? format_lines(ctx, sheet_index, range, true, memo)
-                          : range.is_whole_rows()  ? format_lines(ctx, sheet_index, range, false, memo)
-                                                   : format_bounded(ctx, sheet_index, range, memo);
+    std::optional<EngineError> refusal =
+        range.is_whole_columns() ? format_lines(ctx, sheet_index, range, true, memo)
+        : range.is_whole_rows()  ? format_lines(ctx, sheet_index, range, false, memo)
+                                 : format_bounded(ctx, sheet_index, range, memo);
     if (refusal) return std::move(*refusal);
   }
   return nlohmann::json();
 }
 
 Outcome<nlohmann::json> run_edit_format(Engine& engine, size_t sheet_index,
-                                             std::span<const core::RangeRef> ranges, StyleChange change) {
+                                        std::span<const core::RangeRef> ranges, StyleChange change) {
   return run_edit(engine, [&](EditContext& ctx) { return format_cells(ctx, sheet_index, ranges, change); });
 }
 
@@ -151,7 +153,11 @@ void apply_indent_step(model::Style& s, int step) {
   using model::HAlign;
   if (indent >= 1) {
     switch (s.align.h) {
-      case HAlign::General: case HAlign::Center: case HAlign::Fill: case HAlign::Justify: case HAlign::CenterAcross:
+      case HAlign::General:
+      case HAlign::Center:
+      case HAlign::Fill:
+      case HAlign::Justify:
+      case HAlign::CenterAcross:
         s.align.h = HAlign::Left;
         break;
       default:

@@ -35,12 +35,12 @@ inline constexpr uint64_t kMaxRowsToRefitAfterFormat = 100'000;
 // stored cells; a bounded range every position, storing style-only cells
 // where a position's effective style changes. Adds rows to refit, records no
 // changed cell. A later range sees the writes of an earlier one.
-Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index, std::span<const core::RangeRef> ranges,
-                                          StyleChange change);
+Outcome<nlohmann::json> format_cells(EditContext& ctx, size_t sheet_index,
+                                     std::span<const core::RangeRef> ranges, StyleChange change);
 
 // format_cells inside its own edit transaction.
 Outcome<nlohmann::json> run_edit_format(Engine& engine, size_t sheet_index,
-                                             std::span<const core::RangeRef> ranges, StyleChange change);
+                                        std::span<const core::RangeRef> ranges, StyleChange change);
 
 // ---- The style changes of the format commands ----
 // A named cell style: only its number format when `number_format_only`; else
