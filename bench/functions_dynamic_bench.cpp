@@ -1,0 +1,156 @@
+// SORT, SORTBY, UNIQUE and FILTER over large arrays, called through the
+// registry as the engine calls them. The input size is state.range(0) rows
+// (1,000,000 by default); "rows/s" counts input rows.
+//   Sort3Columns: SORT of rows x 3 (a number key with many repeats, a text
+//     and a number), by column 1 ascending then column 2 descending.
+//   SortNumbers: SORT of one column of distinct random numbers.
+//   SortMixedKinds: SORT of one column mixing numbers, text, logicals,
+//     errors and blanks.
+//   UniqueNumbers: UNIQUE of one column of numbers, about 1 in 4 distinct.
+//   UniqueTexts: UNIQUE of one column of texts in mixed case, 1 in 10 distinct.
+//   FilterHalf: FILTER of rows x 3 keeping every other row.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/value.h"
+#include "functions/function_context.h"
+#include "functions/registry.h"
+
+namespace {
+
+class BenchContext : public functions::FunctionContext {
+ public:
+  bool date1904() const override { return false; }
+  double now() override { return 0; }
+  double next_random() override { return 0.5; }
+  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
+    return functions::CriterionAnswer::NoFormula;
+  }
+};
+
+struct Rng {
+  uint64_t x = 0x9e3779b97f4a7c15ull;
+  uint64_t next() {
+    x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+    return x;
+  }
+};
+
+core::Value grid(uint64_t rows, uint64_t cols, std::vector<core::Value> cells) {
+  return core::Value::array(core::array_new(rows, cols, std::move(cells)).value());
+}
+
+core::Value three_columns(int64_t n) {
+  Rng rng;
+  std::vector<core::Value> cells;
+  cells.reserve(size_t(n) * 3);
+  for (int64_t i = 0; i < n; ++i) {
+    uint64_t x = rng.next();
+    cells.push_back(core::Value::number(double(x % 1000)));
+    cells.push_back(core::Value::text("item" + std::to_string((x >> 20) % 5000)));
+    cells.push_back(core::Value::number(double(i)));
+  }
+  return grid(uint64_t(n), 3, std::move(cells));
+}
+
+core::Value number_column(int64_t n, uint64_t distinct) {
+  Rng rng;
+  std::vector<core::Value> cells;
+  cells.reserve(size_t(n));
+  for (int64_t i = 0; i < n; ++i) {
+    uint64_t x = rng.next();
+    cells.push_back(core::Value::number(distinct ? double(x % distinct) / 8 : double(x >> 11) / 1e6));
+  }
+  return grid(uint64_t(n), 1, std::move(cells));
+}
+
+core::Value mixed_column(int64_t n) {
+  Rng rng;
+  std::vector<core::Value> cells;
+  cells.reserve(size_t(n));
+  for (int64_t i = 0; i < n; ++i) {
+    uint64_t x = rng.next();
+    switch (x % 8) {
+      case 0:
+        cells.push_back(core::Value::text((x & 256) ? "Beta" : "alpha"));
+        break;
+      case 1:
+        cells.push_back(core::Value::boolean(x & 512));
+        break;
+      case 2:
+        cells.push_back(core::Value::error(core::CellError::NA));
+        break;
+      case 3:
+        cells.push_back(core::Value());
+        break;
+      default:
+        cells.push_back(core::Value::number(double((x >> 16) % 100000)));
+    }
+  }
+  return grid(uint64_t(n), 1, std::move(cells));
+}
+
+core::Value text_column(int64_t n) {
+  Rng rng;
+  std::vector<core::Value> cells;
+  cells.reserve(size_t(n));
+  for (int64_t i = 0; i < n; ++i) {
+    uint64_t x = rng.next() % uint64_t(n / 10 + 1);
+    cells.push_back(core::Value::text((x & 1 ? "Name " : "NAME ") + std::to_string(x)));
+  }
+  return grid(uint64_t(n), 1, std::move(cells));
+}
+
+core::Value row_of(std::vector<double> xs) {
+  std::vector<core::Value> cells;
+  for (double x : xs) cells.push_back(core::Value::number(x));
+  return grid(1, cells.size(), std::move(cells));
+}
+
+void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
+  const functions::FunctionSpec* spec = functions::find_function(name);
+  BenchContext context;
+  uint64_t result_rows = 0;
+  for (auto _ : state) {
+    core::Value result = functions::invoke_checked(*spec, args, context);
+    result_rows = result.is_array() ? result.as_array().rows : 0;
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["result_rows"] = double(result_rows);
+}
+
+void BM_Sort3Columns(benchmark::State& state) {
+  run(state, "SORT", {{three_columns(state.range(0)), true}, {row_of({1, 2}), false}, {row_of({1, -1}), false}});
+}
+void BM_SortNumbers(benchmark::State& state) { run(state, "SORT", {{number_column(state.range(0), 0), true}}); }
+void BM_SortMixedKinds(benchmark::State& state) { run(state, "SORT", {{mixed_column(state.range(0)), true}}); }
+void BM_SortbyDescending(benchmark::State& state) {
+  run(state, "SORTBY",
+      {{three_columns(state.range(0)), true}, {number_column(state.range(0), 0), true},
+       {core::Value::number(-1), false}});
+}
+void BM_UniqueNumbers(benchmark::State& state) {
+  run(state, "UNIQUE", {{number_column(state.range(0), uint64_t(state.range(0) / 4)), true}});
+}
+void BM_UniqueTexts(benchmark::State& state) { run(state, "UNIQUE", {{text_column(state.range(0)), true}}); }
+void BM_FilterHalf(benchmark::State& state) {
+  std::vector<core::Value> flags;
+  for (int64_t i = 0; i < state.range(0); ++i) flags.push_back(core::Value::boolean(i % 2 == 0));
+  run(state, "FILTER",
+      {{three_columns(state.range(0)), true}, {grid(uint64_t(state.range(0)), 1, std::move(flags)), true}});
+}
+
+BENCHMARK(BM_Sort3Columns)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortNumbers)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortMixedKinds)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortbyDescending)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UniqueNumbers)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UniqueTexts)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterHalf)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
