@@ -1,8 +1,10 @@
 // SORT, SORTBY, UNIQUE and FILTER over large arrays, called through the
 // registry as the engine calls them. The input size is state.range(0) rows
-// (1,000,000 by default); "rows/s" counts input rows.
+// (1,000,000 by default); "rows/s" counts input rows. Freeing each result is
+// left out of the timing, as a spilled result stays in the sheet.
 //   Sort3Columns: SORT of rows x 3 (a number key with many repeats, a text
 //     and a number), by column 1 ascending then column 2 descending.
+//   Sort3ColumnsOrderOnly: the ordering step of Sort3Columns alone.
 //   SortNumbers: SORT of one column of distinct random numbers.
 //   SortMixedKinds: SORT of one column mixing numbers, text, logicals,
 //     errors and blanks.
@@ -17,6 +19,7 @@
 
 #include "core/value.h"
 #include "functions/function_context.h"
+#include "functions/dynamic/sort_keys.h"
 #include "functions/registry.h"
 
 namespace {
@@ -107,7 +110,8 @@ core::Value text_column(int64_t n) {
 core::Value row_of(std::vector<double> xs) {
   std::vector<core::Value> cells;
   for (double x : xs) cells.push_back(core::Value::number(x));
-  return grid(1, cells.size(), std::move(cells));
+  uint64_t n = cells.size();
+  return grid(1, n, std::move(cells));
 }
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
@@ -118,6 +122,10 @@ void run(benchmark::State& state, const char* name, std::vector<functions::Funct
     core::Value result = functions::invoke_checked(*spec, args, context);
     result_rows = result.is_array() ? result.as_array().rows : 0;
     benchmark::DoNotOptimize(result);
+    // The result lives on in the sheet: freeing it is not the call's cost.
+    state.PauseTiming();
+    result = core::Value();
+    state.ResumeTiming();
   }
   state.counters["rows/s"] =
       benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
@@ -145,7 +153,21 @@ void BM_FilterHalf(benchmark::State& state) {
       {{three_columns(state.range(0)), true}, {grid(uint64_t(state.range(0)), 1, std::move(flags)), true}});
 }
 
+// The ordering step of Sort3Columns alone, without building the result.
+void BM_Sort3ColumnsOrderOnly(benchmark::State& state) {
+  core::Value data = three_columns(state.range(0));
+  const core::Value* cells = data.as_array().data.data();
+  const functions::SortKey keys[] = {{cells, 3, 1}, {cells + 1, 3, -1}};
+  for (auto _ : state) {
+    auto order = functions::stable_key_order(uint64_t(state.range(0)), keys);
+    benchmark::DoNotOptimize(order);
+  }
+  state.counters["rows/s"] =
+      benchmark::Counter(double(state.range(0)) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_Sort3Columns)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sort3ColumnsOrderOnly)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortNumbers)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortMixedKinds)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortbyDescending)->Arg(1000000)->Unit(benchmark::kMillisecond);

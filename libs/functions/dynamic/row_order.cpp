@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <string_view>
 
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
@@ -99,6 +100,114 @@ std::string row_key(std::span<const Value> row) {
   std::string key;
   append_row_key(key, row);
   return key;
+}
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+inline unsigned char ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool same_text(std::string_view a, std::string_view b) {
+  if (is_ascii(a) && is_ascii(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (ascii_lower(static_cast<unsigned char>(a[i])) != ascii_lower(static_cast<unsigned char>(b[i])))
+        return false;
+    return true;
+  }
+  core::LowercaseWalker wa(a), wb(b);
+  for (;;) {
+    char32_t x = 0, y = 0;
+    bool has_x = wa.next(x), has_y = wb.next(y);
+    if (has_x != has_y) return false;
+    if (!has_x) return true;
+    if (x != y) return false;
+  }
+}
+
+bool same_cell(const Value& cell_a, const Value& cell_b) {
+  const Value& a = scalar_of(cell_a);
+  const Value& b = scalar_of(cell_b);
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case ValueKind::Number:
+      // Bit patterns, with -0 read as 0: no tolerance.
+      return std::bit_cast<uint64_t>(a.as_number() == 0 ? 0.0 : a.as_number()) ==
+             std::bit_cast<uint64_t>(b.as_number() == 0 ? 0.0 : b.as_number());
+    case ValueKind::Text:
+      return same_text(a.as_text(), b.as_text());
+    case ValueKind::Bool:
+      return a.as_bool() == b.as_bool();
+    case ValueKind::Error:
+      return a.as_error() == b.as_error();
+    case ValueKind::Empty:
+    case ValueKind::Array:
+      return true;
+  }
+  return false;
+}
+
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
+
+inline uint64_t mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
+}
+
+uint64_t cell_hash(const Value& cell) {
+  const Value& v = scalar_of(cell);
+  uint64_t h = 0xcbf29ce484222325ull ^ uint64_t(v.kind());
+  switch (v.kind()) {
+    case ValueKind::Number: {
+      double x = v.as_number() == 0 ? 0.0 : v.as_number();
+      h = (h ^ std::bit_cast<uint64_t>(x)) * kFnvPrime;
+      break;
+    }
+    case ValueKind::Text: {
+      std::string_view text = v.as_text();
+      // The code points of the lowercase form, whichever way they are found.
+      if (is_ascii(text)) {
+        for (char c : text) h = (h ^ ascii_lower(static_cast<unsigned char>(c))) * kFnvPrime;
+      } else {
+        core::LowercaseWalker walker(text);
+        char32_t c = 0;
+        while (walker.next(c)) h = (h ^ c) * kFnvPrime;
+      }
+      break;
+    }
+    case ValueKind::Bool:
+      h = (h ^ uint64_t(v.as_bool())) * kFnvPrime;
+      break;
+    case ValueKind::Error:
+      h = (h ^ uint64_t(v.as_error())) * kFnvPrime;
+      break;
+    case ValueKind::Empty:
+    case ValueKind::Array:
+      break;
+  }
+  return mix(h);
+}
+
+}  // namespace
+
+bool same_row(std::span<const Value> a, std::span<const Value> b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same_cell(a[i], b[i])) return false;
+  return true;
+}
+
+uint64_t row_hash(std::span<const Value> row) {
+  uint64_t h = 0x9e3779b97f4a7c15ull;
+  for (const Value& cell : row) h = mix(h * 31 + cell_hash(cell));
+  return h;
 }
 
 }  // namespace functions

@@ -34,4 +34,10 @@ std::strong_ordering compare_rows(std::span<const core::Value> a, std::span<cons
 void append_row_key(std::string& out, std::span<const core::Value> row);
 std::string row_key(std::span<const core::Value> row);
 
+// The same test without building keys: true exactly when the two rows have
+// equal row keys.
+bool same_row(std::span<const core::Value> a, std::span<const core::Value> b);
+// A hash of a row's identity: rows that are the same row hash alike.
+uint64_t row_hash(std::span<const core::Value> row);
+
 }  // namespace functions

@@ -2,14 +2,13 @@
 // or more keys.
 
 #include <algorithm>
-#include <cmath>
-#include <numeric>
 #include <vector>
 
 #include "functions/collect.h"
 #include "functions/dynamic/array_rows.h"
 #include "functions/dynamic/dynamic_functions.h"
 #include "functions/dynamic/row_order.h"
+#include "functions/dynamic/sort_keys.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -18,52 +17,25 @@ namespace {
 using core::CellError;
 using core::Value;
 
-// One key: the key cell of item i is base[i * stride].
-struct SortKey {
-  const Value* base = nullptr;
-  uint64_t stride = 1;
-  int8_t direction = kAscending;
-};
-
-// compare_key_cells with the common case of two numbers decided inline.
-inline std::strong_ordering compare_keys(const Value& x, const Value& y, int8_t direction) {
-  if (x.is_number() && y.is_number()) {
-    double p = x.as_number(), q = y.as_number();
-    if (p == q) return std::strong_ordering::equal;
-    // Near neighbours are compared on 15 significant digits.
-    if (std::fabs(p - q) <= std::fmax(std::fabs(p), std::fabs(q)) * 1e-13) {
-      return compare_key_cells(x, y, direction);
-    }
-    std::strong_ordering order = p < q   ? std::strong_ordering::less
-                                 : q < p ? std::strong_ordering::greater
-                                         : std::strong_ordering::equal;  // NaN, as compare_values
-    return direction < 0 ? 0 <=> order : order;
-  }
-  return compare_key_cells(x, y, direction);
-}
-
-// The items 0 .. count-1 in stable key order. Only key cells are read.
-std::vector<uint32_t> stable_order(uint64_t count, std::span<const SortKey> keys) {
-  std::vector<uint32_t> order(count);
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(), [keys](uint32_t a, uint32_t b) {
-    for (const SortKey& key : keys) {
-      std::strong_ordering o = compare_keys(key.base[a * key.stride], key.base[b * key.stride], key.direction);
-      if (o != 0) return o < 0;
-    }
-    return false;
-  });
-  return order;
-}
-
 // The array with its rows (or, by_col, its columns) in `order`.
 Value permuted(const ArgArray& data, const std::vector<uint32_t>& order, bool by_col) {
   std::vector<Value> cells;
   cells.reserve(data.values().size());
   if (!by_col) {
-    for (uint32_t r : order) {
-      auto row = data.values().subspan(r * data.cols(), data.cols());
-      cells.insert(cells.end(), row.begin(), row.end());
+    // Rows are read in a random order: fetch rows, then the texts they
+    // share, a few steps ahead of the copy that touches both.
+    const Value* base = data.values().data();
+    const uint64_t width = data.cols(), n = order.size();
+    constexpr uint64_t kAhead = 16;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) __builtin_prefetch(base + order[i + kAhead] * width);
+      if (i + kAhead / 2 < n) {
+        const Value* ahead = base + order[i + kAhead / 2] * width;
+        for (uint64_t c = 0; c < width && c < 4; ++c)
+          if (ahead[c].is_text()) __builtin_prefetch(ahead[c].as_text().data(), 1);
+      }
+      const Value* row = base + order[i] * width;
+      cells.insert(cells.end(), row, row + width);
     }
   } else {
     for (uint64_t r = 0; r < data.rows(); ++r) {
@@ -113,7 +85,7 @@ Value function_sort(Args args, FunctionContext&) {
     key.stride = *by_col ? 1 : data.cols();
     keys.push_back(key);
   }
-  return permuted(data, stable_order(count, keys), *by_col);
+  return permuted(data, stable_key_order(count, keys), *by_col);
 }
 
 Value function_sortby(Args args, FunctionContext&) {
@@ -160,7 +132,7 @@ Value function_sortby(Args args, FunctionContext&) {
   std::vector<SortKey> keys;
   keys.reserve(by_arrays.size());
   for (size_t k = 0; k < by_arrays.size(); ++k) keys.push_back({by_arrays[k].values().data(), 1, directions[k]});
-  return permuted(data, stable_order(count, keys), by_col);
+  return permuted(data, stable_key_order(count, keys), by_col);
 }
 
 }  // namespace functions

@@ -2,9 +2,6 @@
 // occurrence, optionally only those that occur exactly once.
 
 #include <bit>
-#include <functional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "functions/collect.h"
@@ -19,19 +16,14 @@ namespace {
 using core::CellError;
 using core::Value;
 
-// The keys of all rows end to end, with one hash table (open addressing)
-// from key to the first row that has it. Each row is keyed and hashed once.
-class RowKeyIndex {
+// One hash table (open addressing) from row identity to the first row that
+// has it, with the number of rows that share it. Each row is hashed once;
+// rows are compared (same_row, equivalent to comparing row keys) only when
+// their hashes agree.
+class RowIndex {
  public:
-  explicit RowKeyIndex(std::span<const RowView> rows) {
-    offsets_.reserve(rows.size() + 1);
-    offsets_.push_back(0);
-    for (const RowView& row : rows) {
-      append_row_key(keys_, row);
-      offsets_.push_back(keys_.size());
-    }
-    size_t capacity = std::bit_ceil(rows.size() * 2 + 2);
-    slots_.assign(capacity, kFree);
+  explicit RowIndex(std::span<const RowView> rows) : rows_(rows) {
+    slots_.assign(std::bit_ceil(rows.size() * 2 + 2), Slot{kFree, 0});
     counts_.assign(rows.size(), 0);
     for (uint32_t r = 0; r < rows.size(); ++r) {
       uint32_t first = find_or_add(r);
@@ -40,33 +32,34 @@ class RowKeyIndex {
     }
   }
 
-  // Rows that begin a key, in row order.
+  // Rows that begin an identity, in row order.
   const std::vector<uint32_t>& firsts() const { return firsts_; }
-  // How many rows share the key that row `first` begins.
+  // How many rows share the identity that row `first` begins.
   uint32_t count(uint32_t first) const { return counts_[first]; }
 
  private:
   static constexpr uint32_t kFree = UINT32_MAX;
-
-  std::string_view key(uint32_t row) const {
-    return std::string_view(keys_).substr(offsets_[row], offsets_[row + 1] - offsets_[row]);
-  }
+  struct Slot {
+    uint32_t row;
+    uint32_t tag;  // high half of the row's hash
+  };
 
   uint32_t find_or_add(uint32_t row) {
-    std::string_view k = key(row);
+    uint64_t hash = row_hash(rows_[row]);
+    uint32_t tag = uint32_t(hash >> 32);
     size_t mask = slots_.size() - 1;
-    for (size_t i = std::hash<std::string_view>{}(k) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == kFree) {
-        slots_[i] = row;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.row == kFree) {
+        slot = Slot{row, tag};
         return row;
       }
-      if (key(slots_[i]) == k) return slots_[i];
+      if (slot.tag == tag && same_row(rows_[slot.row], rows_[row])) return slot.row;
     }
   }
 
-  std::string keys_;
-  std::vector<size_t> offsets_;
-  std::vector<uint32_t> slots_;
+  std::span<const RowView> rows_;
+  std::vector<Slot> slots_;
   std::vector<uint32_t> counts_;
   std::vector<uint32_t> firsts_;
 };
@@ -98,7 +91,7 @@ Value function_unique(Args args, FunctionContext&) {
   rows.reserve(count);
   for (uint64_t r = 0; r < count; ++r) rows.push_back(cells.subspan(r * width, width));
 
-  RowKeyIndex index(rows);
+  RowIndex index(rows);
   std::vector<RowView> kept;
   for (uint32_t first : index.firsts()) {
     if (!*exactly_once || index.count(first) == 1) kept.push_back(rows[first]);
