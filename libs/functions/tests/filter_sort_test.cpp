@@ -262,4 +262,26 @@ TEST(FilterSortUnique, RowKeysSpellTheCellKinds) {
   for (const Case& c : cases) EXPECT_EQ(functions::row_key(c.row), c.want);
 }
 
+// UNIQUE compares rows without building their keys; both ways must agree.
+TEST(FilterSortUnique, SameRowAgreesWithRowKeys) {
+  const std::vector<std::vector<Value>> rows = {
+      {num(1)}, {num(1.0000000000000002)}, {num(-0.0)}, {num(0)}, {txt("1")}, {boolean(true)},
+      {txt("ABC")}, {txt("abc")}, {txt("abc ")}, {txt("\u212A")}, {txt("k")}, {txt("K")},
+      {txt("\u00C9t\u00E9")}, {txt("\u00E9T\u00C9")}, {txt("")}, {empty()}, {na()},
+      {err(CellError::Div0)}, {col({num(1), num(2)})}, {num(1), txt("a")}, {num(1), txt("A")},
+      {txt("a\x01tb")}, {txt("\xff")}, {txt("\xfe")},
+  };
+  for (const auto& a : rows) {
+    for (const auto& b : rows) {
+      bool same_key = functions::row_key(a) == functions::row_key(b);
+      EXPECT_EQ(functions::same_row(a, b), same_key) << functions::row_key(a) << " / " << functions::row_key(b);
+      if (same_key) {
+        EXPECT_EQ(functions::row_hash(a), functions::row_hash(b)) << functions::row_key(a);
+      }
+    }
+  }
+  EXPECT_TRUE(functions::same_row(std::vector<Value>{txt("\u212A")}, std::vector<Value>{txt("k")}))
+      << "the Kelvin sign lowercases to k";
+}
+
 }  // namespace
