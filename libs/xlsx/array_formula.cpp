@@ -55,20 +55,22 @@ const RuleMap& function_rules() {
     auto shape = [&](Shape s, std::initializer_list<std::string_view> names) {
       for (auto n : names) (*m)[n].shape = s;
     };
-    accept(Accept::Every,
-           {"OR",          "SUM",        "MIN",        "MAX",         "VAR",          "AND",          "XOR",
-            "RSQ",         "ROW",        "MINA",       "MAXA",        "MODE",         "VARP",         "KURT",
-            "SKEW",        "ROWS",       "COUNT",      "SUMSQ",       "STDEV",        "VAR.S",        "VAR.P",
-            "DEVSQ",       "COVAR",      "SLOPE",      "STEYX",       "AREAS",        "ISREF",        "MMULT",
-            "COUNTA",      "MEDIAN",     "STDEVP",     "AVEDEV",      "SKEW.P",       "CORREL",       "COLUMN",
-            "CONCAT",      "VSTACK",     "HSTACK",     "AVERAGE",     "PRODUCT",      "STDEV.S",      "STDEV.P",
-            "GEOMEAN",     "HARMEAN",    "SUMXMY2",    "PEARSON",     "COLUMNS",      "MDETERM",      "AVERAGEA",
-            "SUMX2MY2",    "SUMX2PY2",   "MINVERSE",   "MODE.SNGL",   "INTERCEPT",    "TRANSPOSE",    "FREQUENCY",
-            "COUNTBLANK",  "SUMPRODUCT", "ANCHORARRAY", "COVARIANCE.P", "COVARIANCE.S"});
-    accept(Accept::First, {"IRR", "MIRR", "INDEX", "LARGE", "SMALL", "QUARTILE", "QUARTILE.INC", "QUARTILE.EXC",
-                           "PERCENTILE", "PERCENTILE.INC", "PERCENTILE.EXC", "COUNTIF", "SORT", "TAKE", "DROP",
-                           "TOROW", "TOCOL", "OFFSET", "UNIQUE", "EXPAND", "WRAPROWS", "WRAPCOLS", "CHOOSECOLS",
-                           "CHOOSEROWS"});
+    accept(
+        Accept::Every,
+        {"OR",         "SUM",        "MIN",         "MAX",          "VAR",         "AND",       "XOR",
+         "RSQ",        "ROW",        "MINA",        "MAXA",         "MODE",        "VARP",      "KURT",
+         "SKEW",       "ROWS",       "COUNT",       "SUMSQ",        "STDEV",       "VAR.S",     "VAR.P",
+         "DEVSQ",      "COVAR",      "SLOPE",       "STEYX",        "AREAS",       "ISREF",     "MMULT",
+         "COUNTA",     "MEDIAN",     "STDEVP",      "AVEDEV",       "SKEW.P",      "CORREL",    "COLUMN",
+         "CONCAT",     "VSTACK",     "HSTACK",      "AVERAGE",      "PRODUCT",     "STDEV.S",   "STDEV.P",
+         "GEOMEAN",    "HARMEAN",    "SUMXMY2",     "PEARSON",      "COLUMNS",     "MDETERM",   "AVERAGEA",
+         "SUMX2MY2",   "SUMX2PY2",   "MINVERSE",    "MODE.SNGL",    "INTERCEPT",   "TRANSPOSE", "FREQUENCY",
+         "COUNTBLANK", "SUMPRODUCT", "ANCHORARRAY", "COVARIANCE.P", "COVARIANCE.S"});
+    accept(Accept::First,
+           {"IRR",          "MIRR",         "INDEX",      "LARGE",          "SMALL",          "QUARTILE",
+            "QUARTILE.INC", "QUARTILE.EXC", "PERCENTILE", "PERCENTILE.INC", "PERCENTILE.EXC", "COUNTIF",
+            "SORT",         "TAKE",         "DROP",       "TOROW",          "TOCOL",          "OFFSET",
+            "UNIQUE",       "EXPAND",       "WRAPROWS",   "WRAPCOLS",       "CHOOSECOLS",     "CHOOSEROWS"});
     accept(Accept::Second, {"RANK", "RANK.EQ", "RANK.AVG", "VLOOKUP", "HLOOKUP", "MATCH", "XMATCH"});
     accept(Accept::FromSecond, {"NPV", "XNPV", "LOOKUP", "SUBTOTAL", "FORECAST", "FORECAST.LINEAR"});
     accept(Accept::FromThird, {"TEXTJOIN", "AGGREGATE"});
@@ -90,12 +92,12 @@ const RuleMap& function_rules() {
     shape(Shape::Index, {"INDEX"});
     shape(Shape::Indirect, {"INDIRECT"});
     shape(Shape::Xlookup, {"XLOOKUP"});
-    shape(Shape::Always, {"SORT",     "TAKE",     "DROP",      "SCAN",      "TOROW",      "TOCOL",
-                          "MMULT",    "TREND",    "BYROW",     "BYCOL",     "FILTER",     "SORTBY",
-                          "UNIQUE",   "VSTACK",   "HSTACK",    "EXPAND",    "LINEST",     "LOGEST",
-                          "GROWTH",   "GROUPBY",  "PIVOTBY",   "SEQUENCE",  "WRAPROWS",   "WRAPCOLS",
-                          "MINVERSE", "RANDARRAY", "TRANSPOSE", "FREQUENCY", "MAKEARRAY", "CHOOSEROWS",
-                          "CHOOSECOLS", "ANCHORARRAY", "MAP"});
+    shape(Shape::Always,
+          {"SORT",      "TAKE",       "DROP",       "SCAN",        "TOROW",     "TOCOL",     "MMULT",
+           "TREND",     "BYROW",      "BYCOL",      "FILTER",      "SORTBY",    "UNIQUE",    "VSTACK",
+           "HSTACK",    "EXPAND",     "LINEST",     "LOGEST",      "GROWTH",    "GROUPBY",   "PIVOTBY",
+           "SEQUENCE",  "WRAPROWS",   "WRAPCOLS",   "MINVERSE",    "RANDARRAY", "TRANSPOSE", "FREQUENCY",
+           "MAKEARRAY", "CHOOSEROWS", "CHOOSECOLS", "ANCHORARRAY", "MAP"});
     return m;
   }();
   return *rules;
@@ -148,8 +150,12 @@ const Expr& without_parens(const Expr& e) {
   return *at;
 }
 
-bool spans_more_than_one_column(const formula::Reference& ref) { return formula::reference_rect(ref).cols() > 1; }
-bool spans_more_than_one_row(const formula::Reference& ref) { return formula::reference_rect(ref).rows() > 1; }
+bool spans_more_than_one_column(const formula::Reference& ref) {
+  return formula::reference_rect(ref).cols() > 1;
+}
+bool spans_more_than_one_row(const formula::Reference& ref) {
+  return formula::reference_rect(ref).rows() > 1;
+}
 
 ArrayNeed reference_need(const formula::Reference& ref) {
   const auto& area = ref.area;
@@ -442,8 +448,8 @@ bool is_scalar_index_argument(const Expr& e) {
   return false;
 }
 
-ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const Expr& node, size_t sheet_index, bool accepts_array,
-                              uint32_t depth) {
+ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const Expr& node, size_t sheet_index,
+                              bool accepts_array, uint32_t depth) {
   return Analyser(ctx).node(node, sheet_index, accepts_array, depth);
 }
 

@@ -7,7 +7,9 @@
 
 namespace xlsx {
 
-std::optional<std::string_view> builtin_number_format_code(uint32_t id) { return numfmt::builtin_format_code(id); }
+std::optional<std::string_view> builtin_number_format_code(uint32_t id) {
+  return numfmt::builtin_format_code(id);
+}
 
 core::SharedText number_format_for_id(uint32_t id, const NumFmtMap& num_fmts) {
   if (const auto it = num_fmts.find(id); it != num_fmts.end()) return core::SharedText(it->second);

@@ -17,11 +17,14 @@ BuiltStyleTable build_style_table(std::span<const model::Style> cell_xfs) {
   out.table = model::style_table_new(cell_xfs[0]);
   out.xf_map.reserve(cell_xfs.size());
   out.xf_map.push_back(0);
-  for (size_t i = 1; i < cell_xfs.size(); ++i) out.xf_map.push_back(model::intern_style(out.table, cell_xfs[i]));
+  for (size_t i = 1; i < cell_xfs.size(); ++i)
+    out.xf_map.push_back(model::intern_style(out.table, cell_xfs[i]));
   return out;
 }
 
-uint32_t xf_style_id(std::span<const uint32_t> xf_map, uint32_t s) { return s < xf_map.size() ? xf_map[s] : 0; }
+uint32_t xf_style_id(std::span<const uint32_t> xf_map, uint32_t s) {
+  return s < xf_map.size() ? xf_map[s] : 0;
+}
 
 std::vector<uint32_t> styles_for_format_ids(std::span<const uint16_t> format_ids,
                                             const std::map<uint16_t, std::string>& custom_formats,

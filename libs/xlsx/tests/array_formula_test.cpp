@@ -17,7 +17,7 @@ class ArrayFormula : public ::testing::Test {
  protected:
   void SetUp() override {
     wb = model::new_workbook_model();
-    add_table("T", {{0, 10}, {9, 10}}, {"C"});           // K1:K10, one column
+    add_table("T", {{0, 10}, {9, 10}}, {"C"});               // K1:K10, one column
     add_table("Wide", {{0, 12}, {9, 14}}, {"A", "B", "C"});  // M1:O10
     wb.sheets.push_back(model::SheetSlot(model::sheet_new("Sheet2")));
     wb.sheets.push_back(model::SheetSlot(model::sheet_new("It's")));
@@ -253,9 +253,12 @@ TEST(IsScalarIndexArgument, Cases) {
   struct {
     const char* text;
     bool want;
-  } cases[] = {{"1", true},         {"2.5", true},          {"0", false},       {"-1", false},
-               {"((3))", true},     {"MATCH(1,A1:A3)", true}, {"ROWS(A1:A3)", true}, {"XMATCH(1,A1:A3)", true},
-               {"COLUMNS(A1)", true}, {"SUM(1)", false},     {"A1", false},      {"0.5", false}};
+  } cases[] = {{"1", true},           {"2.5", true},
+               {"0", false},          {"-1", false},
+               {"((3))", true},       {"MATCH(1,A1:A3)", true},
+               {"ROWS(A1:A3)", true}, {"XMATCH(1,A1:A3)", true},
+               {"COLUMNS(A1)", true}, {"SUM(1)", false},
+               {"A1", false},         {"0.5", false}};
   for (const auto& c : cases) {
     auto tree = formula::parse_formula_default(c.text);
     ASSERT_TRUE(tree) << c.text;

@@ -128,11 +128,19 @@ TEST(FutureFunctionName, TableLookup) {
     const char* name;
     std::optional<std::string> want;
   } cases[] = {
-      {"XLOOKUP", "_xlfn.XLOOKUP"}, {"xlookup", "_xlfn.XLOOKUP"},         {"Sort", "_xlfn._xlws.SORT"},
-      {"FILTER", "_xlfn._xlws.FILTER"}, {"SUM", std::nullopt},            {"_xlws.SORT", std::nullopt},
-      {"ANCHORARRAY", "_xlfn.ANCHORARRAY"}, {"SINGLE", "_xlfn.SINGLE"},   {"Z.TEST", "_xlfn.Z.TEST"},
-      {"", std::nullopt},           {"FORECAST.ETS.SEASONALITY", "_xlfn.FORECAST.ETS.SEASONALITY"},
-      {"FORECAST", std::nullopt},   {"A_VERY_LONG_FUNCTION_NAME_BEYOND_ANY_ENTRY", std::nullopt},
+      {"XLOOKUP", "_xlfn.XLOOKUP"},
+      {"xlookup", "_xlfn.XLOOKUP"},
+      {"Sort", "_xlfn._xlws.SORT"},
+      {"FILTER", "_xlfn._xlws.FILTER"},
+      {"SUM", std::nullopt},
+      {"_xlws.SORT", std::nullopt},
+      {"ANCHORARRAY", "_xlfn.ANCHORARRAY"},
+      {"SINGLE", "_xlfn.SINGLE"},
+      {"Z.TEST", "_xlfn.Z.TEST"},
+      {"", std::nullopt},
+      {"FORECAST.ETS.SEASONALITY", "_xlfn.FORECAST.ETS.SEASONALITY"},
+      {"FORECAST", std::nullopt},
+      {"A_VERY_LONG_FUNCTION_NAME_BEYOND_ANY_ENTRY", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(xlsx::future_function_name(c.name), c.want) << c.name;
 }
@@ -222,8 +230,8 @@ TEST_F(SheetContext, VisibleDefinedNameWins) {
 // error alone, not an ANCHORARRAY of it.
 TEST(OoxmlNodeRewrite, SpillOfErrorIsTheError) {
   using formula::Expr;
-  const Expr tree = Expr::call(
-      "SUM", {Expr::unary(formula::UnaryOp::SpillRange, Expr::error(core::CellError::Ref))});
+  const Expr tree =
+      Expr::call("SUM", {Expr::unary(formula::UnaryOp::SpillRange, Expr::error(core::CellError::Ref))});
   const model::Formula f = model::formula_from_ast(tree);
   EXPECT_EQ(xlsx::cell_formula_to_ooxml(f, xlsx::default_formula_name_context()), "SUM(#REF!)");
   Expr node = Expr::unary(formula::UnaryOp::SpillRange, Expr::error(core::CellError::Ref));
