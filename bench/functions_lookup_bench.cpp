@@ -55,7 +55,8 @@ void run(benchmark::State& state, const char* name, std::vector<functions::Funct
   BenchContext context;
   for (auto _ : state) benchmark::DoNotOptimize(functions::invoke_checked(*spec, args, context));
   if (scans)
-    state.counters["rows/s"] = benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsRate);
+    state.counters["rows/s"] =
+        benchmark::Counter(double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 functions::FunctionArg ref(core::Value v) { return {std::move(v), true}; }

@@ -43,7 +43,26 @@ std::optional<size_t> equal_scan(const Value& value, const ValueList& list, bool
       return e.is_text() && pattern.matches(e.as_text());
     });
   }
-  return scan(list.size(), backwards, [&](size_t i) { return lookup_equal(value, list[i], false); });
+  // The lookup equality, with the common kinds tested inline: exact
+  // lookups scan whole columns.
+  switch (value.kind()) {
+    case ValueKind::Number: {
+      const double x = value.as_number();
+      return scan(list.size(), backwards, [&](size_t i) {
+        const Value& e = list[i];
+        return e.is_number() && (e.as_number() == x || core::compare_numbers(e.as_number(), x) == 0);
+      });
+    }
+    case ValueKind::Text: {
+      const std::string_view text = value.as_text();
+      return scan(list.size(), backwards, [&](size_t i) {
+        const Value& e = list[i];
+        return e.is_text() && core::compare_text_ci(text, e.as_text()) == 0;
+      });
+    }
+    default:
+      return scan(list.size(), backwards, [&](size_t i) { return lookup_equal(value, list[i], false); });
+  }
 }
 
 // The closest element strictly below (want Less) or above (want Greater)
