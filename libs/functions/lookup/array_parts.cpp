@@ -17,7 +17,7 @@ using core::Value;
 // element as itself, more as a one-row or one-column array.
 Value table_line(const ArgArray& table, bool row, uint64_t index) {
   const uint64_t length = row ? table.cols() : table.rows();
-  if (length == 1) return row ? table.at(index, 0) : table.at(0, index);
+  if (length == 1) return finish_result(row ? table.at(index, 0) : table.at(0, index));
   std::vector<Value> cells;
   cells.reserve(length);
   for (uint64_t i = 0; i < length; ++i) cells.push_back(row ? table.at(index, i) : table.at(i, index));
@@ -84,7 +84,7 @@ core::Value function_columns(Args args, FunctionContext&) {
 core::Value function_transpose(Args args, FunctionContext&) {
   if (args.empty()) return finish_result(CellError::Value);
   const Value& v = args[0].value;
-  if (!v.is_array()) return v;
+  if (!v.is_array()) return finish_result(v);
   return Value::array(core::array_transpose(v.as_array()));
 }
 

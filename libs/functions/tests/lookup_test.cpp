@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "math_call.h"
@@ -397,6 +398,26 @@ TEST(Addresses, StylesSheetsAndRanges) {
        column_of({txt("$A$1"), txt("$A$2")}),
        "lifted row numbers"},
   });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArrayParts, PickedNegativeZeroIsReturnedAsZero) {
+  using namespace functions::testing;
+  const core::Value picked[] = {
+      call("INDEX", {column({num(-0.0), num(1)}), direct(num(1))}),
+      call("INDEX", {referenced(grid(1, 2, {num(-0.0), num(1)})), direct(num(1)), direct(num(1))}),
+      call("TRANSPOSE", {direct(num(-0.0))}),
+      call("VLOOKUP", {direct(num(1)), referenced(grid(1, 2, {num(1), num(-0.0)})), direct(num(2))}),
+      call("XLOOKUP", {direct(num(1)), column({num(1)}), column({num(-0.0)})}),
+  };
+  for (const core::Value& v : picked) {
+    ASSERT_TRUE(v.is_number());
+    EXPECT_EQ(v.as_number(), 0);
+    EXPECT_FALSE(std::signbit(v.as_number()));
+  }
 }
 
 }  // namespace
