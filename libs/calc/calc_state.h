@@ -34,6 +34,10 @@ struct CalcState {
   uint64_t rng_state = kInitialRandomState;
   // Formulas computed in the last run.
   uint64_t evaluated_count = 0;
+  // Formula cells the last run left out of date because spills kept moving
+  // for every round a run allows (sorted). They show values computed before
+  // their precedents last changed; the next recalc_changed computes them too.
+  std::vector<CellKey> unsettled_cells;
   // compute_names_fingerprint at the last rebuild or names check.
   uint64_t names_fingerprint = 0;
 };

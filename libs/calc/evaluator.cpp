@@ -48,6 +48,12 @@ EvalResult eval_nested_result(EvalFrame& frame, const Expr& node) {
 
 Value eval_nested(EvalFrame& frame, const Expr& node) {
   if (frame.depth >= kMaxEvalDepth) return Value::error(CellError::Calc);
+  // The commonest operand, one cell of the formula's own sheet, is read
+  // straight away: the value is the same as through the reference's areas.
+  if (const auto* ref = node.get_if<formula::RefNode>();
+      ref != nullptr && ref->ref.sheet.kind == formula::SheetSpec::Kind::None &&
+      ref->ref.area.kind == formula::Area::Kind::Cell)
+    return frame.context->context_cell_value(frame.sheet, ref->ref.area.start.row, ref->ref.area.start.col);
   NestingScope scope(frame);
   return result_to_value(frame, eval_expr(frame, node));
 }

@@ -184,12 +184,13 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
 
   std::vector<CellKey> extra;
   const uint64_t fingerprint = compute_names_fingerprint(wb);
-  if (fingerprint == state.names_fingerprint && changed.empty()) return {};
+  const bool unsettled = !state.unsettled_cells.empty() && wb.calc.mode != model::CalcMode::Manual;
+  if (fingerprint == state.names_fingerprint && changed.empty() && !unsettled) return {};
   if (fingerprint != state.names_fingerprint) {
     state.names_fingerprint = fingerprint;
     extra = rescan_name_dependents(state, wb);
     compact_dependency_index(state.index);
-    if (changed.empty() && extra.empty()) return {};
+    if (changed.empty() && extra.empty() && !unsettled) return {};
   }
 
   if (wb.calc.mode == model::CalcMode::Manual) {
@@ -197,11 +198,19 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
     std::vector<CellKey> seeds;
     for (const CellKey& k : changed)
       if (state.index.formulas.count(k) != 0) seeds.push_back(k);
-    return run_recalc(state, wb, std::move(seeds));
+    std::vector<CellKey> still_unsettled = std::move(state.unsettled_cells);
+    RecalcOutcome outcome = run_recalc(state, wb, std::move(seeds));
+    // Cells left unsettled before stay so until a calculation reaches them.
+    still_unsettled.insert(still_unsettled.end(), outcome.unsettled.begin(), outcome.unsettled.end());
+    sort_unique_cell_keys(still_unsettled);
+    state.unsettled_cells = std::move(still_unsettled);
+    return outcome;
   }
 
   std::vector<CellKey> seeds(changed.begin(), changed.end());
   seeds.insert(seeds.end(), extra.begin(), extra.end());
+  // What the last run could not settle is computed again with this edit.
+  seeds.insert(seeds.end(), state.unsettled_cells.begin(), state.unsettled_cells.end());
   add_spill_neighbours(state, wb, changed, seeds);
   for (const CellKey& k : changed) {
     if (k.sheet >= wb.sheets.size()) continue;

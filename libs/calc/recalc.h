@@ -8,8 +8,9 @@
 //
 // Each returns what the driver reports: normally nothing to act on; cells in
 // `unsettled` still hold values from before their precedents last changed
-// (spills kept moving for every round a run allows) and are best passed to
-// the next recalc_changed.
+// (spills kept moving for every round a run allows). The state keeps them
+// too, and the next recalc_changed in an automatic mode computes them with
+// its own cells.
 
 #include <span>
 

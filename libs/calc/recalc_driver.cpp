@@ -74,6 +74,68 @@ uint64_t iterate_cycles(RecalcContext& context, const model::Workbook& wb) {
   }
 }
 
+// Brings a formula node, every cache line of it, into the cache ahead of
+// its evaluation.
+void prefetch_node(const formula::Expr* e) {
+  const char* p = reinterpret_cast<const char*>(e);
+  for (size_t at = 0; at < sizeof(formula::Expr); at += 64) __builtin_prefetch(p + at);
+  __builtin_prefetch(p + sizeof(formula::Expr) - 1);
+}
+
+// Prefetches the operands of a node already in the cache.
+void prefetch_operands(const formula::Expr& e) {
+  switch (e.kind()) {
+    case formula::ExprKind::Binary: {
+      const auto& b = e.as<formula::BinaryNode>();
+      prefetch_node(b.left.get());
+      prefetch_node(b.right.get());
+      break;
+    }
+    case formula::ExprKind::Unary:
+      prefetch_node(e.as<formula::UnaryNode>().operand.get());
+      break;
+    case formula::ExprKind::Paren:
+      prefetch_node(e.as<formula::ParenNode>().inner.get());
+      break;
+    default:
+      break;
+  }
+}
+
+void prefetch_grand_operands(const formula::Expr& e) {
+  switch (e.kind()) {
+    case formula::ExprKind::Binary: {
+      const auto& b = e.as<formula::BinaryNode>();
+      prefetch_operands(*b.left);
+      prefetch_operands(*b.right);
+      break;
+    }
+    case formula::ExprKind::Unary:
+      prefetch_operands(*e.as<formula::UnaryNode>().operand);
+      break;
+    case formula::ExprKind::Paren:
+      prefetch_operands(*e.as<formula::ParenNode>().inner);
+      break;
+    default:
+      break;
+  }
+}
+
+// Computes every cell of the round in key order. The trees of cells a few
+// places ahead are brought into the cache level by level meanwhile, so that
+// a round over many distinct formulas is not bound by memory latency.
+void compute_round(RecalcContext& context) {
+  const RoundCells& cells = context.cells();
+  const uint32_t n = cells.size();
+  constexpr uint32_t kAhead = 24;
+  for (uint32_t slot = 0; slot < n; ++slot) {
+    if (slot + kAhead < n) prefetch_node(&cells.tree(slot + kAhead));
+    if (slot + kAhead / 2 < n) prefetch_operands(cells.tree(slot + kAhead / 2));
+    if (slot + kAhead / 4 < n) prefetch_grand_operands(cells.tree(slot + kAhead / 4));
+    context.compute(slot);
+  }
+}
+
 double round_now(const CalcState& state) {
   return state.fixed_now ? *state.fixed_now : current_date_serial();
 }
@@ -135,7 +197,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     RecalcContext context(wb, cells, random_state, now, workspace->buffers);
     context.iterative = wb.calc.iterative;
     context.set_dependency_index(&state.index);
-    for (uint32_t slot = 0; slot < cells.size(); ++slot) context.compute(slot);
+    compute_round(context);
     if (context.iterative && context.any_cycle_member()) {
       const uint64_t passes = iterate_cycles(context, wb);
       if (recalc_profiling())
@@ -185,6 +247,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
                  seeds.size());
     outcome.unsettled = std::move(seeds);
   }
+  state.unsettled_cells = outcome.unsettled;
   return outcome;
 }
 

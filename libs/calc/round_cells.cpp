@@ -32,6 +32,9 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   uint64_t sheet_index = UINT64_MAX;
   const model::Band* band = nullptr;
   uint32_t band_index = model::kNoBand;
+  // The formula records first, then their trees: reading a record is a
+  // cache miss each, taken a few cells ahead instead of one at a time.
+  found_.clear();
   for (const CellKey& k : sorted_keys) {
     if (k.sheet >= wb.sheets.size()) break;  // sorted: every later key is out of range too
     if (k.sheet != sheet_index) {
@@ -46,9 +49,16 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     if (band == nullptr) continue;
     const model::FormulaPtr* f = band->formula_at(k.row, k.col);
     if (f == nullptr || *f == nullptr) continue;
-    const formula::Expr* tree = (*f)->tree.get();
+    found_.push_back(FoundFormula{&k, f->get()});
+  }
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < found_.size(); ++i) {
+    if (i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula);
+    const CellKey& k = *found_[i].key;
+    const model::Formula& formula = *found_[i].formula;
+    const formula::Expr* tree = formula.tree.get();
     if (tree == nullptr) {
-      std::shared_ptr<const formula::Expr> parsed = model::formula_ast(**f);
+      std::shared_ptr<const formula::Expr> parsed = model::formula_ast(formula);
       if (!parsed) continue;
       tree = parsed.get();
       parsed_.push_back(std::move(parsed));
@@ -57,7 +67,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     keys_.push_back(k);
     row_cols_.push_back(row_col(k.row, k.col));
     trees_.push_back(tree);
-    if ((*f)->array) arrays_.emplace_back(slot, *(*f)->array);
+    if (formula.array) arrays_.emplace_back(slot, *formula.array);
     if (sheet_pos_[k.sheet] < 0) {
       sheet_pos_[k.sheet] = int32_t(sheets_.size());
       sheets_.emplace_back();
@@ -67,6 +77,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     s.last = slot + 1;
     s.cols[k.col >> 6] |= uint64_t(1) << (k.col & 63);
   }
+  found_.clear();
 
   for (SheetCells& s : sheets_) {
     const uint32_t bands = model::band_of_row(keys_[s.last - 1].row) + 1;

@@ -136,15 +136,23 @@ void on_thread_with_stack(size_t bytes, std::function<void()> fn) {
 }
 
 TEST(RecalcCycles, DeepChainOfNestedFormulasOnAWorkerThread) {
-  constexpr int kRows = 6000;
-  constexpr int kParens = 40;
-  Doc d;
-  for (int r = 1; r < kRows; ++r)
-    d.put(a(r), "=" + std::string(kParens, '(') + a(r + 1) + std::string(kParens, ')') + "+1");
-  d.put(a(kRows), "1");
-  on_thread_with_stack(2 << 20, [&] { d.recalc_all(); });
-  EXPECT_EQ(d.shown("A1"), std::to_string(kRows));
-  EXPECT_TRUE(d.state.circular_cells.empty());
+  // Each row reads the next through parentheses; the deepest case nests
+  // every formula almost as far as the parser allows, on a 1 MiB stack.
+  struct Case {
+    int rows;
+    int parens;
+    size_t stack;
+  };
+  for (const Case c : {Case{6000, 40, 2 << 20}, Case{1500, 250, 1 << 20}}) {
+    SCOPED_TRACE(c.parens);
+    Doc d;
+    for (int r = 1; r < c.rows; ++r)
+      d.put(a(r), "=" + std::string(c.parens, '(') + a(r + 1) + std::string(c.parens, ')') + "+1");
+    d.put(a(c.rows), "1");
+    on_thread_with_stack(c.stack, [&] { d.recalc_all(); });
+    EXPECT_EQ(d.shown("A1"), std::to_string(c.rows));
+    EXPECT_TRUE(d.state.circular_cells.empty());
+  }
 }
 
 TEST(RecalcCycles, IterativeCalculationSettles) {

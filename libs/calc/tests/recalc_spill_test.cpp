@@ -233,9 +233,44 @@ TEST(RecalcSpill, RoundsThatRunOutSaySoAndCanBeResumed) {
   ASSERT_FALSE(out.unsettled.empty());
   EXPECT_NE(err.find("  stopped after 8 rounds: "), std::string::npos) << err;
   EXPECT_NE(d.shown("A2"), "2");
+  EXPECT_EQ(d.state.unsettled_cells, out.unsettled);
 
-  calc::recalc_changed(d.state, d.wb, out.unsettled);
+  // Passing them on settles them.
+  {
+    Doc again;
+    spill_relay(again);
+    const calc::RecalcOutcome first = again.recalc_all();
+    calc::recalc_changed(again.state, again.wb, first.unsettled);
+    for (char c = 'A'; c <= 'J'; ++c) EXPECT_EQ(again.shown(std::string(1, c) + "2"), "2") << c;
+    EXPECT_TRUE(again.state.unsettled_cells.empty());
+  }
+
+  // The state remembers them: an edit elsewhere computes them too, and so
+  // does an edit that changes nothing at all.
+  d.edit("Z99", "1");
   for (char c = 'A'; c <= 'J'; ++c) EXPECT_EQ(d.shown(std::string(1, c) + "2"), "2") << c;
+  EXPECT_TRUE(d.state.unsettled_cells.empty());
+
+  Doc quiet;
+  spill_relay(quiet);
+  quiet.recalc_all();
+  calc::recalc_changed(quiet.state, quiet.wb, {});
+  for (char c = 'A'; c <= 'J'; ++c) EXPECT_EQ(quiet.shown(std::string(1, c) + "2"), "2") << c;
+}
+
+TEST(RecalcSpill, ManualModeKeepsTheUnsettledCells) {
+  Doc d;
+  spill_relay(d);
+  d.recalc_all();
+  const std::vector<calc::CellKey> unsettled = d.state.unsettled_cells;
+  ASSERT_FALSE(unsettled.empty());
+  d.wb.calc.mode = model::CalcMode::Manual;
+  d.edit("Z99", "=1+1");
+  EXPECT_EQ(d.state.unsettled_cells, unsettled);
+  d.wb.calc.mode = model::CalcMode::Automatic;
+  d.edit("Z98", "1");
+  for (char c = 'A'; c <= 'J'; ++c) EXPECT_EQ(d.shown(std::string(1, c) + "2"), "2") << c;
+  EXPECT_TRUE(d.state.unsettled_cells.empty());
 }
 
 TEST(RecalcSpill, TimingLines) {
