@@ -74,12 +74,11 @@ uint64_t iterate_cycles(RecalcContext& context, const model::Workbook& wb) {
   }
 }
 
-// Brings a formula node, every cache line of it, into the cache ahead of
-// its evaluation.
+// Brings a formula node into the cache ahead of its evaluation: its first
+// line holds the operands of an operator, its last the node's kind.
 void prefetch_node(const formula::Expr* e) {
-  const char* p = reinterpret_cast<const char*>(e);
-  for (size_t at = 0; at < sizeof(formula::Expr); at += 64) __builtin_prefetch(p + at);
-  __builtin_prefetch(p + sizeof(formula::Expr) - 1);
+  __builtin_prefetch(e);
+  __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(formula::Expr) - 1);
 }
 
 // Prefetches the operands of a node already in the cache.
