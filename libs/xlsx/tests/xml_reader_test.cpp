@@ -216,6 +216,19 @@ TEST(XmlReader, StreamingHandsItemsToTheSink) {
   EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "z"}));
 }
 
+TEST(XmlReader, ManyAttributesInOneTagStayLinear) {
+  // 200,000 attributes, every other one a repeat: read in well under a second.
+  std::string tag = "<a";
+  for (int i = 0; i < 100000; ++i)
+    tag += " n" + std::to_string(i) + "=\"1\" n" + std::to_string(i) + "=\"2\"";
+  tag += "/>";
+  auto r = xlsx::parse_xml(tag);
+  ASSERT_TRUE(r.ok());
+  ASSERT_EQ(r->attributes.size(), 100000u);
+  EXPECT_EQ(r->attributes[99999].name, "n99999");
+  EXPECT_EQ(r->attributes[99999].value, "1");
+}
+
 TEST(XmlReader, TreeBudgetBoundsMemory) {
   // A flood of elements that are not streamed is refused once the tree
   // would pass its budget; the same flood streamed costs nothing.

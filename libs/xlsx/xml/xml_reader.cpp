@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "core/unicode_text.h"
@@ -204,26 +205,34 @@ class TreeBuilder {
   std::vector<Open> stack_;
   std::optional<XmlElement> root_;
   size_t live_ = 0;
+  // A repeated attribute name is skipped. Tags hold a few attributes, so a
+  // linear scan serves; a hostile tag with thousands switches to a hash set.
+  bool first_of_its_name(std::string_view name) {
+    if (seen_set_.empty()) {
+      for (std::string_view seen : seen_names_) {
+        if (seen == name) return false;
+      }
+      seen_names_.push_back(name);
+      if (seen_names_.size() > 32) seen_set_.insert(seen_names_.begin(), seen_names_.end());
+      return true;
+    }
+    return seen_set_.insert(name).second;
+  }
+
   std::vector<std::string_view> seen_names_;
+  std::unordered_set<std::string_view> seen_set_;
 };
 
 XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
   element.name.clear();
   append_utf8_lossy(element.name, local_part(tag.name));
   seen_names_.clear();
+  seen_set_.clear();
   XmlAttributeScanner scanner(tag.content);
   XmlRawAttribute raw;
   while (scanner.next(raw)) {
     if (!raw.ok) continue;
-    bool repeated = false;
-    for (std::string_view seen : seen_names_) {
-      if (seen == raw.name) {
-        repeated = true;
-        break;
-      }
-    }
-    if (repeated) continue;
-    seen_names_.push_back(raw.name);
+    if (!first_of_its_name(raw.name)) continue;
     if (is_namespace_declaration(raw.name)) continue;
     XmlAttribute& a = element.attributes.emplace_back();
     append_utf8_lossy(a.name, local_part(raw.name));
