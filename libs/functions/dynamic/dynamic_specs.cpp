@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "functions/dynamic/dynamic_functions.h"
+#include "functions/dynamic/group_functions.h"
 #include "functions/function_spec.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
@@ -63,11 +64,11 @@ constexpr FunctionSpec kRows[] = {
     {"GROUPBY", kKinds0,
      "GROUPBY(row_fields, values, function, [field_headers], [total_depth], [sort_order], [filter_array], "
      "[field_relationship])",
-     "Groups rows by key fields and aggregates the values of each group.", 3, 8, not_available, Lookup, 0},
+     "Groups rows by key fields and aggregates the values of each group.", 3, 8, function_groupby, Lookup, 0},
     {"PIVOTBY", kKinds0,
      "PIVOTBY(row_fields, col_fields, values, function, [field_headers], [row_total_depth], "
      "[row_sort_order], [col_total_depth], [col_sort_order], [filter_array], [relative_to])",
-     "Builds a summary table grouping values by row and column fields.", 4, 11, not_available, Lookup, 0},
+     "Builds a summary table grouping values by row and column fields.", 4, 11, function_pivotby, Lookup, 0},
 };
 
 }  // namespace
