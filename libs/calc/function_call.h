@@ -12,7 +12,7 @@
 #include "core/value.h"
 #include "formula/expr.h"
 #include "functions/function_context.h"
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 
 namespace calc {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 
 namespace functions {
 

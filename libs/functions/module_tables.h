@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 
 namespace functions {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/value.h"
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 
 namespace functions {
 

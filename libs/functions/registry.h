@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/value.h"
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 
 namespace functions {
 

@@ -9,7 +9,7 @@
 
 #include "functions/dynamic/dynamic_functions.h"
 #include "functions/dynamic/group_functions.h"
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/lookup/lookup_functions.h"
 #include "functions/module_tables.h"
 

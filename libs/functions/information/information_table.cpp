@@ -4,7 +4,7 @@
 #include <iterator>
 #include <vector>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/information/conditional.h"
 #include "functions/information/information_functions.h"
 #include "functions/module_tables.h"

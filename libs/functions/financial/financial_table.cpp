@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
 

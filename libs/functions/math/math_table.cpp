@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/math/combinatorics.h"
 #include "functions/math/conditional_aggregates.h"
 #include "functions/math/matrices.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "functions/forecast/ets_functions.h"
-#include "functions/function_spec.h"
+#include "functions/function_entry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
 
