@@ -19,6 +19,7 @@
 #include "calc/eval_formula.h"
 #include "calc/eval_types.h"
 #include "calc/evaluator.h"
+#include "calc_test_support.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "formula/parser.h"
@@ -28,33 +29,7 @@
 namespace calc::test {
 
 // Numbers in General form, text in quotes, arrays as {a,b;c,d}.
-inline std::string show(const core::Value& v) {
-  switch (v.kind()) {
-    case core::ValueKind::Empty:
-      return "<empty>";
-    case core::ValueKind::Number:
-      return core::number_to_text(v.as_number());
-    case core::ValueKind::Text:
-      return "\"" + std::string(v.as_text()) + "\"";
-    case core::ValueKind::Bool:
-      return v.as_bool() ? "TRUE" : "FALSE";
-    case core::ValueKind::Error:
-      return std::string(core::error_display_text(v.as_error()));
-    case core::ValueKind::Array: {
-      const core::Array& a = v.as_array();
-      std::string s = "{";
-      for (uint64_t r = 0; r < a.rows; ++r) {
-        if (r) s += ';';
-        for (uint64_t c = 0; c < a.cols; ++c) {
-          if (c) s += ',';
-          s += show(a.at(r, c));
-        }
-      }
-      return s + "}";
-    }
-  }
-  return "?";
-}
+inline std::string show(const core::Value& v) { return calc_test::show(v); }
 
 // A reference result as "Sheet!A1:B2" areas joined by ","; other results by
 // their value (a lambda as "<lambda>").
