@@ -5,6 +5,7 @@
 
 #include "functions/collect.h"
 #include "functions/results.h"
+#include "functions/statistics/number_walk.h"
 
 namespace functions {
 namespace {
@@ -12,49 +13,9 @@ namespace {
 using core::CellError;
 using core::ValueKind;
 
-// Feeds `add` the numbers that numbers_of_args would gather, in the same
-// order, without building the list: SUM runs over whole columns. Returns the
-// first error met.
-template <class Add>
-std::optional<CellError> each_number(Args args, Add&& add) {
-  for (const FunctionArg& arg : args) {
-    const core::Value& v = arg.value;
-    switch (v.kind()) {
-      case ValueKind::Number:
-        add(v.as_number());
-        break;
-      case ValueKind::Error:
-        return v.as_error();
-      case ValueKind::Empty:
-        break;
-      case ValueKind::Array:
-        // Inside arrays only numbers count; text, logicals and blanks are skipped.
-        for (const core::Value& element : v.as_array().data) {
-          if (element.is_number()) {
-            add(element.as_number());
-          } else if (element.is_error()) {
-            return element.as_error();
-          }
-        }
-        break;
-      case ValueKind::Text:
-        if (!arg.from_reference) {
-          auto number = text_to_number(v.as_text());
-          if (!number) return CellError::Value;
-          add(*number);
-        }
-        break;
-      case ValueKind::Bool:
-        if (!arg.from_reference) add(v.as_bool() ? 1.0 : 0.0);
-        break;
-    }
-  }
-  return std::nullopt;
-}
-
 core::CellResult<double> sum_of(Args args) {
   double sum = 0;
-  if (auto error = each_number(args, [&](double x) { sum += x; })) return *error;
+  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x; })) return *error;
   return sum;
 }
 
@@ -88,14 +49,14 @@ core::Value function_sum(Args args, FunctionContext&) { return finish_result(sum
 
 core::Value function_sumsq(Args args, FunctionContext&) {
   double sum = 0;
-  if (auto error = each_number(args, [&](double x) { sum += x * x; })) return finish_result(*error);
+  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x * x; })) return finish_result(*error);
   return finish_number(sum);
 }
 
 core::Value function_product(Args args, FunctionContext&) {
   double product = 1;
   bool any = false;
-  auto error = each_number(args, [&](double x) {
+  auto error = for_each_aggregate_number<false>(args, [&](double x) {
     product *= x;
     any = true;
   });
