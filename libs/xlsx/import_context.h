@@ -1,0 +1,80 @@
+#pragma once
+
+// The state of one XLSX import, created by import_xlsx and handed to every
+// part reader. Readers fill the lists the later readers need (styles before
+// any sheet, shared strings and persons before the first sheet) and push
+// their notices here. Nothing in it survives the import.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/shared_text.h"
+#include "model/cell.h"
+#include "model/style.h"
+#include "model/style_table.h"
+#include "xlsx/notices.h"
+#include "xlsx/number_formats.h"
+#include "xlsx/package.h"
+#include "xlsx/xlsx_error.h"
+#include "xlsx/xml/xml_element.h"
+
+namespace xlsx {
+
+// A cell of the sheet being read that the first calculation must compute.
+struct PendingCell {
+  uint32_t row = 0;
+  uint32_t col = 0;
+  friend bool operator==(const PendingCell&, const PendingCell&) = default;
+};
+
+struct ImportContext {
+  explicit ImportContext(Package opened);
+
+  NoticeList notices;
+  // Entry i: the text of the shared strings part's i-th item.
+  std::vector<core::SharedText> shared_strings;
+  // File cell-format index -> style table position (see xf_style_id).
+  std::vector<uint32_t> xf_map;
+  std::vector<model::Style> dxfs;
+  // Indexed colours, packed 0xRRGGBB; starts as the 64-entry default palette.
+  std::vector<uint32_t> palette;
+  // Moved into the workbook when the import ends.
+  model::StyleTable styles;
+  // Entry i: the picture of value-metadata record i; null where none was read.
+  std::vector<model::CellPicturePtr> cell_pictures;
+  // (conditional-format id, rule index) of the sheet being read.
+  std::vector<std::pair<std::string, size_t>> x14_cf_ids;
+  // Cells of the sheet being read that need evaluation; the entry moves
+  // them to the workbook-wide list after each sheet.
+  std::vector<PendingCell> pending_cells;
+  Package package;
+  // Person id -> display name, for threaded comments.
+  std::unordered_map<std::string, std::string> persons;
+  NumFmtMap num_fmts;
+  uint32_t next_table_id = 1;
+  bool date1904 = false;
+  // Entry p: the model sheet index built from the workbook part's p-th sheet
+  // entry, or none when that entry was skipped. Complete once every sheet
+  // has been read; used to scope names and by the passthrough capture.
+  std::vector<std::optional<size_t>> sheet_index_map;
+};
+
+inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }
+
+// A related part's element tree. An absent part gives the notice
+// "missing part {}" and none; an unreadable or unparsable part gives
+// "skipped {}: {}" and none; only TooLarge is returned as an error.
+XlsxResult<std::optional<XmlElement>> read_related_xml(ImportContext& context, std::string_view part_name);
+
+// A copy of the text of the first element of that name, or empty text.
+std::string child_text(const std::vector<XmlElement>& elements, std::string_view name);
+// Copies of the element's children of that name, in document order.
+std::vector<XmlElement> collect_children_named(const XmlElement& element, std::string_view name);
+
+}  // namespace xlsx

@@ -1,0 +1,35 @@
+#pragma once
+
+// The workbook's shared strings part, read as a stream: each string item
+// becomes one shared text the moment it is complete, so a part of millions
+// of items never sits in memory as a tree. A part damaged part-way keeps the
+// items read before the damage.
+
+#include <string_view>
+#include <vector>
+
+#include "core/shared_text.h"
+#include "xlsx/package.h"
+#include "xlsx/xlsx_error.h"
+
+namespace xlsx {
+
+struct ImportContext;
+struct XmlElement;
+
+// The largest shared strings part read.
+inline constexpr uint64_t kMaxSharedStringsBytes = 536'870'912;
+
+// Appends the plain text of one "si" item; never fails.
+void read_shared_string_item(std::vector<core::SharedText>& list, const XmlElement& item);
+
+// Parses a shared strings part into `list`; an XML error stops the parse and
+// is returned, the items completed before it stay in the list.
+XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list);
+
+// Fills the context's shared strings from the workbook's "sharedStrings"
+// relationship. Only an unreadable part (a damaged zip entry, or one over the
+// cap) is an error; an absent or damaged part gives a notice.
+XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relationship>& workbook_rels);
+
+}  // namespace xlsx

@@ -1,0 +1,126 @@
+#include "xlsx/shared_strings.h"
+
+#include <gtest/gtest.h>
+
+#include "workbook_fixture.h"
+#include "xlsx/import_context.h"
+#include "xlsx/package.h"
+
+namespace {
+
+std::vector<std::string> texts_of(const std::vector<core::SharedText>& list) {
+  std::vector<std::string> out;
+  for (const auto& t : list) out.push_back(t.str());
+  return out;
+}
+
+std::string sst(const std::string& items) {
+  return std::string("<sst xmlns=\"") + xlsx_test::kMainNs + "\">" + items + "</sst>";
+}
+
+// A part that breaks off inside the fourth item's tag.
+const std::string kCutAfterThird = "<sst><si><t>a</t></si><si><t>b</t></si><si><t>c</t></si><si><t";
+
+TEST(SharedStrings, ItemsBecomePlainTexts) {
+  struct Case {
+    const char* name;
+    std::string part;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"no items", sst(""), {}},
+      {"plain and empty", sst("<si><t>one</t></si><si><t/></si><si/>"), {"one", "", ""}},
+      {"runs joined, phonetic ignored",
+       sst("<si><t>A</t><r><rPr><b/></rPr><t>B</t></r><rPh sb=\"0\" eb=\"1\"><t>C</t></rPh></si>"),
+       {"AB"}},
+      {"escape decoded", sst("<si><t>_x000D_</t></si>"), {"\r"}},
+      {"spaces kept", sst("<si><t xml:space=\"preserve\">  x  </t></si>"), {"  x  "}},
+      {"root name not tested", "<other><si><t>z</t></si></other>", {"z"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<core::SharedText> list;
+    EXPECT_TRUE(xlsx::parse_shared_strings(c.part, list).ok()) << c.name;
+    EXPECT_EQ(texts_of(list), c.want) << c.name;
+  }
+}
+
+TEST(SharedStrings, DamageKeepsTheItemsBeforeIt) {
+  std::vector<core::SharedText> list;
+  auto st = xlsx::parse_shared_strings(kCutAfterThird, list);
+  EXPECT_FALSE(st.ok());
+  EXPECT_EQ(texts_of(list), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+struct Imported {
+  std::string bytes;
+  std::optional<xlsx::ImportContext> context;
+  xlsx::XlsxStatus status;
+};
+
+void read_with(Imported& out, const xlsx_test::PackageSpec& spec) {
+  out.bytes = spec.zip();
+  auto package = xlsx::open_package(out.bytes);
+  ASSERT_TRUE(package.ok());
+  out.context.emplace(std::move(package).value());
+  auto rels = xlsx::read_relationships(out.context->package, "xl/workbook.xml");
+  ASSERT_TRUE(rels.ok());
+  out.status = xlsx::read_shared_strings(*out.context, *rels);
+}
+
+xlsx_test::PackageSpec with_strings_rel() {
+  xlsx_test::PackageSpec spec;
+  spec.set("xl/_rels/workbook.xml.rels",
+           xlsx_test::rels_xml({{"rId1", "sharedStrings", "sharedStrings.xml"}}));
+  return spec;
+}
+
+TEST(SharedStrings, ReadThroughTheWorkbookRelationship) {
+  Imported in;
+  read_with(in, with_strings_rel().set("xl/sharedStrings.xml", sst("<si><t>x</t></si><si><t>y</t></si>")));
+  ASSERT_TRUE(in.status.ok());
+  EXPECT_EQ(texts_of(in.context->shared_strings), (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(in.context->notices.size(), 0u);
+}
+
+TEST(SharedStrings, NoRelationshipMeansNoStringsAndNoNotice) {
+  Imported in;
+  read_with(in, xlsx_test::PackageSpec().set("xl/sharedStrings.xml", sst("<si><t>x</t></si>")));
+  ASSERT_TRUE(in.status.ok());
+  EXPECT_TRUE(in.context->shared_strings.empty());
+  EXPECT_EQ(in.context->notices.size(), 0u);
+}
+
+TEST(SharedStrings, MissingPartGivesANotice) {
+  Imported in;
+  read_with(in, with_strings_rel());
+  ASSERT_TRUE(in.status.ok());
+  EXPECT_TRUE(in.context->shared_strings.empty());
+  EXPECT_EQ(in.context->notices.texts(), (std::vector<std::string>{"missing part xl/sharedStrings.xml"}));
+}
+
+TEST(SharedStrings, DamagedPartKeepsItsLeadingItemsWithANotice) {
+  Imported in;
+  read_with(in, with_strings_rel().set("xl/sharedStrings.xml", kCutAfterThird));
+  ASSERT_TRUE(in.status.ok());
+  EXPECT_EQ(in.context->shared_strings.size(), 3u);
+  ASSERT_EQ(in.context->notices.size(), 1u);
+  const std::string& notice = in.context->notices.texts()[0];
+  EXPECT_TRUE(notice.starts_with("shared strings are damaged (")) << notice;
+  EXPECT_TRUE(notice.ends_with("); kept 3 strings")) << notice;
+}
+
+TEST(SharedStrings, AnOversizedPartEndsTheImport) {
+  std::string bytes = with_strings_rel().set("xl/sharedStrings.xml", sst(std::string(4096, ' '))).zip();
+  xlsx::PackageLimits limits;
+  limits.max_part_bytes = 1024;
+  auto package = xlsx::open_package_with_limits(bytes, limits);
+  ASSERT_TRUE(package.ok());
+  xlsx::ImportContext context(std::move(package).value());
+  auto rels = xlsx::read_relationships(context.package, "xl/workbook.xml");
+  ASSERT_TRUE(rels.ok());
+  auto st = xlsx::read_shared_strings(context, *rels);
+  ASSERT_FALSE(st.ok());
+  EXPECT_TRUE(st.error().is_too_large());
+}
+
+}  // namespace
