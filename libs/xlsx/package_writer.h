@@ -7,15 +7,21 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/cell_ref.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/zip/zip_writer.h"
+
+namespace model {
+struct CellPicture;
+}
 
 namespace xlsx {
 
@@ -60,6 +66,13 @@ struct PackageWriter {
       parts;  // (name without leading '/', bytes), in order added
   std::vector<std::pair<std::string, std::string>> overrides;  // ("/" + name, content type), in order added
   std::map<std::string, std::string> defaults;                 // extension -> content type, byte order
+
+  // Pictures placed in cells, in the order the worksheet writer met them;
+  // picture n (from 1) is registered_pictures[n - 1]. Keyed by object, not content.
+  std::vector<std::shared_ptr<const model::CellPicture>> registered_pictures;
+  std::unordered_map<const model::CellPicture*, uint32_t> picture_numbers;
+  // Some cell was written as a dynamic-array formula (cm="1").
+  bool uses_dynamic_arrays = false;
 };
 
 // Appends the part (its bytes moved in); with a content type, an Override first.
