@@ -7,6 +7,7 @@
 
 #include "core/ascii.h"
 #include "xlsx/cell_picture_image.h"
+#include "xlsx/import_context.h"
 #include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
@@ -343,6 +344,11 @@ XlsxResult<CellPictureList> read_cell_pictures(Package& package, NoticeList& not
     out.push_back(picture_of_value_record(*bk, *type_number, future, rich_values));
   }
   return out;
+}
+
+XlsxResult<CellPictureList> read_cell_pictures(ImportContext& context,
+                                               const std::vector<Relationship>& workbook_relationships) {
+  return read_cell_pictures(context.package, context.notices, workbook_relationships);
 }
 
 }  // namespace xlsx

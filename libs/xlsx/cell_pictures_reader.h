@@ -27,6 +27,8 @@
 
 namespace xlsx {
 
+struct ImportContext;
+
 inline constexpr uint64_t kMaxCellPicturePartBytes = 16'777'216;
 inline constexpr size_t kMaxCellPictureRecords = 100'000;
 inline constexpr uint64_t kMaxCellPictureTotalBytes = 134'217'728;
@@ -44,6 +46,9 @@ using CellPictureCache = std::map<std::pair<std::string, std::string>, model::Ce
 std::string cell_picture_failure_notice(const XlsxError& error);
 
 XlsxResult<CellPictureList> read_cell_pictures(Package& package, NoticeList& notices,
+                                               const std::vector<Relationship>& workbook_relationships);
+// The same over the import's package and notice list.
+XlsxResult<CellPictureList> read_cell_pictures(ImportContext& context,
                                                const std::vector<Relationship>& workbook_relationships);
 
 // One "rv" element; updates the cache and the running byte total.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cell_picture_fixture.h"
+#include "xlsx/import_context.h"
 #include "xlsx/xml/xml_reader.h"
 
 namespace {
@@ -128,6 +129,23 @@ TEST(ReadCellPictures, FollowsTheChainToTheImages) {
   EXPECT_TRUE(out.notices.empty());
   const std::string& png = f.parts["xl/media/image1.png"];
   EXPECT_EQ(std::string(out.list[0]->data.begin(), out.list[0]->data.end()), png);
+}
+
+TEST(ReadCellPictures, ThroughTheImportContext) {
+  Fixture f;
+  f.parts.erase("xl/media/image2.jpeg");
+  std::string archive = xlsx_test::package_of(f.parts);
+  auto package = xlsx::open_package(archive);
+  ASSERT_TRUE(package);
+  xlsx::ImportContext context(std::move(package).value());
+  auto rels = xlsx::read_relationships(context.package, "xl/workbook.xml");
+  ASSERT_TRUE(rels);
+  auto list = xlsx::read_cell_pictures(context, *rels);
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->size(), 2u);
+  EXPECT_TRUE((*list)[0]);
+  EXPECT_FALSE((*list)[1]);
+  EXPECT_EQ(context.notices.size(), 2u);
 }
 
 TEST(ReadCellPictures, ChainProblemsGiveTheirNotices) {
