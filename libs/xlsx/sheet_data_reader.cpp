@@ -1,0 +1,325 @@
+#include "xlsx/sheet_data_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "core/cell_error.h"
+#include "core/value.h"
+#include "formula/rewrite.h"
+#include "model/cell.h"
+#include "model/cell_store.h"
+#include "model/formula_tree.h"
+#include "model/sheet.h"
+#include "model/sheet_cells.h"
+#include "xlsx/formula_text.h"
+#include "xlsx/import_context.h"
+#include "xlsx/style_table_build.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xstring.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr std::string_view kNumericNotice = "some numeric cells could not be read";
+constexpr std::string_view kDateNotice = "some date cells could not be read";
+constexpr std::string_view kSharedStringNotice = "some cells refer to missing shared strings";
+constexpr std::string_view kValueMetadataNotice =
+    "some cells have unsupported or missing value metadata; kept their scalar fallback (cell pictures may "
+    "be missing)";
+constexpr std::string_view kPictureFormulaNotice =
+    "formula-generated cell pictures were imported as static pictures; their formulas were not retained";
+constexpr std::string_view kDataTableNotice = "what-if data tables are not supported; kept their values";
+constexpr std::string_view kSharedMasterNotice =
+    "a shared formula refers to a missing master cell; kept the cached value";
+
+constexpr float kMaxRowPoints = 409.5f;
+
+// What one "c" element says, gathered in one pass over its attributes and
+// children.
+struct CellElement {
+  std::optional<std::string_view> r, s, t, vm;
+  bool has_cm = false;
+  const XmlElement* v = nullptr;
+  const XmlElement* f = nullptr;
+  const XmlElement* is = nullptr;
+};
+
+CellElement scan_cell(const XmlElement& c) {
+  CellElement out;
+  for (const XmlAttribute& a : c.attributes) {
+    const std::string& n = a.name;
+    if (n.size() == 1) {
+      if (n[0] == 'r' && !out.r)
+        out.r = a.value;
+      else if (n[0] == 's' && !out.s)
+        out.s = a.value;
+      else if (n[0] == 't' && !out.t)
+        out.t = a.value;
+    } else if (n == "vm") {
+      if (!out.vm) out.vm = a.value;
+    } else if (n == "cm") {
+      out.has_cm = true;
+    }
+  }
+  for (const XmlElement& ch : c.children) {
+    const std::string& n = ch.name;
+    if (n == "v") {
+      if (!out.v) out.v = &ch;
+    } else if (n == "f") {
+      if (!out.f) out.f = &ch;
+    } else if (n == "is") {
+      if (!out.is) out.is = &ch;
+    }
+  }
+  return out;
+}
+
+core::Value number_value(double x) { return core::Value::number(x == 0.0 ? 0.0 : x); }
+
+// Cell text with the _xHHHH_ escapes decoded; most text has none.
+core::Value escaped_text_value(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return core::Value::text(text);
+  return core::Value::text(decode_xstring(text));
+}
+
+core::Value read_value(ImportContext& ctx, const CellElement& cell) {
+  std::string_view type = cell.t ? *cell.t : std::string_view("n");
+  if (type == "inlineStr") {
+    if (cell.is) return core::Value::text(rich_text_plain(*cell.is));
+    if (cell.v) return escaped_text_value(cell.v->text);
+    return {};
+  }
+  if (!cell.v) return {};
+  if (type == "str") return escaped_text_value(cell.v->text);
+  const std::string_view text = trim_unicode_space(cell.v->text);
+  if (type == "s") {
+    auto index = parse_xml_u32(text);
+    if (!index) return {};
+    if (*index >= ctx.shared_strings.size()) {
+      push_notice_str(ctx.notices, kSharedStringNotice);
+      return {};
+    }
+    return core::Value::text(ctx.shared_strings[*index]);
+  }
+  if (type == "b") return core::Value::boolean(text == "1" || text == "true" || text == "TRUE");
+  if (type == "e") return core::Value::error(core::parse_error_name(text).value_or(core::CellError::Value));
+  if (type == "d") {
+    auto serial = parse_iso_datetime(text, ctx.date1904);
+    if (!serial) {
+      if (!text.empty()) push_notice_str(ctx.notices, kDateNotice);
+      return {};
+    }
+    if (!std::isfinite(*serial)) return core::Value::error(core::CellError::Num);
+    return number_value(*serial);
+  }
+  if (text.empty()) return {};
+  auto number = parse_xml_f64(text);
+  if (!number) {
+    push_notice_str(ctx.notices, kNumericNotice);
+    return {};
+  }
+  return number_value(*number);
+}
+
+// ---- Array ranges ---------------------------------------------------------
+
+void add_array_range(SheetDataState& state, const core::RangeRef& range) {
+  state.live_arrays.push_back(uint32_t(state.array_ranges.size()));
+  state.array_ranges.push_back(range);
+  state.array_bounds = state.array_bounds ? core::range_bounding(*state.array_bounds, range) : range;
+}
+
+// Whether a range read earlier covers the cell other than at its first cell.
+bool covered_by_array(SheetDataState& state, core::CellRef cell) {
+  if (!state.array_bounds || !state.array_bounds->contains(cell)) return false;
+  auto covers = [&](const core::RangeRef& r) { return r.contains(cell) && r.start != cell; };
+  if (cell.row < state.sweep_row) {
+    // Out-of-order rows: the live list may have let go of ranges above.
+    return std::any_of(state.array_ranges.begin(), state.array_ranges.end(), covers);
+  }
+  if (cell.row > state.sweep_row) {
+    state.sweep_row = cell.row;
+    std::erase_if(state.live_arrays,
+                  [&](uint32_t i) { return state.array_ranges[i].end.row < state.sweep_row; });
+  }
+  for (uint32_t i : state.live_arrays) {
+    if (covers(state.array_ranges[i])) return true;
+  }
+  return false;
+}
+
+// ---- Formulas ---------------------------------------------------------------
+
+std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const CellElement& cell,
+                                           core::CellRef at) {
+  const XmlElement& f = *cell.f;
+  const std::string converted = formula_from_ooxml(trim_unicode_space(f.text));
+  const std::string_view form = attr(f, "t").value_or("normal");
+
+  if (form == "dataTable") {
+    push_notice_str(ctx.notices, kDataTableNotice);
+    return std::nullopt;
+  }
+  if (form == "array") {
+    if (converted.empty()) return std::nullopt;
+    model::Formula formula = model::formula_from_text(converted);
+    core::RangeRef range{at, at};
+    if (auto ref = attr(f, "ref")) {
+      if (auto parsed = core::parse_range_ref(*ref)) range = *parsed;
+    }
+    if (range.rows() * range.cols() > 1) add_array_range(state, range);
+    if (!cell.has_cm) formula.array = range;
+    return formula;
+  }
+  if (form == "shared") {
+    auto si = attr_u32(f, "si");
+    if (!si) return std::nullopt;
+    if (!converted.empty()) {
+      model::Formula formula = model::formula_from_text(converted);
+      state.shared_formulas[*si] = SharedFormulaMaster{converted, formula.tree, at.row, at.col};
+      return formula;
+    }
+    auto master = state.shared_formulas.find(*si);
+    if (master == state.shared_formulas.end()) {
+      push_notice_str(ctx.notices, kSharedMasterNotice);
+      return std::nullopt;
+    }
+    const SharedFormulaMaster& m = master->second;
+    if (!m.tree) return model::formula_from_text(m.text);
+    formula::Expr moved = formula::shift_formula_references(*m.tree, int64_t(at.row) - int64_t(m.row),
+                                                            int64_t(at.col) - int64_t(m.col));
+    return model::formula_from_ast(std::move(moved));
+  }
+  if (converted.empty()) return std::nullopt;
+  return model::formula_from_text(converted);
+}
+
+// ---- Rows ---------------------------------------------------------------------
+
+// The row record; none when the row has nothing to record.
+std::optional<model::LineInfo> read_row_record(const ImportContext& ctx, const XmlElement& row) {
+  model::LineInfo info;
+  if (auto ht = attr_f64(row, "ht")) {
+    // Without "customHeight" the size is kept as read; settle_row_heights
+    // drops it once the sheet's default height is known.
+    info.custom = attr_bool_or(row, "customHeight", false);
+    info.size = *ht > 0 ? float(std::min(*ht, double(kMaxRowPoints)) * 4.0 / 3.0) : 0.0f;
+  }
+  info.hidden = attr_bool_or(row, "hidden", false);
+  info.collapsed = attr_bool_or(row, "collapsed", false);
+  info.outline = uint8_t(std::min<uint32_t>(attr_u32(row, "outlineLevel").value_or(0), 7));
+  if (attr_bool_or(row, "customFormat", false)) {
+    if (auto s = attr_u32(row, "s")) info.style = xf_style_id(ctx.xf_map, *s);
+  }
+  if (info.style || info.custom || info.hidden || info.collapsed || info.outline != 0 || info.size)
+    return info;
+  return std::nullopt;
+}
+
+// The picture that value-metadata index `vm` names, or null.
+model::CellPicturePtr picture_for(const ImportContext& ctx, std::string_view vm) {
+  auto index = parse_xml_u32(vm);
+  if (!index || *index == 0 || *index > ctx.cell_pictures.size()) return nullptr;
+  return ctx.cell_pictures[*index - 1];
+}
+
+}  // namespace
+
+void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const XmlElement& row) {
+  state.rows_seen += 1;
+  uint32_t row_index;
+  if (auto r = attr_u32(row, "r")) {
+    if (*r == 0 || *r > core::kMaxRows) {
+      state.dropped += 1;
+      return;
+    }
+    row_index = *r - 1;
+  } else {
+    if (state.next_row > core::kLastRow) {
+      state.dropped += 1;
+      return;
+    }
+    row_index = state.next_row;
+  }
+  state.next_row = row_index + 1;
+
+  if (auto info = read_row_record(ctx, row)) sheet.rows.mut().set(row_index, std::move(*info));
+
+  uint32_t next_col = 0;
+  for (const XmlElement& c : row.children) {
+    if (c.name != "c") continue;
+    const CellElement cell = scan_cell(c);
+
+    core::CellRef at{row_index, next_col};
+    if (cell.r) {
+      auto ref = core::parse_cell_ref_prefix(trim_unicode_space(*cell.r));
+      if (!ref || !ref->rest.empty()) {
+        state.dropped += 1;
+        continue;
+      }
+      at = core::CellRef{ref->row, ref->col};
+    }
+    if (at.col > core::kLastCol || at.row > core::kLastRow) {
+      state.dropped += 1;
+      continue;
+    }
+    next_col = at.col + 1;
+
+    uint32_t style = 0;
+    if (cell.s) {
+      if (auto s = parse_xml_u32(*cell.s)) style = xf_style_id(ctx.xf_map, *s);
+    }
+    core::Value value = read_value(ctx, cell);
+
+    if (cell.vm && *cell.vm != "0") {
+      if (model::CellPicturePtr picture = picture_for(ctx, *cell.vm)) {
+        if (cell.f) push_notice_str(ctx.notices, kPictureFormulaNotice);
+        model::set_cell_picture(sheet, at.row, at.col, std::move(picture));
+        model::set_cell_style(sheet, at.row, at.col, style);
+        continue;
+      }
+      push_notice_str(ctx.notices, kValueMetadataNotice);
+    }
+
+    std::optional<model::Formula> formula;
+    if (cell.f) formula = read_formula(ctx, state, cell, at);
+
+    if (formula) {
+      const bool no_cached = !cell.v && !cell.is;
+      const bool multi_cell_array = formula->array && formula->array->rows() * formula->array->cols() > 1;
+      const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
+      if (no_cached || multi_cell_array || starts_last_array)
+        ctx.pending_cells.push_back(PendingCell{at.row, at.col});
+      model::cell_store_set(
+          sheet.cells, at.row, at.col,
+          model::Cell{std::move(value), std::make_shared<const model::Formula>(std::move(*formula)), style});
+      continue;
+    }
+    if (covered_by_array(state, at)) value = core::Value();
+    model::cell_store_set(sheet.cells, at.row, at.col, model::Cell{std::move(value), nullptr, style});
+  }
+}
+
+void settle_row_heights(model::Sheet& sheet) {
+  const double default_height = sheet.default_row_height;
+  auto fitted_to_default = [&](const model::LineInfo& info) {
+    return !info.custom && info.size && std::abs(double(*info.size) - default_height) <= 0.5;
+  };
+  const model::LineMap& rows = *sheet.rows;
+  if (std::none_of(rows.begin(), rows.end(), [&](const auto& e) { return fitted_to_default(e.second); }))
+    return;
+  model::LineMap settled;
+  for (const auto& [index, info] : rows) {
+    model::LineInfo kept = info;
+    if (fitted_to_default(kept)) kept.size.reset();
+    const bool empty =
+        !kept.style && !kept.custom && !kept.hidden && !kept.collapsed && kept.outline == 0 && !kept.size;
+    if (!empty) settled.set(index, std::move(kept));
+  }
+  sheet.rows.set(std::move(settled));
+}
+
+}  // namespace xlsx

@@ -1,0 +1,70 @@
+#pragma once
+
+// The cell data of a worksheet part: every "row" element, handed over while
+// the part is still being parsed, becomes a row record and stored cells of
+// the sheet under construction. Shared formulas are expanded from their
+// master's tree, array ranges empty the cells they cover, and formula cells
+// whose cached values cannot be trusted are listed for calculation after the
+// load. Nothing here fails: problems become notices, dropped counts or
+// fallback values.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "formula/expr.h"
+
+namespace model {
+struct Sheet;
+}
+
+namespace xlsx {
+
+struct ImportContext;
+struct XmlElement;
+
+// The master cell of one shared-formula group.
+struct SharedFormulaMaster {
+  std::string text;                           // converted to the model's form
+  std::shared_ptr<const formula::Expr> tree;  // null when the text did not parse
+  uint32_t row = 0;
+  uint32_t col = 0;
+};
+
+// The working state of one worksheet part.
+struct SheetDataState {
+  // Multi-cell array and dynamic-array ranges, in reading order.
+  std::vector<core::RangeRef> array_ranges;
+  std::unordered_map<uint32_t, SharedFormulaMaster> shared_formulas;
+  uint64_t dropped = 0;    // rows and cells outside the grid or with an unreadable reference
+  uint64_t rows_seen = 0;  // row elements handed in, dropped ones included
+  uint32_t next_row = 0;   // the index of a row without a usable "r"
+
+  // Lookup aids over array_ranges: their bounding box, and the ranges that
+  // may still cover rows at or after `sweep_row` (rows normally come in
+  // order, so this list holds only the ranges the reader is inside of).
+  std::optional<core::RangeRef> array_bounds;
+  std::vector<uint32_t> live_arrays;
+  uint32_t sweep_row = 0;
+};
+
+// Reads one "row" element into the sheet. A row height given without
+// "customHeight" is stored as read; `settle_row_heights` later drops the
+// ones that match the sheet's default row height.
+void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const XmlElement& row);
+
+// Drops the non-custom row sizes within half a pixel of the sheet's default
+// row height, and row records left with nothing. Run once the sheet's
+// default is known, so a default other than the new-sheet one decides.
+void settle_row_heights(model::Sheet& sheet);
+
+// The serial of an ISO 8601 date, time or date-time text in the 1900 or
+// 1904 date system; none when the text does not read.
+std::optional<double> parse_iso_datetime(std::string_view text, bool date1904);
+
+}  // namespace xlsx

@@ -1,0 +1,102 @@
+#include "xlsx/worksheet_reader.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/sheet.h"
+#include "xlsx/import_context.h"
+#include "xlsx/package.h"
+#include "xlsx/sheet_data_reader.h"
+#include "xlsx/styles_reader.h"
+#include "xlsx/worksheet_layout.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
+
+namespace xlsx {
+
+namespace {
+
+// The state of one walk over the root's children.
+struct WorksheetWalk {
+  ImportContext& ctx;
+  model::Sheet& sheet;
+  const std::vector<Relationship>& relationships;
+  const XmlElement& root;
+  std::string_view sheet_name;
+  bool fit_to_page = false;
+  std::vector<ColumnSpan> column_spans;
+};
+
+void read_sheet_properties(WorksheetWalk& walk, const XmlElement& element) {
+  if (const XmlElement* tab = child(element, "tabColor"))
+    walk.sheet.tab_color = read_color(*tab, walk.ctx.palette);
+  const XmlElement* setup = child(element, "pageSetUpPr");
+  walk.fit_to_page = setup && attr_bool_or(*setup, "fitToPage", false);
+}
+
+XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
+  const std::string& name = element.name;
+  if (name == "sheetPr") {
+    read_sheet_properties(walk, element);
+  } else if (name == "sheetViews") {
+    read_sheet_views(element, walk.sheet);
+  } else if (name == "sheetFormatPr") {
+    read_sheet_format(element, walk.sheet);
+  } else if (name == "cols") {
+    read_cols(element, walk.ctx.xf_map, walk.sheet, walk.column_spans);
+  } else if (name == "mergeCells") {
+    read_merge_cells(element, walk.sheet);
+  }
+  return {};
+}
+
+}  // namespace
+
+XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view part_name,
+                                        std::string_view sheet_name) {
+  auto bytes = read_part_bytes(ctx.package, part_name, kMaxPartBytes);
+  if (!bytes) return std::move(bytes).error();
+  if (!bytes->has_value()) return XlsxError::invalid(fmt::format("missing part {}", part_name));
+  auto relationships = read_relationships(ctx.package, part_name);
+  if (!relationships) return std::move(relationships).error();
+
+  model::Sheet sheet = model::sheet_new(std::string(sheet_name));
+  SheetDataState state;
+  XmlElement root;
+  {
+    std::string text = std::move(**bytes);
+    auto to_cells = [&](XmlElement&& row) -> XlsxStatus {
+      read_sheet_data(ctx, sheet, state, row);
+      return {};
+    };
+    auto parsed = parse_xml_dom(text, {"row"}, to_cells);
+    if (parsed) {
+      root = std::move(parsed).value();
+    } else {
+      push_notice(ctx.notices, fmt::format("sheet \"{}\" is damaged ({}); kept {} rows", sheet_name,
+                                           parsed.error().text, state.rows_seen));
+    }
+  }
+  if (state.dropped != 0) {
+    push_notice(ctx.notices,
+                fmt::format("sheet \"{}\": {} cells or rows outside the 1,048,576 × 16,384 grid were dropped",
+                            sheet_name, state.dropped));
+  }
+  ctx.x14_cf_ids.clear();
+
+  WorksheetWalk walk{ctx, sheet, *relationships, root, sheet_name};
+  for (const XmlElement& element : root.children) {
+    if (auto st = read_root_child(walk, element); !st) return std::move(st).error();
+  }
+  store_column_spans(walk.column_spans, sheet.cols.mut());
+  // Rows were read before "sheetFormatPr" was applied; judge their heights
+  // against the sheet's own default now.
+  settle_row_heights(sheet);
+  return sheet;
+}
+
+}  // namespace xlsx
