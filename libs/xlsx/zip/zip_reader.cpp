@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/unicode_text.h"
 
@@ -23,6 +24,20 @@ uint32_t u32(const unsigned char* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 uint64_t u64(const unsigned char* p) { return uint64_t(u32(p)) | (uint64_t(u32(p + 4)) << 32); }
+
+// Deflate expands data at most about 1032 to 1, so a declared size within
+// that of the compressed size is plausible and is allocated at once (one byte
+// more, so that the end of the stream needs no growth): growing a large part
+// by doubling costs more in page faults and copies than inflating it. An
+// implausible declared size is trusted only up to kFirstCapacity.
+uint64_t first_capacity(const ZipEntry& e, uint64_t want) {
+  constexpr uint64_t kMaxDeflateRatio = 1032;
+  const uint64_t plausible = e.compressed_size * kMaxDeflateRatio + 4096;
+  const uint64_t declared = e.uncompressed_size <= plausible
+                                ? e.uncompressed_size + 1
+                                : std::min<uint64_t>(e.uncompressed_size, kFirstCapacity);
+  return std::min<uint64_t>(std::max<uint64_t>(declared, 4096), want);
+}
 
 XlsxError invalid(const char* detail) {
   return XlsxError::zip(std::string("invalid Zip archive: ") + detail);
@@ -198,9 +213,12 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return XlsxError::zip("i/o error");
     uint64_t in_left = e.compressed_size;
     const char* in = data;
-    size_t produced = 0;
-    out.resize(
-        size_t(std::min<uint64_t>({std::max<uint64_t>(e.uncompressed_size, 4096), want, kFirstCapacity})));
+    // Inflate through a small buffer into a reserved string: reserving
+    // touches no memory, so a size that is declared larger than the data
+    // costs nothing, and a right one spares the growth copies.
+    out.reserve(size_t(first_capacity(e, want)));
+    constexpr size_t kChunk = size_t(256) << 10;
+    std::unique_ptr<char[]> chunk(new char[kChunk]);
     const char* failure = nullptr;
     for (;;) {
       if (z.avail_in == 0 && in_left > 0) {
@@ -210,15 +228,12 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
         in += take;
         in_left -= take;
       }
-      if (produced == out.size()) {
-        if (out.size() >= want) break;  // the caller's limit is passed
-        out.resize(size_t(std::min<uint64_t>(std::max<uint64_t>(uint64_t(out.size()) * 2, 65536), want)));
-      }
-      uInt room = uInt(std::min<size_t>(out.size() - produced, 1u << 30));
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-      z.avail_out = room;
+      z.next_out = reinterpret_cast<Bytef*>(chunk.get());
+      z.avail_out = uInt(kChunk);
       int rc = inflate(&z, Z_NO_FLUSH);
-      produced += room - z.avail_out;
+      const size_t got = kChunk - z.avail_out;
+      out.append(chunk.get(), size_t(std::min<uint64_t>(got, want - out.size())));
+      if (out.size() >= want) break;  // the caller's limit is passed
       if (rc == Z_STREAM_END) break;
       if (rc == Z_OK) continue;
       if (rc == Z_BUF_ERROR && z.avail_in == 0 && in_left == 0) {
@@ -233,7 +248,6 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
     if (failure)
       return XlsxError::zip(
           message == "unexpected end of compressed data" ? message : "invalid deflate stream: " + message);
-    out.resize(produced);
     if (out.size() > limit) return out;
   }
   auto crc = uint32_t(::crc32(0, nullptr, 0));

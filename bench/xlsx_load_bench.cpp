@@ -1,0 +1,167 @@
+// Loading a large worksheet: one package entry inflated, parsed once with
+// its rows streamed, and turned into cells. Input: 100,000 rows x 10 cells =
+// 1,000,000 cells (numbers, 200,000 distinct shared strings, dates, one
+// shared-formula column, a few inline strings and booleans), about 45 MB of
+// XML. Targets: under 1.5 s and under 600 MB resident on one core. The peak
+// resident size of the process is printed as peak_rss_mb.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include "core/shared_text.h"
+#include "model/sheet.h"
+#include "xlsx/import_context.h"
+#include "xlsx/package.h"
+#include "xlsx/package_writer.h"
+#include "xlsx/sheet_data_reader.h"
+#include "xlsx/worksheet_reader.h"
+#include "xlsx/xml/xml_reader.h"
+
+namespace {
+
+constexpr int kRows = 100'000;
+constexpr int kCols = 10;
+constexpr int kDistinctStrings = 200'000;
+
+std::string sheet_xml() {
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:J100000\"/>"
+      "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" state=\"frozen\"/>"
+      "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"
+      "<cols><col min=\"1\" max=\"2\" width=\"12\" customWidth=\"1\"/></cols><sheetData>";
+  s.reserve(size_t(kRows) * 460);
+  uint64_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return seed >> 33;
+  };
+  const char* letters = "ABCDEFGHIJ";
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string row = std::to_string(r);
+    s += "<row r=\"" + row + "\" spans=\"1:10\">";
+    for (int c = 0; c < kCols; ++c) {
+      const std::string ref = std::string(1, letters[c]) + row;
+      switch (c) {
+        case 2:
+        case 3:  // two string columns cover the 200,000 distinct texts
+          s += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((r - 1) * 2 + (c - 2)) + "</v></c>";
+          break;
+        case 4:  // dates, with a date format
+          s += "<c r=\"" + ref + "\" s=\"1\"><v>" + std::to_string(40000 + r % 9000) + "</v></c>";
+          break;
+        case 5:  // one shared-formula column
+          if (r == 1) {
+            s += "<c r=\"F1\"><f t=\"shared\" ref=\"F1:F100000\" si=\"0\">A1*2+B1</f><v>1</v></c>";
+          } else {
+            s += "<c r=\"" + ref + "\"><f t=\"shared\" si=\"0\"/><v>" + std::to_string(r * 3) + "</v></c>";
+          }
+          break;
+        case 9:
+          if (r % 10 == 0) {
+            s += "<c r=\"" + ref + "\" t=\"b\"><v>1</v></c>";
+          } else if (r % 10 == 5) {
+            s += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>note " + row + "</t></is></c>";
+          } else {
+            s += "<c r=\"" + ref + "\"><v>" + std::to_string(next() % 100000) + "</v></c>";
+          }
+          break;
+        default:
+          s += "<c r=\"" + ref + "\" s=\"2\"><v>" + std::to_string(double(next() % 10000000) / 1000.0) +
+               "</v></c>";
+      }
+    }
+    s += "</row>";
+  }
+  s += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+       "footer=\"0.3\"/></worksheet>";
+  return s;
+}
+
+struct Fixture {
+  std::string package_bytes;
+  size_t xml_bytes = 0;
+  std::vector<core::SharedText> strings;
+};
+
+const Fixture& fixture() {
+  static const Fixture f = [] {
+    Fixture out;
+    std::string xml = sheet_xml();
+    out.xml_bytes = xml.size();
+    xlsx::PackageWriter writer;
+    xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(xml));
+    out.package_bytes = xlsx::write_package(std::move(writer)).value();
+    out.strings.reserve(kDistinctStrings);
+    for (int i = 0; i < kDistinctStrings; ++i) out.strings.emplace_back("text item " + std::to_string(i));
+    return out;
+  }();
+  return f;
+}
+
+double peak_rss_mb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void set_counters(benchmark::State& state, const Fixture& f) {
+  state.counters["cells"] = double(kRows) * kCols;
+  state.counters["xml_mb"] = double(f.xml_bytes) / 1e6;
+  state.counters["zip_mb"] = double(f.package_bytes.size()) / 1e6;
+  state.counters["peak_rss_mb"] = peak_rss_mb();
+  state.counters["cells_per_s"] =
+      benchmark::Counter(double(kRows) * kCols, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Inflate, parse and read the worksheet part into a sheet.
+void BM_ReadWorksheet(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) {
+    xlsx::ImportContext ctx(xlsx::open_package(f.package_bytes).value());
+    ctx.shared_strings = f.strings;
+    ctx.xf_map = {0, 1, 2};
+    auto sheet = xlsx::read_worksheet(ctx, "xl/worksheets/sheet1.xml", "Data");
+    if (!sheet.ok() || sheet->cells.len() != size_t(kRows) * kCols)
+      state.SkipWithError("sheet not read whole");
+    benchmark::DoNotOptimize(sheet);
+  }
+  set_counters(state, f);
+}
+BENCHMARK(BM_ReadWorksheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The inflate step alone, for comparison.
+void BM_InflateWorksheetPart(benchmark::State& state) {
+  const Fixture& f = fixture();
+  for (auto _ : state) {
+    auto package = xlsx::open_package(f.package_bytes).value();
+    auto bytes = xlsx::read_part(package, "xl/worksheets/sheet1.xml");
+    benchmark::DoNotOptimize(bytes);
+  }
+  set_counters(state, f);
+}
+BENCHMARK(BM_InflateWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Parsing with rows streamed to a sink that drops them, for comparison.
+void BM_ParseWorksheetPart(benchmark::State& state) {
+  const Fixture& f = fixture();
+  auto package = xlsx::open_package(f.package_bytes).value();
+  std::string xml = std::move(*xlsx::read_part(package, "xl/worksheets/sheet1.xml").value());
+  for (auto _ : state) {
+    size_t rows = 0;
+    auto count = [&](xlsx::XmlElement&&) -> xlsx::XlsxStatus {
+      ++rows;
+      return {};
+    };
+    auto root = xlsx::parse_xml_dom(xml, {"row"}, count);
+    benchmark::DoNotOptimize(root);
+    if (rows != size_t(kRows)) state.SkipWithError("rows lost");
+  }
+  set_counters(state, f);
+}
+BENCHMARK(BM_ParseWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
