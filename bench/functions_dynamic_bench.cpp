@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/value.h"
-#include "functions/function_context.h"
 #include "functions/dynamic/sort_keys.h"
+#include "functions/function_context.h"
 #include "functions/registry.h"
 
 namespace {
@@ -133,13 +133,19 @@ void run(benchmark::State& state, const char* name, std::vector<functions::Funct
 }
 
 void BM_Sort3Columns(benchmark::State& state) {
-  run(state, "SORT", {{three_columns(state.range(0)), true}, {row_of({1, 2}), false}, {row_of({1, -1}), false}});
+  run(state, "SORT",
+      {{three_columns(state.range(0)), true}, {row_of({1, 2}), false}, {row_of({1, -1}), false}});
 }
-void BM_SortNumbers(benchmark::State& state) { run(state, "SORT", {{number_column(state.range(0), 0), true}}); }
-void BM_SortMixedKinds(benchmark::State& state) { run(state, "SORT", {{mixed_column(state.range(0)), true}}); }
+void BM_SortNumbers(benchmark::State& state) {
+  run(state, "SORT", {{number_column(state.range(0), 0), true}});
+}
+void BM_SortMixedKinds(benchmark::State& state) {
+  run(state, "SORT", {{mixed_column(state.range(0)), true}});
+}
 void BM_SortbyDescending(benchmark::State& state) {
   run(state, "SORTBY",
-      {{three_columns(state.range(0)), true}, {number_column(state.range(0), 0), true},
+      {{three_columns(state.range(0)), true},
+       {number_column(state.range(0), 0), true},
        {core::Value::number(-1), false}});
 }
 void BM_UniqueNumbers(benchmark::State& state) {

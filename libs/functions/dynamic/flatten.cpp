@@ -69,7 +69,8 @@ core::CellResult<Value> wrapped_rows(Args args) {
   uint64_t width = std::min<uint64_t>(uint64_t(wrap), std::max<uint64_t>(n, 1));
   std::vector<RowView> rows;
   rows.reserve((n + width - 1) / width);
-  for (uint64_t start = 0; start < n; start += width) rows.push_back(cells.subspan(start, std::min(width, n - start)));
+  for (uint64_t start = 0; start < n; start += width)
+    rows.push_back(cells.subspan(start, std::min(width, n - start)));
   return rows_to_array(rows, pad);
 }
 

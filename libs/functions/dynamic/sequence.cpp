@@ -70,7 +70,8 @@ Value function_sequence(Args args, FunctionContext&) {
   std::vector<Value> cells;
   cells.reserve(count);
   for (uint64_t k = 0; k < count; ++k) cells.push_back(generated(double(k) * *step + *start));
-  return finish_result(make_array(uint64_t(size.value().rows), uint64_t(size.value().cols), std::move(cells)));
+  return finish_result(
+      make_array(uint64_t(size.value().rows), uint64_t(size.value().cols), std::move(cells)));
 }
 
 Value function_randarray(Args args, FunctionContext& context) {
@@ -99,7 +100,8 @@ Value function_randarray(Args args, FunctionContext& context) {
     double x = whole ? std::min(std::floor(u * (hi - lo + 1)) + lo, hi) : u * (max - min) + min;
     cells.push_back(generated(x));
   }
-  return finish_result(make_array(uint64_t(size.value().rows), uint64_t(size.value().cols), std::move(cells)));
+  return finish_result(
+      make_array(uint64_t(size.value().rows), uint64_t(size.value().cols), std::move(cells)));
 }
 
 }  // namespace functions

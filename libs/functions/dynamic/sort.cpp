@@ -66,7 +66,8 @@ Value function_sort(Args args, FunctionContext&) {
   // Sorting columns: each column is an item whose cells are read down it.
   uint64_t width = *by_col ? data.rows() : data.cols();
   uint64_t count = *by_col ? data.cols() : data.rows();
-  if (orders.value().size() != 1 && orders.value().size() != indices.value().size()) return finish_result(CellError::Value);
+  if (orders.value().size() != 1 && orders.value().size() != indices.value().size())
+    return finish_result(CellError::Value);
   for (int64_t index : *indices) {
     if (index < 1 || uint64_t(index) > width) return finish_result(CellError::Value);
   }
@@ -131,7 +132,8 @@ Value function_sortby(Args args, FunctionContext&) {
 
   std::vector<SortKey> keys;
   keys.reserve(by_arrays.size());
-  for (size_t k = 0; k < by_arrays.size(); ++k) keys.push_back({by_arrays[k].values().data(), 1, directions[k]});
+  for (size_t k = 0; k < by_arrays.size(); ++k)
+    keys.push_back({by_arrays[k].values().data(), 1, directions[k]});
   return permuted(data, stable_key_order(count, keys), by_col);
 }
 

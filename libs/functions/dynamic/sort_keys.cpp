@@ -93,8 +93,8 @@ inline bool compare_text_briefs(const BriefKey& a, const BriefKey& b, std::stron
 }
 
 // The brief keys decide when they can; otherwise the full cells do.
-inline std::strong_ordering compare_brief(const BriefKey& a, const BriefKey& b, const SortKey& key, uint32_t ra,
-                                          uint32_t rb) {
+inline std::strong_ordering compare_brief(const BriefKey& a, const BriefKey& b, const SortKey& key,
+                                          uint32_t ra, uint32_t rb) {
   uint8_t ca = a.cls(), cb = b.cls();
   if (ca == kBlank || cb == kBlank) return (ca == kBlank) <=> (cb == kBlank);
   if (ca != cb) return directed(ca <=> cb, key.direction);

@@ -38,7 +38,8 @@ Value function_vstack(Args args, FunctionContext&) {
   if (!views) return finish_result(views.error());
   std::vector<RowView> rows;
   for (const ArgArray& view : *views) {
-    for (uint64_t r = 0; r < view.rows(); ++r) rows.push_back(view.values().subspan(r * view.cols(), view.cols()));
+    for (uint64_t r = 0; r < view.rows(); ++r)
+      rows.push_back(view.values().subspan(r * view.cols(), view.cols()));
   }
   return finish_result(rows_to_array(rows, Value::error(CellError::NA)));
 }

@@ -109,8 +109,8 @@ TEST(ComparisonTable, CriteriaAndConditionalAggregates) {
       {"COUNTIF(A1:A6,\"?ast\")", "3"},
       {"COUNTIF(A1:A6,\"*o*\")", "1"},
       {"COUNTIF(A1:A6,\"<>East\")", "3"},
-      {"COUNTIF(D1:D6,\"*\")", "4"},   // texts only: not the number 7 nor the blank
-      {"COUNTIF(D1:D6,\"\")", "1"},    // the blank D4
+      {"COUNTIF(D1:D6,\"*\")", "4"},  // texts only: not the number 7 nor the blank
+      {"COUNTIF(D1:D6,\"\")", "1"},   // the blank D4
       {"COUNTIF(D1:D6,\"=\")", "1"},
       {"COUNTIF(D1:D6,\"<>\")", "5"},
       {"COUNTIF(D1:D6,\">\")", "4"},   // non-empty texts
@@ -285,34 +285,16 @@ TEST(ComparisonTable, ConditionalForms) {
 
 TEST(ComparisonTable, InformationAndLogical) {
   expect_rows({
-      {"ISBLANK(D4)", "TRUE"},
-      {"ISBLANK(D1)", "FALSE"},
-      {"ISNUMBER(E2)", "FALSE"},  // the text 2
-      {"ISTEXT(E2)", "TRUE"},
-      {"ISNONTEXT(D4)", "TRUE"},
-      {"ISLOGICAL(E3)", "TRUE"},
-      {"ISERROR(1/0)", "TRUE"},
-      {"ISERR(NA())", "FALSE"},
-      {"ISNA(NA())", "TRUE"},
-      {"ISEVEN(-2.5)", "TRUE"},
-      {"ISODD(3.9)", "TRUE"},
-      {"TYPE(E2)", "2"},
-      {"TYPE({1,2})", "64"},
-      {"TYPE(TRUE)", "4"},
-      {"TYPE(NA())", "16"},
-      {"ERROR.TYPE(1/0)", "2"},
-      {"ERROR.TYPE(NA())", "7"},
-      {"ERROR.TYPE(5)", "#N/A"},
-      {"N(E3)", "1"},
-      {"N(\"7\")", "0"},
-      {"AND(TRUE,B1>5)", "TRUE"},
+      {"ISBLANK(D4)", "TRUE"},  {"ISBLANK(D1)", "FALSE"},  {"ISNUMBER(E2)", "FALSE"},  // the text 2
+      {"ISTEXT(E2)", "TRUE"},   {"ISNONTEXT(D4)", "TRUE"}, {"ISLOGICAL(E3)", "TRUE"},
+      {"ISERROR(1/0)", "TRUE"}, {"ISERR(NA())", "FALSE"},  {"ISNA(NA())", "TRUE"},
+      {"ISEVEN(-2.5)", "TRUE"}, {"ISODD(3.9)", "TRUE"},    {"TYPE(E2)", "2"},
+      {"TYPE({1,2})", "64"},    {"TYPE(TRUE)", "4"},       {"TYPE(NA())", "16"},
+      {"ERROR.TYPE(1/0)", "2"}, {"ERROR.TYPE(NA())", "7"}, {"ERROR.TYPE(5)", "#N/A"},
+      {"N(E3)", "1"},           {"N(\"7\")", "0"},         {"AND(TRUE,B1>5)", "TRUE"},
       {"AND(E1:E6)", "TRUE"},  // 1, TRUE, -3.5 and 8; the text and the blank are skipped
-      {"OR(B1:B6>45)", "TRUE"},
-      {"OR(B1:B6>50)", "FALSE"},
-      {"XOR(TRUE,TRUE,TRUE)", "TRUE"},
-      {"XOR(1,0,1)", "FALSE"},
-      {"NOT(0)", "TRUE"},
-      {"TRUE()", "TRUE"},
+      {"OR(B1:B6>45)", "TRUE"}, {"OR(B1:B6>50)", "FALSE"}, {"XOR(TRUE,TRUE,TRUE)", "TRUE"},
+      {"XOR(1,0,1)", "FALSE"},  {"NOT(0)", "TRUE"},        {"TRUE()", "TRUE"},
   });
 }
 

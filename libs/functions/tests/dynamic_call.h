@@ -75,7 +75,8 @@ inline std::string show(const core::Value& v) {
 inline void expect_array_cases(const std::vector<ArrayCase>& cases) {
   for (const ArrayCase& c : cases) {
     core::Value got = call(c.name, c.args);
-    EXPECT_TRUE(got == c.want) << c.name << ": " << c.note << "\n got  " << show(got) << "\n want " << show(c.want);
+    EXPECT_TRUE(got == c.want) << c.name << ": " << c.note << "\n got  " << show(got) << "\n want "
+                               << show(c.want);
     EXPECT_FALSE(has_negative_zero(got)) << c.name << " gave -0: " << c.note;
   }
 }
