@@ -8,6 +8,7 @@
 
 #include "core/date_serial.h"
 #include "functions/collect.h"
+#include "functions/forecast/ets_memo.h"
 
 namespace functions {
 
@@ -341,7 +342,7 @@ core::CellResult<EtsSeries> build_ets_series(Args args, FunctionContext& context
       series.season_length = options.season_length;
       break;
     case EtsSeasonality::Auto:
-      series.season_length = detect_seasonality(series.values);
+      series.season_length = remembered_seasonality(series.values);
       break;
   }
   return series;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "functions/forecast/ets_memo.h"
 #include "functions/results.h"
 #include "functions/statistics/special_functions.h"
 
@@ -94,7 +95,8 @@ Value function_forecast_ets(Args args, FunctionContext& context) {
   auto prepared = prepare(args, context, *target, *options);
   if (!prepared) return finish_result(prepared.error());
   const EtsSeries& series = prepared.value().series;
-  EtsModel model = fit_ets_model(series.values, series.season_length);
+  const std::shared_ptr<const EtsModel> fitted = remembered_fit(series.values, series.season_length);
+  const EtsModel& model = *fitted;
   const uint64_t n = series.values.size();
   double h = std::max(prepared.value().h, 0.0);
   double v = std::floor(h);
@@ -120,7 +122,8 @@ Value function_forecast_ets_confint(Args args, FunctionContext& context) {
   if (!prepared) return finish_result(prepared.error());
   const EtsSeries& series = prepared.value().series;
   const double z = normal_inverse((1 + level) / 2);
-  EtsModel model = fit_ets_model(series.values, series.season_length);
+  const std::shared_ptr<const EtsModel> fitted = remembered_fit(series.values, series.season_length);
+  const EtsModel& model = *fitted;
   const double k = std::max(std::ceil(std::max(prepared.value().h, 0.0)), 1.0) - 1;
   const double a = model.alpha, ab = model.alpha * model.beta, g = model.gamma;
   double variance = k * a * a + a * ab * k * (k + 1) + ab * ab * k * (k + 1) * (2 * k + 1) / 6;
@@ -156,7 +159,8 @@ Value function_forecast_ets_stat(Args args, FunctionContext& context) {
   const EtsSeries& series = built.value();
   if (type == 8) return finish_result(Value::number(series.step_size));
 
-  EtsModel model = fit_ets_model(series.values, series.season_length);
+  const std::shared_ptr<const EtsModel> fitted = remembered_fit(series.values, series.season_length);
+  const EtsModel& model = *fitted;
   const std::vector<double>& y = series.values;
   const std::vector<double>& e = model.residuals;
   const double n = double(std::max<size_t>(y.size(), 1));

@@ -43,6 +43,27 @@ double erf_series_sum(double x) {
 
 double erf_series(double x) { return x == 0 ? 0.0 : erf_series_sum(x) * 2 / kSqrtPi; }
 
+// A distribution lifted over an array calls the kernel with the same shape
+// parameters for every element; their log-gamma terms, a third of the work,
+// are remembered per thread. A repeat returns the same bits.
+double ln_gamma_of_shape(double a) {
+  thread_local double last_a = kNaN, last = kNaN;
+  if (a == last_a) return last;
+  last = ln_gamma(a);
+  last_a = a;
+  return last;
+}
+
+// ln Γ(a) + ln Γ(b) − ln Γ(a + b), added in that order.
+double ln_beta_of_shapes(double a, double b) {
+  thread_local double last_a = kNaN, last_b = kNaN, last = kNaN;
+  if (a == last_a && b == last_b) return last;
+  last = ln_gamma(a) + ln_gamma(b) - ln_gamma(a + b);
+  last_a = a;
+  last_b = b;
+  return last;
+}
+
 // P and Q together: the series gives P, the continued fraction gives Q, and
 // the other follows as the complement.
 struct GammaPair {
@@ -55,7 +76,7 @@ GammaPair regularized_gamma(double a, double x) {
   if (!(x >= 0)) return {kNaN, kNaN};
   if (x == 0) return {0, 1};
   if (std::isinf(x)) return {1, 0};
-  double f = std::exp(a * std::log(x) - x - ln_gamma(a));
+  double f = std::exp(a * std::log(x) - x - ln_gamma_of_shape(a));
   if (x < a + 1) {
     double term = 1 / a;
     double sum = 1 / a;
@@ -125,7 +146,7 @@ double regularized_beta(double x, double a, double b) {
   if (!(a > 0) || !(b > 0) || !(x >= 0) || !(x <= 1)) return kNaN;
   if (x == 0) return 0;
   if (x == 1) return 1;
-  double bt = std::exp(std::log(x) * a - (ln_gamma(a) + ln_gamma(b) - ln_gamma(a + b)) + std::log(1 - x) * b);
+  double bt = std::exp(std::log(x) * a - ln_beta_of_shapes(a, b) + std::log(1 - x) * b);
   if (x < (a + 1) / (a + b + 2)) return bt * beta_continued_fraction(a, b, x) / a;
   return 1 - bt * beta_continued_fraction(b, a, 1 - x) / b;
 }
