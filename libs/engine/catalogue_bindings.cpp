@@ -4,6 +4,7 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/edit/undo_redo.h"
+#include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 
@@ -15,6 +16,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       options_handlers(),
       user_dictionary_handlers(),
       alias_handlers(),
+      inspect_handlers(),
   };
   return kFamilies;
 }

@@ -335,7 +335,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "pageLayout.orientation", "pageLayout.size", "pageLayout.margins", "pageLayout.printArea",
     "pageLayout.printTitles", "pageLayout.scaleToFit", "pageLayout.printGridlines",
     "pageLayout.printHeadings", "pageLayout.breaks", "pageLayout.headerFooter", "pageLayout.theme",
-    "document.inspect", "sheet.read", "cell.get", "selection.stats", "history.list", "app.commands",
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData", "chart.changeType",
     "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
@@ -359,7 +358,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
     "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "file.exportPdf", "file.print",
-    "file.printPreview", "pageLayout.pageSetup",
+    "file.printPreview", "pageLayout.pageSetup", "cell.get",
 };
 // clang-format on
 

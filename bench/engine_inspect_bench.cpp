@@ -1,0 +1,82 @@
+// Inspection and export of a large block of cells.
+//
+// sheet.read: 100,000 rows by 10 columns of numbers (1,000,000 cells, the
+// most one call returns) read through the command and written as JSON text;
+// "cells_per_second" is the figure to watch (goal: at least 5 million).
+// Delimited text: the same 1,000,000-cell sheet as CSV, once with numbers
+// only and once with every other column text that needs quoting; the goal
+// is under one second per export.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/delimited_text.h"
+#include "engine/engine.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace {
+
+constexpr uint32_t kRows = 100'000;
+constexpr uint32_t kCols = 10;
+
+model::Workbook big_workbook(bool with_text) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t row = 0; row < kRows; ++row) {
+    for (uint32_t col = 0; col < kCols; ++col) {
+      core::Value value = (with_text && col % 2 == 1)
+                              ? core::Value::text("item, \"" + std::to_string(row) + "\"")
+                              : core::Value::number(row * 0.25 + col * 1e-3);
+      model::sheet_set_cell(sheet, row, col, model::Cell{std::move(value), nullptr, 0});
+    }
+  }
+  return wb;
+}
+
+void BM_SheetReadToJsonText(benchmark::State& state) {
+  engine::Engine e = engine::engine_new();
+  engine::add_document(e, engine::Document{});
+  e.documents[0].workbook = std::make_shared<const model::Workbook>(big_workbook(false));
+  const nlohmann::json params = {{"range", "A1:J100000"}};
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto r = engine::cmd_sheet_read(e, params);
+    if (!r) {
+      state.SkipWithError("sheet.read failed");
+      break;
+    }
+    std::string text = r.value().dump();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  const double cells = double(kRows) * kCols;
+  state.counters["cells"] = cells;
+  state.counters["json_bytes"] = double(bytes);
+  state.counters["cells_per_second"] =
+      benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SheetReadToJsonText)->Unit(benchmark::kMillisecond);
+
+void BM_SheetCsv(benchmark::State& state) {
+  const model::Workbook wb = big_workbook(state.range(0) != 0);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto text = engine::sheet_delimited_text(wb, *wb.sheets[0], ',', engine::kDelimitedTextLimit);
+    if (!text) {
+      state.SkipWithError("export failed");
+      break;
+    }
+    bytes = text->size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["cells"] = double(kRows) * kCols;
+  state.counters["csv_bytes"] = double(bytes);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+BENCHMARK(BM_SheetCsv)->Arg(0)->Arg(1)->ArgName("with_text")->Unit(benchmark::kMillisecond);
+
+}  // namespace

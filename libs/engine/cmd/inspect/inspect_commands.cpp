@@ -1,0 +1,115 @@
+#include "engine/cmd/inspect/inspect_commands.h"
+
+#include "core/ascii.h"
+#include "engine/cmd/inspect/read_block.h"
+#include "engine/command_lookup.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
+
+namespace engine {
+
+namespace {
+
+constexpr HandlerBinding kBindings[] = {
+    {"document.inspect", cmd_document_inspect}, {"sheet.read", cmd_sheet_read},
+    {"selection.stats", cmd_selection_stats},   {"history.list", cmd_history_list},
+    {"app.commands", cmd_app_commands},
+};
+
+bool contains_ascii_folded(std::string_view haystack, std::string_view needle_lower) {
+  if (needle_lower.empty()) return true;
+  if (needle_lower.size() > haystack.size()) return false;
+  for (size_t i = 0; i + needle_lower.size() <= haystack.size(); ++i) {
+    size_t k = 0;
+    while (k < needle_lower.size() && core::ascii_lower(haystack[i + k]) == needle_lower[k]) ++k;
+    if (k == needle_lower.size()) return true;
+  }
+  return false;
+}
+
+nlohmann::json labels_newest_first(const std::vector<UndoEntry>& stack) {
+  nlohmann::json labels = nlohmann::json::array();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) labels.push_back(it->label);
+  return labels;
+}
+
+}  // namespace
+
+CommandResult cmd_sheet_read(Engine& engine, const nlohmann::json& params) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  const model::Workbook& workbook = *doc->workbook;
+  Outcome<size_t> sheet_index = resolve_sheet_param(&workbook, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  const model::Sheet* sheet = model::sheet_at(workbook, sheet_index.value());
+  if (!sheet) return no_workbook_error();
+
+  std::optional<core::RangeRef> block;
+  if (params_str(params, "range")) {
+    Outcome<std::vector<core::RangeRef>> ranges = resolve_ranges(&doc->selection, params);
+    if (!ranges) return std::move(ranges).error();
+    block = ranges.value().front();
+  }
+  const std::optional<core::RangeRef> used = model::used_range(*sheet);
+  if (!block) {
+    if (!used) {
+      nlohmann::json empty = nlohmann::json::object();
+      empty["range"] = nullptr;
+      empty["values"] = nlohmann::json::array();
+      return empty;
+    }
+    block = *used;
+  }
+  block = clip_whole_lines_for_read(*block, used);
+  if (block->rows() * block->cols() > kMaxReadCells) {
+    return invalid_params_error("sheet.read", "range larger than 1,000,000 cells; read it in parts");
+  }
+
+  ReadOptions options{params_bool(params, "formulas").value_or(false),
+                      params_bool(params, "formatted").value_or(false)};
+  nlohmann::json result = nlohmann::json::object();
+  result["range"] = core::range_ref_text(*block);
+  result["sheet"] = sheet->name;
+  result["values"] = read_block_values(workbook, *sheet, *block, options);
+  return result;
+}
+
+CommandResult cmd_selection_stats(Engine& engine, const nlohmann::json&) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet);
+  if (!sheet) return no_workbook_error();
+  // Without a cancel flag the statistics are always computed.
+  std::optional<numfmt::SelectionStats> stats = numfmt::range_stats(*sheet, doc->selection.ranges);
+  return numfmt::selection_stats_json(stats.value_or(numfmt::SelectionStats{}));
+}
+
+CommandResult cmd_history_list(Engine& engine, const nlohmann::json&) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc) return no_workbook_error();
+  nlohmann::json result = nlohmann::json::object();
+  result["redo"] = labels_newest_first(doc->redo);
+  result["undo"] = labels_newest_first(doc->undo);
+  return result;
+}
+
+bool command_search_filter(std::string_view id, std::string_view label, std::string_view search_lower) {
+  return contains_ascii_folded(id, search_lower) || contains_ascii_folded(label, search_lower);
+}
+
+CommandResult cmd_app_commands(Engine& engine, const nlohmann::json& params) {
+  std::optional<std::string> search;
+  if (auto text = params_str(params, "search")) search = core::ascii_to_lower(*text);
+  nlohmann::json result = nlohmann::json::array();
+  for (const CommandInfo& info : list_command_infos(engine)) {
+    if (search && !command_search_filter(info.id, info.label, *search)) continue;
+    result.push_back(serialize_command_info(info));
+  }
+  return result;
+}
+
+std::span<const HandlerBinding> inspect_handlers() { return kBindings; }
+
+}  // namespace engine

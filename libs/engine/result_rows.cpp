@@ -1,0 +1,220 @@
+#include "engine/result_rows.h"
+
+#include <fmt/format.h>
+
+#include "core/cell_ref.h"
+#include "engine/document.h"
+#include "engine/params.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+
+namespace {
+
+nlohmann::json sheet_name_json(const model::Workbook& workbook, size_t sheet) {
+  const model::Sheet* s = model::sheet_at(workbook, sheet);
+  if (!s) return nullptr;
+  return s->name;
+}
+
+constexpr std::string_view kChartKindNames[] = {
+    "ColumnClustered", "ColumnStacked", "ColumnStacked100", "BarClustered", "BarStacked",
+    "BarStacked100",   "Line",          "LineMarkers",      "LineStacked",  "Pie",
+    "Doughnut",        "Area",          "AreaStacked",      "Scatter",      "ScatterLines",
+    "Bubble",          "Radar",         "Histogram",        "Waterfall",    "Funnel",
+    "Treemap",         "Sunburst",      "BoxWhisker",       "Stock",        "Combo",
+};
+static_assert(std::size(kChartKindNames) == size_t(model::ChartKind::Combo) + 1);
+
+struct AnalysisTool {
+  std::string_view id;
+  std::string_view label;
+};
+
+constexpr AnalysisTool kAnalysisTools[] = {
+    {"anovaSingle", "Anova: Single Factor"},
+    {"correlation", "Correlation"},
+    {"covariance", "Covariance"},
+    {"descriptive", "Descriptive Statistics"},
+    {"exponentialSmoothing", "Exponential Smoothing"},
+    {"fTest", "F-Test Two-Sample for Variances"},
+    {"histogram", "Histogram"},
+    {"movingAverage", "Moving Average"},
+    {"rankPercentile", "Rank and Percentile"},
+    {"regression", "Regression"},
+    {"tTestPaired", "t-Test: Paired Two Sample for Means"},
+    {"tTestEqual", "t-Test: Two-Sample Assuming Equal Variances"},
+    {"tTestUnequal", "t-Test: Two-Sample Assuming Unequal Variances"},
+};
+
+}  // namespace
+
+std::string ranges_a1_text(std::span<const core::RangeRef> ranges) {
+  std::string out;
+  char buf[core::kRefTextMax];
+  for (size_t i = 0; i < ranges.size(); ++i) {
+    if (i) out.push_back(',');
+    out.append(buf, core::write_range_ref(ranges[i], buf));
+  }
+  return out;
+}
+
+std::string sheet_cell_address(const model::Workbook& workbook, size_t sheet, core::CellRef cell) {
+  const model::Sheet* s = model::sheet_at(workbook, sheet);
+  std::string out = s ? s->name : std::string();
+  out.push_back('!');
+  char buf[core::kRefTextMax];
+  out.append(buf, core::write_cell_ref(cell, buf));
+  return out;
+}
+
+std::string_view chart_kind_name(model::ChartKind kind) {
+  size_t index = size_t(kind);
+  return index < std::size(kChartKindNames) ? kChartKindNames[index] : std::string_view("ColumnClustered");
+}
+
+std::string trendline_kind_text(const model::TrendKind& kind) {
+  using K = model::TrendKind;
+  if (std::holds_alternative<K::Linear>(kind.form)) return "Linear";
+  if (std::holds_alternative<K::Exponential>(kind.form)) return "Exponential";
+  if (std::holds_alternative<K::Logarithmic>(kind.form)) return "Logarithmic";
+  if (std::holds_alternative<K::Power>(kind.form)) return "Power";
+  if (const auto* p = std::get_if<K::Polynomial>(&kind.form)) return fmt::format("Polynomial({})", p->order);
+  const auto& m = std::get<K::MovingAverage>(kind.form);
+  return fmt::format("MovingAverage({})", m.period);
+}
+
+nlohmann::json watch_item_json(const model::Workbook& workbook, std::string_view entry) {
+  SheetPrefixSplit split = split_sheet_prefix(entry);
+  size_t sheet_index = workbook.active_sheet;
+  if (split.sheet) {
+    if (auto found = model::sheet_index_by_name(workbook, *split.sheet)) sheet_index = *found;
+  }
+  core::CellRef cell{0, 0};
+  if (auto prefix = core::parse_cell_ref_prefix(split.reference); prefix && prefix->rest.empty()) {
+    cell = core::CellRef{prefix->row, prefix->col};
+  }
+
+  nlohmann::json row = nlohmann::json::object();
+  row["cell"] = entry;
+  const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
+  if (!sheet) {
+    row["formula"] = nullptr;
+    row["value"] = nullptr;
+    return row;
+  }
+  model::CellView stored = model::cell(*sheet, cell.row, cell.col);
+  if (stored && stored.has_formula()) {
+    row["formula"] = "=" + stored.formula()->text;
+  } else {
+    row["formula"] = nullptr;
+  }
+  row["value"] = core::value_literal_text(model::cell_value(*sheet, cell.row, cell.col));
+  return row;
+}
+
+nlohmann::json precedent_range_json(const model::Workbook& workbook, size_t sheet,
+                                    const core::RangeRef& range) {
+  nlohmann::json row = nlohmann::json::object();
+  row["range"] = core::range_ref_text(range);
+  row["sheet"] = sheet_name_json(workbook, sheet);
+  return row;
+}
+
+nlohmann::json dependent_cell_json(const model::Workbook& workbook, size_t sheet, core::CellRef cell) {
+  nlohmann::json row = nlohmann::json::object();
+  row["cell"] = core::cell_ref_text(cell);
+  row["sheet"] = sheet_name_json(workbook, sheet);
+  return row;
+}
+
+nlohmann::json find_result_json(const model::Workbook& workbook, size_t sheet, core::CellRef cell,
+                                std::string_view text) {
+  nlohmann::json row = dependent_cell_json(workbook, sheet, cell);
+  row["value"] = text;
+  return row;
+}
+
+nlohmann::json defined_name_json(const model::DefinedName& name) {
+  nlohmann::json row = nlohmann::json::object();
+  row["name"] = name.name;
+  row["refersTo"] = "=" + name.formula;
+  row["scope"] = name.scope ? nlohmann::json(*name.scope) : nlohmann::json(nullptr);
+  return row;
+}
+
+nlohmann::json table_summary_json(const model::Table& table) {
+  nlohmann::json columns = nlohmann::json::array();
+  for (const model::TableColumn& column : table.columns) columns.push_back(column.name);
+  nlohmann::json row = nlohmann::json::object();
+  row["columns"] = std::move(columns);
+  row["name"] = table.name;
+  row["range"] = core::range_ref_text(table.range);
+  row["style"] = table.style;
+  row["totals"] = table.totals_row;
+  return row;
+}
+
+nlohmann::json chart_summary_json(const model::Chart& chart) {
+  nlohmann::json trendlines = nlohmann::json::array();
+  for (const model::Series& series : chart.series) {
+    for (const model::Trendline& line : series.trendlines)
+      trendlines.push_back(trendline_kind_text(line.kind));
+  }
+  nlohmann::json row = nlohmann::json::object();
+  row["at"] = core::cell_ref_text(chart.anchor.cell);
+  row["id"] = chart.id;
+  row["kind"] = chart_kind_name(chart.kind);
+  row["series"] = chart.series.size();
+  row["title"] = chart.title ? nlohmann::json(*chart.title) : nlohmann::json(nullptr);
+  row["trendlines"] = std::move(trendlines);
+  return row;
+}
+
+nlohmann::json edit_range_entry_json(const model::EditRange& range, const model::Sheet& sheet,
+                                     const Document& document) {
+  bool unlocked = !range.password.has_value();
+  if (!unlocked) {
+    for (const auto& [sheet_name, title] : document.unlocked_ranges) {
+      if (sheet_name == sheet.name && title == range.title) {
+        unlocked = true;
+        break;
+      }
+    }
+  }
+  nlohmann::json row = nlohmann::json::object();
+  row["password"] = range.password.has_value();
+  row["range"] = ranges_a1_text(range.ranges);
+  row["title"] = range.title;
+  row["unlocked"] = unlocked;
+  return row;
+}
+
+nlohmann::json collect_analysis_rows() {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const AnalysisTool& tool : kAnalysisTools) {
+    nlohmann::json row = nlohmann::json::object();
+    row["id"] = tool.id;
+    row["label"] = tool.label;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,
+                                              std::span<const std::string> headers) {
+  std::vector<nlohmann::json> values;
+  values.reserve(headers.size());
+  for (const std::string& header : headers) {
+    if (record.is_object()) {
+      if (auto it = record.find(header); it != record.end()) {
+        values.push_back(*it);
+        continue;
+      }
+    }
+    values.emplace_back(nullptr);
+  }
+  return values;
+}
+
+}  // namespace engine

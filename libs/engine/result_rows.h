@@ -1,0 +1,66 @@
+#pragma once
+
+// The rows that listing and inspection commands return: one JSON value per
+// listed record or position, in the order given. Other programs read these
+// rows unchanged, so their keys and forms are fixed.
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "model/chart.h"
+#include "model/table.h"
+#include "model/workbook.h"
+
+namespace engine {
+
+struct Document;
+
+// ---- Shared texts ------------------------------------------------------------
+// The A1 texts of the ranges joined by "," ("A1:B2,D4"); "" for none.
+std::string ranges_a1_text(std::span<const core::RangeRef> ranges);
+// "Sheet1!C4", the name unquoted even with spaces; "!C4" for an index that
+// names no sheet.
+std::string sheet_cell_address(const model::Workbook& workbook, size_t sheet, core::CellRef cell);
+// "ColumnClustered" ... "Combo".
+std::string_view chart_kind_name(model::ChartKind kind);
+// "Linear", "Polynomial(3)", "MovingAverage(12)" ...
+std::string trendline_kind_text(const model::TrendKind& kind);
+
+// ---- Rows ----------------------------------------------------------------------
+// {"cell", "formula", "value"} of a watched cell written as text, with or
+// without a sheet prefix (an unknown sheet reads the active one, text that is
+// not one address reads A1).
+nlohmann::json watch_item_json(const model::Workbook& workbook, std::string_view entry);
+// {"range", "sheet"}; "sheet" is null for an index that names no sheet.
+nlohmann::json precedent_range_json(const model::Workbook& workbook, size_t sheet,
+                                    const core::RangeRef& range);
+// {"cell", "sheet"}.
+nlohmann::json dependent_cell_json(const model::Workbook& workbook, size_t sheet, core::CellRef cell);
+// {"cell", "sheet", "value"}: the text the search recorded for the cell.
+nlohmann::json find_result_json(const model::Workbook& workbook, size_t sheet, core::CellRef cell,
+                                std::string_view text);
+// {"name", "refersTo", "scope"}; "scope" is the sheet index or null.
+nlohmann::json defined_name_json(const model::DefinedName& name);
+// {"columns", "name", "range", "style", "totals"}.
+nlohmann::json table_summary_json(const model::Table& table);
+// {"at", "id", "kind", "series", "title", "trendlines"}.
+nlohmann::json chart_summary_json(const model::Chart& chart);
+// {"password", "range", "title", "unlocked"}: a range without a password is
+// always unlocked; one with a password only when the document unlocked it
+// under the sheet's current name and the range's title.
+nlohmann::json edit_range_entry_json(const model::EditRange& range, const model::Sheet& sheet,
+                                     const Document& document);
+// [{"id", "label"}] of the analysis tools, in menu order.
+nlohmann::json collect_analysis_rows();
+// The record's value under each header name (null when it has none or is not
+// an object), in header order.
+std::vector<nlohmann::json> record_row_values(const nlohmann::json& record,
+                                              std::span<const std::string> headers);
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "cell_fixture.h"
+#include "engine/document.h"
+#include "engine/note_json.h"
+#include "engine/result_rows.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using testcells::put;
+
+model::Workbook sales_book() {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Sheet2")));
+  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Q1 Sales")));
+  put(wb, 1, "B5", testcells::number(0.1));
+  put(wb, 0, "A1", testcells::formula_cell("1+1"));
+  put(wb, 0, "B5", model::Cell{core::Value::error(core::CellError::NA), nullptr, 0});
+  return wb;
+}
+
+TEST(ResultRows, WatchItems) {
+  model::Workbook wb = sales_book();
+  struct Case {
+    const char* entry;
+    json row;
+  };
+  const Case cases[] = {
+      {"sheet2!b5", {{"cell", "sheet2!b5"}, {"formula", nullptr}, {"value", "0.1"}}},
+      {"Nowhere!B5", {{"cell", "Nowhere!B5"}, {"formula", nullptr}, {"value", "#N/A"}}},  // the active sheet
+      {"B5x", {{"cell", "B5x"}, {"formula", "=1+1"}, {"value", ""}}},  // not an address: A1
+      {"C9", {{"cell", "C9"}, {"formula", nullptr}, {"value", ""}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(watch_item_json(wb, c.entry), c.row) << c.entry;
+  wb.active_sheet = 7;  // no sheet there
+  EXPECT_EQ(watch_item_json(wb, "A1"), (json{{"cell", "A1"}, {"formula", nullptr}, {"value", nullptr}}));
+}
+
+TEST(ResultRows, PositionsAndAddresses) {
+  model::Workbook wb = sales_book();
+  const core::CellRef c4{3, 2};
+  EXPECT_EQ(dependent_cell_json(wb, 2, c4), (json{{"cell", "C4"}, {"sheet", "Q1 Sales"}}));
+  EXPECT_EQ(precedent_range_json(wb, 9, core::range_of_columns(0, 2)),
+            (json{{"range", "A:C"}, {"sheet", nullptr}}));
+  EXPECT_EQ(find_result_json(wb, 0, c4, "abc"),
+            (json{{"cell", "C4"}, {"sheet", "Sheet1"}, {"value", "abc"}}));
+  EXPECT_EQ(sheet_cell_address(wb, 2, c4), "Q1 Sales!C4");
+  EXPECT_EQ(sheet_cell_address(wb, 9, c4), "!C4");
+  const core::RangeRef list[] = {*core::parse_range_ref("A1:B2"), *core::parse_range_ref("D4")};
+  EXPECT_EQ(ranges_a1_text(list), "A1:B2,D4");
+  EXPECT_EQ(ranges_a1_text({}), "");
+}
+
+TEST(ResultRows, ChartSummaries) {
+  model::Chart chart;
+  chart.id = 4;
+  chart.kind = model::ChartKind::ScatterLines;
+  chart.anchor.cell = core::CellRef{2, 3};
+  model::Series first;
+  first.trendlines.push_back(model::Trendline{});  // linear
+  model::Series second;
+  model::Trendline moving;
+  moving.kind.form = model::TrendKind::MovingAverage{2};
+  second.trendlines.push_back(moving);
+  model::Trendline poly;
+  poly.kind.form = model::TrendKind::Polynomial{3};
+  second.trendlines.push_back(poly);
+  chart.series = {first, second};
+  EXPECT_EQ(
+      chart_summary_json(chart),
+      json::parse(
+          R"j({"at": "D3", "id": 4, "kind": "ScatterLines", "series": 2, "title": null, "trendlines": ["Linear", "MovingAverage(2)", "Polynomial(3)"]})j"));
+  chart.title = "Sales";
+  EXPECT_EQ(chart_summary_json(chart)["title"], "Sales");
+  EXPECT_EQ(chart_kind_name(model::ChartKind::ColumnClustered), "ColumnClustered");
+  EXPECT_EQ(chart_kind_name(model::ChartKind::BoxWhisker), "BoxWhisker");
+  EXPECT_EQ(chart_kind_name(model::ChartKind::Combo), "Combo");
+}
+
+TEST(ResultRows, TablesAndNames) {
+  model::Table table;
+  table.name = "Sales";
+  table.range = *core::parse_range_ref("A1:B5");
+  table.style = "TableStyleMedium2";
+  table.totals_row = true;
+  table.columns = {model::TableColumn{"Region"}, model::TableColumn{"Total"}};
+  EXPECT_EQ(
+      table_summary_json(table),
+      json::parse(
+          R"({"columns": ["Region", "Total"], "name": "Sales", "range": "A1:B5", "style": "TableStyleMedium2", "totals": true})"));
+  EXPECT_EQ(defined_name_json(model::DefinedName{"Rate", 2, "Sheet2!$B$1", "", false}),
+            (json{{"name", "Rate"}, {"refersTo", "=Sheet2!$B$1"}, {"scope", 2}}));
+  EXPECT_EQ(defined_name_json(model::DefinedName{"All", std::nullopt, "1", "", false})["scope"], nullptr);
+}
+
+TEST(ResultRows, EditRangesUnlockedByTitleAndSheetName) {
+  model::Sheet sheet = model::sheet_new("Sheet1");
+  model::EditRange open{
+      "Open", {*core::parse_range_ref("A1:B2"), *core::parse_range_ref("D4")}, std::nullopt, {}};
+  model::EditRange budget{
+      "Budget", {*core::parse_range_ref("C3")}, model::PasswordHash{model::PasswordHash::Legacy{0x1234}}, {}};
+  Document doc;
+  EXPECT_EQ(edit_range_entry_json(open, sheet, doc),
+            (json{{"password", false}, {"range", "A1:B2,D4"}, {"title", "Open"}, {"unlocked", true}}));
+  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc)["unlocked"], false);
+  doc.unlocked_ranges.emplace_back("Sheet1", "Budget");
+  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc),
+            (json{{"password", true}, {"range", "C3"}, {"title", "Budget"}, {"unlocked", true}}));
+  sheet.name = "Renamed";
+  EXPECT_EQ(edit_range_entry_json(budget, sheet, doc)["unlocked"], false);
+}
+
+TEST(ResultRows, AnalysisToolsAndRecords) {
+  json tools = collect_analysis_rows();
+  ASSERT_EQ(tools.size(), 13u);
+  EXPECT_EQ(tools[0], (json{{"id", "anovaSingle"}, {"label", "Anova: Single Factor"}}));
+  EXPECT_EQ(tools[12],
+            (json{{"id", "tTestUnequal"}, {"label", "t-Test: Two-Sample Assuming Unequal Variances"}}));
+
+  const std::vector<std::string> header = {"a", "b", "c"};
+  EXPECT_EQ(json(record_row_values(json{{"b", 2}, {"a", 1}}, header)), json::parse("[1, 2, null]"));
+  EXPECT_EQ(json(record_row_values(json(5), header)), json::parse("[null, null, null]"));
+  EXPECT_EQ(json(record_row_values(json{{"A", 1}, {"c", {{"x", 1}}}}, header)),
+            json::parse(R"([null, null, {"x": 1}])"));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(ResultRows, NotesAndLinksKeyedByCell) {
+  std::map<core::CellRef, model::Comment> comments;
+  comments[core::CellRef{9, 0}] =
+      model::Comment{"Bo", "later", {{"Al", "ok"}}, true, false, false, {"2024-01-02"}};
+  comments[core::CellRef{2, 1}] = model::Comment{"Al", "first", {}, false, false, true, {}};
+  nlohmann::json map = serialize_cellref_map(comments);
+  ASSERT_EQ(map.size(), 2u);
+  EXPECT_EQ(
+      map["B3"],
+      nlohmann::json::parse(
+          R"({"author": "Al", "replies": [], "resolved": false, "text": "first", "threaded": false, "visible": true})"));
+  EXPECT_EQ(map["A10"]["replies"], nlohmann::json::parse(R"([["Al", "ok"]])"));
+  EXPECT_EQ(map["A10"]["dates"], nlohmann::json::parse(R"(["2024-01-02"])"));
+
+  std::map<core::CellRef, model::Hyperlink> links;
+  links[core::CellRef{0, 0}] = model::Hyperlink{"Sheet2!A1", std::string("Go"), false};
+  EXPECT_EQ(serialize_cellref_map_b(links),
+            nlohmann::json::parse(R"({"A1": {"external": false, "target": "Sheet2!A1", "tooltip": "Go"}})"));
+}
+
+}  // namespace
+}  // namespace engine
