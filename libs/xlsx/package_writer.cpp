@@ -58,8 +58,10 @@ std::string add_worksheet_relationship(RelationshipList& list, std::string_view 
                       true);
 }
 
+// Entries hold their type ready for the attribute, as add_relationship_with_mode
+// stores it: relationships_xml writes it as it stands.
 std::string add_relationship_uri(RelationshipList& list, std::string_view type_uri, std::string_view target) {
-  return append_entry(list, std::string(type_uri), target, false);
+  return append_entry(list, xml_escape_attr(type_uri), target, false);
 }
 
 std::string add_relationship_with_mode(RelationshipList& list, std::string_view type_uri,

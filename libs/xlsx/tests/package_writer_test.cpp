@@ -31,6 +31,11 @@ TEST(PackageWriter, RelationshipIdsAndTypes) {
   EXPECT_TRUE(list.entries[3].external);
   EXPECT_EQ(list.entries[5].type_uri, "urn:a&amp;b");
   EXPECT_TRUE(list.entries[5].external);
+  // A type given whole is escaped like one given with a mode, so the written
+  // attribute stays well-formed.
+  xlsx::add_relationship_uri(list, "urn:c&\"d", "y.xml");
+  EXPECT_EQ(list.entries[6].type_uri, "urn:c&amp;&quot;d");
+  EXPECT_NE(xlsx::relationships_xml(list).find("Type=\"urn:c&amp;&quot;d\""), std::string::npos);
 }
 
 TEST(PackageWriter, RelationshipsXml) {
