@@ -1,0 +1,19 @@
+#pragma once
+
+// The steps of a script recorded from the action journal.
+
+#include <cstddef>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/journal.h"
+
+namespace engine {
+
+// The entries from index `first` (into the journal) to the end, in order,
+// as {"command": id, "params": a copy of the parameters}, leaving out every
+// command whose id begins with "automate." (the recording itself and other
+// script commands). An index past the end gives an empty list.
+nlohmann::json recorded_script_steps(const Journal& journal, size_t first);
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#include "engine/whatif_trial.h"
+
+#include "calc/recalc.h"
+#include "engine/workbook_copy.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+
+WhatIfScratch whatif_scratch(const Document& doc) {
+  WhatIfScratch scratch{doc.calc, clone_workbook(*doc.workbook)};
+  // A trial must recalculate the dependents of its inputs even when the
+  // document calculates by hand.
+  scratch.workbook.calc.mode = model::CalcMode::Automatic;
+  return scratch;
+}
+
+std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
+                                              std::span<const model::CellKey> outputs) {
+  model::Workbook trial = clone_workbook(scratch.workbook);
+  std::vector<model::CellKey> changed;
+  changed.reserve(inputs.size());
+  for (const TrialInput& input : inputs) {
+    model::Sheet* sheet = model::sheet_mut(trial, input.cell.sheet);
+    if (!sheet) continue;
+    model::set_cell_value(*sheet, input.cell.row, input.cell.col, input.value);
+    changed.push_back(input.cell);
+  }
+  calc::recalc_changed(scratch.calc, trial, changed);
+  std::vector<core::Value> values;
+  values.reserve(outputs.size());
+  for (const model::CellKey& out : outputs) {
+    const model::Sheet* sheet = model::sheet_at(trial, out.sheet);
+    values.push_back(sheet ? model::cell_value(*sheet, out.row, out.col) : core::Value());
+  }
+  return values;
+}
+
+std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,
+                                                             std::span<const ScenarioInputs> scenarios,
+                                                             std::span<const model::CellKey> result_cells) {
+  std::vector<std::vector<core::Value>> results;
+  results.reserve(scenarios.size());
+  std::vector<TrialInput> inputs;
+  for (const ScenarioInputs& scenario : scenarios) {
+    inputs.clear();
+    for (const auto& [cell, value] : scenario) inputs.push_back({{sheet, cell.row, cell.col}, value});
+    results.push_back(evaluate_with_inputs(scratch, inputs, result_cells));
+  }
+  return results;
+}
+
+}  // namespace engine
