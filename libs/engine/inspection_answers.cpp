@@ -1,79 +1,16 @@
 #include "engine/inspection_answers.h"
 
-#include <cmath>
 #include <string>
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
-#include "engine/chart_helpers.h"
+#include "engine/cell_json.h"
+#include "engine/result_rows.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
 
 namespace {
-
-// ---- Pieces the inspection commands share -------------------------------------
-// The inspection commands build these same forms; one copy should serve both.
-
-nlohmann::json value_json(const core::Value& value) {
-  switch (value.kind()) {
-    case core::ValueKind::Empty:
-      return nullptr;
-    case core::ValueKind::Number:
-      return std::isfinite(value.as_number()) ? nlohmann::json(value.as_number()) : nlohmann::json();
-    case core::ValueKind::Text:
-      return std::string(value.as_text());
-    case core::ValueKind::Bool:
-      return value.as_bool();
-    case core::ValueKind::Error:
-      return {{"error", core::error_display_text(value.as_error())}};
-    case core::ValueKind::Array: {
-      const core::Array& array = value.as_array();
-      nlohmann::json rows = nlohmann::json::array();
-      for (uint64_t r = 0; r < array.rows; ++r) {
-        nlohmann::json row = nlohmann::json::array();
-        for (uint64_t c = 0; c < array.cols; ++c) row.push_back(value_json(array.at(r, c)));
-        rows.push_back(std::move(row));
-      }
-      return rows;
-    }
-  }
-  return nullptr;
-}
-
-std::string_view chart_kind_text(model::ChartKind kind) {
-  static constexpr std::string_view kNames[] = {
-      "ColumnClustered", "ColumnStacked", "ColumnStacked100", "BarClustered", "BarStacked",
-      "BarStacked100",   "Line",          "LineMarkers",      "LineStacked",  "Pie",
-      "Doughnut",        "Area",          "AreaStacked",      "Scatter",      "ScatterLines",
-      "Bubble",          "Radar",         "Histogram",        "Waterfall",    "Funnel",
-      "Treemap",         "Sunburst",      "BoxWhisker",       "Stock",        "Combo"};
-  const size_t index = size_t(kind);
-  return index < std::size(kNames) ? kNames[index] : kNames[0];
-}
-
-nlohmann::json chart_json(const model::Chart& chart) {
-  nlohmann::json trendlines = nlohmann::json::array();
-  for (const model::Series& series : chart.series)
-    for (const model::Trendline& trend : series.trendlines)
-      trendlines.push_back(trend_kind_label(trend.kind));
-  return {{"at", core::cell_ref_text(chart.anchor.cell)},
-          {"id", chart.id},
-          {"kind", chart_kind_text(chart.kind)},
-          {"series", chart.series.size()},
-          {"title", chart.title ? nlohmann::json(*chart.title) : nlohmann::json()},
-          {"trendlines", std::move(trendlines)}};
-}
-
-nlohmann::json table_json(const model::Table& table) {
-  nlohmann::json columns = nlohmann::json::array();
-  for (const model::TableColumn& column : table.columns) columns.push_back(column.name);
-  return {{"columns", std::move(columns)},
-          {"name", table.name},
-          {"range", core::range_ref_text(table.range)},
-          {"style", table.style},
-          {"totals", table.totals_row}};
-}
 
 std::string_view visibility_text(model::Visibility visibility) {
   switch (visibility) {
@@ -101,9 +38,9 @@ nlohmann::json tab_color_json(const model::Workbook& wb, const model::Sheet& she
 
 nlohmann::json sheet_summary_json(const model::Workbook& wb, const model::Sheet& sheet) {
   nlohmann::json charts = nlohmann::json::array();
-  for (const model::Chart& chart : sheet.charts) charts.push_back(chart_json(chart));
+  for (const model::Chart& chart : sheet.charts) charts.push_back(chart_summary_json(chart));
   nlohmann::json tables = nlohmann::json::array();
-  for (const model::Table& table : sheet.tables) tables.push_back(table_json(table));
+  for (const model::Table& table : sheet.tables) tables.push_back(table_summary_json(table));
   nlohmann::json merges = nlohmann::json::array();
   for (const core::RangeRef& merge : sheet.merges) merges.push_back(core::range_ref_text(merge));
   nlohmann::json freeze = nullptr;
@@ -150,7 +87,7 @@ nlohmann::json name_manager_entry_json(const model::Workbook& wb, const model::D
           {"name", name.name},
           {"refersTo", "=" + name.formula},
           {"scope", scope_sheet ? scope_sheet->name : std::string("Workbook")},
-          {"value", value_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
+          {"value", cell_value_to_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
 }
 
 nlohmann::json name_manager_list_json(const model::Workbook& wb) {
