@@ -1,8 +1,13 @@
 // Inspection and export of a large block of cells.
 //
 // sheet.read: 100,000 rows by 10 columns of numbers (1,000,000 cells, the
-// most one call returns) read through the command and written as JSON text;
-// "cells_per_second" is the figure to watch (goal: at least 5 million).
+// most one call returns) read through the command and written as compact
+// JSON text; "cells_per_second" is the figure to watch (goal: at least 5
+// million). A first answer before the timing lets the allocator settle.
+// kept_reply:1 assigns each answer's text to one string that lives across
+// answers, as a connection's reply does; kept_reply:0 makes a new string
+// each time and frees it, which on some machines costs more in fresh pages
+// than the writing itself.
 // Delimited text: the same 1,000,000-cell sheet as CSV, once with numbers
 // only and once with every other column text that needs quoting; the goal
 // is under one second per export.
@@ -42,16 +47,25 @@ void BM_SheetReadToJsonText(benchmark::State& state) {
   engine::add_document(e, engine::Document{});
   e.documents[0].workbook = std::make_shared<const model::Workbook>(big_workbook(false));
   const nlohmann::json params = {{"range", "A1:J100000"}};
+  benchmark::DoNotOptimize(engine::cmd_sheet_read(e, params).value().dump());
+  const bool kept_reply = state.range(0) != 0;
   size_t bytes = 0;
+  std::string reply;
   for (auto _ : state) {
     auto r = engine::cmd_sheet_read(e, params);
     if (!r) {
       state.SkipWithError("sheet.read failed");
       break;
     }
-    std::string text = r.value().dump();
-    bytes = text.size();
-    benchmark::DoNotOptimize(text);
+    if (kept_reply) {
+      reply = r.value().dump();
+      bytes = reply.size();
+    } else {
+      std::string text = r.value().dump();
+      bytes = text.size();
+      benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(reply);
   }
   const double cells = double(kRows) * kCols;
   state.counters["cells"] = cells;
@@ -59,7 +73,13 @@ void BM_SheetReadToJsonText(benchmark::State& state) {
   state.counters["cells_per_second"] =
       benchmark::Counter(cells, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_SheetReadToJsonText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetReadToJsonText)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("kept_reply")
+    ->MinTime(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SheetCsv(benchmark::State& state) {
   const model::Workbook wb = big_workbook(state.range(0) != 0);
@@ -77,6 +97,12 @@ void BM_SheetCsv(benchmark::State& state) {
   state.counters["csv_bytes"] = double(bytes);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
-BENCHMARK(BM_SheetCsv)->Arg(0)->Arg(1)->ArgName("with_text")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SheetCsv)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("with_text")
+    ->MinTime(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
