@@ -2,9 +2,8 @@
 
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/engine.h"
+#include "engine/inspection_answers.h"
 #include "engine/result_rows.h"
-#include "model/sheet_cells.h"
-#include "model/theme.h"
 
 namespace engine {
 
@@ -38,58 +37,11 @@ std::string_view cell_mode_name(CellMode mode) {
   return "Ready";
 }
 
-std::string_view visibility_name(model::Visibility visibility) {
-  switch (visibility) {
-    case model::Visibility::Visible:
-      return "Visible";
-    case model::Visibility::Hidden:
-      return "Hidden";
-    case model::Visibility::VeryHidden:
-      return "VeryHidden";
-  }
-  return "Visible";
-}
-
 nlohmann::json newest_labels(const std::vector<UndoEntry>& stack, size_t limit) {
   nlohmann::json labels = nlohmann::json::array();
   for (auto it = stack.rbegin(); it != stack.rend() && labels.size() < limit; ++it)
     labels.push_back(it->label);
   return labels;
-}
-
-// The summary of one sheet that document.inspect lists.
-nlohmann::json sheet_summary(const model::Workbook& workbook, const model::Sheet& sheet) {
-  nlohmann::json charts = nlohmann::json::array();
-  for (const model::Chart& chart : sheet.charts) charts.push_back(chart_summary_json(chart));
-  nlohmann::json tables = nlohmann::json::array();
-  for (const model::Table& table : sheet.tables) tables.push_back(table_summary_json(table));
-  nlohmann::json merges = nlohmann::json::array();
-  for (const core::RangeRef& merge : sheet.merges) merges.push_back(core::range_ref_text(merge));
-
-  nlohmann::json out = nlohmann::json::object();
-  out["autofilter"] = sheet.autofilter ? nlohmann::json(core::range_ref_text(sheet.autofilter->range))
-                                       : nlohmann::json(nullptr);
-  out["cells"] = sheet.cells.len();
-  out["charts"] = std::move(charts);
-  out["comments"] = sheet.comments.size();
-  out["conditionalFormats"] = sheet.cond_formats.size();
-  out["freeze"] = sheet.freeze ? nlohmann::json::array({sheet.freeze->first, sheet.freeze->second})
-                               : nlohmann::json(nullptr);
-  out["images"] = sheet.images.size();
-  out["merges"] = std::move(merges);
-  out["name"] = sheet.name;
-  out["protected"] = sheet.protection.has_value();
-  out["shapes"] = sheet.shapes.size();
-  std::optional<std::string> tab;
-  if (sheet.tab_color) tab = model::color_to_hex(*sheet.tab_color, *workbook.theme);
-  out["tabColor"] = tab ? nlohmann::json(*tab) : nlohmann::json(nullptr);
-  out["tables"] = std::move(tables);
-  std::optional<core::RangeRef> used = model::used_range(sheet);
-  out["usedRange"] = used ? nlohmann::json(core::range_ref_text(*used)) : nlohmann::json(nullptr);
-  out["validations"] = sheet.validations.size();
-  out["visibility"] = visibility_name(sheet.visibility);
-  out["zoom"] = sheet.zoom;
-  return out;
 }
 
 }  // namespace
@@ -102,7 +54,7 @@ CommandResult cmd_document_inspect(Engine& engine, const nlohmann::json&) {
   nlohmann::json names = nlohmann::json::array();
   for (const model::DefinedName& name : *workbook.names) names.push_back(defined_name_json(name));
   nlohmann::json sheets = nlohmann::json::array();
-  for (const model::SheetSlot& slot : workbook.sheets) sheets.push_back(sheet_summary(workbook, *slot));
+  for (const model::SheetSlot& slot : workbook.sheets) sheets.push_back(sheet_summary_json(workbook, *slot));
 
   nlohmann::json result = nlohmann::json::object();
   result["activeCell"] = core::cell_ref_text(doc->selection.active);
