@@ -2,22 +2,173 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "xlsx/import_context.h"
+#include "xlsx/xml/utf8_scan.h"
+#include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
+#include "xlsx/xml/xml_tokenizer.h"
+#include "xlsx/xml/xstring.h"
 
 namespace xlsx {
+
+namespace {
+
+// The part is walked token by token instead of through element trees: a
+// million items would otherwise cost a million small trees. The walk keeps
+// the tree reader's rules (an end tag closes the innermost element whatever
+// its name, open elements close at the end of input, only items below the
+// root count), so both give the same texts and fail on the same input.
+class SharedStringScanner {
+ public:
+  explicit SharedStringScanner(std::vector<core::SharedText>& list) : list_(list) {}
+
+  XlsxStatus run(std::string_view text);
+
+ private:
+  enum class Kind : uint8_t { Item, Run, Text, Other };
+  static constexpr int32_t kNoItem = -1;
+
+  struct Frame {
+    Kind kind;
+    int32_t item;  // the buffer this element's text goes to, or kNoItem
+  };
+
+  static Kind kind_of(std::string_view qualified) {
+    size_t colon = qualified.rfind(':');
+    std::string_view name = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+    if (name == "si") return Kind::Item;
+    if (name == "r") return Kind::Run;
+    if (name == "t") return Kind::Text;
+    return Kind::Other;
+  }
+
+  // An item's text comes from its "t" children and the "t" children of its
+  // "r" runs; an item at the top level is the root, not an item.
+  Frame open(Kind kind) {
+    if (stack_.empty()) return {kind, kNoItem};
+    const Frame& parent = stack_.back();
+    switch (kind) {
+      case Kind::Item:
+        if (buffers_used_ == buffers_.size()) buffers_.emplace_back();
+        buffers_[buffers_used_].clear();
+        return {kind, int32_t(buffers_used_++)};
+      case Kind::Run:
+        return {kind, parent.kind == Kind::Item ? parent.item : kNoItem};
+      case Kind::Text:
+        return {kind, parent.kind == Kind::Item || parent.kind == Kind::Run ? parent.item : kNoItem};
+      case Kind::Other:
+        break;
+    }
+    return {kind, kNoItem};
+  }
+
+  void close(const Frame& frame) {
+    if (frame.kind != Kind::Item || frame.item == kNoItem) return;
+    std::string& text = buffers_[size_t(frame.item)];
+    if (text.find("_x") == std::string::npos) {
+      list_.emplace_back(text);
+    } else {
+      list_.emplace_back(decode_xstring(text));
+    }
+    --buffers_used_;
+  }
+
+  // The root's "uniqueCount" sizes the list once; it is only a hint, so it
+  // is capped by the number of items the part could hold at all.
+  void reserve_for(std::string_view root_attributes, size_t part_size) {
+    XmlAttributeScanner scanner(root_attributes);
+    XmlRawAttribute a;
+    while (scanner.next(a)) {
+      if (!a.ok || a.name != "uniqueCount") continue;
+      if (auto n = parse_xml_u32(a.value)) list_.reserve(list_.size() + std::min<size_t>(*n, part_size / 5));
+      return;
+    }
+  }
+
+  std::string* collecting_buffer() {
+    if (stack_.empty()) return nullptr;
+    const Frame& top = stack_.back();
+    if (top.kind != Kind::Text || top.item == kNoItem) return nullptr;
+    return &buffers_[size_t(top.item)];
+  }
+
+  std::vector<core::SharedText>& list_;
+  std::vector<Frame> stack_;
+  // One text buffer per open item (items only nest in damaged parts).
+  std::vector<std::string> buffers_;
+  size_t buffers_used_ = 0;
+  std::string ignored_;
+};
+
+XlsxStatus SharedStringScanner::run(std::string_view text) {
+  XmlTokenizer tokenizer(text);
+  bool has_root = false;
+  for (;;) {
+    XmlToken token = tokenizer.next();
+    switch (token.kind) {
+      case XmlTokenKind::StartTag:
+        if (stack_.size() >= kMaxXmlDepth) return XlsxError::xml("XML nested too deeply");
+        if (!has_root) reserve_for(token.content, text.size());
+        has_root = true;
+        stack_.push_back(open(kind_of(token.name)));
+        break;
+      case XmlTokenKind::EmptyTag:
+        has_root = true;
+        close(open(kind_of(token.name)));
+        break;
+      case XmlTokenKind::EndTag:
+        if (!stack_.empty()) {
+          Frame frame = stack_.back();
+          stack_.pop_back();
+          close(frame);
+        }
+        break;
+      case XmlTokenKind::Text:
+        if (stack_.empty()) break;
+        if (std::string* out = collecting_buffer()) {
+          if (auto st = append_xml_text(*out, token.content); !st) return st;
+        } else {
+          // Text outside the items is still checked, as the tree reader does.
+          ignored_.clear();
+          if (auto st = append_xml_text(ignored_, token.content); !st) return st;
+        }
+        break;
+      case XmlTokenKind::CData:
+        if (std::string* out = collecting_buffer()) append_utf8_lossy(*out, token.content);
+        break;
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::Error:
+        return XlsxError::xml(fmt::format("{} at byte {}", token.content, token.offset));
+      case XmlTokenKind::End:
+        while (!stack_.empty()) {
+          Frame frame = stack_.back();
+          stack_.pop_back();
+          close(frame);
+        }
+        if (!has_root) return XlsxError::xml("no root element");
+        return {};
+    }
+  }
+}
+
+}  // namespace
 
 void read_shared_string_item(std::vector<core::SharedText>& list, const XmlElement& item) {
   list.emplace_back(rich_text_plain(item));
 }
 
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {
-  auto parsed = parse_xml_dom(bytes, {"si"}, [&list](XmlElement&& item) -> XlsxStatus {
-    read_shared_string_item(list, item);
-    return {};
-  });
-  if (!parsed.ok()) return std::move(parsed).error();
-  return {};
+  XmlText text = decode_xml_bytes(bytes);
+  SharedStringScanner scanner(list);
+  return scanner.run(text.view());
 }
 
 XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relationship>& workbook_rels) {

@@ -5,6 +5,7 @@
 #include "workbook_fixture.h"
 #include "xlsx/import_context.h"
 #include "xlsx/package.h"
+#include "xlsx/xml/xml_reader.h"
 
 namespace {
 
@@ -49,6 +50,61 @@ TEST(SharedStrings, DamageKeepsTheItemsBeforeIt) {
   auto st = xlsx::parse_shared_strings(kCutAfterThird, list);
   EXPECT_FALSE(st.ok());
   EXPECT_EQ(texts_of(list), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// The items as the element-tree reader gives them, one "si" at a time.
+xlsx::XlsxStatus tree_items(std::string_view part, std::vector<core::SharedText>& list) {
+  auto parsed = xlsx::parse_xml_dom(part, {"si"}, [&list](xlsx::XmlElement&& item) -> xlsx::XlsxStatus {
+    xlsx::read_shared_string_item(list, item);
+    return {};
+  });
+  if (!parsed.ok()) return std::move(parsed).error();
+  return {};
+}
+
+// The token walk must agree with the tree reader item for item, and fail
+// where it fails, on well-formed and damaged parts alike.
+TEST(SharedStrings, TokenWalkAgreesWithTheTreeReader) {
+  const std::string parts[] = {
+      sst("<si><t>a</t><t>b</t></si><si><r><t>c</t></r><r><rPr/><t>d</t><t>e</t></r></si>"),
+      sst("<si><t>x<b>inner</b>y</t></si>"),
+      sst("<si><t>1</t><si><t>nested</t></si><t>2</t></si>"),
+      sst("<si><other><t>hidden</t><r><t>hidden</t></r></other><r><r><t>deep</t></r></r><t>shown</t></si>"),
+      sst("<si><t><![CDATA[<raw> & text]]></t></si><si><rPh><t><![CDATA[no]]></t></rPh></si>"),
+      sst("<si><t>&lt;&amp;&#x41;&#66;&unknown; &amp</t></si>"),
+      sst("<si><t>line\r\nend\rx</t></si>"),
+      sst("<x:si xmlns:x=\"urn:x\"><x:t>prefixed</x:t></x:si>"),
+      "<si><t>root item</t><si><t>child item</t></si></si>",
+      "<sst/><si><t>second root</t><si><t>inside second</t></si></si>",
+      "<sst><si><t>open at the end",
+      "<sst><si><t>a</wrong></sst><si><t>b</t></si>",
+      sst("<si><t>_x0041__x005F_x0042_</t></si>"),
+      sst("<si><t>bad \xFF byte</t></si>"),
+      sst("<si><t>ok</t></si>") + "\xFF",
+      "<sst><si><t>a</t></si><!-- x --><?pi?><si/></sst>",
+      "",
+      "   ",
+      "<sst><si><t>1</t></si><si><t",
+      "<sst><si><t a=\"1</t></si>",
+  };
+  for (const std::string& part : parts) {
+    std::vector<core::SharedText> walked, built;
+    auto a = xlsx::parse_shared_strings(part, walked);
+    auto b = tree_items(part, built);
+    EXPECT_EQ(texts_of(walked), texts_of(built)) << part;
+    ASSERT_EQ(a.ok(), b.ok()) << part;
+    if (!a.ok()) {
+      EXPECT_EQ(a.error(), b.error()) << part;
+    }
+  }
+  std::string deep;
+  for (int i = 0; i < 300; ++i) deep += "<a>";
+  std::vector<core::SharedText> walked, built;
+  auto a = xlsx::parse_shared_strings("<sst><si><t>kept</t></si>" + deep, walked);
+  auto b = tree_items("<sst><si><t>kept</t></si>" + deep, built);
+  ASSERT_FALSE(a.ok());
+  EXPECT_EQ(a.error(), b.error());
+  EXPECT_EQ(texts_of(walked), (std::vector<std::string>{"kept"}));
 }
 
 struct Imported {

@@ -347,6 +347,8 @@ XlsxResult<XmlElement> parse_xml_dom(std::string_view bytes,
   return parse_xml_dom_within(bytes, stream_names, sink, kMaxXmlTreeNodes);
 }
 
+XlsxStatus append_xml_text(std::string& out, std::string_view raw) { return append_text_run(out, raw); }
+
 XlsxResult<XmlElement> parse_xml(std::string_view bytes) {
   auto discard = [](XmlElement&&) -> XlsxStatus { return {}; };
   return parse_xml_dom(bytes, {}, discard);

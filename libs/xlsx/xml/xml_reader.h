@@ -57,4 +57,9 @@ XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
                                             XmlSink sink, size_t max_tree_nodes);
 XlsxResult<XmlElement> parse_xml(std::string_view bytes);
 
+// Appends character data as an element's text holds it: references resolved,
+// line ends turned into LF; invalid UTF-8 is an error. For readers that walk
+// the tokens themselves.
+XlsxStatus append_xml_text(std::string& out, std::string_view raw);
+
 }  // namespace xlsx
