@@ -1,0 +1,276 @@
+#include "xlsx/import_xlsx.h"
+
+#include <fmt/format.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "model/cell_key.h"
+#include "xlsx/cell_pictures_reader.h"
+#include "xlsx/feature_bags.h"
+#include "xlsx/import_context.h"
+#include "xlsx/import_names.h"
+#include "xlsx/lambda_respell.h"
+#include "xlsx/package.h"
+#include "xlsx/shared_strings.h"
+#include "xlsx/style_table_build.h"
+#include "xlsx/styles_reader.h"
+#include "xlsx/workbook_part.h"
+#include "xlsx/worksheet_reader.h"
+#include "xlsx/xml/xml_element.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr std::string_view kDefaultWorkbookPart = "xl/workbook.xml";
+constexpr uint64_t kMaxVbaProjectBytes = 536'870'912;
+
+struct WorkbookPart {
+  std::string name;
+  XmlElement root;
+};
+
+XlsxResult<WorkbookPart> read_workbook_part(Package& package, std::string name) {
+  auto read = read_part_xml(package, name);
+  if (!read.ok()) return std::move(read).error();
+  if (!read->has_value()) {
+    if (has_part(package, kDefaultWorkbookPart) && name != kDefaultWorkbookPart) {
+      name = std::string(kDefaultWorkbookPart);
+      read = read_part_xml(package, name);
+      if (!read.ok()) return std::move(read).error();
+      if (!read->has_value()) return XlsxError::invalid("no workbook part");
+    } else if (has_part(package, "content.xml")) {
+      return XlsxError::invalid("this is an OpenDocument file, not XLSX");
+    } else {
+      return XlsxError::invalid("no workbook part");
+    }
+  }
+  XmlElement root = std::move(**read);
+  if (root.name != "workbook") {
+    return XlsxError::invalid(fmt::format("unexpected root element <{}> in workbook part", root.name));
+  }
+  return WorkbookPart{std::move(name), std::move(root)};
+}
+
+// The styles part: the style table and the file-index map, the differential
+// formats, the palette, the custom number formats and the named styles.
+XlsxStatus read_styles_step(ImportContext& context, const std::vector<Relationship>& rels,
+                            model::Workbook& wb) {
+  std::vector<bool> checkbox_flags;
+  if (const Relationship* bags = relationship_by_type(rels, "FeaturePropertyBag")) {
+    auto root = read_related_xml(context, bags->target);
+    if (!root.ok()) return std::move(root).error();
+    if (root->has_value()) checkbox_flags = read_feature_property_bags(**root);
+  }
+  const Relationship* styles = relationship_by_type(rels, "styles");
+  if (!styles) {
+    push_notice(context, "no styles part");
+    return {};
+  }
+  auto root = read_related_xml(context, styles->target);
+  if (!root.ok()) return std::move(root).error();
+  if (!root->has_value()) return {};
+  StylesPart part = read_styles(**root, checkbox_flags);
+  BuiltStyleTable built = build_style_table(part.cell_xfs);
+  context.styles = std::move(built.table);
+  context.xf_map = std::move(built.xf_map);
+  context.dxfs = std::move(part.dxfs);
+  context.palette = std::move(part.palette);
+  context.num_fmts = std::move(part.num_fmts);
+  wb.cell_styles = model::Cow<std::vector<model::NamedCellStyle>>(std::move(part.cell_styles));
+  return {};
+}
+
+void read_persons(ImportContext& context, const std::vector<Relationship>& rels) {
+  const Relationship* rel = relationship_by_type(rels, "person");
+  if (!rel) return;
+  auto root = read_part_xml(context.package, rel->target);
+  if (!root.ok() || !root->has_value()) return;
+  for (const XmlElement& person : (*root)->children) {
+    if (person.name != "person") continue;
+    auto id = attr(person, "id");
+    auto display = attr(person, "displayName");
+    if (id && display) context.persons.insert_or_assign(std::string(*id), std::string(*display));
+  }
+}
+
+void read_workbook_settings(ImportContext& context, const XmlElement& workbook, model::Workbook& wb,
+                            bool& full_calc_on_load) {
+  if (const XmlElement* pr = child(workbook, "workbookPr"); pr && attr_bool_or(*pr, "date1904", false)) {
+    context.date1904 = true;
+    wb.date_system = core::DateSystem::D1904;
+  }
+  if (const XmlElement* calc = child(workbook, "calcPr"))
+    full_calc_on_load = read_calc_settings(*calc, wb.calc);
+  if (const XmlElement* protection = child(workbook, "workbookProtection")) {
+    wb.protected_structure = attr_bool_or(*protection, "lockStructure", false);
+  }
+}
+
+model::Visibility sheet_visibility(const XmlElement& entry) {
+  auto state = attr(entry, "state");
+  if (state == "hidden") return model::Visibility::Hidden;
+  if (state == "veryHidden") return model::Visibility::VeryHidden;
+  return model::Visibility::Visible;
+}
+
+XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
+                       const std::vector<Relationship>& rels, model::Workbook& wb,
+                       std::vector<model::CellKey>& pending) {
+  std::vector<XmlElement> entries;
+  if (const XmlElement* sheets = child(workbook, "sheets"))
+    entries = collect_children_named(*sheets, "sheet");
+  for (size_t p = 0; p < entries.size(); ++p) {
+    const XmlElement& entry = entries[p];
+    std::string written(attr(entry, "name").value_or(""));
+    auto id = attr(entry, "id");
+    const Relationship* rel = id ? relationship_by_id(rels, *id) : nullptr;
+    if (!rel) {
+      push_notice(context, fmt::format("sheet \"{}\" has no part; skipped", written));
+      context.sheet_index_map.emplace_back();
+      continue;
+    }
+    if (rel->type == "chartsheet") {
+      context.sheet_index_map.emplace_back();
+      continue;
+    }
+    if (rel->type != "worksheet") {
+      push_notice(context, fmt::format("sheet \"{}\" is a {} and was skipped", written, rel->type));
+      context.sheet_index_map.emplace_back();
+      continue;
+    }
+    std::string name = import_sheet_name(wb, written, p);
+    context.pending_cells.clear();
+    auto read = read_worksheet(context, rel->target, name);
+    std::optional<model::Sheet> sheet;
+    if (read.ok()) {
+      sheet.emplace(std::move(read).value());
+    } else {
+      if (read.error().is_too_large()) return std::move(read).error();
+      push_notice(context,
+                  fmt::format("sheet \"{}\" could not be read: {}", name, xlsx_error_text(read.error())));
+      sheet.emplace(model::sheet_new(name));
+    }
+    sheet->visibility = sheet_visibility(entry);
+    const size_t index = wb.sheets.size();
+    for (const PendingCell& cell : context.pending_cells) pending.push_back({index, cell.row, cell.col});
+    context.pending_cells.clear();
+    context.sheet_index_map.emplace_back(index);
+    wb.sheets.emplace_back(std::move(*sheet));
+  }
+  return {};
+}
+
+void read_core_properties(Package& package, const std::vector<Relationship>& root_rels,
+                          model::DocProps& props) {
+  const Relationship* rel = relationship_by_type(root_rels, "core-properties");
+  if (!rel) return;
+  auto root = read_part_xml(package, rel->target);
+  if (!root.ok() || !root->has_value()) return;
+  const std::vector<XmlElement>& items = (*root)->children;
+  props.title = child_text(items, "title");
+  props.subject = child_text(items, "subject");
+  props.author = child_text(items, "creator");
+  props.keywords = child_text(items, "keywords");
+  props.description = child_text(items, "description");
+}
+
+void read_extended_properties(Package& package, const std::vector<Relationship>& root_rels,
+                              model::DocProps& props) {
+  const Relationship* rel = relationship_by_type(root_rels, "extended-properties");
+  if (!rel) return;
+  auto root = read_part_xml(package, rel->target);
+  if (!root.ok() || !root->has_value()) return;
+  props.company = child_text((*root)->children, "Company");
+}
+
+// The macro project is kept for the next save and never run.
+XlsxStatus read_vba_project(ImportContext& context, const std::vector<Relationship>& rels,
+                            model::Workbook& wb) {
+  const Relationship* rel = relationship_by_type(rels, "vbaProject");
+  if (!rel) return {};
+  auto bytes = read_part_bytes(context.package, rel->target, kMaxVbaProjectBytes);
+  if (!bytes.ok()) {
+    if (bytes.error().is_too_large()) return std::move(bytes).error();
+    push_notice(context, fmt::format("macros (VBA project) could not be read and were dropped: {}",
+                                     xlsx_error_text(bytes.error())));
+    return {};
+  }
+  if (!bytes->has_value()) {
+    push_notice(context, "macros (VBA project) reference a missing part and were dropped");
+    return {};
+  }
+  const std::string& data = **bytes;
+  wb.vba_project = std::make_shared<const std::vector<uint8_t>>(data.begin(), data.end());
+  push_notice(context, "macros (VBA project) were kept but not executed");
+  return {};
+}
+
+}  // namespace
+
+model::Style xlsx_default_style() { return model::style_default(); }
+
+XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
+  auto opened = open_package(bytes);
+  if (!opened.ok()) return std::move(opened).error();
+  ImportContext context(std::move(opened).value());
+
+  auto root_rels = read_relationships(context.package, "");
+  if (!root_rels.ok()) return std::move(root_rels).error();
+  const Relationship* office = relationship_by_type(*root_rels, "officeDocument");
+  auto part =
+      read_workbook_part(context.package, office ? office->target : std::string(kDefaultWorkbookPart));
+  if (!part.ok()) return std::move(part).error();
+  const XmlElement& workbook = part->root;
+
+  auto rels_read = read_relationships(context.package, part->name);
+  if (!rels_read.ok()) return std::move(rels_read).error();
+  const std::vector<Relationship>& rels = *rels_read;
+
+  auto pictures = read_cell_pictures(context, rels);
+  if (pictures.ok()) {
+    context.cell_pictures = std::move(pictures).value();
+  } else {
+    push_notice(context, cell_picture_failure_notice(pictures.error()));
+  }
+
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.clear();
+
+  if (auto st = read_styles_step(context, rels, wb); !st) return std::move(st).error();
+  // The theme part waits for its reader; the default theme stands meanwhile.
+  if (auto st = read_shared_strings(context, rels); !st) return std::move(st).error();
+  read_persons(context, rels);
+
+  bool full_calc_on_load = false;
+  read_workbook_settings(context, workbook, wb, full_calc_on_load);
+  const size_t active_tab = read_active_tab(workbook);
+
+  std::vector<model::CellKey> pending;
+  if (auto st = read_sheets(context, workbook, rels, wb, pending); !st) return std::move(st).error();
+  if (wb.sheets.empty()) {
+    push_notice(context, "the workbook has no worksheets; added an empty sheet");
+    wb.sheets.emplace_back(model::sheet_new("Sheet1"));
+  }
+  const SheetIndexMap& map = context.sheet_index_map;
+  wb.active_sheet = active_tab < map.size() && map[active_tab] ? *map[active_tab] : 0;
+
+  ChartNames chart_names;
+  read_defined_names(workbook, map, wb, chart_names);
+  resolve_chart_names(wb, chart_names);
+
+  read_core_properties(context.package, *root_rels, wb.props);
+  read_extended_properties(context.package, *root_rels, wb.props);
+  if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
+
+  respell_lambda_calls(wb);
+  wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));
+  if (!full_calc_on_load) {
+    wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(pending));
+  }
+  return ImportResult{std::move(wb), context.notices.take()};
+}
+
+}  // namespace xlsx

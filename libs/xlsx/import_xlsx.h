@@ -1,0 +1,30 @@
+#pragma once
+
+// The one entry into the XLSX reader: the bytes of an XLSX or XLSM file to a
+// workbook and the notices of what could not be carried over. A damaged part
+// becomes a notice wherever the import can go on; the import fails only when
+// the package, its relationships, the workbook part or the shared strings
+// cannot be read, or a part is too large.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/style.h"
+#include "model/workbook.h"
+#include "xlsx/xlsx_error.h"
+
+namespace xlsx {
+
+struct ImportResult {
+  model::Workbook workbook;
+  std::vector<std::string> notices;  // in the order first pushed, each once
+};
+
+XlsxResult<ImportResult> import_xlsx(std::string_view bytes);
+
+// The style of an unformatted cell: Calibri 11 in the automatic colour, no
+// fill or borders, default alignment, "General", locked and not hidden.
+model::Style xlsx_default_style();
+
+}  // namespace xlsx
