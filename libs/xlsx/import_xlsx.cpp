@@ -152,6 +152,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       push_notice(context,
                   fmt::format("sheet \"{}\" could not be read: {}", name, xlsx_error_text(read.error())));
       sheet.emplace(model::sheet_new(name));
+      // Cells listed while the part was partly read do not exist in the empty sheet.
+      context.pending_cells.clear();
     }
     sheet->visibility = sheet_visibility(entry);
     const size_t index = wb.sheets.size();
