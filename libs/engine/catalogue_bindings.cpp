@@ -3,6 +3,7 @@
 
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
+#include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -17,6 +18,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       user_dictionary_handlers(),
       alias_handlers(),
       inspect_handlers(),
+      format_cells_handlers(),
   };
   return kFamilies;
 }

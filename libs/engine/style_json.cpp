@@ -13,32 +13,33 @@
 namespace engine {
 namespace {
 
-using nlohmann::json;
 using core::Result;
+using nlohmann::json;
 
 constexpr std::array<std::string_view, 5> kUnderlineNames = {"None", "Single", "Double", "SingleAccounting",
-                                                              "DoubleAccounting"};
+                                                             "DoubleAccounting"};
 constexpr std::array<std::string_view, 3> kVertAlignNames = {"Baseline", "Superscript", "Subscript"};
 constexpr std::array<std::string_view, 19> kPatternNames = {
-    "None",         "Solid",           "Gray50",        "Gray75",    "Gray25",  "Gray125",   "Gray0625",
-    "DarkHorizontal", "DarkVertical",  "DarkDown",      "DarkUp",    "DarkGrid", "DarkTrellis",
-    "LightHorizontal", "LightVertical", "LightDown",    "LightUp",   "LightGrid", "LightTrellis"};
+    "None",      "Solid",    "Gray50",         "Gray75",          "Gray25",
+    "Gray125",   "Gray0625", "DarkHorizontal", "DarkVertical",    "DarkDown",
+    "DarkUp",    "DarkGrid", "DarkTrellis",    "LightHorizontal", "LightVertical",
+    "LightDown", "LightUp",  "LightGrid",      "LightTrellis"};
 constexpr std::array<std::string_view, 14> kBorderStyleNames = {
-    "None",    "Thin",          "Medium",     "Thick",            "Dashed",      "Dotted", "Double",
-    "Hair",    "MediumDashed",  "DashDot",    "MediumDashDot",    "DashDotDot",  "MediumDashDotDot",
-    "SlantDashDot"};
-constexpr std::array<std::string_view, 8> kHAlignNames = {"General", "Left",    "Center",       "Right",
-                                                          "Fill",    "Justify", "CenterAcross", "Distributed"};
-constexpr std::array<std::string_view, 5> kVAlignNames = {"Top", "Center", "Bottom", "Justify", "Distributed"};
+    "None", "Thin",         "Medium",  "Thick",         "Dashed",     "Dotted",           "Double",
+    "Hair", "MediumDashed", "DashDot", "MediumDashDot", "DashDotDot", "MediumDashDotDot", "SlantDashDot"};
+constexpr std::array<std::string_view, 8> kHAlignNames = {
+    "General", "Left", "Center", "Right", "Fill", "Justify", "CenterAcross", "Distributed"};
+constexpr std::array<std::string_view, 5> kVAlignNames = {"Top", "Center", "Bottom", "Justify",
+                                                          "Distributed"};
 constexpr std::array<std::string_view, 3> kColorNames = {"Auto", "Rgb", "Theme"};
 
-constexpr std::array<std::string_view, 6> kStyleFields = {"font", "fill", "borders", "align", "num_fmt",
-                                                          "protection"};
-constexpr std::array<std::string_view, 8> kFontFields = {"name", "size", "bold", "italic",
+constexpr std::array<std::string_view, 6> kStyleFields = {"font",  "fill",    "borders",
+                                                          "align", "num_fmt", "protection"};
+constexpr std::array<std::string_view, 8> kFontFields = {"name",      "size",   "bold",  "italic",
                                                          "underline", "strike", "color", "vert"};
 constexpr std::array<std::string_view, 3> kFillFields = {"pattern", "fg", "bg"};
-constexpr std::array<std::string_view, 6> kBordersFields = {"left", "right", "top", "bottom", "diag_down",
-                                                            "diag_up"};
+constexpr std::array<std::string_view, 6> kBordersFields = {"left",   "right",     "top",
+                                                            "bottom", "diag_down", "diag_up"};
 constexpr std::array<std::string_view, 2> kBorderLineFields = {"style", "color"};
 constexpr std::array<std::string_view, 6> kAlignFields = {"h", "v", "wrap", "shrink", "indent", "rotation"};
 constexpr std::array<std::string_view, 2> kProtectionFields = {"locked", "hidden"};
@@ -103,7 +104,8 @@ Result<int64_t> read_int(const json& v, int64_t lo, int64_t hi, std::string_view
   }
   if (v.is_number_integer()) {
     int64_t i = v.get<int64_t>();
-    if (i < lo || i > hi) return core::fail("invalid value: " + describe(v) + ", expected " + std::string(what));
+    if (i < lo || i > hi)
+      return core::fail("invalid value: " + describe(v) + ", expected " + std::string(what));
     return i;
   }
   return invalid_type(v, what);
@@ -377,10 +379,11 @@ Result<model::Fill> fill_from_json_value(json value) {
 
 Result<model::BorderLine> border_line_from_json_value(json value) {
   model::BorderLine line;
-  auto r = read_record(std::move(value), "BorderLine", kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
-    if (i == 0) return store(border_style_from_json_value(std::move(v)), line.style);
-    return store(read_color(std::move(v)), line.color);
-  });
+  auto r =
+      read_record(std::move(value), "BorderLine", kBorderLineFields, [&](size_t i, json&& v) -> Result<void> {
+        if (i == 0) return store(border_style_from_json_value(std::move(v)), line.style);
+        return store(read_color(std::move(v)), line.color);
+      });
   if (!r) return r.failure();
   return line;
 }
@@ -427,9 +430,10 @@ Result<model::Alignment> alignment_from_json_value(json value) {
 
 Result<model::Protection> protection_from_json_value(json value) {
   model::Protection p;
-  auto r = read_record(std::move(value), "Protection", kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
-    return store(read_bool(std::move(v)), i == 0 ? p.locked : p.hidden);
-  });
+  auto r =
+      read_record(std::move(value), "Protection", kProtectionFields, [&](size_t i, json&& v) -> Result<void> {
+        return store(read_bool(std::move(v)), i == 0 ? p.locked : p.hidden);
+      });
   if (!r) return r.failure();
   return p;
 }
@@ -473,8 +477,55 @@ json json_merge(json base, const json& patch) {
   return base;
 }
 
+namespace {
+
+// Removes from `base` the colour under `key` when the patch gives one there.
+void drop_colour(json& base, const json& patch, std::string_view key) {
+  if (!base.is_object() || !patch.is_object() || !patch.contains(key)) return;
+  base.erase(std::string(key));
+}
+
+json* member_object(json& v, std::string_view key) {
+  if (!v.is_object()) return nullptr;
+  auto it = v.find(key);
+  return it != v.end() && it->is_object() ? &*it : nullptr;
+}
+
+const json* member_object(const json& v, std::string_view key) {
+  if (!v.is_object()) return nullptr;
+  auto it = v.find(key);
+  return it != v.end() && it->is_object() ? &*it : nullptr;
+}
+
+}  // namespace
+
+json style_json_merge(json base, const json& patch) {
+  // A colour is one variant: merging {"Rgb":255} key by key into
+  // {"Theme":[4,-250]} would leave an object naming two variants, which no
+  // reader accepts. The patch's colour therefore replaces the old one whole.
+  json* font = member_object(base, "font");
+  const json* font_patch = member_object(patch, "font");
+  if (font && font_patch) drop_colour(*font, *font_patch, "color");
+  json* fill = member_object(base, "fill");
+  const json* fill_patch = member_object(patch, "fill");
+  if (fill && fill_patch) {
+    drop_colour(*fill, *fill_patch, "fg");
+    drop_colour(*fill, *fill_patch, "bg");
+  }
+  json* borders = member_object(base, "borders");
+  const json* borders_patch = member_object(patch, "borders");
+  if (borders && borders_patch) {
+    for (std::string_view side : kBordersFields) {
+      json* line = member_object(*borders, side);
+      const json* line_patch = member_object(*borders_patch, side);
+      if (line && line_patch) drop_colour(*line, *line_patch, "color");
+    }
+  }
+  return json_merge(std::move(base), patch);
+}
+
 Result<model::Style> style_with_patch(const model::Style& current, const json& patch) {
-  return style_from_json_value(json_merge(style_to_json_value(current), patch));
+  return style_from_json_value(style_json_merge(style_to_json_value(current), patch));
 }
 
 }  // namespace engine

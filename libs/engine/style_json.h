@@ -46,6 +46,11 @@ std::string_view v_align_name(model::VAlign value);
 // base (added when absent), recursively; otherwise the patch replaces the base.
 nlohmann::json json_merge(nlohmann::json base, const nlohmann::json& patch);
 
+// json_merge for a style's JSON form (base) and a partial style (patch), with
+// every colour the patch gives replacing the old colour whole rather than
+// being merged into it key by key.
+nlohmann::json style_json_merge(nlohmann::json base, const nlohmann::json& patch);
+
 // The current style with a partial style JSON merged in, or the reader's error.
 core::Result<model::Style> style_with_patch(const model::Style& current, const nlohmann::json& patch);
 

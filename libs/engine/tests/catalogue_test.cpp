@@ -299,7 +299,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "edit.find", "edit.replace", "edit.formatPainter", "edit.beginEdit", "home.bold", "home.italic",
     "home.underline", "home.doubleUnderline", "home.strikethrough", "home.superscript", "home.subscript",
     "home.fontName", "home.fontSize", "home.increaseFontSize", "home.decreaseFontSize", "home.fontColor",
-    "home.fillColor", "home.borders", "home.formatCells", "home.alignLeft", "home.alignCenter",
+    "home.fillColor", "home.borders", "home.alignLeft", "home.alignCenter",
     "home.alignRight", "home.justify", "home.alignTop", "home.alignMiddle", "home.alignBottom",
     "home.wrapText", "home.shrinkToFit", "home.increaseIndent", "home.decreaseIndent", "home.orientation",
     "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells", "home.numberFormat",

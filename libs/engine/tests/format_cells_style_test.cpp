@@ -5,6 +5,7 @@
 #include "cell_fixture.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/cells/format_transaction.h"
+#include "engine/style_json.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -42,4 +43,29 @@ TEST(FormatCellsStyle, UnreadablePatchLeavesTheStyle) {
     engine::apply_style_patch(s, json::parse(text));
     EXPECT_EQ(s, before) << text;
   }
+}
+
+TEST(FormatCellsStyle, PatchedColourReplacesTheOldVariantWhole) {
+  model::Style themed = model::style_default();
+  themed.font.color = model::Color::from_theme(4, -250);
+  themed.borders.top = {model::BorderStyle::Thin, model::Color::from_rgb(7)};
+  struct Case {
+    const char* patch;
+    model::Color font, top;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {R"({"font":{"color":{"Rgb":255}}})", model::Color::from_rgb(255), model::Color::from_rgb(7)},
+           {R"({"font":{"color":"Auto"}})", model::Color::automatic(), model::Color::from_rgb(7)},
+           {R"({"borders":{"top":{"color":{"Theme":[1,0]}}}})", model::Color::from_theme(4, -250),
+            model::Color::from_theme(1, 0)},
+       }) {
+    auto r = engine::style_with_patch(themed, json::parse(c.patch));
+    ASSERT_TRUE(r.ok()) << c.patch << ": " << r.error();
+    EXPECT_EQ(r->font.color, c.font) << c.patch;
+    EXPECT_EQ(r->borders.top.color, c.top) << c.patch;
+    EXPECT_EQ(r->borders.top.style, model::BorderStyle::Thin) << c.patch;
+  }
+  // The generic merge still merges objects key by key.
+  EXPECT_EQ(engine::json_merge(json::parse(R"({"c":{"Theme":[1,0]}})"), json::parse(R"({"c":{"Rgb":1}})")),
+            json::parse(R"({"c":{"Theme":[1,0],"Rgb":1}})"));
 }

@@ -2,13 +2,81 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/cells/format_transaction.h"
+#include "engine/edit_checks.h"
+#include "engine/engine.h"
+#include "engine/params.h"
 #include "engine/style_json.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
 
 namespace engine {
+namespace {
+
+constexpr std::string_view kFormatCells = "home.formatCells";
+
+constexpr HandlerBinding kBindings[] = {
+    {kFormatCells, cmd_format_cells},
+};
+
+// Formatting a protected sheet needs its protection to allow it.
+std::optional<EngineError> format_gate(const model::Workbook& wb, size_t sheet_index) {
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (sheet && sheet->protection && !sheet->protection->format_cells)
+    return failed_error(kProtectedSheetMessage);
+  return std::nullopt;
+}
+
+}  // namespace
 
 void apply_style_patch(model::Style& s, const nlohmann::json& patch) {
   auto patched = style_with_patch(s, patch);
   if (patched) s = std::move(*patched);
 }
+
+Outcome<model::Style> active_cell_style(const Engine& engine) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  const model::Workbook& wb = *doc->workbook;
+  const model::Sheet* sheet = model::sheet_at(wb, wb.active_sheet);
+  if (!sheet) return no_workbook_error();
+  const core::CellRef cell = doc->selection.active;
+  return model::style_at(*wb.styles, model::cell_style_index(*sheet, cell.row, cell.col));
+}
+
+CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
+  const nlohmann::json* patch = nullptr;
+  if (params.is_object()) {
+    if (auto it = params.find("style"); it != params.end()) patch = &*it;
+  }
+  if (!patch) {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::OpenDialog;
+    effect.dialog = "formatCells";
+    effect.params = nlohmann::json::object();
+    engine.ui_effects.push_back(std::move(effect));
+    return nlohmann::json();
+  }
+
+  // The patch must read back against the active cell's style; that check
+  // reports the reader's error before anything changes.
+  auto current = active_cell_style(engine);
+  if (!current) return std::move(current).error();
+  auto checked = style_with_patch(current.value(), *patch);
+  if (!checked) return invalid_params_error(kFormatCells, checked.error());
+
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto ranges = resolve_ranges(engine, params);
+  if (!ranges) return std::move(ranges).error();
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  if (auto refusal = format_gate(*doc->workbook, sheet_index.value())) return std::move(*refusal);
+
+  auto change = [patch](model::Style& s) { apply_style_patch(s, *patch); };
+  return run_edit_format(engine, sheet_index.value(), ranges.value(), change);
+}
+
+std::span<const HandlerBinding> format_cells_handlers() { return kBindings; }
 
 }  // namespace engine
