@@ -4,6 +4,7 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
+#include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -19,6 +20,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       alias_handlers(),
       inspect_handlers(),
       format_cells_handlers(),
+      fill_handlers(),
   };
   return kFamilies;
 }

@@ -1,0 +1,175 @@
+#include "engine/cmd/edit/fill_commands.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/cells/fill.h"
+#include "engine/engine.h"
+#include "engine/fill/fill_range.h"
+#include "engine/fill/fill_series.h"
+#include "engine/params.h"
+#include "engine/transaction.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+constexpr HandlerBinding kBindings[] = {
+    {"edit.fillDown", cmd_edit_fill_down}, {"edit.fillRight", cmd_edit_fill_right},
+    {"edit.fillUp", cmd_edit_fill_up},     {"edit.fillLeft", cmd_edit_fill_left},
+    {"edit.autoFill", cmd_auto_fill},      {"edit.fillSeries", cmd_edit_fill_series},
+    {"range.fill", cmd_range_fill},
+};
+
+std::optional<core::RangeRef> intersect(const core::RangeRef& a, const core::RangeRef& b) {
+  core::RangeRef r{{std::max(a.start.row, b.start.row), std::max(a.start.col, b.start.col)},
+                   {std::min(a.end.row, b.end.row), std::min(a.end.col, b.end.col)}};
+  if (r.start.row > r.end.row || r.start.col > r.end.col) return std::nullopt;
+  return r;
+}
+
+core::RangeRef bounding_box(const core::RangeRef& a, const core::RangeRef& b) {
+  return {{std::min(a.start.row, b.start.row), std::min(a.start.col, b.start.col)},
+          {std::max(a.end.row, b.end.row), std::max(a.end.col, b.end.col)}};
+}
+
+uint64_t cell_count(const core::RangeRef& r) { return r.rows() * r.cols(); }
+
+FillMode fill_mode(std::optional<std::string_view> text) {
+  if (!text) return FillMode::SeriesFill;
+  if (*text == "alternate") return FillMode::AlternateFill;
+  if (*text == "copy") return FillMode::CopyFill;
+  if (*text == "formats") return FillMode::FormatsFill;
+  if (*text == "values") return FillMode::ValuesFill;
+  return FillMode::SeriesFill;
+}
+
+}  // namespace
+
+CommandResult fill_direction_command(Engine& engine, const nlohmann::json& params, int row_step,
+                                     int col_step) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto first = first_target_range(engine, params);
+  if (!first) return std::move(first).error();
+  core::RangeRef range = first.value();
+
+  if (range.is_whole_columns() || range.is_whole_rows()) {
+    const Document* doc = active_document_or_null(engine);
+    const model::Sheet* sheet =
+        doc && doc->workbook ? model::sheet_at(*doc->workbook, sheet_index.value()) : nullptr;
+    std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;
+    std::optional<core::RangeRef> clipped = used ? intersect(range, *used) : std::nullopt;
+    if (!clipped) return nlohmann::json();
+    range = *clipped;
+  }
+  if (cell_count(range) > kMaxFillCells) return invalid_params_error("edit.fill", "range too large");
+
+  core::RangeRef source = range;
+  if (row_step > 0) {
+    if (range.rows() == 1 && range.start.row > 0) --range.start.row;
+    source = {range.start, {range.start.row, range.end.col}};
+  } else if (col_step > 0) {
+    if (range.cols() == 1 && range.start.col > 0) --range.start.col;
+    source = {range.start, {range.end.row, range.start.col}};
+  } else if (row_step < 0) {
+    source = {{range.end.row, range.start.col}, range.end};
+  } else {
+    source = {{range.start.row, range.end.col}, range.end};
+  }
+  const size_t sheet = sheet_index.value();
+  return run_edit(
+      engine, [&](EditContext& ctx) { return fill_range(ctx, sheet, source, range, FillMode::CopyFill); });
+}
+
+CommandResult cmd_edit_fill_down(Engine& engine, const nlohmann::json& params) {
+  return fill_direction_command(engine, params, 1, 0);
+}
+CommandResult cmd_edit_fill_right(Engine& engine, const nlohmann::json& params) {
+  return fill_direction_command(engine, params, 0, 1);
+}
+CommandResult cmd_edit_fill_up(Engine& engine, const nlohmann::json& params) {
+  return fill_direction_command(engine, params, -1, 0);
+}
+CommandResult cmd_edit_fill_left(Engine& engine, const nlohmann::json& params) {
+  return fill_direction_command(engine, params, 0, -1);
+}
+
+CommandResult cmd_auto_fill(Engine& engine, const nlohmann::json& params) {
+  constexpr std::string_view kId = "edit.autoFill";
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  std::optional<core::RangeRef> source;
+  if (auto text = params_str(params, "source")) source = core::parse_range_ref(*text);
+  if (!source) {
+    auto first = first_target_range(engine, params);
+    if (!first) return std::move(first).error();
+    source = first.value();
+  }
+  std::optional<core::RangeRef> target;
+  if (auto text = params_str(params, "target")) target = core::parse_range_ref(*text);
+  if (!target) return invalid_params_error(kId, "missing `target`");
+  const FillMode mode = fill_mode(params_str(params, "mode"));
+  // The source's lines times the filled length is what gets written: a wide
+  // source over a tall target could otherwise write billions of cells.
+  if (cell_count(*target) > kMaxFillCells || cell_count(*source) > kMaxFillCells ||
+      fill_written_cells(*source, *target) > kMaxFillCells)
+    return invalid_params_error(kId, "range too large");
+
+  const size_t sheet = sheet_index.value();
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto filled = fill_range(ctx, sheet, *source, *target, mode);
+    if (!filled) return filled;
+    ctx.selection.ranges = {bounding_box(*source, *target)};
+    ctx.selection.active = source->start;
+    ctx.selection.anchor = source->start;
+    return filled;
+  });
+}
+
+CommandResult cmd_edit_fill_series(Engine& engine, const nlohmann::json& params) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto first = first_target_range(engine, params);
+  if (!first) return std::move(first).error();
+  const core::RangeRef range = first.value();
+  // Like the other fills, a series writes a bounded number of cells.
+  if (cell_count(range) > kMaxFillCells) return invalid_params_error("edit.fillSeries", "range too large");
+
+  FillSeriesRequest request;
+  request.sheet = sheet_index.value();
+  request.range = range;
+  if (auto direction = params_str(params, "direction")) {
+    request.by_rows = *direction == "rows";
+  } else {
+    request.by_rows = range.rows() < range.cols();
+  }
+  request.type = params_str(params, "type").value_or("linear");
+  request.step = params_f64(params, "step").value_or(1.0);
+  request.stop = params_f64(params, "stop");
+  request.date_unit = params_str(params, "dateUnit").value_or("day");
+  return run_edit(engine, [&](EditContext& ctx) { return fill_series(ctx, request); });
+}
+
+CommandResult cmd_range_fill(Engine& engine, const nlohmann::json& params) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto ranges = resolve_ranges(engine, params);
+  if (!ranges) return std::move(ranges).error();
+  const Document* doc = active_document_or_null(engine);
+  if (!doc) return no_workbook_error();
+  RangeFillRequest request;
+  request.input = params_str(params, "input").value_or("");
+  request.sheet = sheet_index.value();
+  request.active = doc->selection.active;
+  request.format = params_str(params, "format");
+  request.ranges = ranges.value();
+  return run_edit_range_fill(engine, request);
+}
+
+std::span<const HandlerBinding> fill_handlers() { return kBindings; }
+
+}  // namespace engine
