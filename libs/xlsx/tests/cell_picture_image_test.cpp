@@ -62,4 +62,19 @@ TEST(CellPictureImageKind, FormatsAndBounds) {
   for (const auto& c : cases) EXPECT_EQ(xlsx::cell_picture_image_kind(c.bytes), c.want) << c.what;
 }
 
+TEST(CellPictureImageKind, TruncatedHeadersAreRefused) {
+  // Cut anywhere before the frame header's last byte, a JPEG has no size;
+  // keep that byte, and the size is known. No cut reads past the data.
+  const std::string jpeg = jpeg_bytes(64, 32);
+  const size_t frame_end = jpeg.find(std::string("\xFF\xC0", 2)) + 2 + 11;
+  for (size_t n = 0; n <= jpeg.size(); ++n) {
+    auto kind = xlsx::cell_picture_image_kind(std::string_view(jpeg).substr(0, n));
+    EXPECT_EQ(kind.has_value(), n >= frame_end) << n;
+  }
+  const std::string png = png_bytes(64, 32);
+  for (size_t n = 0; n <= png.size(); ++n) {
+    EXPECT_EQ(xlsx::cell_picture_image_kind(std::string_view(png).substr(0, n)).has_value(), n > 32) << n;
+  }
+}
+
 }  // namespace
