@@ -1,9 +1,16 @@
 // Shared strings of an XLSX import: 1,000,000 distinct items (every tenth a
 // two-run rich text, every hundredth with an escape) read from their part,
-// about 30 MB of XML. The whole step (inflating the part from the package,
-// streaming the items, one shared text each) should stay under 0.5 s.
+// about 43 MB of XML. The whole step (inflating the part from the package,
+// walking the items, one shared text each) should stay under 0.5 s.
+//
+// A fresh process touches about 60 MB of new memory for the texts, and on a
+// virtual machine the first touch of each page can cost more than the
+// reading itself. The last benchmark keeps freed memory in the process, so
+// it shows the reader's own cost; compare it with the first.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <string>
 
@@ -85,8 +92,8 @@ void BM_TokenizeSharedStrings(benchmark::State& state) {
 BENCHMARK(BM_TokenizeSharedStrings)->Unit(benchmark::kMillisecond);
 
 // The import step as import_xlsx runs it: relationship lookup, inflating the
-// part, streaming and storing the texts.
-void BM_ReadSharedStringsFromPackage(benchmark::State& state) {
+// part, walking it and storing the texts.
+void read_from_package(benchmark::State& state) {
   const std::string& bytes = package_bytes();
   for (auto _ : state) {
     auto package = xlsx::open_package(bytes);
@@ -104,6 +111,25 @@ void BM_ReadSharedStringsFromPackage(benchmark::State& state) {
   state.counters["strings"] = kItems;
   state.counters["xml_MB"] = double(strings_xml().size()) / 1e6;
 }
+void BM_ReadSharedStringsFromPackage(benchmark::State& state) { read_from_package(state); }
 BENCHMARK(BM_ReadSharedStringsFromPackage)->Unit(benchmark::kMillisecond);
+
+// Runs last: it keeps freed memory in the process for the rest of the run.
+void BM_ParseSharedStringsReusedMemory(benchmark::State& state) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  const std::string& xml = strings_xml();
+  for (auto _ : state) {
+    std::vector<core::SharedText> list;
+    auto st = xlsx::parse_shared_strings(xml, list);
+    if (!st.ok() || list.size() != size_t(kItems)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(list.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kItems);
+}
+BENCHMARK(BM_ParseSharedStringsReusedMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_ReadSharedStringsFromPackageReusedMemory(benchmark::State& state) { read_from_package(state); }
+BENCHMARK(BM_ReadSharedStringsFromPackageReusedMemory)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
