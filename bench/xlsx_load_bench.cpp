@@ -1,5 +1,6 @@
 // Loading a large worksheet: one package entry inflated, parsed once with
-// its rows streamed, and turned into cells. Input: 100,000 rows x 10 cells =
+// its rows streamed, and turned into cells; and the whole workbook loaded
+// through the import entry (styles and the shared strings part included). Input: 100,000 rows x 10 cells =
 // 1,000,000 cells (numbers, 200,000 distinct shared strings, dates, one
 // shared-formula column, a few inline strings and booleans), about 45 MB of
 // XML. Targets: under 1.5 s and under 600 MB resident on one core. The peak
@@ -14,6 +15,7 @@
 #include "core/shared_text.h"
 #include "model/sheet.h"
 #include "xlsx/import_context.h"
+#include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/package_writer.h"
 #include "xlsx/sheet_data_reader.h"
@@ -163,5 +165,71 @@ void BM_ParseWorksheetPart(benchmark::State& state) {
   set_counters(state, f);
 }
 BENCHMARK(BM_ParseWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The whole load through the import entry: package, workbook part, styles,
+// shared strings and the worksheet.
+const std::string& workbook_package() {
+  static const std::string bytes = [] {
+    const Fixture& f = fixture();
+    auto package = xlsx::open_package(f.package_bytes).value();
+    std::string sheet = std::move(*xlsx::read_part(package, "xl/worksheets/sheet1.xml").value());
+    std::string strings =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"200000\" "
+        "uniqueCount=\"200000\">";
+    for (const auto& s : f.strings) strings += "<si><t>" + s.str() + "</t></si>";
+    strings += "</sst>";
+    const char* ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+    const std::string styles =
+        std::string("<styleSheet ") + ns +
+        "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
+        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
+        "<borders count=\"1\"><border/></borders>"
+        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/>"
+        "<xf numFmtId=\"4\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/>"
+        "</cellXfs></styleSheet>";
+    const std::string workbook =
+        std::string("<workbook ") + ns +
+        " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+        "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const std::string rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    auto rel = [&](const char* id, const char* type, const char* target) {
+      return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + rel_ns + type + "\" Target=\"" +
+             target + "\"/>";
+    };
+    const std::string rels_open =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    xlsx::PackageWriter writer;
+    xlsx::add_part(writer, "_rels/.rels", std::nullopt,
+                   rels_open + rel("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
+    xlsx::add_part(writer, "xl/workbook.xml", std::nullopt, workbook);
+    xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
+                   rels_open + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
+                       rel("rId2", "styles", "styles.xml") +
+                       rel("rId3", "sharedStrings", "sharedStrings.xml") + "</Relationships>");
+    xlsx::add_part(writer, "xl/styles.xml", std::nullopt, styles);
+    xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt, std::move(strings));
+    xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(sheet));
+    return xlsx::write_package(std::move(writer)).value();
+  }();
+  return bytes;
+}
+
+void BM_ImportXlsx(benchmark::State& state) {
+  const std::string& bytes = workbook_package();
+  for (auto _ : state) {
+    auto imported = xlsx::import_xlsx(bytes);
+    if (!imported.ok() || imported->workbook.sheets.empty()) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    benchmark::DoNotOptimize(imported);
+  }
+  set_counters(state, fixture());
+  state.counters["zip_mb"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
