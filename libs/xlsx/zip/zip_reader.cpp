@@ -1,10 +1,13 @@
 #include "xlsx/zip/zip_reader.h"
 
+#include <libdeflate.h>
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/unicode_text.h"
 
@@ -37,6 +40,43 @@ uint64_t first_capacity(const ZipEntry& e, uint64_t want) {
                                 ? e.uncompressed_size + 1
                                 : std::min<uint64_t>(e.uncompressed_size, kFirstCapacity);
   return std::min<uint64_t>(std::max<uint64_t>(declared, 4096), want);
+}
+
+// Asks for huge pages under a large buffer that is about to be written.
+// Faulting in fresh memory page by page costs more than inflating into it,
+// several times more on virtual machines; a hint the kernel may ignore.
+void advise_huge_pages(std::string& buffer) {
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (buffer.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
+  const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = (begin + buffer.capacity()) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+// Inflates the whole entry at once into a buffer of its declared size. None
+// when the declared size is past the limit or wrong, or the data does not
+// inflate cleanly: the streaming path then decides, and names the fault.
+// The buffer is filled before use, so only entries that expand no more than
+// real parts do (64 to 1) take this path: a size declared far beyond the
+// data would otherwise cost its whole size in memory writes.
+std::optional<std::string> inflate_whole(const ZipEntry& e, const char* data, uint64_t want) {
+  constexpr uint64_t kWholeRatio = 64;
+  if (e.uncompressed_size >= want || e.uncompressed_size > e.compressed_size * kWholeRatio + 4096)
+    return std::nullopt;
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  if (!d) return std::nullopt;
+  std::string out;
+  out.reserve(size_t(e.uncompressed_size));
+  advise_huge_pages(out);
+  out.resize(size_t(e.uncompressed_size));
+  size_t produced = 0;
+  const libdeflate_result r =
+      libdeflate_deflate_decompress(d, data, size_t(e.compressed_size), out.data(), out.size(), &produced);
+  libdeflate_free_decompressor(d);
+  if (r != LIBDEFLATE_SUCCESS) return std::nullopt;
+  out.resize(produced);
+  return out;
 }
 
 XlsxError invalid(const char* detail) {
@@ -208,6 +248,8 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
   if (e.method == 0) {
     out.assign(data, size_t(std::min<uint64_t>(e.compressed_size, want)));
     if (out.size() > limit) return out;
+  } else if (auto whole = inflate_whole(e, data, want)) {
+    out = std::move(*whole);
   } else {
     z_stream z{};
     if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return XlsxError::zip("i/o error");
@@ -217,6 +259,7 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
     // touches no memory, so a size that is declared larger than the data
     // costs nothing, and a right one spares the growth copies.
     out.reserve(size_t(first_capacity(e, want)));
+    advise_huge_pages(out);
     constexpr size_t kChunk = size_t(256) << 10;
     std::unique_ptr<char[]> chunk(new char[kChunk]);
     const char* failure = nullptr;
@@ -250,12 +293,7 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
           message == "unexpected end of compressed data" ? message : "invalid deflate stream: " + message);
     if (out.size() > limit) return out;
   }
-  auto crc = uint32_t(::crc32(0, nullptr, 0));
-  for (size_t at = 0; at < out.size();) {
-    uInt take = uInt(std::min<size_t>(out.size() - at, 1u << 30));
-    crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(out.data() + at), take));
-    at += take;
-  }
+  const auto crc = uint32_t(libdeflate_crc32(0, out.data(), out.size()));
   if (crc != e.crc32) return XlsxError::zip("Invalid checksum");
   return out;
 }
