@@ -42,18 +42,18 @@ std::vector<SortKeyValue> sort_key_values(std::span<const SortKey> keys, uint32_
   return out;
 }
 
-std::vector<FarCorner> anchors_from_positions(std::span<const model::Anchor> anchors,
-                                              const model::Sheet& sheet) {
-  std::vector<FarCorner> out;
+std::vector<AnchorFarCorner> anchors_from_positions(std::span<const model::Anchor> anchors,
+                                                    const model::Sheet& sheet) {
+  std::vector<AnchorFarCorner> out;
   out.reserve(anchors.size());
   for (const model::Anchor& a : anchors) {
     const double x = model::column_left(sheet, a.cell.col) + double(a.dx) + non_negative(a.width);
     const double y = model::row_top(sheet, a.cell.row) + double(a.dy) + non_negative(a.height);
-    FarCorner corner;
-    corner.col = model::line_at_offset(x, sheet.default_col_width, *sheet.cols, kSheetColumns);
-    corner.row = model::line_at_offset(y, sheet.default_row_height, *sheet.rows, kSheetRows);
-    corner.dx = float(x - model::column_left(sheet, corner.col));
-    corner.dy = float(y - model::row_top(sheet, corner.row));
+    AnchorFarCorner corner;
+    corner.cell.col = model::line_at_offset(x, sheet.default_col_width, *sheet.cols, kSheetColumns);
+    corner.cell.row = model::line_at_offset(y, sheet.default_row_height, *sheet.rows, kSheetRows);
+    corner.dx = float(x - model::column_left(sheet, corner.cell.col));
+    corner.dy = float(y - model::row_top(sheet, corner.cell.row));
     out.push_back(corner);
   }
   return out;

@@ -11,6 +11,7 @@
 
 #include "core/cell_ref.h"
 #include "core/value.h"
+#include "engine/anchor_shift.h"
 #include "model/drawing.h"
 
 namespace model {
@@ -43,19 +44,11 @@ std::vector<SortKeyValue> sort_key_values(std::span<const SortKey> keys, uint32_
                                           const model::Sheet& sheet, const model::StyleTable& styles,
                                           const model::Theme& theme);
 
-// The cell holding an object's bottom-right corner and the offsets of the
-// corner within it, in points.
-struct FarCorner {
-  uint32_t col = 0;
-  uint32_t row = 0;
-  float dx = 0;
-  float dy = 0;
-  friend bool operator==(const FarCorner&, const FarCorner&) = default;
-};
-
-// Per anchor, its far corner on the sheet. A negative or NaN width or
-// height counts as 0; a corner past the sheet lies in its last column or row.
-std::vector<FarCorner> anchors_from_positions(std::span<const model::Anchor> anchors,
-                                              const model::Sheet& sheet);
+// Per anchor, the cell holding its bottom-right corner and the corner's
+// offsets in it, in points, formed as 32-bit floats. A negative or NaN width
+// or height counts as 0; a corner past the sheet lies in its last column or
+// row.
+std::vector<AnchorFarCorner> anchors_from_positions(std::span<const model::Anchor> anchors,
+                                                    const model::Sheet& sheet);
 
 }  // namespace engine

@@ -98,7 +98,8 @@ TEST(SortRoutines, FarCornersOfAnchors) {
   model::Sheet sheet = model::sheet_new("S");
   struct Case {
     model::Anchor anchor;
-    engine::FarCorner want;
+    core::CellRef cell;
+    double dx, dy;
   };
   model::Anchor at_b2;
   at_b2.cell = at("B2");
@@ -113,16 +114,18 @@ TEST(SortRoutines, FarCornersOfAnchors) {
   beyond.cell = core::CellRef{0, 16'383};
   beyond.width = 1e6f;
   for (const Case& c : std::initializer_list<Case>{
-           {at_b2, {1, 1, 0, 0}},
-           {negative, {1, 1, 0, 0}},
-           {inside, {2, 1, 10, 5}},
+           {at_b2, at("B2"), 0, 0},
+           {negative, at("B2"), 0, 0},
+           {inside, at("C2"), 10, 5},
        }) {
     auto got = engine::anchors_from_positions(std::span(&c.anchor, 1), sheet);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0], c.want) << got[0].col << "," << got[0].row << " " << got[0].dx << "," << got[0].dy;
+    EXPECT_EQ(got[0].cell, c.cell);
+    EXPECT_EQ(got[0].dx, c.dx);
+    EXPECT_EQ(got[0].dy, c.dy);
   }
   auto far = engine::anchors_from_positions(std::span(&beyond, 1), sheet);
-  EXPECT_EQ(far[0].col, 16'383u);
+  EXPECT_EQ(far[0].cell.col, 16'383u);
   EXPECT_GT(far[0].dx, 0);
 }
 
