@@ -358,7 +358,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
     "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "file.exportPdf", "file.print",
-    "file.printPreview", "pageLayout.pageSetup", "cell.get",
+    "file.printPreview", "pageLayout.pageSetup",
 };
 // clang-format on
 

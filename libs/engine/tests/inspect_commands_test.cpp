@@ -58,6 +58,16 @@ TEST(SheetRead, ChoosesAndCutsTheBlock) {
   }
 }
 
+TEST(SheetRead, SheetFromPrefixOrParameter) {
+  model::Workbook wb = two_sheets();
+  put(wb, 1, "B2", number(5));
+  Engine engine = engine_with(std::move(wb));
+  const json expected = {{"range", "B2"}, {"sheet", "Sheet2"}, {"values", json::parse("[[5.0]]")}};
+  EXPECT_EQ(run(engine, "sheet.read", {{"range", "'Sheet2'!B2"}}), expected);
+  EXPECT_EQ(run(engine, "sheet.read", {{"sheet", 1}}), expected);
+  EXPECT_EQ(run(engine, "sheet.read", {{"sheet", "SHEET2"}, {"range", "B2"}}), expected);
+}
+
 TEST(SheetRead, EmptySheetWithoutRangeAnswersNull) {
   Engine engine = engine_with(model::new_workbook_model());
   EXPECT_EQ(run(engine, "sheet.read", json::object()), (json{{"range", nullptr}, {"values", json::array()}}));
@@ -256,14 +266,14 @@ TEST(AppCommands, SearchesIdsAndLabels) {
 
 TEST(Inspect, NeedAnOpenDocumentAndChangeNothing) {
   Engine empty = engine_new();
-  for (const char* id : {"document.inspect", "sheet.read", "selection.stats", "history.list"}) {
+  for (const char* id : {"document.inspect", "sheet.read", "cell.get", "selection.stats", "history.list"}) {
     EXPECT_EQ(run_error(empty, id, json::object()),
               std::string("command `") + id + "` is not available right now: no workbook open");
   }
   Engine engine = engine_with(model::new_workbook_model());
   const WorkbookPtr before = engine.documents[0].workbook;
   for (const char* id :
-       {"document.inspect", "sheet.read", "selection.stats", "history.list", "app.commands"}) {
+       {"document.inspect", "sheet.read", "cell.get", "selection.stats", "history.list", "app.commands"}) {
     run(engine, id, json::object());
   }
   EXPECT_EQ(engine.documents[0].workbook, before);

@@ -13,8 +13,11 @@ namespace engine {
 namespace {
 
 constexpr HandlerBinding kBindings[] = {
-    {"document.inspect", cmd_document_inspect}, {"sheet.read", cmd_sheet_read},
-    {"selection.stats", cmd_selection_stats},   {"history.list", cmd_history_list},
+    {"document.inspect", cmd_document_inspect},
+    {"sheet.read", cmd_sheet_read},
+    {"cell.get", cmd_cell_get},
+    {"selection.stats", cmd_selection_stats},
+    {"history.list", cmd_history_list},
     {"app.commands", cmd_app_commands},
 };
 
