@@ -1,0 +1,112 @@
+#include "xlsx/auto_filter_writer.h"
+
+#include <variant>
+
+#include "core/ascii.h"
+#include "xlsx/icon_set_names.h"
+#include "xlsx/styles_writer.h"
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+namespace {
+
+using model::FilterCriterion;
+
+// Empty for equality, which is what a missing operator means.
+std::string_view custom_operator_attr(std::string_view op) {
+  op = core::trim_ascii(op);
+  if (op == "<=") return " operator=\"lessThanOrEqual\"";
+  if (op == "<>") return " operator=\"notEqual\"";
+  if (op == ">=") return " operator=\"greaterThanOrEqual\"";
+  if (op == "<") return " operator=\"lessThan\"";
+  if (op == ">") return " operator=\"greaterThan\"";
+  return {};
+}
+
+void append_custom_filter(std::string& out, const FilterCriterion::Comparison& condition) {
+  out += "<customFilter";
+  out += custom_operator_attr(condition.first);
+  out += " val=\"";
+  append_xml_escaped_attr(out, condition.second);
+  out += "\"/>";
+}
+
+void append_color_filter(std::string& out, uint32_t dxf_id, bool font_color) {
+  out += "<colorFilter dxfId=\"";
+  out += std::to_string(dxf_id);
+  out += font_color ? "\" cellColor=\"0\"/>" : "\"/>";
+}
+
+void append_criterion(std::string& out, const FilterCriterion& criterion, std::vector<model::Style>& dxfs) {
+  std::visit(
+      [&](const auto& c) {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, FilterCriterion::Values>) {
+          out += c.blanks ? "<filters blank=\"1\">" : "<filters>";
+          for (const std::string& value : c.values) {
+            out += "<filter val=\"";
+            append_xml_escaped_attr(out, value);
+            out += "\"/>";
+          }
+          out += "</filters>";
+        } else if constexpr (std::is_same_v<T, FilterCriterion::Custom>) {
+          out += c.and_ ? "<customFilters and=\"1\">" : "<customFilters>";
+          append_custom_filter(out, c.a);
+          if (c.b) append_custom_filter(out, *c.b);
+          out += "</customFilters>";
+        } else if constexpr (std::is_same_v<T, FilterCriterion::Top10>) {
+          out += "<top10";
+          if (c.bottom) out += " top=\"0\"";
+          if (c.percent) out += " percent=\"1\"";
+          out += " val=\"";
+          out += std::to_string(c.count);
+          out += "\"/>";
+        } else if constexpr (std::is_same_v<T, FilterCriterion::AboveAverage>) {
+          out +=
+              c.above ? "<dynamicFilter type=\"aboveAverage\"/>" : "<dynamicFilter type=\"belowAverage\"/>";
+        } else if constexpr (std::is_same_v<T, FilterCriterion::FillColor>) {
+          model::Style style = model::style_default();
+          style.fill.pattern = model::PatternType::Solid;
+          style.fill.fg = c.color;
+          append_color_filter(out, intern_dxf(dxfs, style), false);
+        } else if constexpr (std::is_same_v<T, FilterCriterion::FontColor>) {
+          model::Style style = model::style_default();
+          style.font.color = c.color;
+          append_color_filter(out, intern_dxf(dxfs, style), true);
+        } else {
+          static_assert(std::is_same_v<T, FilterCriterion::Icon>);
+          out += "<iconFilter iconSet=\"";
+          out += valid_icon_set_name(c.set);
+          out += '"';
+          if (c.id) {
+            out += " iconId=\"";
+            out += std::to_string(*c.id);
+            out += '"';
+          }
+          out += "/>";
+        }
+      },
+      criterion.form);
+}
+
+}  // namespace
+
+std::string write_auto_filter(const core::RangeRef& range, std::span<const model::ColumnFilter> criteria,
+                              std::vector<model::Style>& dxfs) {
+  std::string out = "<autoFilter ref=\"";
+  out += core::range_ref_text(range);
+  if (criteria.empty()) return out += "\"/>";
+  out += "\">";
+  for (const auto& [column, criterion] : criteria) {
+    out += "<filterColumn colId=\"";
+    out += std::to_string(column);
+    out += "\">";
+    append_criterion(out, criterion, dxfs);
+    out += "</filterColumn>";
+  }
+  out += "</autoFilter>";
+  return out;
+}
+
+}  // namespace xlsx
