@@ -60,8 +60,10 @@ struct CfValueKind {
 // Extended data-bar settings of a workbook file, kept to be written back.
 struct DataBarExt {
   using Attr = std::pair<std::string, std::string>;  // (name, value)
+  // (local element name, its attributes), one per child element such as "fillColor"
+  using Element = std::pair<std::string, std::vector<Attr>>;
   std::vector<Attr> attrs;
-  std::vector<std::vector<Attr>> colors;  // one attribute list per colour element
+  std::vector<Element> colors;
   friend bool operator==(const DataBarExt&, const DataBarExt&) = default;
 };
 
