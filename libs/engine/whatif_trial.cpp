@@ -19,13 +19,25 @@ std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<
   model::Workbook trial = clone_workbook(scratch.workbook);
   std::vector<model::CellKey> changed;
   changed.reserve(inputs.size());
+  bool replaces_formula = false;
   for (const TrialInput& input : inputs) {
-    model::Sheet* sheet = model::sheet_mut(trial, input.cell.sheet);
-    if (!sheet) continue;
-    model::set_cell_value(*sheet, input.cell.row, input.cell.col, input.value);
+    const model::Sheet* before = model::sheet_at(scratch.workbook, input.cell.sheet);
+    if (!before) continue;
+    const model::CellView old = model::find_cell(before->cells, input.cell.row, input.cell.col);
+    replaces_formula = replaces_formula || (old && old.has_formula());
+    model::set_cell_value(*model::sheet_mut(trial, input.cell.sheet), input.cell.row, input.cell.col,
+                          input.value);
     changed.push_back(input.cell);
   }
-  calc::recalc_changed(scratch.calc, trial, changed);
+  if (replaces_formula) {
+    // The recalculation forgets the replaced formula's precedents; the next
+    // trial starts from the scratch's workbook, where the formula is still
+    // there, so this trial must not leave its index behind.
+    calc::CalcState state = scratch.calc;
+    calc::recalc_changed(state, trial, changed);
+  } else {
+    calc::recalc_changed(scratch.calc, trial, changed);
+  }
   std::vector<core::Value> values;
   values.reserve(outputs.size());
   for (const model::CellKey& out : outputs) {

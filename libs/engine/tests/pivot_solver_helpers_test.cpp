@@ -305,4 +305,18 @@ TEST(EvaluateWithInputs, SkipsInputsOffTheWorkbookAndLaterInputsWin) {
             (std::vector<core::Value>{core::Value::number(160), core::Value::number(6)}));
 }
 
+TEST(ScenarioResultValues, OverwrittenFormulaRecalculatesInLaterScenarios) {
+  engine::Document doc = what_if_document(model::CalcMode::Automatic);
+  engine::WhatIfScratch scratch = engine::whatif_scratch(doc);
+  const std::vector<engine::ScenarioInputs> scenarios = {
+      {{at("B1"), core::Value::number(5)}},  // a constant in place of B1's formula
+      {{at("A1"), core::Value::number(3)}},
+  };
+  const std::vector<model::CellKey> results = {{0, 0, 1}, {0, 0, 2}};
+  const auto values = engine::scenario_result_values(scratch, 0, scenarios, results);
+  using V = std::vector<core::Value>;
+  EXPECT_EQ(values[0], (V{core::Value::number(5), core::Value::number(6)}));
+  EXPECT_EQ(values[1], (V{core::Value::number(30), core::Value::number(31)}));
+}
+
 }  // namespace
