@@ -1,8 +1,10 @@
 #include "engine/chart_helpers.h"
 
 #include <algorithm>
+#include <utility>
 #include <variant>
 
+#include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -24,13 +26,18 @@ void append_absolute_cell(std::string& out, uint32_t col, uint32_t row_number) {
   out += std::to_string(row_number);
 }
 
-// The row segment already cut to the used range.
-std::optional<double> first_number_in_segment(const model::Sheet& sheet, uint32_t row, uint32_t from,
-                                              uint32_t to) {
-  for (uint32_t col = from; col <= to; ++col) {
-    const core::Value* value = model::value_ref_at(sheet, row, col);
-    if (value && value->is_number()) return value->as_number();
-    if (col == to) break;
+// A number spilled into the rectangle at a position whose stored cell (if
+// any) shows nothing of its own; the first such in row-major order.
+std::optional<std::pair<core::CellRef, double>> first_spilled_number(const model::Sheet& sheet,
+                                                                     const core::RangeRef& rect) {
+  const model::SpilledValues& spilled = *sheet.spilled_values;
+  for (auto it = spilled.lower_bound(rect.start); it != spilled.end() && it->first.row <= rect.end.row;
+       ++it) {
+    const core::CellRef cell = it->first;
+    if (cell.col < rect.start.col || cell.col > rect.end.col || !it->second.is_number()) continue;
+    const model::CellView stored = model::find_cell(sheet.cells, cell.row, cell.col);
+    if (stored && (!stored.value().is_empty() || stored.has_formula())) continue;
+    return std::make_pair(cell, it->second.as_number());
   }
   return std::nullopt;
 }
@@ -61,28 +68,26 @@ std::string trend_kind_label(const model::TrendKind& kind) {
 }
 
 std::optional<double> first_number_in_rect(const model::Sheet& sheet, const core::RangeRef& rect) {
-  // Nothing is stored or spilled outside the used range, so a whole-column
-  // rectangle costs only the cells in use.
-  const std::optional<core::RangeRef> used = model::used_range(sheet);
-  if (!used) return std::nullopt;
-  const std::optional<core::RangeRef> area = core::range_intersection(rect, *used);
-  if (!area) return std::nullopt;
-  for (uint32_t row = area->start.row;; ++row) {
-    if (auto number = first_number_in_segment(sheet, row, area->start.col, area->end.col)) return number;
-    if (row == area->end.row) break;
+  // Stored cells and spilled values are both kept in row-major order: the
+  // answer is the earlier of the first number of each.
+  std::optional<std::pair<core::CellRef, double>> stored;
+  for (const model::CellEntry& entry : model::cells_in_range(sheet.cells, rect)) {
+    if (entry.cell.value().is_number()) {
+      stored = std::make_pair(core::CellRef{entry.row, entry.col}, entry.cell.value().as_number());
+      break;
+    }
   }
+  const std::optional<std::pair<core::CellRef, double>> spilled = first_spilled_number(sheet, rect);
+  if (stored && spilled) return spilled->first < stored->first ? spilled->second : stored->second;
+  if (stored) return stored->second;
+  if (spilled) return spilled->second;
   return std::nullopt;
 }
 
 std::optional<double> first_number_in_row(const model::Sheet& sheet, uint32_t row, uint32_t first_col,
                                           uint32_t last_col) {
   if (first_col > last_col) return std::nullopt;
-  const std::optional<core::RangeRef> used = model::used_range(sheet);
-  if (!used || row < used->start.row || row > used->end.row) return std::nullopt;
-  const uint32_t from = std::max(first_col, used->start.col);
-  const uint32_t to = std::min(last_col, used->end.col);
-  if (from > to) return std::nullopt;
-  return first_number_in_segment(sheet, row, from, to);
+  return first_number_in_rect(sheet, core::RangeRef{{row, first_col}, {row, last_col}});
 }
 
 std::vector<model::Series> forecast_chart_series(std::string_view sheet_text, uint32_t last_row,

@@ -169,6 +169,12 @@ TEST(FirstNumber, SkipsEverythingButNumbers) {
   EXPECT_EQ(engine::first_number_in_rect(model::sheet_new("Empty"), rr("A1:C3")), std::nullopt);
 }
 
+model::Cell empty_formula_cell() {
+  auto formula = std::make_shared<model::Formula>();
+  formula->text = "SEQUENCE(2)";
+  return model::Cell{core::Value(), formula, 0};
+}
+
 TEST(FirstNumber, SpilledValuesCount) {
   model::Sheet sheet = model::sheet_new("S");
   put(sheet, "A1", core::Value::text("header"));
@@ -176,6 +182,19 @@ TEST(FirstNumber, SpilledValuesCount) {
   sheet.spill_anchors.mut()[at("B4")] = rr("B4:B5");
   EXPECT_EQ(engine::first_number_in_rect(sheet, rr("A1:B9")), 42);
   EXPECT_EQ(engine::first_number_in_row(sheet, 4, 0, 5), 42);
+
+  // Whichever comes first in row-major order wins, stored or spilled.
+  put(sheet, "C5", core::Value::number(9));
+  put(sheet, "A5", core::Value::number(8));
+  EXPECT_EQ(engine::first_number_in_rect(sheet, rr("A1:C9")), 8);
+  EXPECT_EQ(engine::first_number_in_rect(sheet, rr("B1:C9")), 42);
+  EXPECT_EQ(engine::first_number_in_rect(sheet, rr("C1:C9")), 9);
+  // A stored formula showing nothing hides the spill under it.
+  model::sheet_set_cell(sheet, 4, 1, empty_formula_cell());
+  EXPECT_EQ(engine::first_number_in_rect(sheet, rr("B1:C9")), 9);
+  // A style-only cell does not.
+  model::sheet_set_cell(sheet, 4, 1, model::Cell{core::Value(), nullptr, 3});
+  EXPECT_EQ(engine::first_number_in_rect(sheet, rr("B1:C9")), 42);
 }
 
 TEST(ForecastChartSeries, ColumnsFromDOnAreLinesOnAColumnChart) {
