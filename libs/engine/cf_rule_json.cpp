@@ -16,7 +16,7 @@ json attrs_json(const std::vector<model::DataBarExt::Attr>& attrs) {
 
 json data_bar_ext_json(const model::DataBarExt& ext) {
   json colors = json::array();
-  for (const auto& element : ext.colors) colors.push_back(attrs_json(element));
+  for (const auto& [name, attrs] : ext.colors) colors.push_back(json::array({name, attrs_json(attrs)}));
   return json{{"attrs", attrs_json(ext.attrs)}, {"colors", std::move(colors)}};
 }
 
