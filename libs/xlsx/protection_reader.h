@@ -1,0 +1,26 @@
+#pragma once
+
+// The password attributes of "sheetProtection", "protectedRange" and
+// "workbookProtection": an iterated salted hash, or the 16-bit legacy
+// verifier written as four hexadecimal digits.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/protection.h"
+
+namespace xlsx {
+
+struct XmlElement;
+
+// "algorithmName" with the prefix "workbook" is "workbookAlgorithmName"; an
+// empty prefix leaves the base name.
+std::string protection_attr_name(std::string_view prefix, std::string_view base);
+
+// None when the element carries no password attribute. An unreadable legacy
+// password still gives a (blank) iterated hash, so the protection keeps a
+// password entry rather than silently opening up.
+std::optional<model::PasswordHash> read_protection(const XmlElement& element, std::string_view prefix);
+
+}  // namespace xlsx

@@ -1,0 +1,101 @@
+#include "xlsx/hyperlinks_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "model/sheet.h"
+#include "xlsx/notices.h"
+#include "xlsx/package.h"
+#include "xlsx/xml/xml_reader.h"
+
+namespace {
+
+using model::Hyperlink;
+
+xlsx::XmlElement parse(const std::string& xml) {
+  auto root = xlsx::parse_xml(xml);
+  EXPECT_TRUE(root) << xml;
+  return root ? std::move(root).value() : xlsx::XmlElement{};
+}
+
+const std::vector<xlsx::Relationship> kRels = {
+    {"rId1", "hyperlink", "https://example.com/page", true},
+    {"rId2", "hyperlink", "", true},
+    {"rId3", "hyperlink", "mailto:someone@example.com", true},
+};
+
+struct Read {
+  model::Sheet sheet = model::sheet_new("Data");
+  xlsx::NoticeList notices;
+};
+
+void read(Read& r, const std::string& body) {
+  auto e = parse("<hyperlinks xmlns:r=\"rel\">" + body + "</hyperlinks>");
+  xlsx::read_hyperlinks(e, kRels, "Data", r.sheet, r.notices);
+}
+
+TEST(ReadHyperlinks, TargetsOfEachForm) {
+  struct {
+    const char* element;
+    std::optional<Hyperlink> want;
+  } cases[] = {
+      {R"(<hyperlink ref="A1" r:id="rId1" location="Sheet2!A1"/>)",
+       Hyperlink{"https://example.com/page#Sheet2!A1", std::nullopt, true}},
+      {R"(<hyperlink ref="A1" r:id="rId3" tooltip="Write"/>)",
+       Hyperlink{"mailto:someone@example.com", "Write", true}},
+      {R"(<hyperlink ref="A1" location="#Sheet2!A1" tooltip=""/>)", Hyperlink{"Sheet2!A1", "", false}},
+      {R"(<hyperlink ref="A1" location="##Sheet2!B3"/>)", Hyperlink{"Sheet2!B3", std::nullopt, false}},
+      // An unknown relationship, or one with an empty target, counts as none.
+      {R"(<hyperlink ref="A1" r:id="rId9" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
+      {R"(<hyperlink ref="A1" r:id="rId2" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
+      {R"(<hyperlink ref="A1" location="###"/>)", std::nullopt},
+      {R"(<hyperlink ref="A1" r:id="rId9"/>)", std::nullopt},
+      {R"(<hyperlink ref="A1"/>)", std::nullopt},
+      {R"(<hyperlink ref="nowhere" r:id="rId1"/>)", std::nullopt},
+      {R"(<hyperlink r:id="rId1"/>)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Read r;
+    read(r, c.element);
+    if (!c.want) {
+      EXPECT_TRUE(r.sheet.hyperlinks.empty()) << c.element;
+      continue;
+    }
+    ASSERT_EQ(r.sheet.hyperlinks.size(), 1u) << c.element;
+    EXPECT_EQ(r.sheet.hyperlinks.begin()->first, (core::CellRef{0, 0})) << c.element;
+    EXPECT_EQ(r.sheet.hyperlinks.begin()->second, *c.want) << c.element;
+    EXPECT_EQ(r.notices.size(), 0u);
+  }
+}
+
+TEST(ReadHyperlinks, RangeGivesOneEntryPerCellAndLaterWins) {
+  Read r;
+  read(r, R"(<hyperlink ref="B1:A2" location="Top" tooltip="go"/><hyperlink ref="B2" location="Other"/>)");
+  ASSERT_EQ(r.sheet.hyperlinks.size(), 4u);
+  Hyperlink top{"Top", "go", false};
+  EXPECT_EQ(r.sheet.hyperlinks.at({0, 0}), top);
+  EXPECT_EQ(r.sheet.hyperlinks.at({0, 1}), top);
+  EXPECT_EQ(r.sheet.hyperlinks.at({1, 0}), top);
+  EXPECT_EQ(r.sheet.hyperlinks.at({1, 1}), (Hyperlink{"Other", std::nullopt, false}));
+}
+
+TEST(ReadHyperlinks, WholeColumnStopsAtTheCapAndDropsTheRest) {
+  Read r;
+  read(r, R"(<hyperlink ref="A:A" location="Top"/><hyperlink ref="C1" location="Lost"/>)");
+  EXPECT_EQ(r.sheet.hyperlinks.size(), xlsx::kMaxHyperlinkCells);
+  EXPECT_TRUE(r.sheet.hyperlinks.count({9999, 0}));
+  EXPECT_FALSE(r.sheet.hyperlinks.count({10000, 0}));
+  EXPECT_FALSE(r.sheet.hyperlinks.count({0, 2}));
+  ASSERT_EQ(r.notices.size(), 1u);
+  EXPECT_EQ(r.notices.texts()[0], "sheet \"Data\": hyperlinks past the first 10000 cells were dropped");
+}
+
+TEST(ReadHyperlinks, CapCountsCellsOverTheWholeElement) {
+  Read r;
+  read(r, R"(<hyperlink ref="A1:A9999" location="x"/><hyperlink ref="B1:B2" location="y"/>)");
+  EXPECT_EQ(r.sheet.hyperlinks.size(), 10000u);
+  EXPECT_TRUE(r.sheet.hyperlinks.count({0, 1}));
+  EXPECT_FALSE(r.sheet.hyperlinks.count({1, 1}));
+  EXPECT_EQ(r.notices.size(), 1u);
+}
+
+}  // namespace

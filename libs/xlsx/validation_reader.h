@@ -1,0 +1,18 @@
+#pragma once
+
+// One "dataValidation" element, in the main worksheet form or the extension
+// form (whose ranges and formulas sit in child elements), as a model
+// Validation.
+
+#include <optional>
+
+#include "model/rules.h"
+
+namespace xlsx {
+
+struct XmlElement;
+
+// None when the element names no readable range.
+std::optional<model::Validation> read_data_validations(const XmlElement& element);
+
+}  // namespace xlsx
