@@ -22,16 +22,17 @@ using model::CfValueKind;
 constexpr std::string_view kExtensionsSkipped = "some Doded 2010 conditional format extensions were skipped";
 
 CfValueKind cfvo_from(const XmlElement& cfvo, std::optional<std::string_view> val) {
-  std::optional<double> number = val ? parse_xml_f64(*val) : std::nullopt;
   auto type = attr(cfvo, "type");
   auto formula = [&] { return CfValueKind{CfValueKind::Formula{formula_from_ooxml(val.value_or(""))}}; };
   if (type == "min" || type == "autoMin") return CfValueKind{CfValueKind::Min{}};
   if (type == "max" || type == "autoMax") return CfValueKind{CfValueKind::Max{}};
   if (type == "formula") return formula();
+  std::optional<double> number = val ? parse_xml_f64(*val) : std::nullopt;
   if (!number) return formula();
-  if (type == "percent") return CfValueKind{CfValueKind::Percent{*number}};
-  if (type == "percentile") return CfValueKind{CfValueKind::Percentile{*number}};
-  return CfValueKind{CfValueKind::Number{*number}};
+  const double value = *number;
+  if (type == "percent") return CfValueKind{CfValueKind::Percent{value}};
+  if (type == "percentile") return CfValueKind{CfValueKind::Percentile{value}};
+  return CfValueKind{CfValueKind::Number{value}};
 }
 
 // The extension elements write a threshold's value as an "f" child.

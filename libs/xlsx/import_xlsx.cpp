@@ -13,6 +13,7 @@
 #include "xlsx/import_names.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/package.h"
+#include "xlsx/protection_reader.h"
 #include "xlsx/shared_strings.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
@@ -106,6 +107,7 @@ void read_workbook_settings(ImportContext& context, const XmlElement& workbook, 
     full_calc_on_load = read_calc_settings(*calc, wb.calc);
   if (const XmlElement* protection = child(workbook, "workbookProtection")) {
     wb.protected_structure = attr_bool_or(*protection, "lockStructure", false);
+    if (wb.protected_structure) wb.structure_password = read_protection(*protection, "workbook");
   }
 }
 

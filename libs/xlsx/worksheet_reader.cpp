@@ -12,6 +12,7 @@
 #include "xlsx/package.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/styles_reader.h"
+#include "xlsx/worksheet_features.h"
 #include "xlsx/worksheet_layout.h"
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
@@ -50,6 +51,10 @@ XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
     read_cols(element, walk.ctx.xf_map, walk.sheet, walk.column_spans);
   } else if (name == "mergeCells") {
     read_merge_cells(element, walk.sheet);
+  } else {
+    WorksheetFeatureScope scope{walk.ctx,  walk.sheet,      walk.relationships,
+                                walk.root, walk.sheet_name, walk.fit_to_page};
+    if (auto handled = read_worksheet_feature(scope, element); !handled) return std::move(handled).error();
   }
   return {};
 }
@@ -96,6 +101,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
   // Rows were read before "sheetFormatPr" was applied; judge their heights
   // against the sheet's own default now.
   settle_row_heights(sheet);
+  if (auto st = read_worksheet_comments(ctx, *relationships, sheet); !st) return std::move(st).error();
   return sheet;
 }
 
