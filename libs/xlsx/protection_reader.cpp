@@ -1,5 +1,6 @@
 #include "xlsx/protection_reader.h"
 
+#include "xlsx/protection_writer.h"
 #include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
@@ -27,20 +28,6 @@ std::optional<uint16_t> parse_hex_u16(std::string_view text) {
 }
 
 }  // namespace
-
-std::string protection_attr_name(std::string_view prefix, std::string_view base) {
-  if (prefix.empty()) return std::string(base);
-  std::string name;
-  name.reserve(prefix.size() + base.size());
-  name.append(prefix);
-  if (!base.empty()) {
-    char first = base[0];
-    if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
-    name.push_back(first);
-    name.append(base.substr(1));
-  }
-  return name;
-}
 
 std::optional<model::PasswordHash> read_protection(const XmlElement& element, std::string_view prefix) {
   auto algorithm = attr(element, protection_attr_name(prefix, "algorithmName"));

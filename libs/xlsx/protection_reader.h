@@ -14,10 +14,8 @@ namespace xlsx {
 
 struct XmlElement;
 
-// "algorithmName" with the prefix "workbook" is "workbookAlgorithmName"; an
-// empty prefix leaves the base name.
-std::string protection_attr_name(std::string_view prefix, std::string_view base);
-
+// Attribute names are those of protection_attr_name (protection_writer.h):
+// with the prefix "workbook", "algorithmName" is "workbookAlgorithmName".
 // None when the element carries no password attribute. An unreadable legacy
 // password still gives a (blank) iterated hash, so the protection keeps a
 // password entry rather than silently opening up.

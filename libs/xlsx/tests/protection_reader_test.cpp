@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "xlsx/protection_writer.h"
 #include "xlsx/sqref.h"
 #include "xlsx/xml/xml_reader.h"
 
