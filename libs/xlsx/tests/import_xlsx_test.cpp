@@ -154,6 +154,9 @@ TEST(ImportXlsx, WorkbookSettingsAndProtection) {
   auto p = imported(spec);
   EXPECT_EQ(p.workbook.date_system, core::DateSystem::D1904);
   EXPECT_TRUE(p.workbook.protected_structure);
+  ASSERT_TRUE(p.workbook.structure_password);
+  ASSERT_TRUE(p.workbook.structure_password->legacy());
+  EXPECT_EQ(p.workbook.structure_password->legacy()->hash, 0xCC3D);
 
   wb.replace(wb.find("lockStructure=\"1\""), 17, "lockStructure=\"0\"");
   spec.set("xl/workbook.xml", wb);
