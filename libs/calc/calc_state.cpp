@@ -50,6 +50,7 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
     }
   }
   bulk_load_dependency_index(state.index, std::move(records), std::move(areas));
+  state.programs.clear();
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 

@@ -12,6 +12,7 @@
 #include "calc/dependency_index.h"
 #include "calc/eval_types.h"
 #include "calc/names_fingerprint.h"
+#include "calc/program_cache.h"
 
 namespace model {
 struct Workbook;
@@ -40,13 +41,15 @@ struct CalcState {
   std::vector<CellKey> unsettled_cells;
   // compute_names_fingerprint at the last rebuild or names check.
   uint64_t names_fingerprint = 0;
+  // The compiled programs of the formulas computed so far.
+  ProgramCache programs;
 };
 
 CalcState new_calc_state();
 
 // Empties the index and builds it again from every formula of the workbook
 // (a formula whose text does not parse is left out), then stores the names
-// fingerprint. The other fields are kept.
+// fingerprint. Compiled programs are dropped; the other fields are kept.
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb);
 
 }  // namespace calc

@@ -80,6 +80,8 @@ EvalResult trim_result(EvalContext& context, const EvalResult& result, bool lead
 core::Value unary_operation(formula::UnaryOp op, const core::Value& value, bool date1904);
 core::Value binary_operation(formula::BinaryOp op, const core::Value& left, const core::Value& right,
                              bool date1904);
+// "+", "-", "*", "/" and "^" on two numbers, as binary_operation gives them.
+core::Value number_arithmetic(formula::BinaryOp op, double x, double y);
 
 // The longest text "&" may produce, in UTF-8 bytes.
 inline constexpr size_t kMaxConcatBytes = 131'068;

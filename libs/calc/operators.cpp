@@ -102,23 +102,7 @@ Value arithmetic(BinaryOp op, const Value& a, const Value& b, bool date1904) {
     if (!r) return Value::error(r.error());
     y = *r;
   }
-  switch (op) {
-    case BinaryOp::Add:
-      return finite_number(x + y);
-    case BinaryOp::Sub:
-      return finite_number(x - y);
-    case BinaryOp::Mul:
-      return finite_number(x * y);
-    case BinaryOp::Div:
-      if (y == 0) return Value::error(CellError::Div0);
-      return finite_number(x / y);
-    case BinaryOp::Pow:
-      if (x == 0 && y == 0) return Value::error(CellError::Num);
-      if (x == 0 && y < 0) return Value::error(CellError::Div0);
-      return finite_number(std::pow(x, y));
-    default:
-      return Value::error(CellError::Value);
-  }
+  return number_arithmetic(op, x, y);
 }
 
 Value scalar_rule(BinaryOp op, const Value& a, const Value& b, bool date1904) {
@@ -190,6 +174,26 @@ Value both_arrays(BinaryOp op, const core::Array& l, const core::Array& r, bool 
 }
 
 }  // namespace
+
+Value number_arithmetic(BinaryOp op, double x, double y) {
+  switch (op) {
+    case BinaryOp::Add:
+      return finite_number(x + y);
+    case BinaryOp::Sub:
+      return finite_number(x - y);
+    case BinaryOp::Mul:
+      return finite_number(x * y);
+    case BinaryOp::Div:
+      if (y == 0) return Value::error(CellError::Div0);
+      return finite_number(x / y);
+    case BinaryOp::Pow:
+      if (x == 0 && y == 0) return Value::error(CellError::Num);
+      if (x == 0 && y < 0) return Value::error(CellError::Div0);
+      return finite_number(std::pow(x, y));
+    default:
+      return Value::error(CellError::Value);
+  }
+}
 
 Value unary_operation(UnaryOp op, const Value& value, bool date1904) {
   if (!value.is_array()) return unary_scalar(op, value, date1904);

@@ -179,7 +179,10 @@ bool formulas_acyclic(const DependencyIndex& index) {
 
 RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
   std::vector<FreedArea> cleared;
-  for (const CellKey& k : changed) update_index_for(state, wb, k, cleared);
+  for (const CellKey& k : changed) {
+    state.programs.forget(k);
+    update_index_for(state, wb, k, cleared);
+  }
   compact_dependency_index(state.index);
 
   std::vector<CellKey> extra;

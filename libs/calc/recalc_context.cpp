@@ -5,6 +5,7 @@
 #include "calc/calc_context.h"
 #include "calc/dependency_index.h"
 #include "calc/evaluator.h"
+#include "calc/formula_program.h"
 #include "calc/spill.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -61,6 +62,7 @@ RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells,
       cells_(cells),
       rng_(random_state),
       now_(now),
+      date1904_(core::is_1904(wb.date_system)),
       state_(buffers.state),
       flags_(buffers.flags),
       results_(buffers.results),
@@ -87,11 +89,50 @@ uintptr_t RecalcContext::stack_used() const {
   return here < stack_base_ ? stack_base_ - here : here - stack_base_;
 }
 
-Value RecalcContext::stored_value(uint64_t sheet, uint32_t row, uint32_t col) const {
-  const model::Sheet* s = model::sheet_at(workbook_, sheet);
-  if (s == nullptr) return Value();
-  const Value* v = model::value_ref_at(*s, row, col);
+Value RecalcContext::stored_value(uint64_t sheet, uint32_t row, uint32_t col) {
+  const Value* v = stored_value_ref(sheet, row, col);
   return v != nullptr ? *v : Value();
+}
+
+// What model::value_ref_at gives, found through the cursor. The workbook does
+// not change during a round, so the sheet and band it holds stay valid.
+const Value* RecalcContext::stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col) {
+  StoredCursor& c = cursor_;
+  if (sheet != c.sheet) {
+    c = StoredCursor();
+    c.sheet = sheet;
+    c.sheet_ptr = model::sheet_at(workbook_, sheet);
+    c.any_spilled = c.sheet_ptr != nullptr && !c.sheet_ptr->spilled_values->empty();
+  }
+  if (c.sheet_ptr == nullptr) return nullptr;
+  const uint32_t band = model::band_of_row(row);
+  if (band != c.band) {
+    c.band = band;
+    c.band_ptr = c.sheet_ptr->cells.band(band);
+    c.row_index = 0;
+  }
+  if (const model::Band* b = c.band_ptr) {
+    const size_t rows = b->row_count();
+    size_t i = c.row_index;
+    if (i >= rows || b->row_at(i) != row) {
+      if (i + 1 < rows && b->row_at(i + 1) == row)
+        ++i;
+      else
+        i = b->find_row(row);
+    }
+    if (i < rows) {
+      c.row_index = i;
+      for (const model::CellSlot& slot : b->row_slots(i)) {
+        if (slot.col() < col) continue;
+        if (slot.col() == col && (!slot.value.is_empty() || slot.has_formula())) return &slot.value;
+        break;
+      }
+    }
+  }
+  if (!c.any_spilled) return nullptr;
+  const model::SpilledValues& spilled = *c.sheet_ptr->spilled_values;
+  auto it = spilled.find(CellRef{row, col});
+  return it != spilled.end() ? &it->second : nullptr;
 }
 
 // ---- Computing cells ------------------------------------------------------------
@@ -153,13 +194,17 @@ Value RecalcContext::run_formula(uint32_t slot) {
 
   const CellKey& key = cells_.key(slot);
   Value value;
-  {
+  if (const FormulaProgram* program = cells_.program(slot)) {
+    value = run_formula_program(
+        *program, key.row, key.col, date1904_,
+        [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); });
+  } else {
     EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
     EvalResult result = eval_expr(frame, cells_.tree(slot));
     --frame.depth;
     value = result_to_value(frame, std::move(result));
+    if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
   }
-  if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
 
   --depth_;
   if (iterative) eval_stack_.pop_back();
@@ -324,6 +369,10 @@ bool RecalcContext::sheet_has_round_spill(uint64_t sheet) const {
 }
 
 Value RecalcContext::context_cell_value(uint64_t sheet, uint32_t row, uint32_t col) {
+  return read_cell(sheet, row, col);
+}
+
+Value RecalcContext::read_cell(uint64_t sheet, uint32_t row, uint32_t col) {
   const uint32_t slot = cells_.find(sheet, row, col);
   if (slot != kNoSlot) return eval_slot(slot);
   if (!spills_.empty()) {

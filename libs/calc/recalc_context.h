@@ -28,7 +28,9 @@
 
 namespace model {
 struct Workbook;
-}
+struct Sheet;
+class Band;
+}  // namespace model
 
 namespace calc {
 
@@ -118,7 +120,10 @@ class RecalcContext final : public EvalContext {
   core::Value run_formula(uint32_t slot);
   core::Value reenter(uint32_t slot);
   core::Value finish(uint32_t slot, core::Value value);
-  core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col) const;
+  core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col);
+  const core::Value* stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col);
+  // The value a formula of the round reads at the position.
+  core::Value read_cell(uint64_t sheet, uint32_t row, uint32_t col);
   // The element a spill of this round places at the position, if any.
   const core::Value* round_spilled_value(uint64_t sheet, uint32_t row, uint32_t col);
   bool sheet_has_round_spill(uint64_t sheet) const;
@@ -131,6 +136,19 @@ class RecalcContext final : public EvalContext {
   uint64_t& rng_;
   double now_;
   const DependencyIndex* index_ = nullptr;
+  bool date1904_ = false;
+
+  // Where the last stored value was read: reads down a column find their
+  // band, and their row in it, without a search.
+  struct StoredCursor {
+    uint64_t sheet = UINT64_MAX;
+    const model::Sheet* sheet_ptr = nullptr;
+    bool any_spilled = false;
+    uint32_t band = UINT32_MAX;
+    const model::Band* band_ptr = nullptr;
+    size_t row_index = 0;
+  };
+  StoredCursor cursor_;
 
   RecalcBuffers own_buffers_;
   LargeVector<uint8_t>& state_;

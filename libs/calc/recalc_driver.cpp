@@ -127,10 +127,12 @@ void compute_round(RecalcContext& context) {
   const RoundCells& cells = context.cells();
   const uint32_t n = cells.size();
   constexpr uint32_t kAhead = 24;
+  // Cells with programs read no tree.
+  const auto has_tree = [&](uint32_t slot) { return slot < n && cells.program(slot) == nullptr; };
   for (uint32_t slot = 0; slot < n; ++slot) {
-    if (slot + kAhead < n) prefetch_node(&cells.tree(slot + kAhead));
-    if (slot + kAhead / 2 < n) prefetch_operands(cells.tree(slot + kAhead / 2));
-    if (slot + kAhead / 4 < n) prefetch_grand_operands(cells.tree(slot + kAhead / 4));
+    if (has_tree(slot + kAhead)) prefetch_node(&cells.tree(slot + kAhead));
+    if (has_tree(slot + kAhead / 2)) prefetch_operands(cells.tree(slot + kAhead / 2));
+    if (has_tree(slot + kAhead / 4)) prefetch_grand_operands(cells.tree(slot + kAhead / 4));
     context.compute(slot);
   }
 }
@@ -187,7 +189,7 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
   for (uint32_t round = 0; round < kMaxRecalcRounds; ++round) {
     if (seeds.empty()) break;
     sort_unique_cell_keys(seeds);
-    cells.assign(wb, seeds);
+    cells.assign(wb, seeds, &state.programs);
     workspace.note_round_size(cells.size());
     const double now = round_now(state);
     uint64_t random_state = state.rng_state;

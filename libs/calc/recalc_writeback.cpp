@@ -61,18 +61,78 @@ bool shows_spill_error(const model::Sheet& sheet, uint32_t row, uint32_t col) {
   return v != nullptr && v->is_error() && v->as_error() == core::CellError::Spill;
 }
 
+// Writes the round's values in key order. A band is read where it is and
+// made private (with its sheet) only when one of its cells really changes,
+// so that a recalculation that changes nothing shares every band still; the
+// row found last is tried first.
+class ValueWriter {
+ public:
+  explicit ValueWriter(model::Workbook& wb) : wb_(wb) {}
+
+  void write(const CellKey& key, const Value& v) {
+    if (key.sheet != sheet_) {
+      if (key.sheet >= wb_.sheets.size()) return;
+      sheet_ = key.sheet;
+      store_ = &wb_.sheets[key.sheet]->cells;
+      private_store_ = nullptr;
+      band_index_ = model::kNoBand;
+    }
+    const uint32_t band_index = model::band_of_row(key.row);
+    if (band_index != band_index_) {
+      band_index_ = band_index;
+      band_ = store_->band(band_index);
+      row_index_ = 0;
+    }
+    if (band_ == nullptr) return;
+    const size_t slot = find_slot(key.row, key.col);
+    if (slot == SIZE_MAX || same_cell_value(band_->slots()[slot].value, v)) return;
+    if (private_store_ == nullptr) {
+      private_store_ = &model::make_sheet_mut(wb_.sheets[key.sheet]).cells;
+      store_ = private_store_;
+    }
+    // Makes the band private; it is looked up again for the next cell.
+    if (model::CellMut cell = model::cell_mut(*private_store_, key.row, key.col)) cell.value() = v;
+    band_ = private_store_->band(band_index_);
+  }
+
+ private:
+  size_t find_slot(uint32_t row, uint32_t col) {
+    const size_t rows = band_->row_count();
+    size_t i = row_index_;
+    if (i >= rows || band_->row_at(i) != row) {
+      if (i + 1 < rows && band_->row_at(i + 1) == row)
+        ++i;
+      else
+        i = band_->find_row(row);
+    }
+    if (i >= rows) return SIZE_MAX;
+    row_index_ = i;
+    const size_t begin = band_->row_begin(i);
+    const model::CellSlot* slots = band_->slots();
+    for (size_t k = begin, end = band_->row_end(i); k < end; ++k) {
+      if (slots[k].col() < col) continue;
+      return slots[k].col() == col ? k : SIZE_MAX;
+    }
+    return SIZE_MAX;
+  }
+
+  model::Workbook& wb_;
+  uint64_t sheet_ = UINT64_MAX;
+  const model::CellStore* store_ = nullptr;
+  // The same store once its sheet is made private.
+  model::CellStore* private_store_ = nullptr;
+  uint32_t band_index_ = model::kNoBand;
+  const model::Band* band_ = nullptr;
+  size_t row_index_ = 0;
+};
+
 }  // namespace
 
 void write_back_values(model::Workbook& wb, const RecalcContext& context) {
   const RoundCells& cells = context.cells();
-  SheetWriter sheets(wb);
+  ValueWriter writer(wb);
   for (uint32_t slot = 0; slot < cells.size(); ++slot) {
-    if (!context.computed(slot)) continue;
-    const CellKey& key = cells.key(slot);
-    model::CellMut cell = model::cell_mut(sheets(key.sheet).cells, key.row, key.col);
-    if (!cell) continue;
-    const Value& v = context.result(slot);
-    if (!same_cell_value(cell.value(), v)) cell.value() = v;
+    if (context.computed(slot)) writer.write(cells.key(slot), context.result(slot));
   }
 }
 

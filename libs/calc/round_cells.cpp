@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/program_cache.h"
 #include "model/band.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
@@ -12,18 +13,23 @@ namespace {
 
 uint64_t row_col(uint32_t row, uint32_t col) { return uint64_t(row) << 32 | col; }
 
+constexpr uintptr_t kFormulaTag = 1;
+
 }  // namespace
 
-void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys) {
+void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys,
+                        ProgramCache* programs) {
   keys_.clear();
   row_cols_.clear();
   trees_.clear();
+  programs_.clear();
   arrays_.clear();
   parsed_.clear();
   sheets_.clear();
   keys_.reserve(sorted_keys.size());
   row_cols_.reserve(sorted_keys.size());
   trees_.reserve(sorted_keys.size());
+  if (programs != nullptr) programs_.reserve(sorted_keys.size());
   sheet_pos_.assign(wb.sheets.size(), -1);
 
   // Consecutive keys mostly share a band, so the band found last is tried
@@ -49,25 +55,36 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     if (band == nullptr) continue;
     const model::FormulaPtr* f = band->formula_at(k.row, k.col);
     if (f == nullptr || *f == nullptr) continue;
-    found_.push_back(FoundFormula{&k, f->get()});
+    found_.push_back(FoundFormula{&k, f});
   }
   constexpr size_t kAhead = 16;
+  // Records are brought in ahead only while cells keep their trees: a cell
+  // with a program never reads its record.
+  bool prefetch = true;
   for (size_t i = 0; i < found_.size(); ++i) {
-    if (i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula);
+    if (prefetch && i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula->get());
     const CellKey& k = *found_[i].key;
-    const model::Formula& formula = *found_[i].formula;
-    const formula::Expr* tree = formula.tree.get();
-    if (tree == nullptr) {
-      std::shared_ptr<const formula::Expr> parsed = model::formula_ast(formula);
-      if (!parsed) continue;
-      tree = parsed.get();
-      parsed_.push_back(std::move(parsed));
-    }
+    const model::FormulaPtr& formula_ptr = *found_[i].formula;
+    const FormulaProgram* program = programs != nullptr ? programs->find_or_compile(k, formula_ptr) : nullptr;
+    prefetch = program == nullptr;
     const uint32_t slot = uint32_t(keys_.size());
+    if (program != nullptr) {
+      trees_.push_back(reinterpret_cast<uintptr_t>(formula_ptr.get()) | kFormulaTag);
+    } else {
+      const model::Formula& formula = *formula_ptr;
+      const formula::Expr* tree = formula.tree.get();
+      if (tree == nullptr) {
+        std::shared_ptr<const formula::Expr> parsed = model::formula_ast(formula);
+        if (!parsed) continue;
+        tree = parsed.get();
+        parsed_.push_back(std::move(parsed));
+      }
+      trees_.push_back(reinterpret_cast<uintptr_t>(tree));
+      if (formula.array) arrays_.emplace_back(slot, *formula.array);
+    }
+    if (programs != nullptr) programs_.push_back(program);
     keys_.push_back(k);
     row_cols_.push_back(row_col(k.row, k.col));
-    trees_.push_back(tree);
-    if (formula.array) arrays_.emplace_back(slot, *formula.array);
     if (sheet_pos_[k.sheet] < 0) {
       sheet_pos_[k.sheet] = int32_t(sheets_.size());
       sheets_.emplace_back();
@@ -97,6 +114,13 @@ uint32_t RoundCells::find_in_band(const SheetCells& s, uint32_t row, uint32_t co
   const uint64_t want = row_col(row, col);
   const uint64_t* it = std::lower_bound(first, last, want);
   return it != last && *it == want ? uint32_t(it - row_cols_.data()) : kNoSlot;
+}
+
+const formula::Expr& RoundCells::tree(uint32_t slot) const {
+  const uintptr_t p = trees_[slot];
+  if ((p & kFormulaTag) == 0) return *reinterpret_cast<const formula::Expr*>(p);
+  // Cells get programs only from formulas with a tree.
+  return *reinterpret_cast<const model::Formula*>(p & ~kFormulaTag)->tree;
 }
 
 const core::RangeRef* RoundCells::array_area(uint32_t slot) const {

@@ -23,6 +23,9 @@ struct Formula;
 
 namespace calc {
 
+struct FormulaProgram;
+class ProgramCache;
+
 inline constexpr uint32_t kNoSlot = UINT32_MAX;
 
 class RoundCells {
@@ -32,13 +35,17 @@ class RoundCells {
   // is valid and whose cell holds a formula with a parsed tree. The workbook
   // must outlive this and keep those formulas.
   RoundCells(const model::Workbook& wb, std::span<const CellKey> sorted_keys) { assign(wb, sorted_keys); }
-  // The same, keeping the storage of an earlier round.
-  void assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys);
+  // The same, keeping the storage of an earlier round. With a cache, the
+  // cells whose formulas compile to programs get them (see program()).
+  void assign(const model::Workbook& wb, std::span<const CellKey> sorted_keys,
+              ProgramCache* programs = nullptr);
 
   uint32_t size() const { return uint32_t(keys_.size()); }
   const CellKey& key(uint32_t slot) const { return keys_[slot]; }
   const LargeVector<CellKey>& keys() const { return keys_; }
-  const formula::Expr& tree(uint32_t slot) const { return *trees_[slot]; }
+  const formula::Expr& tree(uint32_t slot) const;
+  // The compiled program of the slot's formula; null when it keeps its tree.
+  const FormulaProgram* program(uint32_t slot) const { return programs_.empty() ? nullptr : programs_[slot]; }
   // The range of a legacy array formula anchored at the slot, if it is one.
   const core::RangeRef* array_area(uint32_t slot) const;
 
@@ -77,7 +84,11 @@ class RoundCells {
   // Per slot; large rounds get huge-page mappings (see LargeAllocator).
   LargeVector<CellKey> keys_;
   LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
-  LargeVector<const formula::Expr*> trees_;
+  // The tree of each slot; for a slot with a program, its formula record
+  // instead (tagged by the low bit), read only if the tree is asked for.
+  LargeVector<uintptr_t> trees_;
+  // Per slot when a cache was given, else empty.
+  LargeVector<const FormulaProgram*> programs_;
   // Slots holding legacy array formulas, ascending, with their ranges: kept
   // apart so that computing a cell never has to read its formula record.
   std::vector<std::pair<uint32_t, core::RangeRef>> arrays_;
@@ -88,7 +99,7 @@ class RoundCells {
   // Scratch of assign: the keys that hold formulas, with their records.
   struct FoundFormula {
     const CellKey* key;
-    const model::Formula* formula;
+    const std::shared_ptr<const model::Formula>* formula;
   };
   LargeVector<FoundFormula> found_;
 };

@@ -1,0 +1,130 @@
+#pragma once
+
+// FormulaProgram: the compiled form of the commonest formulas, arithmetic,
+// text joins and comparisons over constants and single cells of the
+// formula's own sheet (=A2*2+1, =B7-C7, =A1&"x"). A program is a postfix
+// list of steps with references held relative to the formula's cell unless
+// written absolute, so the formulas of a filled column share one program.
+// Running one allocates nothing for numbers and reads its cells in the
+// order the tree evaluator does, giving the same value; every other formula
+// is left to the tree evaluator.
+
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/evaluator.h"
+#include "core/value.h"
+#include "formula/expr.h"
+
+namespace calc {
+
+enum class ProgramCode : uint8_t { Constant, Cell, Unary, Binary };
+
+struct ProgramStep {
+  static constexpr uint8_t kFixedRow = 1;
+  static constexpr uint8_t kFixedCol = 2;
+
+  ProgramCode code = ProgramCode::Constant;
+  // Unary: the UnaryOp; Binary: the BinaryOp; Cell: kFixedRow | kFixedCol.
+  uint8_t op = 0;
+  // Cell: the row and column, or their offsets from the formula's cell
+  // where not fixed. Constant: `col` indexes the constants.
+  int32_t row = 0;
+  int32_t col = 0;
+};
+
+struct FormulaProgram {
+  std::vector<ProgramStep> steps;
+  std::vector<core::Value> constants;
+  // Most values on the stack at once.
+  uint32_t stack_size = 0;
+};
+
+// Longest program and deepest stack compiled; larger formulas keep the tree.
+inline constexpr size_t kMaxProgramSteps = 64;
+inline constexpr uint32_t kMaxProgramStack = 16;
+
+// The program of `tree` placed in the cell (row, col); none when the tree
+// holds anything a program does not cover.
+std::optional<FormulaProgram> compile_formula_program(const formula::Expr& tree, uint32_t row, uint32_t col);
+// The same into `out`, reusing its storage; false (and `out` unspecified)
+// when the tree is not covered.
+bool compile_formula_program_into(const formula::Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out);
+
+// A byte string equal for two programs exactly when they are the same.
+std::string program_shape(const FormulaProgram& program);
+// The same into `out`, reusing its storage.
+void program_shape_into(const FormulaProgram& program, std::string& out);
+
+// The value of the program for the cell (row, col). `read(row, col)` gives
+// the value of a cell of the formula's sheet.
+template <typename ReadCell>
+core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col, bool date1904,
+                                ReadCell&& read);
+
+// ---- Implementation ----------------------------------------------------------
+
+namespace program_detail {
+
+// Values on the stack, constructed only as pushed.
+class ValueStack {
+ public:
+  ValueStack() = default;
+  ValueStack(const ValueStack&) = delete;
+  ValueStack& operator=(const ValueStack&) = delete;
+  ~ValueStack() {
+    while (size_ > 0) pop();
+  }
+  void push(core::Value v) { new (&slot(size_++)) core::Value(std::move(v)); }
+  void pop() { slot(--size_).~Value(); }
+  core::Value& top(uint32_t below = 0) { return slot(size_ - 1 - below); }
+
+ private:
+  core::Value& slot(uint32_t i) {
+    return *std::launder(reinterpret_cast<core::Value*>(storage_ + i * sizeof(core::Value)));
+  }
+  alignas(core::Value) unsigned char storage_[kMaxProgramStack * sizeof(core::Value)];
+  uint32_t size_ = 0;
+};
+
+inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::Pow); }
+
+}  // namespace program_detail
+
+template <typename ReadCell>
+core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col, bool date1904,
+                                ReadCell&& read) {
+  program_detail::ValueStack stack;
+  for (const ProgramStep& s : program.steps) {
+    switch (s.code) {
+      case ProgramCode::Constant:
+        stack.push(program.constants[size_t(s.col)]);
+        break;
+      case ProgramCode::Cell: {
+        const uint32_t r = (s.op & ProgramStep::kFixedRow) ? uint32_t(s.row) : uint32_t(int64_t(row) + s.row);
+        const uint32_t c = (s.op & ProgramStep::kFixedCol) ? uint32_t(s.col) : uint32_t(int64_t(col) + s.col);
+        stack.push(read(r, c));
+        break;
+      }
+      case ProgramCode::Unary:
+        stack.top() = unary_operation(formula::UnaryOp(s.op), stack.top(), date1904);
+        break;
+      case ProgramCode::Binary: {
+        core::Value& left = stack.top(1);
+        const core::Value& right = stack.top();
+        if (left.is_number() && right.is_number() && program_detail::is_arithmetic(s.op))
+          left = number_arithmetic(formula::BinaryOp(s.op), left.as_number(), right.as_number());
+        else
+          left = binary_operation(formula::BinaryOp(s.op), left, right, date1904);
+        stack.pop();
+        break;
+      }
+    }
+  }
+  return std::move(stack.top());
+}
+
+}  // namespace calc

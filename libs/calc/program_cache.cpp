@@ -1,0 +1,149 @@
+#include "calc/program_cache.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "calc/formula_program.h"
+#include "model/band.h"
+
+namespace calc {
+
+namespace {
+
+struct Entry {
+  uint32_t row;
+  uint32_t col;
+  model::FormulaPtr formula;
+  const FormulaProgram* program;  // null: the formula keeps its tree
+};
+using Entries = std::vector<Entry>;
+
+uint64_t band_key(uint64_t sheet, uint32_t band) { return sheet << 32 | band; }
+
+bool before(const Entry& e, const CellKey& k) { return e.row != k.row ? e.row < k.row : e.col < k.col; }
+bool at(const Entry& e, const CellKey& k) { return e.row == k.row && e.col == k.col; }
+
+}  // namespace
+
+struct ProgramCache::State {
+  // (sheet << 32 | band) -> the entries of that 64-row band, by row, then
+  // column. Map nodes keep their addresses, so last_entries stays valid.
+  std::unordered_map<uint64_t, Entries> bands;
+  std::deque<FormulaProgram> programs;  // stable addresses
+  std::unordered_map<std::string, const FormulaProgram*> by_shape;
+  // Scratch of compile, kept so that compiling allocates only for a new shape.
+  FormulaProgram scratch_program;
+  std::string scratch_shape;
+  // The band looked up last and where in it.
+  uint64_t last_band = UINT64_MAX;
+  Entries* last_entries = nullptr;
+  size_t hint = 0;
+
+  Entries* band_entries(uint64_t sheet, uint32_t band, bool create) {
+    const uint64_t k = band_key(sheet, band);
+    if (k == last_band) return last_entries;
+    Entries* found = nullptr;
+    if (auto it = bands.find(k); it != bands.end()) {
+      found = &it->second;
+    } else if (create) {
+      found = &bands[k];
+      found->reserve(model::kBandRows);
+    } else {
+      return nullptr;
+    }
+    last_band = k;
+    last_entries = found;
+    hint = 0;
+    return found;
+  }
+
+  const FormulaProgram* compile(const CellKey& key, const model::Formula& formula) {
+    // Legacy array formulas are shaped to their range, which only the tree
+    // evaluation does.
+    if (formula.array || !formula.tree) return nullptr;
+    if (!compile_formula_program_into(*formula.tree, key.row, key.col, scratch_program)) return nullptr;
+    program_shape_into(scratch_program, scratch_shape);
+    if (auto it = by_shape.find(scratch_shape); it != by_shape.end()) return it->second;
+    if (programs.size() >= kMaxCachedPrograms) return nullptr;
+    programs.push_back(scratch_program);
+    const FormulaProgram* stored = &programs.back();
+    by_shape.emplace(scratch_shape, stored);
+    return stored;
+  }
+};
+
+ProgramCache::ProgramCache() : state_(std::make_unique<State>()) {}
+ProgramCache::ProgramCache(const ProgramCache&) : ProgramCache() {}
+ProgramCache& ProgramCache::operator=(const ProgramCache& other) {
+  if (this != &other) clear();
+  return *this;
+}
+// A moved-from cache is left empty and usable.
+ProgramCache::ProgramCache(ProgramCache&& other) noexcept : state_(std::move(other.state_)) {
+  other.state_ = std::make_unique<State>();
+}
+ProgramCache& ProgramCache::operator=(ProgramCache&& other) noexcept {
+  if (this != &other) {
+    state_ = std::move(other.state_);
+    other.state_ = std::make_unique<State>();
+  }
+  return *this;
+}
+ProgramCache::~ProgramCache() = default;
+
+const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const model::FormulaPtr& formula) {
+  if (!formula || key.sheet > UINT32_MAX) return nullptr;
+  State& s = *state_;
+  Entries& entries = *s.band_entries(key.sheet, model::band_of_row(key.row), true);
+  // Keys come mostly in order: the entry after the last one found is tried
+  // before a search.
+  size_t i = s.hint;
+  if (i >= entries.size() || !at(entries[i], key)) {
+    ++i;
+    if (i >= entries.size() || !at(entries[i], key))
+      i = size_t(std::lower_bound(entries.begin(), entries.end(), key, before) - entries.begin());
+  }
+  s.hint = i;
+  if (i < entries.size() && at(entries[i], key)) {
+    Entry& e = entries[i];
+    if (e.formula.get() != formula.get()) {
+      e.program = s.compile(key, *formula);
+      e.formula = formula;
+    }
+    return e.program;
+  }
+  const FormulaProgram* program = s.compile(key, *formula);
+  entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program});
+  return program;
+}
+
+void ProgramCache::forget(const CellKey& key) {
+  if (key.sheet > UINT32_MAX) return;
+  State& s = *state_;
+  Entries* entries = s.band_entries(key.sheet, model::band_of_row(key.row), false);
+  if (entries == nullptr) return;
+  auto it = std::lower_bound(entries->begin(), entries->end(), key, before);
+  if (it == entries->end() || !at(*it, key)) return;
+  entries->erase(it);
+  s.hint = 0;
+  if (entries->empty()) {
+    s.bands.erase(s.last_band);
+    s.last_band = UINT64_MAX;
+    s.last_entries = nullptr;
+  }
+}
+
+void ProgramCache::clear() { state_ = std::make_unique<State>(); }
+
+size_t ProgramCache::cell_count() const {
+  size_t n = 0;
+  for (const auto& [k, entries] : state_->bands) n += entries.size();
+  return n;
+}
+
+size_t ProgramCache::program_count() const { return state_->programs.size(); }
+
+}  // namespace calc

@@ -1,0 +1,51 @@
+#pragma once
+
+// ProgramCache: the compiled programs of a document's formula cells, kept
+// from one recalculation to the next so that a run over unchanged formulas
+// reads neither their records nor their trees. Each cell's entry holds the
+// formula it was compiled from, which keeps that formula alive: an entry
+// counts only while the cell still holds that very formula, so a cache that
+// missed an edit can be slow but never wrong. Programs of the same shape
+// (a filled column) are stored once.
+
+#include <cstddef>
+#include <memory>
+
+#include "calc/eval_types.h"
+#include "model/cell.h"
+
+namespace calc {
+
+struct FormulaProgram;
+
+// Distinct programs kept at most; formulas of further shapes keep the tree.
+inline constexpr size_t kMaxCachedPrograms = size_t(1) << 18;
+
+class ProgramCache {
+ public:
+  ProgramCache();
+  // A copy starts empty: a cache is rebuilt at no cost to correctness.
+  ProgramCache(const ProgramCache&);
+  ProgramCache& operator=(const ProgramCache& other);
+  ProgramCache(ProgramCache&& other) noexcept;
+  ProgramCache& operator=(ProgramCache&& other) noexcept;
+  ~ProgramCache();
+
+  // The program of the formula the cell holds, compiled on first use; null
+  // when the formula is not one a program covers (or has no tree). Valid
+  // until clear(). Lookups in key order are the quickest.
+  const FormulaProgram* find_or_compile(const CellKey& key, const model::FormulaPtr& formula);
+
+  // Drops the cell's entry (its formula changed or went).
+  void forget(const CellKey& key);
+  void clear();
+
+  size_t cell_count() const;
+  size_t program_count() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace calc

@@ -1,0 +1,310 @@
+// Compiled formula programs: which formulas compile, that a recalculation
+// through programs shows exactly what the tree evaluator gives for the same
+// formula over numbers, texts, booleans, errors, empty cells and minus zero,
+// that a filled column shares one program, and that edits, chains and
+// cycles still compute right when the cells run programs.
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calc/eval_formula.h"
+#include "calc/formula_program.h"
+#include "calc/program_cache.h"
+#include "formula/parser.h"
+#include "model/formula_tree.h"
+#include "recalc_fixture.h"
+
+namespace {
+
+using recalc_test::Doc;
+using recalc_test::key;
+using recalc_test::show;
+
+formula::Expr parse(std::string_view text) {
+  auto tree = formula::parse_formula(text, U'.', false);
+  EXPECT_TRUE(tree.ok()) << text;
+  return tree ? std::move(*tree) : formula::Expr::error(core::CellError::Name);
+}
+
+std::string a(int row) { return "A" + std::to_string(row); }
+
+// Exact sameness: kind and payload, with the sign of a zero.
+void expect_same(const core::Value& got, const core::Value& want, const std::string& what) {
+  EXPECT_EQ(show(got), show(want)) << what;
+  EXPECT_TRUE(got == want) << what << ": " << show(got) << " vs " << show(want);
+  if (got.is_number() && want.is_number()) {
+    EXPECT_EQ(std::signbit(got.as_number()), std::signbit(want.as_number())) << what;
+  }
+}
+
+TEST(FormulaProgram, WhichFormulasCompile) {
+  struct Case {
+    const char* text;
+    bool compiles;
+  };
+  const Case cases[] = {
+      {"A1*2+1", true},       {"-A1", true},         {"A1%", true},        {"+A1", true},
+      {"(A1+B1)*C1", true},   {"A1&\"x\"", true},    {"A1<=B1", true},     {"$A$1+A$2+$A3", true},
+      {"1/0", true},          {"TRUE+1", true},      {"#N/A+1", true},     {"\"text\"", true},
+      {"A1", true},           {"SUM(A1:A3)", false}, {"A1:A3", false},     {"A1:A2+1", false},
+      {"Sheet1!A1+1", false}, {"@A1", false},        {"A1#", false},       {"Name1+1", false},
+      {"A:A", false},         {"{1,2}+1", false},    {"(A1 B1)+1", false}, {"(A1,B1)", false},
+  };
+  for (const Case& c : cases) {
+    const formula::Expr tree = parse(c.text);
+    EXPECT_EQ(calc::compile_formula_program(tree, 4, 4).has_value(), c.compiles) << c.text;
+  }
+  // Past the largest program size the tree is kept.
+  std::string long_sum = "A1";
+  for (int i = 0; i < 40; ++i) long_sum += "+A1";
+  EXPECT_FALSE(calc::compile_formula_program(parse(long_sum), 0, 0).has_value());
+}
+
+TEST(FormulaProgram, RelativeShapesAreShared) {
+  // The same formula filled down a column is one program; absolute parts
+  // stay fixed, so =$A$1*B2 filled down is one program too, while two cells
+  // reading the one same relative cell differ.
+  struct Case {
+    const char* a;
+    uint32_t row_a;
+    const char* b;
+    uint32_t row_b;
+    bool same;
+  };
+  const Case cases[] = {
+      {"A5*2+1", 4, "A6*2+1", 5, true}, {"$A$1*B5", 4, "$A$1*B6", 5, true}, {"A$1+1", 4, "A$1+1", 9, true},
+      {"A1+1", 4, "A1+1", 5, false},    {"A5*2+1", 4, "A6*3+1", 5, false},  {"A5*2", 4, "A6*\"2\"", 5, false},
+  };
+  for (const Case& c : cases) {
+    auto pa = calc::compile_formula_program(parse(c.a), c.row_a, 1);
+    auto pb = calc::compile_formula_program(parse(c.b), c.row_b, 1);
+    ASSERT_TRUE(pa && pb) << c.a << " / " << c.b;
+    EXPECT_EQ(calc::program_shape(*pa) == calc::program_shape(*pb), c.same) << c.a << " / " << c.b;
+  }
+}
+
+// The inputs every formula of the table reads: column A row by row.
+struct Input {
+  const char* label;
+  core::Value value;  // Empty: no cell
+};
+
+std::vector<Input> inputs() {
+  return {
+      {"number", core::Value::number(3.5)},
+      {"zero", core::Value::number(0)},
+      {"minus zero", core::Value::number(-0.0)},
+      {"negative", core::Value::number(-2)},
+      {"huge", core::Value::number(1e308)},
+      {"numeric text", core::Value::text("12")},
+      {"text", core::Value::text("abc")},
+      {"true", core::Value::boolean(true)},
+      {"false", core::Value::boolean(false)},
+      {"error", core::Value::error(core::CellError::NA)},
+      {"div0 error", core::Value::error(core::CellError::Div0)},
+      {"empty", core::Value()},
+  };
+}
+
+TEST(FormulaProgram, RecalculationGivesWhatTheTreeGives) {
+  // Each formula stands in column C..., reading A of its row (the input)
+  // and B of its row (always 2). Every formula must compile, so that the
+  // comparison is between the program and the tree.
+  const std::vector<std::string> formulas = {
+      "=A{r}*2+1",
+      "=A{r}+B{r}",
+      "=A{r}-B{r}",
+      "=A{r}/B{r}",
+      "=B{r}/A{r}",
+      "=A{r}^B{r}",
+      "=B{r}^A{r}",
+      "=A{r}^-1",
+      "=-A{r}",
+      "=+A{r}",
+      "=A{r}%",
+      "=A{r}&B{r}",
+      "=A{r}&\"\"",
+      "=\"\"&A{r}",
+      "=A{r}=B{r}",
+      "=A{r}<>0",
+      "=A{r}<B{r}",
+      "=A{r}>=\"abc\"",
+      "=A{r}*1e308",
+      "=-A{r}*0",
+      "=A{r}*-0",
+      "=(A{r})",
+      "=A{r}",
+      "=0^0",
+      "=1/0",
+      "=A{r}+TRUE",
+      "=#N/A+A{r}",
+      "=A{r}+#VALUE!",
+      "=(A{r}+1)*(B{r}-A{r})/4",
+      "=A{r}*A{r}*A{r}",
+      "=$B$1*A{r}",
+      "=A{r}-A{r}",
+  };
+  const std::vector<Input> in = inputs();
+  Doc d;
+  model::Sheet& sheet = d.sheet_mut();
+  for (size_t i = 0; i < in.size(); ++i) {
+    const uint32_t row = uint32_t(i);
+    if (!in[i].value.is_empty())
+      model::cell_store_set(sheet.cells, row, 0, model::Cell{in[i].value, nullptr, 0});
+    model::cell_store_set(sheet.cells, row, 1, model::Cell{core::Value::number(2), nullptr, 0});
+    for (size_t f = 0; f < formulas.size(); ++f) {
+      std::string text = formulas[f];
+      for (size_t at; (at = text.find("{r}")) != std::string::npos;)
+        text.replace(at, 3, std::to_string(row + 1));
+      model::cell_store_set(sheet.cells, row, uint32_t(2 + f), recalc_test::typed_cell(text));
+    }
+  }
+  d.recalc_all();
+  EXPECT_GT(d.state.programs.cell_count(), 0u);
+  EXPECT_EQ(d.state.evaluated_count, in.size() * formulas.size());
+
+  for (size_t i = 0; i < in.size(); ++i) {
+    for (size_t f = 0; f < formulas.size(); ++f) {
+      const uint32_t row = uint32_t(i), col = uint32_t(2 + f);
+      const model::CellView cell = model::find_cell(d.sheet().cells, row, col);
+      ASSERT_TRUE(cell && cell.formula() && cell.formula()->tree);
+      const formula::Expr& tree = *cell.formula()->tree;
+      const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text;
+      ASSERT_TRUE(calc::compile_formula_program(tree, row, col).has_value()) << what;
+      const core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);
+      expect_same(cell.value(), by_tree, what);
+    }
+  }
+  // A few values in full, so that both paths are also right.
+  EXPECT_EQ(d.shown("C1"), "8");        // 3.5*2+1
+  EXPECT_EQ(d.shown("C3"), "1");        // -0*2+1
+  EXPECT_EQ(d.shown("U5"), "#NUM!");    // 1e308*1e308
+  EXPECT_EQ(d.shown("G2"), "#DIV/0!");  // 2/0
+  EXPECT_EQ(d.shown("C7"), "#VALUE!");  // "abc"*2
+  EXPECT_EQ(d.shown("C6"), "25");       // "12"*2+1
+  EXPECT_EQ(d.shown("C12"), "1");       // empty*2+1
+  EXPECT_EQ(d.shown("N7"), "\"abc2\"");
+  EXPECT_EQ(d.shown("W4"), "0");  // -2*-0 gives 0, never minus zero
+  EXPECT_FALSE(std::signbit(d.at("W4").as_number()));
+  EXPECT_TRUE(std::signbit(d.at("Y3").as_number()));  // =A3 passes a stored minus zero on
+}
+
+TEST(FormulaProgram, FilledColumnSharesOneProgram) {
+  Doc d;
+  for (int r = 1; r <= 200; ++r) {
+    d.put(a(r), std::to_string(r));
+    d.put("B" + std::to_string(r), "=A" + std::to_string(r) + "*2+1");
+  }
+  d.recalc_all();
+  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.state.programs.cell_count(), 200u);
+  EXPECT_EQ(d.shown("B200"), "401");
+  d.recalc_all();  // the rebuild starts the cache afresh
+  EXPECT_EQ(d.state.programs.program_count(), 1u);
+  EXPECT_EQ(d.shown("B1"), "3");
+}
+
+TEST(FormulaProgram, EditsRecalculateThroughPrograms) {
+  Doc d;
+  for (int r = 1; r <= 100; ++r) {
+    d.put(a(r), std::to_string(r));
+    d.put("B" + std::to_string(r), "=A" + std::to_string(r) + "*2+1");
+    d.put("C" + std::to_string(r), "=B" + std::to_string(r) + "-A" + std::to_string(r));
+  }
+  d.recalc_all();
+  EXPECT_EQ(d.shown("C50"), "51");
+
+  struct Step {
+    const char* cell;
+    const char* input;
+    const char* check;
+    const char* expect;
+  };
+  const Step steps[] = {
+      {"A50", "10", "C50", "11"},      // an input changes: B50 and C50 follow
+      {"B50", "=A50*3", "C50", "20"},  // a formula changes shape
+      {"B50", "=A50*3+\"x\"", "C50", "#VALUE!"},
+      {"B50", "=SUM(A50,A51)", "C50", "51"},  // one the tree computes
+      {"B50", "=A50*2+1", "C50", "11"},       // and back to the shared program
+      {"B50", "", "C50", "-10"},              // the formula goes: B50 reads as empty
+      {"A50", "abc", "C50", "#VALUE!"},
+  };
+  for (const Step& s : steps) {
+    d.edit(s.cell, s.input);
+    EXPECT_EQ(d.shown(s.check), s.expect) << s.cell << " := " << s.input;
+  }
+  EXPECT_EQ(d.shown("C100"), "101");
+}
+
+TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
+  // A cache that missed an edit compiles the cell's new formula.
+  calc::ProgramCache cache;
+  const calc::CellKey k{0, 4, 1};
+  auto f1 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*2"));
+  auto f2 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*3"));
+  auto f3 = std::make_shared<const model::Formula>(model::formula_from_text("=SUM(A5)"));
+  const calc::FormulaProgram* p1 = cache.find_or_compile(k, f1);
+  ASSERT_NE(p1, nullptr);
+  EXPECT_EQ(cache.find_or_compile(k, f1), p1);
+  const calc::FormulaProgram* p2 = cache.find_or_compile(k, f2);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_NE(p2, p1);
+  EXPECT_EQ(cache.find_or_compile(k, f3), nullptr);
+  EXPECT_EQ(cache.cell_count(), 1u);
+  cache.forget(k);
+  EXPECT_EQ(cache.cell_count(), 0u);
+  // Copies start empty; moves keep what was compiled.
+  cache.find_or_compile(k, f1);
+  calc::ProgramCache copy = cache;
+  EXPECT_EQ(copy.cell_count(), 0u);
+  calc::ProgramCache moved = std::move(cache);
+  EXPECT_EQ(moved.cell_count(), 1u);
+  EXPECT_EQ(moved.find_or_compile(k, f1), moved.find_or_compile(k, f1));
+}
+
+void on_thread_with_stack(size_t bytes, std::function<void()> fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, bytes);
+  pthread_t thread;
+  auto run = [](void* p) -> void* {
+    (*static_cast<std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &fn), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(FormulaProgram, ChainsAndCyclesThroughPrograms) {
+  // Each row reads the row below: the first cell needs the whole chain.
+  constexpr int kRows = 100'000;
+  Doc d;
+  for (int r = 1; r < kRows; ++r) d.put(a(r), "=" + a(r + 1) + "+1");
+  d.put(a(kRows), "1");
+  on_thread_with_stack(1 << 20, [&] { d.recalc_all(); });
+  EXPECT_EQ(d.shown("A1"), std::to_string(kRows));
+  EXPECT_TRUE(d.state.circular_cells.empty());
+  EXPECT_EQ(d.state.programs.program_count(), 1u);
+
+  d.edit(a(kRows), "2");
+  EXPECT_EQ(d.shown("A1"), std::to_string(kRows + 1));
+
+  Doc cycle;
+  cycle.put("A1", "=B1+1");
+  cycle.put("B1", "=A1*2");
+  cycle.put("C1", "=B1-1");
+  cycle.recalc_all();
+  EXPECT_EQ(cycle.shown("A1"), "#CIRC!");
+  EXPECT_EQ(cycle.shown("B1"), "#CIRC!");
+  EXPECT_EQ(cycle.shown("C1"), "#CIRC!");
+  EXPECT_FALSE(cycle.state.circular_cells.empty());
+}
+
+}  // namespace
