@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "calc/evaluator.h"
+#include "calc/number_arithmetic.h"
 #include "core/value.h"
 #include "formula/expr.h"
 
@@ -69,7 +70,8 @@ core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uin
 
 namespace program_detail {
 
-// Values on the stack, constructed only as pushed.
+// Values on the stack, constructed in place as pushed: a number never goes
+// through Value's copy or move.
 class ValueStack {
  public:
   ValueStack() = default;
@@ -78,17 +80,34 @@ class ValueStack {
   ~ValueStack() {
     while (size_ > 0) pop();
   }
-  void push(core::Value v) { new (&slot(size_++)) core::Value(std::move(v)); }
-  void pop() { slot(--size_).~Value(); }
-  core::Value& top(uint32_t below = 0) { return slot(size_ - 1 - below); }
+  // Storage for the next value, to be constructed by the caller.
+  void* grow() { return storage_ + size_++ * sizeof(core::Value); }
+  void pop() {
+    top().~Value();
+    --size_;
+  }
+  core::Value& top(uint32_t below = 0) {
+    return *std::launder(
+        reinterpret_cast<core::Value*>(storage_ + (size_ - 1 - below) * sizeof(core::Value)));
+  }
 
  private:
-  core::Value& slot(uint32_t i) {
-    return *std::launder(reinterpret_cast<core::Value*>(storage_ + i * sizeof(core::Value)));
-  }
   alignas(core::Value) unsigned char storage_[kMaxProgramStack * sizeof(core::Value)];
   uint32_t size_ = 0;
 };
+
+// A copy of the value; numbers without a call.
+inline core::Value copy_value(const core::Value& v) {
+  if (v.is_number()) return core::Value::number(v.as_number());
+  return v;
+}
+
+// Replaces `slot` by a value made by `make`, which must not read `slot`.
+template <typename Make>
+void replace(core::Value& slot, Make&& make) {
+  slot.~Value();
+  new (&slot) core::Value(make());
+}
 
 inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::Pow); }
 
@@ -97,34 +116,41 @@ inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::
 template <typename ReadCell>
 core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col, bool date1904,
                                 ReadCell&& read) {
+  using program_detail::replace;
   program_detail::ValueStack stack;
   for (const ProgramStep& s : program.steps) {
     switch (s.code) {
       case ProgramCode::Constant:
-        stack.push(program.constants[size_t(s.col)]);
+        new (stack.grow()) core::Value(program_detail::copy_value(program.constants[size_t(s.col)]));
         break;
       case ProgramCode::Cell: {
         const uint32_t r = (s.op & ProgramStep::kFixedRow) ? uint32_t(s.row) : uint32_t(int64_t(row) + s.row);
         const uint32_t c = (s.op & ProgramStep::kFixedCol) ? uint32_t(s.col) : uint32_t(int64_t(col) + s.col);
-        stack.push(read(r, c));
+        new (stack.grow()) core::Value(read(r, c));
         break;
       }
-      case ProgramCode::Unary:
-        stack.top() = unary_operation(formula::UnaryOp(s.op), stack.top(), date1904);
+      case ProgramCode::Unary: {
+        core::Value& v = stack.top();
+        core::Value result = unary_operation(formula::UnaryOp(s.op), v, date1904);
+        replace(v, [&] { return std::move(result); });
         break;
+      }
       case ProgramCode::Binary: {
         core::Value& left = stack.top(1);
         const core::Value& right = stack.top();
-        if (left.is_number() && right.is_number() && program_detail::is_arithmetic(s.op))
-          left = number_arithmetic(formula::BinaryOp(s.op), left.as_number(), right.as_number());
-        else
-          left = binary_operation(formula::BinaryOp(s.op), left, right, date1904);
+        if (left.is_number() && right.is_number() && program_detail::is_arithmetic(s.op)) {
+          const double x = left.as_number(), y = right.as_number();
+          replace(left, [&] { return number_arithmetic_inline(formula::BinaryOp(s.op), x, y); });
+        } else {
+          core::Value result = binary_operation(formula::BinaryOp(s.op), left, right, date1904);
+          replace(left, [&] { return std::move(result); });
+        }
         stack.pop();
         break;
       }
     }
   }
-  return std::move(stack.top());
+  return program_detail::copy_value(stack.top());
 }
 
 }  // namespace calc

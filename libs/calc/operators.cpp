@@ -5,6 +5,7 @@
 #include <string>
 
 #include "calc/evaluator.h"
+#include "calc/number_arithmetic.h"
 
 namespace calc {
 
@@ -175,25 +176,7 @@ Value both_arrays(BinaryOp op, const core::Array& l, const core::Array& r, bool 
 
 }  // namespace
 
-Value number_arithmetic(BinaryOp op, double x, double y) {
-  switch (op) {
-    case BinaryOp::Add:
-      return finite_number(x + y);
-    case BinaryOp::Sub:
-      return finite_number(x - y);
-    case BinaryOp::Mul:
-      return finite_number(x * y);
-    case BinaryOp::Div:
-      if (y == 0) return Value::error(CellError::Div0);
-      return finite_number(x / y);
-    case BinaryOp::Pow:
-      if (x == 0 && y == 0) return Value::error(CellError::Num);
-      if (x == 0 && y < 0) return Value::error(CellError::Div0);
-      return finite_number(std::pow(x, y));
-    default:
-      return Value::error(CellError::Value);
-  }
-}
+Value number_arithmetic(BinaryOp op, double x, double y) { return number_arithmetic_inline(op, x, y); }
 
 Value unary_operation(UnaryOp op, const Value& value, bool date1904) {
   if (!value.is_array()) return unary_scalar(op, value, date1904);

@@ -71,7 +71,9 @@ RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells,
       restarts_(buffers.restarts) {
   state_.assign(cells.size(), kPending);
   flags_.assign(cells.size(), 0);
-  results_.assign(cells.size(), Value());
+  // Empty from the constructor, not copied from an Empty value: no call each.
+  results_.clear();
+  results_.resize(cells.size());
   previous_.clear();
   restarts_.clear();
 }
@@ -193,18 +195,12 @@ Value RecalcContext::run_formula(uint32_t slot) {
   if (iterative) eval_stack_.push_back(slot);
 
   const CellKey& key = cells_.key(slot);
-  Value value;
-  if (const FormulaProgram* program = cells_.program(slot)) {
-    value = run_formula_program(
-        *program, key.row, key.col, date1904_,
-        [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); });
-  } else {
-    EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
-    EvalResult result = eval_expr(frame, cells_.tree(slot));
-    --frame.depth;
-    value = result_to_value(frame, std::move(result));
-    if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
-  }
+  const FormulaProgram* program = cells_.program(slot);
+  Value value = program != nullptr ? run_formula_program(*program, key.row, key.col, date1904_,
+                                                         [this, sheet = key.sheet](uint32_t r, uint32_t c) {
+                                                           return read_cell(sheet, r, c);
+                                                         })
+                                   : tree_value(slot);
 
   --depth_;
   if (iterative) eval_stack_.pop_back();
@@ -225,7 +221,25 @@ Value RecalcContext::run_formula(uint32_t slot) {
   return finish(slot, std::move(value));
 }
 
-Value RecalcContext::finish(uint32_t slot, Value value) {
+Value RecalcContext::tree_value(uint32_t slot) {
+  const CellKey& key = cells_.key(slot);
+  EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
+  EvalResult result = eval_expr(frame, cells_.tree(slot));
+  --frame.depth;
+  Value value = result_to_value(frame, std::move(result));
+  if (const core::RangeRef* area = cells_.array_area(slot)) value = fit_to_area(value, *area);
+  return value;
+}
+
+Value RecalcContext::finish(uint32_t slot, Value&& value) {
+  // The common case, a number and no spill in the round, without a call.
+  if (value.is_number() && spills_.empty()) {
+    const double x = value.as_number();
+    Value& stored = results_[slot];
+    stored.~Value();
+    new (&stored) Value(Value::number(x));
+    return Value::number(x);
+  }
   if (value.is_array()) {
     core::SharedArray array = value.shared_array();
     if (!keeps_blank_elements(cells_.tree(slot))) array = blanks_as_zero(array);
@@ -378,7 +392,10 @@ Value RecalcContext::read_cell(uint64_t sheet, uint32_t row, uint32_t col) {
   if (!spills_.empty()) {
     if (const Value* v = round_spilled_value(sheet, row, col)) return *v;
   }
-  return stored_value(sheet, row, col);
+  const Value* v = stored_value_ref(sheet, row, col);
+  if (v == nullptr) return Value();
+  if (v->is_number()) return Value::number(v->as_number());  // no call for the common case
+  return *v;
 }
 
 std::optional<RangeRef> RecalcContext::context_spill_range(uint64_t sheet, uint32_t row, uint32_t col) {

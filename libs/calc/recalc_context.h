@@ -119,7 +119,9 @@ class RecalcContext final : public EvalContext {
 
   core::Value run_formula(uint32_t slot);
   core::Value reenter(uint32_t slot);
-  core::Value finish(uint32_t slot, core::Value value);
+  // The value of the slot's formula through the tree evaluator.
+  core::Value tree_value(uint32_t slot);
+  core::Value finish(uint32_t slot, core::Value&& value);
   core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col);
   const core::Value* stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col);
   // The value a formula of the round reads at the position.

@@ -85,7 +85,9 @@ class ValueWriter {
     }
     if (band_ == nullptr) return;
     const size_t slot = find_slot(key.row, key.col);
-    if (slot == SIZE_MAX || same_cell_value(band_->slots()[slot].value, v)) return;
+    if (slot == SIZE_MAX) return;
+    const Value& old = band_->slots()[slot].value;
+    if (old.is_number() && v.is_number() ? old.as_number() == v.as_number() : same_cell_value(old, v)) return;
     if (private_store_ == nullptr) {
       private_store_ = &model::make_sheet_mut(wb_.sheets[key.sheet]).cells;
       store_ = private_store_;
