@@ -6,6 +6,8 @@
 // rows. Criteria are parsed once per call.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -16,16 +18,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class BenchContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 core::Value column(std::vector<core::Value> cells) {
   uint64_t n = cells.size();
@@ -88,7 +80,7 @@ void run(benchmark::State& state, const char* function, Pair pair) {
   args.push_back({core::Value::text(second), false});
 
   const functions::FunctionSpec* spec = functions::find_function(function);
-  BenchContext context;
+  BenchFunctionContext context;
   for (auto _ : state) {
     core::Value result = functions::invoke_checked(*spec, args, context);
     benchmark::DoNotOptimize(result);

@@ -3,6 +3,8 @@
 // cumulative and as a density. Items per second count evaluated elements.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -10,16 +12,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class NullContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 // x values spread over [-6, 6).
 core::Value xs(int64_t count) {
@@ -37,7 +29,7 @@ core::Value number(double x) { return core::Value::number(x); }
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  NullContext context;
+  BenchFunctionContext context;
   for (auto _ : state) {
     core::Value r = functions::invoke_checked(*spec, args, context);
     benchmark::DoNotOptimize(r);

@@ -13,6 +13,8 @@
 //   FilterHalf: FILTER of rows x 3 keeping every other row.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,16 +25,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class BenchContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 struct Rng {
   uint64_t x = 0x9e3779b97f4a7c15ull;
@@ -116,7 +108,7 @@ core::Value row_of(std::vector<double> xs) {
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  BenchContext context;
+  BenchFunctionContext context;
   uint64_t result_rows = 0;
   for (auto _ : state) {
     core::Value result = functions::invoke_checked(*spec, args, context);

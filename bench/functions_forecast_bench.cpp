@@ -3,6 +3,8 @@
 // pattern, noise and a trend; the season length is detected each time.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -11,16 +13,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class NullContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 core::Value column(std::vector<core::Value> cells, uint64_t rows, uint64_t cols) {
   return core::Value::array(core::array_new(rows, cols, std::move(cells)).value());
@@ -43,7 +35,7 @@ void BM_ForecastEts100Targets(benchmark::State& state) {
       {column(timeline, uint64_t(points), 1), true},
   };
   const functions::FunctionSpec* spec = functions::find_function("FORECAST.ETS");
-  NullContext context;
+  BenchFunctionContext context;
   for (auto _ : state) {
     core::Value result = functions::invoke_checked(*spec, args, context);
     if (!result.is_array()) state.SkipWithError("no array result");

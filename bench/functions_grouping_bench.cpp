@@ -3,6 +3,8 @@
 // of the same 1,000,000 rows by those keys and a second key with 12 values.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,16 +13,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class NullContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 constexpr int64_t kRows = 1'000'000;
 
@@ -55,7 +47,7 @@ const Table& table() {
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  NullContext context;
+  BenchFunctionContext context;
   for (auto _ : state) {
     core::Value result = spec->implementation(args, context);
     if (!result.is_array()) state.SkipWithError("no array result");

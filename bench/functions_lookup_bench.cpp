@@ -6,6 +6,8 @@
 // a scan passes over per second.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,16 +17,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class BenchContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 core::Value array_of(uint64_t rows, uint64_t cols, std::vector<core::Value> cells) {
   return core::Value::array(core::array_new(rows, cols, std::move(cells)).value());
@@ -52,7 +44,7 @@ core::Value key_column(int64_t n, bool as_text) {
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args, bool scans) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  BenchContext context;
+  BenchFunctionContext context;
   for (auto _ : state) benchmark::DoNotOptimize(functions::invoke_checked(*spec, args, context));
   if (scans)
     state.counters["rows/s"] =

@@ -7,6 +7,8 @@
 // - SIN lifted over a column of state.range(0) numbers.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -17,16 +19,6 @@ namespace {
 
 using core::Value;
 using functions::FunctionArg;
-
-class BenchContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 45000; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 Value block(uint64_t rows, uint64_t cols, bool with_labels) {
   std::vector<Value> cells;
@@ -45,7 +37,7 @@ Value block(uint64_t rows, uint64_t cols, bool with_labels) {
 
 void run(benchmark::State& state, const char* name, std::vector<FunctionArg> args, int64_t items) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  BenchContext context;
+  BenchFunctionContext context(45000);
   for (auto _ : state) {
     Value r = functions::invoke_checked(*spec, args, context);
     benchmark::DoNotOptimize(r);

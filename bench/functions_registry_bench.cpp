@@ -3,6 +3,8 @@
 // "_xlfn.SUM"). Lifting and collecting: arrays of state.range(0) cells.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <string>
 #include <vector>
 
@@ -12,16 +14,6 @@
 namespace {
 
 using functions::FunctionArg;
-
-class NullContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 std::vector<std::string> spellings() {
   std::vector<std::string> names;
@@ -60,7 +52,7 @@ void BM_InvokeLifted(benchmark::State& state) {
   static constexpr uint8_t kScalar[] = {1};
   functions::FunctionSpec spec{
       "NEG", kScalar, "NEG(number)", "Negates.", 1, 1, negate, functions::FunctionCategory::MathTrig, 0};
-  NullContext context;
+  BenchFunctionContext context;
   std::vector<FunctionArg> args = {{column_of(state.range(0)), true}};
   for (auto _ : state) benchmark::DoNotOptimize(functions::invoke_function(spec, args, context));
   state.SetItemsProcessed(state.iterations() * state.range(0));

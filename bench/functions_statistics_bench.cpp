@@ -4,6 +4,8 @@
 // observations of state.range(1) variables.
 #include <benchmark/benchmark.h>
 
+#include "bench_function_context.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -11,16 +13,6 @@
 #include "functions/registry.h"
 
 namespace {
-
-class NullContext : public functions::FunctionContext {
- public:
-  bool date1904() const override { return false; }
-  double now() override { return 0; }
-  double next_random() override { return 0.5; }
-  functions::CriterionAnswer eval_criterion_cell(int64_t, int64_t, const core::Array&, uint64_t) override {
-    return functions::CriterionAnswer::NoFormula;
-  }
-};
 
 double next(uint64_t& x) {
   x ^= x << 13, x ^= x >> 7, x ^= x << 17;
@@ -36,7 +28,7 @@ core::Value column(int64_t rows, int64_t cols, uint64_t seed) {
 
 void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);
-  NullContext context;
+  BenchFunctionContext context;
   for (auto _ : state) {
     core::Value r = functions::invoke_checked(*spec, args, context);
     benchmark::DoNotOptimize(r);

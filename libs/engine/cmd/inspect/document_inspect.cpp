@@ -1,6 +1,7 @@
 // document.inspect: a summary of the active document and each of its sheets.
 
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/collection_helpers.h"
 #include "engine/engine.h"
 #include "engine/inspection_answers.h"
 #include "engine/result_rows.h"
@@ -10,18 +11,6 @@ namespace engine {
 namespace {
 
 constexpr size_t kInspectHistoryLabels = 20;
-
-std::string_view calc_mode_name(model::CalcMode mode) {
-  switch (mode) {
-    case model::CalcMode::Automatic:
-      return "Automatic";
-    case model::CalcMode::AutomaticExceptTables:
-      return "AutomaticExceptTables";
-    case model::CalcMode::Manual:
-      return "Manual";
-  }
-  return "Automatic";
-}
 
 std::string_view cell_mode_name(CellMode mode) {
   switch (mode) {
