@@ -1,4 +1,4 @@
-#include "engine/scenario_pieces.h"
+#include "engine/scenario_quoted_text.h"
 
 #include "core/unicode_text.h"
 

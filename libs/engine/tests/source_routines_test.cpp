@@ -7,7 +7,7 @@
 
 #include "cell_fixture.h"
 #include "engine/fill/source_routines.h"
-#include "engine/scenario_pieces.h"
+#include "engine/scenario_quoted_text.h"
 #include "engine/sort_routines.h"
 #include "model/sheet_geometry.h"
 #include "model/theme.h"
