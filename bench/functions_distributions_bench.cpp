@@ -27,32 +27,22 @@ core::Value xs(int64_t count) {
 
 core::Value number(double x) { return core::Value::number(x); }
 
-void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
-  const functions::FunctionSpec* spec = functions::find_function(name);
-  BenchFunctionContext context;
-  for (auto _ : state) {
-    core::Value r = functions::invoke_checked(*spec, args, context);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 void BM_NormDistCumulative(benchmark::State& state) {
-  run(state, "NORM.DIST",
+  run_function(state, "NORM.DIST",
       {{xs(state.range(0)), true}, {number(0.5), false}, {number(1.5), false}, {core::Value::boolean(true), false}});
 }
 
 void BM_NormDistDensity(benchmark::State& state) {
-  run(state, "NORM.DIST",
+  run_function(state, "NORM.DIST",
       {{xs(state.range(0)), true}, {number(0.5), false}, {number(1.5), false}, {core::Value::boolean(false), false}});
 }
 
 void BM_TDistCumulative(benchmark::State& state) {
-  run(state, "T.DIST", {{xs(state.range(0)), true}, {number(7), false}, {core::Value::boolean(true), false}});
+  run_function(state, "T.DIST", {{xs(state.range(0)), true}, {number(7), false}, {core::Value::boolean(true), false}});
 }
 
 void BM_TDistDensity(benchmark::State& state) {
-  run(state, "T.DIST", {{xs(state.range(0)), true}, {number(7), false}, {core::Value::boolean(false), false}});
+  run_function(state, "T.DIST", {{xs(state.range(0)), true}, {number(7), false}, {core::Value::boolean(false), false}});
 }
 
 BENCHMARK(BM_NormDistCumulative)->Arg(1000000)->Unit(benchmark::kMillisecond);

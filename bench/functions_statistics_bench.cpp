@@ -26,30 +26,20 @@ core::Value column(int64_t rows, int64_t cols, uint64_t seed) {
   return core::Value::array(core::array_new(uint64_t(rows), uint64_t(cols), std::move(cells)).value());
 }
 
-void run(benchmark::State& state, const char* name, std::vector<functions::FunctionArg> args) {
-  const functions::FunctionSpec* spec = functions::find_function(name);
-  BenchFunctionContext context;
-  for (auto _ : state) {
-    core::Value r = functions::invoke_checked(*spec, args, context);
-    benchmark::DoNotOptimize(r);
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_Mode(benchmark::State& state) { run(state, "MODE.SNGL", {{column(state.range(0), 1, 7), true}}); }
+void BM_Mode(benchmark::State& state) { run_function(state, "MODE.SNGL", {{column(state.range(0), 1, 7), true}}); }
 
 void BM_Frequency(benchmark::State& state) {
-  run(state, "FREQUENCY", {{column(state.range(0), 1, 7), true}, {column(100, 1, 11), true}});
+  run_function(state, "FREQUENCY", {{column(state.range(0), 1, 7), true}, {column(100, 1, 11), true}});
 }
 
 void BM_PercentRank(benchmark::State& state) {
-  run(state, "PERCENTRANK.INC",
+  run_function(state, "PERCENTRANK.INC",
       {{column(state.range(0), 1, 7), true}, {core::Value::number(50000.5), false}});
 }
 
 void BM_Linest(benchmark::State& state) {
   int64_t n = state.range(0), k = state.range(1);
-  run(state, "LINEST",
+  run_function(state, "LINEST",
       {{column(n, 1, 7), true},
        {column(n, k, 11), true},
        {core::Value::boolean(true), false},

@@ -1,5 +1,8 @@
 #include "calc_test_support.h"
 
+#include <gtest/gtest.h>
+#include <pthread.h>
+
 #include <memory>
 
 #include "calc/calc_context.h"
@@ -10,6 +13,20 @@
 #include "model/sheet_cells.h"
 
 namespace calc_test {
+
+void run_with_stack(size_t bytes, const std::function<void()>& body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, bytes);
+  pthread_t thread;
+  auto thunk = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, thunk, const_cast<std::function<void()>*>(&body)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
 
 core::Value array(uint64_t rows, uint64_t cols, std::vector<core::Value> data) {
   return core::Value::array(std::move(*core::array_new(rows, cols, std::move(data))));

@@ -2,6 +2,7 @@
 
 // A small workbook builder and value printer for the evaluator's tests.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ std::string show(const calc::EvalResult& r);
 
 core::CellRef cell(std::string_view a1);
 core::RangeRef range(std::string_view a1);
+
+// Runs `body` on a new thread whose stack is `bytes` long, as a worker
+// thread would run a recalculation, and waits for it.
+void run_with_stack(size_t bytes, const std::function<void()>& body);
 
 class Book {
  public:

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
-#include <functional>
 #include <string>
 
 #include "calc/calc_context.h"
@@ -117,20 +115,6 @@ TEST(Depth, NamesReferringToNamesStopAtTheLimit) {
   EXPECT_EQ(show(book.eval("=Lvl_0")), "#CALC!");
 }
 
-void run_with_stack(size_t bytes, const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, bytes);
-  pthread_t thread;
-  auto thunk = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, thunk, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
 // Every guarded level must fit a worker thread's 1 MiB stack with room to
 // spare, whatever kind of node nests.
 TEST(Depth, DeepestNestingFitsInAOneMebibyteThreadStack) {
@@ -139,7 +123,7 @@ TEST(Depth, DeepestNestingFitsInAOneMebibyteThreadStack) {
   for (int i = 0; i < 300; ++i) book.name("Lvl_" + std::to_string(i), "=Lvl_" + std::to_string(i + 1) + "+1");
   book.name("Lvl_300", "=0");
   std::vector<std::string> results;
-  run_with_stack(1 << 20, [&] {
+  calc_test::run_with_stack(1 << 20, [&] {
     for (Shape s : {Shape::Paren, Shape::Negate, Shape::RightSum, Shape::Union, Shape::ArrayElement,
                     Shape::AbsCall, Shape::SumCall})
       results.push_back(show(eval_tree(book.wb, nest(s, 450))));

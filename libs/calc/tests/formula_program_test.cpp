@@ -5,10 +5,8 @@
 // cycles still compute right when the cells run programs.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "calc/program_cache.h"
 #include "formula/parser.h"
 #include "model/formula_tree.h"
+#include "calc_test_support.h"
 #include "recalc_fixture.h"
 
 namespace {
@@ -268,27 +267,13 @@ TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
   EXPECT_EQ(moved.find_or_compile(k, f1), moved.find_or_compile(k, f1));
 }
 
-void on_thread_with_stack(size_t bytes, std::function<void()> fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, bytes);
-  pthread_t thread;
-  auto run = [](void* p) -> void* {
-    (*static_cast<std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &fn), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
 TEST(FormulaProgram, ChainsAndCyclesThroughPrograms) {
   // Each row reads the row below: the first cell needs the whole chain.
   constexpr int kRows = 100'000;
   Doc d;
   for (int r = 1; r < kRows; ++r) d.put(a(r), "=" + a(r + 1) + "+1");
   d.put(a(kRows), "1");
-  on_thread_with_stack(1 << 20, [&] { d.recalc_all(); });
+  calc_test::run_with_stack(1 << 20, [&] { d.recalc_all(); });
   EXPECT_EQ(d.shown("A1"), std::to_string(kRows));
   EXPECT_TRUE(d.state.circular_cells.empty());
   EXPECT_EQ(d.state.programs.program_count(), 1u);

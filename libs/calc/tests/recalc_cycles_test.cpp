@@ -4,14 +4,13 @@
 // cycles until they settle.
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "calc_test_support.h"
 #include "recalc_fixture.h"
 
 namespace {
@@ -120,21 +119,6 @@ TEST(RecalcCycles, ManyDeepChainsBehindOneReader) {
   for (int r : {1, 2, 150, kRows}) EXPECT_EQ(d.shown(a(r)), std::to_string(r + kCols - 1)) << r;
 }
 
-// Runs `fn` on a thread with the given stack size.
-void on_thread_with_stack(size_t bytes, std::function<void()> fn) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, bytes);
-  pthread_t thread;
-  auto run = [](void* p) -> void* {
-    (*static_cast<std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &fn), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
 TEST(RecalcCycles, DeepChainOfNestedFormulasOnAWorkerThread) {
   // Each row reads the next through parentheses; the deepest case nests
   // every formula almost as far as the parser allows, on a 1 MiB stack.
@@ -149,7 +133,7 @@ TEST(RecalcCycles, DeepChainOfNestedFormulasOnAWorkerThread) {
     for (int r = 1; r < c.rows; ++r)
       d.put(a(r), "=" + std::string(c.parens, '(') + a(r + 1) + std::string(c.parens, ')') + "+1");
     d.put(a(c.rows), "1");
-    on_thread_with_stack(c.stack, [&] { d.recalc_all(); });
+    calc_test::run_with_stack(c.stack, [&] { d.recalc_all(); });
     EXPECT_EQ(d.shown("A1"), std::to_string(c.rows));
     EXPECT_TRUE(d.state.circular_cells.empty());
   }
