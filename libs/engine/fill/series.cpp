@@ -5,13 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "engine/fill/source_routines.h"
+#include "formula/text_case.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_code.h"
 
@@ -43,22 +42,6 @@ bool is_upper_letter(char32_t c) {
 }
 bool is_lower_letter(char32_t c) {
   return is_alphabetic(c) && u_hasBinaryProperty(UChar32(c), UCHAR_LOWERCASE);
-}
-
-std::string unicode_upper(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))
-      .toUpper(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
-}
-
-std::string unicode_lower(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())))
-      .toLower(icu::Locale::getRoot())
-      .toUTF8String(out);
-  return out;
 }
 
 // The first list holding every text, with the texts' positions in it.
@@ -223,11 +206,11 @@ std::optional<core::Value> list_value(const ListSeries& plan, int64_t base, int6
   if (plan.items.empty()) return std::nullopt;
   const int64_t len = int64_t(plan.items.size());
   const std::string& entry = plan.items[size_t(floor_mod(__int128(s) * plan.step + base, len))];
-  if (plan.upper) return core::Value::text(unicode_upper(entry));
+  if (plan.upper) return core::Value::text(formula::unicode_upper(entry));
   if (plan.lower) {
     size_t pos = 0;
     const char32_t first = entry.empty() ? 0 : core::utf8_next(entry, pos);
-    if (!is_upper_letter(first)) return core::Value::text(unicode_lower(entry));
+    if (!is_upper_letter(first)) return core::Value::text(formula::unicode_lower(entry));
   }
   return core::Value::text(entry);
 }
