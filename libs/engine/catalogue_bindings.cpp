@@ -8,6 +8,7 @@
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
+#include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       inspect_handlers(),
       format_cells_handlers(),
       fill_handlers(),
+      sheet_handlers(),
   };
   return kFamilies;
 }
