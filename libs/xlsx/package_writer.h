@@ -12,10 +12,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "model/style.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/zip/zip_writer.h"
 
@@ -73,6 +75,30 @@ struct PackageWriter {
   std::unordered_map<const model::CellPicture*, uint32_t> picture_numbers;
   // Some cell was written as a dynamic-array formula (cm="1").
   bool uses_dynamic_arrays = false;
+
+  // Part numbers run on across sheets; each counter is raised before use, so
+  // the first part of a kind is number 1.
+  uint32_t drawing_count = 0;
+  uint32_t image_count = 0;
+  uint32_t chart_count = 0;         // chart and chartEx parts share one count
+  uint32_t comment_part_count = 0;  // comments, threaded comments and notes drawing of a sheet
+  uint32_t table_count = 0;         // table parts and table ids
+  // The last block of 1,024 VML shape ids a notes drawing has taken.
+  uint32_t vml_block_count = 0;
+
+  // Differential formats that conditional formats and filters refer to; the
+  // styles part writes them as "dxfs".
+  std::vector<model::Style> dxfs;
+
+  // Display names of threaded-comment authors in order of first use; person
+  // n (from 0) has the id index_guid(n).
+  std::vector<std::string> person_names;
+  std::unordered_map<std::string, uint32_t> person_numbers;
+
+  // Table names given so far, ASCII lower-cased, seeded with the workbook's
+  // defined names, so that every table name of the package is unique.
+  std::unordered_set<std::string> taken_table_names;
+  bool table_names_seeded = false;
 };
 
 // Appends the part (its bytes moved in); with a content type, an Override first.

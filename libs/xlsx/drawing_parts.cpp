@@ -1,0 +1,100 @@
+#include "xlsx/drawing_parts.h"
+
+#include <span>
+#include <vector>
+
+#include "model/sheet.h"
+#include "model/workbook.h"
+#include "xlsx/drawing_writer.h"
+
+namespace xlsx {
+namespace {
+
+std::string number_text(uint32_t n) { return std::to_string(n); }
+
+// The chartEx part, its style and colour parts and its relationships; the
+// relationship id of the drawing's link to it, or none when no text is given.
+std::optional<std::string> add_chartex_parts(const model::Workbook& workbook, size_t sheet_index,
+                                             const model::Chart& chart, PackageWriter& package,
+                                             RelationshipList& drawing_relationships,
+                                             const ChartPartWriters& writers) {
+  if (!writers.chartex || !writers.chart_style || !writers.chart_colors) return std::nullopt;
+  auto text = writers.chartex(workbook, sheet_index, chart, package);
+  if (!text) return std::nullopt;
+  const std::string n = number_text(++package.chart_count);
+  add_part(package, "xl/charts/chartEx" + n + ".xml", kChartexContentType, std::move(*text));
+  add_part(package, "xl/charts/style" + n + ".xml", kChartStyleContentType, writers.chart_style());
+  add_part(package, "xl/charts/colors" + n + ".xml", kChartColorsContentType, writers.chart_colors());
+  RelationshipList own;
+  add_relationship_uri(own, kChartStyleRelationship, "style" + n + ".xml");
+  add_relationship_uri(own, kChartColorStyleRelationship, "colors" + n + ".xml");
+  add_part(package, "xl/charts/_rels/chartEx" + n + ".xml.rels", std::nullopt, relationships_xml(own));
+  return add_relationship_uri(drawing_relationships, kChartexRelationship, "../charts/chartEx" + n + ".xml");
+}
+
+std::optional<std::string> add_chart_part(const model::Workbook& workbook, size_t sheet_index,
+                                          const model::Chart& chart, PackageWriter& package,
+                                          RelationshipList& drawing_relationships,
+                                          const ChartPartWriters& writers) {
+  if (!writers.chart) return std::nullopt;
+  auto text = writers.chart(workbook, sheet_index, chart);
+  if (!text) return std::nullopt;
+  const std::string n = number_text(++package.chart_count);
+  add_part(package, "xl/charts/chart" + n + ".xml", kChartContentType, std::move(*text));
+  return add_relationship(drawing_relationships, "chart", "../charts/chart" + n + ".xml");
+}
+
+}  // namespace
+
+const ChartPartWriters& kept_chart_part_writers() {
+  static const ChartPartWriters writers{
+      [](const model::Workbook&, size_t, const model::Chart& chart) -> std::optional<std::string> {
+        if (auto kept = model::chart_source_xml(chart)) return std::string(*kept);
+        return std::nullopt;
+      },
+      {},
+      {},
+      {},
+  };
+  return writers;
+}
+
+std::string write_drawing_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
+                                RelationshipList& sheet_relationships, const ChartPartWriters& charts) {
+  const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
+  if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty())) return {};
+
+  const std::string drawing_number = number_text(++package.drawing_count);
+  RelationshipList drawing_relationships;
+  std::vector<DrawingItem> items;
+  items.reserve(sheet->images.size() + sheet->charts.size() + sheet->shapes.size());
+
+  for (const model::Image& image : sheet->images) {
+    if (image.data.empty()) continue;
+    const std::string n = number_text(++package.image_count);
+    const std::string_view ext = image_extension(image.mime, image.data);
+    const std::string file = "image" + n + "." + std::string(ext);
+    add_part(package, "xl/media/" + file, std::nullopt, std::string(image.data.begin(), image.data.end()));
+    add_default_content_type(package, ext, image_content_type(ext));
+    items.push_back({&image, add_relationship(drawing_relationships, "image", "../media/" + file)});
+  }
+  for (const model::Chart& chart : sheet->charts) {
+    auto id = is_chartex_kind(chart.kind)
+                  ? add_chartex_parts(workbook, sheet_index, chart, package, drawing_relationships, charts)
+                  : add_chart_part(workbook, sheet_index, chart, package, drawing_relationships, charts);
+    if (id) items.push_back({&chart, std::move(*id)});
+  }
+  for (const model::Shape& shape : sheet->shapes) items.push_back({&shape, {}});
+
+  const std::string part = "xl/drawings/drawing" + drawing_number + ".xml";
+  add_part(package, part, kDrawingContentType, write_drawing(*sheet, workbook.theme->colors, items));
+  if (!drawing_relationships.entries.empty()) {
+    add_part(package, "xl/drawings/_rels/drawing" + drawing_number + ".xml.rels", std::nullopt,
+             relationships_xml(drawing_relationships));
+  }
+  const std::string id =
+      add_relationship(sheet_relationships, "drawing", "../drawings/drawing" + drawing_number + ".xml");
+  return "<drawing r:id=\"" + id + "\"/>";
+}
+
+}  // namespace xlsx

@@ -1,0 +1,58 @@
+#pragma once
+
+// The drawing part of a worksheet: one two-cell anchor per picture, chart
+// frame and shape, in the order the worksheet writer lists them, and the
+// media file names and content types of pictures.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "model/chart.h"
+#include "model/drawing.h"
+#include "model/sheet.h"
+#include "xlsx/drawingml_writer.h"
+
+namespace xlsx {
+
+inline constexpr std::string_view kDrawingNs =
+    "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+inline constexpr std::string_view kDrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
+inline constexpr std::string_view kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+inline constexpr std::string_view kChartexNs = "http://schemas.microsoft.com/office/drawing/2014/chartex";
+inline constexpr std::string_view kChartex1Ns =
+    "http://schemas.microsoft.com/office/drawing/2015/9/8/chartex";
+inline constexpr std::string_view kChartex2Ns =
+    "http://schemas.microsoft.com/office/drawing/2015/10/21/chartex";
+inline constexpr std::string_view kMarkupCompatibilityNs =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
+inline constexpr std::string_view kOfficeRelationshipsNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// One object of the drawing, with the id of the relationship that leads to its
+// picture or chart part (empty for shapes).
+struct DrawingItem {
+  std::variant<const model::Image*, const model::Chart*, const model::Shape*> object;
+  std::string relationship_id;
+};
+
+// Histogram, waterfall, funnel, treemap, sunburst and box-and-whisker charts
+// live in extended chart parts.
+bool is_chartex_kind(model::ChartKind kind);
+
+// The opening of the object's "xdr:twoCellAnchor" through its "xdr:to".
+std::string write_anchor(const model::Sheet& sheet, const model::Anchor& anchor);
+
+// The whole drawing part text.
+std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
+                          std::span<const DrawingItem> items);
+
+// The media file extension of a picture: by its MIME type, else by its first
+// bytes (PNG when unknown).
+std::string_view image_extension(std::string_view mime, std::span<const uint8_t> data);
+// The content type registered for a media extension.
+std::string_view image_content_type(std::string_view extension);
+
+}  // namespace xlsx

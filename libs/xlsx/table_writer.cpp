@@ -1,0 +1,271 @@
+#include "xlsx/table_writer.h"
+
+#include <unicode/uchar.h>
+
+#include "core/ascii.h"
+#include "core/unicode_text.h"
+#include "formula/char_class.h"
+#include "model/sheet.h"
+#include "model/workbook.h"
+#include "xlsx/auto_filter_writer.h"
+#include "xlsx/formula_text.h"
+#include "xlsx/model_collectors.h"
+#include "xlsx/styles_writer.h"
+#include "xlsx/xml/xml_write.h"
+#include "xlsx/xml/xstring.h"
+
+namespace xlsx {
+namespace {
+
+using model::TotalsFunction;
+
+constexpr std::string_view kXmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view kDefaultTableStyle = "TableStyleMedium2";
+
+std::string_view totals_function_name(TotalsFunction f) {
+  switch (f) {
+    case TotalsFunction::None:
+      return {};
+    case TotalsFunction::Average:
+      return "average";
+    case TotalsFunction::Count:
+      return "count";
+    case TotalsFunction::CountNums:
+      return "countNums";
+    case TotalsFunction::Max:
+      return "max";
+    case TotalsFunction::Min:
+      return "min";
+    case TotalsFunction::Sum:
+      return "sum";
+    case TotalsFunction::StdDev:
+      return "stdDev";
+    case TotalsFunction::Var:
+      return "var";
+    case TotalsFunction::Custom:
+      return "custom";
+  }
+  return {};
+}
+
+bool is_non_ascii_letter(char32_t cp) { return cp >= 0x80 && u_isUAlphabetic(UChar32(cp)); }
+
+// "$A$1", "AB12", "xfd1048576": one to three letters and a row number, each
+// optionally after a "$", and nothing else.
+bool is_a1_cell_text(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && s[i] == '$') ++i;
+  const size_t letters = i;
+  while (i < s.size() && core::is_ascii_alpha(s[i])) ++i;
+  if (i == letters || i - letters > 3) return false;
+  if (i < s.size() && s[i] == '$') ++i;
+  const size_t digits = i;
+  while (i < s.size() && core::is_ascii_digit(s[i])) ++i;
+  return i > digits && i == s.size();
+}
+
+std::string lower_key(std::string_view text) { return std::string(core::LowercaseText(text).view()); }
+
+void seed_taken_names(const model::Workbook& workbook, PackageWriter& package) {
+  if (package.table_names_seeded) return;
+  package.table_names_seeded = true;
+  for (const model::DefinedName& name : *workbook.names) {
+    package.taken_table_names.insert(core::ascii_to_lower(name.name));
+  }
+}
+
+void append_attr(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_xml_escaped_attr(out, value);
+  out += '"';
+}
+
+void append_formula_child(std::string& out, std::string_view element, std::string_view formula) {
+  out += '<';
+  out += element;
+  out += '>';
+  append_xml_escaped_text(out, formula_to_ooxml(formula));
+  out += "</";
+  out += element;
+  out += '>';
+}
+
+void append_table_column(std::string& out, size_t i, const std::string& header,
+                         const model::TableColumn* column, bool totals_row) {
+  out += "<tableColumn id=\"";
+  out += std::to_string(i + 1);
+  out += '"';
+  if (column && column->unique_name) append_attr(out, "uniqueName", *column->unique_name);
+  append_attr(out, "name", encode_xstring(header));
+  if (totals_row && column) {
+    if (column->totals != TotalsFunction::None) {
+      append_attr(out, "totalsRowFunction", totals_function_name(column->totals));
+    } else if (column->totals_label) {
+      append_attr(out, "totalsRowLabel", *column->totals_label);
+    }
+  }
+  std::string children;
+  if (column) {
+    if (column->formula && !column->formula->empty()) {
+      append_formula_child(children, "calculatedColumnFormula", *column->formula);
+    }
+    if (totals_row && column->totals == TotalsFunction::Custom && column->totals_label) {
+      append_formula_child(children, "totalsRowFormula", *column->totals_label);
+    }
+    if (column->xml) {
+      const model::XmlColumnPr& xml = *column->xml;
+      children += "<xmlColumnPr mapId=\"";
+      children += std::to_string(xml.map_id);
+      children += '"';
+      append_attr(children, "xpath", xml.xpath);
+      if (xml.denormalized) children += " denormalized=\"1\"";
+      append_attr(children, "xmlDataType", xml.data_type);
+      children += "/>";
+    }
+  }
+  if (children.empty()) {
+    out += "/>";
+  } else {
+    out += '>';
+    out += children;
+    out += "</tableColumn>";
+  }
+}
+
+// The filtered range leaves out the totals row.
+core::RangeRef filter_range(const model::Table& table) {
+  core::RangeRef range = table.range;
+  if (table.totals_row && range.end.row != 0) range.end.row = std::max(range.end.row - 1, range.start.row);
+  return range;
+}
+
+std::string table_part_xml(const model::Table& table, uint32_t number, const std::string& name,
+                           const std::vector<std::string>& headers, std::vector<model::Style>& dxfs) {
+  std::string out(kXmlDeclaration);
+  out += "<table xmlns=\"";
+  out += kSpreadsheetMainNs;
+  out += "\" id=\"";
+  out += std::to_string(number);
+  out += '"';
+  append_attr(out, "name", name);
+  append_attr(out, "displayName", name);
+  append_attr(out, "ref", core::range_ref_text(table.range));
+  if (!table.header_row) out += " headerRowCount=\"0\"";
+  out += table.totals_row ? " totalsRowCount=\"1\"" : " totalsRowShown=\"0\"";
+  if (table.table_type) append_attr(out, "tableType", *table.table_type);
+  if (table.connection_id) {
+    out += " connectionId=\"";
+    out += std::to_string(*table.connection_id);
+    out += '"';
+  }
+  out += '>';
+  if (table.header_row && table.filter_button)
+    out += write_auto_filter(filter_range(table), table.filter, dxfs);
+  out += "<tableColumns count=\"";
+  out += std::to_string(headers.size());
+  out += "\">";
+  for (size_t i = 0; i < headers.size(); ++i) {
+    const model::TableColumn* column = i < table.columns.size() ? &table.columns[i] : nullptr;
+    append_table_column(out, i, headers[i], column, table.totals_row);
+  }
+  out += "</tableColumns><tableStyleInfo";
+  append_attr(out, "name", table.style.empty() ? kDefaultTableStyle : std::string_view(table.style));
+  out += " showFirstColumn=\"";
+  out += table.first_col ? '1' : '0';
+  out += "\" showLastColumn=\"";
+  out += table.last_col ? '1' : '0';
+  out += "\" showRowStripes=\"";
+  out += table.banded_rows ? '1' : '0';
+  out += "\" showColumnStripes=\"";
+  out += table.banded_cols ? '1' : '0';
+  out += "\"/></table>";
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> table_header_names(const model::Table& table) {
+  const uint64_t count = table.range.cols();
+  std::vector<std::string> names;
+  names.reserve(count);
+  std::unordered_set<std::string> taken;
+  for (uint64_t i = 0; i < count; ++i) {
+    std::string base;
+    if (i < table.columns.size() && !formula::trim_unicode_space(table.columns[i].name).empty()) {
+      base = table.columns[i].name;
+    } else {
+      base = "Column" + std::to_string(i + 1);
+    }
+    std::string name = base;
+    for (uint64_t n = 2; !taken.insert(lower_key(name)).second; ++n) name = base + std::to_string(n);
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+std::string clean_table_name(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    const formula::DecodedChar c = formula::decode_utf8(name, i);
+    const bool first = i == 0;
+    i += c.len;
+    if (c.cp < 0x80) {
+      const char ch = char(c.cp);
+      const bool keep =
+          core::is_ascii_alpha(ch) || core::is_ascii_digit(ch) || ch == '.' || (ch == '\\' && first);
+      out += keep ? ch : '_';
+    } else if (formula::is_unicode_alphanumeric(c.cp)) {
+      formula::append_utf8(out, c.cp);
+    } else {
+      out += '_';
+    }
+  }
+  return out;
+}
+
+bool is_usable_table_name(std::string_view cleaned) {
+  if (cleaned.empty() || is_a1_cell_text(cleaned)) return false;
+  const char first = cleaned[0];
+  if (core::is_ascii_alpha(first) || first == '_' || first == '\\') return true;
+  return is_non_ascii_letter(formula::decode_utf8(cleaned, 0).cp);
+}
+
+std::string unique_table_name(std::string_view stored, uint32_t number,
+                              std::unordered_set<std::string>& taken) {
+  std::string base = clean_table_name(stored);
+  if (!is_usable_table_name(base)) base = "Table" + std::to_string(number);
+  std::string name = base;
+  for (uint64_t n = 2; !taken.insert(core::ascii_to_lower(name)).second; ++n) name = base + std::to_string(n);
+  return name;
+}
+
+std::string write_table_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
+                              RelationshipList& sheet_relationships) {
+  const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
+  if (!sheet) return {};
+  std::string parts;
+  size_t written = 0;
+  for (const model::Table& table : sheet->tables) {
+    if (!table_is_written(table)) continue;
+    seed_taken_names(workbook, package);
+    const uint32_t number = ++package.table_count;
+    const std::string name = unique_table_name(table.name, number, package.taken_table_names);
+    const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";
+    add_part(package, part_name, kTableContentType,
+             table_part_xml(table, number, name, table_header_names(table), package.dxfs));
+    const std::string id =
+        add_relationship(sheet_relationships, "table", "../tables/table" + std::to_string(number) + ".xml");
+    parts += "<tablePart r:id=\"";
+    parts += id;
+    parts += "\"/>";
+    ++written;
+  }
+  if (written == 0) return {};
+  return "<tableParts count=\"" + std::to_string(written) + "\">" + parts + "</tableParts>";
+}
+
+}  // namespace xlsx
