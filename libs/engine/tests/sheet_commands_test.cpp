@@ -64,6 +64,18 @@ TEST(InsertSheet, FirstFreeDefaultName) {
   EXPECT_EQ(sheet_names(engine), (Names{"Sheet1", "Sheet2", "Sheet3"}));
 }
 
+TEST(InsertSheet, FormulasNamingTheNewSheetResolve) {
+  model::Workbook wb = sheets_named({"A"});
+  put(wb, 0, "A1", formula_cell("=Later!A1+1"));
+  put(wb, 0, "A2", formula_cell("=ISREF(Later!A1)"));
+  Engine engine = open(std::move(wb));
+  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::error(core::CellError::Ref));
+  ASSERT_TRUE(run(engine, "home.insertSheet", {{"name", "later"}}));
+  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::number(1));
+  EXPECT_EQ(value_at(engine, 0, "A2"), core::Value::boolean(true));
+  expect_fully_recalculated(engine);
+}
+
 // ---- Names refused ---------------------------------------------------------------
 
 TEST(SheetNames, InvalidNamesAreRefusedByInsertAndRename) {
