@@ -126,7 +126,7 @@ std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
     } else if (auto chart = std::get_if<const model::Chart*>(&item.object)) {
       append_chart(out, **chart, id, number, item.relationship_id);
     } else {
-      out += write_shape_item(*std::get<const model::Shape*>(item.object), id, number, theme);
+      append_shape_item(out, *std::get<const model::Shape*>(item.object), id, number, theme);
     }
     out += "<xdr:clientData/></xdr:twoCellAnchor>";
   }

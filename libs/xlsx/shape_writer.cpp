@@ -30,25 +30,26 @@ bool anchor_fits_ink(const model::Anchor& a) {
          std::isfinite(a.dx) && std::isfinite(a.dy);
 }
 
-// The stroke as a path, or none when it cannot be written as one.
-std::optional<std::string> ink_stroke_text(const model::Shape& shape, uint32_t id, const ThemeColors& theme) {
+// Appends the stroke as a path; false, appending nothing, when it cannot be
+// written as one.
+bool append_ink_stroke(std::string& out, const model::Shape& shape, uint32_t id, const ThemeColors& theme) {
   const uint32_t pen = ink_pen_width(shape);
   if (shape.format.no_line || pen > kMaxInkPenWidth || !anchor_fits_ink(shape.anchor) ||
       shape.line.is_auto()) {
-    return std::nullopt;
+    return false;
   }
   auto points = parse_ink_points(shape.text);
-  if (!points || points->size() < 2) return std::nullopt;
+  if (!points || points->size() < 2) return false;
 
   const model::Anchor& a = shape.anchor;
-  std::string out = fmt::format(
+  fmt::format_to(
+      std::back_inserter(out),
       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{0}\" name=\"Ink {0}\"/><xdr:cNvSpPr/>"
       "</xdr:nvSpPr><xdr:spPr>{1}<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/><a:pathLst>"
       "<a:path w=\"{2}\" h=\"{3}\" fill=\"none\">",
       id, xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), a),
       std::max<int64_t>(1, emu_round(double(a.width) * kEmuPerPixel)),
       std::max<int64_t>(1, emu_round(double(a.height) * kEmuPerPixel)));
-  out.reserve(out.size() + points->size() * 48 + 256);
   for (size_t i = 0; i < points->size(); ++i) {
     const std::string_view step = i == 0 ? "moveTo" : "lnTo";
     fmt::format_to(std::back_inserter(out), "<a:{0}><a:pt x=\"{1}\" y=\"{2}\"/></a:{0}>", step,
@@ -62,7 +63,7 @@ std::optional<std::string> ink_stroke_text(const model::Shape& shape, uint32_t i
   // A wide pen draws like a highlighter.
   if (pen > 8) out += "<a:alpha val=\"45000\"/>";
   out += "</a:srgbClr></a:solidFill><a:miter/></a:ln></xdr:spPr></xdr:sp>";
-  return out;
+  return true;
 }
 
 std::string_view preset_of(ShapeKind kind) {
@@ -160,9 +161,10 @@ void append_text_body(std::string& out, const model::Shape& shape, const ThemeCo
   out += "</xdr:txBody>";
 }
 
-std::string ordinary_shape_text(const model::Shape& shape, uint32_t id, uint32_t number,
-                                const ThemeColors& theme) {
-  std::string out = fmt::format(
+void append_ordinary_shape(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
+                           const ThemeColors& theme) {
+  fmt::format_to(
+      std::back_inserter(out),
       "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"Shape {}\"/><xdr:cNvSpPr{}/>"
       "</xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"{}\"><a:avLst/></a:prstGeom>",
       id, number, shape.kind == ShapeKind::TextBox ? " txBox=\"1\"" : "",
@@ -181,7 +183,6 @@ std::string ordinary_shape_text(const model::Shape& shape, uint32_t id, uint32_t
   out += "</xdr:spPr>";
   if (!shape.text.empty()) append_text_body(out, shape, theme);
   out += "</xdr:sp>";
-  return out;
 }
 
 }  // namespace
@@ -210,12 +211,17 @@ uint32_t ink_pen_width(const model::Shape& shape) {
   return red == 0 ? 1 : red;
 }
 
+void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
+                       const ThemeColors& theme) {
+  if (shape.kind == ShapeKind::Ink && append_ink_stroke(out, shape, id, theme)) return;
+  append_ordinary_shape(out, shape, id, number, theme);
+}
+
 std::string write_shape_item(const model::Shape& shape, uint32_t id, uint32_t number,
                              const ThemeColors& theme) {
-  if (shape.kind == ShapeKind::Ink) {
-    if (auto stroke = ink_stroke_text(shape, id, theme)) return std::move(*stroke);
-  }
-  return ordinary_shape_text(shape, id, number, theme);
+  std::string out;
+  append_shape_item(out, shape, id, number, theme);
+  return out;
 }
 
 }  // namespace xlsx

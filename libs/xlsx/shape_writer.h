@@ -34,6 +34,8 @@ uint32_t ink_pen_width(const model::Shape& shape);
 
 // The shape with the drawing's object id and number (position in the
 // drawing + 2 and + 1).
+void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
+                       const ThemeColors& theme);
 std::string write_shape_item(const model::Shape& shape, uint32_t id, uint32_t number,
                              const ThemeColors& theme);
 
