@@ -9,6 +9,7 @@
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/sheet/sheet_commands.h"
+#include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       format_cells_handlers(),
       fill_handlers(),
       sheet_handlers(),
+      sheet_line_handlers(),
   };
   return kFamilies;
 }

@@ -1,0 +1,236 @@
+// Moving whole columns, and inserting copied or cut cells with room made
+// for them.
+
+#include <algorithm>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
+#include "engine/cmd/sheet/line_commands.h"
+#include "engine/cmd/sheet/line_edits.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/params.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kMoveColumns = "sheet.moveColumns";
+constexpr std::string_view kInsertCopied = "home.insertCopiedCells";
+
+std::string whole_columns_text(uint32_t first, uint32_t last) {
+  return core::range_ref_text({{0, first}, {core::kLastRow, last}});
+}
+
+std::string rows_text(uint64_t first, uint64_t last) {
+  return std::to_string(first + 1) + ":" + std::to_string(last + 1);
+}
+
+bool spans_all_columns(const core::RangeRef& r) { return r.start.col == 0 && r.end.col == core::kLastCol; }
+bool spans_all_rows(const core::RangeRef& r) { return r.start.row == 0 && r.end.row == core::kLastRow; }
+
+struct Landed {
+  core::RangeRef block;
+  nlohmann::json paste;
+};
+
+// Makes room at the target, pastes there and, for a cut, deletes the source
+// lines. Every step is a command of its own.
+Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, size_t sheet, core::CellRef at,
+                                         std::string_view shift, bool cut) {
+  const core::RangeRef& src = copied.range;
+  const uint64_t h = src.rows();
+  const uint64_t w = src.cols();
+  const bool rows = spans_all_columns(src);
+  const bool cols = !rows && spans_all_rows(src);
+  core::RangeRef block;
+  CommandResult room = nlohmann::json();
+  if (rows) {
+    block = {{at.row, 0}, {uint32_t(std::min<uint64_t>(at.row + h - 1, core::kLastRow)), core::kLastCol}};
+    room = engine_execute(engine, "home.insertRows",
+                          {{"rows", rows_text(at.row, at.row + h - 1)}, {"sheet", sheet}});
+  } else if (cols) {
+    const uint32_t last = uint32_t(std::min<uint64_t>(at.col + w - 1, core::kLastCol));
+    block = {{0, at.col}, {core::kLastRow, last}};
+    room = engine_execute(engine, "home.insertColumns",
+                          {{"cols", whole_columns_text(at.col, last)}, {"sheet", sheet}});
+  } else {
+    if (at.row + h - 1 > core::kLastRow || at.col + w - 1 > core::kLastCol)
+      return failed_error("The copied cells don't fit on the sheet at this position.");
+    block = {at, {uint32_t(at.row + h - 1), uint32_t(at.col + w - 1)}};
+    room = engine_execute(
+        engine, "home.insertCells",
+        {{"range", core::range_ref_text(block)}, {"shift", std::string(shift)}, {"sheet", sheet}});
+  }
+  if (!room) return std::move(room).error();
+
+  // Lines inserted at or before a cut source on the same sheet pushed it on.
+  const bool same_sheet = copied.sheet == sheet;
+  if (cut && same_sheet) {
+    if (cols && at.col <= src.start.col) {
+      copied.range.start.col = uint32_t(std::min<uint64_t>(src.start.col + w, core::kLastCol));
+      copied.range.end.col = uint32_t(std::min<uint64_t>(src.end.col + w, core::kLastCol));
+    } else if (rows && at.row <= src.start.row) {
+      copied.range.start.row = uint32_t(std::min<uint64_t>(src.start.row + h, core::kLastRow));
+      copied.range.end.row = uint32_t(std::min<uint64_t>(src.end.row + h, core::kLastRow));
+    }
+  }
+  engine.clipboard = copied;
+
+  CommandResult paste = engine_execute(engine, "edit.pasteSpecial",
+                                       {{"what", "all"}, {"at", core::cell_ref_text(at)}, {"sheet", sheet}});
+  if (!paste) return std::move(paste).error();
+  if (!cut) return Landed{block, std::move(paste).value()};
+
+  const core::RangeRef& moved = copied.range;
+  CommandResult removed =
+      cols ? engine_execute(
+                 engine, "home.deleteColumns",
+                 {{"cols", whole_columns_text(moved.start.col, moved.end.col)}, {"sheet", copied.sheet}})
+           : engine_execute(engine, "home.deleteRows",
+                            {{"rows", rows_text(moved.start.row, moved.end.row)}, {"sheet", copied.sheet}});
+  if (!removed) return std::move(removed).error();
+  if (same_sheet) {
+    if (cols && moved.start.col < block.start.col) {
+      const uint32_t n = moved.end.col - moved.start.col + 1;
+      block.start.col = block.start.col >= n ? block.start.col - n : 0;
+      block.end.col = block.end.col >= n ? block.end.col - n : 0;
+    } else if (rows && moved.start.row < block.start.row) {
+      const uint32_t n = moved.end.row - moved.start.row + 1;
+      block.start.row = block.start.row >= n ? block.start.row - n : 0;
+      block.end.row = block.end.row >= n ? block.end.row - n : 0;
+    }
+  }
+  return Landed{block, std::move(paste).value()};
+}
+
+constexpr HandlerBinding kBindings[] = {
+    {"home.insertRows", cmd_home_insert_rows},
+    {"home.insertColumns", cmd_home_insert_columns},
+    {"home.deleteRows", cmd_home_delete_rows},
+    {"home.deleteColumns", cmd_home_delete_columns},
+    {"sheet.moveColumns", cmd_move_columns},
+    {"home.insertCells", cmd_home_insert_cells},
+    {"home.insertCopiedCells", cmd_home_insert_copied_cells, "edit.pasteSpecial"},
+    {"home.deleteCells", cmd_home_delete_cells},
+};
+
+}  // namespace
+
+CommandResult cmd_move_columns(Engine& engine, const nlohmann::json& params) {
+  auto target = parse_lines_target(engine, params, true);
+  if (!target) return std::move(target).error();
+  const auto [start, count] = target.value();
+  const std::optional<uint32_t> before_param = params_u32(params, "before");
+  if (!before_param) return invalid_params_error(kMoveColumns, "missing `before`");
+  const uint32_t before = *before_param;
+  if (uint64_t(start) + count > core::kMaxCols)
+    return invalid_params_error(kMoveColumns, "source columns are outside the worksheet");
+  if (before > core::kLastCol || uint64_t(before) + count > core::kMaxCols)
+    return invalid_params_error(kMoveColumns, "destination columns are outside the worksheet");
+  if (start <= before && uint64_t(before) <= uint64_t(start) + count)
+    return nlohmann::json{{"cols", whole_columns_text(start, start + count - 1)}};
+
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  if (const model::Sheet* sheet = model::sheet_at(*doc.value()->workbook, sheet_index.value())) {
+    if (std::optional<core::RangeRef> used = model::used_range(*sheet)) {
+      if (used->end.col >= before && uint64_t(used->end.col) + count > core::kLastCol)
+        return failed_error(
+            "To prevent possible loss of data, columns cannot be shifted off of the worksheet.");
+    }
+  }
+  for (auto [at, insert] : {std::pair{before, true}, std::pair{start, false}}) {
+    auto allowed = check_lines_protection(engine, params, true, at, count, insert);
+    if (!allowed) return std::move(allowed).error();
+  }
+  const uint32_t src = start < before ? start : start + count;
+  if (uint64_t(src) + count > core::kMaxCols)
+    return invalid_params_error(kMoveColumns, "the move is too close to the worksheet boundary");
+
+  MoveColumnsPlan plan;
+  plan.sheet = sheet_index.value();
+  plan.insert_col = before;
+  plan.count = count;
+  plan.source_col = src;
+  plan.delete_col = src;
+  plan.final_col = start < before ? before - count : before;
+  plan.active_row = doc.value()->selection.active.row;
+  CommandResult result = run_edit_move_columns(engine, plan);
+  if (result) forget_copied_range(engine);
+  return result;
+}
+
+CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json& params) {
+  if (!engine.clipboard) return failed_error("Nothing to paste.");
+  const CopiedRange kept = *engine.clipboard;
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto doc_outcome = active_document(engine);
+  if (!doc_outcome) return std::move(doc_outcome).error();
+  const size_t sheet = sheet_index.value();
+
+  auto at_param = parse_cell_param(engine, params, "at", sheet);
+  if (!at_param) return std::move(at_param).error();
+  const Selection& selection = doc_outcome.value()->selection;
+  const core::CellRef at = at_param.value()           ? *at_param.value()
+                           : selection.ranges.empty() ? selection.active
+                                                      : selection.ranges.back().start;
+  std::string shift = "down";
+  if (auto it = params.find("shift"); params.is_object() && it != params.end() && it->is_string()) {
+    shift = it->get<std::string>();
+    if (shift != "down" && shift != "right")
+      return invalid_params_error_owned(kInsertCopied, "unknown `shift`: " + shift + " (down or right)");
+  }
+  const core::RangeRef& src = kept.range;
+  const bool rows = spans_all_columns(src);
+  const bool cols = spans_all_rows(src);
+  if (rows && cols) return failed_error("The copy area is the whole sheet; there is no room to insert it.");
+
+  const uint64_t doc_id = doc_outcome.value()->id;
+  const bool cut = kept.cut && kept.document_id == doc_id;
+  if (cut) {
+    if (!rows && !cols)
+      return failed_error(
+          "Insert Cut Cells works on whole rows or columns; cut whole rows or columns, or use Paste.");
+    const bool inside = cols ? src.start.col < at.col && at.col <= src.end.col
+                             : src.start.row < at.row && at.row <= src.end.row;
+    if (kept.sheet == sheet && inside)
+      return failed_error("The cut rows or columns can't be inserted inside themselves.");
+  }
+
+  const size_t doc_index = engine.active;
+  const uint64_t version = engine.documents[doc_index].version;
+  const WorkbookPtr workbook = engine.documents[doc_index].workbook;
+  const Selection before_selection = selection;
+
+  Outcome<Landed> landed = insert_copied_cells_body(engine, kept, sheet, at, shift, cut);
+
+  // The steps leave one undo entry, the one recorded for this command.
+  Document& doc = engine.documents[doc_index];
+  const uint64_t steps = doc.version - version;
+  doc.undo.resize(doc.undo.size() - std::min<uint64_t>(steps, doc.undo.size()));
+  if (!landed) {
+    doc.workbook = workbook;
+    doc.selection = before_selection;
+    calc::rebuild_dependency_index(doc.calc, *doc.workbook);
+    engine.clipboard = kept;
+    return std::move(landed).error();
+  }
+  const core::RangeRef block = landed.value().block;
+  doc.selection.ranges = {block};
+  doc.selection.active = block.start;
+  doc.selection.anchor = block.start;
+  forget_copied_range(engine);
+  return std::move(landed.value().paste);
+}
+
+std::span<const HandlerBinding> sheet_line_handlers() { return kBindings; }
+
+}  // namespace engine

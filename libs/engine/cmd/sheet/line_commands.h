@@ -1,0 +1,72 @@
+#pragma once
+
+// The row, column and cell commands: insert and delete rows, columns and
+// blocks of cells, move columns, and insert copied or cut cells. A handler
+// reads its parameters, resolves the sheet and lines or cells, refuses what
+// protection, tables or the sheet's edge forbid, then runs one structural
+// transaction (line_edits.h).
+
+#include <cstdint>
+#include <span>
+#include <utility>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+#include "engine/engine_error.h"
+#include "engine/structure_adjust.h"
+#include "model/line_map.h"
+#include "model/style_table.h"
+#include "model/table.h"
+
+namespace engine {
+
+struct Engine;
+
+inline constexpr std::string_view kLossOfDataMessage =
+    "To prevent possible loss of data, Varnell cannot shift nonblank cells off of the worksheet.";
+inline constexpr std::string_view kTableShiftMessage =
+    "This operation isn't allowed: it would shift cells in a table on your worksheet.";
+inline constexpr std::string_view kProtectedSheetMessage =
+    "The cell or chart you're trying to change is on a protected sheet.";
+
+// (first line, count) that "rows" (columns: "cols"), else "range", else the
+// last selected range names; "count" (a non-negative whole number) replaces
+// the count, and a count of 0 counts as 1.
+Outcome<std::pair<uint32_t, uint32_t>> parse_lines_target(const Engine& engine, const nlohmann::json& params,
+                                                          bool columns);
+
+CommandResult insert_lines_command(Engine& engine, const nlohmann::json& params, bool columns);
+CommandResult delete_lines_command(Engine& engine, const nlohmann::json& params, bool columns);
+
+// Passes when the target sheet is not protected or allows the change; a
+// deletion also needs every deleted line and stored cell to be unlocked.
+Outcome<bool> check_lines_protection(const Engine& engine, const nlohmann::json& params, bool columns,
+                                     uint32_t at, uint32_t count, bool insert);
+// Some line from first to last carries a locked style (a line without
+// settings has style 0).
+bool lines_locked(uint32_t first, uint32_t last, const model::StyleTable& styles,
+                  const model::LineMap& lines);
+EngineError protected_sheet_error();
+// Refuses a cell shift that would split a table.
+Outcome<bool> check_table_shift(std::span<const model::Table> tables, const StructuralChange& change);
+// Drops the copied or cut range when it came from the active document.
+void forget_copied_range(Engine& engine);
+
+CommandResult cmd_home_insert_rows(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_home_insert_columns(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_home_delete_rows(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_home_delete_columns(Engine& engine, const nlohmann::json& params);
+// {range?, shift: right|down|row|column}
+CommandResult cmd_home_insert_cells(Engine& engine, const nlohmann::json& params);
+// {range?, shift: left|up|row|column}
+CommandResult cmd_home_delete_cells(Engine& engine, const nlohmann::json& params);
+// {cols?: "B:C", count?, before, sheet?} -> {"cols": "D:E"}
+CommandResult cmd_move_columns(Engine& engine, const nlohmann::json& params);
+// {at?: "B3", shift?: down|right, sheet?}: makes room and pastes the copied
+// cells there through edit.pasteSpecial, as one undo step.
+CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json& params);
+
+std::span<const HandlerBinding> sheet_line_handlers();
+
+}  // namespace engine
