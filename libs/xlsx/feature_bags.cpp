@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ascii.h"
+#include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
@@ -31,7 +33,41 @@ const XmlElement* linked_bag(const XmlElement& from, std::string_view k, std::st
   return nullptr;
 }
 
+constexpr std::string_view kBagsXml =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+    "<FeaturePropertyBags "
+    "xmlns=\"http://schemas.microsoft.com/office/spreadsheetml/2022/featurepropertybag\" "
+    "count=\"4\">"
+    "<bag type=\"Checkbox\"/>"
+    "<bag type=\"XFControls\"><bagId k=\"CellControl\">0</bagId></bag>"
+    "<bag type=\"XFComplement\"><bagId k=\"XFControls\">1</bagId></bag>"
+    "<bag type=\"XFComplements\"><a k=\"MappedFeaturePropertyBags\"><bagId>2</bagId></a></bag>"
+    "</FeaturePropertyBags>";
+
+constexpr std::string_view kCheckboxExtXml =
+    "<extLst><ext uri=\"{C7286773-470A-42A8-94C5-96B5CB345126}\" "
+    "xmlns:xfpb=\"http://schemas.microsoft.com/office/spreadsheetml/2022/featurepropertybag\">"
+    "<xfpb:xfComplement i=\"0\"/></ext></extLst>";
+
 }  // namespace
+
+std::string_view feature_property_bags_xml() { return kBagsXml; }
+std::string_view checkbox_xf_ext_xml() { return kCheckboxExtXml; }
+
+bool xf_has_checkbox_complement(const XmlElement& xf, const std::vector<bool>& checkbox_table) {
+  const XmlElement* ext_list = child(xf, "extLst");
+  if (!ext_list) return false;
+  for (const XmlElement& ext : ext_list->children) {
+    if (ext.name != "ext") continue;
+    const auto uri = attr(ext, "uri");
+    if (!uri || !core::ascii_iequals(*uri, kCheckboxExtUri)) continue;
+    const XmlElement* complement = child(ext, "xfComplement");
+    if (!complement) continue;
+    const auto i = attr_u32(*complement, "i");
+    if (i && *i < checkbox_table.size() && checkbox_table[*i]) return true;
+  }
+  return false;
+}
 
 std::vector<bool> read_feature_property_bags(const XmlElement& root) {
   std::vector<const XmlElement*> bags = children_named(root, "bag");

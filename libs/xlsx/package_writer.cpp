@@ -25,14 +25,6 @@ std::string append_entry(RelationshipList& list, std::string type_uri, std::stri
   return e.id;
 }
 
-int order_class(std::string_view name) {
-  if (name == "_rels/.rels") return 0;
-  if (name.substr(0, 9) == "docProps/") return 1;
-  if (name == "xl/workbook.xml") return 2;
-  if (name == "xl/_rels/workbook.xml.rels") return 3;
-  return 4;
-}
-
 void append_cell(std::string& out, core::CellRef cell) {
   out.push_back('$');
   out += core::column_letters(cell.col);
@@ -117,7 +109,17 @@ std::string content_types_xml(const PackageWriter& writer) {
   return out;
 }
 
-bool part_order_less(std::string_view a, std::string_view b) { return order_class(a) < order_class(b); }
+int part_order_rank(std::string_view name) {
+  if (name == "_rels/.rels") return 0;
+  if (name.size() >= 9 && name.substr(0, 9) == "docProps/") return 1;
+  if (name == "xl/workbook.xml") return 2;
+  if (name == "xl/_rels/workbook.xml.rels") return 3;
+  return 4;
+}
+
+bool part_order_less(std::string_view a, std::string_view b) {
+  return part_order_rank(a) < part_order_rank(b);
+}
 
 XlsxStatus zip_add_entry(ZipWriter& zip, std::string_view part_name, std::string_view bytes) {
   return zip.add_entry(part_name, bytes);

@@ -18,7 +18,9 @@
 
 #include "core/cell_ref.h"
 #include "model/style.h"
+#include "xlsx/notices.h"
 #include "xlsx/xlsx_error.h"
+#include "xlsx/xml/xml_write.h"
 #include "xlsx/zip/zip_writer.h"
 
 namespace model {
@@ -63,11 +65,22 @@ std::string add_relationship_with_mode(RelationshipList& list, std::string_view 
 std::string relationship_type_uri(std::string_view short_type);
 std::string relationships_xml(const RelationshipList& list);
 
-struct PackageWriter {
+// The package under construction during one save: its parts and content
+// types, and the state the part writers share while they fill it.
+struct PackageParts {
   std::vector<std::pair<std::string, std::string>>
       parts;  // (name without leading '/', bytes), in order added
   std::vector<std::pair<std::string, std::string>> overrides;  // ("/" + name, content type), in order added
   std::map<std::string, std::string> defaults;                 // extension -> content type, byte order
+
+  // Differential formats of conditional formats and filters (intern_dxf).
+  std::vector<model::Style> dxfs;
+  SharedStringTable shared_strings;
+  // Chart-data formulas that become hidden "_xlchart.v1.{n}" names.
+  std::vector<std::string> hidden_chart_formulas;
+  // Display names of threaded-comment authors in order of first use; person
+  // n (from 0) has the id index_guid(n).
+  std::vector<std::string> person_names;
 
   // Pictures placed in cells, in the order the worksheet writer met them;
   // picture n (from 1) is registered_pictures[n - 1]. Keyed by object, not content.
@@ -75,6 +88,8 @@ struct PackageWriter {
   std::unordered_map<const model::CellPicture*, uint32_t> picture_numbers;
   // Some cell was written as a dynamic-array formula (cm="1").
   bool uses_dynamic_arrays = false;
+  // Some formula cell was written without a cached value.
+  bool full_calc_on_load = false;
 
   // Part numbers run on across sheets; each counter is raised before use, so
   // the first part of a kind is number 1.
@@ -86,20 +101,20 @@ struct PackageWriter {
   // The last block of 1,024 VML shape ids a notes drawing has taken.
   uint32_t vml_block_count = 0;
 
-  // Differential formats that conditional formats and filters refer to; the
-  // styles part writes them as "dxfs".
-  std::vector<model::Style> dxfs;
-
-  // Display names of threaded-comment authors in order of first use; person
-  // n (from 0) has the id index_guid(n).
-  std::vector<std::string> person_names;
   std::unordered_map<std::string, uint32_t> person_numbers;
 
   // Table names given so far, ASCII lower-cased, seeded with the workbook's
   // defined names, so that every table name of the package is unique.
   std::unordered_set<std::string> taken_table_names;
   bool table_names_seeded = false;
+
+  // What the save could not carry into the package; handed to the caller
+  // with the bytes.
+  NoticeList notices;
 };
+
+// The name most helpers were written against.
+using PackageWriter = PackageParts;
 
 // Appends the part (its bytes moved in); with a content type, an Override first.
 void add_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
@@ -109,8 +124,14 @@ void add_default_content_type(PackageWriter& writer, std::string_view extension,
                               std::string_view content_type);
 std::string content_types_xml(const PackageWriter& writer);
 
-// Package relationships, then document properties, the workbook part and its
-// relationships, then everything else in the order added.
+// The index of the text in the shared-string table, appended when new.
+inline uint32_t shared_string_index(PackageWriter& writer, std::string_view text) {
+  return writer.shared_strings.intern(text);
+}
+
+// Archive position class of a part: "_rels/.rels" 0, "docProps/..." 1,
+// "xl/workbook.xml" 2, its relationships 3, everything else 4.
+int part_order_rank(std::string_view name);
 bool part_order_less(std::string_view a, std::string_view b);
 
 XlsxStatus zip_add_entry(ZipWriter& zip, std::string_view part_name, std::string_view bytes);

@@ -7,6 +7,7 @@
 
 #include "core/ascii.h"
 #include "model/color.h"
+#include "xlsx/feature_bags.h"
 #include "xlsx/indexed_palette.h"
 #include "xlsx/xml/xml_element.h"
 
@@ -238,21 +239,6 @@ model::Alignment read_alignment(const XmlElement& e) {
   return a;
 }
 
-bool xf_is_checkbox(const XmlElement& xf, const std::vector<bool>& checkbox_flags) {
-  const XmlElement* ext_list = child(xf, "extLst");
-  if (!ext_list) return false;
-  for (const XmlElement& ext : ext_list->children) {
-    if (ext.name != "ext") continue;
-    const auto uri = attr(ext, "uri");
-    if (!uri || !core::ascii_iequals(*uri, "{C7286773-470A-42A8-94C5-96B5CB345126}")) continue;
-    const XmlElement* complement = child(ext, "xfComplement");
-    if (!complement) continue;
-    const auto i = attr_u32(*complement, "i");
-    if (i && *i < checkbox_flags.size() && checkbox_flags[*i]) return true;
-  }
-  return false;
-}
-
 Style read_xf(const XmlElement& e, std::span<const Font> fonts, std::span<const Fill> fills,
               std::span<const Borders> borders, const NumFmtMap& num_fmts,
               const std::vector<bool>& checkbox_flags) {
@@ -265,7 +251,7 @@ Style read_xf(const XmlElement& e, std::span<const Font> fonts, std::span<const 
   if (const auto id = attr_u32(e, "fillId"); id && *id < fills.size()) s.fill = fills[*id];
   if (const auto id = attr_u32(e, "borderId"); id && *id < borders.size()) s.borders = borders[*id];
   s.num_fmt = number_format_for_id(attr_u32(e, "numFmtId").value_or(0), num_fmts);
-  if (xf_is_checkbox(e, checkbox_flags)) s.num_fmt = core::SharedText("checkbox");
+  if (xf_has_checkbox_complement(e, checkbox_flags)) s.num_fmt = core::SharedText("checkbox");
   if (const XmlElement* a = child(e, "alignment")) s.align = read_alignment(*a);
   read_protection(e, s);
   return s;

@@ -9,6 +9,7 @@
 #include "model/color.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
+#include "xlsx/feature_bags.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -234,10 +235,7 @@ void append_cell_xf(std::string& out, const Style& s, Tables& t) {
   if (align) out += *align;
   if (protection) out += *protection;
   if (checkbox) {
-    out += "<extLst><ext";
-    append_attr(out, "uri", kCheckboxExtUri);
-    append_attr(out, "xmlns:xfpb", kFeaturePropertyBagNs);
-    out += "><xfpb:xfComplement i=\"0\"/></ext></extLst>";
+    out += checkbox_xf_ext_xml();
   }
   out += "</xf>";
 }

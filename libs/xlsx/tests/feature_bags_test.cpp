@@ -47,3 +47,44 @@ TEST(FeatureBags, WithoutTheMappingTheTableIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FeatureBags, WrittenPartAndFormatExtensionReadBackAsACheckbox) {
+  const std::string_view written = xlsx::feature_property_bags_xml();
+  EXPECT_EQ(written.substr(0, 56), "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
+  auto root = xlsx::parse_xml(std::string(written));
+  ASSERT_TRUE(root.ok());
+  const std::vector<bool> table = xlsx::read_feature_property_bags(*root);
+  EXPECT_EQ(table, std::vector<bool>{true});
+
+  auto xf = xlsx::parse_xml("<xf numFmtId=\"0\">" + std::string(xlsx::checkbox_xf_ext_xml()) + "</xf>");
+  ASSERT_TRUE(xf.ok());
+  EXPECT_TRUE(xlsx::xf_has_checkbox_complement(*xf, table));
+  EXPECT_FALSE(xlsx::xf_has_checkbox_complement(*xf, {}));
+  EXPECT_FALSE(xlsx::xf_has_checkbox_complement(*xf, {false}));
+}
+
+TEST(FeatureBags, FormatExtensionLookup) {
+  struct Case {
+    std::string ext_list;
+    bool want;
+  };
+  const std::string complement = "<xfComplement i=\"1\"/>";
+  const Case cases[] = {
+      {"<ext uri=\"{c7286773-470a-42a8-94c5-96b5cb345126}\"><xfComplement i=\"0\"/></ext>", true},
+      {"<ext uri=\"{C7286773-470A-42A8-94C5-96B5CB345126}\"><xfComplement i=\"1\"/></ext>", false},
+      {"<ext uri=\"{OTHER}\"><xfComplement i=\"0\"/></ext>", false},
+      // A first extension that gives no answer does not hide a later one.
+      {"<ext uri=\"{C7286773-470A-42A8-94C5-96B5CB345126}\"><xfComplement i=\"x\"/></ext>"
+       "<ext uri=\"{C7286773-470A-42A8-94C5-96B5CB345126}\"><xfComplement i=\"0\"/></ext>",
+       true},
+  };
+  for (const Case& c : cases) {
+    auto xf = xlsx::parse_xml("<xf><extLst>" + c.ext_list + "</extLst></xf>");
+    ASSERT_TRUE(xf.ok());
+    EXPECT_EQ(xlsx::xf_has_checkbox_complement(*xf, {true}), c.want) << c.ext_list;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+// The texts of the package parts that come from package-wide state rather
+// than from one sheet: shared strings, dynamic-array metadata, persons of
+// threaded comments and the two document-property parts.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "model/workbook.h"
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+inline constexpr std::string_view kSharedStringsContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
+inline constexpr std::string_view kPersonContentType = "application/vnd.ms-excel.person+xml";
+inline constexpr std::string_view kPersonRelationship =
+    "http://schemas.microsoft.com/office/2017/10/relationships/person";
+inline constexpr std::string_view kCorePropertiesContentType =
+    "application/vnd.openxmlformats-package.core-properties+xml";
+inline constexpr std::string_view kExtendedPropertiesContentType =
+    "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+
+// "sst" with count (every use) and uniqueCount, one "si" per distinct text.
+std::string shared_strings_xml(const SharedStringTable& table);
+// The metadata part that marks cells written with cm="1" as dynamic arrays.
+std::string_view dynamic_array_metadata_xml();
+// "personList": person n has the id index_guid(n).
+std::string persons_xml(std::span<const std::string> names);
+// Title, subject, creator, keywords and description, each only when set;
+// no dates, so the same workbook always gives the same text.
+std::string core_properties_xml(const model::DocProps& props);
+// The application name and, when set, the company.
+std::string app_properties_xml(const model::DocProps& props);
+
+}  // namespace xlsx

@@ -1,0 +1,186 @@
+#include "xlsx/workbook_writer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+#include "core/ascii.h"
+#include "core/unicode_text.h"
+#include "formula/printer.h"
+#include "xlsx/formula_text.h"
+#include "xlsx/package_writer.h"
+#include "xlsx/protection_writer.h"
+#include "xlsx/styles_writer.h"
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr uint32_t kLastRow = 1'048'575;
+constexpr uint32_t kLastColumn = 16'383;
+constexpr size_t kMaxSheetNameChars = 31;
+constexpr std::string_view kRelationshipsNs =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The first `count` characters (code points) of the text.
+std::string_view first_chars(std::string_view text, size_t count) {
+  size_t pos = 0;
+  for (size_t n = 0; n < count && pos < text.size(); ++n) core::utf8_next(text, pos);
+  return text.substr(0, pos);
+}
+
+void append_print_name(std::string& out, std::string_view name, size_t position, std::string_view text) {
+  out += fmt::format("<definedName name=\"{}\" localSheetId=\"{}\">", name, position);
+  append_xml_escaped_text(out, text);
+  out += "</definedName>";
+}
+
+}  // namespace
+
+size_t written_sheet_position(std::span<const uint64_t> kept_chart_sheet_positions, size_t sheet_index) {
+  const auto before = std::count_if(kept_chart_sheet_positions.begin(), kept_chart_sheet_positions.end(),
+                                    [&](uint64_t p) { return p <= sheet_index; });
+  return sheet_index + size_t(before);
+}
+
+bool any_sheet_visible(const model::Workbook& workbook) {
+  return std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
+                     [](const model::SheetSlot& s) { return s->visibility == model::Visibility::Visible; });
+}
+
+size_t choose_active_tab(const model::Workbook& workbook) {
+  const auto& sheets = workbook.sheets;
+  if (workbook.active_sheet < sheets.size() &&
+      sheets[workbook.active_sheet]->visibility == model::Visibility::Visible)
+    return workbook.active_sheet;
+  for (size_t i = 0; i < sheets.size(); ++i)
+    if (sheets[i]->visibility == model::Visibility::Visible) return i;
+  return 0;
+}
+
+std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::string_view rel_id,
+                            bool show) {
+  std::string out = "<sheet name=\"";
+  append_xml_escaped_attr(out, first_chars(sheet.name, kMaxSheetNameChars));
+  out += fmt::format("\" sheetId=\"{}\"", sheet_id);
+  if (!show && sheet.visibility == model::Visibility::Hidden) out += " state=\"hidden\"";
+  if (!show && sheet.visibility == model::Visibility::VeryHidden) out += " state=\"veryHidden\"";
+  out += " r:id=\"";
+  append_xml_escaped_attr(out, rel_id);
+  out += "\"/>";
+  return out;
+}
+
+std::string defined_names_xml(const model::Workbook& workbook,
+                              std::span<const std::string> hidden_chart_formulas,
+                              std::span<const uint64_t> kept_chart_sheet_positions) {
+  const size_t sheet_count = workbook.sheets.size();
+  std::string out;
+  std::set<std::pair<std::string, size_t>> written;  // (lower-cased name, scope + 1; 0 for the workbook)
+  for (const model::DefinedName& n : *workbook.names) {
+    if (n.name.empty()) continue;
+    if (n.scope && *n.scope >= sheet_count) continue;
+    if (!written.emplace(core::ascii_to_lower(n.name), n.scope ? *n.scope + 1 : 0).second) continue;
+    out += "<definedName name=\"";
+    append_xml_escaped_attr(out, n.name);
+    out += '"';
+    if (n.scope) {
+      out +=
+          fmt::format(" localSheetId=\"{}\"", written_sheet_position(kept_chart_sheet_positions, *n.scope));
+    }
+    if (n.hidden) out += " hidden=\"1\"";
+    if (!n.comment.empty()) {
+      out += " comment=\"";
+      append_xml_escaped_attr(out, n.comment);
+      out += '"';
+    }
+    out += '>';
+    append_xml_escaped_text(out, formula_to_ooxml(n.formula));
+    out += "</definedName>";
+  }
+  for (size_t i = 0; i < hidden_chart_formulas.size(); ++i) {
+    out += fmt::format("<definedName name=\"_xlchart.v1.{}\" hidden=\"1\">", i);
+    append_xml_escaped_text(out, formula_to_ooxml(hidden_chart_formulas[i]));
+    out += "</definedName>";
+  }
+  for (size_t i = 0; i < sheet_count; ++i) {
+    const model::Sheet& sheet = *workbook.sheets[i];
+    const model::PrintSettings& print = sheet.print;
+    const size_t position = written_sheet_position(kept_chart_sheet_positions, i);
+    const std::string quoted = formula::quote_sheet_name(sheet.name);
+    if (print.print_area) {
+      append_print_name(out, "_xlnm.Print_Area", position,
+                        quoted + "!" + absolute_range_text(*print.print_area));
+    }
+    if (!print.title_cols && !print.title_rows) continue;
+    std::string titles;
+    if (const auto& cols = print.title_cols) {
+      const auto [lo, hi] = std::minmax(cols->first, cols->second);
+      titles = quoted + "!" + absolute_range_text(core::RangeRef{{0, lo}, {kLastRow, hi}});
+    }
+    if (const auto& rows = print.title_rows) {
+      const auto [lo, hi] = std::minmax(rows->first, rows->second);
+      if (!titles.empty()) titles += ',';
+      titles += quoted + "!" + absolute_range_text(core::RangeRef{{lo, 0}, {hi, kLastColumn}});
+    }
+    append_print_name(out, "_xlnm.Print_Titles", position, titles);
+  }
+  return out;
+}
+
+std::string calc_pr_xml(const model::CalcSettings& calc, bool full_calc_on_load) {
+  std::string out = "<calcPr calcId=\"191029\"";
+  if (calc.mode == model::CalcMode::AutomaticExceptTables) out += " calcMode=\"autoNoTable\"";
+  if (calc.mode == model::CalcMode::Manual) out += " calcMode=\"manual\"";
+  if (calc.iterative) {
+    out += fmt::format(" iterate=\"1\" iterateCount=\"{}\" iterateDelta=\"{}\"", calc.max_iterations,
+                       xml_number_text(calc.max_change));
+  } else {
+    if (calc.max_iterations != 100) out += fmt::format(" iterateCount=\"{}\"", calc.max_iterations);
+    if (calc.max_change != 0.001)
+      out += fmt::format(" iterateDelta=\"{}\"", xml_number_text(calc.max_change));
+  }
+  if (calc.precision_as_displayed) out += " fullPrecision=\"0\"";
+  if (full_calc_on_load) out += " fullCalcOnLoad=\"1\"";
+  out += "/>";
+  return out;
+}
+
+std::string workbook_xml(const model::Workbook& workbook, const WorkbookPartInput& input) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+  out += fmt::format("<workbook xmlns=\"{}\" xmlns:r=\"{}\">", kSpreadsheetMainNs, kRelationshipsNs);
+  out += input.kept_file_version;
+  out += workbook.date_system == core::DateSystem::D1904 ? "<workbookPr date1904=\"1\"/>" : "<workbookPr/>";
+  if (workbook.protected_structure) {
+    out += "<workbookProtection";
+    if (workbook.structure_password) out += write_protection(*workbook.structure_password, "workbook");
+    out += " lockStructure=\"1\"/>";
+  }
+  out += fmt::format("<bookViews><workbookView activeTab=\"{}\"/></bookViews>",
+                     written_sheet_position(input.kept_chart_sheet_positions, input.active_tab));
+  out += "<sheets>";
+  out += input.sheet_entries;
+  out += "</sheets>";
+  out += input.external_references;
+  const std::string names =
+      defined_names_xml(workbook, input.hidden_chart_formulas, input.kept_chart_sheet_positions);
+  if (!names.empty()) {
+    out += "<definedNames>";
+    out += names;
+    out += "</definedNames>";
+  }
+  out += calc_pr_xml(workbook.calc, input.full_calc_on_load);
+  out += input.pivot_caches;
+  if (!input.kept_ext.empty()) {
+    out += "<extLst>";
+    out += input.kept_ext;
+    out += "</extLst>";
+  }
+  out += "</workbook>";
+  return out;
+}
+
+}  // namespace xlsx

@@ -1,0 +1,253 @@
+#include "xlsx/write_xlsx.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/ascii.h"
+#include "core/unicode_text.h"
+#include "model/cell_store.h"
+#include "xlsx/cell_pictures_writer.h"
+#include "xlsx/feature_bags.h"
+#include "xlsx/package_parts_xml.h"
+#include "xlsx/package_writer.h"
+#include "xlsx/styles_writer.h"
+#include "xlsx/theme_writer.h"
+#include "xlsx/workbook_writer.h"
+#include "xlsx/worksheet_writer.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr size_t kMaxSheetNameChars = 31;
+constexpr std::string_view kVbaProjectContentType = "application/vnd.ms-office.vbaProject";
+constexpr std::string_view kStylesContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";
+constexpr std::string_view kCheckboxFormat = "checkbox";
+constexpr std::string_view kWorksheetContentType =
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+
+size_t char_count(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size(); ++count) core::utf8_next(text, pos);
+  return count;
+}
+
+bool valid_utf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const size_t at = pos;
+    const char32_t c = core::utf8_next(text, pos);
+    // A malformed sequence decodes to U+FFFD over one byte; a real U+FFFD takes three.
+    if (c == core::kReplacementChar && pos - at == 1) return false;
+  }
+  return true;
+}
+
+std::optional<std::string_view> sheet_name_fault(const model::Workbook& workbook, size_t index) {
+  const std::string& name = workbook.sheets[index]->name;
+  if (name.empty()) return "is blank";
+  if (char_count(name) > kMaxSheetNameChars) return "is longer than 31 characters";
+  if (name.find_first_of(":\\/?*[]") != std::string::npos) return "contains one of : \\ / ? * [ ]";
+  for (size_t j = 0; j < index; ++j)
+    if (core::ascii_iequals(workbook.sheets[j]->name, name)) return "is used by another sheet";
+  return std::nullopt;
+}
+
+XlsxStatus check_workbook(const model::Workbook& workbook) {
+  if (workbook.sheets.empty()) return XlsxError::invalid("a workbook needs at least one sheet");
+  for (const model::SheetSlot& sheet : workbook.sheets) {
+    for (const auto& [cell, picture] : *sheet->cell_pictures) {
+      if (model::find_cell(sheet->cells, cell.row, cell.col).has_formula())
+        return XlsxError::invalid("a static cell picture cannot also contain a formula");
+    }
+  }
+  for (size_t i = 0; i < workbook.sheets.size(); ++i) {
+    if (auto fault = sheet_name_fault(workbook, i)) {
+      return XlsxError::invalid(fmt::format("sheet name \"{}\" {}; rename the sheet before saving as XLSX",
+                                            workbook.sheets[i]->name, *fault));
+    }
+  }
+  return {};
+}
+
+bool has_checkbox_format(const model::Workbook& workbook) {
+  const auto& styles = workbook.styles->styles;
+  return std::any_of(styles.begin(), styles.end(),
+                     [](const model::Style& s) { return s.num_fmt.view() == kCheckboxFormat; });
+}
+
+// Kept content of the source package goes back through the writer of kept
+// content (emit_kept_parts, write_kept_chart_sheet_entries, kept_workbook_xml,
+// emit_kept_root_rels, and emit_sheet_kept_content inside the worksheet
+// writer). Where that content cannot be written it is dropped, and the save
+// says so.
+struct KeptWorkbookContent {
+  std::string external_references;
+  std::vector<uint64_t> chart_sheet_positions;  // one per kept chart sheet entry, in order
+  std::string file_version;                     // kept "fileVersion" element
+  std::string ext;                              // kept "ext" elements
+};
+
+KeptWorkbookContent emit_workbook_kept_content(const model::Workbook& workbook, RelationshipList& /*rels*/,
+                                               PackageParts& parts) {
+  if (workbook.passthrough) {
+    parts.notices.push("content kept from the opened file was not saved: it cannot be written back yet");
+  }
+  for (const model::SheetSlot& sheet : workbook.sheets) {
+    if (sheet->passthrough) {
+      parts.notices.push(
+          fmt::format("sheet \"{}\": content kept from the opened file was not saved: it cannot "
+                      "be written back yet",
+                      sheet->name));
+    }
+  }
+  return {};
+}
+
+// The pivot writer adds a sheet's pivot cache, records and table parts here.
+void write_sheet_pivots(const model::Sheet& sheet, PackageParts& parts) {
+  if (sheet.pivots.empty()) return;
+  parts.notices.push(fmt::format(
+      "sheet \"{}\": pivot tables were not saved: pivot tables are not written to XLSX", sheet.name));
+}
+
+}  // namespace
+
+PackageKind package_kind_for_path(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "..") return PackageKind::Xlsx;
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return PackageKind::Xlsx;
+  const std::string_view extension = name.substr(dot + 1);
+  if (!valid_utf8(extension)) return PackageKind::Xlsx;
+  const std::string lower = core::ascii_to_lower(extension);
+  if (lower == "xlsm") return PackageKind::Xlsm;
+  if (lower == "xltx") return PackageKind::Xltx;
+  if (lower == "xltm") return PackageKind::Xltm;
+  return PackageKind::Xlsx;
+}
+
+std::string_view workbook_content_type(PackageKind kind) {
+  switch (kind) {
+    case PackageKind::Xlsm:
+      return "application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+    case PackageKind::Xltx:
+      return "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml";
+    case PackageKind::Xltm:
+      return "application/vnd.ms-excel.template.macroEnabled.main+xml";
+    case PackageKind::Xlsx:
+      break;
+  }
+  return "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+}
+
+XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, PackageKind kind) {
+  if (auto st = check_workbook(workbook); !st) return std::move(st).error();
+
+  PackageParts parts;
+  add_default_content_type(parts, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  add_default_content_type(parts, "xml", "application/xml");
+
+  const size_t active_tab = choose_active_tab(workbook);
+  const bool any_visible = any_sheet_visible(workbook);
+
+  RelationshipList workbook_rels;
+  KeptWorkbookContent kept = emit_workbook_kept_content(workbook, workbook_rels, parts);
+
+  std::string sheet_entries;
+  uint32_t sheet_id = 1;
+  for (size_t i = 0; i < workbook.sheets.size(); ++i) {
+    // Kept chart sheets standing before worksheet i: write_kept_chart_sheet_entries (at i).
+    WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts);
+    write_sheet_pivots(*workbook.sheets[i], parts);
+    const std::string part_name = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
+    add_part(parts, part_name, kWorksheetContentType, std::move(sheet.xml));
+    if (!sheet.rels.entries.empty()) {
+      add_part(parts, fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1), std::nullopt,
+               relationships_xml(sheet.rels));
+    }
+    const std::string rel_id =
+        add_relationship(workbook_rels, "worksheet", fmt::format("worksheets/sheet{}.xml", i + 1));
+    sheet_entries +=
+        sheet_entry_xml(*workbook.sheets[i], sheet_id++, rel_id, !any_visible && i == active_tab);
+  }
+  // Kept chart sheets standing after the last worksheet: write_kept_chart_sheet_entries (from the end).
+
+  WorkbookPartInput input;
+  input.active_tab = active_tab;
+  input.sheet_entries = std::move(sheet_entries);
+  input.kept_chart_sheet_positions = kept.chart_sheet_positions;
+  input.external_references = kept.external_references;
+  input.kept_file_version = kept.file_version;
+  input.kept_ext = kept.ext;
+  input.hidden_chart_formulas = parts.hidden_chart_formulas;
+  input.full_calc_on_load = parts.full_calc_on_load;
+  // The pivot cache list (write_pivot_cache_entry) adds its workbook relationships here.
+  std::string workbook_part = workbook_xml(workbook, input);
+
+  WrittenStyles styles = write_styles(workbook, parts.dxfs);
+  add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
+  add_relationship(workbook_rels, "styles", "styles.xml");
+
+  if (has_checkbox_format(workbook)) {
+    add_part(parts, std::string(kFeaturePropertyBagPart), kFeaturePropertyBagContentType,
+             std::string(feature_property_bags_xml()));
+    add_relationship_uri(workbook_rels, kFeaturePropertyBagRelationship,
+                         "featurePropertyBag/featurePropertyBag.xml");
+  }
+
+  add_part(parts, std::string(kThemePart), kThemeContentType, write_theme(*workbook.theme));
+  add_relationship(workbook_rels, "theme", "theme/theme1.xml");
+
+  add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,
+           shared_strings_xml(parts.shared_strings));
+  add_relationship(workbook_rels, "sharedStrings", "sharedStrings.xml");
+
+  if (!parts.registered_pictures.empty()) {
+    if (auto st = write_cell_pictures(parts, workbook_rels); !st) return std::move(st).error();
+  } else if (parts.uses_dynamic_arrays) {
+    add_part(parts, "xl/metadata.xml", kSheetMetadataContentType, std::string(dynamic_array_metadata_xml()));
+    add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");
+  }
+
+  if (!parts.person_names.empty()) {
+    add_part(parts, "xl/persons/person.xml", kPersonContentType, persons_xml(parts.person_names));
+    add_relationship_uri(workbook_rels, kPersonRelationship, "persons/person.xml");
+  }
+
+  add_part(parts, std::string(kWorkbookPart), workbook_content_type(kind), std::move(workbook_part));
+
+  if (workbook.vba_project) {
+    if (is_macro_enabled(kind)) {
+      add_relationship(workbook_rels, "vbaProject", "vbaProject.bin");
+      const std::vector<uint8_t>& project = *workbook.vba_project;
+      add_part(parts, "xl/vbaProject.bin", kVbaProjectContentType,
+               std::string(project.begin(), project.end()));
+    } else {
+      parts.notices.push("macros (VBA project) were not saved: this file type cannot hold macros");
+    }
+  }
+
+  add_part(parts, "xl/_rels/workbook.xml.rels", std::nullopt, relationships_xml(workbook_rels));
+
+  add_part(parts, "docProps/core.xml", kCorePropertiesContentType, core_properties_xml(workbook.props));
+  add_part(parts, "docProps/app.xml", kExtendedPropertiesContentType, app_properties_xml(workbook.props));
+
+  RelationshipList root_rels;
+  add_relationship(root_rels, "officeDocument", kWorkbookPart);
+  add_relationship(root_rels, "core-properties", "docProps/core.xml");
+  add_relationship(root_rels, "extended-properties", "docProps/app.xml");
+  // Kept root relationships follow the writer's own: emit_kept_root_rels.
+  add_part(parts, "_rels/.rels", std::nullopt, relationships_xml(root_rels));
+
+  std::vector<std::string> notices = parts.notices.take();
+  auto bytes = write_package(std::move(parts));
+  if (!bytes.ok()) return std::move(bytes).error();
+  return SavedPackage{std::move(bytes).value(), std::move(notices)};
+}
+
+}  // namespace xlsx
