@@ -5,7 +5,10 @@
 // Measured: the whole command through command execution, one row inserted
 // at row 1 (every formula is rewritten) and then deleted again, including
 // the reference rewrite, the dependency index rebuild, the recalculation of
-// every formula and the undo entry. Also the reference rewrite alone.
+// every formula and the undo entry. Also the parts: the reference rewrite
+// alone, the cell move alone, and the transaction body without the
+// recalculation (cells, the sheet's records and the workbook's references).
+// The one-row insert is the figure to watch: under 300 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -79,4 +82,25 @@ void BM_RewriteReferencesOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_RewriteReferencesOnly)->Unit(benchmark::kMillisecond);
 
+void BM_ShiftCellsOnly(benchmark::State& state) {
+  const model::Workbook start = formula_book();
+  for (auto _ : state) {
+    model::Workbook wb = start;
+    model::shift_rows_from(model::make_sheet_mut(wb.sheets[0]).cells, 0, 1);
+    benchmark::DoNotOptimize(wb);
+  }
+}
+BENCHMARK(BM_ShiftCellsOnly)->Unit(benchmark::kMillisecond);
+void BM_BodyOnly(benchmark::State& state) {
+  const model::Workbook start = formula_book();
+  for (auto _ : state) {
+    model::Workbook wb = start;
+    model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+    model::shift_rows_from(s.cells, 0, 1);
+    engine::adjust_sheet_for_line_change(s, false, 0, 1, true);
+    engine::adjust_workbook_for_change(wb, "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows});
+    benchmark::DoNotOptimize(wb);
+  }
+}
+BENCHMARK(BM_BodyOnly)->Unit(benchmark::kMillisecond);
 }  // namespace

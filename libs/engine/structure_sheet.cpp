@@ -151,14 +151,62 @@ void adjust_rules(model::Sheet& sheet, const StructuralChange& change) {
   std::erase_if(sheet.validations, [](const model::Validation& v) { return v.ranges.empty(); });
 }
 
+// Filter criteria are keyed by the column's position inside the filtered
+// range: columns inserted or deleted inside it move the later criteria, and
+// the criteria of deleted columns go.
+void shift_filter_columns(std::vector<model::ColumnFilter>& criteria, uint32_t first, uint32_t last,
+                          uint32_t at, uint32_t count, bool insert) {
+  if (criteria.empty()) return;
+  if (insert) {
+    if (!(first < at && at <= last)) return;
+    for (model::ColumnFilter& c : criteria) {
+      if (c.first >= at - first) c.first += count;
+    }
+    return;
+  }
+  const uint64_t span_start = std::max<uint64_t>(at, first);
+  const uint64_t span_end = std::min<uint64_t>(uint64_t(last) + 1, uint64_t(at) + count);
+  if (span_start >= span_end) return;
+  const uint64_t rs = span_start - first, re = span_end - first;
+  std::erase_if(criteria, [&](const model::ColumnFilter& c) { return c.first >= rs && c.first < re; });
+  for (model::ColumnFilter& c : criteria) {
+    if (c.first >= re) c.first -= uint32_t(re - rs);
+  }
+}
+
+struct ColumnShift {
+  uint32_t at = 0;
+  uint32_t count = 0;
+  bool insert = false;
+};
+
+// The columns a change inserts into or deletes from a range of rows r0..r1.
+std::optional<ColumnShift> column_shift_for(const StructuralChange& change, uint32_t r0, uint32_t r1) {
+  if (const auto* c = std::get_if<formula::InsertLines>(&change); c && c->axis == Axis::Cols)
+    return ColumnShift{c->at, c->count, true};
+  if (const auto* c = std::get_if<formula::DeleteLines>(&change); c && c->axis == Axis::Cols)
+    return ColumnShift{c->at, c->count, false};
+  if (const auto* c = std::get_if<formula::InsertCells>(&change);
+      c && c->axis == Axis::Cols && r0 >= c->top && r1 <= c->bottom)
+    return ColumnShift{c->left, c->right - c->left + 1, true};
+  if (const auto* c = std::get_if<formula::DeleteCells>(&change);
+      c && c->axis == Axis::Cols && r0 >= c->top && r1 <= c->bottom)
+    return ColumnShift{c->left, c->right - c->left + 1, false};
+  return std::nullopt;
+}
+
 void adjust_filter(model::Sheet& sheet, const StructuralChange& change) {
   if (!sheet.autofilter) return;
-  std::optional<core::RangeRef> moved = adjust_range_for_change(sheet.autofilter->range, change);
-  if (moved) {
-    sheet.autofilter->range = *moved;
-  } else {
+  const core::RangeRef before = sheet.autofilter->range;
+  std::optional<core::RangeRef> moved = adjust_range_for_change(before, change);
+  if (!moved) {
     sheet.autofilter.reset();
+    return;
   }
+  if (std::optional<ColumnShift> shift = column_shift_for(change, before.start.row, before.end.row))
+    shift_filter_columns(sheet.autofilter->criteria, before.start.col, before.end.col, shift->at,
+                         shift->count, shift->insert);
+  sheet.autofilter->range = *moved;
 }
 
 void adjust_print_area(model::Sheet& sheet, const StructuralChange& change) {
@@ -276,6 +324,7 @@ AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor
 void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert) {
   const uint32_t first = std::min(table.range.start.col, table.range.end.col);
   const uint32_t last = std::max(table.range.start.col, table.range.end.col);
+  shift_filter_columns(table.filter, first, last, at, count, insert);
   auto& columns = table.columns;
   if (insert) {
     if (!(first < at && last >= at)) return;

@@ -234,4 +234,32 @@ TEST(StructureRecords, ArrayAreasFollowTheirAnchor) {
   EXPECT_EQ(core::range_ref_text(*get(e.wb(), 0, "C7").formula()->array), "C7");
 }
 
+TEST(StructureRecords, FilterCriteriaFollowTheirColumns) {
+  const model::FilterCriterion blanks{model::FilterCriterion::Values{{}, true}};
+  Edit e(model::new_workbook_model());
+  model::Sheet& s = model::make_sheet_mut(e.wb().sheets[0]);
+  s.autofilter = model::AutoFilter{rr("A1:D9"), {{1, blanks}, {3, blanks}}};
+  model::Table t;
+  t.name = "T";
+  t.range = rr("F1:H9");
+  t.columns = {{"a"}, {"b"}, {"c"}};
+  t.filter = {{0, blanks}, {2, blanks}};
+  s.tables.push_back(t);
+
+  // Column B goes: its criterion with it; D's moves to position 2.
+  ASSERT_TRUE(engine::delete_lines_body(e.ctx, std::vector<engine::LineBlock>{{1, 1}}, 0, true).ok());
+  const model::Sheet& after = *e.wb().sheets[0];
+  ASSERT_EQ(after.autofilter->criteria.size(), 1u);
+  EXPECT_EQ(after.autofilter->criteria[0].first, 2u);
+  EXPECT_EQ(core::range_ref_text(after.autofilter->range), "A1:C9");
+
+  // Two columns inside the table (now E1:G9) push its third column's criterion on.
+  ASSERT_TRUE(engine::insert_lines_body(e.ctx, 0, true, 5, 2).ok());
+  const model::Table& table = e.wb().sheets[0]->tables[0];
+  EXPECT_EQ(core::range_ref_text(table.range), "E1:I9");
+  ASSERT_EQ(table.filter.size(), 2u);
+  EXPECT_EQ(table.filter[0].first, 0u);
+  EXPECT_EQ(table.filter[1].first, 4u);
+}
+
 }  // namespace
