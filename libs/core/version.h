@@ -3,6 +3,6 @@
 namespace core {
 
 inline constexpr const char* kProductName = "Varnell";
-inline constexpr const char* kVersion = "0.1.0";
+inline constexpr const char* kVersion = "1.6.19";
 
 }  // namespace core

@@ -1,0 +1,62 @@
+#include "cli_main.h"
+
+#include <fmt/format.h>
+
+#include "cli_output.h"
+#include "cli_subcommands.h"
+#include "core/version.h"
+
+namespace cli {
+
+namespace {
+
+using Handler = core::Result<void> (*)(Args);
+
+// Subcommands whose engines are not part of this build yet.
+core::Result<void> not_in_this_build(std::string_view word) {
+  return core::fail(fmt::format("`{}` is not available in this build", word));
+}
+
+struct Subcommand {
+  std::string_view word;
+  Handler handler;  // null: not available in this build
+};
+
+constexpr Subcommand kSubcommands[] = {
+    {"info", cli_info},         {"convert", nullptr},     {"eval", cli_eval},
+    {"cat", cli_cat_command},   {"check", nullptr},       {"run", nullptr},
+    {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
+    {"send", nullptr},
+};
+
+int report(const core::Result<void>& outcome) {
+  if (outcome) return 0;
+  report_error(outcome.error());
+  return 1;
+}
+
+}  // namespace
+
+int cli_main(std::span<const std::string> args) {
+  if (args.empty()) {
+    report_error(usage_text());
+    return 1;
+  }
+  const std::string& word = args[0];
+  if (word == "-V" || word == "--version" || word == "version") {
+    write_stdout(fmt::format("{}-cli {}\n", core::kProductName, core::kVersion));
+    return 0;
+  }
+  if (word == "-h" || word == "--help" || word == "help") {
+    write_stdout(fmt::format("{}\n", usage_text()));
+    return 0;
+  }
+  for (const Subcommand& sub : kSubcommands) {
+    if (sub.word != word) continue;
+    if (!sub.handler) return report(not_in_this_build(word));
+    return report(sub.handler(args.subspan(1)));
+  }
+  return report(core::fail(fmt::format("unknown subcommand `{}`\n{}", word, usage_text())));
+}
+
+}  // namespace cli

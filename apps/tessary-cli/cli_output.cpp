@@ -1,0 +1,75 @@
+#include "cli_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "usage:\n"
+    "  Varnell-cli info <file> [--json]                      sheets, used ranges, tables, charts, names\n"
+    "  Varnell-cli convert <in> <out> [--sheet NAME]         xlsx/csv/tsv/json/html by extension\n"
+    "  Varnell-cli eval <formula> [--in FILE] [--sheet S] [--cell A1] [--json]\n"
+    "  Varnell-cli cat <file> [--range A1:D20] [--sheet S] [--formulas] [--csv]\n"
+    "  Varnell-cli check <file-or-dir>... [--json] [--tolerance 1e-9] [--max-report N]\n"
+    "                     cached-value calc oracle + XLSX round-trip fidelity (exit 1 on any difference)\n"
+    "  Varnell-cli run [--in FILE | --sample NAME] [--cmd 'id={json}']... [--script FILE.jsonl]\n"
+    "                     [--out FILE] [--print RANGE] [--quiet]\n"
+    "  Varnell-cli commands [--json] [--search X]\n"
+    "  Varnell-cli functions [--json] [--search X] [--category C]\n"
+    "  Varnell-cli mcp [--connect auto|PORT] [--in FILE | --sample NAME]\n"
+    "  Varnell-cli send <auto|port> <method> [json]\n"
+    "  Varnell-cli version";
+
+// Writes every byte or returns the failure's errno.
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.remove_prefix(size_t(n));
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view usage_text() { return kUsage; }
+
+void write_stdout(std::string_view text) {
+  if (const int error = write_all(STDOUT_FILENO, text); error != 0) report_stdout_error(error);
+}
+
+void report_stdout_error(int error_number) {
+  if (error_number == EPIPE) std::_Exit(0);
+  report_error(std::string("can't write to stdout: ") + std::strerror(error_number));
+  std::_Exit(1);
+}
+
+void report_error(std::string_view message) {
+  std::string line = "Varnell-cli: ";
+  line += message;
+  line += '\n';
+  write_all(STDERR_FILENO, line);
+}
+
+void write_stderr_line(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  write_all(STDERR_FILENO, line);
+}
+
+std::string write_json_pretty(const nlohmann::json& value) {
+  return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+// What the console tool writes: results to standard output, line by line as
+// they are produced; reports, warnings and counts to standard error.
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace cli {
+
+// The fourteen lines of the usage text, without a final line feed.
+std::string_view usage_text();
+
+// Writes the text to standard output at once. A failure ends the process:
+// quietly with status 0 when the reader went away, else with a report and 1.
+void write_stdout(std::string_view text);
+[[noreturn]] void report_stdout_error(int error_number);
+
+// Writes "Varnell-cli: {message}" and a line feed to standard error.
+void report_error(std::string_view message);
+// Writes the text and a line feed to standard error.
+void write_stderr_line(std::string_view text);
+
+// Indented two spaces per level, keys in byte order; no final line feed.
+std::string write_json_pretty(const nlohmann::json& value);
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+#pragma once
+
+// The engines a subcommand works on, and every command it runs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+#include "engine/engine.h"
+
+namespace cli {
+
+// The command's result, or its error's display text. The warnings of a
+// file.open go to standard error as "Warning: {}" lines.
+core::Result<nlohmann::json> cli_run_command(engine::Engine& engine, std::string_view id, nlohmann::json params);
+
+engine::Engine bare_engine();
+engine::Engine blank_engine();
+// A bare engine with the file opened and active, or file.open's error text.
+core::Result<engine::Engine> cli_open_path(std::string_view path);
+
+// Activates the sheet named by a --sheet option: a plain digit string (one
+// optional "+") is a sheet index unless a sheet bears that name.
+core::Result<void> cli_activate_sheet(engine::Engine& engine, const std::optional<std::string>& sheet);
+
+}  // namespace cli

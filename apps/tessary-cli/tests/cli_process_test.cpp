@@ -1,0 +1,155 @@
+// Runs the built tessary-cli as a process and checks its standard output,
+// standard error and exit status.
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli_output.h"
+
+namespace {
+
+struct CliRun {
+  std::string out;
+  std::string err;
+  int status = -1;
+};
+
+std::string shell_quote(const std::string& arg) {
+  std::string quoted = "'";
+  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// `shell_tail` goes after the command line (a pipe, for example).
+CliRun run_cli(const std::vector<std::string>& args, const std::string& shell_tail = "") {
+  const std::string err_path = ::testing::TempDir() + "cli_stderr.txt";
+  std::string command = "bash -c " + shell_quote("set -o pipefail; " + shell_quote(TESSARY_CLI_PATH) + [&] {
+    std::string line;
+    for (const std::string& arg : args) line += " " + shell_quote(arg);
+    return line;
+  }() + " 2>" + shell_quote(err_path) + shell_tail);
+  CliRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
+  const int raw = pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream err(err_path);
+  std::stringstream text;
+  text << err.rdbuf();
+  run.err = text.str();
+  return run;
+}
+
+const std::string kUsage(cli::usage_text());
+
+TEST(CliProcess, EntryWordsAndErrors) {
+  CliRun none = run_cli({});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "Varnell-cli: " + kUsage + "\n");
+
+  for (const char* word : {"-V", "--version", "version"}) {
+    CliRun version = run_cli({word, "ignored"});
+    EXPECT_EQ(version.status, 0) << word;
+    EXPECT_EQ(version.out, "Varnell-cli 1.6.19\n") << word;
+  }
+  CliRun help = run_cli({"help", "more"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, kUsage + "\n");
+
+  CliRun capital = run_cli({"Info"});
+  EXPECT_EQ(capital.status, 1);
+  EXPECT_EQ(capital.err, "Varnell-cli: unknown subcommand `Info`\n" + kUsage + "\n");
+
+  CliRun flag_value = run_cli({"commands", "--json=1"});
+  EXPECT_EQ(flag_value.status, 1);
+  EXPECT_EQ(flag_value.err, "Varnell-cli: unknown option --json\n");
+
+  CliRun no_value = run_cli({"eval", "1", "--cell"});
+  EXPECT_EQ(no_value.err, "Varnell-cli: --cell needs a value\n");
+
+  CliRun missing = run_cli({"eval"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.err, "Varnell-cli: missing <formula>\n" + kUsage + "\n");
+
+  CliRun surplus = run_cli({"eval", "1", "2"});
+  EXPECT_EQ(surplus.err, "Varnell-cli: unexpected argument `2`\n");
+
+  CliRun mcp = run_cli({"mcp"});
+  EXPECT_EQ(mcp.status, 1);
+  EXPECT_EQ(mcp.err, "Varnell-cli: `mcp` is not available in this build\n");
+}
+
+TEST(CliProcess, EvalPrintsValues) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"eval", "1+2"}, "3\n"},
+      {{"eval", "=1/0"}, "#DIV/0!\n"},
+      {{"eval", "0.1+0.2"}, "0.30000000000000004\n"},
+      {{"eval", "10^15"}, "1000000000000000\n"},
+      {{"eval", "-1+2"}, "1\n"},
+      {{"eval", "{1,2;3,4}"}, "1\t2\n3\t4\n"},
+      {{"eval", "\"a\"&\"b\""}, "ab\n"},
+      {{"eval", "1+2", "--json"}, "3.0\n"},
+      {{"eval", "1/0", "--json"}, "{\"error\":\"#DIV/0!\"}\n"},
+      {{"eval", "ROW()", "--cell", "C7"}, "7\n"},
+  };
+  for (const Case& c : cases) {
+    CliRun run = run_cli(c.args);
+    EXPECT_EQ(run.status, 0) << c.args[1] << " " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args[1];
+  }
+}
+
+TEST(CliProcess, CommandsListAndSearch) {
+  CliRun all = run_cli({"commands"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  EXPECT_NE(all.out.find("edit.undo"), std::string::npos);
+  EXPECT_TRUE(all.err.ends_with(" commands\n")) << all.err;
+
+  CliRun lower = run_cli({"commands", "--search", "undo"});
+  CliRun upper = run_cli({"commands", "UNDO"});
+  EXPECT_EQ(lower.out, upper.out);
+  EXPECT_FALSE(lower.out.empty());
+
+  CliRun nothing = run_cli({"commands", "--search", "zzzz-no-such-command"});
+  EXPECT_EQ(nothing.out, "");
+  EXPECT_EQ(nothing.err, "0 commands\n");
+
+  CliRun json = run_cli({"commands", "--json", "--search", "file.open"});
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find("\"label\": \"Open\u2026\""), std::string::npos) << json.out;
+  CliRun text = run_cli({"commands", "--search", "file.open"});
+  EXPECT_EQ(text.out.find("Open\u2026"), std::string::npos) << text.out;
+}
+
+TEST(CliProcess, FunctionsListFiltersByOption) {
+  CliRun run = run_cli({"functions", "nothing-matches", "--search", "sum", "--category", "mathtrig"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("SUMIF("), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("    MathTrig: "), std::string::npos);
+  EXPECT_TRUE(run.err.ends_with(" functions\n"));
+}
+
+TEST(CliProcess, ClosedOutputEndsQuietly) {
+  CliRun run = run_cli({"commands"}, " | head -1");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+}  // namespace
