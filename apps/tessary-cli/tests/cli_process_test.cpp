@@ -2,6 +2,7 @@
 // standard error and exit status.
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,8 @@ std::string shell_quote(const std::string& arg) {
 
 // `shell_tail` goes after the command line (a pipe, for example).
 CliRun run_cli(const std::vector<std::string>& args, const std::string& shell_tail = "") {
-  const std::string err_path = ::testing::TempDir() + "cli_stderr.txt";
+  // One file per test process: the tests run in parallel.
+  const std::string err_path = ::testing::TempDir() + "cli_stderr_" + std::to_string(::getpid()) + ".txt";
   std::string command = "bash -c " + shell_quote("set -o pipefail; " + shell_quote(TESSARY_CLI_PATH) + [&] {
     std::string line;
     for (const std::string& arg : args) line += " " + shell_quote(arg);

@@ -1,0 +1,144 @@
+#include "engine/file/workbook_import.h"
+
+#include <fmt/format.h>
+
+#include "core/ascii.h"
+#include "core/unicode_text.h"
+#include "engine/file/file_format.h"
+#include "engine/row_autofit.h"
+#include "formula/char_class.h"
+#include "model/cell_walk.h"
+#include "model/sheet_cells.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/sniff.h"
+
+namespace engine {
+
+namespace {
+
+// Readers whose formats come later; until then opening them says so.
+constexpr std::string_view kNotInThisBuild = "reading this format is not available in this build";
+
+EngineError cannot_open(std::string_view name, std::string_view why) {
+  return failed_error(fmt::format("We can't open '{}': {}", name, why));
+}
+EngineError cannot_import(std::string_view name, std::string_view why) {
+  return failed_error(fmt::format("We can't import '{}': {}", name, why));
+}
+
+Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(bytes);
+  if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+Outcome<WorkbookImport> read_delimited_text(std::string_view) {
+  return failed_error(fmt::format("importing delimited text: {}", kNotInThisBuild));
+}
+
+Outcome<WorkbookImport> read_native_json(std::string_view) {
+  return failed_error(fmt::format("opening Varnell JSON workbooks: {}", kNotInThisBuild));
+}
+
+// The stem of the last path component; a name whose only '.' leads, and "..",
+// stay whole.
+std::string_view file_stem(std::string_view name) {
+  const std::string_view last = last_path_component(name);
+  if (last == "..") return last;
+  const size_t dot = last.find_last_of('.');
+  return dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
+std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
+  std::vector<uint32_t> rows;
+  const std::optional<core::RangeRef> used = model::used_range(sheet);
+  if (!used) return rows;
+  for (model::CellCursor cursor(sheet.cells, *used); !cursor.done(); cursor.advance()) {
+    if (rows.empty() || rows.back() != cursor.row()) rows.push_back(cursor.row());
+  }
+  return rows;
+}
+
+}  // namespace
+
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes) {
+  const std::optional<FileFormat> format = file_format_from_name(name);
+  const xlsx::FileKind kind = xlsx::sniff_file_format(bytes);
+  switch (kind) {
+    case xlsx::FileKind::Xlsx:
+      return read_xlsx(name, bytes);
+    case xlsx::FileKind::Xlsb:
+    case xlsx::FileKind::Ods:
+      return cannot_import(name, kNotInThisBuild);
+    case xlsx::FileKind::Xls:
+      return cannot_open(name, kNotInThisBuild);
+    case xlsx::FileKind::CompoundOther:
+      return failed_error(fmt::format(
+          "'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell can't open it.",
+          name));
+    case xlsx::FileKind::Text:
+    case xlsx::FileKind::Encrypted:
+    case xlsx::FileKind::Unrecognised:
+      break;
+  }
+  if (format == FileFormat::Ods || format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
+  if (!format) return read_delimited_text(bytes);
+  if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
+  if (format == FileFormat::Json) return read_native_json(bytes);
+  return read_delimited_text(bytes);
+}
+
+Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
+                                                    const std::optional<std::string>& password) {
+  if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
+    if (!password) {
+      return failed_error(fmt::format(
+          "'{}' is password-protected. Enter its password to open it.", name));
+    }
+    return cannot_open(name, fmt::format("encrypted workbooks: {}", kNotInThisBuild));
+  }
+  Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+  if (!imported) return imported;
+  refit_imported_rows(imported.value().workbook);
+  return imported;
+}
+
+void sheet_name_from_file(model::Workbook& workbook, std::string_view name) {
+  if (workbook.sheets.empty()) return;
+  const std::string_view stem = file_stem(name);
+  if (stem.empty() || formula::first_invalid_utf8(stem)) return;  // keeps "Sheet1"
+  std::string cleaned;
+  size_t chars = 0;
+  for (size_t pos = 0; pos < stem.size() && chars < 31;) {
+    const size_t start = pos;
+    const char32_t c = core::utf8_next(stem, pos);
+    if (c == ':' || c == '\\' || c == '/' || c == '?' || c == '*' || c == '[' || c == ']') continue;
+    cleaned.append(stem.substr(start, pos - start));
+    ++chars;
+  }
+  const size_t first = cleaned.find_first_not_of('\'');
+  if (first == std::string::npos) return;
+  cleaned = cleaned.substr(first, cleaned.find_last_not_of('\'') - first + 1);
+  if (core::ascii_iequals(cleaned, "history")) return;
+  model::make_sheet_mut(workbook.sheets[0]).name = std::move(cleaned);
+}
+
+void refit_imported_rows(model::Workbook& workbook) {
+  for (size_t s = 0; s < workbook.sheets.size(); ++s) {
+    const std::vector<uint32_t> rows = rows_with_cells(*workbook.sheets[s]);
+    for (uint32_t row : rows) {
+      const model::LineInfo* before = workbook.sheets[s]->rows->find(row);
+      if (!before || !before->size) {
+        autofit_row_height(workbook, s, row);
+        continue;
+      }
+      const float stored = *before->size;  // read now: the refit may copy the sheet
+      autofit_row_height(workbook, s, row);
+      const model::LineInfo* after = workbook.sheets[s]->rows->find(row);
+      if (after && after->size && stored <= *after->size + 0.5f) continue;
+      model::make_sheet_mut(workbook.sheets[s]).rows.mut().entry(row).size = stored;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/file/file_format.h"
+#include "engine/file/file_read.h"
+#include "engine/file/file_write.h"
+#include "engine/file/workbook_import.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileFormatFromName, ExtensionsAndNamesWithout) {
+  struct Case {
+    const char* name;
+    std::optional<FileFormat> format;
+  };
+  const Case cases[] = {
+      {"Report.XLSX", FileFormat::Xlsx}, {"dir/data.Csv", FileFormat::Csv}, {"a.b.tsv", FileFormat::Tsv},
+      {"x.xltm", FileFormat::Xlsx},      {"old.xlt", FileFormat::Xls},      {"b.xlsb", FileFormat::Xlsb},
+      {"c.ods", FileFormat::Ods},        {"notes.txt", FileFormat::Tsv},    {"w.qvjson", FileFormat::Json},
+      {"page.htm", FileFormat::Html},    {".csv", std::nullopt},            {"csv", std::nullopt},
+      {"book.", std::nullopt},           {"..", std::nullopt},              {"dir/", std::nullopt},
+      {"report.pdf", std::nullopt},      {"x.\xff", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(file_format_from_name(c.name), c.format) << c.name;
+}
+
+class ReadFileLimited : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("read_file_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(ReadFileLimited, ReadsRegularFilesUpToTheLimit) {
+  const std::string path = write("ten.bin", std::string("0123456789"));
+  auto whole = read_file_limited(path, 10);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole.value(), "0123456789");
+
+  auto over = read_file_limited(path, 9);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(engine_error_display(over.error()), "files larger than 2 GB aren't supported");
+
+  auto empty = read_file_limited(write("empty.bin", ""));
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty.value(), "");
+}
+
+TEST_F(ReadFileLimited, RefusesWhatIsNotARegularFile) {
+  const std::string missing = (dir_ / "missing.xlsx").string();
+  auto absent = read_file_limited(missing);
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(engine_error_display(absent.error()), missing + ": No such file or directory");
+
+  auto folder = read_file_limited(dir_.string());
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(engine_error_display(folder.error()), dir_.string() + ": Is a directory");
+
+  // A FIFO without a writer: refused at once, never waited on.
+  const std::string fifo = (dir_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto pipe = read_file_limited(fifo);
+  ASSERT_FALSE(pipe);
+  EXPECT_EQ(engine_error_display(pipe.error()), fifo + ": not a regular file");
+
+  auto device = read_file_limited("/dev/zero");
+  ASSERT_FALSE(device);
+  EXPECT_EQ(engine_error_display(device.error()), "/dev/zero: not a regular file");
+}
+
+TEST_F(ReadFileLimited, AtomicWriteReplacesKeepsModeAndLeavesNoTemporary) {
+  const std::string path = write("out.csv", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(write_file_atomic(path, "new bytes"));
+  EXPECT_EQ(read_file_limited(path).value(), "new bytes");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
+
+  // A temporary file left behind by a crash, even a link, is replaced, and
+  // what the link pointed to is not written through.
+  const std::string victim = write("victim.txt", "keep me");
+  fs::create_symlink(victim, path + ".qvtmp");
+  ASSERT_TRUE(write_file_atomic(path, "third"));
+  EXPECT_EQ(read_file_limited(path).value(), "third");
+  EXPECT_EQ(read_file_limited(victim).value(), "keep me");
+}
+
+TEST_F(ReadFileLimited, FailedAtomicWriteLeavesNothing) {
+  const std::string path = (dir_ / "no-such-folder" / "out.xlsx").string();
+  auto written = write_file_atomic(path, "bytes");
+  ASSERT_FALSE(written);
+  EXPECT_EQ(engine_error_display(written.error()), path + ": No such file or directory");
+  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
+
+  // Renaming onto a folder fails: the folder stays and no temporary remains.
+  const fs::path folder = dir_ / "taken";
+  fs::create_directories(folder / "inside");
+  auto onto_folder = write_file_atomic(folder.string(), "bytes");
+  ASSERT_FALSE(onto_folder);
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+  EXPECT_FALSE(fs::exists(folder.string() + ".qvtmp"));
+}
+
+TEST(AbsolutePathText, MakesRelativePathsAbsolute) {
+  EXPECT_EQ(absolute_path_text(""), std::nullopt);
+  const std::optional<std::string> absolute = absolute_path_text("book.xlsx");
+  ASSERT_TRUE(absolute);
+  EXPECT_TRUE(absolute->starts_with("/"));
+  EXPECT_TRUE(absolute->ends_with("/book.xlsx"));
+  EXPECT_EQ(absolute_path_text("/tmp/x.csv"), "/tmp/x.csv");
+}
+
+TEST(SheetNameFromFile, StemCleanedCutAndTrimmed) {
+  struct Case {
+    std::string name;
+    std::string sheet;
+  };
+  const Case cases[] = {
+      {"Q1: sales*.csv", "Q1 sales"},
+      {"'x'.csv", "x"},
+      {"History.csv", "Sheet1"},
+      {"dir/report.2024.csv", "report.2024"},
+      {".csv", ".csv"},
+      {"[]?.csv", "Sheet1"},
+      {"''.csv", "Sheet1"},
+      {std::string(40, 'a') + ".csv", std::string(31, 'a')},
+      {"é" + std::string(35, 'b') + ".csv", "é" + std::string(30, 'b')},
+      {"a" + std::string(30, 'b') + "'.csv", "a" + std::string(30, 'b')},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    sheet_name_from_file(wb, c.name);
+    EXPECT_EQ(wb.sheets[0]->name, c.sheet) << c.name;
+  }
+}
+
+TEST(ImportWorkbookBytes, DispatchAndMessages) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string message;
+  };
+  const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0');
+  const Case cases[] = {
+      {"book.xlsx", "PK\x03\x04 broken", "We can't open 'book.xlsx': "},
+      {"odd.bin", compound,
+       "'odd.bin' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell can't open it."},
+  };
+  for (const Case& c : cases) {
+    auto result = import_workbook_bytes(c.name, c.bytes);
+    ASSERT_FALSE(result) << c.name;
+    EXPECT_TRUE(engine_error_display(result.error()).starts_with(c.message))
+        << c.name << ": " << engine_error_display(result.error());
+  }
+}
+
+TEST(OpenWorkbookWithPassword, OpensAPackageAndRefitsRows) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "calamine" / "any_sheets.xlsx";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened = open_workbook_with_password("any_sheets.xlsx", bytes.value(), std::nullopt);
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_FALSE(opened.value().workbook.sheets.empty());
+}
+
+TEST(OpenWorkbookWithPassword, AnEncryptedPackageAsksForItsPassword) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "msoffcrypto" / "encrypted" / "example_password.xlsx";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened = open_workbook_with_password("example_password.xlsx", bytes.value(), std::nullopt);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(engine_error_display(opened.error()),
+            "'example_password.xlsx' is password-protected. Enter its password to open it.");
+}
+
+TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t row : {0u, 1u, 2u}) model::sheet_set_cell(sheet, row, 0, model::Cell{core::Value::number(1), nullptr, 0});
+  sheet.rows.mut().entry(1).size = 30.0f;  // taller than a number needs
+  sheet.rows.mut().entry(5).size = 40.0f;  // no cells: left alone
+  refit_imported_rows(wb);
+  const model::LineMap& rows = *wb.sheets[0]->rows;
+  ASSERT_NE(rows.find(1), nullptr);
+  EXPECT_EQ(rows.find(1)->size, 30.0f);
+  ASSERT_NE(rows.find(5), nullptr);
+  EXPECT_EQ(rows.find(5)->size, 40.0f);
+}
+
+}  // namespace
+}  // namespace engine
