@@ -148,10 +148,12 @@ TEST(CliProcess, FunctionsListFiltersByOption) {
 }
 
 TEST(CliProcess, ClosedOutputEndsQuietly) {
-  CliRun run = run_cli({"commands"}, " | head -1");
+  // Far more than a pipe holds, so the writer is still writing when the
+  // reader goes away.
+  CliRun run = run_cli({"eval", "SEQUENCE(300000)"}, " | head -1");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+  EXPECT_EQ(run.out, "1\n");
 }
 
 }  // namespace
