@@ -6,6 +6,7 @@
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
+#include "engine/cmd/file/file_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -27,6 +28,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       sheet_handlers(),
       sheet_line_handlers(),
       formula_handlers(),
+      file_handlers(),
   };
   return kFamilies;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+// The file family: opening workbooks from a path or from base64 bytes.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+struct Engine;
+
+CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params);
+
+// Base64 text as the file commands take it: a "data:...," prefix is skipped,
+// white space and "=" are ignored; none when another character is outside
+// the alphabet.
+std::optional<std::string> base64_decode_text(std::string_view text);
+
+// The message shown for an open's notices (the password notice left out):
+// the first five, and a count of the rest; none when there are none.
+std::optional<std::string> import_warning_message(std::span<const std::string> notices);
+
+std::span<const HandlerBinding> file_handlers();
+
+}  // namespace engine

@@ -1,0 +1,153 @@
+#include <fmt/format.h>
+
+#include "engine/cmd/file/file_commands.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "engine/file/file_format.h"
+#include "engine/file/file_read.h"
+#include "engine/file/file_write.h"
+#include "engine/file/workbook_import.h"
+#include "engine/params.h"
+#include "formula/char_class.h"
+#include "model/base64.h"
+#include "model/sheet_cells.h"
+#include "xlsx/sniff.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kPasswordNotice =
+    "This workbook was password-protected. Varnell saves it without the password.";
+
+std::string_view stem_of(std::string_view last) {
+  const size_t dot = last.find_last_of('.');
+  return dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
+bool valid_text(std::string_view text) { return !text.empty() && !formula::first_invalid_utf8(text); }
+
+bool imported_only(std::optional<FileFormat> format, xlsx::FileKind kind) {
+  return format == FileFormat::Xls || format == FileFormat::Xlsb || format == FileFormat::Ods ||
+         kind == xlsx::FileKind::Xlsb || kind == xlsx::FileKind::Ods || kind == xlsx::FileKind::Xls;
+}
+
+// The blank workbook a session starts with, never touched: opening a file
+// takes its place.
+bool untouched_blank(const Engine& engine) {
+  if (engine.documents.size() != 1 || engine.active != 0) return false;
+  const Document& doc = engine.documents[0];
+  if (doc.path || doc.dirty() || !doc.undo.empty() || !doc.workbook) return false;
+  for (const auto& sheet : doc.workbook->sheets)
+    if (model::used_range(*sheet)) return false;
+  return true;
+}
+
+constexpr HandlerBinding kBindings[] = {
+    {"file.open", cmd_file_open},
+};
+
+}  // namespace
+
+std::optional<std::string> base64_decode_text(std::string_view text) {
+  const size_t comma = text.find(',');
+  if (comma != std::string_view::npos && comma >= 5 && text.starts_with("data:")) text.remove_prefix(comma + 1);
+  // The model's decoder skips the same white space, but not vertical tab.
+  std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(text);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<std::string> import_warning_message(std::span<const std::string> notices) {
+  std::vector<std::string_view> shown;
+  for (const std::string& notice : notices)
+    if (notice != kPasswordNotice) shown.push_back(notice);
+  if (shown.empty()) return std::nullopt;
+  std::string message;
+  for (size_t i = 0; i < shown.size() && i < 5; ++i) {
+    if (i != 0) message += "\n\n";
+    message += shown[i];
+  }
+  if (shown.size() > 5) message += fmt::format("\n\n{} additional import warnings.", shown.size() - 5);
+  return message;
+}
+
+CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
+  const std::optional<std::string_view> base64 = params_str(params, "base64");
+  const std::optional<std::string_view> path = params_str(params, "path");
+  std::string name;
+  std::string bytes;
+  if (base64) {
+    name = std::string(params_str(params, "name").value_or("Book.xlsx"));
+    std::optional<std::string> decoded = base64_decode_text(*base64);
+    if (!decoded) return invalid_params_error("file.open", "invalid base64");
+    bytes = std::move(*decoded);
+  } else if (path) {
+    for (size_t i = 0; i < engine.documents.size(); ++i) {
+      const Document& doc = engine.documents[i];
+      if (doc.path && doc.path->string() == *path) {
+        engine.active = i;
+        return nlohmann::json{{"index", i}, {"alreadyOpen", true}};
+      }
+    }
+    Outcome<std::string> read = read_file_limited(*path);
+    if (!read) return std::move(read).error();
+    bytes = std::move(read).value();
+    name = std::string(*path);
+  } else {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::OpenDialog;
+    effect.dialog = "open";
+    effect.params = nlohmann::json::object();
+    engine.ui_effects.push_back(std::move(effect));
+    return nlohmann::json();
+  }
+
+  std::optional<std::string> password;
+  if (const std::optional<std::string_view> p = params_str(params, "password")) password = std::string(*p);
+  Outcome<WorkbookImport> opened = open_workbook_with_password(name, bytes, password);
+  if (!opened) return std::move(opened).error();
+  WorkbookImport imported = std::move(opened).value();
+
+  imported.workbook.source_path.reset();
+  if (path) {
+    if (std::optional<std::string> absolute = absolute_path_text(*path))
+      imported.workbook.source_path = model::SourceLocation{std::move(*absolute), false};
+  }
+
+  const std::optional<FileFormat> format = file_format_from_name(name);
+  const xlsx::FileKind kind = xlsx::sniff_file_format(bytes);
+  const std::string_view last = last_path_component(name);
+  std::string title;
+  std::optional<std::filesystem::path> doc_path;
+  if (imported_only(format, kind)) {
+    const std::string_view stem = stem_of(last);
+    title = fmt::format("{} (imported).xlsx", valid_text(stem) ? stem : "Book");
+  } else {
+    title = valid_text(last) ? std::string(last) : std::string("Book");
+    if (path && kind != xlsx::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
+  }
+
+  if (untouched_blank(engine)) remove_document(engine, 0);
+  Document doc = document_new(std::move(imported.workbook), std::move(doc_path), std::move(title));
+  if (!format && kind == xlsx::FileKind::Xlsx) doc.save_format = uint8_t(FileFormat::Xlsx);
+  const size_t index = add_document(engine, std::move(doc));
+
+  if (std::optional<std::string> message = import_warning_message(imported.notices)) {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::Message;
+    effect.text = std::move(*message);
+    engine.ui_effects.push_back(std::move(effect));
+  }
+  nlohmann::json sheets = nlohmann::json::array();
+  for (const auto& sheet : engine.documents[index].workbook->sheets) sheets.push_back(sheet->name);
+  return nlohmann::json{{"index", index},
+                        {"title", document_display_name(engine.documents[index])},
+                        {"sheets", std::move(sheets)},
+                        {"warnings", imported.notices}};
+}
+
+std::span<const HandlerBinding> file_handlers() { return kBindings; }
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/cmd/file/file_commands.h"
+#include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "engine/execution.h"
+#include "engine/programmatic.h"
+#include "engine_test_support.h"
+#include "model/base64.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path corpus_file(const char* relative) { return fs::path(VARNELL_CORPUS_DIR) / relative; }
+
+TEST(FileOpen, OpensAPathReplacingTheUntouchedBlank) {
+  const fs::path file = corpus_file("calamine/any_sheets.xlsx");
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  Engine engine = testing_support::engine_with_blank();
+  auto opened = engine_execute(engine, "file.open", {{"path", file.string()}});
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_EQ(engine.documents.size(), 1u);  // the blank book made way
+  EXPECT_EQ(opened.value()["index"], 0);
+  EXPECT_EQ(opened.value()["title"], "any_sheets.xlsx");
+  EXPECT_FALSE(opened.value()["sheets"].empty());
+  EXPECT_TRUE(opened.value()["warnings"].is_array());
+  const Document& doc = engine.documents[0];
+  ASSERT_TRUE(doc.path);
+  EXPECT_EQ(doc.path->string(), file.string());
+  ASSERT_TRUE(doc.workbook->source_path);
+  EXPECT_TRUE(fs::path(doc.workbook->source_path->path).is_absolute());
+
+  // The same path again: the open document is activated, nothing is read.
+  create_blank_document(engine);
+  auto again = engine_execute(engine, "file.open", {{"path", file.string()}});
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again.value(), (nlohmann::json{{"index", 0}, {"alreadyOpen", true}}));
+  EXPECT_EQ(engine.active, 0u);
+  EXPECT_EQ(engine.documents.size(), 2u);
+}
+
+TEST(FileOpen, Base64BytesAndTheirName) {
+  const fs::path file = corpus_file("calamine/any_sheets.xlsx");
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string text = "data:application/octet-stream;base64," +
+                           model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  Engine engine = engine_new();
+  auto opened = engine_execute(engine, "file.open", {{"base64", text}, {"name", "report.xlsx"}});
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_EQ(opened.value()["title"], "report.xlsx");
+  EXPECT_FALSE(engine.documents[0].path);
+  EXPECT_FALSE(engine.documents[0].workbook->source_path);
+
+  auto bad = engine_execute(engine, "file.open", {{"base64", "abc-def"}});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(engine_error_display(bad.error()), "invalid parameters for `file.open`: invalid base64");
+}
+
+TEST(FileOpen, FailuresLeaveTheEngineAsItWas) {
+  Engine engine = testing_support::engine_with_blank();
+  const std::string missing = (fs::path(::testing::TempDir()) / "no-such-book.xlsx").string();
+  auto absent = engine_execute(engine, "file.open", {{"path", missing}});
+  ASSERT_FALSE(absent);
+  EXPECT_EQ(engine_error_display(absent.error()), missing + ": No such file or directory");
+  EXPECT_EQ(engine.documents.size(), 1u);
+
+  // Programmatic callers get an error instead of the file picker.
+  auto picker = engine_execute_programmatic(engine, "file.open", nlohmann::json::object());
+  ASSERT_FALSE(picker);
+  EXPECT_EQ(engine_error_display(picker.error()),
+            "invalid parameters for `file.open`: missing `path` or `base64`: programmatic calls never open dialogs");
+  EXPECT_TRUE(engine.ui_effects.empty());
+}
+
+TEST(FileOpen, EncryptedPackageAsksForThePassword) {
+  const fs::path file = corpus_file("msoffcrypto/encrypted/example_password.xlsx");
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  Engine engine = engine_new();
+  auto opened = engine_execute(engine, "file.open", {{"path", file.string()}});
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(engine_error_display(opened.error()),
+            "'" + file.string() + "' is password-protected. Enter its password to open it.");
+  EXPECT_TRUE(engine.documents.empty());
+}
+
+TEST(ImportWarningMessage, FirstFiveAndACount) {
+  EXPECT_EQ(import_warning_message({}), std::nullopt);
+  const std::vector<std::string> only_password = {
+      "This workbook was password-protected. Varnell saves it without the password."};
+  EXPECT_EQ(import_warning_message(only_password), std::nullopt);
+  std::vector<std::string> seven;
+  for (int i = 1; i <= 7; ++i) seven.push_back("w" + std::to_string(i));
+  EXPECT_EQ(import_warning_message(seven), "w1\n\nw2\n\nw3\n\nw4\n\nw5\n\n2 additional import warnings.");
+}
+
+TEST(Base64DecodeText, PrefixesWhiteSpaceAndBadCharacters) {
+  EXPECT_EQ(base64_decode_text("aGVs\nbG8="), "hello");
+  EXPECT_EQ(base64_decode_text("data:text/plain;base64,aGVsbG8"), "hello");
+  EXPECT_EQ(base64_decode_text("aGVs\vbG8="), std::nullopt);
+  EXPECT_EQ(base64_decode_text("aGVs-bG8="), std::nullopt);
+}
+
+}  // namespace
+}  // namespace engine
