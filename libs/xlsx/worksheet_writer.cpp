@@ -1,24 +1,121 @@
-// The worksheet part's skeleton. The sheet's elements (cell data, views,
-// columns, features and related parts) are written by their own writers,
-// which take their places inside it.
-
 #include "xlsx/worksheet_writer.h"
 
-#include <fmt/format.h>
+#include <optional>
 
+#include "model/cell_store.h"
 #include "model/workbook.h"
+#include "xlsx/model_collectors.h"
+#include "xlsx/print_settings_writer.h"
+#include "xlsx/sheet_data_writer.h"
+#include "xlsx/sheet_rules_writer.h"
+#include "xlsx/table_header_names.h"
+#include "xlsx/worksheet_ext_writer.h"
+#include "xlsx/worksheet_layout_writer.h"
 
 namespace xlsx {
 
-WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_index, bool /*is_active*/,
-                                PackageWriter& /*package*/) {
-  WorksheetOutput out;
-  if (sheet_index >= workbook.sheets.size()) return out;
-  out.xml = fmt::format(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<worksheet xmlns=\"{}\" xmlns:r=\"{}\"><sheetData/></worksheet>",
-      kWorksheetMainNs, kOfficeDocumentRelationshipsNs);
-  return out;
+namespace {
+
+// At most this many cells of one spill area are looked at.
+constexpr uint64_t kMaxSpillCellsPerArea = 1'000'000;
+
+void add_bounds(std::optional<core::RangeRef>& bounds, core::CellRef cell) {
+  const core::RangeRef one{cell, cell};
+  bounds = bounds ? core::range_bounding(*bounds, one) : one;
+}
+
+SheetOverlays build_overlays(const model::Sheet& sheet) {
+  SheetOverlays overlays;
+  for (const model::Table& table : sheet.tables) {
+    if (!table_is_written(table) || !table.header_row) continue;
+    std::vector<std::string> names = table_header_names(table);
+    for (size_t i = 0; i < names.size(); ++i) {
+      const core::CellRef at{table.range.start.row, table.range.start.col + uint32_t(i)};
+      overlays.headers.insert_or_assign(at, std::move(names[i]));
+    }
+  }
+  // Spilled values fill the covered cells that hold nothing of their own.
+  const model::SpilledValues& spilled = *sheet.spilled_values;
+  for (const auto& [anchor, area] : *sheet.spill_anchors) {
+    const uint64_t width = area.cols();
+    for (uint32_t row = area.start.row; row <= area.end.row; ++row) {
+      if ((uint64_t(row) - area.start.row) * width >= kMaxSpillCellsPerArea + 1) break;
+      for (auto it = spilled.lower_bound(core::CellRef{row, area.start.col});
+           it != spilled.end() && it->first.row == row && it->first.col <= area.end.col; ++it) {
+        const core::CellRef at = it->first;
+        if (at == anchor) continue;
+        uint64_t visited = (uint64_t(row) - area.start.row) * width + (at.col - area.start.col);
+        if (anchor < at && area.contains(anchor)) visited -= 1;  // the anchor is not counted
+        if (visited >= kMaxSpillCellsPerArea) break;
+        if (model::cell_has_content(sheet.cells, at.row, at.col)) continue;
+        overlays.spills.insert_or_assign(at, it->second);
+      }
+      if (row == core::kLastRow) break;
+    }
+  }
+  return overlays;
+}
+
+std::optional<core::RangeRef> used_range(const model::Sheet& sheet, const SheetOverlays& overlays) {
+  std::optional<core::RangeRef> bounds = model::cells_bounds(sheet.cells);
+  for (const auto& [at, value] : overlays.spills) add_bounds(bounds, at);
+  for (const auto& [at, text] : overlays.headers) add_bounds(bounds, at);
+  return bounds;
+}
+
+}  // namespace
+
+WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_index, bool is_active,
+                                PackageWriter& package) {
+  WorksheetOutput output;
+  if (sheet_index >= workbook.sheets.size()) return output;
+  const model::Sheet& sheet = *workbook.sheets[sheet_index];
+  const size_t style_count = workbook.styles->styles.size();
+  const SheetOverlays overlays = build_overlays(sheet);
+
+  std::string& out = output.xml;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
+  out += kWorksheetMainNs;
+  out += "\" xmlns:r=\"";
+  out += kOfficeDocumentRelationshipsNs;
+  out += "\">";
+  write_sheet_pr(out, sheet);
+  write_dimension(out, used_range(sheet, overlays));
+  write_sheet_views(out, sheet, is_active);
+  write_sheet_format(out, sheet);
+  write_cols(out, sheet, style_count);
+  write_sheet_data(out, workbook, sheet_index, overlays, package);
+
+  write_sheet_protection(out, sheet);
+  write_protected_ranges(out, sheet);
+  write_sheet_auto_filter(out, sheet, package.dxfs);
+  write_merge_cells(out, sheet);
+  write_conditional_formats(out, sheet, package.dxfs);
+  write_data_validations(out, sheet);
+  write_hyperlinks(out, sheet, output.rels);
+  write_print_options(out, sheet.print);
+
+  // Kept worksheet content of a package that was read goes here, with all
+  // its relationships, so that pageSetup can name the kept printer settings:
+  // emit_sheet_kept_content, then kept_page_setup_rel_id for pageSetup.
+  std::optional<std::string_view> printer_settings_id;
+
+  write_page_margins(out, sheet.print);
+  write_page_setup(out, sheet.print, printer_settings_id);
+  write_header_footer(out, sheet.print);
+  write_page_breaks(out, sheet.print);
+
+  // Related parts, each adding its relationship in this order:
+  //  - "drawing": pictures, shapes and charts (drawing, media and chart parts);
+  //  - "legacyDrawing": notes and threaded comments (comment, threaded-comment
+  //    and VML parts), or the kept VML drawing (emit_kept_legacy_drawing);
+  //  - the kept "picture", "oleObjects" and "controls" elements
+  //    (kept_sheet_fragments_xml);
+  //  - "tableParts": one table part per written table.
+
+  out += write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats));
+  out += "</worksheet>";
+  return output;
 }
 
 }  // namespace xlsx

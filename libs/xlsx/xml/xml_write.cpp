@@ -103,43 +103,59 @@ std::string xml_escape_attr(std::string_view text) {
   return out;
 }
 
-std::string xml_number_text(double value) {
-  if (!std::isfinite(value)) return "0";
-  double magnitude = std::fabs(value);
-  if (magnitude == 0) return "0";
-  std::string out;
-  if (value < 0) out.push_back('-');
-  if (value == std::trunc(value) && magnitude < 1e15) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(magnitude));
-    out.append(buf, r.ptr);
-    return out;
+size_t write_xml_number(double value, char* buf) {
+  if (!std::isfinite(value) || value == 0) {
+    buf[0] = '0';
+    return 1;
   }
-  Digits d = shortest_digits(magnitude);
+  char* out = buf;
+  const double magnitude = std::fabs(value);
+  if (value < 0) *out++ = '-';
+  if (value == std::trunc(value) && magnitude < 1e15) {
+    return size_t(std::to_chars(out, buf + kXmlNumberMax, static_cast<int64_t>(magnitude)).ptr - buf);
+  }
+  const Digits d = shortest_digits(magnitude);
+  auto put = [&](const char* from, size_t n) {
+    std::memcpy(out, from, n);
+    out += n;
+  };
+  auto zeros = [&](size_t n) {
+    std::memset(out, '0', n);
+    out += n;
+  };
   if (magnitude >= 1e-4 && magnitude < 1e16) {
     if (d.point <= 0) {
-      out += "0.";
-      out.append(size_t(-d.point), '0');
-      out.append(d.digits, size_t(d.count));
+      put("0.", 2);
+      zeros(size_t(-d.point));
+      put(d.digits, size_t(d.count));
     } else if (d.point >= d.count) {
-      out.append(d.digits, size_t(d.count));
-      out.append(size_t(d.point - d.count), '0');
-      out += ".0";
+      put(d.digits, size_t(d.count));
+      zeros(size_t(d.point - d.count));
+      put(".0", 2);
     } else {
-      out.append(d.digits, size_t(d.point));
-      out.push_back('.');
-      out.append(d.digits + d.point, size_t(d.count - d.point));
+      put(d.digits, size_t(d.point));
+      *out++ = '.';
+      put(d.digits + d.point, size_t(d.count - d.point));
     }
-    return out;
+    return size_t(out - buf);
   }
-  out.push_back(d.digits[0]);
+  *out++ = d.digits[0];
   if (d.count > 1) {
-    out.push_back('.');
-    out.append(d.digits + 1, size_t(d.count - 1));
+    *out++ = '.';
+    put(d.digits + 1, size_t(d.count - 1));
   }
-  out.push_back('E');
-  out += std::to_string(d.point - 1);
-  return out;
+  *out++ = 'E';
+  return size_t(std::to_chars(out, buf + kXmlNumberMax, d.point - 1).ptr - buf);
+}
+
+void append_xml_number(std::string& out, double value) {
+  char buf[kXmlNumberMax];
+  out.append(buf, write_xml_number(value, buf));
+}
+
+std::string xml_number_text(double value) {
+  char buf[kXmlNumberMax];
+  return std::string(buf, write_xml_number(value, buf));
 }
 
 std::string text_element(std::string_view text) {

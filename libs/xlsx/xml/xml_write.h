@@ -25,6 +25,11 @@ void append_xml_escaped_attr(std::string& out, std::string_view text);
 // between 1e-4 and 1e16 (with at least one decimal), else "1.5E-7"; the
 // shortest text that reads back to the same double. NaN and infinities give "0".
 std::string xml_number_text(double value);
+// The same text written into `buf` (at least kXmlNumberMax bytes) or
+// appended, without allocating.
+inline constexpr size_t kXmlNumberMax = 32;
+size_t write_xml_number(double value, char* buf);
+void append_xml_number(std::string& out, double value);
 
 // "<t>...</t>", with xml:space="preserve" when the text starts or ends with
 // white space or holds a line feed.

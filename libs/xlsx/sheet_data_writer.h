@@ -1,0 +1,38 @@
+#pragma once
+
+// The "sheetData" element of a worksheet part: one "row" per row that holds
+// a written cell or carries settings, one "c" per written cell, streamed into
+// the part's buffer. Values are normalised to what the file can hold; texts
+// go to the package's shared strings; formulas carry their cached values.
+
+#include <cstddef>
+#include <map>
+#include <string>
+
+#include "core/cell_ref.h"
+#include "model/sheet.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace xlsx {
+
+struct PackageWriter;
+
+// What a cell shows beyond the stored cells, prepared by the worksheet
+// writer before any text is written.
+struct SheetOverlays {
+  // Header cells of written tables -> the table's header name.
+  std::map<core::CellRef, std::string> headers;
+  // Cells covered by a spill and not stored with content -> the spilled value.
+  model::SpilledValues spills;
+};
+
+// Appends the element. Cells written: the stored cells, the cells holding
+// pictures and the overlay cells; rows written: theirs and every row entry
+// with a setting.
+void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t sheet_index,
+                      const SheetOverlays& overlays, PackageWriter& package);
+
+}  // namespace xlsx
