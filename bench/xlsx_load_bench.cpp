@@ -21,67 +21,13 @@
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/worksheet_reader.h"
 #include "xlsx/xml/xml_reader.h"
+#include "xlsx_large_workbook.h"
 
 namespace {
 
-constexpr int kRows = 100'000;
-constexpr int kCols = 10;
-constexpr int kDistinctStrings = 200'000;
-
-std::string sheet_xml() {
-  std::string s =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
-      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:J100000\"/>"
-      "<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" state=\"frozen\"/>"
-      "</sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>"
-      "<cols><col min=\"1\" max=\"2\" width=\"12\" customWidth=\"1\"/></cols><sheetData>";
-  s.reserve(size_t(kRows) * 460);
-  uint64_t seed = 12345;
-  auto next = [&] {
-    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-    return seed >> 33;
-  };
-  const char* letters = "ABCDEFGHIJ";
-  for (int r = 1; r <= kRows; ++r) {
-    const std::string row = std::to_string(r);
-    s += "<row r=\"" + row + "\" spans=\"1:10\">";
-    for (int c = 0; c < kCols; ++c) {
-      const std::string ref = std::string(1, letters[c]) + row;
-      switch (c) {
-        case 2:
-        case 3:  // two string columns cover the 200,000 distinct texts
-          s += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((r - 1) * 2 + (c - 2)) + "</v></c>";
-          break;
-        case 4:  // dates, with a date format
-          s += "<c r=\"" + ref + "\" s=\"1\"><v>" + std::to_string(40000 + r % 9000) + "</v></c>";
-          break;
-        case 5:  // one shared-formula column
-          if (r == 1) {
-            s += "<c r=\"F1\"><f t=\"shared\" ref=\"F1:F100000\" si=\"0\">A1*2+B1</f><v>1</v></c>";
-          } else {
-            s += "<c r=\"" + ref + "\"><f t=\"shared\" si=\"0\"/><v>" + std::to_string(r * 3) + "</v></c>";
-          }
-          break;
-        case 9:
-          if (r % 10 == 0) {
-            s += "<c r=\"" + ref + "\" t=\"b\"><v>1</v></c>";
-          } else if (r % 10 == 5) {
-            s += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>note " + row + "</t></is></c>";
-          } else {
-            s += "<c r=\"" + ref + "\"><v>" + std::to_string(next() % 100000) + "</v></c>";
-          }
-          break;
-        default:
-          s += "<c r=\"" + ref + "\" s=\"2\"><v>" + std::to_string(double(next() % 10000000) / 1000.0) +
-               "</v></c>";
-      }
-    }
-    s += "</row>";
-  }
-  s += "</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
-       "footer=\"0.3\"/></worksheet>";
-  return s;
-}
+using bench_xlsx::kCols;
+using bench_xlsx::kDistinctStrings;
+using bench_xlsx::kRows;
 
 struct Fixture {
   std::string package_bytes;
@@ -92,13 +38,13 @@ struct Fixture {
 const Fixture& fixture() {
   static const Fixture f = [] {
     Fixture out;
-    std::string xml = sheet_xml();
+    std::string xml = bench_xlsx::large_sheet_xml();
     out.xml_bytes = xml.size();
     xlsx::PackageWriter writer;
     xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(xml));
     out.package_bytes = xlsx::write_package(std::move(writer)).value();
     out.strings.reserve(kDistinctStrings);
-    for (int i = 0; i < kDistinctStrings; ++i) out.strings.emplace_back("text item " + std::to_string(i));
+    for (int i = 0; i < kDistinctStrings; ++i) out.strings.emplace_back(bench_xlsx::large_sheet_string(i));
     return out;
   }();
   return f;
@@ -168,54 +114,7 @@ BENCHMARK(BM_ParseWorksheetPart)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The whole load through the import entry: package, workbook part, styles,
 // shared strings and the worksheet.
-const std::string& workbook_package() {
-  static const std::string bytes = [] {
-    const Fixture& f = fixture();
-    auto package = xlsx::open_package(f.package_bytes).value();
-    std::string sheet = std::move(*xlsx::read_part(package, "xl/worksheets/sheet1.xml").value());
-    std::string strings =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
-        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"200000\" "
-        "uniqueCount=\"200000\">";
-    for (const auto& s : f.strings) strings += "<si><t>" + s.str() + "</t></si>";
-    strings += "</sst>";
-    const char* ns = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
-    const std::string styles =
-        std::string("<styleSheet ") + ns +
-        "><numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/></numFmts>"
-        "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
-        "<fills count=\"1\"><fill><patternFill patternType=\"none\"/></fill></fills>"
-        "<borders count=\"1\"><border/></borders>"
-        "<cellXfs count=\"3\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
-        "<xf numFmtId=\"164\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/>"
-        "<xf numFmtId=\"4\" fontId=\"0\" fillId=\"0\" borderId=\"0\" applyNumberFormat=\"1\"/>"
-        "</cellXfs></styleSheet>";
-    const std::string workbook =
-        std::string("<workbook ") + ns +
-        " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-        "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-    const std::string rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-    auto rel = [&](const char* id, const char* type, const char* target) {
-      return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + rel_ns + type + "\" Target=\"" +
-             target + "\"/>";
-    };
-    const std::string rels_open =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    xlsx::PackageWriter writer;
-    xlsx::add_part(writer, "_rels/.rels", std::nullopt,
-                   rels_open + rel("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
-    xlsx::add_part(writer, "xl/workbook.xml", std::nullopt, workbook);
-    xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
-                   rels_open + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
-                       rel("rId2", "styles", "styles.xml") +
-                       rel("rId3", "sharedStrings", "sharedStrings.xml") + "</Relationships>");
-    xlsx::add_part(writer, "xl/styles.xml", std::nullopt, styles);
-    xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt, std::move(strings));
-    xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(sheet));
-    return xlsx::write_package(std::move(writer)).value();
-  }();
-  return bytes;
-}
+const std::string& workbook_package() { return bench_xlsx::large_workbook_package(); }
 
 void BM_ImportXlsx(benchmark::State& state) {
   const std::string& bytes = workbook_package();

@@ -305,7 +305,9 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
   const model::LineMap& lines = *sheet.rows;
   const std::vector<ExtraCell> extras = collect_extra_cells(*sheet.cell_pictures, overlays);
 
-  out.reserve(out.size() + store.len() * 32 + extras.size() * 32 + 64);
+  // Room for the usual cell up front: growing a buffer of tens of megabytes
+  // copies it, and untouched reserved pages cost nothing.
+  out.reserve(out.size() + (store.len() + extras.size()) * 64 + 4096);
   out += "<sheetData>";
   SheetDataWriter writer(out, workbook, sheet_index, sheet, package);
 
