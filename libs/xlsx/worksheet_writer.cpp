@@ -4,11 +4,13 @@
 
 #include "model/cell_store.h"
 #include "model/workbook.h"
+#include "xlsx/comments_writer.h"
+#include "xlsx/drawing_parts.h"
 #include "xlsx/model_collectors.h"
 #include "xlsx/print_settings_writer.h"
 #include "xlsx/sheet_data_writer.h"
 #include "xlsx/sheet_rules_writer.h"
-#include "xlsx/table_header_names.h"
+#include "xlsx/table_writer.h"
 #include "xlsx/worksheet_ext_writer.h"
 #include "xlsx/worksheet_layout_writer.h"
 
@@ -105,14 +107,13 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_header_footer(out, sheet.print);
   write_page_breaks(out, sheet.print);
 
-  // Related parts, each adding its relationship in this order:
-  //  - "drawing": pictures, shapes and charts (drawing, media and chart parts);
-  //  - "legacyDrawing": notes and threaded comments (comment, threaded-comment
-  //    and VML parts), or the kept VML drawing (emit_kept_legacy_drawing);
-  //  - the kept "picture", "oleObjects" and "controls" elements
-  //    (kept_sheet_fragments_xml);
-  //  - "tableParts": one table part per written table.
-
+  out += write_drawing_parts(workbook, sheet_index, package, output.rels);
+  // A kept VML drawing merges with the notes drawing (write_notes_vml), or is
+  // written on its own when the sheet has no notes (emit_kept_legacy_drawing).
+  out += write_comment_parts(workbook, sheet_index, package, output.rels);
+  // The kept "picture", "oleObjects" and "controls" elements go here
+  // (kept_sheet_fragments_xml).
+  out += write_table_parts(workbook, sheet_index, package, output.rels);
   out += write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats));
   out += "</worksheet>";
   return output;

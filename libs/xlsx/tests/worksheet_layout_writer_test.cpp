@@ -178,3 +178,37 @@ TEST(WorksheetLayoutWriter, ColumnRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Related parts follow the print elements in a fixed order, and their
+// relationships follow the hyperlinks'.
+TEST(WorksheetLayoutWriter, RelatedPartsInFixedOrder) {
+  model::Workbook wb = xlsx_test::workbook_with_styles();
+  model::Sheet& sheet = first_sheet(wb);
+  sheet.hyperlinks[cell("A1")] = model::Hyperlink{"https://example.com", std::nullopt, true};
+  sheet.comments[cell("B2")] = model::Comment{"Ann", "Note", {}, false, false, false, {}};
+  model::Table table;
+  table.name = "Sales";
+  table.range = range("D1:E5");
+  table.header_row = true;
+  sheet.tables.push_back(table);
+  const auto written = write_first_sheet(wb);
+  const std::string& xml = written.output.xml;
+  const size_t links = xml.find("<hyperlinks>");
+  const size_t margins = xml.find("<pageMargins");
+  const size_t legacy = xml.find("<legacyDrawing");
+  const size_t tables = xml.find("<tableParts");
+  ASSERT_NE(legacy, std::string::npos);
+  ASSERT_NE(tables, std::string::npos);
+  EXPECT_LT(links, margins);
+  EXPECT_LT(margins, legacy);
+  EXPECT_LT(legacy, tables);
+  EXPECT_EQ(xml.substr(xml.size() - 12), "</worksheet>");
+  const auto& rels = written.output.rels.entries;
+  ASSERT_GE(rels.size(), 3u);
+  EXPECT_TRUE(rels.front().type_uri.ends_with("/hyperlink"));
+  EXPECT_TRUE(rels.back().type_uri.ends_with("/table"));
+}
+
+}  // namespace
