@@ -18,7 +18,7 @@ struct Workbook;
 
 namespace xlsx {
 
-struct PackageWriter;
+struct PackageParts;
 
 // What a cell shows beyond the stored cells, prepared by the worksheet
 // writer before any text is written.
@@ -33,6 +33,6 @@ struct SheetOverlays {
 // pictures and the overlay cells; rows written: theirs and every row entry
 // with a setting.
 void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t sheet_index,
-                      const SheetOverlays& overlays, PackageWriter& package);
+                      const SheetOverlays& overlays, PackageParts& package);
 
 }  // namespace xlsx
