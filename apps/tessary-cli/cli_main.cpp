@@ -23,7 +23,7 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"info", cli_info},         {"convert", nullptr},     {"eval", cli_eval},
+    {"info", cli_info},         {"convert", cli_convert},     {"eval", cli_eval},
     {"cat", cli_cat_command},   {"check", nullptr},       {"run", nullptr},
     {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
     {"send", nullptr},

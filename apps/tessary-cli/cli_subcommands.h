@@ -17,6 +17,7 @@ namespace cli {
 using Args = std::span<const std::string>;
 
 core::Result<void> cli_info(Args args);
+core::Result<void> cli_convert(Args args);
 core::Result<void> cli_eval(Args args);
 core::Result<void> cli_cat_command(Args args);
 core::Result<void> cli_commands(Args args);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -145,6 +146,38 @@ TEST(CliProcess, FunctionsListFiltersByOption) {
   EXPECT_NE(run.out.find("SUMIF("), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("    MathTrig: "), std::string::npos);
   EXPECT_TRUE(run.err.ends_with(" functions\n"));
+}
+
+TEST(CliProcess, ConvertWritesByExtension) {
+  const std::string source = std::string(VARNELL_CORPUS_DIR) + "/calamine/any_sheets.xlsx";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "corpus not present";
+  const std::string dir = ::testing::TempDir() + "cli_convert_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+
+  CliRun csv = run_cli({"convert", source, dir + "/out.csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(csv.out, "");
+  const auto size = std::filesystem::file_size(dir + "/out.csv");
+  EXPECT_EQ(csv.err, "wrote " + dir + "/out.csv (" + std::to_string(size) + " bytes)\n");
+  std::ifstream in(dir + "/out.csv", std::ios::binary);
+  std::string first_line;
+  std::getline(in, first_line);
+  EXPECT_EQ(first_line, "1,2\r");
+
+  CliRun xlsx = run_cli({"convert", source, dir + "/copy.xlsx"});
+  ASSERT_EQ(xlsx.status, 0) << xlsx.err;
+  CliRun shown = run_cli({"cat", dir + "/copy.xlsx", "--range", "A1:B3"});
+  EXPECT_EQ(shown.out, "1  2\n3  4\n5  6\n") << shown.err;
+
+  // The output name is checked before the input is read.
+  CliRun pdf = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.pdf"});
+  EXPECT_EQ(pdf.status, 1);
+  EXPECT_EQ(pdf.err, "Varnell-cli: " + dir + "/out.pdf: unknown output format (use .xlsx, .csv, .tsv, .json or .html)\n");
+
+  CliRun failed = run_cli({"convert", source, dir + "/no-folder/out.csv"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir + "/no-folder/out.csv.qvtmp"));
+  std::filesystem::remove_all(dir);
 }
 
 TEST(CliProcess, ClosedOutputEndsQuietly) {

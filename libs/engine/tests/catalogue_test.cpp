@@ -289,7 +289,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "file.new", "file.save", "file.saveAs", "file.saveBytes", "file.close", "file.exportCsv",
+    "file.new", "file.saveBytes", "file.close", "file.exportCsv",
     "file.exportHtml", "file.properties", "file.options", "window.activate", "cell.set", "range.setValues",
     "selection.set", "selection.move", "selection.next", "edit.selectAll",
     "selection.currentRegion", "selection.row", "selection.column", "edit.goTo", "edit.goToSpecial",

@@ -1,6 +1,7 @@
 #pragma once
 
-// The file family: opening workbooks from a path or from base64 bytes.
+// The file family: opening workbooks from a path or from base64 bytes, and
+// saving them.
 
 #include <optional>
 #include <span>
@@ -17,6 +18,8 @@ namespace engine {
 struct Engine;
 
 CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params);
 
 // Base64 text as the file commands take it: a "data:...," prefix is skipped,
 // white space and "=" are ignored; none when another character is outside

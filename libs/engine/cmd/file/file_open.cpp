@@ -46,6 +46,8 @@ bool untouched_blank(const Engine& engine) {
 
 constexpr HandlerBinding kBindings[] = {
     {"file.open", cmd_file_open},
+    {"file.save", cmd_file_save},
+    {"file.saveAs", cmd_file_save_as},
 };
 
 }  // namespace

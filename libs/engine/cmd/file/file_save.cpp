@@ -1,0 +1,78 @@
+#include <fmt/format.h>
+
+#include "core/ascii.h"
+#include "engine/cmd/file/file_commands.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "engine/file/file_format.h"
+#include "engine/file/file_write.h"
+#include "engine/file/workbook_encode.h"
+#include "engine/params.h"
+
+namespace engine {
+
+namespace {
+
+void queue_dialog(Engine& engine, std::string dialog) {
+  UiEffect effect;
+  effect.kind = UiEffect::Kind::OpenDialog;
+  effect.dialog = std::move(dialog);
+  effect.params = nlohmann::json::object();
+  engine.ui_effects.push_back(std::move(effect));
+}
+
+bool is_pdf_name(std::string_view path) {
+  const std::string_view last = last_path_component(path);
+  const size_t dot = last.find_last_of('.');
+  return dot != std::string_view::npos && core::ascii_iequals(last.substr(dot + 1), "pdf");
+}
+
+}  // namespace
+
+CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
+  Outcome<Document*> active = active_document(engine);
+  if (!active) return std::move(active).error();
+  Document& doc = *active.value();
+  std::string target;
+  if (const std::optional<std::string_view> path = params_str(params, "path")) {
+    target = std::string(*path);
+  } else if (doc.path) {
+    target = doc.path->string();
+  } else {
+    queue_dialog(engine, "saveAs");
+    return nlohmann::json();
+  }
+  if (is_pdf_name(target)) return failed_error("PDF export is not available in this build");
+
+  std::optional<FileFormat> format = file_format_from_name(target);
+  if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)
+    format = FileFormat(doc.save_format);
+  Outcome<EncodedWorkbook> encoded =
+      format ? save_workbook_bytes(*doc.workbook, target, *format) : encode_workbook(*doc.workbook, target);
+  if (!encoded) return std::move(encoded).error();
+  Outcome<std::monostate> written = write_file_atomic(target, encoded.value().bytes);
+  if (!written) return std::move(written).error();
+
+  if (format == FileFormat::Xlsx || format == FileFormat::Json) {
+    doc.saved = doc.workbook;
+    doc.path = std::filesystem::path(target);
+  }
+  if (!encoded.value().notices.empty()) {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::Message;
+    effect.text = fmt::format("{}", fmt::join(encoded.value().notices, "\n\n"));
+    engine.ui_effects.push_back(std::move(effect));
+  }
+  return nlohmann::json{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+}
+
+CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params) {
+  if (!params_str(params, "path")) {
+    queue_dialog(engine, "saveAs");
+    return nlohmann::json();
+  }
+  return cmd_file_save(engine, params);
+}
+
+}  // namespace engine

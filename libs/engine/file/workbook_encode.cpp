@@ -1,0 +1,72 @@
+#include "engine/file/workbook_encode.h"
+
+#include <fmt/format.h>
+
+#include "engine/delimited_text.h"
+#include "formula/char_class.h"
+#include "xlsx/write_xlsx.h"
+
+namespace engine {
+
+namespace {
+
+Outcome<EncodedWorkbook> active_sheet_text(const model::Workbook& workbook, uint8_t delimiter) {
+  if (workbook.active_sheet >= workbook.sheets.size()) return EncodedWorkbook{};
+  Outcome<std::string> text = write_delimited_text(workbook, *workbook.sheets[workbook.active_sheet], delimiter);
+  if (!text) return std::move(text).error();
+  return EncodedWorkbook{std::move(text).value(), {}};
+}
+
+}  // namespace
+
+Outcome<std::string> write_delimited_text(const model::Workbook& workbook, const model::Sheet& sheet,
+                                          uint8_t delimiter) {
+  core::Result<std::string> text = sheet_delimited_text(workbook, sheet, delimiter, kDelimitedTextLimit);
+  if (!text) return failed_error("the file is too large: " + text.error());
+  return std::move(text).value();
+}
+
+Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, std::string_view path,
+                                             FileFormat format) {
+  switch (format) {
+    case FileFormat::Xlsx: {
+      xlsx::XlsxResult<xlsx::SavedPackage> saved =
+          xlsx::write_xlsx_package(workbook, xlsx::package_kind_for_path(path));
+      if (!saved) return failed_error(xlsx::xlsx_error_text(saved.error()));
+      return EncodedWorkbook{std::move(saved->bytes), std::move(saved->notices)};
+    }
+    case FileFormat::Xls:
+      return failed_error(
+          "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export format.");
+    case FileFormat::Xlsb:
+      return failed_error("XLSB is supported for data import only. Save as .xlsx or another supported export format.");
+    case FileFormat::Ods:
+      return failed_error("ODS is supported for data import only. Save as .xlsx or another supported export format.");
+    case FileFormat::Csv:
+      return active_sheet_text(workbook, workbook.csv_delimiter.value_or(uint8_t(',')));
+    case FileFormat::Tsv:
+      return active_sheet_text(workbook, uint8_t('\t'));
+    case FileFormat::Json:
+      return failed_error("saving Varnell JSON workbooks is not available in this build");
+    case FileFormat::Html:
+      return failed_error("saving web pages is not available in this build");
+  }
+  return failed_error("unknown file format");
+}
+
+Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::string_view path) {
+  const std::optional<FileFormat> format = file_format_from_name(path);
+  if (!format) {
+    const std::string_view last = last_path_component(path);
+    const std::string_view shown = formula::first_invalid_utf8(last) ? path : last;
+    return failed_error(
+        fmt::format("{}: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html.", shown));
+  }
+  return save_workbook_bytes(workbook, path, *format);
+}
+
+Outcome<EncodedWorkbook> save_workbook_file(const model::Workbook& workbook, std::string_view path) {
+  return encode_workbook(workbook, path);
+}
+
+}  // namespace engine

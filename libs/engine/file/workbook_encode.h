@@ -1,0 +1,36 @@
+#pragma once
+
+// Turning a workbook into the bytes of a file format.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine_error.h"
+#include "engine/file/file_format.h"
+#include "model/workbook.h"
+
+namespace engine {
+
+struct EncodedWorkbook {
+  std::string bytes;
+  // What the format could not carry (for XLSX, content the save left out).
+  std::vector<std::string> notices;
+};
+
+// By the path's extension; "{name}: unknown file format. Save as .xlsx, .csv,
+// .tsv, .json or .html." without a known one.
+Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::string_view path);
+
+// By the format; the path chooses the XLSX package kind (xlsm, xltx, xltm).
+Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, std::string_view path,
+                                             FileFormat format);
+
+// The encoding step of saving to a path. Writes nothing.
+Outcome<EncodedWorkbook> save_workbook_file(const model::Workbook& workbook, std::string_view path);
+
+// The active sheet as CSV or TSV text, bounded at 512 MiB.
+Outcome<std::string> write_delimited_text(const model::Workbook& workbook, const model::Sheet& sheet,
+                                          uint8_t delimiter);
+
+}  // namespace engine

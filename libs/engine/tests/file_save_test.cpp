@@ -1,0 +1,121 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/cmd/file/file_commands.h"
+#include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "engine/execution.h"
+#include "engine/file/file_read.h"
+#include "engine/file/workbook_encode.h"
+#include "engine/programmatic.h"
+#include "engine_test_support.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+model::Workbook workbook_with(double value) {
+  model::Workbook wb = model::new_workbook_model();
+  model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), 0, 0, model::Cell{core::Value::number(value), nullptr, 0});
+  return wb;
+}
+
+TEST(EncodeWorkbook, FormatsAndRefusals) {
+  const model::Workbook wb = workbook_with(0.1 + 0.2);
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case refused[] = {
+      {"dir/report.pdf", "report.pdf: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html."},
+      {"old.xls", "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export format."},
+      {"b.xlsb", "XLSB is supported for data import only. Save as .xlsx or another supported export format."},
+      {"c.ods", "ODS is supported for data import only. Save as .xlsx or another supported export format."},
+  };
+  for (const Case& c : refused) {
+    auto encoded = encode_workbook(wb, c.path);
+    ASSERT_FALSE(encoded) << c.path;
+    EXPECT_EQ(engine_error_display(encoded.error()), c.message);
+  }
+  auto csv = encode_workbook(wb, "out.csv");
+  ASSERT_TRUE(csv);
+  EXPECT_EQ(csv.value().bytes, "0.30000000000000004\r\n");
+
+  model::Workbook semicolons = workbook_with(1);
+  model::sheet_set_cell(model::make_sheet_mut(semicolons.sheets[0]), 0, 1,
+                        model::Cell{core::Value::text("a;b"), nullptr, 0});
+  semicolons.csv_delimiter = uint8_t(';');
+  EXPECT_EQ(encode_workbook(semicolons, "out.csv").value().bytes, "1;\"a;b\"\r\n");
+  EXPECT_EQ(encode_workbook(semicolons, "out.tsv").value().bytes, "1\ta;b\r\n");
+
+  auto xlsx = encode_workbook(wb, "out.xlsx");
+  ASSERT_TRUE(xlsx) << engine_error_display(xlsx.error());
+  EXPECT_TRUE(xlsx.value().bytes.starts_with("PK"));
+}
+
+class FileSave : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("file_save_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    engine_ = testing_support::engine_with_blank();
+    testing_support::publish_number(engine_.documents[0], 0, 0, 42);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+  Engine engine_;
+};
+
+TEST_F(FileSave, XlsxMakesTheDocumentCleanAndReadsBack) {
+  const std::string path = (dir_ / "book.xlsx").string();
+  ASSERT_TRUE(engine_.documents[0].dirty());
+  auto saved = engine_execute(engine_, "file.save", {{"path", path}});
+  ASSERT_TRUE(saved) << engine_error_display(saved.error());
+  EXPECT_EQ(saved.value()["path"], path);
+  EXPECT_EQ(saved.value()["bytes"], fs::file_size(path));
+  EXPECT_FALSE(engine_.documents[0].dirty());
+  EXPECT_EQ(engine_.documents[0].path->string(), path);
+  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
+
+  Engine reader = engine_new();
+  ASSERT_TRUE(engine_execute(reader, "file.open", {{"path", path}}));
+  EXPECT_EQ(model::cell_value(*reader.documents[0].workbook->sheets[0], 0, 0), core::Value::number(42));
+
+  // Saving again without a path writes to the document's own path.
+  ASSERT_TRUE(engine_execute(engine_, "file.save", nlohmann::json::object()));
+}
+
+TEST_F(FileSave, TextFormatsLeaveTheDocumentDirty) {
+  const std::string path = (dir_ / "values.csv").string();
+  auto saved = engine_execute(engine_, "file.saveAs", {{"path", path}});
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(read_file_limited(path).value(), "42\r\n");
+  EXPECT_TRUE(engine_.documents[0].dirty());
+  EXPECT_FALSE(engine_.documents[0].path);
+}
+
+TEST_F(FileSave, FailuresChangeNothing) {
+  const std::string missing = (dir_ / "no-folder" / "book.xlsx").string();
+  auto failed = engine_execute(engine_, "file.save", {{"path", missing}});
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(engine_error_display(failed.error()), missing + ": No such file or directory");
+  EXPECT_TRUE(engine_.documents[0].dirty());
+  EXPECT_FALSE(fs::exists(missing + ".qvtmp"));
+
+  auto unknown = engine_execute(engine_, "file.save", {{"path", (dir_ / "book.docx").string()}});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(engine_error_display(unknown.error()),
+            "book.docx: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html.");
+
+  // Never saved and no path: the console gets an error instead of a picker.
+  auto picker = engine_execute_programmatic(engine_, "file.save", nlohmann::json::object());
+  ASSERT_FALSE(picker);
+  EXPECT_EQ(engine_error_display(picker.error()),
+            "invalid parameters for `file.save`: missing `path`: programmatic calls never open dialogs");
+}
+
+}  // namespace
+}  // namespace engine
