@@ -9,10 +9,12 @@
 #include <regex>
 
 #include "model/sheet.h"
+#include "model/sheet_geometry.h"
 #include "model/workbook.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/package_writer.h"
 #include "xlsx/shape_writer.h"
+#include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
 namespace {
@@ -105,6 +107,65 @@ TEST(DrawingAnchor, FollowsRowAndColumnSizes) {
                        "<xdr:to><xdr:col>2</xdr:col><xdr:colOff>381000</xdr:colOff><xdr:row>2</xdr:row>"
                        "<xdr:rowOff>95250</xdr:rowOff></xdr:to>"))
       << text;
+}
+
+struct Marker {
+  uint32_t col = 0;
+  double col_off = 0;  // pixels
+  uint32_t row = 0;
+  double row_off = 0;
+};
+
+Marker read_marker(const xlsx::XmlElement& marker) {
+  auto number = [&](const char* name) { return std::stod(xlsx::child(marker, name)->text); };
+  return {uint32_t(number("col")), number("colOff") / 9525, uint32_t(number("row")), number("rowOff") / 9525};
+}
+
+// Written anchors read back, the way a reader of two-cell anchors measures
+// them, as the same cell, offsets and size.
+TEST(DrawingAnchor, ReadsBackAsTheSameAnchor) {
+  model::Sheet sheet = model::sheet_new("S");
+  sheet.default_col_width = 70;
+  model::LineInfo wide;
+  wide.size = 150;
+  sheet.cols.mut().set(2, wide);
+  model::LineInfo hidden;
+  hidden.hidden = true;
+  sheet.cols.mut().set(4, hidden);
+  sheet.rows.mut().set(3, hidden);
+  model::LineInfo tall;
+  tall.size = 45.5f;
+  sheet.rows.mut().set(6, tall);
+  const Anchor anchors[] = {
+      anchor(0, 0, 0, 0, 0, 0),
+      anchor(2, 1, 12.5f, 3, 300, 90, AnchorMode::MoveOnly),
+      anchor(5, 3, 69, 19, 1, 1, AnchorMode::Absolute),
+      anchor(6, 2, 0, 45, 150, 45.5f),
+      anchor(1'048'575, 16'383, 0, 0, 500, 500),
+      anchor(10, 5, 0.25f, 0.75f, 1234.5f, 987.25f),
+  };
+  for (const Anchor& a : anchors) {
+    const std::string xml = xlsx::write_anchor(sheet, a) + "</xdr:twoCellAnchor>";
+    auto root = xlsx::parse_xml(xml);
+    ASSERT_TRUE(root) << xml;
+    const Marker from = read_marker(*xlsx::child(*root, "from"));
+    const Marker to = read_marker(*xlsx::child(*root, "to"));
+    EXPECT_EQ(from.col, a.cell.col) << xml;
+    EXPECT_EQ(from.row, a.cell.row) << xml;
+    EXPECT_NEAR(from.col_off, a.dx, 1e-4) << xml;
+    EXPECT_NEAR(from.row_off, a.dy, 1e-4) << xml;
+    const double width =
+        model::column_left(sheet, to.col) + to.col_off - model::column_left(sheet, from.col) - from.col_off;
+    const double height =
+        model::row_top(sheet, to.row) + to.row_off - model::row_top(sheet, from.row) - from.row_off;
+    // Past the last cell the offset runs on beyond its cell's edge.
+    EXPECT_NEAR(width, a.width, 1e-4) << xml;
+    EXPECT_NEAR(height, a.height, 1e-4) << xml;
+    const std::string_view edit_as = xlsx::attr(*root, "editAs").value_or("");
+    EXPECT_EQ(edit_as, a.mode == AnchorMode::MoveOnly   ? "oneCell"
+                       : a.mode == AnchorMode::Absolute ? "absolute"
+                                                        : "");
+  }
 }
 
 TEST(DrawingPart, PictureChartAndShapeItems) {
