@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "cli_output.h"
+#include "cli_run.h"
 #include "cli_subcommands.h"
 #include "core/version.h"
 
@@ -24,7 +25,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"info", cli_info},         {"convert", cli_convert},     {"eval", cli_eval},
-    {"cat", cli_cat_command},   {"check", nullptr},       {"run", nullptr},
+    {"cat", cli_cat_command},   {"check", nullptr},       {"run", cli_run},
     {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
     {"send", nullptr},
 };

@@ -180,6 +180,38 @@ TEST(CliProcess, ConvertWritesByExtension) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(CliProcess, RunStepsScriptsOutAndPrint) {
+  const std::string dir = ::testing::TempDir() + "cli_run_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  const std::string script = dir + "/steps.jsonl";
+  std::ofstream(script, std::ios::binary) << "# rename the first sheet\r\n\r\n"
+                                          << "sheet.rename={\"name\":\"Data\"}\r\n"
+                                          << "// then add one\n{\"command\":\"home.insertSheet\"}";
+  CliRun run = run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--script", script, "--out",
+                        dir + "/book.xlsx", "--quiet"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_TRUE(run.err.starts_with("wrote " + dir + "/book.xlsx (")) << run.err;
+  CliRun info = run_cli({"info", dir + "/book.xlsx"});
+  EXPECT_NE(info.out.find("Data: used"), std::string::npos) << info.out;
+
+  // A null result is not echoed; others are, one compact line each.
+  CliRun echoed = run_cli({"run", "--cmd", "sheet.rename={\"name\":\"Data\"}", "--cmd", "home.insertSheet"});
+  EXPECT_EQ(echoed.out, "{\"command\":\"home.insertSheet\",\"result\":{\"index\":1,\"name\":\"Sheet1\"}}\n");
+
+  CliRun failing = run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--cmd", "sheet.activate={\"sheet\":9}"});
+  EXPECT_EQ(failing.status, 1);
+  EXPECT_TRUE(failing.err.starts_with("Varnell-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
+
+  std::ofstream(dir + "/bad.jsonl") << "sheet.next\nsheet.next\n{broken\n";
+  CliRun bad = run_cli({"run", "--script", dir + "/bad.jsonl"});
+  EXPECT_TRUE(bad.err.starts_with("Varnell-cli: " + dir + "/bad.jsonl:3: bad JSON: ")) << bad.err;
+
+  CliRun both = run_cli({"run", "--in", "a.xlsx", "--sample", "sales"});
+  EXPECT_EQ(both.err, "Varnell-cli: give --in or --sample, not both\n");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(CliProcess, ClosedOutputEndsQuietly) {
   // Far more than a pipe holds, so the writer is still writing when the
   // reader goes away.

@@ -1,0 +1,149 @@
+#include "cli_run.h"
+
+#include <fmt/format.h>
+
+#include "cli_args.h"
+#include "cli_output.h"
+#include "cli_runner.h"
+#include "engine/engine_error.h"
+#include "engine/file/file_read.h"
+#include "engine/reply_text.h"
+#include "formula/char_class.h"
+
+namespace cli {
+
+namespace {
+
+struct RunStep {
+  std::string id;
+  nlohmann::json params;
+  std::string label;
+};
+
+std::optional<nlohmann::json> parse_json(std::string_view text, std::string& error) {
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    error = e.what();
+    return std::nullopt;
+  }
+}
+
+core::Result<std::vector<RunStep>> script_steps(const std::string& path) {
+  engine::Outcome<std::string> read = engine::read_file_limited(path);
+  if (!read) return core::fail(engine::engine_error_display(read.error()));
+  const std::string& text = read.value();
+  if (formula::first_invalid_utf8(text)) return core::fail(fmt::format("{}: the file is not valid UTF-8", path));
+  std::vector<RunStep> steps;
+  size_t start = 0;
+  for (size_t number = 1; start < text.size(); ++number) {
+    size_t end = text.find('\n', start);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + start, end - start);
+    if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
+    start = next;
+    auto parsed = cli_parse_command_line(line);
+    if (!parsed) return core::fail(fmt::format("{}:{}: {}", path, number, parsed.error()));
+    if (*parsed) steps.push_back({std::move((*parsed)->id), std::move((*parsed)->params), fmt::format("{}:{}", path, number)});
+  }
+  return steps;
+}
+
+core::Result<engine::Engine> run_engine(const ParsedArgs& parsed) {
+  const std::optional<std::string> in = last_option_value(parsed, "in");
+  const std::optional<std::string> sample = last_option_value(parsed, "sample");
+  if (in && sample) return core::fail("give --in or --sample, not both");
+  if (in) return cli_open_path(*in);
+  if (sample) {
+    engine::Engine engine = bare_engine();
+    auto made = cli_run_command(engine, "file.new", nlohmann::json{{"sample", *sample}});
+    if (!made) return made.failure();
+    return engine;
+  }
+  return blank_engine();
+}
+
+}  // namespace
+
+core::Result<std::optional<TextCommand>> cli_parse_command_line(std::string_view line) {
+  line = formula::trim_unicode_space(line);
+  if (line.empty() || line.starts_with('#') || line.starts_with("//")) return std::optional<TextCommand>();
+  std::string error;
+  if (line.starts_with('{')) {
+    std::optional<nlohmann::json> object = parse_json(line, error);
+    if (!object) return core::fail("bad JSON: " + error);
+    const nlohmann::json* name = nullptr;
+    if (object->is_object()) {
+      const auto command = object->find("command");
+      const auto id = object->find("id");
+      if (command != object->end()) {
+        name = &*command;
+      } else if (id != object->end()) {
+        name = &*id;
+      }
+    }
+    if (!name || !name->is_string()) return core::fail("JSON command needs a `command` field");
+    const auto params = object->find("params");
+    return std::optional<TextCommand>(TextCommand{
+        name->get<std::string>(), params != object->end() ? *params : nlohmann::json::object()});
+  }
+  const size_t separator = line.find_first_of("= \t");
+  if (separator == std::string_view::npos) return std::optional<TextCommand>(TextCommand{std::string(line), nlohmann::json::object()});
+  const std::string id(line.substr(0, separator));
+  const std::string_view rest = formula::trim_unicode_space(line.substr(separator + 1));
+  if (rest.empty()) return std::optional<TextCommand>(TextCommand{id, nlohmann::json::object()});
+  std::optional<nlohmann::json> params = parse_json(rest, error);
+  if (!params) return core::fail(fmt::format("{}: bad JSON params: {}", id, error));
+  return std::optional<TextCommand>(TextCommand{id, std::move(*params)});
+}
+
+core::Result<void> cli_run(Args args) {
+  static constexpr std::string_view kValued[] = {"in", "sample", "cmd", "script", "out", "print", "sheet"};
+  static constexpr std::string_view kFlags[] = {"quiet", "csv", "formulas"};
+  auto parsed = cli_parse_options(args, kValued, kFlags);
+  if (!parsed) return parsed.failure();
+  if (!parsed->positionals.empty()) return core::fail(fmt::format("unexpected argument `{}`", parsed->positionals[0]));
+  auto engine = run_engine(*parsed);
+  if (!engine) return engine.failure();
+  const bool quiet = has_flag(*parsed, "quiet");
+
+  size_t counter = 0;
+  for (const auto& [name, value] : parsed->options) {
+    std::vector<RunStep> steps;
+    if (name == "cmd") {
+      auto command = cli_parse_command_line(value);
+      if (!command) return command.failure();
+      if (*command) steps.push_back({std::move((*command)->id), std::move((*command)->params), "--cmd"});
+    } else if (name == "script") {
+      auto read = script_steps(value);
+      if (!read) return read.failure();
+      steps = std::move(read).value();
+    }
+    for (RunStep& step : steps) {
+      ++counter;
+      auto result = cli_run_command(*engine, step.id, std::move(step.params));
+      if (!result) return core::fail(fmt::format("step {} ({}, {}): {}", counter, step.label, step.id, result.error()));
+      if (quiet || result->is_null()) continue;
+      nlohmann::json line = {{"command", step.id}, {"result", std::move(result).value()}};
+      write_stdout(engine::reply_text(line) + "\n");
+    }
+  }
+
+  if (const std::optional<std::string> out = last_option_value(*parsed, "out")) {
+    auto saved = cli_run_command(*engine, "file.save", nlohmann::json{{"path", *out}});
+    if (!saved) return saved.failure();
+    const nlohmann::json bytes = saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();
+    write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, engine::reply_text(bytes)));
+  }
+  const std::optional<std::string> sheet = last_option_value(*parsed, "sheet");
+  for (const auto& [name, value] : parsed->options) {
+    if (name != "print") continue;
+    const std::optional<std::string> range = value.empty() || value == "used" ? std::nullopt : std::optional(value);
+    if (auto printed = cli_cat(*engine, range, sheet, has_flag(*parsed, "formulas"), has_flag(*parsed, "csv")); !printed)
+      return printed;
+  }
+  return {};
+}
+
+}  // namespace cli
