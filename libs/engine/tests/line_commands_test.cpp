@@ -211,6 +211,21 @@ TEST(LineCommands, ProtectionAndTablesRefuse) {
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().message, engine::kProtectedSheetMessage);
 
+  // Lines formatted unlocked may go, unless a locked cell sits in them.
+  Book u;
+  model::Style unlocked = model::style_default();
+  unlocked.protection.locked = false;
+  const uint32_t open_style = intern(u.edit(), unlocked);
+  u.sheet_mut().rows.mut().set(1, model::LineInfo{std::nullopt, false, 0, false, open_style, false});
+  u.sheet_mut().rows.mut().set(2, model::LineInfo{std::nullopt, false, 0, false, open_style, false});
+  u.sheet_mut().protection = model::SheetProtection{};
+  u.sheet_mut().protection->delete_rows = true;
+  u.set("B3", number(5));  // default style: locked
+  r = u.run("home.deleteRows", R"({"rows":"2:3"})");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, engine::kProtectedSheetMessage);
+  u.ok("home.deleteRows", R"({"rows":"2:2"})");
+
   Book t;
   model::Table table;
   table.name = "T";

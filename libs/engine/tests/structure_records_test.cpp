@@ -262,4 +262,23 @@ TEST(StructureRecords, FilterCriteriaFollowTheirColumns) {
   EXPECT_EQ(table.filter[1].first, 4u);
 }
 
+TEST(StructureRecords, ResizingPicturesNeverGoNegative) {
+  Edit e(model::new_workbook_model());
+  model::Sheet& s = model::make_sheet_mut(e.wb().sheets[0]);
+  model::Image image;
+  // Rows are 20 pixels: this picture covers rows 3 to 6.
+  image.anchor = model::Anchor{at("A3"), 0, 0, 50, 80, model::AnchorMode::MoveAndSize};
+  s.images = {image, image};
+  s.images[1].anchor.mode = model::AnchorMode::MoveOnly;
+  ASSERT_TRUE(engine::delete_lines_body(e.ctx, std::vector<engine::LineBlock>{{3, 2}}, 0, false).ok());
+  const model::Sheet& after = *e.wb().sheets[0];
+  EXPECT_EQ(after.images[0].anchor.cell, at("A3"));
+  EXPECT_FLOAT_EQ(after.images[0].anchor.height, 40);
+  EXPECT_FLOAT_EQ(after.images[1].anchor.height, 80);
+  ASSERT_TRUE(engine::delete_lines_body(e.ctx, std::vector<engine::LineBlock>{{0, 10}}, 0, false).ok());
+  const model::Anchor& gone = e.wb().sheets[0]->images[0].anchor;
+  EXPECT_EQ(gone.cell, at("A1"));
+  EXPECT_GE(gone.height, 0);
+}
+
 }  // namespace
