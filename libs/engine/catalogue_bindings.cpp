@@ -4,10 +4,13 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
+#include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
+#include "engine/cmd/edit/selection_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/file/file_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/sheet/sheet_commands.h"
@@ -29,6 +32,10 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       sheet_line_handlers(),
       formula_handlers(),
       file_handlers(),
+      entry_handlers(),
+      selection_handlers(),
+      font_format_handlers(),
+      number_format_handlers(),
   };
   return kFamilies;
 }

@@ -27,11 +27,13 @@ namespace engine {
 // An interface action a handler cannot perform itself; the interface takes
 // the queue and performs the effects in order.
 struct UiEffect {
-  enum class Kind : uint8_t { OpenDialog, Message };
+  // BeginEdit: open the in-cell editor on the active cell with the cell's
+  // content, or with `text` in its place when that is not empty.
+  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit };
   Kind kind = Kind::Message;
   std::string dialog;     // OpenDialog: the dialog id
   nlohmann::json params;  // OpenDialog: its parameters
-  std::string text;       // Message: the text shown
+  std::string text;       // Message: the text shown; BeginEdit: the initial text
 };
 
 // The range of the last copy or cut.

@@ -13,6 +13,7 @@
 #include "core/date_serial.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine/fill/series.h"
 #include "engine_test_support.h"
 
 using namespace testcells;
@@ -291,4 +292,41 @@ TEST(FillCommands, RangeFillEntersTheInputEverywhere) {
   book.ok("range.fill", R"({"range":"B2:C3","input":"=A1"})");
   EXPECT_EQ(book.show("B2"), "=A1");
   EXPECT_EQ(book.show("C3"), "=B2");
+}
+
+TEST(FillCommands, LongAndLargeSeriesNeverWrapRound) {
+  // A counted text at the top of the 64-bit range refuses to count on.
+  Book text;
+  text.set("A1", testcells::text("n 9223372036854775806"));
+  text.set("A2", testcells::text("n 9223372036854775807"));
+  const engine::WorkbookPtr before = text.engine.documents[0].workbook;
+  auto counted = text.run("edit.autoFill", R"({"source":"A1:A2","target":"A1:A3"})");
+  ASSERT_FALSE(counted.ok());
+  EXPECT_EQ(counted.error().message, engine::kSeriesNumberTooLarge);
+  EXPECT_EQ(text.engine.documents[0].workbook, before);
+
+  // Numbers past the largest double become #NUM!, months past the date range
+  // keep the last date, and a whole-column series is refused before it runs.
+  struct Case {
+    double first;
+    const char* params;
+    Strings want;  // A1..A3
+  };
+  const Case cases[] = {
+      {1e308, R"({"range":"A1:A3","step":1e308})", {"1e+308", "#NUM!", "#NUM!"}},
+      {-1e308, R"({"range":"A1:A3","type":"growth","step":-1e10})", {"-1e+308", "#NUM!", "#NUM!"}},
+      {1, R"({"range":"A1:A3","type":"date","dateUnit":"month","step":1e300})", {"1", "1", "1"}},
+      {1, R"({"range":"A1:A3","type":"date","dateUnit":"year","step":9e17})", {"1", "1", "1"}},
+  };
+  for (const Case& c : cases) {
+    Book book;
+    book.set("A1", number(c.first));
+    book.ok("edit.fillSeries", c.params);
+    EXPECT_EQ(book.column("A", 1, 3), c.want) << c.params;
+  }
+  Book huge;
+  huge.set("A1", number(1));
+  auto refused = huge.run("edit.fillSeries", R"({"range":"A1:E1048576","direction":"columns"})");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message, "range too large");
 }

@@ -68,9 +68,11 @@ std::optional<EngineError> format_lines(EditContext& ctx, size_t sheet_index, co
     if (line == last) break;
   }
   model::Sheet& sheet = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
+  std::optional<uint32_t> queued;  // cells come row by row: queue each row once
   for (const StoredStyle& c : stored_styles(sheet, range)) {
     model::set_cell_style(sheet, c.row, c.col, memo.restyle(c.style));
-    ctx.refit_row(sheet_index, c.row);
+    if (queued != c.row) ctx.refit_row(sheet_index, c.row);
+    queued = c.row;
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/catalogue.h"
+#include "engine/edit_checks.h"  // kProtectedSheetMessage
 #include "engine/engine_error.h"
 #include "engine/structure_adjust.h"
 #include "model/line_map.h"
@@ -27,8 +28,6 @@ inline constexpr std::string_view kLossOfDataMessage =
     "To prevent possible loss of data, Varnell cannot shift nonblank cells off of the worksheet.";
 inline constexpr std::string_view kTableShiftMessage =
     "This operation isn't allowed: it would shift cells in a table on your worksheet.";
-inline constexpr std::string_view kProtectedSheetMessage =
-    "The cell or chart you're trying to change is on a protected sheet.";
 
 // (first line, count) that "rows" (columns: "cols"), else "range", else the
 // last selected range names; "count" (a non-negative whole number) replaces

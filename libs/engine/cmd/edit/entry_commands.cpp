@@ -1,0 +1,175 @@
+#include "engine/cmd/edit/entry_commands.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+#include "engine/cmd/cells/cell_entry.h"
+#include "engine/cmd/cells/cell_input.h"
+#include "engine/edit_checks.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "engine/transaction.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kCellSet = "cell.set";
+constexpr std::string_view kSetValues = "range.setValues";
+
+constexpr HandlerBinding kBindings[] = {
+    {kCellSet, cmd_cell_set},
+    {kSetValues, cmd_range_set_values},
+    {"edit.beginEdit", cmd_edit_begin_edit},
+};
+
+// "input", else "value"; any JSON value counts.
+const nlohmann::json* entry_input(const nlohmann::json& params) {
+  if (!params.is_object()) return nullptr;
+  if (auto it = params.find("input"); it != params.end()) return &*it;
+  if (auto it = params.find("value"); it != params.end()) return &*it;
+  return nullptr;
+}
+
+// A locked cell of a protected sheet may change only inside an allow-edit
+// range the user has opened; checked on the published workbook before any
+// transaction starts.
+std::optional<EngineError> protection_refusal(const Document& doc, size_t sheet_index, core::CellRef cell) {
+  const model::Sheet* sheet = model::sheet_at(*doc.workbook, sheet_index);
+  if (!sheet || !sheet->protection) return std::nullopt;
+  const uint32_t style = model::cell_style_index(*sheet, cell.row, cell.col);
+  if (!model::style_at(*doc.workbook->styles, style).protection.locked) return std::nullopt;
+  if (auto message = check_edit_range_unlocked(*sheet, cell.row, cell.col, doc.unlocked_ranges))
+    return failed_error(std::move(*message));
+  return std::nullopt;
+}
+
+// The position `offset` away from `start`, none past the sheet's edge.
+std::optional<uint32_t> offset_line(uint32_t start, size_t offset, uint32_t last) {
+  if (offset > last || start > last - offset) return std::nullopt;
+  return uint32_t(start + offset);
+}
+
+std::optional<EngineError> set_one(EditContext& ctx, model::Sheet*& sheet, size_t sheet_index, uint32_t row,
+                                   uint32_t col, const nlohmann::json& item) {
+  std::optional<model::Cell> cell;
+  if (item.is_boolean() || item.is_number()) {
+    const uint32_t style = model::cell_style_index(*sheet, row, col);
+    core::Value value = core::Value::boolean(false);
+    if (item.is_boolean()) {
+      value = core::Value::boolean(item.get<bool>());
+    } else {
+      double x = item.get<double>();
+      if (x == 0) x = 0;  // no negative zero in a cell
+      value = core::Value::number(x);
+    }
+    cell = model::Cell{std::move(value), nullptr, style};
+  } else {
+    const std::string text = json_to_input_text(item);
+    auto parsed = parse_cell_input(text, sheet_index, row, col, ctx.workbook);
+    if (!parsed) return std::move(parsed).error();
+    cell = std::move(parsed.value());
+    // Parsing may add styles but never writes a sheet: the pointer stays good.
+  }
+  if (cell) {
+    model::sheet_set_cell(*sheet, row, col, std::move(*cell));
+  } else {
+    (void)model::take_cell(*sheet, row, col);
+  }
+  ctx.record_changed(sheet_index, row, col);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Outcome<nlohmann::json> set_values(EditContext& ctx, size_t sheet_index, core::CellRef start,
+                                   const nlohmann::json& rows) {
+  auto sheet_or = sheet_mut_or_error(ctx.workbook, sheet_index);
+  if (!sheet_or) return std::move(sheet_or).error();
+  model::Sheet* sheet = sheet_or.value();
+  uint64_t written = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::optional<uint32_t> row = offset_line(start.row, i, core::kLastRow);
+    if (!row) break;  // every later row lies further down
+    const nlohmann::json& item = rows[i];
+    if (item.is_array()) {
+      for (size_t j = 0; j < item.size(); ++j) {
+        const std::optional<uint32_t> col = offset_line(start.col, j, core::kLastCol);
+        if (!col) break;
+        if (auto error = set_one(ctx, sheet, sheet_index, *row, *col, item[j])) return std::move(*error);
+        ++written;
+      }
+    } else {
+      if (auto error = set_one(ctx, sheet, sheet_index, *row, start.col, item)) return std::move(*error);
+      ++written;
+    }
+  }
+  return nlohmann::json{{"cells", written}};
+}
+
+Outcome<nlohmann::json> run_edit_set_values(Engine& engine, size_t sheet, core::CellRef start,
+                                            const nlohmann::json& rows) {
+  return run_edit(engine, [&](EditContext& ctx) { return set_values(ctx, sheet, start, rows); });
+}
+
+CommandResult cmd_cell_set(Engine& engine, const nlohmann::json& params) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto given = parse_cell_param(engine, params, "cell", sheet_index.value());
+  if (!given) return std::move(given).error();
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  const core::CellRef cell = given.value().value_or(doc->selection.active);
+
+  const nlohmann::json* input_value = entry_input(params);
+  if (!input_value) return invalid_params_error(kCellSet, "missing `input` (or `value`)");
+  const std::string input = json_to_input_text(*input_value);
+  CellEntryRequest entry;
+  entry.array = params_bool(params, "array").value_or(false);
+  entry.sheet = sheet_index.value();
+  entry.active_sheet = doc->workbook->active_sheet;
+  entry.cell = cell;
+  entry.input = input;
+  entry.format = params_str(params, "format");
+
+  if (auto refusal = protection_refusal(*doc, entry.sheet, cell)) return std::move(*refusal);
+  auto done = run_edit_cell_set(engine, entry);
+  if (!done) return done;
+
+  doc = active_document_or_null(engine);
+  core::Value value;
+  if (doc && doc->workbook)
+    if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, entry.sheet))
+      value = model::cell_value(*sheet, cell.row, cell.col);
+  return nlohmann::json{{"cell", core::cell_ref_text(cell)}, {"value", core::value_literal_text(value)}};
+}
+
+CommandResult cmd_range_set_values(Engine& engine, const nlohmann::json& params) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto ranges = resolve_ranges(engine, params);
+  if (!ranges) return std::move(ranges).error();
+  const core::CellRef start = ranges.value().empty() ? core::CellRef{0, 0} : ranges.value().front().start;
+
+  const nlohmann::json* rows = nullptr;
+  if (params.is_object())
+    if (auto it = params.find("values"); it != params.end() && it->is_array()) rows = &*it;
+  if (!rows) return invalid_params_error(kSetValues, "missing `values` (array of rows)");
+  if (rows->size() > kMaxSetValuesRows) return invalid_params_error(kSetValues, "too many rows");
+  return run_edit_set_values(engine, sheet_index.value(), start, *rows);
+}
+
+CommandResult cmd_edit_begin_edit(Engine& engine, const nlohmann::json&) {
+  if (!engine.has_active_document()) return no_workbook_error();
+  UiEffect effect;
+  effect.kind = UiEffect::Kind::BeginEdit;
+  engine.ui_effects.push_back(std::move(effect));
+  return nlohmann::json();
+}
+
+std::span<const HandlerBinding> entry_handlers() { return kBindings; }
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+// Go To and Go To Special: selections found from a reference, a name or a
+// table, or from what the cells of an area hold.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "core/ascii.h"
+#include "engine/cmd/edit/selection_commands.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "engine/selection_ops.h"
+#include "model/line_map.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kGoTo = "edit.goTo";
+constexpr std::string_view kGoToSpecial = "edit.goToSpecial";
+
+enum class SpecialKind : uint8_t {
+  Blanks,
+  Text,
+  Numbers,
+  Errors,
+  Formulas,
+  Constants,
+  Comments,
+  Visible,
+  DataValidation,
+  ConditionalFormats
+};
+
+std::optional<SpecialKind> special_kind(std::string_view kind) {
+  struct Named {
+    std::string_view name;
+    SpecialKind kind;
+  };
+  static constexpr Named kKinds[] = {
+      {"blanks", SpecialKind::Blanks},
+      {"text", SpecialKind::Text},
+      {"numbers", SpecialKind::Numbers},
+      {"errors", SpecialKind::Errors},
+      {"formulas", SpecialKind::Formulas},
+      {"constants", SpecialKind::Constants},
+      {"comments", SpecialKind::Comments},
+      {"notes", SpecialKind::Comments},
+      {"visible", SpecialKind::Visible},
+      {"dataValidation", SpecialKind::DataValidation},
+      {"conditionalFormats", SpecialKind::ConditionalFormats},
+  };
+  for (const Named& n : kKinds)
+    if (n.name == kind) return n.kind;
+  return std::nullopt;
+}
+
+std::string quoted_sheet_prefix(std::string_view name) {
+  std::string out = "'";
+  for (char c : name) {
+    out.push_back(c);
+    if (c == '\'') out.push_back('\'');
+  }
+  out += "'!";
+  return out;
+}
+
+// The text Go To selects for the reference, or none when it names nothing.
+std::optional<std::string> go_to_target(const model::Workbook& wb, std::string_view text) {
+  const std::string_view address = split_sheet_prefix(text).reference;
+  if (core::parse_range_ref(core::trim_ascii(address))) return std::string(text);
+  if (const model::DefinedName* name = model::find_defined_name(wb, text, wb.active_sheet))
+    return name->formula;
+  if (auto where = model::find_table_by_name(wb, text)) {
+    const model::Sheet& sheet = *wb.sheets[where->sheet];
+    const model::Table& table = sheet.tables[where->table];
+    core::RangeRef body = table.range;
+    const uint64_t first = uint64_t(body.start.row) + (table.header_row ? 1 : 0);
+    const int64_t last = int64_t(body.end.row) - (table.totals_row ? 1 : 0);
+    if (int64_t(first) <= last) {
+      body.start.row = uint32_t(first);
+      body.end.row = uint32_t(last);
+    }
+    return quoted_sheet_prefix(sheet.name) + core::range_ref_text(body);
+  }
+  return std::nullopt;
+}
+
+// The rectangles of rules that cross column `col`.
+template <typename Rule>
+std::vector<core::RangeRef> rule_ranges_in_column(const std::vector<Rule>& rules, uint32_t col) {
+  std::vector<core::RangeRef> out;
+  for (const Rule& rule : rules)
+    for (const core::RangeRef& r : rule.ranges)
+      if (col >= r.start.col && col <= r.end.col) out.push_back(r);
+  return out;
+}
+
+bool row_in_any(const std::vector<core::RangeRef>& ranges, uint32_t row) {
+  for (const core::RangeRef& r : ranges)
+    if (row >= r.start.row && row <= r.end.row) return true;
+  return false;
+}
+
+bool line_hidden(const model::LineMap& lines, uint32_t index) {
+  const model::LineInfo* info = lines.find(index);
+  return info && info->hidden;
+}
+
+struct Matches {
+  std::vector<core::RangeRef> ranges;  // by column, then row
+  uint64_t count = 0;
+  std::optional<core::CellRef> first;  // in row-major order
+};
+
+// Visits the area column by column, so that runs of rows in one column form
+// the ranges directly in their final order.
+Matches find_special_cells(const model::Sheet& sheet, const core::RangeRef& area, SpecialKind kind) {
+  Matches m;
+  for (uint32_t col = area.start.col;; ++col) {
+    std::vector<core::RangeRef> rules;
+    if (kind == SpecialKind::DataValidation) rules = rule_ranges_in_column(sheet.validations, col);
+    if (kind == SpecialKind::ConditionalFormats) rules = rule_ranges_in_column(sheet.cond_formats, col);
+    const bool column_hidden = kind == SpecialKind::Visible && line_hidden(*sheet.cols, col);
+    std::optional<core::RangeRef> run;
+    for (uint32_t row = area.start.row;; ++row) {
+      bool hit = false;
+      switch (kind) {
+        case SpecialKind::Blanks: {
+          const core::Value* v = model::value_ref_at(sheet, row, col);
+          hit = !v || v->is_empty();
+          break;
+        }
+        case SpecialKind::Text: {
+          const core::Value* v = model::value_ref_at(sheet, row, col);
+          hit = v && v->is_text();
+          break;
+        }
+        case SpecialKind::Numbers: {
+          const core::Value* v = model::value_ref_at(sheet, row, col);
+          hit = v && v->is_number();
+          break;
+        }
+        case SpecialKind::Errors: {
+          const core::Value* v = model::value_ref_at(sheet, row, col);
+          hit = v && v->is_error();
+          break;
+        }
+        case SpecialKind::Formulas: {
+          const model::CellView c = model::find_cell(sheet.cells, row, col);
+          hit = c && c.has_formula();
+          break;
+        }
+        case SpecialKind::Constants: {
+          const model::CellView c = model::find_cell(sheet.cells, row, col);
+          hit = c && !c.has_formula() && !c.value().is_empty();
+          break;
+        }
+        case SpecialKind::Comments:
+          hit = sheet.comments.count(core::CellRef{row, col}) != 0;
+          break;
+        case SpecialKind::Visible:
+          hit = !column_hidden && !line_hidden(*sheet.rows, row);
+          break;
+        case SpecialKind::DataValidation:
+        case SpecialKind::ConditionalFormats:
+          hit = row_in_any(rules, row);
+          break;
+      }
+      if (hit) {
+        ++m.count;
+        const core::CellRef at{row, col};
+        if (!m.first || at < *m.first) m.first = at;
+        if (run && run->end.row + 1 == row) {
+          run->end.row = row;
+        } else {
+          if (run && m.ranges.size() < kMaxGoToSpecialRanges) m.ranges.push_back(*run);
+          run = core::RangeRef{at, at};
+        }
+      }
+      if (row == area.end.row) break;
+    }
+    if (run && m.ranges.size() < kMaxGoToSpecialRanges) m.ranges.push_back(*run);
+    if (col == area.end.col) break;
+  }
+  return m;
+}
+
+// Several ranges: their bounding box; one cell: the used range.
+core::RangeRef scan_area(const model::Sheet& sheet, const Selection& sel) {
+  const core::RangeRef active{sel.active, sel.active};
+  if (sel.ranges.size() != 1) return selection_bounds(sel);
+  const core::RangeRef& only = sel.ranges.front();
+  if (only.start != only.end) return only;
+  return model::used_range(sheet).value_or(active);
+}
+
+}  // namespace
+
+CommandResult cmd_edit_go_to(Engine& engine, const nlohmann::json& params) {
+  std::optional<std::string_view> text = params_str(params, "reference");
+  if (!text) text = params_str(params, "range");
+  if (!text) return invalid_params_error(kGoTo, "missing `reference`");
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+
+  std::optional<std::string> target = go_to_target(*doc->workbook, *text);
+  if (!target) return failed_error("Reference isn't valid.");
+  target->erase(std::remove(target->begin(), target->end(), '$'), target->end());
+  return cmd_selection_set(engine, nlohmann::json{{"range", *target}});
+}
+
+CommandResult cmd_go_to_special(Engine& engine, const nlohmann::json& params) {
+  const std::string_view kind_text = params_str(params, "kind").value_or("blanks");
+  auto doc_or = active_document(engine);
+  if (!doc_or) return std::move(doc_or).error();
+  Document& doc = *doc_or.value();
+  if (!doc.workbook) return no_workbook_error();
+  const model::Sheet* sheet = model::sheet_at(*doc.workbook, doc.workbook->active_sheet);
+  if (!sheet) return no_workbook_error();
+
+  if (kind_text == "lastCell") {
+    const std::optional<core::RangeRef> used = model::used_range(*sheet);
+    const core::CellRef last = used ? used->end : core::CellRef{0, 0};
+    return cmd_selection_set(engine, nlohmann::json{{"cell", core::cell_ref_text(last)}});
+  }
+  if (kind_text == "currentRegion") return cmd_selection_current_region(engine, params);
+
+  const core::RangeRef area = scan_area(*sheet, doc.selection);
+  if (area.rows() * area.cols() > kMaxGoToSpecialCells)
+    return invalid_params_error(kGoToSpecial, "range too large");
+  const std::optional<SpecialKind> kind = special_kind(kind_text);
+  if (!kind) return invalid_params_error_owned(kGoToSpecial, fmt::format("unknown kind `{}`", kind_text));
+
+  Matches found = find_special_cells(*sheet, area, *kind);
+  if (found.count == 0) return failed_error("No cells were found.");
+  doc.selection.ranges = std::move(found.ranges);
+  doc.selection.active = *found.first;
+  doc.selection.anchor = *found.first;
+  nlohmann::json out = nlohmann::json::object();
+  out["selection"] = format_range_list(doc.selection.ranges);
+  out["count"] = found.count;
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,221 @@
+// Font, alignment and protection commands.
+
+#include <array>
+#include <cmath>
+
+#include "engine/cmd/cells/format_cells_style.h"
+#include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/format_params.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+
+namespace engine {
+namespace {
+
+constexpr std::array<float, 15> kSizeLadder = {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72, 96};
+constexpr float kLargestSize = 409;
+constexpr float kSmallestSize = 1;
+
+bool flag_value(const model::Style& s, StyleFlag flag) {
+  switch (flag) {
+    case StyleFlag::Bold:
+      return s.font.bold;
+    case StyleFlag::Italic:
+      return s.font.italic;
+    case StyleFlag::Strike:
+      return s.font.strike;
+    case StyleFlag::Superscript:
+      return s.font.vert == model::VertAlign::Superscript;
+    case StyleFlag::Subscript:
+      return s.font.vert == model::VertAlign::Subscript;
+    case StyleFlag::Wrap:
+      return s.align.wrap;
+    case StyleFlag::Shrink:
+      return s.align.shrink;
+    case StyleFlag::Locked:
+      return s.protection.locked;
+  }
+  return false;
+}
+
+model::Underline underline_kind(const nlohmann::json& params) {
+  const std::string_view style = params_str(params, "style").value_or("");
+  if (style == "none") return model::Underline::None;
+  if (style == "double") return model::Underline::Double;
+  if (style == "singleAccounting") return model::Underline::SingleAccounting;
+  if (style == "doubleAccounting") return model::Underline::DoubleAccounting;
+  return model::Underline::Single;
+}
+
+// A size as JSON: whole sizes as integers.
+nlohmann::json size_json(float size) {
+  if (size == std::trunc(size)) return int64_t(size);
+  return double(size);
+}
+
+CommandResult cmd_font_name(Engine& engine, const nlohmann::json& params) {
+  const std::optional<std::string_view> name = params_str(params, "name");
+  if (!name) return invalid_params_error("home.fontName", "missing `name`");
+  const std::string kept(*name);
+  return run_format_command(engine, params, [&](model::Style& s) { apply_font_name(s, kept); });
+}
+
+CommandResult cmd_font_size(Engine& engine, const nlohmann::json& params) {
+  const std::optional<double> size = params_f64(params, "size");
+  if (!size) return invalid_params_error("home.fontSize", "missing `size`");
+  if (!(*size >= 1 && *size <= 409)) return failed_error("The number must be between 1 and 409.");
+  const float rounded = float(std::round(*size * 2) / 2);  // halves away from zero
+  return run_format_command(engine, params, [&](model::Style& s) { apply_font_size(s, rounded); });
+}
+
+CommandResult color_command(Engine& engine, const nlohmann::json& params, std::string_view id, bool fill) {
+  const std::optional<model::Color> color = parse_color_param(json_get(params, "color"));
+  if (!color) return invalid_params_error(id, "missing or invalid `color`");
+  return run_format_command(engine, params, [&](model::Style& s) {
+    if (fill) {
+      apply_fill_color(s, *color);
+    } else {
+      apply_font_color(s, *color);
+    }
+  });
+}
+
+CommandResult cmd_orientation(Engine& engine, const nlohmann::json& params) {
+  const int16_t rotation = orientation_param(json_get(params, "angle"));
+  return run_format_command(engine, params, [&](model::Style& s) { apply_orientation(s, rotation); });
+}
+
+CommandResult cmd_double_underline(Engine& engine, const nlohmann::json& params) {
+  nlohmann::json changed = params.is_object() ? params : nlohmann::json::object();
+  changed["style"] = "double";
+  return cmd_underline(engine, changed);
+}
+
+template <StyleFlag F>
+CommandResult toggle(Engine& engine, const nlohmann::json& params) {
+  return cmd_toggle_style_flag(engine, params, F);
+}
+template <model::HAlign H>
+CommandResult halign(Engine& engine, const nlohmann::json& params) {
+  return cmd_horizontal_align(engine, params, H);
+}
+template <model::VAlign V>
+CommandResult valign(Engine& engine, const nlohmann::json& params) {
+  return cmd_vertical_align(engine, params, V);
+}
+
+constexpr HandlerBinding kBindings[] = {
+    {"home.bold", toggle<StyleFlag::Bold>},
+    {"home.italic", toggle<StyleFlag::Italic>},
+    {"home.strikethrough", toggle<StyleFlag::Strike>},
+    {"home.superscript", toggle<StyleFlag::Superscript>},
+    {"home.subscript", toggle<StyleFlag::Subscript>},
+    {"home.wrapText", toggle<StyleFlag::Wrap>},
+    {"home.shrinkToFit", toggle<StyleFlag::Shrink>},
+    {"home.lockCell", toggle<StyleFlag::Locked>},
+    {"home.underline", cmd_underline},
+    {"home.doubleUnderline", cmd_double_underline},
+    {"home.fontName", cmd_font_name},
+    {"home.fontSize", cmd_font_size},
+    {"home.increaseFontSize",
+     [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, true); }},
+    {"home.decreaseFontSize",
+     [](Engine& e, const nlohmann::json& p) { return cmd_font_size_step(e, p, false); }},
+    {"home.fontColor",
+     [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fontColor", false); }},
+    {"home.fillColor",
+     [](Engine& e, const nlohmann::json& p) { return color_command(e, p, "home.fillColor", true); }},
+    {"home.alignLeft", halign<model::HAlign::Left>},
+    {"home.alignCenter", halign<model::HAlign::Center>},
+    {"home.alignRight", halign<model::HAlign::Right>},
+    {"home.justify", halign<model::HAlign::Justify>},
+    {"home.alignTop", valign<model::VAlign::Top>},
+    {"home.alignMiddle", valign<model::VAlign::Center>},
+    {"home.alignBottom", valign<model::VAlign::Bottom>},
+    {"home.increaseIndent", [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, 1); }},
+    {"home.decreaseIndent", [](Engine& e, const nlohmann::json& p) { return cmd_indent_step(e, p, -1); }},
+    {"home.orientation", cmd_orientation},
+};
+
+}  // namespace
+
+float next_font_size(float size, bool up) {
+  if (up) {
+    if (size >= kSizeLadder.back()) return kLargestSize;
+    for (float step : kSizeLadder)
+      if (step > size) return step;
+    return kLargestSize;
+  }
+  if (size > kLargestSize) return kLargestSize;
+  if (size <= kSizeLadder.front()) return kSmallestSize;
+  float below = kSmallestSize;
+  for (float step : kSizeLadder)
+    if (step < size) below = step;
+  return below;
+}
+
+int16_t orientation_param(const nlohmann::json* angle) {
+  if (!angle) return 0;
+  if (angle->is_number()) return int16_t(std::trunc(std::clamp(angle->get<double>(), -90.0, 90.0)));
+  if (!angle->is_string()) return 0;
+  const std::string& text = angle->get_ref<const std::string&>();
+  if (text == "up") return 90;
+  if (text == "down") return -90;
+  if (text == "counterclockwise") return 45;
+  if (text == "clockwise") return -45;
+  if (text == "vertical") return 255;
+  return 0;
+}
+
+CommandResult cmd_toggle_style_flag(Engine& engine, const nlohmann::json& params, StyleFlag flag) {
+  std::optional<bool> on = params_bool(params, "on");
+  if (!on) {
+    auto current = active_cell_style(engine);
+    if (!current) return std::move(current).error();
+    on = !flag_value(current.value(), flag);
+  }
+  const bool value = *on;
+  auto done = run_format_command(engine, params, [&](model::Style& s) { apply_style_flag(s, flag, value); });
+  if (!done) return done;
+  return nlohmann::json{{"on", value}};
+}
+
+CommandResult cmd_underline(Engine& engine, const nlohmann::json& params) {
+  const model::Underline kind = underline_kind(params);
+  auto current = active_cell_style(engine);
+  if (!current) return std::move(current).error();
+  const bool on = params_bool(params, "on").value_or(current.value().font.underline != kind);
+  const model::Underline set = on ? kind : model::Underline::None;
+  auto done = run_format_command(engine, params, [&](model::Style& s) { apply_underline(s, set); });
+  if (!done) return done;
+  return nlohmann::json{{"on", on}};
+}
+
+CommandResult cmd_font_size_step(Engine& engine, const nlohmann::json& params, bool up) {
+  auto current = active_cell_style(engine);
+  if (!current) return std::move(current).error();
+  const float size = next_font_size(current.value().font.size, up);
+  auto done = run_format_command(engine, params, [&](model::Style& s) { apply_font_size(s, size); });
+  if (!done) return done;
+  return nlohmann::json{{"size", size_json(size)}};
+}
+
+CommandResult cmd_horizontal_align(Engine& engine, const nlohmann::json& params, model::HAlign h) {
+  auto current = active_cell_style(engine);
+  if (!current) return std::move(current).error();
+  model::HAlign set = h;
+  if (current.value().align.h == h && !json_get(params, "on")) set = model::HAlign::General;
+  return run_format_command(engine, params, [&](model::Style& s) { apply_horizontal_align(s, set); });
+}
+
+CommandResult cmd_vertical_align(Engine& engine, const nlohmann::json& params, model::VAlign v) {
+  return run_format_command(engine, params, [&](model::Style& s) { apply_vertical_align(s, v); });
+}
+
+CommandResult cmd_indent_step(Engine& engine, const nlohmann::json& params, int step) {
+  return run_format_command(engine, params, [&](model::Style& s) { apply_indent_step(s, step); });
+}
+
+std::span<const HandlerBinding> font_format_handlers() { return kBindings; }
+
+}  // namespace engine

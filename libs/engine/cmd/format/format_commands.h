@@ -1,0 +1,66 @@
+#pragma once
+
+// The home formatting commands that set one attribute of the target cells'
+// styles: the on/off toggles, underline, font name and size, colours,
+// alignment, indent and orientation, and the number-format commands.
+// Each runs as one format transaction over its sheet and ranges.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/value.h"
+#include "engine/catalogue.h"
+#include "engine/cmd/cells/format_transaction.h"
+
+namespace engine {
+
+struct Engine;
+
+// ---- Font, alignment and protection ----
+// {on?}: `on` when it is a boolean, else the opposite of the active cell's
+// setting; every target cell gets that value. Returns {"on": value}.
+CommandResult cmd_toggle_style_flag(Engine& engine, const nlohmann::json& params, StyleFlag flag);
+// {style?: single|double|singleAccounting|doubleAccounting|none, on?} → {"on": value}.
+CommandResult cmd_underline(Engine& engine, const nlohmann::json& params);
+// One step up or down the size ladder from the active cell's size → {"size": new size}.
+CommandResult cmd_font_size_step(Engine& engine, const nlohmann::json& params, bool up);
+// Pressing the alignment the active cell already has puts General back,
+// unless the parameters hold `on`.
+CommandResult cmd_horizontal_align(Engine& engine, const nlohmann::json& params, model::HAlign h);
+CommandResult cmd_vertical_align(Engine& engine, const nlohmann::json& params, model::VAlign v);
+CommandResult cmd_indent_step(Engine& engine, const nlohmann::json& params, int step);
+
+// The size ladder's next size above or below `size`: past 96 comes 409, the
+// largest size; at 8 or below, 1, the smallest.
+float next_font_size(float size, bool up);
+// `angle`: a number clamped to -90..90 and cut toward zero, or one of "up",
+// "down", "counterclockwise", "clockwise", "vertical" (stacked, 255); else 0.
+int16_t orientation_param(const nlohmann::json* angle);
+
+// ---- Number formats ----
+// The code of a named preset ("Number", "Short Date", "Comma", ...); any
+// other name is taken as the code itself.
+std::string preset_format_code(std::string_view name);
+// The accounting code for a currency symbol or preset label; with none, or
+// one that matches no preset, the regional currency's.
+std::string accounting_format_code(std::optional<std::string_view> symbol);
+// The code with one decimal place more (step +1) or fewer (-1) in every
+// section; "General" becomes a fixed code with the value's decimals stepped.
+std::string change_format_decimals(std::string_view code, const core::Value& value, int step);
+// Sets one number-format code, shared by every changed style.
+CommandResult cmd_number_format_body(Engine& engine, const nlohmann::json& params, std::string_view code);
+CommandResult cmd_decimal_step(Engine& engine, const nlohmann::json& params, int step);
+
+// The US accounting code and the comma style.
+inline constexpr std::string_view kUsAccountingCode =
+    R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))";
+inline constexpr std::string_view kCommaCode = R"(_(* #,##0.00_);_(* \(#,##0.00\);_(* "-"??_);_(@_))";
+
+std::span<const HandlerBinding> font_format_handlers();
+std::span<const HandlerBinding> number_format_handlers();
+
+}  // namespace engine

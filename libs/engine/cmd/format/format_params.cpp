@@ -1,0 +1,36 @@
+#include "engine/cmd/format/format_params.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/edit_checks.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "model/workbook.h"
+
+namespace engine {
+
+const nlohmann::json* json_get(const nlohmann::json& params, std::string_view key) {
+  if (!params.is_object()) return nullptr;
+  auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+std::optional<EngineError> format_cells_gate(const model::Workbook& wb, size_t sheet_index) {
+  const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
+  if (sheet && sheet->protection && !sheet->protection->format_cells)
+    return failed_error(kProtectedSheetMessage);
+  return std::nullopt;
+}
+
+CommandResult run_format_command(Engine& engine, const nlohmann::json& params, StyleChange change) {
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  auto ranges = resolve_ranges(engine, params);
+  if (!ranges) return std::move(ranges).error();
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  if (auto refusal = format_cells_gate(*doc->workbook, sheet_index.value())) return std::move(*refusal);
+  return run_edit_format(engine, sheet_index.value(), ranges.value(), change);
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the home formatting commands share: optional parameter lookup, the format-cells permission of
+// protected sheets, and the common run of a format command over its sheet and ranges.
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+#include "engine/cmd/cells/format_transaction.h"
+#include "engine/color_param.h"
+#include "model/color.h"
+
+namespace model {
+struct Workbook;
+}
+
+namespace engine {
+
+struct Engine;
+
+// The member of a parameters object; null when absent or not an object.
+const nlohmann::json* json_get(const nlohmann::json& params, std::string_view key);
+
+// Formatting a protected sheet needs its protection to allow formatting
+// cells; none when the sheet may be formatted (or does not exist).
+std::optional<EngineError> format_cells_gate(const model::Workbook& wb, size_t sheet_index);
+
+// The common run: resolve the sheet and ranges, check the gate, then apply
+// the style change to every target cell in one format transaction.
+CommandResult run_format_command(Engine& engine, const nlohmann::json& params, StyleChange change);
+
+}  // namespace engine

@@ -1,0 +1,137 @@
+// The number-format commands: presets, accounting, percent, comma and the
+// decimal steps.
+
+#include <string>
+
+#include "core/ascii.h"
+#include "core/number_locale.h"
+#include "core/shared_text.h"
+#include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/format_params.h"
+#include "engine/engine.h"
+#include "engine/format_decimals.h"
+#include "engine/params.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "numfmt/format_presets.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kNumberFormat = "home.numberFormat";
+
+uint32_t currency_decimals(const core::NumberLocale& locale) {
+  return core::is_default_locale(locale) ? 2 : locale.preset->currency_decimals;
+}
+
+std::optional<size_t> find_currency_preset(std::string_view text) {
+  const auto presets = numfmt::currency_presets();
+  for (size_t i = 0; i < presets.size(); ++i)
+    if (presets[i].label == text) return i;
+  for (size_t i = 0; i < presets.size(); ++i)
+    if (!presets[i].locale_code && presets[i].symbol == text) return i;
+  for (size_t i = 0; i < presets.size(); ++i)
+    if (presets[i].symbol == text) return i;
+  return std::nullopt;
+}
+
+CommandResult cmd_number_format(Engine& engine, const nlohmann::json& params) {
+  if (auto code = params_str(params, "code")) return cmd_number_format_body(engine, params, *code);
+  if (auto format = params_str(params, "format"))
+    return cmd_number_format_body(engine, params, preset_format_code(*format));
+  return invalid_params_error(kNumberFormat, "missing `format` or `code`");
+}
+
+CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
+  return cmd_number_format_body(engine, params, accounting_format_code(params_str(params, "symbol")));
+}
+
+constexpr HandlerBinding kBindings[] = {
+    {kNumberFormat, cmd_number_format},
+    {"home.accounting", cmd_accounting},
+    {"home.percent", [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, "0%"); }},
+    {"home.comma",
+     [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, kCommaCode); }},
+    {"home.increaseDecimal", [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, 1); }},
+    {"home.decreaseDecimal", [](Engine& e, const nlohmann::json& p) { return cmd_decimal_step(e, p, -1); }},
+};
+
+}  // namespace
+
+std::string preset_format_code(std::string_view name) {
+  if (name == "Number") return "0.00";
+  if (name == "Currency") {
+    const core::NumberLocale locale = core::current_locale();
+    return numfmt::build_currency_code(currency_decimals(locale), numfmt::locale_currency_preset(locale), 0);
+  }
+  if (name == "Accounting") return accounting_format_code(std::nullopt);
+  if (name == "Short Date") return "m/d/yyyy";
+  if (name == "Long Date") return "[$-F800]dddd, mmmm dd, yyyy";
+  if (name == "Time") return "[$-F400]h:mm:ss AM/PM";
+  if (name == "Percentage") return "0.00%";
+  if (name == "Fraction") return "# ?/?";
+  if (name == "Scientific") return "0.00E+00";
+  if (name == "Text") return "@";
+  if (name == "Comma") return std::string(kCommaCode);
+  return std::string(name);  // "General" and any code written out
+}
+
+std::string accounting_format_code(std::optional<std::string_view> symbol) {
+  const core::NumberLocale locale = core::current_locale();
+  if (symbol) {
+    const std::string_view text = core::trim_ascii(*symbol);
+    if (!text.empty()) {
+      if (std::optional<size_t> row = find_currency_preset(text)) {
+        const numfmt::CurrencyPreset& preset = numfmt::currency_presets()[*row];
+        const uint32_t decimals =
+            preset.symbol == locale.preset->currency_symbol ? locale.preset->currency_decimals : 2;
+        return numfmt::build_accounting_code(decimals, *row);
+      }
+    }
+  }
+  if (core::is_default_locale(locale)) return std::string(kUsAccountingCode);
+  return numfmt::build_accounting_code(locale.preset->currency_decimals,
+                                       numfmt::locale_currency_preset(locale));
+}
+
+std::string change_format_decimals(std::string_view code, const core::Value& value, int step) {
+  if (code == "General") {
+    const std::string text = value.is_number() ? core::number_to_text(value.as_number()) : std::string();
+    const size_t point = text.find('.');
+    const int64_t decimals = (point == std::string::npos ? 0 : int64_t(text.size() - point - 1)) + step;
+    if (decimals < 1) return "0";
+    return "0." + std::string(size_t(decimals), '0');
+  }
+  std::string out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = code.find(';', start);
+    out += step_section_decimals(code.substr(start, end == std::string_view::npos ? end : end - start), step);
+    if (end == std::string_view::npos) break;
+    out.push_back(';');
+    start = end + 1;
+  }
+  return out;
+}
+
+CommandResult cmd_number_format_body(Engine& engine, const nlohmann::json& params, std::string_view code) {
+  const core::SharedText shared(code);
+  return run_format_command(engine, params, [&](model::Style& s) { apply_number_format(s, shared); });
+}
+
+CommandResult cmd_decimal_step(Engine& engine, const nlohmann::json& params, int step) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  const model::Workbook& wb = *doc->workbook;
+  const model::Sheet* sheet = model::sheet_at(wb, wb.active_sheet);
+  if (!sheet) return no_workbook_error();
+  const core::CellRef at = doc->selection.active;
+  const uint32_t style = model::cell_style_index(*sheet, at.row, at.col);
+  const std::string code = change_format_decimals(model::style_at(*wb.styles, style).num_fmt.view(),
+                                                  model::cell_value(*sheet, at.row, at.col), step);
+  return cmd_number_format_body(engine, params, code);
+}
+
+std::span<const HandlerBinding> number_format_handlers() { return kBindings; }
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "engine/cmd/format/style_edits.h"
+
+#include <utility>
+
+#include "engine/cmd/cells/format_cells_style.h"
+
+namespace engine {
+
+uint32_t edit_style(model::StyleTable& styles, uint32_t index, StyleChange change) {
+  model::Style copy = model::style_at(styles, index);
+  change(copy);
+  return model::intern_style(styles, std::move(copy));
+}
+
+uint32_t style_with_number_format(model::StyleTable& styles, uint32_t index, const core::SharedText& code) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_number_format(s, code); });
+}
+
+uint32_t style_with_number_format_owned(model::StyleTable& styles, uint32_t index, core::SharedText&& code) {
+  return edit_style(styles, index, [&](model::Style& s) { s.num_fmt = std::move(code); });
+}
+
+uint32_t style_for_paste_special(model::StyleTable& styles, uint32_t index, const model::Borders& borders) {
+  return edit_style(styles, index, [&](model::Style& s) { s.borders = borders; });
+}
+
+uint32_t style_with_checkbox(model::StyleTable& styles, uint32_t index) {
+  return edit_style(styles, index, [](model::Style& s) {
+    s.num_fmt = core::SharedText("checkbox");
+    s.align.h = model::HAlign::Center;
+  });
+}
+
+uint32_t style_with_link_look(model::StyleTable& styles, uint32_t index) {
+  return edit_style(styles, index, [](model::Style& s) {
+    s.font.color = model::Color::from_theme(10, 0);
+    s.font.underline = model::Underline::Single;
+  });
+}
+
+uint32_t style_with_bold(model::StyleTable& styles, uint32_t index) {
+  return edit_style(styles, index, [](model::Style& s) { s.font.bold = true; });
+}
+
+uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const model::Style& named,
+                               bool number_format_only) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_cell_style(s, named, number_format_only); });
+}
+
+uint32_t style_with_fill_color(model::StyleTable& styles, uint32_t index, const model::Color& color) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_fill_color(s, color); });
+}
+
+uint32_t style_with_font_color(model::StyleTable& styles, uint32_t index, const model::Color& color) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_font_color(s, color); });
+}
+
+uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t rotation) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_orientation(s, rotation); });
+}
+
+uint32_t style_with_json_patch(model::StyleTable& styles, uint32_t index, const nlohmann::json& patch) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_style_patch(s, patch); });
+}
+
+uint32_t style_with_center_alignment(model::StyleTable& styles, uint32_t index) {
+  return style_with_horizontal_alignment(styles, index, model::HAlign::Center);
+}
+
+uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_horizontal_align(s, h); });
+}
+
+uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_vertical_align(s, v); });
+}
+
+uint32_t style_with_indent_step(model::StyleTable& styles, uint32_t index, int step) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_indent_step(s, step); });
+}
+
+uint32_t style_with_flag(model::StyleTable& styles, uint32_t index, StyleFlag flag, bool on) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_style_flag(s, flag, on); });
+}
+
+uint32_t style_with_font_name(model::StyleTable& styles, uint32_t index, std::string_view name) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_font_name(s, name); });
+}
+
+uint32_t style_with_font_size(model::StyleTable& styles, uint32_t index, float size) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_font_size(s, size); });
+}
+
+uint32_t style_with_underline(model::StyleTable& styles, uint32_t index, model::Underline underline) {
+  return edit_style(styles, index, [&](model::Style& s) { apply_underline(s, underline); });
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+// Style-table edits: a format change never alters a stored style. Each edit
+// copies the style at an index (style 0 past the table's end, the built-in
+// default for an empty table), changes one thing in the copy and interns it,
+// returning the index the cell then takes. An edit that changes nothing
+// returns the index of the style it started from, and the table does not
+// grow. None of them fails.
+
+#include <cstdint>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/shared_text.h"
+#include "engine/cmd/cells/format_transaction.h"
+#include "model/style.h"
+#include "model/style_table.h"
+
+namespace engine {
+
+// The generic edit the members below are made of.
+uint32_t edit_style(model::StyleTable& styles, uint32_t index, StyleChange change);
+
+// ---- Used by other command families ----
+uint32_t style_with_number_format(model::StyleTable& styles, uint32_t index, const core::SharedText& code);
+// The same, taking over the caller's reference to the code.
+uint32_t style_with_number_format_owned(model::StyleTable& styles, uint32_t index, core::SharedText&& code);
+// All six border lines replaced.
+uint32_t style_for_paste_special(model::StyleTable& styles, uint32_t index, const model::Borders& borders);
+// Number format "checkbox", centred.
+uint32_t style_with_checkbox(model::StyleTable& styles, uint32_t index);
+// Theme colour 10 (hyperlink) with no tint, single underline.
+uint32_t style_with_link_look(model::StyleTable& styles, uint32_t index);
+uint32_t style_with_bold(model::StyleTable& styles, uint32_t index);
+
+// ---- One per format command ----
+uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const model::Style& named,
+                               bool number_format_only);
+uint32_t style_with_fill_color(model::StyleTable& styles, uint32_t index, const model::Color& color);
+uint32_t style_with_font_color(model::StyleTable& styles, uint32_t index, const model::Color& color);
+uint32_t style_with_rotation(model::StyleTable& styles, uint32_t index, int16_t rotation);
+// The style's JSON form with the patch merged in, read back; a patch that
+// does not read back leaves the style (and the index) as it was.
+uint32_t style_with_json_patch(model::StyleTable& styles, uint32_t index, const nlohmann::json& patch);
+uint32_t style_with_center_alignment(model::StyleTable& styles, uint32_t index);
+uint32_t style_with_horizontal_alignment(model::StyleTable& styles, uint32_t index, model::HAlign h);
+uint32_t style_with_vertical_alignment(model::StyleTable& styles, uint32_t index, model::VAlign v);
+uint32_t style_with_indent_step(model::StyleTable& styles, uint32_t index, int step);
+uint32_t style_with_flag(model::StyleTable& styles, uint32_t index, StyleFlag flag, bool on);
+uint32_t style_with_font_name(model::StyleTable& styles, uint32_t index, std::string_view name);
+uint32_t style_with_font_size(model::StyleTable& styles, uint32_t index, float size);
+uint32_t style_with_underline(model::StyleTable& styles, uint32_t index, model::Underline underline);
+
+}  // namespace engine
