@@ -289,8 +289,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "file.new", "file.saveBytes", "file.close", "file.exportCsv",
-    "file.exportHtml", "file.properties", "file.options", "window.activate",
+    "file.new", "file.properties",
     "edit.copy", "edit.cut", "edit.paste", "edit.pasteSpecial", "edit.clearClipboard", "edit.clearAll",
     "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",

@@ -117,5 +117,64 @@ TEST_F(FileSave, FailuresChangeNothing) {
             "invalid parameters for `file.save`: missing `path`: programmatic calls never open dialogs");
 }
 
+TEST_F(FileSave, SaveBytesExportAndClose) {
+  auto bytes = engine_execute(engine_, "file.saveBytes", {{"format", "csv"}});
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(bytes.value()["base64"], "NDINCg==");  // "42\r\n"
+  EXPECT_EQ(bytes.value()["bytes"], 4);
+  EXPECT_EQ(bytes.value()["name"], "Book1.csv");
+  auto unknown = engine_execute(engine_, "file.saveBytes", {{"format", "pdf"}});
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(engine_error_display(unknown.error()),
+            "x.pdf: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html.");
+
+  const std::string base = (dir_ / "export").string();
+  auto exported = engine_execute(engine_, "file.exportCsv", {{"path", base}});
+  ASSERT_TRUE(exported);
+  EXPECT_EQ(exported.value()["path"], base + ".csv");
+  EXPECT_EQ(read_file_limited(base + ".csv").value(), "42\r\n");
+  auto no_path = engine_execute(engine_, "file.exportCsv", nlohmann::json::object());
+  ASSERT_FALSE(no_path);
+  EXPECT_EQ(engine_error_display(no_path.error()), "invalid parameters for `file.export`: missing `path`");
+
+  // Dirty: closing asks first, unless forced.
+  auto asked = engine_execute(engine_, "file.close", nlohmann::json::object());
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked.value(), (nlohmann::json{{"closed", false}, {"dirty", true}}));
+  EXPECT_EQ(engine_.documents.size(), 1u);
+  auto forced = engine_execute(engine_, "file.close", {{"force", true}});
+  ASSERT_TRUE(forced);
+  EXPECT_EQ(forced.value(), (nlohmann::json{{"closed", true}}));
+  EXPECT_TRUE(engine_.documents.empty());
+}
+
+TEST_F(FileSave, OptionsAndWindowActivate) {
+  auto options = engine_execute(engine_, "file.options", nlohmann::json::object());
+  ASSERT_TRUE(options);
+  EXPECT_EQ(options.value()["calculation"]["mode"], "automatic");
+  EXPECT_EQ(options.value()["calculation"]["maxIterations"], 100);
+
+  create_blank_document(engine_);
+  ASSERT_EQ(engine_.active, 1u);
+  ASSERT_TRUE(engine_execute(engine_, "window.activate", {{"index", 0}}));
+  EXPECT_EQ(engine_.active, 0u);
+  struct Case {
+    nlohmann::json params;
+    std::string message;
+  };
+  const Case refused[] = {
+      {{{"index", 1.0}}, "missing `index`"},
+      {{{"index", -1}}, "missing `index`"},
+      {{{"index", "1"}}, "missing `index`"},
+      {{{"index", 2}}, "no such window"},
+      {{{"index", 99999999999ull}}, "no such window"},
+  };
+  for (const Case& c : refused) {
+    auto result = engine_execute(engine_, "window.activate", c.params);
+    ASSERT_FALSE(result) << c.params.dump();
+    EXPECT_EQ(engine_error_display(result.error()), "invalid parameters for `window.activate`: " + c.message);
+  }
+}
+
 }  // namespace
 }  // namespace engine

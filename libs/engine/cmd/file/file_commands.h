@@ -1,7 +1,7 @@
 #pragma once
 
-// The file family: opening workbooks from a path or from base64 bytes, and
-// saving them.
+// The file family: opening, saving, encoding, exporting and closing
+// documents, the calculation options and the window switch.
 
 #include <optional>
 #include <span>
@@ -20,6 +20,12 @@ struct Engine;
 CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_save_bytes(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_close(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_export_csv(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_export_html(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_file_options(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_window_activate(Engine& engine, const nlohmann::json& params);
 
 // Base64 text as the file commands take it: a "data:...," prefix is skipped,
 // white space and "=" are ignored; none when another character is outside

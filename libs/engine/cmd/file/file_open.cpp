@@ -48,6 +48,12 @@ constexpr HandlerBinding kBindings[] = {
     {"file.open", cmd_file_open},
     {"file.save", cmd_file_save},
     {"file.saveAs", cmd_file_save_as},
+    {"file.saveBytes", cmd_file_save_bytes},
+    {"file.close", cmd_file_close},
+    {"file.exportCsv", cmd_file_export_csv},
+    {"file.exportHtml", cmd_file_export_html},
+    {"file.options", cmd_file_options},
+    {"window.activate", cmd_window_activate},
 };
 
 }  // namespace
