@@ -20,7 +20,7 @@ TEST(XmlWrite, EscapeText) {
   } cases[] = {
       {"a<b>&\"'", "a&lt;b&gt;&amp;\"'"},
       {"x\x01y", "xy"},
-      {"\t\n\r", "\t\n\r"},
+      {"\t\n\r", "\t\n&#13;"},   // a literal CR would be read back as LF
       {"\xC2\x85", "\xC2\x85"},  // U+0085 is written
       {"a\xEF\xBF\xBE"
        "b\xEF\xBF\xBF",
@@ -49,17 +49,15 @@ TEST(XmlWrite, EscapeAttr) {
 }
 
 TEST(XmlWrite, EscapedAttributesReadBack) {
-  // Whatever an attribute holds (bar dropped characters) survives a write and a read.
-  for (std::string v : {"a b", "\t\n\r", "x\"y'z", "&amp;", "<>&", "\xC3\xA9\xE2\x82\xAC", " lead"}) {
+  // Whatever an attribute or element text holds (bar dropped characters)
+  // survives a write and a read.
+  for (std::string v :
+       {"a b", "\t\n\r", "x\r\ny\r", "x\"y'z", "&amp;", "<>&", "\xC3\xA9\xE2\x82\xAC", " lead"}) {
     std::string xml = "<a v=\"" + xlsx::xml_escape_attr(v) + "\">" + xlsx::xml_escape_text(v) + "</a>";
     auto r = xlsx::parse_xml(xml);
     ASSERT_TRUE(r.ok()) << xml;
     EXPECT_EQ(r->attributes[0].value, v) << xml;
-    std::string lf = v;
-    for (size_t i = 0; i < lf.size(); ++i) {
-      if (lf[i] == '\r') lf[i] = '\n';
-    }
-    EXPECT_EQ(r->text, v.find('\r') == std::string::npos ? v : lf) << xml;
+    EXPECT_EQ(r->text, v) << xml;
   }
 }
 
@@ -155,7 +153,7 @@ TEST(XmlWrite, TextElement) {
       {"a\nb", "<t xml:space=\"preserve\">a\nb</t>"},
       {"a b", "<t>a b</t>"},
       {"a\tb", "<t>a\tb</t>"},
-      {"a\r", "<t xml:space=\"preserve\">a\r</t>"},
+      {"a\r", "<t xml:space=\"preserve\">a&#13;</t>"},
       {"<_x0041_\x01>", "<t>&lt;_x005F_x0041__x0001_&gt;</t>"},
   };
   for (const auto& c : cases) EXPECT_EQ(xlsx::text_element(c.in), c.out) << c.in;

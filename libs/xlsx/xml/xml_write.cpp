@@ -48,7 +48,8 @@ void append_escaped(std::string& out, std::string_view text) {
       rep = "&#9;";
     } else if (kAttr && b == '\n') {
       rep = "&#10;";
-    } else if (kAttr && b == '\r') {
+    } else if (b == '\r') {
+      // A literal carriage return would be read back as a line feed.
       rep = "&#13;";
     } else if (xml_forbidden(b)) {
       rep = "";

@@ -12,7 +12,8 @@
 
 namespace xlsx {
 
-// '&', '<', '>' escaped; characters XML cannot hold dropped.
+// '&', '<', '>' escaped, carriage return as a reference (a reader turns a
+// literal one into a line feed); characters XML cannot hold dropped.
 std::string xml_escape_text(std::string_view text);
 // As above plus '"', and tab, line feed and carriage return as references, for
 // a value written between double quotes.
