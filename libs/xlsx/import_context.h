@@ -21,6 +21,7 @@
 #include "xlsx/notices.h"
 #include "xlsx/number_formats.h"
 #include "xlsx/package.h"
+#include "xlsx/passthrough_capture.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
 
@@ -63,6 +64,8 @@ struct ImportContext {
   // entry, or none when that entry was skipped. Complete once every sheet
   // has been read; used to scope names and by the passthrough capture.
   std::vector<std::optional<size_t>> sheet_index_map;
+  // Content types and budgets of the source package, and the parts kept so far.
+  PassthroughCapture passthrough;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

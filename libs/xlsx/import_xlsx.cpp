@@ -13,6 +13,7 @@
 #include "xlsx/import_names.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/package.h"
+#include "xlsx/passthrough_capture.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/shared_strings.h"
 #include "xlsx/style_table_build.h"
@@ -149,6 +150,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
+      sheet->passthrough = capture_sheet_passthrough(context.passthrough.types, context.package, rel->target,
+                                                     name, context.passthrough.kept_names, context.notices);
     } else {
       if (read.error().is_too_large()) return std::move(read).error();
       push_notice(context,
@@ -228,6 +231,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
       read_workbook_part(context.package, office ? office->target : std::string(kDefaultWorkbookPart));
   if (!part.ok()) return std::move(part).error();
   const XmlElement& workbook = part->root;
+  context.passthrough.types = read_content_types(context.package);
 
   auto rels_read = read_relationships(context.package, part->name);
   if (!rels_read.ok()) return std::move(rels_read).error();
@@ -268,6 +272,10 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   read_core_properties(context.package, *root_rels, wb.props);
   read_extended_properties(context.package, *root_rels, wb.props);
   if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
+  std::vector<bool> loaded;
+  for (const auto& entry : map) loaded.push_back(entry.has_value());
+  wb.passthrough = capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook,
+                                                loaded, context.passthrough.kept_names, context.notices);
 
   respell_lambda_calls(wb);
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));

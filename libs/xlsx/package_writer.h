@@ -19,6 +19,7 @@
 #include "core/cell_ref.h"
 #include "model/style.h"
 #include "xlsx/notices.h"
+#include "xlsx/passthrough_state.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_write.h"
 #include "xlsx/zip/zip_writer.h"
@@ -111,6 +112,8 @@ struct PackageParts {
   // What the save could not carry into the package; handed to the caller
   // with the bytes.
   NoticeList notices;
+  // Writing kept content of the workbook read: names, pending root relationships.
+  KeptWriteState kept;
 };
 
 // The name most helpers were written against.

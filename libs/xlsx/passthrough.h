@@ -1,0 +1,75 @@
+#pragma once
+
+// Package content the model does not represent, kept from an XLSX file that
+// was read so that the next XLSX save can put it back: custom XML, custom UI
+// and properties, task panes, XML maps, connections, external links, chart
+// sheets, query tables, printer settings, controls and embedded objects. The
+// content is bytes and XML text that is never interpreted. A workbook holds a
+// record for its package-level content and each worksheet one for its own;
+// records are immutable once built and shared by every copy of the model.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xlsx {
+
+// One relationship as read from a relationships part.
+struct KeptRelationship {
+  std::string id;
+  std::string type;    // the full type URI as written
+  std::string target;  // a resolved part name, or the address verbatim when external
+  bool external = false;
+  friend bool operator==(const KeptRelationship&, const KeptRelationship&) = default;
+};
+
+// One kept package part with every relationship of its own relationships part.
+struct KeptPart {
+  std::string name;  // as the relationship resolved to it, source case, no leading '/'
+  std::string content_type;
+  std::vector<KeptRelationship> rels;
+  std::shared_ptr<const std::string> bytes;
+};
+
+// One kept piece of workbook or worksheet XML, looked up by name. For
+// "pageSetup" the text is the source id of the printer settings relationship;
+// otherwise well-formed XML whose relationship ids the writers rewrite.
+struct KeptXml {
+  std::string name;
+  std::string text;
+  friend bool operator==(const KeptXml&, const KeptXml&) = default;
+};
+
+struct KeptChartSheet {
+  std::string name;
+  std::string rel_id;
+  // Worksheet entries the reader loaded before this one; the entry is written
+  // just before the worksheet of that index.
+  uint64_t position = 0;
+  uint8_t state = 0;  // 0 visible, 1 hidden, 2 very hidden
+  friend bool operator==(const KeptChartSheet&, const KeptChartSheet&) = default;
+};
+
+struct Passthrough {
+  std::vector<KeptRelationship> root_rels;  // package root; workbook level only
+  std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
+  std::vector<KeptPart> parts;              // in capture order
+  std::vector<KeptXml> xml;
+  std::vector<KeptChartSheet> chart_sheets;     // workbook level only
+  std::optional<KeptPart> legacy_drawing;       // worksheet level: VML without note shapes
+};
+
+using PassthroughRecord = std::shared_ptr<const Passthrough>;
+
+// Helpers every passthrough step shares.
+
+// The last '/'-separated segment of a relationship type URI.
+std::string_view rel_type_segment(std::string_view type);
+bool rel_type_is(const KeptRelationship& rel, std::string_view segment);
+
+inline constexpr std::string_view kVmlDrawingContentType = "application/vnd.openxmlformats-officedocument.vmlDrawing";
+
+}  // namespace xlsx

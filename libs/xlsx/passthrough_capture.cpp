@@ -1,0 +1,400 @@
+#include "xlsx/passthrough_capture.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "core/ascii.h"
+#include "xlsx/package.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+namespace {
+
+// Relationship type segments whose targets the model reads itself, lower case.
+constexpr std::array<std::string_view, 40> kModelledRelTypes = {
+    "officedocument", "core-properties", "extended-properties", "worksheet", "chartsheet",
+    "dialogsheet", "xlmacrosheet", "drawing", "chart", "chartex", "chartstyle", "chartcolorstyle",
+    "chartusershapes", "table", "pivottable", "pivotcachedefinition", "pivotcacherecords", "comments",
+    "vmldrawing", "threadedcomment", "person", "sharedstrings", "styles", "theme", "sheetmetadata",
+    "calcchain", "vbaproject", "rdrichvalue", "rdrichvaluestructure", "rdrichvaluetypes",
+    "rdrichvaluewebimage", "rdarray", "rdsupportingpropertybag", "rdsupportingpropertybagstructure",
+    "richvaluerel", "slicer", "slicercache", "timeline", "timelinecache", "powerpivotdata"};
+
+// What a kept chart sheet may lead to although the model reads such parts.
+constexpr std::array<std::string_view, 7> kChartSheetAllowedTypes = {
+    "chartsheet", "drawing", "chart", "chartex", "chartstyle", "chartcolorstyle", "chartusershapes"};
+
+// Every Strict namespace URI begins so.
+constexpr std::string_view kStrictUriPrefix = "http://purl.oclc.org/";
+constexpr std::string_view kCalcFeaturesExtUri = "{B58B0392-4F1F-4190-BB64-5DF3571DCE5F}";
+constexpr std::string_view kCalcFeaturesNamespace =
+    "http://schemas.microsoft.com/office/spreadsheetml/2018/calcfeatures";
+
+std::string rels_part_name(std::string_view part_name) {
+  auto [folder, file] = split_part_path(part_name);
+  return folder.empty() ? fmt::format("_rels/{}.rels", file) : fmt::format("{}/_rels/{}.rels", folder, file);
+}
+
+// A kept part is written back under its own name, so the name must stay a
+// plain part of the package: never the content-types part, a relationships
+// part or a name with empty or dot segments.
+bool is_keepable_part_name(std::string_view normalised) {
+  if (normalised.empty() || normalised == "[content_types].xml") return false;
+  size_t start = 0;
+  while (start <= normalised.size()) {
+    size_t slash = normalised.find('/', start);
+    if (slash == std::string_view::npos) slash = normalised.size();
+    std::string_view segment = normalised.substr(start, slash - start);
+    if (segment.empty() || segment == "." || segment == ".." || segment == "_rels") return false;
+    start = slash + 1;
+  }
+  return normalised.size() < 5 || normalised.substr(normalised.size() - 5) != ".rels";
+}
+
+std::optional<std::string_view> content_type_of(const SourceContentTypes& types, const std::string& normalised) {
+  if (auto it = types.overrides.find(normalised); it != types.overrides.end()) return it->second;
+  std::string_view file = normalised;
+  if (size_t slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
+  size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  if (auto it = types.defaults.find(std::string(file.substr(dot + 1))); it != types.defaults.end())
+    return it->second;
+  return std::nullopt;
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t floored_sub(uint64_t a, uint64_t b) { return a > b ? a - b : 0; }
+
+std::vector<KeptRelationship> rels_or_none(Package& package, std::string_view part_name) {
+  auto rels = read_kept_part_rels(package, part_name);
+  return rels ? std::move(rels).value() : std::vector<KeptRelationship>();
+}
+
+const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
+  for (const KeptRelationship& r : rels) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+
+struct ChartSheetEntry {
+  const XmlElement* entry;
+  const KeptRelationship* rel;
+  uint64_t position;
+};
+
+std::vector<ChartSheetEntry> chart_sheet_entries(const XmlElement& workbook, const std::vector<bool>& loaded,
+                                                 const std::vector<KeptRelationship>& rels) {
+  std::vector<ChartSheetEntry> out;
+  const XmlElement* sheets = child(workbook, "sheets");
+  if (!sheets) return out;
+  uint64_t loaded_before = 0;
+  size_t i = 0;
+  for (const XmlElement& entry : sheets->children) {
+    if (entry.name != "sheet") continue;
+    if (i < loaded.size() && loaded[i]) {
+      ++loaded_before;
+    } else if (auto id = attr(entry, "id")) {
+      const KeptRelationship* rel = rel_by_id(rels, *id);
+      if (rel && rel_type_is(*rel, "chartsheet")) out.push_back({&entry, rel, loaded_before});
+    }
+    ++i;
+  }
+  return out;
+}
+
+std::string entry_name(const XmlElement& entry) { return std::string(attr(entry, "name").value_or("")); }
+
+uint8_t chart_sheet_state(const XmlElement& entry) {
+  auto state = attr(entry, "state");
+  if (state == "hidden") return 1;
+  if (state == "veryHidden") return 2;
+  return 0;
+}
+
+void capture_external_references(SourceContentTypes& types, Package& package, Passthrough& record,
+                                 const XmlElement& workbook, const std::vector<KeptRelationship>& rels,
+                                 KeptNames& kept_names, NoticeList& notices) {
+  const XmlElement* refs = child(workbook, "externalReferences");
+  if (!refs) return;
+  std::vector<std::string> ids;
+  for (const XmlElement& r : refs->children) {
+    if (r.name != "externalReference") continue;
+    if (auto id = attr(r, "id")) ids.emplace_back(*id);
+  }
+  if (ids.empty()) return;
+  std::vector<KeptRelationship> starts;
+  for (const std::string& id : ids) {
+    const KeptRelationship* rel = rel_by_id(rels, id);
+    if (!rel || !rel_type_is(*rel, "externalLink")) {
+      notices.push("links to external workbooks were dropped: a link has no part");
+      return;
+    }
+    starts.push_back(*rel);
+  }
+  if (auto kept = keep_part_tree(types, package, record, starts, kept_names, {}); !kept) {
+    notices.push(fmt::format("links to external workbooks were dropped: {}", kept.error()));
+    return;
+  }
+  std::string text = fmt::format("<externalReferences xmlns:r=\"{}\">", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  for (const std::string& id : ids) {
+    text += "<externalReference r:id=\"";
+    append_xml_escaped_attr(text, id);
+    text += "\"/>";
+  }
+  text += "</externalReferences>";
+  record.xml.push_back({"externalReferences", std::move(text)});
+  notices.push("links to external workbooks were kept; they are not followed or refreshed");
+}
+
+void capture_file_version(Passthrough& record, const XmlElement& workbook) {
+  const XmlElement* version = child(workbook, "fileVersion");
+  if (!version) return;
+  std::string text = "<fileVersion";
+  for (std::string_view name : {"appName", "lastEdited", "lowestEdited", "rupBuild", "codeName"}) {
+    auto value = attr(*version, name);
+    if (!value) continue;
+    text += fmt::format(" {}=\"", name);
+    append_xml_escaped_attr(text, *value);
+    text += '"';
+  }
+  text += "/>";
+  record.xml.push_back({"fileVersion", std::move(text)});
+}
+
+void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
+  const XmlElement* ext_list = child(workbook, "extLst");
+  if (!ext_list) return;
+  for (const XmlElement& ext : ext_list->children) {
+    if (ext.name != "ext") continue;
+    auto uri = attr(ext, "uri");
+    if (!uri || !core::ascii_iequals(*uri, kCalcFeaturesExtUri)) continue;
+    const XmlElement* features = child(ext, "calcFeatures");
+    if (!features) return;
+    std::string text = fmt::format("<ext uri=\"{}\" xmlns:xcalcf=\"{}\"><xcalcf:calcFeatures>",
+                                   kCalcFeaturesExtUri, kCalcFeaturesNamespace);
+    for (const XmlElement& feature : features->children) {
+      if (feature.name != "feature") continue;
+      auto name = attr(feature, "name");
+      if (!name) continue;
+      text += "<xcalcf:feature name=\"";
+      append_xml_escaped_attr(text, *name);
+      text += "\"/>";
+    }
+    text += "</xcalcf:calcFeatures></ext>";
+    record.xml.push_back({"ext", std::move(text)});
+    return;
+  }
+}
+
+}  // namespace
+
+std::string_view rel_type_segment(std::string_view type) {
+  size_t slash = type.rfind('/');
+  return slash == std::string_view::npos ? type : type.substr(slash + 1);
+}
+
+bool rel_type_is(const KeptRelationship& rel, std::string_view segment) {
+  return core::ascii_iequals(rel_type_segment(rel.type), segment);
+}
+
+SourceContentTypes read_content_types(Package& package) {
+  SourceContentTypes types;
+  if (auto root_rels = read_kept_part_rels(package, "")) {
+    for (const KeptRelationship& r : *root_rels) {
+      if (r.type.size() >= kStrictUriPrefix.size() && r.type.compare(0, kStrictUriPrefix.size(), kStrictUriPrefix) == 0) {
+        types.strict = true;
+        types.enabled = false;
+      }
+    }
+  }
+  auto bytes = read_part_bytes(package, "[Content_Types].xml", kKeptSmallPartCap);
+  if (!bytes || !bytes->has_value()) {
+    types.enabled = false;
+    return types;
+  }
+  auto root = parse_xml(**bytes);
+  if (!root) {
+    types.enabled = false;
+    return types;
+  }
+  for (const XmlElement& e : root->children) {
+    if (e.name == "Default") {
+      auto extension = attr(e, "Extension");
+      auto type = attr(e, "ContentType");
+      if (extension && type) types.defaults.insert_or_assign(core::ascii_to_lower(*extension), std::string(*type));
+    } else if (e.name == "Override") {
+      auto name = attr(e, "PartName");
+      auto type = attr(e, "ContentType");
+      if (name && type) types.overrides.insert_or_assign(normalize_part_name(*name), std::string(*type));
+    }
+  }
+  return types;
+}
+
+core::Result<std::vector<KeptRelationship>> read_kept_part_rels(Package& package, std::string_view part_name) {
+  auto [folder, file] = split_part_path(part_name);
+  const std::string rels_name = rels_part_name(part_name);
+  auto bytes = read_part_bytes(package, rels_name, kKeptSmallPartCap);
+  if (!bytes) return core::fail(xlsx_error_text(bytes.error()));
+  std::vector<KeptRelationship> out;
+  if (!bytes->has_value()) return out;
+  auto root = parse_xml(**bytes);
+  if (!root) return core::fail(fmt::format("{}: {}", rels_name, root.error().text));
+  size_t taken = 0;
+  for (const XmlElement& e : root->children) {
+    if (e.name != "Relationship") continue;
+    if (taken == kMaxKeptRelationships) return core::fail(fmt::format("{}: too many relationships", rels_name));
+    ++taken;
+    auto id = attr(e, "Id");
+    auto target = attr(e, "Target");
+    if (!id || !target) continue;
+    KeptRelationship r;
+    r.id = std::string(*id);
+    r.type = std::string(attr(e, "Type").value_or(""));
+    auto mode = attr(e, "TargetMode");
+    r.external = mode && core::ascii_iequals(*mode, "External");
+    r.target = r.external ? std::string(*target) : resolve_relationship_target(folder, *target);
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+ModelledTest is_modelled_rel_type(const KeptRelationship& rel, std::span<const std::string_view> allowed) {
+  ModelledTest test;
+  test.segment = rel_type_segment(rel.type);
+  if (rel.external) return test;
+  const std::string lower = core::ascii_to_lower(test.segment);
+  bool listed = false;
+  for (std::string_view m : kModelledRelTypes) listed = listed || m == lower;
+  if (!listed) return test;
+  for (std::string_view a : allowed) {
+    if (core::ascii_iequals(a, lower)) return test;
+  }
+  test.modelled = true;
+  return test;
+}
+
+core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, Passthrough& owner,
+                                  std::span<const KeptRelationship> starts, KeptNames& kept_names,
+                                  std::span<const std::string_view> allowed) {
+  std::vector<KeptPart> taken;
+  std::vector<std::string> taken_names;
+  KeptNames visited;
+  for (const KeptRelationship& start : starts) {
+    if (start.external) continue;
+    if (ModelledTest t = is_modelled_rel_type(start, allowed); t.modelled)
+      return core::fail(fmt::format("it refers to {}", t.segment));
+    std::deque<std::pair<std::string, size_t>> queue;
+    queue.emplace_back(start.target, 0);
+    uint64_t total = 0;
+    uint64_t count = 0;
+    while (!queue.empty()) {
+      auto [name, depth] = std::move(queue.front());
+      queue.pop_front();
+      std::string normalised = normalize_part_name(name);
+      if (kept_names.count(normalised) || !visited.insert(normalised).second) continue;
+      if (depth > kMaxKeptDepth) return core::fail("its relationships are nested too deeply");
+      if (count >= types.parts_left) return core::fail("it has too many parts");
+      if (!is_keepable_part_name(normalised)) return core::fail(fmt::format("{} is not a valid part name", name));
+      auto content_type = content_type_of(types, normalised);
+      if (!content_type) return core::fail(fmt::format("{} has no content type", name));
+      auto bytes = read_part_bytes(package, name, kKeptPartCap);
+      if (!bytes) return core::fail(xlsx_error_text(bytes.error()));
+      if (!bytes->has_value()) return core::fail(fmt::format("{} is missing", name));
+      total = saturating_add(total, (*bytes)->size());
+      if (total > types.bytes_left) return core::fail("it is too large");
+      auto rels = read_kept_part_rels(package, name);
+      if (!rels) return rels.failure();
+      for (const KeptRelationship& r : *rels) {
+        if (r.external) continue;
+        if (ModelledTest t = is_modelled_rel_type(r, allowed); t.modelled)
+          return core::fail(fmt::format("it refers to {}", t.segment));
+        queue.emplace_back(r.target, depth + 1);
+      }
+      ++count;
+      taken_names.push_back(std::move(normalised));
+      taken.push_back(KeptPart{name, std::string(*content_type), std::move(rels).value(),
+                               std::make_shared<const std::string>(std::move(**bytes))});
+    }
+    types.bytes_left = floored_sub(types.bytes_left, total);
+    types.parts_left = floored_sub(types.parts_left, count);
+  }
+  for (std::string& n : taken_names) kept_names.insert(std::move(n));
+  for (KeptPart& p : taken) owner.parts.push_back(std::move(p));
+  for (const KeptRelationship& start : starts) {
+    if (!rel_by_id(owner.rels, start.id)) owner.rels.push_back(start);
+  }
+  return {};
+}
+
+PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
+                                               std::string_view workbook_part, const XmlElement& workbook,
+                                               const std::vector<bool>& loaded, KeptNames& kept_names,
+                                               NoticeList& notices) {
+  if (!types.enabled) {
+    const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
+    for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
+      notices.push(fmt::format("chart sheet \"{}\" was skipped and is not kept on save", entry_name(*e.entry)));
+    if (types.strict) {
+      notices.push(
+          "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept on "
+          "save");
+    }
+    return nullptr;
+  }
+  Passthrough record;
+
+  for (const KeptRelationship& r : rels_or_none(package, "")) {
+    const std::string_view segment = rel_type_segment(r.type);
+    if (!core::ascii_iequals(segment, "extensibility") && !core::ascii_iequals(segment, "custom-properties") &&
+        !core::ascii_iequals(segment, "webextensiontaskpanes"))
+      continue;
+    Passthrough scratch;
+    if (auto kept = keep_part_tree(types, package, scratch, std::span(&r, 1), kept_names, {}); !kept) {
+      notices.push(fmt::format("{} was dropped: {}", segment, kept.error()));
+      continue;
+    }
+    record.root_rels.push_back(r);
+    for (KeptPart& p : scratch.parts) record.parts.push_back(std::move(p));
+  }
+
+  const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
+  for (const KeptRelationship& r : rels) {
+    const std::string_view segment = rel_type_segment(r.type);
+    if (!core::ascii_iequals(segment, "xmlMaps") && !core::ascii_iequals(segment, "customXml") &&
+        !core::ascii_iequals(segment, "connections"))
+      continue;
+    if (auto kept = keep_part_tree(types, package, record, std::span(&r, 1), kept_names, {}); !kept)
+      notices.push(fmt::format("{} part {} was dropped: {}", segment, r.target, kept.error()));
+  }
+
+  for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels)) {
+    const std::string name = entry_name(*e.entry);
+    if (auto kept = keep_part_tree(types, package, record, std::span(e.rel, 1), kept_names,
+                                   kChartSheetAllowedTypes);
+        !kept) {
+      notices.push(fmt::format("chart sheet \"{}\" was dropped: {}", name, kept.error()));
+      continue;
+    }
+    record.chart_sheets.push_back({name, e.rel->id, e.position, chart_sheet_state(*e.entry)});
+  }
+
+  capture_external_references(types, package, record, workbook, rels, kept_names, notices);
+  capture_file_version(record, workbook);
+  capture_calc_features(record, workbook);
+
+  if (record.root_rels.empty() && record.rels.empty() && record.parts.empty() && record.xml.empty() &&
+      record.chart_sheets.empty())
+    return nullptr;
+  return std::make_shared<const Passthrough>(std::move(record));
+}
+
+}  // namespace xlsx

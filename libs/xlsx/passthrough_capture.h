@@ -1,0 +1,113 @@
+#pragma once
+
+// Capture of kept content while an XLSX package is read: the content-type
+// view of the source package, the relationships of kept parts, the rule that
+// decides which parts a relationship drags along, and the workbook-level and
+// worksheet-level capture. Capture never fails an import: a group of content
+// that cannot be kept is dropped with one notice.
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/result.h"
+#include "xlsx/notices.h"
+#include "xlsx/passthrough.h"
+
+namespace xlsx {
+
+class Package;
+struct XmlElement;
+
+inline constexpr uint64_t kKeptBytesBudget = 268'435'456;
+inline constexpr uint64_t kKeptPartsBudget = 4'096;
+inline constexpr uint64_t kKeptPartCap = 67'108'864;
+inline constexpr uint64_t kKeptSmallPartCap = 16'777'216;  // content types, relationships, VML
+inline constexpr size_t kMaxKeptRelationships = 10'000;
+inline constexpr size_t kMaxKeptDepth = 16;
+
+// The source package as the capture sees it; lives for one import.
+struct SourceContentTypes {
+  std::unordered_map<std::string, std::string> defaults;   // lower-cased extension -> type
+  std::unordered_map<std::string, std::string> overrides;  // normalised part name -> type
+  uint64_t bytes_left = kKeptBytesBudget;
+  uint64_t parts_left = kKeptPartsBudget;
+  bool enabled = true;
+  bool strict = false;
+};
+
+// Normalised names of every part kept so far in one import.
+using KeptNames = std::unordered_set<std::string>;
+
+// What the import carries for the capture between its steps.
+struct PassthroughCapture {
+  SourceContentTypes types;
+  KeptNames kept_names;
+};
+
+// Never fails; a missing or damaged "[Content_Types].xml" and a Strict
+// package only switch the capture off.
+SourceContentTypes read_content_types(Package& package);
+
+// All relationships of the part's relationships part ("" for the package
+// root), in document order; none when it is absent.
+core::Result<std::vector<KeptRelationship>> read_kept_part_rels(Package& package, std::string_view part_name);
+
+struct ModelledTest {
+  bool modelled = false;
+  std::string_view segment;  // the type's last segment, source case
+};
+// Whether the model reads the relationship's target itself; a type whose
+// segment is in `allowed` counts as unmodelled.
+ModelledTest is_modelled_rel_type(const KeptRelationship& rel, std::span<const std::string_view> allowed);
+
+// Keeps every part reachable from the start relationships in the owner
+// record, or gives the reason none of them is kept.
+core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, Passthrough& owner,
+                                  std::span<const KeptRelationship> starts, KeptNames& kept_names,
+                                  std::span<const std::string_view> allowed);
+
+// `loaded[i]`: whether the i-th "sheet" entry of the workbook part became a
+// model worksheet.
+PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
+                                               std::string_view workbook_part, const XmlElement& workbook,
+                                               const std::vector<bool>& loaded, KeptNames& kept_names,
+                                               NoticeList& notices);
+
+PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
+                                            std::string_view sheet_part, std::string_view sheet_name,
+                                            KeptNames& kept_names, NoticeList& notices);
+
+// ---- Pieces of the worksheet capture, exposed for the writers and tests ----
+
+// (prefix, namespace URI) declared on a worksheet root.
+using NamespaceDecls = std::vector<std::pair<std::string, std::string>>;
+
+struct SheetFragment {
+  std::string kind;  // "picture", "oleObjects" or "controls"
+  std::string text;
+};
+
+// Adds the element's text as a fragment when it is the sheet's first of a
+// kept kind, with the root's namespace declarations it lacks added to its
+// start tag.
+void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text,
+                         std::string_view local_name, const NamespaceDecls& root_namespaces);
+
+struct ByteSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  friend bool operator==(const ByteSpan&, const ByteSpan&) = default;
+};
+// The byte ranges of the `v:shape` elements of a VML text, in order.
+std::vector<ByteSpan> vml_shape_spans(std::string_view vml);
+// The VML text without the shapes of notes; everything else stays byte for byte.
+std::string strip_note_shapes(std::string_view vml);
+
+}  // namespace xlsx

@@ -1,0 +1,353 @@
+#include <fmt/format.h>
+
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+#include "core/ascii.h"
+#include "xlsx/package.h"
+#include "xlsx/passthrough_capture.h"
+#include "xlsx/rel_id_rewrite.h"
+#include "xlsx/xml/utf8_scan.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
+#include "xlsx/xml/xml_tokenizer.h"
+
+namespace xlsx {
+
+namespace {
+
+constexpr uint64_t kMaxFragmentBytes = 4'194'304;
+
+std::string_view local_name(std::string_view name) {
+  size_t colon = name.rfind(':');
+  return colon == std::string_view::npos ? name : name.substr(colon + 1);
+}
+
+// The first attribute with a prefix and the local name "id", such as r:id.
+std::optional<std::string> element_rel_id_attr(std::string_view attribute_area) {
+  XmlAttributeScanner scan(attribute_area);
+  XmlRawAttribute a;
+  while (scan.next(a)) {
+    if (!a.ok) continue;
+    size_t colon = a.name.find(':');
+    if (colon == std::string_view::npos || a.name.substr(colon + 1) != "id") continue;
+    std::string value;
+    if (!append_xml_text(value, a.value)) return std::nullopt;
+    return value;
+  }
+  return std::nullopt;
+}
+
+const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
+  for (const KeptRelationship& r : rels) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+
+struct SheetScan {
+  NamespaceDecls namespaces;
+  std::optional<std::string> legacy_drawing_id;
+  std::optional<std::string> page_setup_id;
+  std::vector<SheetFragment> fragments;
+};
+
+// Walks the root's children once; false when the markup breaks before the
+// root ends.
+bool scan_worksheet(std::string_view text, SheetScan& scan) {
+  XmlTokenizer tokens(text);
+  size_t depth = 0;
+  bool root_seen = false;
+  for (;;) {
+    XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::End:
+        return true;
+      case XmlTokenKind::Error:
+        return false;
+      case XmlTokenKind::EndTag:
+        if (depth > 0 && --depth == 0 && root_seen) return true;
+        continue;
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+        break;
+      default:
+        continue;
+    }
+    const bool empty = token.kind == XmlTokenKind::EmptyTag;
+    if (depth == 0) {
+      if (root_seen) return true;
+      root_seen = true;
+      XmlAttributeScanner attrs(token.content);
+      XmlRawAttribute a;
+      while (attrs.next(a)) {
+        if (!a.ok || a.name.substr(0, 6) != "xmlns:" || a.value.find('"') != std::string_view::npos) continue;
+        scan.namespaces.emplace_back(std::string(a.name.substr(6)), std::string(a.value));
+      }
+      if (empty) return true;
+      ++depth;
+      continue;
+    }
+    if (depth > 1) {
+      if (!empty) ++depth;
+      continue;
+    }
+    const std::string_view name = local_name(token.name);
+    if (name == "legacyDrawing") {
+      scan.legacy_drawing_id = element_rel_id_attr(token.content);
+    } else if (name == "pageSetup") {
+      scan.page_setup_id = element_rel_id_attr(token.content);
+    }
+    const bool fragment = name == "picture" || (!empty && (name == "controls" || name == "oleObjects" ||
+                                                           name == "AlternateContent"));
+    if (empty) {
+      if (fragment) keep_sheet_fragment(scan.fragments, text.substr(token.offset, tokens.position() - token.offset),
+                                        name, scan.namespaces);
+      continue;
+    }
+    if (!fragment) {
+      ++depth;
+      continue;
+    }
+    // Find the end of this element.
+    const size_t begin = token.offset;
+    size_t inner = 1;
+    while (inner > 0) {
+      XmlToken t = tokens.next();
+      if (t.kind == XmlTokenKind::Error) return false;
+      if (t.kind == XmlTokenKind::End) return true;
+      if (t.kind == XmlTokenKind::StartTag) ++inner;
+      if (t.kind == XmlTokenKind::EndTag) --inner;
+    }
+    const size_t length = tokens.position() - begin;
+    if (length <= kMaxFragmentBytes) keep_sheet_fragment(scan.fragments, text.substr(begin, length), name, scan.namespaces);
+  }
+}
+
+void drop_unless_pictures(std::vector<SheetFragment>& fragments) {
+  std::erase_if(fragments, [](const SheetFragment& f) { return f.kind != "picture"; });
+}
+
+// Keeps the sheet's VML drawing without its note shapes, or gives the reason.
+core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& package, Passthrough& record,
+                                          const SheetScan& scan, const std::vector<KeptRelationship>& rels,
+                                          KeptNames& kept_names, std::vector<std::string>& vml_part_names) {
+  const KeptRelationship* rel = nullptr;
+  if (scan.legacy_drawing_id) {
+    for (const KeptRelationship& r : rels) {
+      if (!r.external && r.id == *scan.legacy_drawing_id) {
+        rel = &r;
+        break;
+      }
+    }
+  }
+  if (!rel) return core::fail("the sheet has no VML drawing");
+  if (types.bytes_left == 0) return core::fail("it is too large");
+  auto bytes = read_part_bytes(package, rel->target, std::min(types.bytes_left, kKeptSmallPartCap));
+  if (!bytes) {
+    if (bytes.error().is_too_large()) return core::fail("it is too large");
+    return core::fail(xlsx_error_text(bytes.error()));
+  }
+  if (!bytes->has_value()) return core::fail(fmt::format("{} is missing", rel->target));
+  const std::string& vml = **bytes;
+  types.bytes_left = types.bytes_left > vml.size() ? types.bytes_left - vml.size() : 0;
+  if (find_utf8_fault(vml)) return core::fail("the VML drawing is not UTF-8");
+  std::string stripped = strip_note_shapes(vml);
+  auto vml_rels = read_kept_part_rels(package, rel->target);
+  if (!vml_rels) return vml_rels.failure();
+  Passthrough scratch;
+  if (auto kept = keep_part_tree(types, package, scratch, *vml_rels, kept_names, {}); !kept) return kept;
+  for (KeptPart& p : scratch.parts) {
+    vml_part_names.push_back(p.name);
+    record.parts.push_back(std::move(p));
+  }
+  record.legacy_drawing = KeptPart{rel->target, std::string(kVmlDrawingContentType), std::move(vml_rels).value(),
+                                   std::make_shared<const std::string>(std::move(stripped))};
+  return {};
+}
+
+core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& package, Passthrough& record,
+                                       const SheetFragment& fragment, const std::vector<KeptRelationship>& rels,
+                                       KeptNames& kept_names) {
+  auto ids = collect_rel_ids(fragment.text);
+  if (!ids) return core::fail("its XML is damaged");
+  std::vector<KeptRelationship> starts;
+  std::unordered_set<std::string> seen;
+  for (const std::string& id : *ids) {
+    const KeptRelationship* rel = rel_by_id(rels, id);
+    if (!rel) return core::fail("it refers to a missing relationship");
+    if (seen.insert(id).second) starts.push_back(*rel);
+  }
+  return keep_part_tree(types, package, record, starts, kept_names, {});
+}
+
+void capture_sheet_parts(SourceContentTypes& types, Package& package, std::string_view sheet_part,
+                         std::string_view sheet_name, KeptNames& kept_names, NoticeList& notices,
+                         const std::vector<KeptRelationship>& rels, Passthrough& record) {
+  const std::string unreadable =
+      fmt::format("sheet \"{}\": controls and embedded objects could not be read and were dropped", sheet_name);
+  auto bytes = read_part_bytes(package, sheet_part, kMaxPartBytes);
+  if (!bytes || !bytes->has_value()) {
+    notices.push(unreadable);
+    return;
+  }
+  XmlText text = decode_xml_bytes(**bytes);
+  SheetScan scan;
+  if (!scan_worksheet(text.view(), scan)) {
+    notices.push(unreadable);
+    return;
+  }
+
+  if (scan.page_setup_id) {
+    const KeptRelationship* rel = rel_by_id(rels, *scan.page_setup_id);
+    if (rel && rel_type_is(*rel, "printerSettings")) {
+      if (auto kept = keep_part_tree(types, package, record, std::span(rel, 1), kept_names, {}); kept) {
+        record.xml.push_back({"pageSetup", *scan.page_setup_id});
+      } else {
+        notices.push(fmt::format("sheet \"{}\": printer settings were dropped: {}", sheet_name, kept.error()));
+      }
+    }
+  }
+
+  std::vector<std::string> vml_part_names;
+  bool needs_vml = false;
+  for (const SheetFragment& f : scan.fragments) needs_vml = needs_vml || f.kind != "picture";
+  if (needs_vml) {
+    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names); !kept) {
+      notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
+                               kept.error()));
+      drop_unless_pictures(scan.fragments);
+    }
+  }
+
+  for (SheetFragment& f : scan.fragments) {
+    if (auto kept = keep_fragment_parts(types, package, record, f, rels, kept_names); !kept) {
+      notices.push(fmt::format("sheet \"{}\": {} were dropped: {}", sheet_name, f.kind, kept.error()));
+      continue;
+    }
+    record.xml.push_back({f.kind, std::move(f.text)});
+  }
+
+  bool objects = false;
+  for (const KeptXml& piece : record.xml) objects = objects || piece.name == "controls" || piece.name == "oleObjects";
+  if (objects) {
+    notices.push(fmt::format("sheet \"{}\": embedded objects and form controls are not shown; they are kept for saving",
+                             sheet_name));
+  } else if (record.legacy_drawing) {
+    // Nothing refers to the drawing any more: its parts would be written with no way to reach them.
+    record.legacy_drawing.reset();
+    std::erase_if(record.parts, [&](const KeptPart& p) {
+      for (const std::string& n : vml_part_names) {
+        if (n == p.name) return true;
+      }
+      return false;
+    });
+  }
+}
+
+}  // namespace
+
+void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text,
+                         std::string_view local, const NamespaceDecls& root_namespaces) {
+  size_t name_end = 1;
+  while (name_end < text.size()) {
+    char c = text[name_end];
+    if (is_xml_space(c) || c == '\v' || c == '\f' || c == '/' || c == '>') break;
+    ++name_end;
+  }
+  const std::string_view start_tag = text.substr(0, text.find('>'));
+  std::string extra;
+  for (const auto& [prefix, uri] : root_namespaces) {
+    if (start_tag.find(fmt::format("xmlns:{}=", prefix)) != std::string_view::npos) continue;
+    extra += fmt::format(" xmlns:{}=\"{}\"", prefix, uri);
+  }
+  std::string full;
+  full.reserve(text.size() + extra.size());
+  full.append(text.substr(0, name_end));
+  full += extra;
+  full.append(text.substr(name_end));
+
+  std::string kind(local);
+  if (local == "AlternateContent") {
+    auto parsed = parse_xml(full);
+    if (!parsed) return;
+    const XmlElement* choice = child(*parsed, "Choice");
+    if (!choice || choice->children.empty()) return;
+    kind = choice->children.front().name;
+  }
+  if (kind != "oleObjects" && kind != "controls" && kind != "picture") return;
+  for (const SheetFragment& f : fragments) {
+    if (f.kind == kind) return;
+  }
+  fragments.push_back({std::move(kind), std::move(full)});
+}
+
+std::vector<ByteSpan> vml_shape_spans(std::string_view vml) {
+  std::vector<ByteSpan> spans;
+  size_t pos = 0;
+  for (;;) {
+    size_t at = vml.find("<v:shape", pos);
+    if (at == std::string_view::npos) return spans;
+    const size_t after = at + 8;
+    if (after >= vml.size()) return spans;
+    const char c = vml[after];
+    if (!(is_xml_space(c) || c == '/' || c == '>')) {
+      pos = after;
+      continue;
+    }
+    size_t gt = vml.find('>', after);
+    if (gt == std::string_view::npos) return spans;
+    size_t end;
+    if (vml[gt - 1] == '/') {
+      end = gt + 1;
+    } else {
+      size_t close = vml.find("</v:shape>", gt + 1);
+      if (close == std::string_view::npos) return spans;
+      end = close + 10;
+    }
+    spans.push_back({at, end});
+    pos = end;
+  }
+}
+
+std::string strip_note_shapes(std::string_view vml) {
+  std::string out;
+  out.reserve(vml.size());
+  size_t copied = 0;
+  for (const ByteSpan& span : vml_shape_spans(vml)) {
+    if (vml.substr(span.begin, span.end - span.begin).find("ObjectType=\"Note\"") == std::string_view::npos)
+      continue;
+    out.append(vml.substr(copied, span.begin - copied));
+    copied = span.end;
+  }
+  out.append(vml.substr(copied));
+  return out;
+}
+
+PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
+                                            std::string_view sheet_part, std::string_view sheet_name,
+                                            KeptNames& kept_names, NoticeList& notices) {
+  if (!types.enabled) return nullptr;
+  auto rels = read_kept_part_rels(package, sheet_part);
+  if (!rels) {
+    notices.push(fmt::format("sheet \"{}\": relationships could not be read ({}); unmodelled content was dropped",
+                             sheet_name, rels.error()));
+    return nullptr;
+  }
+  Passthrough record;
+  bool has_objects = false;
+  for (const KeptRelationship& r : *rels) {
+    const std::string_view segment = rel_type_segment(r.type);
+    for (std::string_view s : {"oleObject", "ctrlProp", "control", "image", "package", "printerSettings"})
+      has_objects = has_objects || core::ascii_iequals(segment, s);
+    if (!core::ascii_iequals(segment, "queryTable") && !core::ascii_iequals(segment, "tableSingleCells")) continue;
+    if (auto kept = keep_part_tree(types, package, record, std::span(&r, 1), kept_names, {}); !kept)
+      notices.push(fmt::format("sheet \"{}\": {} was dropped: {}", sheet_name, segment, kept.error()));
+  }
+  if (has_objects) capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record);
+  if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing) return nullptr;
+  return std::make_shared<const Passthrough>(std::move(record));
+}
+
+}  // namespace xlsx

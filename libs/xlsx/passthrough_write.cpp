@@ -1,0 +1,395 @@
+#include "xlsx/passthrough_write.h"
+
+#include <fmt/format.h>
+
+#include <deque>
+#include <unordered_set>
+#include <utility>
+
+#include "core/ascii.h"
+#include "model/workbook.h"
+#include "xlsx/package.h"
+#include "xlsx/passthrough_capture.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
+#include "xlsx/xml/xml_write.h"
+
+namespace xlsx {
+
+namespace {
+
+// Kept parts under these prefixes keep their source names; the writer never
+// produces names there itself.
+constexpr std::string_view kKeptNamePrefixes[] = {
+    "customxml/",         "docprops/custom.xml", "customui/",        "xl/externallinks/",
+    "xl/connections.xml", "xl/xmlmaps.xml",      "xl/querytables/",  "xl/ctrlprops/",
+    "xl/embeddings/",     "xl/activex/",         "xl/webextensions/", "xl/printersettings/"};
+
+using NameSet = std::unordered_set<std::string>;
+
+bool has_kept_prefix(std::string_view lower) {
+  for (std::string_view prefix : kKeptNamePrefixes) {
+    if (lower.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
+// The first n characters (code points) of UTF-8 text.
+std::string_view first_chars(std::string_view text, size_t n) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (count == n) return text.substr(0, i);
+    ++count;
+  }
+  return text;
+}
+
+bool sheet_names_match(std::string_view a, std::string_view b) {
+  return core::ascii_iequals(first_chars(a, 31), first_chars(b, 31));
+}
+
+bool workbook_has_sheet(const model::Workbook& wb, std::string_view name) {
+  for (const model::SheetSlot& slot : wb.sheets) {
+    if (sheet_names_match(slot->name, name)) return true;
+  }
+  return false;
+}
+
+const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
+  for (const KeptRelationship& r : rels) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+
+const KeptPart* part_by_name(const Passthrough& record, std::string_view normalised) {
+  for (const KeptPart& p : record.parts) {
+    if (normalize_part_name(p.name) == normalised) return &p;
+  }
+  return nullptr;
+}
+
+NameSet kept_part_closure(const Passthrough& record, const KeptRelationship& rel) {
+  NameSet seen;
+  std::deque<std::string> queue;
+  queue.push_back(normalize_part_name(rel.target));
+  while (!queue.empty()) {
+    std::string name = std::move(queue.front());
+    queue.pop_front();
+    if (!seen.insert(name).second) continue;
+    if (const KeptPart* part = part_by_name(record, name)) {
+      for (const KeptRelationship& r : part->rels) {
+        if (!r.external) queue.push_back(normalize_part_name(r.target));
+      }
+    }
+  }
+  return seen;
+}
+
+// Why a kept chart sheet cannot be written, or none when it can.
+std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const Passthrough& record,
+                                                const KeptChartSheet& chart_sheet) {
+  if (workbook_has_sheet(wb, chart_sheet.name)) return std::string("a sheet of that name exists");
+  const KeptRelationship* rel = rel_by_id(record.rels, chart_sheet.rel_id);
+  if (!rel) return std::string("its part is missing");
+  const NameSet closure = kept_part_closure(record, *rel);
+  for (const KeptPart& part : record.parts) {
+    if (part.content_type.find("chart") == std::string::npos) continue;
+    if (!closure.count(normalize_part_name(part.name))) continue;
+    auto root = parse_xml(*part.bytes);
+    if (!root) continue;
+    for (const std::string& formula : collect_formula_texts(*root)) {
+      for (const std::string& sheet : formula_sheet_names(formula)) {
+        if (!workbook_has_sheet(wb, sheet)) return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void collect_formulas(const XmlElement& element, std::vector<std::string>& out) {
+  if (element.name == "f") {
+    std::string_view text = trim_unicode_space(element.text);
+    if (!text.empty()) out.emplace_back(text);
+  }
+  for (const XmlElement& c : element.children) collect_formulas(c, out);
+}
+
+std::optional<std::string> lookup_written(std::string_view target, const KeptNameMap& names,
+                                          const KeptNameMap* fallback) {
+  const std::string key = normalize_part_name(target);
+  if (auto it = names.find(key); it != names.end()) return "/" + it->second;
+  if (fallback) {
+    if (auto it = fallback->find(key); it != fallback->end()) return "/" + it->second;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> map_target(const KeptRelationship& rel, const KeptNameMap& names,
+                                      const KeptNameMap* fallback) {
+  if (rel.external) return rel.target;
+  return lookup_written(rel.target, names, fallback);
+}
+
+std::string rels_xml_of(std::span<const KeptRelationship> rels, const KeptNameMap& names,
+                        const KeptNameMap* fallback) {
+  std::string out = fmt::format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships xmlns=\"{}\">",
+      kRelationshipsNamespace);
+  for (const KeptRelationship& r : rels) {
+    auto target = map_target(r, names, fallback);
+    if (!target) continue;
+    out += "<Relationship Id=\"";
+    append_xml_escaped_attr(out, r.id);
+    out += "\" Type=\"";
+    append_xml_escaped_attr(out, r.type);
+    out += "\" Target=\"";
+    append_xml_escaped_attr(out, *target);
+    out += r.external ? "\" TargetMode=\"External\"/>" : "\"/>";
+  }
+  out += "</Relationships>";
+  return out;
+}
+
+std::string rels_part_of(std::string_view part_name) {
+  auto [folder, file] = split_part_path(part_name);
+  return folder.empty() ? fmt::format("_rels/{}.rels", file) : fmt::format("{}/_rels/{}.rels", folder, file);
+}
+
+}  // namespace
+
+// ---- Shared by both levels ----
+
+std::string unique_kept_part_name(std::string_view source_name, KeptWriteState& state) {
+  const std::string lower = core::ascii_to_lower(source_name);
+  const bool prefixed = has_kept_prefix(lower);
+  if (prefixed && state.used_kept_names.insert(lower).second) return std::string(source_name);
+  auto [folder, file] = split_part_path(source_name);
+  std::string_view stem = file;
+  std::string_view extension;
+  if (size_t dot = file.rfind('.'); dot != std::string_view::npos) {
+    stem = file.substr(0, dot);
+    extension = file.substr(dot + 1);
+  }
+  const std::string base = prefixed ? fmt::format("{}_", stem) : std::string("kept");
+  for (;;) {
+    ++state.kept_name_counter;
+    std::string candidate = base + std::to_string(state.kept_name_counter);
+    if (!extension.empty()) candidate = fmt::format("{}.{}", candidate, extension);
+    if (!folder.empty()) candidate = fmt::format("{}/{}", folder, candidate);
+    if (state.used_kept_names.insert(core::ascii_to_lower(candidate)).second) return candidate;
+  }
+}
+
+KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer) {
+  KeptWriteState& state = writer.kept;
+  KeptNameMap names;
+  for (const KeptPart& part : parts) {
+    std::string key = normalize_part_name(part.name);
+    if (names.count(key)) continue;
+    std::string written = unique_kept_part_name(part.name, state);
+    state.written_names.try_emplace(key, written);
+    names.emplace(std::move(key), std::move(written));
+  }
+  NameSet written_now;
+  for (const KeptPart& part : parts) {
+    const std::string& written = names.at(normalize_part_name(part.name));
+    if (!written_now.insert(written).second) continue;
+    add_part(writer, written, part.content_type, *part.bytes);
+    if (!part.rels.empty())
+      add_part(writer, rels_part_of(written), std::nullopt, rels_xml_of(part.rels, names, &state.written_names));
+  }
+  return names;
+}
+
+std::optional<std::string> map_kept_target(const KeptRelationship& rel, const KeptNameMap& names,
+                                           const KeptNameMap* fallback) {
+  return map_target(rel, names, fallback);
+}
+
+std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names) {
+  return rels_xml_of(rels, names, nullptr);
+}
+
+RelIdMap emit_kept_relationships(std::span<const KeptRelationship> rels, const KeptNameMap& names,
+                                 RelationshipList& list, const KeptNameMap* fallback) {
+  RelIdMap ids;
+  for (const KeptRelationship& r : rels) {
+    auto target = map_target(r, names, fallback);
+    if (!target) continue;
+    ids.insert_or_assign(r.id, add_relationship_with_mode(list, r.type, *target, r.external));
+  }
+  return ids;
+}
+
+void add_kept_rels_part(const KeptNameMap& names, std::span<const KeptRelationship> rels,
+                        std::string_view part_name, PackageWriter& writer) {
+  if (rels.empty()) return;
+  add_part(writer, rels_part_of(part_name), std::nullopt, rels_xml_of(rels, names, &writer.kept.written_names));
+}
+
+// ---- The chart sheet test ----
+
+bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record, const KeptChartSheet& chart_sheet) {
+  return !chart_sheet_obstacle(wb, record, chart_sheet).has_value();
+}
+
+std::vector<std::string> collect_formula_texts(const XmlElement& root) {
+  std::vector<std::string> out;
+  collect_formulas(root, out);
+  return out;
+}
+
+std::vector<std::string> formula_sheet_names(std::string_view text) {
+  std::vector<std::string> names;
+  const size_t n = text.size();
+  size_t pos = 0;
+  while (pos < n) {
+    std::string name;
+    size_t after = pos;
+    if (text[pos] == '\'') {
+      size_t i = pos + 1;
+      bool closed = false;
+      while (i < n) {
+        size_t quote = text.find('\'', i);
+        if (quote == std::string_view::npos) break;
+        name.append(text.substr(i, quote - i));
+        if (quote + 1 < n && text[quote + 1] == '\'') {
+          name += '\'';
+          i = quote + 2;
+          continue;
+        }
+        i = quote + 1;
+        closed = true;
+        break;
+      }
+      if (!closed) return names;
+      after = i;
+    } else {
+      while (after < n && std::string_view(" !'(),").find(text[after]) == std::string_view::npos) ++after;
+      name.assign(text.substr(pos, after - pos));
+    }
+    if (after < n && text[after] == '!' && !name.empty() && name[0] != '[') {
+      names.push_back(std::move(name));
+      pos = after + 1;
+    } else {
+      pos = after > pos ? after : pos + 1;
+    }
+  }
+  return names;
+}
+
+// ---- The workbook level ----
+
+KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList& workbook_rels,
+                                    PackageWriter& writer) {
+  KeptWorkbookContent content;
+  if (!wb.passthrough) return content;
+  const Passthrough& record = *wb.passthrough;
+  KeptWriteState& state = writer.kept;
+
+  std::vector<const KeptChartSheet*> writable;
+  NameSet dropped_ids;
+  for (const KeptChartSheet& cs : record.chart_sheets) {
+    if (auto obstacle = chart_sheet_obstacle(wb, record, cs)) {
+      dropped_ids.insert(cs.rel_id);
+      state.notices.push_back(fmt::format("chart sheet \"{}\" was dropped on save: {}", cs.name, *obstacle));
+    } else {
+      writable.push_back(&cs);
+    }
+  }
+
+  NameSet dropped_names;
+  for (const std::string& id : dropped_ids) {
+    if (const KeptRelationship* rel = rel_by_id(record.rels, id)) dropped_names.merge(kept_part_closure(record, *rel));
+  }
+  if (!dropped_names.empty()) {
+    for (const KeptRelationship& r : record.rels) {
+      if (dropped_ids.count(r.id)) continue;
+      for (const std::string& name : kept_part_closure(record, r)) dropped_names.erase(name);
+    }
+  }
+
+  std::vector<KeptPart> parts;
+  for (const KeptPart& p : record.parts) {
+    if (!dropped_names.count(normalize_part_name(p.name))) parts.push_back(p);
+  }
+  const KeptNameMap names = emit_kept_part_list(parts, writer);
+
+  std::vector<KeptRelationship> rels;
+  for (const KeptRelationship& r : record.rels) {
+    if (!dropped_ids.count(r.id)) rels.push_back(r);
+  }
+  const RelIdMap ids = emit_kept_relationships(rels, names, workbook_rels);
+
+  for (const KeptRelationship& r : record.root_rels) {
+    if (auto target = map_kept_target(r, names)) {
+      state.pending_root_rels.push_back({r.type, std::move(*target), r.external});
+    } else {
+      state.notices.push_back(fmt::format("{} was dropped on save: its part was not written", rel_type_segment(r.type)));
+    }
+  }
+
+  for (const KeptXml& piece : record.xml) {
+    if (piece.name != "externalReferences") continue;
+    if (auto text = rewrite_rel_ids(piece.text, ids)) {
+      content.external_references += *text;
+    } else {
+      state.notices.push_back("links to external workbooks were dropped on save: a link part was not written");
+    }
+  }
+
+  for (const KeptChartSheet* cs : writable) {
+    auto it = ids.find(cs->rel_id);
+    if (it == ids.end()) {
+      state.notices.push_back(fmt::format("chart sheet \"{}\" was dropped on save: its part was not written", cs->name));
+      continue;
+    }
+    KeptChartSheet written = *cs;
+    written.rel_id = it->second;
+    content.chart_sheets.push_back(std::move(written));
+  }
+  return content;
+}
+
+std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) {
+  std::string out;
+  if (!wb.passthrough) return out;
+  for (const KeptXml& piece : wb.passthrough->xml) {
+    if (piece.name == name) out += piece.text;
+  }
+  return out;
+}
+
+void emit_kept_root_rels(RelationshipList& root_rels, PackageWriter& writer) {
+  for (const PendingRootRel& r : writer.kept.pending_root_rels)
+    add_relationship_with_mode(root_rels, r.type, r.target, r.external);
+  writer.kept.pending_root_rels.clear();
+}
+
+std::string write_kept_chart_sheet_entries(std::span<const KeptChartSheet> chart_sheets, size_t index,
+                                           ChartSheetEntries mode, uint32_t& sheet_id) {
+  std::string out;
+  for (const KeptChartSheet& cs : chart_sheets) {
+    const bool chosen = mode == ChartSheetEntries::At ? cs.position == index : cs.position >= index;
+    if (!chosen) continue;
+    out += "<sheet name=\"";
+    append_xml_escaped_attr(out, first_chars(cs.name, 31));
+    out += fmt::format("\" sheetId=\"{}\"", sheet_id++);
+    if (cs.state == 1) out += " state=\"hidden\"";
+    if (cs.state == 2) out += " state=\"veryHidden\"";
+    out += " r:id=\"";
+    append_xml_escaped_attr(out, cs.rel_id);
+    out += "\"/>";
+  }
+  return out;
+}
+
+size_t written_sheet_index(std::span<const KeptChartSheet> chart_sheets, size_t index) {
+  size_t before = 0;
+  for (const KeptChartSheet& cs : chart_sheets) before += cs.position <= index ? 1 : 0;
+  return index + before;
+}
+
+}  // namespace xlsx

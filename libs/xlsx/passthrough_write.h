@@ -1,0 +1,101 @@
+#pragma once
+
+// Writing kept content into the package of an XLSX save: kept parts under
+// names that cannot clash with the writer's own, their relationships with new
+// ids, the kept pieces of the workbook and worksheet parts with those ids,
+// kept chart sheets, and a kept VML drawing merged with the note shapes the
+// writer generates. Writing never fails a save; what cannot be written back
+// is left out with a notice in `PackageWriter::kept.notices`.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "xlsx/package_writer.h"
+#include "xlsx/passthrough.h"
+#include "xlsx/rel_id_rewrite.h"
+
+namespace model {
+struct Workbook;
+struct Sheet;
+}  // namespace model
+
+namespace xlsx {
+
+// Normalised source name of a kept part -> the name it is written under.
+using KeptNameMap = std::unordered_map<std::string, std::string>;
+
+struct KeptWorkbookContent {
+  // The kept "externalReferences" element with new ids; empty when none.
+  std::string external_references;
+  // Chart sheets to write, `rel_id` being the new workbook relationship id.
+  std::vector<KeptChartSheet> chart_sheets;
+};
+
+// Writes the workbook's kept parts and adds its kept relationships to the
+// workbook relationships (call before the writer adds its own, so they take
+// the first ids). Without kept content it changes nothing.
+KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList& workbook_rels,
+                                    PackageWriter& writer);
+// The kept "fileVersion" or "ext" text of the workbook part, or empty text.
+std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name);
+// Adds the queued package-root relationships; after the writer's own.
+void emit_kept_root_rels(RelationshipList& root_rels, PackageWriter& writer);
+
+enum class ChartSheetEntries : uint8_t { At, From };
+// The `sheet` elements of the chart sheets at (or from) worksheet index i;
+// each takes the next sheet id.
+std::string write_kept_chart_sheet_entries(std::span<const KeptChartSheet> chart_sheets, size_t index,
+                                           ChartSheetEntries mode, uint32_t& sheet_id);
+// The position of worksheet i among the written sheets.
+size_t written_sheet_index(std::span<const KeptChartSheet> chart_sheets, size_t index);
+
+// ---- Shared by both levels ----
+std::string unique_kept_part_name(std::string_view source_name, KeptWriteState& state);
+KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer);
+// `fallback`: the names other levels of the save wrote (KeptWriteState::written_names).
+std::optional<std::string> map_kept_target(const KeptRelationship& rel, const KeptNameMap& names,
+                                           const KeptNameMap* fallback = nullptr);
+std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names);
+RelIdMap emit_kept_relationships(std::span<const KeptRelationship> rels, const KeptNameMap& names,
+                                 RelationshipList& list, const KeptNameMap* fallback = nullptr);
+void add_kept_rels_part(const KeptNameMap& names, std::span<const KeptRelationship> rels,
+                        std::string_view part_name, PackageWriter& writer);
+
+// ---- The chart sheet test ----
+bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record, const KeptChartSheet& chart_sheet);
+std::vector<std::string> collect_formula_texts(const struct XmlElement& root);
+std::vector<std::string> formula_sheet_names(std::string_view formula);
+
+// ---- Worksheet level ----
+
+struct SheetKeptContext {
+  KeptNameMap names;
+  RelIdMap ids;
+  PassthroughRecord record;  // null: the sheet kept nothing
+  std::string sheet_name;
+  std::vector<std::string>* notices = nullptr;  // the save's, while the sheet is written
+};
+
+// Writes the sheet's kept parts and adds its kept relationships to the
+// worksheet relationships, right after the hyperlink relationships.
+SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, RelationshipList& sheet_rels,
+                                         PackageWriter& writer);
+// The new id for `pageSetup`'s r:id, or none.
+std::optional<std::string> kept_page_setup_rel_id(const SheetKeptContext& context);
+// For a sheet without notes: writes the kept VML drawing on its own and gives
+// the id for `legacyDrawing`, or none when the sheet kept no drawing.
+std::optional<std::string> emit_kept_legacy_drawing(const SheetKeptContext& context, RelationshipList& sheet_rels,
+                                                    PackageWriter& writer);
+// For a sheet with notes: the generated notes drawing merged into the kept
+// drawing, to be written under `part_name`.
+std::string write_notes_vml(const SheetKeptContext& context, std::string_view generated, std::string_view part_name,
+                            PackageWriter& writer);
+// The kept picture, oleObjects and controls elements, written after `legacyDrawing`.
+std::string kept_sheet_fragments_xml(const SheetKeptContext& context);
+
+}  // namespace xlsx
