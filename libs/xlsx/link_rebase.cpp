@@ -16,8 +16,8 @@ namespace {
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
 struct Prefix {
-  size_t length = 0;       // bytes of the prefix as written
-  bool has_root = false;   // a separator follows (or the prefix implies one)
+  size_t length = 0;      // bytes of the prefix as written
+  bool has_root = false;  // a separator follows (or the prefix implies one)
   bool absolute = false;
 };
 
@@ -35,7 +35,7 @@ Prefix read_prefix(std::string_view path) {
       // Verbatim (\\?\) or device (\\.\) prefix.
       size_t end = component_end(path, 4);
       if (path[2] == '?' && core::ascii_iequals(path.substr(4, end - 4), "UNC") && end < n) {
-        end = component_end(path, end + 1);  // server
+        end = component_end(path, end + 1);               // server
         if (end < n) end = component_end(path, end + 1);  // share
       }
       p.length = end;
@@ -91,7 +91,8 @@ bool begins_with_scheme(std::string_view target) {
   if (colon == std::string_view::npos || colon == 0 || !core::is_ascii_alpha(target[0])) return false;
   for (size_t i = 0; i < colon; ++i) {
     char c = target[i];
-    if (!core::is_ascii_alpha(c) && !core::is_ascii_digit(c) && c != '+' && c != '-' && c != '.') return false;
+    if (!core::is_ascii_alpha(c) && !core::is_ascii_digit(c) && c != '+' && c != '-' && c != '.')
+      return false;
   }
   return true;
 }
@@ -101,10 +102,12 @@ struct LinkEntry {
   std::string encoded;
 };
 
-std::optional<std::string> rebased_target(std::string_view target, const LinkPath& source, const LinkPath& dest) {
+std::optional<std::string> rebased_target(std::string_view target, const LinkPath& source,
+                                          const LinkPath& dest) {
   if (target.empty() || begins_with_scheme(target) || is_separator(target[0])) return std::nullopt;
   std::vector<LinkEntry> entries;
-  for (const std::string& folder : source.folders) entries.push_back({folder, percent_encode_segment(folder)});
+  for (const std::string& folder : source.folders)
+    entries.push_back({folder, percent_encode_segment(folder)});
   size_t pos = 0;
   while (pos <= target.size()) {
     size_t end = component_end(target, pos);
@@ -177,7 +180,8 @@ std::string percent_encode_segment(std::string_view segment) {
   out.reserve(segment.size());
   for (char ch : segment) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80 || core::is_ascii_alpha(ch) || core::is_ascii_digit(ch) || kKept.find(ch) != std::string_view::npos) {
+    if (c >= 0x80 || core::is_ascii_alpha(ch) || core::is_ascii_digit(ch) ||
+        kKept.find(ch) != std::string_view::npos) {
       out += ch;
     } else {
       out += '%';

@@ -58,8 +58,8 @@ struct Passthrough {
   std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
   std::vector<KeptPart> parts;              // in capture order
   std::vector<KeptXml> xml;
-  std::vector<KeptChartSheet> chart_sheets;     // workbook level only
-  std::optional<KeptPart> legacy_drawing;       // worksheet level: VML without note shapes
+  std::vector<KeptChartSheet> chart_sheets;  // workbook level only
+  std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;
@@ -70,6 +70,7 @@ using PassthroughRecord = std::shared_ptr<const Passthrough>;
 std::string_view rel_type_segment(std::string_view type);
 bool rel_type_is(const KeptRelationship& rel, std::string_view segment);
 
-inline constexpr std::string_view kVmlDrawingContentType = "application/vnd.openxmlformats-officedocument.vmlDrawing";
+inline constexpr std::string_view kVmlDrawingContentType =
+    "application/vnd.openxmlformats-officedocument.vmlDrawing";
 
 }  // namespace xlsx

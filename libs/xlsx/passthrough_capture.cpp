@@ -18,14 +18,46 @@ namespace xlsx {
 namespace {
 
 // Relationship type segments whose targets the model reads itself, lower case.
-constexpr std::array<std::string_view, 40> kModelledRelTypes = {
-    "officedocument", "core-properties", "extended-properties", "worksheet", "chartsheet",
-    "dialogsheet", "xlmacrosheet", "drawing", "chart", "chartex", "chartstyle", "chartcolorstyle",
-    "chartusershapes", "table", "pivottable", "pivotcachedefinition", "pivotcacherecords", "comments",
-    "vmldrawing", "threadedcomment", "person", "sharedstrings", "styles", "theme", "sheetmetadata",
-    "calcchain", "vbaproject", "rdrichvalue", "rdrichvaluestructure", "rdrichvaluetypes",
-    "rdrichvaluewebimage", "rdarray", "rdsupportingpropertybag", "rdsupportingpropertybagstructure",
-    "richvaluerel", "slicer", "slicercache", "timeline", "timelinecache", "powerpivotdata"};
+constexpr std::array<std::string_view, 40> kModelledRelTypes = {"officedocument",
+                                                                "core-properties",
+                                                                "extended-properties",
+                                                                "worksheet",
+                                                                "chartsheet",
+                                                                "dialogsheet",
+                                                                "xlmacrosheet",
+                                                                "drawing",
+                                                                "chart",
+                                                                "chartex",
+                                                                "chartstyle",
+                                                                "chartcolorstyle",
+                                                                "chartusershapes",
+                                                                "table",
+                                                                "pivottable",
+                                                                "pivotcachedefinition",
+                                                                "pivotcacherecords",
+                                                                "comments",
+                                                                "vmldrawing",
+                                                                "threadedcomment",
+                                                                "person",
+                                                                "sharedstrings",
+                                                                "styles",
+                                                                "theme",
+                                                                "sheetmetadata",
+                                                                "calcchain",
+                                                                "vbaproject",
+                                                                "rdrichvalue",
+                                                                "rdrichvaluestructure",
+                                                                "rdrichvaluetypes",
+                                                                "rdrichvaluewebimage",
+                                                                "rdarray",
+                                                                "rdsupportingpropertybag",
+                                                                "rdsupportingpropertybagstructure",
+                                                                "richvaluerel",
+                                                                "slicer",
+                                                                "slicercache",
+                                                                "timeline",
+                                                                "timelinecache",
+                                                                "powerpivotdata"};
 
 // What a kept chart sheet may lead to although the model reads such parts.
 constexpr std::array<std::string_view, 7> kChartSheetAllowedTypes = {
@@ -58,7 +90,8 @@ bool is_keepable_part_name(std::string_view normalised) {
   return normalised.size() < 5 || normalised.substr(normalised.size() - 5) != ".rels";
 }
 
-std::optional<std::string_view> content_type_of(const SourceContentTypes& types, const std::string& normalised) {
+std::optional<std::string_view> content_type_of(const SourceContentTypes& types,
+                                                const std::string& normalised) {
   if (auto it = types.overrides.find(normalised); it != types.overrides.end()) return it->second;
   std::string_view file = normalised;
   if (size_t slash = file.rfind('/'); slash != std::string_view::npos) file = file.substr(slash + 1);
@@ -143,7 +176,8 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
     notices.push(fmt::format("links to external workbooks were dropped: {}", kept.error()));
     return;
   }
-  std::string text = fmt::format("<externalReferences xmlns:r=\"{}\">", "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  std::string text = fmt::format("<externalReferences xmlns:r=\"{}\">",
+                                 "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
   for (const std::string& id : ids) {
     text += "<externalReference r:id=\"";
     append_xml_escaped_attr(text, id);
@@ -209,7 +243,8 @@ SourceContentTypes read_content_types(Package& package) {
   SourceContentTypes types;
   if (auto root_rels = read_kept_part_rels(package, "")) {
     for (const KeptRelationship& r : *root_rels) {
-      if (r.type.size() >= kStrictUriPrefix.size() && r.type.compare(0, kStrictUriPrefix.size(), kStrictUriPrefix) == 0) {
+      if (r.type.size() >= kStrictUriPrefix.size() &&
+          r.type.compare(0, kStrictUriPrefix.size(), kStrictUriPrefix) == 0) {
         types.strict = true;
         types.enabled = false;
       }
@@ -229,7 +264,8 @@ SourceContentTypes read_content_types(Package& package) {
     if (e.name == "Default") {
       auto extension = attr(e, "Extension");
       auto type = attr(e, "ContentType");
-      if (extension && type) types.defaults.insert_or_assign(core::ascii_to_lower(*extension), std::string(*type));
+      if (extension && type)
+        types.defaults.insert_or_assign(core::ascii_to_lower(*extension), std::string(*type));
     } else if (e.name == "Override") {
       auto name = attr(e, "PartName");
       auto type = attr(e, "ContentType");
@@ -239,7 +275,8 @@ SourceContentTypes read_content_types(Package& package) {
   return types;
 }
 
-core::Result<std::vector<KeptRelationship>> read_kept_part_rels(Package& package, std::string_view part_name) {
+core::Result<std::vector<KeptRelationship>> read_kept_part_rels(Package& package,
+                                                                std::string_view part_name) {
   auto [folder, file] = split_part_path(part_name);
   const std::string rels_name = rels_part_name(part_name);
   auto bytes = read_part_bytes(package, rels_name, kKeptSmallPartCap);
@@ -251,7 +288,8 @@ core::Result<std::vector<KeptRelationship>> read_kept_part_rels(Package& package
   size_t taken = 0;
   for (const XmlElement& e : root->children) {
     if (e.name != "Relationship") continue;
-    if (taken == kMaxKeptRelationships) return core::fail(fmt::format("{}: too many relationships", rels_name));
+    if (taken == kMaxKeptRelationships)
+      return core::fail(fmt::format("{}: too many relationships", rels_name));
     ++taken;
     auto id = attr(e, "Id");
     auto target = attr(e, "Target");
@@ -303,7 +341,8 @@ core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, P
       if (kept_names.count(normalised) || !visited.insert(normalised).second) continue;
       if (depth > kMaxKeptDepth) return core::fail("its relationships are nested too deeply");
       if (count >= types.parts_left) return core::fail("it has too many parts");
-      if (!is_keepable_part_name(normalised)) return core::fail(fmt::format("{} is not a valid part name", name));
+      if (!is_keepable_part_name(normalised))
+        return core::fail(fmt::format("{} is not a valid part name", name));
       auto content_type = content_type_of(types, normalised);
       if (!content_type) return core::fail(fmt::format("{} has no content type", name));
       auto bytes = read_part_bytes(package, name, kKeptPartCap);
@@ -342,10 +381,12 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   if (!types.enabled) {
     const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
-      notices.push(fmt::format("chart sheet \"{}\" was skipped and is not kept on save", entry_name(*e.entry)));
+      notices.push(
+          fmt::format("chart sheet \"{}\" was skipped and is not kept on save", entry_name(*e.entry)));
     if (types.strict) {
       notices.push(
-          "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept on "
+          "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept "
+          "on "
           "save");
     }
     return nullptr;
@@ -354,7 +395,8 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 
   for (const KeptRelationship& r : rels_or_none(package, "")) {
     const std::string_view segment = rel_type_segment(r.type);
-    if (!core::ascii_iequals(segment, "extensibility") && !core::ascii_iequals(segment, "custom-properties") &&
+    if (!core::ascii_iequals(segment, "extensibility") &&
+        !core::ascii_iequals(segment, "custom-properties") &&
         !core::ascii_iequals(segment, "webextensiontaskpanes"))
       continue;
     Passthrough scratch;
@@ -378,8 +420,8 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 
   for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels)) {
     const std::string name = entry_name(*e.entry);
-    if (auto kept = keep_part_tree(types, package, record, std::span(e.rel, 1), kept_names,
-                                   kChartSheetAllowedTypes);
+    if (auto kept =
+            keep_part_tree(types, package, record, std::span(e.rel, 1), kept_names, kChartSheetAllowedTypes);
         !kept) {
       notices.push(fmt::format("chart sheet \"{}\" was dropped: {}", name, kept.error()));
       continue;

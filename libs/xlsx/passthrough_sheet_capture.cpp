@@ -99,11 +99,13 @@ bool scan_worksheet(std::string_view text, SheetScan& scan) {
     } else if (name == "pageSetup") {
       scan.page_setup_id = element_rel_id_attr(token.content);
     }
-    const bool fragment = name == "picture" || (!empty && (name == "controls" || name == "oleObjects" ||
-                                                           name == "AlternateContent"));
+    const bool fragment =
+        name == "picture" ||
+        (!empty && (name == "controls" || name == "oleObjects" || name == "AlternateContent"));
     if (empty) {
-      if (fragment) keep_sheet_fragment(scan.fragments, text.substr(token.offset, tokens.position() - token.offset),
-                                        name, scan.namespaces);
+      if (fragment)
+        keep_sheet_fragment(scan.fragments, text.substr(token.offset, tokens.position() - token.offset), name,
+                            scan.namespaces);
       continue;
     }
     if (!fragment) {
@@ -121,7 +123,8 @@ bool scan_worksheet(std::string_view text, SheetScan& scan) {
       if (t.kind == XmlTokenKind::EndTag) --inner;
     }
     const size_t length = tokens.position() - begin;
-    if (length <= kMaxFragmentBytes) keep_sheet_fragment(scan.fragments, text.substr(begin, length), name, scan.namespaces);
+    if (length <= kMaxFragmentBytes)
+      keep_sheet_fragment(scan.fragments, text.substr(begin, length), name, scan.namespaces);
   }
 }
 
@@ -162,14 +165,15 @@ core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& pa
     vml_part_names.push_back(p.name);
     record.parts.push_back(std::move(p));
   }
-  record.legacy_drawing = KeptPart{rel->target, std::string(kVmlDrawingContentType), std::move(vml_rels).value(),
-                                   std::make_shared<const std::string>(std::move(stripped))};
+  record.legacy_drawing =
+      KeptPart{rel->target, std::string(kVmlDrawingContentType), std::move(vml_rels).value(),
+               std::make_shared<const std::string>(std::move(stripped))};
   return {};
 }
 
 core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& package, Passthrough& record,
-                                       const SheetFragment& fragment, const std::vector<KeptRelationship>& rels,
-                                       KeptNames& kept_names) {
+                                       const SheetFragment& fragment,
+                                       const std::vector<KeptRelationship>& rels, KeptNames& kept_names) {
   auto ids = collect_rel_ids(fragment.text);
   if (!ids) return core::fail("its XML is damaged");
   std::vector<KeptRelationship> starts;
@@ -185,8 +189,8 @@ core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& packa
 void capture_sheet_parts(SourceContentTypes& types, Package& package, std::string_view sheet_part,
                          std::string_view sheet_name, KeptNames& kept_names, NoticeList& notices,
                          const std::vector<KeptRelationship>& rels, Passthrough& record) {
-  const std::string unreadable =
-      fmt::format("sheet \"{}\": controls and embedded objects could not be read and were dropped", sheet_name);
+  const std::string unreadable = fmt::format(
+      "sheet \"{}\": controls and embedded objects could not be read and were dropped", sheet_name);
   auto bytes = read_part_bytes(package, sheet_part, kMaxPartBytes);
   if (!bytes || !bytes->has_value()) {
     notices.push(unreadable);
@@ -205,7 +209,8 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
       if (auto kept = keep_part_tree(types, package, record, std::span(rel, 1), kept_names, {}); kept) {
         record.xml.push_back({"pageSetup", *scan.page_setup_id});
       } else {
-        notices.push(fmt::format("sheet \"{}\": printer settings were dropped: {}", sheet_name, kept.error()));
+        notices.push(
+            fmt::format("sheet \"{}\": printer settings were dropped: {}", sheet_name, kept.error()));
       }
     }
   }
@@ -214,7 +219,8 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   bool needs_vml = false;
   for (const SheetFragment& f : scan.fragments) needs_vml = needs_vml || f.kind != "picture";
   if (needs_vml) {
-    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names); !kept) {
+    if (auto kept = capture_legacy_drawing(types, package, record, scan, rels, kept_names, vml_part_names);
+        !kept) {
       notices.push(fmt::format("sheet \"{}\": controls and embedded objects were dropped: {}", sheet_name,
                                kept.error()));
       drop_unless_pictures(scan.fragments);
@@ -230,10 +236,12 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   }
 
   bool objects = false;
-  for (const KeptXml& piece : record.xml) objects = objects || piece.name == "controls" || piece.name == "oleObjects";
+  for (const KeptXml& piece : record.xml)
+    objects = objects || piece.name == "controls" || piece.name == "oleObjects";
   if (objects) {
-    notices.push(fmt::format("sheet \"{}\": embedded objects and form controls are not shown; they are kept for saving",
-                             sheet_name));
+    notices.push(fmt::format(
+        "sheet \"{}\": embedded objects and form controls are not shown; they are kept for saving",
+        sheet_name));
   } else if (record.legacy_drawing) {
     // Nothing refers to the drawing any more: its parts would be written with no way to reach them.
     record.legacy_drawing.reset();
@@ -248,8 +256,8 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
 
 }  // namespace
 
-void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text,
-                         std::string_view local, const NamespaceDecls& root_namespaces) {
+void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text, std::string_view local,
+                         const NamespaceDecls& root_namespaces) {
   size_t name_end = 1;
   while (name_end < text.size()) {
     char c = text[name_end];
@@ -331,8 +339,9 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
   if (!types.enabled) return nullptr;
   auto rels = read_kept_part_rels(package, sheet_part);
   if (!rels) {
-    notices.push(fmt::format("sheet \"{}\": relationships could not be read ({}); unmodelled content was dropped",
-                             sheet_name, rels.error()));
+    notices.push(
+        fmt::format("sheet \"{}\": relationships could not be read ({}); unmodelled content was dropped",
+                    sheet_name, rels.error()));
     return nullptr;
   }
   Passthrough record;
@@ -341,12 +350,15 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
     const std::string_view segment = rel_type_segment(r.type);
     for (std::string_view s : {"oleObject", "ctrlProp", "control", "image", "package", "printerSettings"})
       has_objects = has_objects || core::ascii_iequals(segment, s);
-    if (!core::ascii_iequals(segment, "queryTable") && !core::ascii_iequals(segment, "tableSingleCells")) continue;
+    if (!core::ascii_iequals(segment, "queryTable") && !core::ascii_iequals(segment, "tableSingleCells"))
+      continue;
     if (auto kept = keep_part_tree(types, package, record, std::span(&r, 1), kept_names, {}); !kept)
       notices.push(fmt::format("sheet \"{}\": {} was dropped: {}", sheet_name, segment, kept.error()));
   }
-  if (has_objects) capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record);
-  if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing) return nullptr;
+  if (has_objects)
+    capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record);
+  if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing)
+    return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));
 }
 

@@ -21,8 +21,8 @@ namespace {
 // Kept parts under these prefixes keep their source names; the writer never
 // produces names there itself.
 constexpr std::string_view kKeptNamePrefixes[] = {
-    "customxml/",         "docprops/custom.xml", "customui/",        "xl/externallinks/",
-    "xl/connections.xml", "xl/xmlmaps.xml",      "xl/querytables/",  "xl/ctrlprops/",
+    "customxml/",         "docprops/custom.xml", "customui/",         "xl/externallinks/",
+    "xl/connections.xml", "xl/xmlmaps.xml",      "xl/querytables/",   "xl/ctrlprops/",
     "xl/embeddings/",     "xl/activex/",         "xl/webextensions/", "xl/printersettings/"};
 
 using NameSet = std::unordered_set<std::string>;
@@ -63,14 +63,16 @@ const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std
   return nullptr;
 }
 
-const KeptPart* part_by_name(const Passthrough& record, std::string_view normalised) {
-  for (const KeptPart& p : record.parts) {
-    if (normalize_part_name(p.name) == normalised) return &p;
-  }
-  return nullptr;
+// Normalised name -> kept part of one record.
+using PartIndex = std::unordered_map<std::string, const KeptPart*>;
+
+PartIndex index_parts(const Passthrough& record) {
+  PartIndex index;
+  for (const KeptPart& p : record.parts) index.try_emplace(normalize_part_name(p.name), &p);
+  return index;
 }
 
-NameSet kept_part_closure(const Passthrough& record, const KeptRelationship& rel) {
+NameSet kept_part_closure(const PartIndex& parts, const KeptRelationship& rel) {
   NameSet seen;
   std::deque<std::string> queue;
   queue.push_back(normalize_part_name(rel.target));
@@ -78,8 +80,8 @@ NameSet kept_part_closure(const Passthrough& record, const KeptRelationship& rel
     std::string name = std::move(queue.front());
     queue.pop_front();
     if (!seen.insert(name).second) continue;
-    if (const KeptPart* part = part_by_name(record, name)) {
-      for (const KeptRelationship& r : part->rels) {
+    if (auto it = parts.find(name); it != parts.end()) {
+      for (const KeptRelationship& r : it->second->rels) {
         if (!r.external) queue.push_back(normalize_part_name(r.target));
       }
     }
@@ -89,11 +91,11 @@ NameSet kept_part_closure(const Passthrough& record, const KeptRelationship& rel
 
 // Why a kept chart sheet cannot be written, or none when it can.
 std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const Passthrough& record,
-                                                const KeptChartSheet& chart_sheet) {
+                                                const PartIndex& parts, const KeptChartSheet& chart_sheet) {
   if (workbook_has_sheet(wb, chart_sheet.name)) return std::string("a sheet of that name exists");
   const KeptRelationship* rel = rel_by_id(record.rels, chart_sheet.rel_id);
   if (!rel) return std::string("its part is missing");
-  const NameSet closure = kept_part_closure(record, *rel);
+  const NameSet closure = kept_part_closure(parts, *rel);
   for (const KeptPart& part : record.parts) {
     if (part.content_type.find("chart") == std::string::npos) continue;
     if (!closure.count(normalize_part_name(part.name))) continue;
@@ -101,7 +103,8 @@ std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const
     if (!root) continue;
     for (const std::string& formula : collect_formula_texts(*root)) {
       for (const std::string& sheet : formula_sheet_names(formula)) {
-        if (!workbook_has_sheet(wb, sheet)) return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
+        if (!workbook_has_sheet(wb, sheet))
+          return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
       }
     }
   }
@@ -198,7 +201,8 @@ KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& 
     if (!written_now.insert(written).second) continue;
     add_part(writer, written, part.content_type, *part.bytes);
     if (!part.rels.empty())
-      add_part(writer, rels_part_of(written), std::nullopt, rels_xml_of(part.rels, names, &state.written_names));
+      add_part(writer, rels_part_of(written), std::nullopt,
+               rels_xml_of(part.rels, names, &state.written_names));
   }
   return names;
 }
@@ -226,13 +230,15 @@ RelIdMap emit_kept_relationships(std::span<const KeptRelationship> rels, const K
 void add_kept_rels_part(const KeptNameMap& names, std::span<const KeptRelationship> rels,
                         std::string_view part_name, PackageWriter& writer) {
   if (rels.empty()) return;
-  add_part(writer, rels_part_of(part_name), std::nullopt, rels_xml_of(rels, names, &writer.kept.written_names));
+  add_part(writer, rels_part_of(part_name), std::nullopt,
+           rels_xml_of(rels, names, &writer.kept.written_names));
 }
 
 // ---- The chart sheet test ----
 
-bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record, const KeptChartSheet& chart_sheet) {
-  return !chart_sheet_obstacle(wb, record, chart_sheet).has_value();
+bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record,
+                          const KeptChartSheet& chart_sheet) {
+  return !chart_sheet_obstacle(wb, record, index_parts(record), chart_sheet).has_value();
 }
 
 std::vector<std::string> collect_formula_texts(const XmlElement& root) {
@@ -288,11 +294,12 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   if (!wb.passthrough) return content;
   const Passthrough& record = *wb.passthrough;
   KeptWriteState& state = writer.kept;
+  const PartIndex index = index_parts(record);
 
   std::vector<const KeptChartSheet*> writable;
   NameSet dropped_ids;
   for (const KeptChartSheet& cs : record.chart_sheets) {
-    if (auto obstacle = chart_sheet_obstacle(wb, record, cs)) {
+    if (auto obstacle = chart_sheet_obstacle(wb, record, index, cs)) {
       dropped_ids.insert(cs.rel_id);
       state.notices.push_back(fmt::format("chart sheet \"{}\" was dropped on save: {}", cs.name, *obstacle));
     } else {
@@ -302,12 +309,13 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
 
   NameSet dropped_names;
   for (const std::string& id : dropped_ids) {
-    if (const KeptRelationship* rel = rel_by_id(record.rels, id)) dropped_names.merge(kept_part_closure(record, *rel));
+    if (const KeptRelationship* rel = rel_by_id(record.rels, id))
+      dropped_names.merge(kept_part_closure(index, *rel));
   }
   if (!dropped_names.empty()) {
     for (const KeptRelationship& r : record.rels) {
       if (dropped_ids.count(r.id)) continue;
-      for (const std::string& name : kept_part_closure(record, r)) dropped_names.erase(name);
+      for (const std::string& name : kept_part_closure(index, r)) dropped_names.erase(name);
     }
   }
 
@@ -327,7 +335,8 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
     if (auto target = map_kept_target(r, names)) {
       state.pending_root_rels.push_back({r.type, std::move(*target), r.external});
     } else {
-      state.notices.push_back(fmt::format("{} was dropped on save: its part was not written", rel_type_segment(r.type)));
+      state.notices.push_back(
+          fmt::format("{} was dropped on save: its part was not written", rel_type_segment(r.type)));
     }
   }
 
@@ -336,14 +345,16 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
     if (auto text = rewrite_rel_ids(piece.text, ids)) {
       content.external_references += *text;
     } else {
-      state.notices.push_back("links to external workbooks were dropped on save: a link part was not written");
+      state.notices.push_back(
+          "links to external workbooks were dropped on save: a link part was not written");
     }
   }
 
   for (const KeptChartSheet* cs : writable) {
     auto it = ids.find(cs->rel_id);
     if (it == ids.end()) {
-      state.notices.push_back(fmt::format("chart sheet \"{}\" was dropped on save: its part was not written", cs->name));
+      state.notices.push_back(
+          fmt::format("chart sheet \"{}\" was dropped on save: its part was not written", cs->name));
       continue;
     }
     KeptChartSheet written = *cs;

@@ -67,7 +67,8 @@ void add_kept_rels_part(const KeptNameMap& names, std::span<const KeptRelationsh
                         std::string_view part_name, PackageWriter& writer);
 
 // ---- The chart sheet test ----
-bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record, const KeptChartSheet& chart_sheet);
+bool chart_sheet_writable(const model::Workbook& wb, const Passthrough& record,
+                          const KeptChartSheet& chart_sheet);
 std::vector<std::string> collect_formula_texts(const struct XmlElement& root);
 std::vector<std::string> formula_sheet_names(std::string_view formula);
 
@@ -89,12 +90,12 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
 std::optional<std::string> kept_page_setup_rel_id(const SheetKeptContext& context);
 // For a sheet without notes: writes the kept VML drawing on its own and gives
 // the id for `legacyDrawing`, or none when the sheet kept no drawing.
-std::optional<std::string> emit_kept_legacy_drawing(const SheetKeptContext& context, RelationshipList& sheet_rels,
-                                                    PackageWriter& writer);
+std::optional<std::string> emit_kept_legacy_drawing(const SheetKeptContext& context,
+                                                    RelationshipList& sheet_rels, PackageWriter& writer);
 // For a sheet with notes: the generated notes drawing merged into the kept
 // drawing, to be written under `part_name`.
-std::string write_notes_vml(const SheetKeptContext& context, std::string_view generated, std::string_view part_name,
-                            PackageWriter& writer);
+std::string write_notes_vml(const SheetKeptContext& context, std::string_view generated,
+                            std::string_view part_name, PackageWriter& writer);
 // The kept picture, oleObjects and controls elements, written after `legacyDrawing`.
 std::string kept_sheet_fragments_xml(const SheetKeptContext& context);
 

@@ -17,7 +17,8 @@ namespace xlsx {
 
 inline constexpr std::string_view kTransitionalRelNamespace =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-inline constexpr std::string_view kStrictRelNamespace = "http://purl.oclc.org/ooxml/officeDocument/relationships";
+inline constexpr std::string_view kStrictRelNamespace =
+    "http://purl.oclc.org/ooxml/officeDocument/relationships";
 
 // Old id -> new id, or none to fail the fragment.
 using RelIdMapper = formula::FunctionRef<std::optional<std::string>(std::string_view)>;

@@ -9,13 +9,15 @@
 
 namespace {
 
-const std::string kLinkPath = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
+const std::string kLinkPath =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
 
 model::Workbook linked_workbook(const std::string& opened_from, std::vector<std::string> targets) {
   model::Workbook wb = model::new_workbook_model();
   wb.source_path = model::SourceLocation{opened_from, false};
   auto record = std::make_shared<xlsx::Passthrough>();
-  xlsx::KeptPart link{"xl/externalLinks/externalLink1.xml", "t", {}, std::make_shared<const std::string>("<x/>")};
+  xlsx::KeptPart link{
+      "xl/externalLinks/externalLink1.xml", "t", {}, std::make_shared<const std::string>("<x/>")};
   for (size_t i = 0; i < targets.size(); ++i)
     link.rels.push_back({"rId" + std::to_string(i + 1), kLinkPath, targets[i], true});
   // Neither an internal relationship nor another type is ever rewritten.
@@ -56,7 +58,8 @@ TEST(LinkRebase, RelativeTargetsStillNameTheSameFile) {
       // A POSIX folder has a root of its own.
       {"/home/ann/work/book.xlsx", "data/prices.xlsx", "/home/ann/out", "../work/data/prices.xlsx"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rebased(c.opened, c.target, c.folder), c.expected) << c.target << " " << c.folder;
+  for (const Case& c : cases)
+    EXPECT_EQ(rebased(c.opened, c.target, c.folder), c.expected) << c.target << " " << c.folder;
 }
 
 TEST(LinkRebase, AbsoluteAndSchemeTargetsAreNeverChanged) {
@@ -80,7 +83,8 @@ TEST(LinkRebase, WorkbooksWithoutASourceOrKeptContentAreNotRebased) {
   model::Workbook unsourced = linked_workbook("", {"a.xlsx"});
   unsourced.source_path.reset();
   EXPECT_FALSE(xlsx::rebase_external_links(unsourced, "C:\\Out"));
-  EXPECT_FALSE(xlsx::rebase_external_links(linked_workbook("C:\\Work\\b.xlsx", {"a.xlsx"}), "relative\\folder"));
+  EXPECT_FALSE(
+      xlsx::rebase_external_links(linked_workbook("C:\\Work\\b.xlsx", {"a.xlsx"}), "relative\\folder"));
 }
 
 TEST(LinkRebase, PathsNormaliseAndSegmentsEncode) {

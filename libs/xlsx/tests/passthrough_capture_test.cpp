@@ -37,12 +37,13 @@ xlsx::ImportResult imported(const TypedPackage& pkg) {
 
 TypedPackage with_custom_xml(bool props_typed) {
   TypedPackage pkg;
-  pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
-             {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId7", "customXml", "../customXml/item1.xml"}});
+  pkg.sheets(
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId7", "customXml", "../customXml/item1.xml"}});
   pkg.set("customXml/item1.xml", kCustomXml);
   // A properties part with an extension no Default covers needs an Override.
-  pkg.set("customXml/itemProps1.props", kItemProps, props_typed ? std::optional<std::string>(xlsx_test::kItemPropsType)
-                                                                : std::nullopt);
+  pkg.set("customXml/itemProps1.props", kItemProps,
+          props_typed ? std::optional<std::string>(xlsx_test::kItemPropsType) : std::nullopt);
   pkg.set("customXml/_rels/item1.xml.rels", rels_of({{"rId1", "customXmlProps", "itemProps1.props"}}));
   return pkg;
 }
@@ -73,10 +74,12 @@ TEST(PassthroughCapture, PartWithoutContentTypeDropsTheWholeItemWithOneNotice) {
 
 TEST(PassthroughCapture, WithoutContentTypesNothingIsKeptAndChartSheetsAreNamed) {
   TypedPackage pkg = with_custom_xml(true);
-  pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Sales chart\" sheetId=\"2\" r:id=\"rId2\"/>",
-             {{"rId1", "worksheet", "worksheets/sheet1.xml"},
-              {"rId2", "chartsheet", "chartsheets/sheet1.xml"},
-              {"rId7", "customXml", "../customXml/item1.xml"}});
+  pkg.sheets(
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Sales chart\" sheetId=\"2\" "
+      "r:id=\"rId2\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"},
+       {"rId2", "chartsheet", "chartsheets/sheet1.xml"},
+       {"rId7", "customXml", "../customXml/item1.xml"}});
   pkg.set("xl/chartsheets/sheet1.xml", "<chartsheet/>");
   pkg.content_types = false;
   auto r = imported(pkg);
@@ -86,8 +89,9 @@ TEST(PassthroughCapture, WithoutContentTypesNothingIsKeptAndChartSheetsAreNamed)
 
 TEST(PassthroughCapture, StrictPackageKeepsNothingAndSaysSoOnce) {
   TypedPackage pkg = with_custom_xml(true);
-  pkg.parts["_rels/.rels"] = rels_of({{"rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
-                                       "xl/workbook.xml"}});
+  pkg.parts["_rels/.rels"] =
+      rels_of({{"rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
+                "xl/workbook.xml"}});
   const std::string zip = pkg.zip();  // the package borrows these bytes
   auto opened = xlsx::open_package(zip);
   ASSERT_TRUE(opened.ok());
@@ -97,19 +101,24 @@ TEST(PassthroughCapture, StrictPackageKeepsNothingAndSaysSoOnce) {
   auto workbook = root_of(pkg.parts["xl/workbook.xml"]);
   xlsx::KeptNames names;
   xlsx::NoticeList notices;
-  EXPECT_FALSE(xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices));
-  EXPECT_FALSE(xlsx::capture_sheet_passthrough(types, *opened, "xl/worksheets/sheet1.xml", "Data", names, notices));
-  EXPECT_THAT(notices.texts(), ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
-                                           "controls\u2026) is not kept on save"));
+  EXPECT_FALSE(xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names,
+                                                  notices));
+  EXPECT_FALSE(
+      xlsx::capture_sheet_passthrough(types, *opened, "xl/worksheets/sheet1.xml", "Data", names, notices));
+  EXPECT_THAT(notices.texts(),
+              ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
+                          "controls\u2026) is not kept on save"));
 }
 
 TEST(PassthroughCapture, CustomUiThatPointsAtAWorksheetIsDropped) {
   TypedPackage pkg;
-  pkg.parts["_rels/.rels"] = rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
-                                      {"rId2", "http://schemas.microsoft.com/office/2006/relationships/ui/extensibility",
-                                       "customUI/customUI.xml"}});
+  pkg.parts["_rels/.rels"] =
+      rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
+               {"rId2", "http://schemas.microsoft.com/office/2006/relationships/ui/extensibility",
+                "customUI/customUI.xml"}});
   pkg.set("customUI/customUI.xml", "<customUI/>");
-  pkg.set("customUI/_rels/customUI.xml.rels", rels_of({{"rId1", "worksheet", "../xl/worksheets/sheet1.xml"}}));
+  pkg.set("customUI/_rels/customUI.xml.rels",
+          rels_of({{"rId1", "worksheet", "../xl/worksheets/sheet1.xml"}}));
   auto r = imported(pkg);
   EXPECT_FALSE(r.workbook.passthrough);
   EXPECT_THAT(r.notices, ElementsAre("extensibility was dropped: it refers to worksheet"));
@@ -147,12 +156,14 @@ TEST(PassthroughCapture, KeptPartNamesStayPlainPartsOfThePackage) {
 TEST(PassthroughCapture, ExternalLinksAreKeptWithTheirExternalTargets) {
   TypedPackage pkg;
   pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
-             {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId5", "externalLink", "externalLinks/externalLink1.xml"}},
+             {{"rId1", "worksheet", "worksheets/sheet1.xml"},
+              {"rId5", "externalLink", "externalLinks/externalLink1.xml"}},
              "<externalReferences><externalReference r:id=\"rId5\"/></externalReferences>"
              "<fileVersion appName=\"xl\" lastEdited=\"7\" other=\"x\"/>");
   pkg.set("xl/externalLinks/externalLink1.xml", "<externalLink/>", xlsx_test::kExternalLinkType);
   pkg.set("xl/externalLinks/_rels/externalLink1.xml.rels",
-          rels_of({{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath",
+          rels_of({{"rId1",
+                    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath",
                     "data\\prices.xlsx", true}}));
   auto r = imported(pkg);
   ASSERT_TRUE(r.workbook.passthrough);
@@ -162,18 +173,21 @@ TEST(PassthroughCapture, ExternalLinksAreKeptWithTheirExternalTargets) {
   EXPECT_TRUE(kept.parts[0].rels[0].external);
   EXPECT_EQ(kept.parts[0].rels[0].target, "data\\prices.xlsx");
   ASSERT_EQ(kept.xml.size(), 2u);
-  EXPECT_EQ(kept.xml[0].text,
-            "<externalReferences xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-            "<externalReference r:id=\"rId5\"/></externalReferences>");
+  EXPECT_EQ(
+      kept.xml[0].text,
+      "<externalReferences xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+      "<externalReference r:id=\"rId5\"/></externalReferences>");
   EXPECT_EQ(kept.xml[1].text, "<fileVersion appName=\"xl\" lastEdited=\"7\"/>");
-  EXPECT_THAT(r.notices, ElementsAre("links to external workbooks were kept; they are not followed or refreshed"));
+  EXPECT_THAT(r.notices,
+              ElementsAre("links to external workbooks were kept; they are not followed or refreshed"));
 }
 
 TEST(PassthroughCapture, ChartSheetWithItsDrawingAndChartIsKeptAtItsPosition) {
   TypedPackage pkg;
-  pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"
-             "<sheet name=\"Chart1\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>",
-             {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "chartsheet", "chartsheets/sheet1.xml"}});
+  pkg.sheets(
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>"
+      "<sheet name=\"Chart1\" sheetId=\"2\" state=\"hidden\" r:id=\"rId2\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "chartsheet", "chartsheets/sheet1.xml"}});
   pkg.set("xl/chartsheets/sheet1.xml", "<chartsheet/>", xlsx_test::kChartsheetType);
   pkg.set("xl/chartsheets/_rels/sheet1.xml.rels", rels_of({{"rId1", "drawing", "../drawings/drawing1.xml"}}));
   pkg.set("xl/drawings/drawing1.xml", "<wsDr/>", xlsx_test::kDrawingType);
@@ -181,7 +195,8 @@ TEST(PassthroughCapture, ChartSheetWithItsDrawingAndChartIsKeptAtItsPosition) {
   pkg.set("xl/charts/chart1.xml", "<chartSpace><f>Data!$A$1:$A$3</f></chartSpace>", xlsx_test::kChartType);
   auto r = imported(pkg);
   ASSERT_TRUE(r.workbook.passthrough);
-  EXPECT_THAT(r.workbook.passthrough->chart_sheets, ElementsAre(xlsx::KeptChartSheet{"Chart1", "rId2", 1, 1}));
+  EXPECT_THAT(r.workbook.passthrough->chart_sheets,
+              ElementsAre(xlsx::KeptChartSheet{"Chart1", "rId2", 1, 1}));
   EXPECT_EQ(r.workbook.passthrough->parts.size(), 3u);
   EXPECT_TRUE(r.notices.empty()) << r.notices.front();
 }
@@ -203,10 +218,12 @@ Chain chain_of(size_t length, size_t size = 8) {
       pkg.set("customXml/_rels/p" + std::to_string(i) + ".xml.rels",
               rels_of({{"rId1", "customXmlProps", "p" + std::to_string(i + 1) + ".xml"}}));
   }
-  return {pkg.zip(), {"rId1", std::string(xlsx::relationship_type_uri("customXml")), "customXml/p0.xml", false}};
+  return {pkg.zip(),
+          {"rId1", std::string(xlsx::relationship_type_uri("customXml")), "customXml/p0.xml", false}};
 }
 
-std::string keep_chain(const Chain& chain, xlsx::SourceContentTypes* adjust = nullptr, size_t* kept = nullptr) {
+std::string keep_chain(const Chain& chain, xlsx::SourceContentTypes* adjust = nullptr,
+                       size_t* kept = nullptr) {
   auto opened = xlsx::open_package(chain.zip);
   EXPECT_TRUE(opened.ok());
   xlsx::SourceContentTypes types = xlsx::read_content_types(*opened);
@@ -271,7 +288,8 @@ TEST(PassthroughCapture, ExhaustedBudgetGivesANoticeNotACrash) {
   auto workbook = root_of(pkg.parts["xl/workbook.xml"]);
   xlsx::KeptNames names;
   xlsx::NoticeList notices;
-  auto record = xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
+  auto record =
+      xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
   ASSERT_TRUE(record);
   EXPECT_EQ(record->parts.size(), 4u);
   ASSERT_EQ(notices.size(), 5u);
@@ -280,12 +298,14 @@ TEST(PassthroughCapture, ExhaustedBudgetGivesANoticeNotACrash) {
 
 // ---- Worksheet level ----
 
-const std::string kRootNs = std::string("xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + xlsx_test::kRelNs +
+const std::string kRootNs = std::string("xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" +
+                            xlsx_test::kRelNs +
                             "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
 
 std::string note_shape(int id) {
   return "<v:shape id=\"_x0000_s" + std::to_string(id) +
-         "\" type=\"#_x0000_t202\"><x:ClientData ObjectType=\"Note\"><x:Row>0</x:Row></x:ClientData></v:shape>";
+         "\" type=\"#_x0000_t202\"><x:ClientData "
+         "ObjectType=\"Note\"><x:Row>0</x:Row></x:ClientData></v:shape>";
 }
 std::string control_shape(int id) {
   return "<v:shape id=\"_x0000_s" + std::to_string(id) +
@@ -293,13 +313,14 @@ std::string control_shape(int id) {
 }
 const std::string kVmlHead =
     "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
+    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap "
+    "v:ext=\"edit\" "
     "data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\" coordsize=\"21600,21600\"/>";
 
 TypedPackage sheet_with_controls(const std::string& sheet_body, bool with_legacy_rel = true) {
   TypedPackage pkg;
-  pkg.set("xl/worksheets/sheet1.xml",
-          "<worksheet " + kRootNs + "><sheetData/>" + sheet_body + "</worksheet>", xlsx_test::kWorksheetType);
+  pkg.set("xl/worksheets/sheet1.xml", "<worksheet " + kRootNs + "><sheetData/>" + sheet_body + "</worksheet>",
+          xlsx_test::kWorksheetType);
   std::vector<Rel> rels = {{"rId3", "ctrlProp", "../ctrlProps/ctrlProp1.xml"},
                            {"rId4", "image", "../media/image1.png"},
                            {"rId5", "printerSettings", "../printerSettings/printerSettings1.bin"}};
@@ -307,21 +328,24 @@ TypedPackage sheet_with_controls(const std::string& sheet_body, bool with_legacy
   pkg.set("xl/worksheets/_rels/sheet1.xml.rels", rels_of(rels));
   pkg.set("xl/ctrlProps/ctrlProp1.xml", "<formControlPr objectType=\"Button\"/>", xlsx_test::kCtrlPropType);
   pkg.set("xl/media/image1.png", "PNGDATA", "image/png");
-  pkg.set("xl/printerSettings/printerSettings1.bin", std::string("\x01\x02\x00\x03", 4), xlsx_test::kPrinterType);
+  pkg.set("xl/printerSettings/printerSettings1.bin", std::string("\x01\x02\x00\x03", 4),
+          xlsx_test::kPrinterType);
   pkg.set("xl/drawings/vmlDrawing1.vml",
           kVmlHead + note_shape(1025) + control_shape(1026) + note_shape(1027) + "</xml>");
   return pkg;
 }
 
 const std::string kControls =
-    "<mc:AlternateContent><mc:Choice Requires=\"x14\"><controls><mc:AlternateContent><mc:Choice Requires=\"x14\">"
+    "<mc:AlternateContent><mc:Choice Requires=\"x14\"><controls><mc:AlternateContent><mc:Choice "
+    "Requires=\"x14\">"
     "<control shapeId=\"1026\" r:id=\"rId3\" name=\"Button 2\"/></mc:Choice></mc:AlternateContent></controls>"
     "</mc:Choice></mc:AlternateContent>";
 
 TEST(PassthroughSheetCapture, ControlsKeepTheirPartsAndTheDrawingWithoutNotes) {
-  auto r = imported(sheet_with_controls("<pageSetup orientation=\"landscape\" r:id=\"rId5\"/>"
-                                        "<legacyDrawing r:id=\"rId2\"/><picture r:id=\"rId4\"/>" +
-                                        kControls + "<controls/>"));
+  auto r =
+      imported(sheet_with_controls("<pageSetup orientation=\"landscape\" r:id=\"rId5\"/>"
+                                   "<legacyDrawing r:id=\"rId2\"/><picture r:id=\"rId4\"/>" +
+                                   kControls + "<controls/>"));
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   const auto& record = r.workbook.sheets[0]->passthrough;
   ASSERT_TRUE(record);
@@ -330,9 +354,10 @@ TEST(PassthroughSheetCapture, ControlsKeepTheirPartsAndTheDrawingWithoutNotes) {
   EXPECT_THAT(pieces, ElementsAre("pageSetup", "picture", "controls"));
   EXPECT_EQ(record->xml[0].text, "rId5");
   // The root's namespace declarations go into each fragment's start tag.
-  EXPECT_EQ(record->xml[1].text, "<picture xmlns:r=\"" + std::string(xlsx_test::kRelNs) +
-                                     "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
-                                     "r:id=\"rId4\"/>");
+  EXPECT_EQ(record->xml[1].text,
+            "<picture xmlns:r=\"" + std::string(xlsx_test::kRelNs) +
+                "\" xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
+                "r:id=\"rId4\"/>");
   EXPECT_EQ(record->xml[2].text.rfind("<mc:AlternateContent xmlns:r=", 0), 0u);
   ASSERT_TRUE(record->legacy_drawing);
   EXPECT_EQ(*record->legacy_drawing->bytes, kVmlHead + control_shape(1026) + "</xml>");
@@ -340,8 +365,10 @@ TEST(PassthroughSheetCapture, ControlsKeepTheirPartsAndTheDrawingWithoutNotes) {
   for (const auto& rel : record->rels) rel_ids.push_back(rel.id);
   EXPECT_THAT(rel_ids, ElementsAre("rId5", "rId4", "rId3"));
   EXPECT_EQ(record->parts.size(), 3u);
-  EXPECT_THAT(r.notices,
-              ElementsAre("sheet \"Data\": embedded objects and form controls are not shown; they are kept for saving"));
+  EXPECT_THAT(
+      r.notices,
+      ElementsAre(
+          "sheet \"Data\": embedded objects and form controls are not shown; they are kept for saving"));
 }
 
 TEST(PassthroughSheetCapture, ControlsWithoutADrawingAreDroppedButThePictureStays) {
@@ -351,8 +378,10 @@ TEST(PassthroughSheetCapture, ControlsWithoutADrawingAreDroppedButThePictureStay
   ASSERT_EQ(record->xml.size(), 1u);
   EXPECT_EQ(record->xml[0].name, "picture");
   EXPECT_FALSE(record->legacy_drawing);
-  EXPECT_THAT(r.notices,
-              ElementsAre("sheet \"Data\": controls and embedded objects were dropped: the sheet has no VML drawing"));
+  EXPECT_THAT(
+      r.notices,
+      ElementsAre(
+          "sheet \"Data\": controls and embedded objects were dropped: the sheet has no VML drawing"));
 }
 
 TEST(PassthroughSheetCapture, ControlNamingAMissingRelationshipIsDropped) {

@@ -58,10 +58,12 @@ struct TypedPackage {
   TypedPackage() {
     parts["_rels/.rels"] = rels_of({{"rId1", "officeDocument", "xl/workbook.xml"}});
     parts["xl/styles.xml"] = std::string("<styleSheet xmlns=\"") + kMainNs + "\"/>";
-    sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>", {{"rId1", "worksheet", "worksheets/sheet1.xml"}});
+    sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
+           {{"rId1", "worksheet", "worksheets/sheet1.xml"}});
     set("xl/worksheets/sheet1.xml", empty_worksheet_xml(), kWorksheetType);
   }
-  TypedPackage& set(const std::string& name, std::string bytes, std::optional<std::string> type = std::nullopt) {
+  TypedPackage& set(const std::string& name, std::string bytes,
+                    std::optional<std::string> type = std::nullopt) {
     parts[name] = std::move(bytes);
     if (type) overrides[name] = *type;
     return *this;
@@ -79,9 +81,11 @@ struct TypedPackage {
       std::string types =
           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
           "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+          "<Default Extension=\"rels\" "
+          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-          "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>";
+          "<Default Extension=\"vml\" "
+          "ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>";
       for (const auto& [name, type] : overrides)
         types += "<Override PartName=\"/" + name + "\" ContentType=\"" + type + "\"/>";
       types += "</Types>";

@@ -17,7 +17,8 @@ using xlsx_test::Rel;
 using xlsx_test::rels_of;
 using xlsx_test::TypedPackage;
 
-const std::string kExtLinkPath = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
+const std::string kExtLinkPath =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
 
 xlsx::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
@@ -29,43 +30,52 @@ xlsx::ImportResult imported(const std::string& zip) {
 // two worksheets, a custom UI part and a sheet with a form control.
 TypedPackage rich_source() {
   TypedPackage pkg;
-  pkg.parts["_rels/.rels"] = rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
-                                      {"rId2", "http://schemas.microsoft.com/office/2006/relationships/ui/extensibility",
-                                       "customUI/customUI.xml"}});
+  pkg.parts["_rels/.rels"] =
+      rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
+               {"rId2", "http://schemas.microsoft.com/office/2006/relationships/ui/extensibility",
+                "customUI/customUI.xml"}});
   pkg.set("customUI/customUI.xml", "<customUI xmlns=\"urn:ui\"/>");
-  pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Chart1\" sheetId=\"2\" r:id=\"rId2\"/>"
-             "<sheet name=\"More\" sheetId=\"3\" r:id=\"rId3\"/>",
-             {{"rId1", "worksheet", "worksheets/sheet1.xml"},
-              {"rId2", "chartsheet", "chartsheets/sheet1.xml"},
-              {"rId3", "worksheet", "worksheets/sheet2.xml"},
-              {"rId5", "externalLink", "externalLinks/externalLink1.xml"},
-              {"rId7", "customXml", "../customXml/item1.xml"}},
-             "<externalReferences><externalReference r:id=\"rId5\"/></externalReferences>");
+  pkg.sheets(
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Chart1\" sheetId=\"2\" r:id=\"rId2\"/>"
+      "<sheet name=\"More\" sheetId=\"3\" r:id=\"rId3\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"},
+       {"rId2", "chartsheet", "chartsheets/sheet1.xml"},
+       {"rId3", "worksheet", "worksheets/sheet2.xml"},
+       {"rId5", "externalLink", "externalLinks/externalLink1.xml"},
+       {"rId7", "customXml", "../customXml/item1.xml"}},
+      "<externalReferences><externalReference r:id=\"rId5\"/></externalReferences>");
   pkg.set("xl/worksheets/sheet2.xml", xlsx_test::empty_worksheet_xml(), xlsx_test::kWorksheetType);
   pkg.set("customXml/item1.xml", "<data>1</data>");
   pkg.set("customXml/_rels/item1.xml.rels", rels_of({{"rId1", "customXmlProps", "itemProps1.xml"}}));
   pkg.set("customXml/itemProps1.xml", "<ds:datastoreItem xmlns:ds=\"urn:ds\"/>", xlsx_test::kItemPropsType);
   pkg.set("xl/externalLinks/externalLink1.xml", "<externalLink><externalBook r:id=\"rId1\"/></externalLink>",
           xlsx_test::kExternalLinkType);
-  pkg.set("xl/externalLinks/_rels/externalLink1.xml.rels", rels_of({{"rId1", kExtLinkPath, "data/prices.xlsx", true}}));
-  pkg.set("xl/chartsheets/sheet1.xml", "<chartsheet><drawing r:id=\"rId1\"/></chartsheet>", xlsx_test::kChartsheetType);
+  pkg.set("xl/externalLinks/_rels/externalLink1.xml.rels",
+          rels_of({{"rId1", kExtLinkPath, "data/prices.xlsx", true}}));
+  pkg.set("xl/chartsheets/sheet1.xml", "<chartsheet><drawing r:id=\"rId1\"/></chartsheet>",
+          xlsx_test::kChartsheetType);
   pkg.set("xl/chartsheets/_rels/sheet1.xml.rels", rels_of({{"rId1", "drawing", "../drawings/drawing1.xml"}}));
   pkg.set("xl/drawings/drawing1.xml", "<wsDr/>", xlsx_test::kDrawingType);
   pkg.set("xl/drawings/_rels/drawing1.xml.rels", rels_of({{"rId1", "chart", "../charts/chart1.xml"}}));
-  pkg.set("xl/charts/chart1.xml", "<chartSpace><c><f>More!$A$1:$A$3</f></c></chartSpace>", xlsx_test::kChartType);
+  pkg.set("xl/charts/chart1.xml", "<chartSpace><c><f>More!$A$1:$A$3</f></c></chartSpace>",
+          xlsx_test::kChartType);
   // The first worksheet has a form control.
-  pkg.set("xl/worksheets/sheet1.xml",
-          std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + xlsx_test::kRelNs +
-              "\"><sheetData/><legacyDrawing r:id=\"rId2\"/><controls><control shapeId=\"1025\" r:id=\"rId3\"/>"
-              "</controls></worksheet>",
-          xlsx_test::kWorksheetType);
-  pkg.set("xl/worksheets/_rels/sheet1.xml.rels", rels_of({{"rId3", "ctrlProp", "../ctrlProps/ctrlProp1.xml"},
-                                                          {"rId2", "vmlDrawing", "../drawings/vmlDrawing1.vml"}}));
+  pkg.set(
+      "xl/worksheets/sheet1.xml",
+      std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + xlsx_test::kRelNs +
+          "\"><sheetData/><legacyDrawing r:id=\"rId2\"/><controls><control shapeId=\"1025\" r:id=\"rId3\"/>"
+          "</controls></worksheet>",
+      xlsx_test::kWorksheetType);
+  pkg.set("xl/worksheets/_rels/sheet1.xml.rels",
+          rels_of({{"rId3", "ctrlProp", "../ctrlProps/ctrlProp1.xml"},
+                   {"rId2", "vmlDrawing", "../drawings/vmlDrawing1.vml"}}));
   pkg.set("xl/ctrlProps/ctrlProp1.xml", "<formControlPr objectType=\"CheckBox\"/>", xlsx_test::kCtrlPropType);
-  pkg.set("xl/drawings/vmlDrawing1.vml",
-          "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
-          "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
-          "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t201\"><x:ClientData ObjectType=\"Checkbox\"/></v:shape></xml>");
+  pkg.set(
+      "xl/drawings/vmlDrawing1.vml",
+      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\">"
+      "<o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
+      "<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t201\"><x:ClientData "
+      "ObjectType=\"Checkbox\"/></v:shape></xml>");
   return pkg;
 }
 
@@ -85,11 +95,12 @@ WrittenPackage write_back(const model::Workbook& wb) {
   std::string sheets;
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
-    sheets += xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, i, xlsx::ChartSheetEntries::At, sheet_id);
+    sheets +=
+        xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, i, xlsx::ChartSheetEntries::At, sheet_id);
     const std::string part = "worksheets/sheet" + std::to_string(i + 1) + ".xml";
     const std::string rid = xlsx::add_relationship(wb_rels, "worksheet", part);
-    sheets += "<sheet name=\"" + wb.sheets[i]->name + "\" sheetId=\"" + std::to_string(sheet_id++) + "\" r:id=\"" +
-              rid + "\"/>";
+    sheets += "<sheet name=\"" + wb.sheets[i]->name + "\" sheetId=\"" + std::to_string(sheet_id++) +
+              "\" r:id=\"" + rid + "\"/>";
     xlsx::RelationshipList sheet_rels;
     xlsx::SheetKeptContext context = xlsx::emit_sheet_kept_content(*wb.sheets[i], sheet_rels, writer);
     std::string body = "<sheetData/>";
@@ -97,16 +108,17 @@ WrittenPackage write_back(const model::Workbook& wb) {
       body += "<legacyDrawing r:id=\"" + *id + "\"/>";
     body += xlsx::kept_sheet_fragments_xml(context);
     xlsx::add_part(writer, "xl/" + part, xlsx_test::kWorksheetType,
-                   std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" + xlsx_test::kRelNs +
-                       "\">" + body + "</worksheet>");
+                   std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" +
+                       xlsx_test::kRelNs + "\">" + body + "</worksheet>");
     if (!sheet_rels.entries.empty())
       xlsx::add_part(writer, "xl/worksheets/_rels/sheet" + std::to_string(i + 1) + ".xml.rels", std::nullopt,
                      xlsx::relationships_xml(sheet_rels));
   }
-  sheets += xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, wb.sheets.size(), xlsx::ChartSheetEntries::From,
-                                                 sheet_id);
+  sheets += xlsx::write_kept_chart_sheet_entries(kept.chart_sheets, wb.sheets.size(),
+                                                 xlsx::ChartSheetEntries::From, sheet_id);
   xlsx::add_relationship(wb_rels, "styles", "styles.xml");
-  xlsx::add_part(writer, "xl/styles.xml", std::nullopt, std::string("<styleSheet xmlns=\"") + xlsx_test::kMainNs + "\"/>");
+  xlsx::add_part(writer, "xl/styles.xml", std::nullopt,
+                 std::string("<styleSheet xmlns=\"") + xlsx_test::kMainNs + "\"/>");
   xlsx::add_part(writer, "xl/workbook.xml", std::nullopt,
                  xlsx_test::workbook_xml(xlsx::kept_workbook_xml(wb, "fileVersion") + "<sheets>" + sheets +
                                          "</sheets>" + kept.external_references));
@@ -146,8 +158,8 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
   WrittenPackage written = write_back(first.workbook);
   EXPECT_TRUE(written.notices.empty()) << written.notices.front();
   // Parts under kept prefixes keep their names and bytes.
-  for (const char* name : {"customXml/item1.xml", "customXml/itemProps1.xml", "xl/externalLinks/externalLink1.xml",
-                           "xl/ctrlProps/ctrlProp1.xml"}) {
+  for (const char* name : {"customXml/item1.xml", "customXml/itemProps1.xml",
+                           "xl/externalLinks/externalLink1.xml", "xl/ctrlProps/ctrlProp1.xml"}) {
     EXPECT_EQ(part_of(written.zip, name), source.parts[name]) << name;
   }
   // Chart sheet parts are written in their folders under new names.
@@ -162,16 +174,19 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
                                 "<sheet name=\"More\" sheetId=\"3\" r:id=\"rId5\"/>"));
   EXPECT_THAT(wb_xml, HasSubstr("<externalReference r:id=\"rId3\"/>"));
   const std::string wb_rels = part_of(written.zip, "xl/_rels/workbook.xml.rels");
-  EXPECT_THAT(wb_rels, HasSubstr("<Relationship Id=\"rId2\" Type=\"" + xlsx::relationship_type_uri("chartsheet") +
-                                 "\" Target=\"/xl/chartsheets/kept1.xml\"/>"));
-  EXPECT_THAT(wb_rels, HasSubstr("<Relationship Id=\"rId3\" Type=\"" + xlsx::relationship_type_uri("externalLink") +
-                                 "\" Target=\"/xl/externalLinks/externalLink1.xml\"/>"));
+  EXPECT_THAT(wb_rels,
+              HasSubstr("<Relationship Id=\"rId2\" Type=\"" + xlsx::relationship_type_uri("chartsheet") +
+                        "\" Target=\"/xl/chartsheets/kept1.xml\"/>"));
+  EXPECT_THAT(wb_rels,
+              HasSubstr("<Relationship Id=\"rId3\" Type=\"" + xlsx::relationship_type_uri("externalLink") +
+                        "\" Target=\"/xl/externalLinks/externalLink1.xml\"/>"));
   EXPECT_THAT(part_of(written.zip, "xl/externalLinks/_rels/externalLink1.xml.rels"),
               HasSubstr("Target=\"data/prices.xlsx\" TargetMode=\"External\""));
   EXPECT_THAT(part_of(written.zip, "_rels/.rels"), HasSubstr("Target=\"/customUI/customUI.xml\""));
   // The control keeps its drawing and its part under new ids.
   const std::string sheet1 = part_of(written.zip, "xl/worksheets/sheet1.xml");
-  EXPECT_THAT(sheet1, HasSubstr("<legacyDrawing r:id=\"rId2\"/><controls xmlns:r=\"" + std::string(xlsx_test::kRelNs) +
+  EXPECT_THAT(sheet1, HasSubstr("<legacyDrawing r:id=\"rId2\"/><controls xmlns:r=\"" +
+                                std::string(xlsx_test::kRelNs) +
                                 "\"><control shapeId=\"1025\" r:id=\"rId1\"/></controls>"));
   EXPECT_THAT(part_of(written.zip, "xl/worksheets/_rels/sheet1.xml.rels"),
               HasSubstr("Target=\"/xl/drawings/kept4.vml\""));
@@ -198,7 +213,8 @@ TEST(PassthroughWrite, ChartSheetThatCannotBeWrittenIsLeftOutWithANotice) {
     std::string rename_from, rename_to, notice;
   } cases[] = {
       {"Data", "CHART1", "chart sheet \"Chart1\" was dropped on save: a sheet of that name exists"},
-      {"More", "Other", "chart sheet \"Chart1\" was dropped on save: its chart refers to the missing sheet \"More\""},
+      {"More", "Other",
+       "chart sheet \"Chart1\" was dropped on save: its chart refers to the missing sheet \"More\""},
   };
   for (const Case& c : cases) {
     auto r = imported(rich_source().zip());
@@ -258,19 +274,22 @@ const std::string kKeptVml =
     "data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\"/>"
     "<v:shape id=\"_x0000_s1025\" o:spid=\"_x0000_s1025\"/><v:shape id=\"_x0000_s1027\"/></xml>";
 
-std::string generated_notes(size_t count) {
-  std::string out =
-      "<xml><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"1\"/></o:shapelayout>"
-      "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\"><v:path/></v:shapetype>";
+std::string generated_notes(size_t count, int block = 1) {
+  std::string out = "<xml><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" data=\"" +
+                    std::to_string(block) +
+                    "\"/></o:shapelayout>"
+                    "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\"><v:path/></v:shapetype>";
   for (size_t k = 0; k < count; ++k)
-    out += "<v:shape id=\"_x0000_s" + std::to_string(1025 + k) + "\" type=\"#_x0000_t202\"><x:ClientData "
+    out += "<v:shape id=\"_x0000_s" + std::to_string(1025 + k) +
+           "\" type=\"#_x0000_t202\"><x:ClientData "
            "ObjectType=\"Note\"/></v:shape>";
   return out + "</xml>";
 }
 
 xlsx::SheetKeptContext context_with_drawing(const std::string& vml) {
   auto record = std::make_shared<xlsx::Passthrough>();
-  record->legacy_drawing = xlsx::KeptPart{"xl/drawings/vmlDrawing1.vml", std::string(xlsx::kVmlDrawingContentType),
+  record->legacy_drawing = xlsx::KeptPart{"xl/drawings/vmlDrawing1.vml",
+                                          std::string(xlsx::kVmlDrawingContentType),
                                           {{"rId1", "urn:image", "xl/media/image1.png", false}},
                                           std::make_shared<const std::string>(vml)};
   xlsx::SheetKeptContext context;
@@ -282,14 +301,17 @@ xlsx::SheetKeptContext context_with_drawing(const std::string& vml) {
 TEST(PassthroughWrite, NoteShapesJoinTheKeptDrawingInTheNextFreeBlock) {
   xlsx::SheetKeptContext context = context_with_drawing(kKeptVml);
   xlsx::PackageWriter writer;
-  const std::string merged = xlsx::write_notes_vml(context, generated_notes(2), "xl/drawings/vmlDrawing3.vml", writer);
-  EXPECT_EQ(merged,
-            "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
-            "data=\"1,2\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\"/>"
-            "<v:shape id=\"_x0000_s1025\" o:spid=\"_x0000_s1025\"/><v:shape id=\"_x0000_s1027\"/>"
-            "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\"><v:path/></v:shapetype>"
-            "<v:shape id=\"_x0000_s2049\" type=\"#_x0000_t202\"><x:ClientData ObjectType=\"Note\"/></v:shape>"
-            "<v:shape id=\"_x0000_s2050\" type=\"#_x0000_t202\"><x:ClientData ObjectType=\"Note\"/></v:shape></xml>");
+  const std::string merged =
+      xlsx::write_notes_vml(context, generated_notes(2), "xl/drawings/vmlDrawing3.vml", writer);
+  EXPECT_EQ(
+      merged,
+      "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\"><o:shapelayout v:ext=\"edit\"><o:idmap v:ext=\"edit\" "
+      "data=\"1,2\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\"/>"
+      "<v:shape id=\"_x0000_s1025\" o:spid=\"_x0000_s1025\"/><v:shape id=\"_x0000_s1027\"/>"
+      "<v:shapetype id=\"_x0000_t202\" coordsize=\"21600,21600\"><v:path/></v:shapetype>"
+      "<v:shape id=\"_x0000_s2049\" type=\"#_x0000_t202\"><x:ClientData ObjectType=\"Note\"/></v:shape>"
+      "<v:shape id=\"_x0000_s2050\" type=\"#_x0000_t202\"><x:ClientData "
+      "ObjectType=\"Note\"/></v:shape></xml>");
   // The merged drawing takes over the kept drawing's relationships.
   ASSERT_EQ(writer.parts.size(), 1u);
   EXPECT_EQ(writer.parts[0].first, "xl/drawings/_rels/vmlDrawing3.vml.rels");
@@ -307,10 +329,24 @@ TEST(PassthroughWrite, ManyNotesClaimEveryBlockTheirIdsUse) {
   xlsx::PackageWriter writer;
   const std::string merged =
       xlsx::write_notes_vml(context, generated_notes(2100), "xl/drawings/vmlDrawing1.vml", writer);
-  // Ids 2049 to 4148 lie in blocks 2, 3 and 4; the idmap names all of them.
+  // 1,023 notes to a block: blocks 2, 3 and 4, each listed in the idmap and
+  // reserved so that the next drawing of the package starts above them.
   EXPECT_THAT(merged, HasSubstr("data=\"1,2,3,4\""));
-  EXPECT_THAT(merged, HasSubstr("id=\"_x0000_s4148\""));
-  EXPECT_EQ(merged.find("id=\"_x0000_s4149\""), std::string::npos);
+  EXPECT_THAT(merged, HasSubstr("id=\"_x0000_s3071\""));  // note 1,023
+  EXPECT_EQ(merged.find("id=\"_x0000_s3072\""), std::string::npos);
+  EXPECT_THAT(merged, HasSubstr("id=\"_x0000_s3073\""));  // note 1,024
+  EXPECT_THAT(merged, HasSubstr("id=\"_x0000_s4150\""));  // note 2,100
+  EXPECT_EQ(writer.vml_block_count, 4u);
+}
+
+TEST(PassthroughWrite, NotesKeepTheBlockThePackageReservedWhenItIsHigher) {
+  xlsx::SheetKeptContext context = context_with_drawing(kKeptVml);
+  xlsx::PackageWriter writer;
+  writer.vml_block_count = 5;
+  const std::string merged = xlsx::write_notes_vml(context, generated_notes(1, 5), "v.vml", writer);
+  EXPECT_THAT(merged, HasSubstr("data=\"1,5\""));
+  EXPECT_THAT(merged, HasSubstr("id=\"_x0000_s5121\""));
+  EXPECT_EQ(writer.vml_block_count, 5u);
 }
 
 TEST(PassthroughWrite, DamagedKeptDrawingKeepsTheNotesAndSaysWhatWasLost) {
@@ -319,8 +355,9 @@ TEST(PassthroughWrite, DamagedKeptDrawingKeepsTheNotesAndSaysWhatWasLost) {
   xlsx::PackageWriter writer;
   context.notices = &writer.kept.notices;
   EXPECT_EQ(xlsx::write_notes_vml(context, generated_notes(1), "v.vml", writer), generated_notes(1));
-  EXPECT_THAT(writer.kept.notices, ElementsAre("sheet \"Data\": controls and embedded objects were dropped on save: "
-                                               "the kept VML drawing has no end"));
+  EXPECT_THAT(writer.kept.notices,
+              ElementsAre("sheet \"Data\": controls and embedded objects were dropped on save: "
+                          "the kept VML drawing has no end"));
 }
 
 TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
@@ -338,7 +375,8 @@ TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
   context.ids = {{"rId3", "rId1"}, {"rId9", "rId2"}, {"rId5", "rId3"}};
   EXPECT_EQ(xlsx::kept_sheet_fragments_xml(context),
             "<picture" + r + " r:id=\"rId3\"/><controls" + r + "><control r:id=\"rId1\"/></controls>");
-  EXPECT_THAT(notices, ElementsAre("sheet \"S\": oleObjects were dropped on save: a part they use was not written"));
+  EXPECT_THAT(notices,
+              ElementsAre("sheet \"S\": oleObjects were dropped on save: a part they use was not written"));
   EXPECT_EQ(xlsx::kept_page_setup_rel_id(context), std::optional<std::string>("rId2"));
 }
 

@@ -13,16 +13,20 @@ TEST(RelIdRewrite, OnlyAttributesOfRelationshipPrefixesChange) {
   } cases[] = {
       {"<c " + kR + " r:id=\"rId3\" id=\"rId3\"/>", "<c " + kR + " r:id=\"rId1\" id=\"rId3\"/>"},
       // The prefix stays known for later elements; text, comments and end tags pass unchanged.
-      {"<a " + kR + "><!-- r --><b r:id='rId3'>t&amp;</b></a>", "<a " + kR + "><!-- r --><b r:id=\"rId1\">t&amp;</b></a>"},
+      {"<a " + kR + "><!-- r --><b r:id='rId3'>t&amp;</b></a>",
+       "<a " + kR + "><!-- r --><b r:id=\"rId1\">t&amp;</b></a>"},
       // Values are read with their references resolved and written escaped.
       {"<a " + kR + " r:id=\"a&amp;b\"/>", "<a " + kR + " r:id=\"x&quot;y\"/>"},
       // The Strict namespace binds a prefix too; other namespaces do not.
-      {"<a xmlns:s=\"http://purl.oclc.org/ooxml/officeDocument/relationships\" xmlns:q=\"urn:q\" s:id=\"rId3\" "
+      {"<a xmlns:s=\"http://purl.oclc.org/ooxml/officeDocument/relationships\" xmlns:q=\"urn:q\" "
+       "s:id=\"rId3\" "
        "q:id=\"rId3\"/>",
-       "<a xmlns:s=\"http://purl.oclc.org/ooxml/officeDocument/relationships\" xmlns:q=\"urn:q\" s:id=\"rId1\" "
+       "<a xmlns:s=\"http://purl.oclc.org/ooxml/officeDocument/relationships\" xmlns:q=\"urn:q\" "
+       "s:id=\"rId1\" "
        "q:id=\"rId3\"/>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(xlsx::rewrite_rel_ids(c.in, ids), std::optional<std::string>(c.out)) << c.in;
+  for (const Case& c : cases)
+    EXPECT_EQ(xlsx::rewrite_rel_ids(c.in, ids), std::optional<std::string>(c.out)) << c.in;
 }
 
 TEST(RelIdRewrite, UnknownIdsAndDamagedFragmentsFail) {
