@@ -16,7 +16,7 @@ namespace {
 constexpr std::string_view kShapeIdPrefix = "_x0000_s";
 
 void push_save_notice(const SheetKeptContext& context, std::string text) {
-  if (context.notices) context.notices->push_back(std::move(text));
+  if (context.notices) context.notices->push(std::move(text));
 }
 
 // The largest number of at most 18 digits written right after "_x0000_s".
@@ -77,7 +77,7 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
                                          PackageWriter& writer) {
   SheetKeptContext context;
   context.sheet_name = sheet.name;
-  context.notices = &writer.kept.notices;
+  context.notices = &writer.notices;
   if (!sheet.passthrough) return context;
   context.record = sheet.passthrough;
   const Passthrough& record = *sheet.passthrough;
@@ -85,9 +85,8 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
   context.ids = emit_kept_relationships(record.rels, context.names, sheet_rels, &writer.kept.written_names);
   for (const KeptRelationship& r : record.rels) {
     if (!context.ids.count(r.id)) {
-      writer.kept.notices.push_back(
-          fmt::format("sheet \"{}\": kept {} was dropped on save: its part was not written", sheet.name,
-                      rel_type_segment(r.type)));
+      writer.notices.push(fmt::format("sheet \"{}\": kept {} was dropped on save: its part was not written",
+                                      sheet.name, rel_type_segment(r.type)));
     }
   }
   return context;

@@ -27,9 +27,6 @@ struct KeptWriteState {
   std::unordered_map<std::string, std::string> written_names;
   // Numbers kept parts that get new names; only grows.
   uint32_t kept_name_counter = 0;
-  // Kept content that this save could not write back, one text each; the
-  // save hands them to its caller.
-  std::vector<std::string> notices;
 };
 
 }  // namespace xlsx

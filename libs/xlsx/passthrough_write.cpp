@@ -301,7 +301,7 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   for (const KeptChartSheet& cs : record.chart_sheets) {
     if (auto obstacle = chart_sheet_obstacle(wb, record, index, cs)) {
       dropped_ids.insert(cs.rel_id);
-      state.notices.push_back(fmt::format("chart sheet \"{}\" was dropped on save: {}", cs.name, *obstacle));
+      writer.notices.push(fmt::format("chart sheet \"{}\" was dropped on save: {}", cs.name, *obstacle));
     } else {
       writable.push_back(&cs);
     }
@@ -335,7 +335,7 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
     if (auto target = map_kept_target(r, names)) {
       state.pending_root_rels.push_back({r.type, std::move(*target), r.external});
     } else {
-      state.notices.push_back(
+      writer.notices.push(
           fmt::format("{} was dropped on save: its part was not written", rel_type_segment(r.type)));
     }
   }
@@ -345,15 +345,14 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
     if (auto text = rewrite_rel_ids(piece.text, ids)) {
       content.external_references += *text;
     } else {
-      state.notices.push_back(
-          "links to external workbooks were dropped on save: a link part was not written");
+      writer.notices.push("links to external workbooks were dropped on save: a link part was not written");
     }
   }
 
   for (const KeptChartSheet* cs : writable) {
     auto it = ids.find(cs->rel_id);
     if (it == ids.end()) {
-      state.notices.push_back(
+      writer.notices.push(
           fmt::format("chart sheet \"{}\" was dropped on save: its part was not written", cs->name));
       continue;
     }

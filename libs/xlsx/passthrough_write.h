@@ -5,7 +5,7 @@
 // ids, the kept pieces of the workbook and worksheet parts with those ids,
 // kept chart sheets, and a kept VML drawing merged with the note shapes the
 // writer generates. Writing never fails a save; what cannot be written back
-// is left out with a notice in `PackageWriter::kept.notices`.
+// is left out with a notice in the package's `notices`.
 
 #include <cstdint>
 #include <optional>
@@ -79,7 +79,7 @@ struct SheetKeptContext {
   RelIdMap ids;
   PassthroughRecord record;  // null: the sheet kept nothing
   std::string sheet_name;
-  std::vector<std::string>* notices = nullptr;  // the save's, while the sheet is written
+  NoticeList* notices = nullptr;  // the save's, while the sheet is written
 };
 
 // Writes the sheet's kept parts and adds its kept relationships to the

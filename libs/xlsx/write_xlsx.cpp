@@ -13,6 +13,7 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/theme_writer.h"
 #include "xlsx/workbook_writer.h"
@@ -79,23 +80,10 @@ bool has_checkbox_format(const model::Workbook& workbook) {
                      [](const model::Style& s) { return s.num_fmt.view() == kCheckboxFormat; });
 }
 
-// Kept content of the source package goes back through the writer of kept
-// content (emit_kept_parts, write_kept_chart_sheet_entries, kept_workbook_xml,
-// emit_kept_root_rels, and emit_sheet_kept_content inside the worksheet
-// writer). Where that content cannot be written it is dropped, and the save
-// says so.
-struct KeptWorkbookContent {
-  std::string external_references;
-  std::vector<uint64_t> chart_sheet_positions;  // one per kept chart sheet entry, in order
-  std::string file_version;                     // kept "fileVersion" element
-  std::string ext;                              // kept "ext" elements
-};
-
-KeptWorkbookContent emit_workbook_kept_content(const model::Workbook& workbook, RelationshipList& /*rels*/,
-                                               PackageParts& parts) {
-  if (workbook.passthrough) {
-    parts.notices.push("content kept from the opened file was not saved: it cannot be written back yet");
-  }
+// Worksheet-level kept content goes back through emit_sheet_kept_content
+// inside the worksheet writer; until that writer calls it, the save says what
+// it leaves out.
+void note_unwritten_sheet_content(const model::Workbook& workbook, PackageParts& parts) {
   for (const model::SheetSlot& sheet : workbook.sheets) {
     if (sheet->passthrough) {
       parts.notices.push(
@@ -104,7 +92,6 @@ KeptWorkbookContent emit_workbook_kept_content(const model::Workbook& workbook, 
                       sheet->name));
     }
   }
-  return {};
 }
 
 // The pivot writer adds a sheet's pivot cache, records and table parts here.
@@ -156,12 +143,17 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   const bool any_visible = any_sheet_visible(workbook);
 
   RelationshipList workbook_rels;
-  KeptWorkbookContent kept = emit_workbook_kept_content(workbook, workbook_rels, parts);
+  // Kept relationships take the first ids of the workbook part.
+  const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts);
+  note_unwritten_sheet_content(workbook, parts);
+  std::vector<uint64_t> chart_sheet_positions;
+  for (const KeptChartSheet& chart_sheet : kept.chart_sheets)
+    chart_sheet_positions.push_back(chart_sheet.position);
 
   std::string sheet_entries;
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
-    // Kept chart sheets standing before worksheet i: write_kept_chart_sheet_entries (at i).
+    sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, i, ChartSheetEntries::At, sheet_id);
     WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts);
     write_sheet_pivots(*workbook.sheets[i], parts);
     const std::string part_name = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
@@ -175,15 +167,18 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
     sheet_entries +=
         sheet_entry_xml(*workbook.sheets[i], sheet_id++, rel_id, !any_visible && i == active_tab);
   }
-  // Kept chart sheets standing after the last worksheet: write_kept_chart_sheet_entries (from the end).
+  sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, workbook.sheets.size(),
+                                                  ChartSheetEntries::From, sheet_id);
+  const std::string kept_file_version = kept_workbook_xml(workbook, "fileVersion");
+  const std::string kept_ext = kept_workbook_xml(workbook, "ext");
 
   WorkbookPartInput input;
   input.active_tab = active_tab;
   input.sheet_entries = std::move(sheet_entries);
-  input.kept_chart_sheet_positions = kept.chart_sheet_positions;
+  input.kept_chart_sheet_positions = chart_sheet_positions;
   input.external_references = kept.external_references;
-  input.kept_file_version = kept.file_version;
-  input.kept_ext = kept.ext;
+  input.kept_file_version = kept_file_version;
+  input.kept_ext = kept_ext;
   input.hidden_chart_formulas = parts.hidden_chart_formulas;
   input.full_calc_on_load = parts.full_calc_on_load;
   // The pivot cache list (write_pivot_cache_entry) adds its workbook relationships here.
@@ -241,7 +236,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   add_relationship(root_rels, "officeDocument", kWorkbookPart);
   add_relationship(root_rels, "core-properties", "docProps/core.xml");
   add_relationship(root_rels, "extended-properties", "docProps/app.xml");
-  // Kept root relationships follow the writer's own: emit_kept_root_rels.
+  emit_kept_root_rels(root_rels, parts);
   add_part(parts, "_rels/.rels", std::nullopt, relationships_xml(root_rels));
 
   std::vector<std::string> notices = parts.notices.take();

@@ -8,6 +8,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/write_xlsx.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ WrittenPackage write_back(const model::Workbook& wb) {
   xlsx::emit_kept_root_rels(root, writer);
   xlsx::add_part(writer, "_rels/.rels", std::nullopt, xlsx::relationships_xml(root));
   WrittenPackage out;
-  out.notices = writer.kept.notices;
+  out.notices = writer.notices.texts();
   auto zip = xlsx::write_package(std::move(writer));
   EXPECT_TRUE(zip.ok());
   out.zip = zip.ok() ? std::move(zip).value() : std::string();
@@ -206,6 +207,34 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
   EXPECT_THAT(second.workbook.sheets[0]->passthrough->xml[0].text, HasSubstr("r:id=\"rId1\""));
   EXPECT_EQ(*second.workbook.sheets[0]->passthrough->legacy_drawing->bytes,
             *first.workbook.sheets[0]->passthrough->legacy_drawing->bytes);
+}
+
+TEST(PassthroughWrite, TheSaveEntryWritesKeptWorkbookContentBack) {
+  TypedPackage source = rich_source();
+  source.set("xl/worksheets/sheet1.xml", xlsx_test::empty_worksheet_xml());
+  source.parts.erase("xl/worksheets/_rels/sheet1.xml.rels");
+  auto first = imported(source.zip());
+  first.workbook.active_sheet = 1;
+  auto saved = xlsx::write_xlsx_package(first.workbook, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
+  for (const char* name : {"customXml/item1.xml", "customXml/itemProps1.xml",
+                           "xl/externalLinks/externalLink1.xml", "customUI/customUI.xml"}) {
+    EXPECT_EQ(part_of(saved->bytes, name), source.parts[name]) << name;
+  }
+  const std::string wb_xml = part_of(saved->bytes, "xl/workbook.xml");
+  EXPECT_THAT(wb_xml, HasSubstr("<sheet name=\"Chart1\" sheetId=\"2\" r:id=\"rId2\"/>"));
+  EXPECT_THAT(wb_xml, HasSubstr("activeTab=\"2\""));
+  auto second = imported(saved->bytes);
+  ASSERT_TRUE(second.workbook.passthrough);
+  EXPECT_THAT(part_names(*second.workbook.passthrough),
+              ElementsAre("customUI/customUI.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
+                          "xl/chartsheets/kept1.xml", "xl/drawings/kept2.xml", "xl/charts/kept3.xml",
+                          "xl/externalLinks/externalLink1.xml"));
+  EXPECT_THAT(second.workbook.passthrough->chart_sheets,
+              ElementsAre(xlsx::KeptChartSheet{"Chart1", "rId2", 1, 0}));
+  EXPECT_THAT(second.notices,
+              ElementsAre("links to external workbooks were kept; they are not followed or refreshed"));
 }
 
 TEST(PassthroughWrite, ChartSheetThatCannotBeWrittenIsLeftOutWithANotice) {
@@ -353,9 +382,9 @@ TEST(PassthroughWrite, DamagedKeptDrawingKeepsTheNotesAndSaysWhatWasLost) {
   xlsx::SheetKeptContext context = context_with_drawing("<xml><v:shape id=\"_x0000_s1025\"/>");
   context.sheet_name = "Data";
   xlsx::PackageWriter writer;
-  context.notices = &writer.kept.notices;
+  context.notices = &writer.notices;
   EXPECT_EQ(xlsx::write_notes_vml(context, generated_notes(1), "v.vml", writer), generated_notes(1));
-  EXPECT_THAT(writer.kept.notices,
+  EXPECT_THAT(writer.notices.texts(),
               ElementsAre("sheet \"Data\": controls and embedded objects were dropped on save: "
                           "the kept VML drawing has no end"));
 }
@@ -370,12 +399,12 @@ TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
   xlsx::SheetKeptContext context;
   context.record = record;
   context.sheet_name = "S";
-  std::vector<std::string> notices;
+  xlsx::NoticeList notices;
   context.notices = &notices;
   context.ids = {{"rId3", "rId1"}, {"rId9", "rId2"}, {"rId5", "rId3"}};
   EXPECT_EQ(xlsx::kept_sheet_fragments_xml(context),
             "<picture" + r + " r:id=\"rId3\"/><controls" + r + "><control r:id=\"rId1\"/></controls>");
-  EXPECT_THAT(notices,
+  EXPECT_THAT(notices.texts(),
               ElementsAre("sheet \"S\": oleObjects were dropped on save: a part they use was not written"));
   EXPECT_EQ(xlsx::kept_page_setup_rel_id(context), std::optional<std::string>("rId2"));
 }
