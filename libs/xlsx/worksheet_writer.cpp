@@ -7,6 +7,7 @@
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/model_collectors.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/print_settings_writer.h"
 #include "xlsx/sheet_data_writer.h"
 #include "xlsx/sheet_rules_writer.h"
@@ -97,10 +98,12 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_hyperlinks(out, sheet, output.rels);
   write_print_options(out, sheet.print);
 
-  // Kept worksheet content of a package that was read goes here, with all
-  // its relationships, so that pageSetup can name the kept printer settings:
-  // emit_sheet_kept_content, then kept_page_setup_rel_id for pageSetup.
+  // Kept worksheet content of a package that was read goes in here, with all
+  // its relationships, so that pageSetup can name the kept printer settings.
+  const SheetKeptContext kept = emit_sheet_kept_content(sheet, output.rels, package);
+  const std::optional<std::string> kept_printer_settings = kept_page_setup_rel_id(kept);
   std::optional<std::string_view> printer_settings_id;
+  if (kept_printer_settings) printer_settings_id = *kept_printer_settings;
 
   write_page_margins(out, sheet.print);
   write_page_setup(out, sheet.print, printer_settings_id);
@@ -108,11 +111,17 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_page_breaks(out, sheet.print);
 
   out += write_drawing_parts(workbook, sheet_index, package, output.rels);
-  // A kept VML drawing merges with the notes drawing (write_notes_vml), or is
-  // written on its own when the sheet has no notes (emit_kept_legacy_drawing).
-  out += write_comment_parts(workbook, sheet_index, package, output.rels);
-  // The kept "picture", "oleObjects" and "controls" elements go here
-  // (kept_sheet_fragments_xml).
+  // A kept VML drawing merges with the notes drawing, or is written on its
+  // own when the sheet has no notes.
+  if (!sheet.comments.empty()) {
+    out += write_comment_parts(workbook, sheet_index, package, output.rels,
+                               [&](std::string notes_vml, std::string_view part_name) {
+                                 return write_notes_vml(kept, notes_vml, part_name, package);
+                               });
+  } else if (auto id = emit_kept_legacy_drawing(kept, output.rels, package)) {
+    out += "<legacyDrawing r:id=\"" + *id + "\"/>";
+  }
+  out += kept_sheet_fragments_xml(kept);
   out += write_table_parts(workbook, sheet_index, package, output.rels);
   out += write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats));
   out += "</worksheet>";

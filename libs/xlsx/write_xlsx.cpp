@@ -80,20 +80,6 @@ bool has_checkbox_format(const model::Workbook& workbook) {
                      [](const model::Style& s) { return s.num_fmt.view() == kCheckboxFormat; });
 }
 
-// Worksheet-level kept content goes back through emit_sheet_kept_content
-// inside the worksheet writer; until that writer calls it, the save says what
-// it leaves out.
-void note_unwritten_sheet_content(const model::Workbook& workbook, PackageParts& parts) {
-  for (const model::SheetSlot& sheet : workbook.sheets) {
-    if (sheet->passthrough) {
-      parts.notices.push(
-          fmt::format("sheet \"{}\": content kept from the opened file was not saved: it cannot "
-                      "be written back yet",
-                      sheet->name));
-    }
-  }
-}
-
 // The pivot writer adds a sheet's pivot cache, records and table parts here.
 void write_sheet_pivots(const model::Sheet& sheet, PackageParts& parts) {
   if (sheet.pivots.empty()) return;
@@ -145,7 +131,6 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   RelationshipList workbook_rels;
   // Kept relationships take the first ids of the workbook part.
   const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts);
-  note_unwritten_sheet_content(workbook, parts);
   std::vector<uint64_t> chart_sheet_positions;
   for (const KeptChartSheet& chart_sheet : kept.chart_sheets)
     chart_sheet_positions.push_back(chart_sheet.position);

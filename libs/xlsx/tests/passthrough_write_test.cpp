@@ -237,6 +237,37 @@ TEST(PassthroughWrite, TheSaveEntryWritesKeptWorkbookContentBack) {
               ElementsAre("links to external workbooks were kept; they are not followed or refreshed"));
 }
 
+TEST(PassthroughWrite, SavedSheetsKeepTheirControlsAndMergeNotesIntoTheirDrawing) {
+  for (bool with_note : {false, true}) {
+    auto first = imported(rich_source().zip());
+    if (with_note)
+      model::make_sheet_mut(first.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Ann", "hi"};
+    auto saved = xlsx::write_xlsx_package(first.workbook, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
+    EXPECT_EQ(part_of(saved->bytes, "xl/ctrlProps/ctrlProp1.xml"),
+              "<formControlPr objectType=\"CheckBox\"/>");
+    auto second = imported(saved->bytes);
+    const auto& record = second.workbook.sheets[0]->passthrough;
+    ASSERT_TRUE(record) << with_note;
+    ASSERT_EQ(record->xml.size(), 1u);
+    EXPECT_EQ(record->xml[0].name, "controls");
+    ASSERT_TRUE(record->legacy_drawing);
+    // The control shape comes back without the note, which the model holds.
+    const std::string& drawing = *record->legacy_drawing->bytes;
+    EXPECT_THAT(drawing, HasSubstr("<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t201\">"));
+    EXPECT_EQ(drawing.find("ObjectType=\"Note\""), std::string::npos);
+    if (!with_note) EXPECT_EQ(drawing, *first.workbook.sheets[0]->passthrough->legacy_drawing->bytes);
+    EXPECT_EQ(second.workbook.sheets[0]->comments.size(), with_note ? 1u : 0u);
+    if (with_note) {
+      const std::string vml = part_of(saved->bytes, "xl/drawings/vmlDrawing1.vml");
+      EXPECT_THAT(vml, HasSubstr("data=\"1,2\""));
+      EXPECT_THAT(vml, HasSubstr("<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t201\">"));
+      EXPECT_THAT(vml, HasSubstr("<v:shape id=\"_x0000_s2049\" type=\"#_x0000_t202\""));
+    }
+  }
+}
+
 TEST(PassthroughWrite, ChartSheetThatCannotBeWrittenIsLeftOutWithANotice) {
   struct Case {
     std::string rename_from, rename_to, notice;
