@@ -1,9 +1,13 @@
 #include "engine/file/workbook_encode.h"
 
+#include <filesystem>
+
 #include <fmt/format.h>
 
 #include "engine/delimited_text.h"
+#include "engine/file/file_write.h"
 #include "formula/char_class.h"
+#include "xlsx/link_rebase.h"
 #include "xlsx/write_xlsx.h"
 
 namespace engine {
@@ -65,7 +69,15 @@ Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::s
   return save_workbook_bytes(workbook, path, *format);
 }
 
+std::optional<model::Workbook> rebased_for_save(const model::Workbook& workbook, std::string_view path) {
+  const std::optional<std::string> absolute = absolute_path_text(path);
+  if (!absolute) return std::nullopt;
+  return xlsx::rebase_external_links(workbook, std::filesystem::path(*absolute).parent_path().string());
+}
+
 Outcome<EncodedWorkbook> save_workbook_file(const model::Workbook& workbook, std::string_view path) {
+  if (const std::optional<model::Workbook> rebased = rebased_for_save(workbook, path))
+    return encode_workbook(*rebased, path);
   return encode_workbook(workbook, path);
 }
 

@@ -2,6 +2,7 @@
 
 // Turning a workbook into the bytes of a file format.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,13 @@ Outcome<EncodedWorkbook> encode_workbook(const model::Workbook& workbook, std::s
 Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, std::string_view path,
                                              FileFormat format);
 
-// The encoding step of saving to a path. Writes nothing.
+// A copy of the workbook whose kept external-link targets, relative to the
+// folder it was opened from, are rewritten to name the same files from the
+// folder of `path`; none when nothing changes.
+std::optional<model::Workbook> rebased_for_save(const model::Workbook& workbook, std::string_view path);
+
+// The encoding step of saving to a path: the links rebased, then
+// encode_workbook. Writes nothing.
 Outcome<EncodedWorkbook> save_workbook_file(const model::Workbook& workbook, std::string_view path);
 
 // The active sheet as CSV or TSV text, bounded at 512 MiB.

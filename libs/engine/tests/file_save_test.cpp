@@ -11,6 +11,7 @@
 #include "engine/programmatic.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
+#include "xlsx/package.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,33 @@ TEST_F(FileSave, FailuresChangeNothing) {
   ASSERT_FALSE(picker);
   EXPECT_EQ(engine_error_display(picker.error()),
             "invalid parameters for `file.save`: missing `path`: programmatic calls never open dialogs");
+}
+
+TEST_F(FileSave, KeptExternalLinksStillNameTheirFilesFromTheNewFolder) {
+  const fs::path source = fs::path(VARNELL_CORPUS_DIR) / "poi" / "xlsx" / "link-external-workbook-b.xlsx";
+  if (!fs::exists(source)) GTEST_SKIP() << "corpus not present";
+  fs::create_directories(dir_ / "src");
+  fs::create_directories(dir_ / "out" / "sub");
+  const fs::path opened = dir_ / "src" / "b.xlsx";
+  fs::copy_file(source, opened);
+  Engine engine = engine_new();
+  ASSERT_TRUE(engine_execute(engine, "file.open", {{"path", opened.string()}}));
+  const std::string saved = (dir_ / "out" / "sub" / "b.xlsx").string();
+  ASSERT_TRUE(engine_execute(engine, "file.save", {{"path", saved}}));
+
+  // The link's target, read from the saved package's external-link part.
+  const std::string bytes = read_file_limited(saved).value();
+  auto package = xlsx::open_package(bytes);
+  ASSERT_TRUE(package);
+  std::string targets;
+  for (const xlsx::ZipEntry& entry : package->entries()) {
+    const std::string& name = entry.name;
+    if (!name.starts_with("xl/externalLinks/_rels/")) continue;
+    auto rels = xlsx::read_part(*package, name);
+    ASSERT_TRUE(rels && *rels);
+    targets += **rels;
+  }
+  EXPECT_NE(targets.find("Target=\"../../src/link-external-workbook-a.xlsx\""), std::string::npos) << targets;
 }
 
 TEST_F(FileSave, SaveBytesExportAndClose) {
