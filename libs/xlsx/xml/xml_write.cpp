@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "core/unicode_text.h"
 #include "xlsx/xml/xstring.h"
@@ -171,12 +172,30 @@ std::string text_element(std::string_view text) {
 
 uint32_t SharedStringTable::intern(std::string_view text) {
   ++total_;
-  auto it = index_.find(text);
-  if (it != index_.end()) return it->second;
-  auto position = uint32_t(strings_.size());
-  const std::string& stored = strings_.emplace_back(text);
-  index_.emplace(std::string_view(stored), position);
-  return position;
+  if ((strings_.size() + 1) * 2 > slots_.size()) grow();
+  const uint64_t hash = std::hash<std::string_view>{}(text);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (slot.position == 0) {
+      strings_.emplace_back(text);
+      slot = Slot{hash, uint32_t(strings_.size())};
+      return slot.position - 1;
+    }
+    if (slot.hash == hash && strings_[slot.position - 1] == text) return slot.position - 1;
+  }
+}
+
+void SharedStringTable::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(64, old.size() * 2), Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.position == 0) continue;
+    size_t i = size_t(slot.hash) & mask;
+    while (slots_[i].position != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
 }
 
 }  // namespace xlsx

@@ -8,7 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace xlsx {
 
@@ -46,9 +46,17 @@ class SharedStringTable {
   uint64_t total() const { return total_; }
 
  private:
-  // The deque never moves its texts, so the index keys can view them.
+  // An open-addressing index over the texts: each slot holds a text's hash
+  // and its position plus one (0: empty). Growing moves slots by their
+  // stored hashes and never touches the texts.
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t position = 0;
+  };
+  void grow();
+
   std::deque<std::string> strings_;
-  std::unordered_map<std::string_view, uint32_t> index_;
+  std::vector<Slot> slots_;
   uint64_t total_ = 0;
 };
 
