@@ -7,9 +7,10 @@
 // Print areas, titles and the ranges of rules and data bars are held as
 // positions on their own sheet and need nothing.
 //
-// A text that does not parse is left as it is; a text is written again only
-// when the rewrite changes it, so sheets that hold no reference to the sheet
-// are not copied.
+// Both walk the workbook through rewrite_every_formula (formula_records.h),
+// so they reach the same records as the structural edits. A text that does
+// not parse is left as it is; a text is written again only when the rewrite
+// changes it, so sheets that hold no reference to the sheet are not copied.
 
 #include <span>
 #include <string>
