@@ -93,18 +93,30 @@ void add_spill_neighbours(const CalcState& state, const model::Workbook& wb, std
     uint32_t col = 0;
   };
   std::vector<Corner> cleared_corner(wb.sheets.size());
+  // Only a formula shows #SPILL!. A large edit first looks whether any does:
+  // one look at every formula costs less than a neighbourhood scan around
+  // each of many edited cells.
+  bool scan_neighbourhoods = true;
+  if (changed.size() >= kSpillNeighbourhood) {
+    scan_neighbourhoods = std::any_of(state.index.formulas.begin(), state.index.formulas.end(), [&](const auto& f) {
+      const CellKey& key = f.first;
+      return key.sheet < wb.sheets.size() && is_spill_error(model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col));
+    });
+  }
   for (const CellKey& k : changed) {
     if (k.sheet >= wb.sheets.size()) continue;
     const model::Sheet& sheet = *wb.sheets[k.sheet];
     const CellRef cell{k.row, k.col};
     for (const auto& [anchor, area] : *sheet.spill_anchors)
       if (anchor != cell && area.contains(cell)) seeds.push_back(CellKey{k.sheet, anchor.row, anchor.col});
-    const RangeRef block{{k.row > kSpillNeighbourhood ? k.row - kSpillNeighbourhood : 0,
-                          k.col > kSpillNeighbourhood ? k.col - kSpillNeighbourhood : 0},
-                         cell};
-    for (model::CellCursor cur(sheet.cells, block); !cur.done(); cur.advance()) {
-      if (cur.row() == k.row && cur.col() == k.col) continue;
-      if (is_spill_error(&cur.value())) seeds.push_back(CellKey{k.sheet, cur.row(), cur.col()});
+    if (scan_neighbourhoods) {
+      const RangeRef block{{k.row > kSpillNeighbourhood ? k.row - kSpillNeighbourhood : 0,
+                            k.col > kSpillNeighbourhood ? k.col - kSpillNeighbourhood : 0},
+                           cell};
+      for (model::CellCursor cur(sheet.cells, block); !cur.done(); cur.advance()) {
+        if (cur.row() == k.row && cur.col() == k.col) continue;
+        if (is_spill_error(&cur.value())) seeds.push_back(CellKey{k.sheet, cur.row(), cur.col()});
+      }
     }
     const model::CellView stored = model::find_cell(sheet.cells, k.row, k.col);
     if (!stored || !stored.has_content()) {

@@ -4,6 +4,7 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
+#include "engine/cmd/clipboard/paste_special.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"
@@ -36,6 +37,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       selection_handlers(),
       font_format_handlers(),
       number_format_handlers(),
+      clipboard_handlers(),
   };
   return kFamilies;
 }

@@ -36,12 +36,23 @@ struct UiEffect {
   std::string text;       // Message: the text shown; BeginEdit: the initial text
 };
 
-// The range of the last copy or cut.
+// The last copy or cut: a snapshot of the source workbook, so that later
+// edits of the source never change what a paste delivers. A cut moves its
+// cells only when pasted.
 struct CopiedRange {
-  uint64_t document_id = 0;
-  size_t sheet = 0;
-  core::RangeRef range;
+  uint64_t document_id = 0;  // the source document's unique id
+  size_t sheet = 0;          // source sheet in `workbook`
+  core::RangeRef range;      // the copied block, after clipping or joining
   bool cut = false;
+  // The document's workbook at the time of the copy, or for several areas a
+  // private copy holding them joined into `range`.
+  WorkbookPtr workbook;
+  // The first area as given, before clipping (A1 when none was given).
+  core::RangeRef source_range;
+  // Every area after clipping when several were joined; empty for one area.
+  std::vector<core::RangeRef> areas;
+  // The tab-separated text the copy returned.
+  std::string text;
 };
 
 // The formats picked up by the format painter.

@@ -120,6 +120,12 @@ bool cell_store_set(CellStore& store, uint32_t row, uint32_t col, Cell cell);
 // copy a shared band.
 std::optional<Cell> remove_cell(CellStore& store, uint32_t row, uint32_t col);
 
+// Stores many cells at once, each replacing the cell at its position: the
+// cells must be sorted row-major, at unique positions inside the sheet, and
+// none empty. One pass per band touched instead of one insertion per cell.
+// The cells' contents are moved out.
+void cell_store_merge_sorted(CellStore& store, std::vector<TakenCell>& cells);
+
 // Removes every cell inside the rectangle and returns them in row-major order.
 std::vector<TakenCell> take_cells_in_range(CellStore& store, const core::RangeRef& rect);
 

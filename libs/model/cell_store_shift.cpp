@@ -14,10 +14,7 @@
 
 namespace model {
 
-namespace {
-
-// Puts back cells sorted row-major with unique positions.
-void merge_sorted(CellStore& store, std::vector<TakenCell>& cells) {
+void cell_store_merge_sorted(CellStore& store, std::vector<TakenCell>& cells) {
   size_t i = 0;
   while (i < cells.size()) {
     const uint32_t band = band_of_row(cells[i].row);
@@ -28,6 +25,8 @@ void merge_sorted(CellStore& store, std::vector<TakenCell>& cells) {
     i = j;
   }
 }
+
+namespace {
 
 enum class Axis { Rows, Cols };
 
@@ -45,7 +44,7 @@ void move_rect(CellStore& store, const core::RangeRef& rect, Axis axis, int64_t 
     ++kept;
   }
   cells.erase(cells.begin() + ptrdiff_t(kept), cells.end());
-  merge_sorted(store, cells);
+  cell_store_merge_sorted(store, cells);
 }
 
 core::RangeRef rect_of(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1) {

@@ -1,5 +1,6 @@
 #include "numfmt/cell_display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -166,7 +167,13 @@ std::string range_text_tsv(const model::Workbook& wb, size_t sheet_index, const 
   const model::Sheet* sheet = model::sheet_at(wb, sheet_index);
   if (sheet == nullptr) return std::string();
   core::RangeRef r = range;
-  if (r.rows() * r.cols() > kMaxTextCells) r = clamp_range_for_text(r);
+  if (r.rows() * r.cols() > kMaxTextCells) {
+    // The first rows and columns of the range itself: a tall narrow range
+    // must not bring in columns it does not hold.
+    r = clamp_range_for_text(r);
+    r.end.row = std::min(r.end.row, range.end.row);
+    r.end.col = std::min(r.end.col, range.end.col);
+  }
   std::string out;
   for (uint32_t row = r.start.row;; ++row) {
     if (!row_hidden(*sheet, row)) {

@@ -290,7 +290,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "file.new", "file.properties",
-    "edit.copy", "edit.cut", "edit.paste", "edit.pasteSpecial", "edit.clearClipboard", "edit.clearAll",
+    "edit.paste", "edit.clearAll",
     "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",
     "edit.find", "edit.replace", "edit.formatPainter",

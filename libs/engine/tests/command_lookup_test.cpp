@@ -61,7 +61,9 @@ TEST(Preconditions, ReasonsWithAnActiveDocument) {
   Document& doc = engine.documents[0];
   doc.undo.push_back(UndoEntry{"Edit", doc.selection, doc.workbook});
   doc.redo.push_back(UndoEntry{"Edit", doc.selection, doc.workbook});
-  engine.clipboard = CopiedRange{doc.id, 0, core::RangeRef{{0, 0}, {1, 1}}, false};
+  engine.clipboard = CopiedRange{};
+  engine.clipboard->document_id = doc.id;
+  engine.clipboard->range = core::RangeRef{{0, 0}, {1, 1}};
   EXPECT_FALSE(can_undo(engine));
   EXPECT_FALSE(can_redo(engine));
   EXPECT_FALSE(clipboard_has_data(engine));

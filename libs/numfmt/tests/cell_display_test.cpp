@@ -148,6 +148,16 @@ TEST(CellDisplay, ClipboardText) {
   size_t lines = 0;
   for (char c : text) lines += c == '\n';
   EXPECT_EQ(lines, 1999u);  // 2000 rows, one of them hidden
+  // A tall range of three columns keeps its three columns: two tabs a line.
+  text = range_text_tsv(b.wb, 0, core::RangeRef{{0, 0}, {1'999'999 / 2, 2}});
+  size_t tabs = 0;
+  lines = 0;
+  for (char c : text) {
+    tabs += c == '\t';
+    lines += c == '\n';
+  }
+  EXPECT_EQ(lines, 1999u);
+  EXPECT_EQ(tabs, 2u * 1999u + 1u);  // "b\tc" is quoted and holds one more
   EXPECT_EQ(clamp_range_for_text(core::RangeRef{{core::kLastRow - 5, core::kLastCol - 5}, {core::kLastRow, core::kLastCol}}),
             (core::RangeRef{{core::kLastRow - 5, core::kLastCol - 5}, {core::kLastRow, core::kLastCol}}));
 }

@@ -1,0 +1,108 @@
+#include "engine/cmd/clipboard/paste_special.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/clipboard/copy_range.h"
+#include "engine/cmd/clipboard/paste_special_core.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "engine/transaction.h"
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kCommand = "edit.pasteSpecial";
+
+constexpr HandlerBinding kBindings[] = {
+    {"edit.copy", cmd_edit_copy},
+    {"edit.cut", cmd_edit_cut},
+    {"edit.clearClipboard", cmd_edit_clear_clipboard},
+    {"edit.pasteSpecial", cmd_paste_special},
+};
+
+std::string range_list_text(const std::vector<core::RangeRef>& ranges) {
+  std::string out;
+  for (const core::RangeRef& r : ranges) {
+    if (!out.empty()) out += ',';
+    out += core::range_ref_text(r);
+  }
+  return out;
+}
+
+}  // namespace
+
+CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
+  if (!engine.clipboard) return failed_error("Nothing to paste.");
+  const CopiedRange& record = *engine.clipboard;
+
+  PasteRequest req;
+  if (auto word = params_str(params, "what")) {
+    std::optional<PasteWhat> what = parse_paste_what(*word);
+    if (!what) return invalid_params_error_owned(kCommand, fmt::format("unknown `what`: {}", *word));
+    req.what = *what;
+  }
+  req.operation = std::string(params_str(params, "operation").value_or("none"));
+  req.skip_blanks = params_bool(params, "skipBlanks").value_or(false);
+  req.transpose = params_bool(params, "transpose").value_or(false);
+  req.link = params_bool(params, "link").value_or(false);
+  if (req.link && !record.areas.empty()) return multiple_selections_error();
+
+  auto sheet_index = resolve_sheet_param(engine, params);
+  if (!sheet_index) return std::move(sheet_index).error();
+  req.dest_sheet = sheet_index.value();
+  const Document* doc = active_document_or_null(engine);
+  if (!doc) return no_workbook_error();
+  const Selection& selection = doc->selection;
+  const core::RangeRef rect =
+      selection.ranges.empty() ? core::RangeRef{selection.active, selection.active} : selection.ranges.back();
+
+  auto at = parse_cell_param(engine, params, "at", req.dest_sheet);
+  if (!at) return std::move(at).error();
+  req.dest_top_left = at.value().value_or(rect.start);
+
+  req.source_range = record.range;
+  const uint64_t rows = record.range.rows();
+  const uint64_t cols = record.range.cols();
+  req.block_rows = uint32_t(req.transpose ? cols : rows);
+  req.block_cols = uint32_t(req.transpose ? rows : cols);
+
+  const uint64_t selected = rect.rows() * rect.cols();
+  if (rect.rows() % req.block_rows == 0 && rect.cols() % req.block_cols == 0 && selected > 1 && !at.value() &&
+      !rect.is_whole_columns() && !rect.is_whole_rows() && selected <= kMaxTiledSelectionCells) {
+    req.repeat_rows = uint32_t(rect.rows() / req.block_rows);
+    req.repeat_cols = uint32_t(rect.cols() / req.block_cols);
+  }
+
+  req.same_document = doc->id == record.document_id;
+  req.cut_move = req.same_document && record.cut && req.what == PasteWhat::All;
+  req.snapshot = record.workbook;
+  req.source_sheet = record.sheet;
+  const model::Sheet* source = record.workbook ? model::sheet_at(*record.workbook, record.sheet) : nullptr;
+  if (!source) return failed_error("The copied sheet no longer exists.");
+  req.source_sheet_name = source->name;
+  // The block itself is not bounded by the copy: a copied A1:XFD1000000
+  // would otherwise write sixteen billion cells.
+  if (rows * cols * req.repeat_rows * req.repeat_cols > kMaxPastedCells)
+    return invalid_params_error(kCommand, "the copied area is too large to paste");
+
+  auto pasted = run_edit_paste_special(engine, req);
+  if (!pasted) return std::move(pasted).error();
+  if (req.cut_move) engine.clipboard.reset();
+  const Document* after = active_document_or_null(engine);
+  nlohmann::json result = nlohmann::json::object();
+  result["pasted"] = after ? range_list_text(after->selection.ranges) : std::string();
+  return result;
+}
+
+Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteRequest& request) {
+  return run_edit(engine, [&](EditContext& ctx) { return paste_special_core(request, ctx); });
+}
+
+std::span<const HandlerBinding> clipboard_handlers() { return kBindings; }
+
+}  // namespace engine

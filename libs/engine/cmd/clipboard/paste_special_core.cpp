@@ -1,0 +1,552 @@
+#include "engine/cmd/clipboard/paste_special_core.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/number_locale.h"
+#include "core/text_space.h"
+#include "core/typed_input.h"
+#include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/clipboard/moved_block_references.h"
+#include "engine/workbook_copy.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "formula/rewrite.h"
+#include "formula/walk.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+
+namespace engine {
+namespace {
+
+std::optional<double> operand_number(const core::Value& v, bool date1904) {
+  switch (v.kind()) {
+    case core::ValueKind::Empty:
+      return 0.0;
+    case core::ValueKind::Number:
+      return v.as_number();
+    case core::ValueKind::Bool:
+      return v.as_bool() ? 1.0 : 0.0;
+    case core::ValueKind::Text: {
+      auto parsed = core::parse_number_input(core::trim_white_space(v.as_text()), date1904, core::default_locale());
+      if (!parsed) return std::nullopt;
+      return parsed->value;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+// "+", "-", "*" or "/" for the four operations; none for any other text.
+std::optional<char> operation_sign(std::string_view operation) {
+  if (operation == "add") return '+';
+  if (operation == "subtract") return '-';
+  if (operation == "multiply") return '*';
+  if (operation == "divide") return '/';
+  return std::nullopt;
+}
+
+// Cuts `hole` out of `range`: what is left as up to four rectangles.
+void cut_rectangle(const core::RangeRef& range, const core::RangeRef& hole, std::vector<core::RangeRef>& out) {
+  const std::optional<core::RangeRef> inner = core::range_intersection(range, hole);
+  if (!inner) {
+    out.push_back(range);
+    return;
+  }
+  if (inner->start.row > range.start.row)
+    out.push_back({range.start, {inner->start.row - 1, range.end.col}});
+  if (inner->start.col > range.start.col)
+    out.push_back({{inner->start.row, range.start.col}, {inner->end.row, inner->start.col - 1}});
+  if (inner->end.col < range.end.col)
+    out.push_back({{inner->start.row, inner->end.col + 1}, {inner->end.row, range.end.col}});
+  if (inner->end.row < range.end.row) out.push_back({{inner->end.row + 1, range.start.col}, range.end});
+}
+
+// Cuts the area out of the first `count` validations and drops those left
+// without ranges; returns how many of those first ones remain.
+size_t remove_validation_ranges(std::vector<model::Validation>& validations, const core::RangeRef& area,
+                                size_t count) {
+  std::vector<core::RangeRef> pieces;
+  size_t i = 0;
+  while (i < count) {
+    model::Validation& v = validations[i];
+    const bool touched = std::any_of(v.ranges.begin(), v.ranges.end(), [&](const core::RangeRef& r) {
+      return core::range_intersection(r, area).has_value();
+    });
+    if (touched) {
+      pieces.clear();
+      for (const core::RangeRef& r : v.ranges) cut_rectangle(r, area, pieces);
+      v.ranges = pieces;
+      if (v.ranges.empty()) {
+        validations.erase(validations.begin() + std::ptrdiff_t(i));
+        --count;
+        continue;
+      }
+    }
+    ++i;
+  }
+  return count;
+}
+
+std::string move_formula_text(const std::string& text, core::CellRef from, core::CellRef to) {
+  auto parsed = formula::parse_formula(text, U'.', false);
+  if (!parsed) return text;
+  return formula::print_formula_string(formula::shift_formula_references(
+      std::move(parsed).value(), int64_t(to.row) - from.row, int64_t(to.col) - from.col));
+}
+
+std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
+  auto start = core::cell_ref_offset(r.start, dr, dc);
+  auto end = core::cell_ref_offset(r.end, dr, dc);
+  if (!start || !end) return std::nullopt;
+  return core::RangeRef{*start, *end};
+}
+
+// One copied cell, as the paste reads it.
+struct SourceCell {
+  SourceCell() = default;
+  SourceCell(const SourceCell&) = delete;  // `cell` may point into itself
+  SourceCell& operator=(const SourceCell&) = delete;
+
+  const model::Cell* cell = nullptr;  // none: an empty position
+  model::Cell viewed;                 // storage when read from the snapshot
+  model::CellPicturePtr picture;
+};
+
+class PasteRun {
+ public:
+  PasteRun(const PasteRequest& req, EditContext& ctx, const model::Sheet& src, model::Sheet& dest)
+      : req_(req), ctx_(ctx), src_(src), dest_(dest), date1904_(ctx.workbook.date_system == core::DateSystem::D1904),
+        preexisting_validations_(dest.validations.size()) {}
+
+  // Cells taken out of the source by a move, in row-major order.
+  void use_moved_cells(std::vector<model::TakenCell> cells, model::CellPictureMap pictures,
+                       std::string source_name) {
+    moved_ = std::move(cells);
+    moved_pictures_ = std::move(pictures);
+    move_source_name_ = std::move(source_name);
+  }
+
+  void paste_blocks() {
+    const core::RangeRef& s = req_.source_range;
+    const uint64_t positions = s.rows() * s.cols() * req_.repeat_rows * req_.repeat_cols;
+    writes_.reserve(size_t(std::min<uint64_t>(positions, uint64_t(1) << 24)));
+    for (uint32_t bi = 0; bi < req_.repeat_rows; ++bi) {
+      for (uint32_t bj = 0; bj < req_.repeat_cols; ++bj) {
+        moved_formulas_.clear();  // the offset changes with the block
+        const uint64_t top = uint64_t(req_.dest_top_left.row) + uint64_t(bi) * req_.block_rows;
+        const uint64_t left = uint64_t(req_.dest_top_left.col) + uint64_t(bj) * req_.block_cols;
+        for (uint32_t r = 0; r < s.rows(); ++r) {
+          for (uint32_t c = 0; c < s.cols(); ++c) {
+            const uint64_t row = top + (req_.transpose ? c : r);
+            const uint64_t col = left + (req_.transpose ? r : c);
+            if (row > core::kLastRow || col > core::kLastCol) continue;
+            paste_cell({s.start.row + r, s.start.col + c}, {uint32_t(row), uint32_t(col)});
+          }
+        }
+      }
+    }
+  }
+
+  // Stores the written cells in one pass per band: every destination cell
+  // was read before any was written, and no position is written twice.
+  void store_cells() {
+    auto row_major = [](const model::TakenCell& a, const model::TakenCell& b) {
+      return a.row != b.row ? a.row < b.row : a.col < b.col;
+    };
+    if (!std::is_sorted(writes_.begin(), writes_.end(), row_major))
+      std::sort(writes_.begin(), writes_.end(), row_major);
+    for (const model::TakenCell& w : writes_) {
+      if (model::cell_is_empty(w.cell)) model::remove_cell(dest_.cells, w.row, w.col);
+    }
+    std::erase_if(writes_, [](const model::TakenCell& w) { return model::cell_is_empty(w.cell); });
+    model::cell_store_merge_sorted(dest_.cells, writes_);
+    writes_.clear();
+  }
+
+  void paste_merges() {
+    if ((req_.what != PasteWhat::All && req_.what != PasteWhat::Formats) || req_.transpose) return;
+    const core::RangeRef& s = req_.source_range;
+    const int64_t dr = int64_t(req_.dest_top_left.row) - s.start.row;
+    const int64_t dc = int64_t(req_.dest_top_left.col) - s.start.col;
+    for (const core::RangeRef& m : src_.merges) {
+      if (!s.contains(m.start) || !s.contains(m.end)) continue;
+      std::optional<core::RangeRef> to = moved_range(m, dr, dc);
+      if (!to) continue;
+      std::erase_if(dest_.merges,
+                    [&](const core::RangeRef& d) { return core::range_intersection(d, *to).has_value(); });
+      dest_.merges.push_back(*to);
+    }
+  }
+
+ private:
+  bool what_is(PasteWhat a) const { return req_.what == a; }
+
+  void read_source(core::CellRef at, SourceCell& out) {
+    if (req_.cut_move) {
+      auto it = std::lower_bound(moved_.begin(), moved_.end(), at, [](const model::TakenCell& t, core::CellRef p) {
+        return core::CellRef{t.row, t.col} < p;
+      });
+      if (it != moved_.end() && it->row == at.row && it->col == at.col) out.cell = &it->cell;
+      auto pic = moved_pictures_.find(at);
+      if (pic != moved_pictures_.end()) out.picture = pic->second;
+      return;
+    }
+    if (model::CellView v = model::find_cell(src_.cells, at.row, at.col)) {
+      out.viewed = v.to_cell();
+      out.cell = &out.viewed;
+    }
+    if (!src_.cell_pictures->empty()) {
+      auto pic = src_.cell_pictures->find(at);
+      if (pic != src_.cell_pictures->end()) out.picture = pic->second;
+    }
+  }
+
+  uint32_t map_style(uint32_t index) {
+    if (req_.same_document) return index;
+    auto [it, inserted] = style_map_.try_emplace(index, 0);
+    if (inserted) it->second = model::intern_style(ctx_.workbook.styles.mut(), model::style_at(*req_.snapshot->styles, index));
+    return it->second;
+  }
+
+  uint32_t with_source_number_format(uint32_t style, uint32_t source_style) {
+    const model::Style& from = model::style_at(*req_.snapshot->styles, source_style);
+    return style_with_number_format_text(ctx_.workbook.styles.mut(), style, from.num_fmt.view());
+  }
+
+  // The source formula as it goes to `to`; null when it does not parse.
+  model::FormulaPtr move_pasted_formula(const model::FormulaPtr& f, core::CellRef from, core::CellRef to) {
+    const bool cacheable = !req_.transpose;
+    if (cacheable) {
+      auto hit = moved_formulas_.find(f.get());
+      if (hit != moved_formulas_.end()) return hit->second;
+    }
+    model::FormulaPtr out = move_formula_uncached(f, from, to);
+    if (cacheable) moved_formulas_.emplace(f.get(), out);
+    return out;
+  }
+
+  model::FormulaPtr move_formula_uncached(const model::FormulaPtr& f, core::CellRef from, core::CellRef to) {
+    const int64_t dr = int64_t(to.row) - from.row;
+    const int64_t dc = int64_t(to.col) - from.col;
+    std::shared_ptr<const formula::Expr> tree = model::formula_ast(*f);
+    if (!tree) return nullptr;
+    if (!req_.cut_move) {
+      // A copy has no array area; a formula without relative references
+      // reads the same anywhere.
+      if (!f->array && ((dr == 0 && dc == 0) || !formula::has_relative_reference(*tree))) return f;
+      return std::make_shared<const model::Formula>(
+          model::formula_from_ast(formula::shift_formula_references(*tree, dr, dc)));
+    }
+    std::optional<core::RangeRef> array;
+    if (f->array) array = moved_range(*f->array, dr, dc);
+    if (req_.dest_sheet == req_.source_sheet) {
+      if (!f->array) return f;
+      return std::make_shared<const model::Formula>(model::Formula{f->text, array, tree});
+    }
+    // Onto another sheet, references without a sheet keep naming the source.
+    formula::Expr qualified = formula::rewrite_formula(*tree, [&](formula::Expr&& e) -> formula::Expr {
+      if (auto* ref = e.get_if<formula::RefNode>(); ref && ref->ref.sheet.kind == formula::SheetSpec::Kind::None)
+        ref->ref.sheet = formula::SheetSpec::sheet(move_source_name_);
+      return std::move(e);
+    });
+    model::Formula moved = model::formula_from_ast(std::move(qualified));
+    moved.array = array;
+    return std::make_shared<const model::Formula>(std::move(moved));
+  }
+
+  model::FormulaPtr link_formula(core::CellRef from) {
+    std::string text = "=";
+    if (!(req_.same_document && req_.dest_sheet == req_.source_sheet)) {
+      text += formula::quote_sheet_name(req_.source_sheet_name);
+      text += '!';
+    }
+    text += core::cell_ref_text(from);
+    return std::make_shared<const model::Formula>(model::formula_from_text(text));
+  }
+
+  // The content of a copied cell: its formula moved, else its stored value.
+  void take_content(model::Cell& out, const SourceCell& source, core::CellRef from, core::CellRef to) {
+    out.formula = nullptr;
+    out.value = core::Value();
+    if (!source.cell) return;
+    if (source.cell->formula) {
+      out.formula = move_pasted_formula(source.cell->formula, from, to);
+      if (out.formula) return;
+    }
+    out.value = source.cell->value;
+  }
+
+  void apply_operation(model::Cell& cell, model::CellPicturePtr& picture, const model::Cell& dest,
+                       bool dest_had_picture) {
+    if (picture || dest_had_picture) {
+      cell.value = core::Value::error(core::CellError::Value);
+      picture = nullptr;
+      return;
+    }
+    const core::Value pasted = cell.value;
+    cell.value = combine_pasted_value(dest.value, pasted, req_.operation, date1904_);
+    const std::optional<char> sign = operation_sign(req_.operation);
+    if (dest.formula && sign && (pasted.is_empty() || pasted.is_number())) {
+      std::string text = "=(";
+      text += dest.formula->text;
+      text += ')';
+      text += *sign;
+      core::append_number_text(text, pasted.is_number() ? pasted.as_number() : 0.0);
+      cell.formula = std::make_shared<const model::Formula>(model::formula_from_text(text));
+      cell.value = core::Value();
+    }
+  }
+
+  void paste_validation(core::CellRef from, core::CellRef to) {
+    const model::Validation* found = nullptr;
+    for (const model::Validation& v : src_.validations) {
+      if (std::any_of(v.ranges.begin(), v.ranges.end(), [&](const core::RangeRef& r) { return r.contains(from); })) {
+        found = &v;
+        break;
+      }
+    }
+    // Validations this paste appended cover cells already pasted, never `to`.
+    preexisting_validations_ =
+        remove_validation_ranges(dest_.validations, core::RangeRef{to, to}, preexisting_validations_);
+    if (!found) return;
+    model::Validation copy = clone_validation(*found);
+    const core::CellRef anchor = copy.ranges.empty() ? from : copy.ranges.front().start;
+    copy.f1 = move_formula_text(copy.f1, anchor, to);
+    if (copy.f2) copy.f2 = move_formula_text(*copy.f2, anchor, to);
+    copy.ranges = {core::RangeRef{to, to}};
+    dest_.validations.push_back(std::move(copy));
+  }
+
+  void paste_comment(core::CellRef from, core::CellRef to) {
+    auto it = src_.comments.find(from);
+    if (it != src_.comments.end()) dest_.comments.insert_or_assign(to, clone_comment(it->second));
+  }
+
+  void paste_cell(core::CellRef from, core::CellRef to) {
+    SourceCell source;
+    read_source(from, source);
+    const core::Value* shown = model::value_ref_at(src_, from.row, from.col);
+    if (req_.skip_blanks && !source.picture && (!shown || shown->is_empty()) &&
+        !(source.cell && source.cell->formula))
+      return;
+
+    model::Cell dest_cell;
+    if (model::CellView d = model::find_cell(dest_.cells, to.row, to.col)) {
+      dest_cell = d.to_cell();
+    } else {
+      dest_cell.style = model::cell_style_index(dest_, to.row, to.col);
+    }
+    model::CellPicturePtr dest_picture;
+    if (!dest_.cell_pictures->empty()) {
+      auto pic = dest_.cell_pictures->find(to);
+      if (pic != dest_.cell_pictures->end()) dest_picture = pic->second;
+    }
+    model::Cell cell = dest_cell;
+    model::CellPicturePtr picture = dest_picture;
+    const uint32_t source_style = source.cell ? source.cell->style : 0;
+
+    if (req_.link) {
+      cell.formula = link_formula(from);
+      cell.value = core::Value();
+      picture = nullptr;
+    } else {
+      switch (req_.what) {
+        case PasteWhat::All:
+        case PasteWhat::AllExceptBorders:
+          picture = source.picture;
+          take_content(cell, source, from, to);
+          cell.style = map_style(source_style);
+          if (what_is(PasteWhat::AllExceptBorders)) {
+            cell.style = style_for_paste_special(cell.style,
+                                                 model::style_at(*ctx_.workbook.styles, dest_cell.style).borders);
+          }
+          break;
+        case PasteWhat::Formulas:
+        case PasteWhat::FormulasAndNumberFormats:
+          picture = source.picture;
+          take_content(cell, source, from, to);
+          if (what_is(PasteWhat::FormulasAndNumberFormats))
+            cell.style = with_source_number_format(cell.style, source_style);
+          break;
+        case PasteWhat::Values:
+        case PasteWhat::ValuesAndNumberFormats:
+          picture = source.picture;
+          cell.formula = nullptr;
+          cell.value = shown ? *shown : core::Value();
+          if (what_is(PasteWhat::ValuesAndNumberFormats))
+            cell.style = with_source_number_format(cell.style, source_style);
+          break;
+        case PasteWhat::Formats:
+          cell.style = map_style(source_style);
+          break;
+        case PasteWhat::Comments:
+        case PasteWhat::Validation:
+        case PasteWhat::ColumnWidths:
+          break;
+      }
+      const bool operates = what_is(PasteWhat::All) || what_is(PasteWhat::Formulas) || what_is(PasteWhat::Values) ||
+                            what_is(PasteWhat::ValuesAndNumberFormats);
+      if (operates && req_.operation != "none" && !cell.formula)
+        apply_operation(cell, picture, dest_cell, dest_picture != nullptr);
+      if (what_is(PasteWhat::All) || what_is(PasteWhat::Validation) || what_is(PasteWhat::AllExceptBorders))
+        paste_validation(from, to);
+    }
+
+    switch (req_.what) {
+      case PasteWhat::Comments:
+        paste_comment(from, to);
+        break;
+      case PasteWhat::ColumnWidths:
+        if (const model::LineInfo* info = src_.cols->find(from.col)) dest_.cols.mut().set(to.col, *info);
+        break;
+      default:
+        if (what_is(PasteWhat::All)) paste_comment(from, to);
+        if (dest_picture) dest_.cell_pictures.mut().erase(to);
+        if (picture) dest_.cell_pictures.mut().insert_or_assign(to, std::move(picture));
+        writes_.push_back(model::TakenCell{to.row, to.col, std::move(cell)});
+        break;
+    }
+    ctx_.record_changed(req_.dest_sheet, to.row, to.col);
+  }
+
+  uint32_t style_for_paste_special(uint32_t style, const model::Borders& borders) {
+    const model::Style& current = model::style_at(*ctx_.workbook.styles, style);
+    if (current.borders == borders) return style;
+    model::Style changed = current;
+    changed.borders = borders;
+    return model::intern_style(ctx_.workbook.styles.mut(), std::move(changed));
+  }
+
+  const PasteRequest& req_;
+  EditContext& ctx_;
+  const model::Sheet& src_;
+  model::Sheet& dest_;
+  const bool date1904_;
+  size_t preexisting_validations_;
+  std::unordered_map<uint32_t, uint32_t> style_map_;
+  std::unordered_map<const model::Formula*, model::FormulaPtr> moved_formulas_;
+  std::vector<model::TakenCell> moved_;
+  std::vector<model::TakenCell> writes_;
+  model::CellPictureMap moved_pictures_;
+  std::string move_source_name_;
+};
+
+}  // namespace
+
+core::Value combine_pasted_value(const core::Value& dest, const core::Value& pasted, std::string_view operation,
+                                 bool date1904) {
+  const bool pasted_number = pasted.is_empty() || pasted.is_number();
+  if (!pasted_number) return pasted;
+  std::optional<double> d;
+  if (dest.is_empty() || dest.is_number() || dest.is_text()) d = operand_number(dest, date1904);
+  if (d) {
+    const std::optional<char> sign = operation_sign(operation);
+    if (!sign) return pasted;
+    const double p = pasted.is_number() ? pasted.as_number() : 0.0;
+    double r = 0;
+    switch (*sign) {
+      case '+':
+        r = *d + p;
+        break;
+      case '-':
+        r = *d - p;
+        break;
+      case '*':
+        r = *d * p;
+        break;
+      default:
+        if (p == 0) return core::Value::error(core::CellError::Div0);
+        r = *d / p;
+    }
+    if (!std::isfinite(r)) return core::Value::error(core::CellError::Num);
+    return core::Value::number(r == 0 ? 0.0 : r);
+  }
+  if (dest.is_text() || dest.is_error()) return dest;
+  return pasted;
+}
+
+Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext& ctx) {
+  if (req.dest_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
+  if (req.cut_move && req.source_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
+  const model::Sheet* src = req.snapshot ? model::sheet_at(*req.snapshot, req.source_sheet) : nullptr;
+  if (!src) return failed_error("no such sheet");
+
+  std::string move_source_name;
+  std::vector<model::TakenCell> moved;
+  model::CellPictureMap moved_pictures;
+  if (req.cut_move) {
+    model::Sheet& from = model::make_sheet_mut(ctx.workbook.sheets[req.source_sheet]);
+    move_source_name = from.name;
+    for (const auto& [at, pic] : *from.cell_pictures) {
+      if (req.source_range.contains(at)) moved_pictures.emplace(at, pic);
+    }
+    moved = model::clear_range(from, req.source_range);
+    ctx.changed.reserve(ctx.changed.size() + moved.size());
+    for (const model::TakenCell& t : moved) ctx.record_changed(req.source_sheet, t.row, t.col);
+  }
+
+  model::Sheet& dest = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
+  const uint64_t positions = req.source_range.rows() * req.source_range.cols() * req.repeat_rows * req.repeat_cols;
+  ctx.changed.reserve(ctx.changed.size() + size_t(std::min<uint64_t>(positions, 1u << 24)));
+  PasteRun run(req, ctx, *src, dest);
+  if (req.cut_move) run.use_moved_cells(std::move(moved), std::move(moved_pictures), move_source_name);
+  run.paste_blocks();
+  run.store_cells();
+  run.paste_merges();
+
+  if (req.cut_move) {
+    const core::RangeRef& s = req.source_range;
+    const core::CellRef to = req.dest_top_left;
+    if (req.dest_sheet == req.source_sheet) {
+      rewrite_references_to_moved_block(ctx.workbook, move_source_name,
+                                        formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col});
+    } else {
+      rewrite_references_to_moved_block(
+          ctx.workbook, move_source_name,
+          formula::MoveRangeToSheet{ctx.workbook.sheets[req.dest_sheet]->name, s.start.row, s.start.col, s.end.row,
+                                    s.end.col, to.row, to.col});
+    }
+    ctx.structure_changed = true;
+  }
+
+  const core::CellRef top_left = req.dest_top_left;
+  const uint64_t bottom = uint64_t(top_left.row) + uint64_t(req.block_rows) * req.repeat_rows - 1;
+  const uint64_t right = uint64_t(top_left.col) + uint64_t(req.block_cols) * req.repeat_cols - 1;
+  ctx.selection.ranges = {core::RangeRef{
+      top_left, {uint32_t(std::min<uint64_t>(bottom, core::kLastRow)), uint32_t(std::min<uint64_t>(right, core::kLastCol))}}};
+  ctx.selection.active = top_left;
+  ctx.selection.anchor = top_left;
+  return nlohmann::json(nullptr);
+}
+
+std::optional<PasteWhat> parse_paste_what(std::string_view word) {
+  static constexpr std::pair<std::string_view, PasteWhat> kWords[] = {
+      {"all", PasteWhat::All},
+      {"formulas", PasteWhat::Formulas},
+      {"values", PasteWhat::Values},
+      {"formats", PasteWhat::Formats},
+      {"comments", PasteWhat::Comments},
+      {"notes", PasteWhat::Comments},
+      {"validation", PasteWhat::Validation},
+      {"allExceptBorders", PasteWhat::AllExceptBorders},
+      {"columnWidths", PasteWhat::ColumnWidths},
+      {"formulasAndNumberFormats", PasteWhat::FormulasAndNumberFormats},
+      {"valuesAndNumberFormats", PasteWhat::ValuesAndNumberFormats},
+  };
+  for (const auto& [text, what] : kWords) {
+    if (text == word) return what;
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

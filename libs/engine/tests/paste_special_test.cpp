@@ -1,0 +1,399 @@
+// edit.pasteSpecial through command execution: tiling, transposing, moves,
+// the parts of the cells each `what` takes, operations, links, skipped
+// blanks, and undo and redo.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clipboard_fixture.h"
+#include "engine/cmd/clipboard/paste_special_core.h"
+#include "model/style_table.h"
+
+using namespace clipfix;
+
+namespace {
+
+void fill_two_by_two(Book& b) {
+  b.set("A1", num(1));
+  b.set("B1", num(2));
+  b.set("A2", num(3));
+  b.set("B2", num(4));
+}
+
+}  // namespace
+
+TEST(PasteSpecial, TilesTheBlockOverASelectionItFillsExactly) {
+  struct Case {
+    const char* selection;
+    json params;
+    const char* pasted;
+    const char* area;  // what D1:G4 holds afterwards
+  };
+  const Case cases[] = {
+      {"D1:G4", json::object(), "D1:G4", "1|2|1|2/3|4|3|4/1|2|1|2/3|4|3|4"},
+      {"D1:F4", json::object(), "D1:E2", "1|2||/3|4||/|||/|||"},
+      {"D1:G4", {{"at", "E2"}}, "E2:F3", "||| /|1|2|/|3|4|/|||"},
+      {"D:G", json::object(), "D1:E2", "1|2||/3|4||/|||/|||"},
+      {"D1", json::object(), "D1:E2", "1|2||/3|4||/|||/|||"},
+      {"D1:E4", {{"transpose", true}}, "D1:E4", "1|3||/2|4||/1|3||/2|4||"},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    fill_two_by_two(b);
+    b.ok("edit.copy", {{"range", "A1:B2"}});
+    b.select(c.selection);
+    json r = b.ok("edit.pasteSpecial", c.params);
+    EXPECT_EQ(r["pasted"], c.pasted) << c.selection << " " << c.params.dump();
+    std::string area = c.area;
+    std::erase(area, ' ');
+    EXPECT_EQ(b.grid("D1:G4"), area) << c.selection << " " << c.params.dump();
+    const engine::Selection& sel = b.doc().selection;
+    EXPECT_EQ(sel.ranges, std::vector<core::RangeRef>{rr(c.pasted)});
+    EXPECT_EQ(sel.active, rr(c.pasted).start);
+  }
+}
+
+TEST(PasteSpecial, TransposesARowIntoAColumn) {
+  Book b;
+  b.set("A1", num(1));
+  b.set("B1", num(2));
+  b.set("C1", fx("A1+B1", core::Value::number(3)));
+  b.ok("edit.copy", {{"range", "A1:C1"}});
+  json r = b.ok("edit.pasteSpecial", {{"transpose", true}, {"at", "E1"}});
+  EXPECT_EQ(r["pasted"], "E1:E3");
+  // The formula moves from C1 to E3 by its own offset.
+  EXPECT_EQ(b.grid("E1:E3"), "1/2/=C3+D3");
+}
+
+TEST(PasteSpecial, CutPastedWholeMovesCellsAndRewritesReferences) {
+  Book b;
+  fill_two_by_two(b);
+  b.set("B2", fx("A1*10", core::Value::number(10)));  // refers inside the block
+  b.set("F1", fx("A2+1", core::Value::number(4)));    // refers to a moved cell
+  b.set("F2", fx("SUM(A1:C1)"));                      // only partly inside: unchanged
+  b.set("F3", fx("A2", core::Value::number(3)), 0);
+  b.add_sheet("Data");
+  b.set("A1", fx("Sheet1!A2"), 1);
+  b.edit().names.mut().push_back(model::DefinedName{"Moved", std::nullopt, "Sheet1!$A$1:$B$2", "", false});
+
+  b.ok("edit.cut", {{"range", "A1:B2"}});
+  json r = b.ok("edit.pasteSpecial", {{"at", "D5"}});
+  EXPECT_EQ(r["pasted"], "D5:E6");
+  EXPECT_EQ(b.grid("A1:B2"), "|/|");
+  EXPECT_EQ(b.grid("D5:E6"), "1|2/3|=D5*10");
+  EXPECT_EQ(b.show("F1"), "=D6+1");
+  EXPECT_EQ(b.show("F2"), "=SUM(A1:C1)");
+  EXPECT_EQ(b.show("A1", 1), "=Sheet1!D6");
+  EXPECT_EQ(b.wb().names->front().formula, "Sheet1!$D$5:$E$6");
+  EXPECT_FALSE(b.engine.clipboard) << "a move forgets the record";
+  // The move recalculates: F1 reads the moved 3.
+  EXPECT_EQ(testcells::get(b.wb(), 0, "F1").value(), core::Value::number(4));
+  EXPECT_EQ(testcells::get(b.wb(), 0, "E6").value(), core::Value::number(10));
+  EXPECT_EQ(b.fail("edit.pasteSpecial", json::object()),
+            "command `edit.pasteSpecial` is not available right now: the clipboard is empty");
+}
+
+TEST(PasteSpecial, CutMovedToAnotherSheetNamesItsSource) {
+  Book b;
+  b.set("B2", fx("A1", core::Value()));
+  b.set("C2", fx("B2*2"));
+  b.add_sheet("Data");
+  b.ok("edit.cut", {{"range", "B2"}});
+  b.ok("edit.pasteSpecial", {{"sheet", "Data"}, {"at", "D5"}});
+  EXPECT_EQ(b.show("D5", 1), "=Sheet1!A1");
+  EXPECT_EQ(b.show("B2"), "");
+  EXPECT_EQ(b.show("C2"), "=Data!D5*2");
+}
+
+TEST(PasteSpecial, CutActsAsCopyWithOtherPartsOrInAnotherDocument) {
+  Book b;
+  fill_two_by_two(b);
+  b.ok("edit.cut", {{"range", "A1:B2"}});
+  b.ok("edit.pasteSpecial", {{"what", "values"}, {"at", "D1"}});
+  EXPECT_EQ(b.grid("A1:B2"), "1|2/3|4");
+  EXPECT_EQ(b.grid("D1:E2"), "1|2/3|4");
+  ASSERT_TRUE(b.engine.clipboard);
+
+  const engine::WorkbookPtr first = b.doc(0).workbook;
+  engine::create_blank_document(b.engine);  // now active
+  b.ok("edit.pasteSpecial", {{"at", "B2"}});
+  EXPECT_EQ(b.grid("B2:C3", 0, 1), "1|2/3|4");
+  EXPECT_EQ(b.doc(0).workbook, first) << "the source document is not changed";
+  EXPECT_TRUE(b.engine.clipboard);
+}
+
+TEST(PasteSpecial, RefusesBadParameters) {
+  struct Case {
+    json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"what", "Formulas"}}, "invalid parameters for `edit.pasteSpecial`: unknown `what`: Formulas"},
+      {{{"what", "everything"}}, "invalid parameters for `edit.pasteSpecial`: unknown `what`: everything"},
+      {{{"at", "ZZZZ1"}}, "invalid parameters for `cell`: invalid cell reference `ZZZZ1` for `at`"},
+      {{{"sheet", 7}}, "invalid parameters for `sheet`: no such sheet"},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    b.ok("edit.copy", {{"range", "A1"}});
+    EXPECT_EQ(b.fail("edit.pasteSpecial", c.params), c.error) << c.params.dump();
+  }
+
+  Book multi;
+  multi.ok("edit.copy", {{"range", "A1,B1"}});
+  EXPECT_EQ(multi.fail("edit.pasteSpecial", {{"link", true}}), "This action won't work on multiple selections.");
+  EXPECT_TRUE(multi.run("edit.pasteSpecial", {{"link", "yes"}, {"at", "D1"}}).ok()) << "a non-boolean is no link";
+
+  Book gone;
+  gone.add_sheet("Two");
+  gone.ok("edit.copy", {{"sheet", "Two"}, {"range", "A1"}});
+  gone.engine.clipboard->workbook = std::make_shared<model::Workbook>(model::new_workbook_model());
+  EXPECT_EQ(gone.fail("edit.pasteSpecial", json::object()), "The copied sheet no longer exists.");
+
+  Book huge;
+  huge.ok("edit.copy", {{"range", "A1:XFC1000"}});
+  EXPECT_EQ(huge.fail("edit.pasteSpecial", json::object()),
+            "invalid parameters for `edit.pasteSpecial`: the copied area is too large to paste");
+}
+
+TEST(PasteSpecial, WhatChoosesThePartsOfTheCells) {
+  struct Case {
+    const char* what;
+    const char* d1;  // D1 after pasting A1 (formula =B1*2 showing 6, bold, a note)
+    bool bold;
+    bool note;
+    const char* format;  // D1's number format afterwards
+  };
+  const Case cases[] = {
+      {"all", "=E1*2", true, true, "0.00"},
+      {"formulas", "=E1*2", false, false, "General"},
+      {"values", "6", false, false, "General"},
+      {"formats", "old", true, false, "0.00"},
+      {"comments", "old", false, true, "General"},
+      {"notes", "old", false, true, "General"},
+      {"validation", "old", false, false, "General"},
+      {"allExceptBorders", "=E1*2", true, false, "0.00"},
+      {"columnWidths", "old", false, false, "General"},
+      {"formulasAndNumberFormats", "=E1*2", false, false, "0.00"},
+      {"valuesAndNumberFormats", "6", false, false, "0.00"},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    model::Style bold = model::style_default();
+    bold.font.bold = true;
+    bold.num_fmt = core::SharedText("0.00");
+    const uint32_t s = testcells::intern(b.edit(), bold);
+    b.set("A1", fx("B1*2", core::Value::number(6), s));
+    b.sheet_mut().comments[at("A1")] = model::Comment{"Ann", "hello", {}, false, false, false, {}};
+    b.set("D1", txt("old"));
+    b.ok("edit.copy", {{"range", "A1"}});
+    b.ok("edit.pasteSpecial", {{"what", c.what}, {"at", "D1"}});
+    EXPECT_EQ(b.show("D1"), c.d1) << c.what;
+    const model::Style& st = model::style_at(*b.wb().styles, model::cell_style_index(*b.wb().sheets[0], 0, 3));
+    EXPECT_EQ(st.font.bold, c.bold) << c.what;
+    EXPECT_EQ(st.num_fmt.view(), c.format) << c.what;
+    EXPECT_EQ(b.wb().sheets[0]->comments.count(at("D1")), c.note ? 1u : 0u) << c.what;
+  }
+}
+
+TEST(PasteSpecial, OperationsCombineNumbers) {
+  struct Case {
+    model::Cell source;
+    model::Cell dest;
+    const char* operation;
+    const char* result;
+  };
+  const Case cases[] = {
+      {num(5), num(10), "add", "15"},
+      {num(5), num(10), "subtract", "5"},
+      {num(5), num(10), "multiply", "50"},
+      {num(4), num(10), "divide", "2.5"},
+      {model::Cell{}, num(10), "divide", "#DIV/0!"},
+      {model::Cell{}, model::Cell{}, "add", "0"},
+      {num(5), txt("abc"), "add", "abc"},
+      {num(5), txt(" 12 "), "add", "17"},
+      {num(5), txt("1,200.5"), "add", "1205.5"},
+      {txt("x"), num(10), "add", "x"},
+      {num(5), model::Cell{core::Value::error(core::CellError::NA), nullptr, 0}, "add", "#N/A"},
+      {num(5), model::Cell{core::Value::boolean(true), nullptr, 0}, "add", "5"},
+      {num(5), num(10), "modulo", "5"},
+      {num(5), num(10), "none", "5"},
+      {num(5), num(-5), "add", "0"},
+      {num(1e308), num(1e308), "add", "#NUM!"},
+      {num(2), fx("SUM(A1:A3)", core::Value::number(6)), "multiply", "=(SUM(A1:A3))*2"},
+      {fx("B1+1", core::Value::number(8)), num(10), "add", "=C3+1"},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    b.set("A1", c.source);
+    b.set("B3", c.dest);
+    b.ok("edit.copy", {{"range", "A1"}});
+    b.ok("edit.pasteSpecial", {{"what", "all"}, {"operation", c.operation}, {"at", "B3"}});
+    EXPECT_EQ(b.show("B3"), c.result) << c.operation << " onto " << b.show("A1");
+  }
+  // -0 is stored as 0.
+  EXPECT_FALSE(std::signbit(engine::combine_pasted_value(core::Value::number(-0.0), core::Value(), "add", false)
+                                .as_number()));
+}
+
+TEST(PasteSpecial, LinksNameTheSourceSheetWhenNeeded) {
+  Book b;
+  b.set("A1", num(1));
+  b.edit().sheets[0].mut().name = "My Sheet";
+  b.add_sheet("Other");
+  b.ok("edit.copy", {{"range", "A1:B1"}});
+  b.ok("edit.pasteSpecial", {{"link", true}, {"at", "C3"}});
+  EXPECT_EQ(b.grid("C3:D3"), "=A1|=B1");
+  b.ok("edit.pasteSpecial", {{"link", true}, {"sheet", "Other"}, {"at", "A1"}});
+  EXPECT_EQ(b.grid("A1:B1", 1), "='My Sheet'!A1|='My Sheet'!B1");
+  EXPECT_EQ(testcells::get(b.wb(), 1, "A1").value(), core::Value::number(1)) << "links are calculated";
+}
+
+TEST(PasteSpecial, SkipBlanksLeavesTheDestinationWhereTheSourceIsEmpty) {
+  Book b;
+  b.set("A1", num(1));
+  b.sheet_mut().comments[at("A2")] = model::Comment{"Ann", "only a note", {}, false, false, false, {}};
+  b.sheet_mut().spilled_values.mut()[at("A3")] = core::Value::number(7);
+  b.set("C1", num(9));
+  b.set("C2", num(9));
+  b.set("C3", num(9));
+  b.set("C4", num(9));
+  b.ok("edit.copy", {{"range", "A1:A4"}});
+  b.ok("edit.pasteSpecial", {{"skipBlanks", true}, {"at", "C1"}});
+  // A spilled value is not blank: its empty stored content clears C3. A
+  // note alone is blank.
+  EXPECT_EQ(b.grid("C1:C4"), "1/9//9");
+  EXPECT_EQ(b.wb().sheets[0]->comments.count(at("C2")), 0u);
+
+  b.ok("edit.pasteSpecial", {{"skipBlanks", "true"}, {"at", "C1"}});
+  EXPECT_EQ(b.grid("C1:C4"), "1///");
+}
+
+TEST(PasteSpecial, ValuesTakeTheShownValueAndDropTheFormula) {
+  Book b;
+  b.set("A1", fx("2+3", core::Value::number(5)));
+  b.sheet_mut().spilled_values.mut()[at("A2")] = core::Value::text("spill");
+  b.set("C1", fx("1+1", core::Value::number(2)));
+  b.ok("edit.copy", {{"range", "A1:A2"}});
+  b.ok("edit.pasteSpecial", {{"what", "values"}, {"at", "C1"}});
+  EXPECT_EQ(b.grid("C1:C2"), "5/spill");
+}
+
+TEST(PasteSpecial, MergesGoWithTheFirstBlockOnlyAndNeverTransposed) {
+  Book b;
+  b.set("A1", num(1));
+  b.sheet_mut().merges.push_back(rr("A1:B1"));
+  b.sheet_mut().merges.push_back(rr("E1:E3"));  // meets the pasted merge: removed
+  b.ok("edit.copy", {{"range", "A1:B2"}});
+  b.select("D1:E6");
+  b.ok("edit.pasteSpecial", json::object());
+  EXPECT_EQ(b.wb().sheets[0]->merges, (std::vector<core::RangeRef>{rr("A1:B1"), rr("D1:E1")}));
+  EXPECT_EQ(b.grid("D1:D6"), "1//1//1/") << "the block is written three times";
+
+  b.ok("edit.pasteSpecial", {{"transpose", true}, {"at", "H1"}});
+  EXPECT_EQ(b.wb().sheets[0]->merges.size(), 2u);
+}
+
+TEST(PasteSpecial, ColumnWidthsCopyOnlyTheColumnSettings) {
+  Book b;
+  b.set("A1", num(1));
+  b.sheet_mut().cols.mut().entry(0).size = 120.0f;
+  b.ok("edit.copy", {{"range", "A1:B1"}});
+  b.set("D1", num(4));
+  b.sheet_mut().cols.mut().entry(4).size = 33.0f;
+  b.ok("edit.pasteSpecial", {{"what", "columnWidths"}, {"at", "D1"}});
+  const model::Sheet& s = *b.wb().sheets[0];
+  ASSERT_TRUE(s.cols->find(3));
+  EXPECT_EQ(s.cols->find(3)->size, 120.0f);
+  EXPECT_EQ(s.cols->find(4)->size, 33.0f) << "B has no settings: E keeps its own";
+  EXPECT_EQ(b.show("D1"), "4");
+}
+
+TEST(PasteSpecial, ValidationBecomesOneCellRulesWithMovedFormulas) {
+  Book b;
+  model::Validation v;
+  v.ranges = {rr("A1:A2")};
+  v.kind = model::ValidationKind::Whole;
+  v.f1 = "B1";
+  v.f2 = "$C$1";
+  b.sheet_mut().validations.push_back(v);
+  model::Validation old;
+  old.ranges = {rr("E1:E4")};
+  old.f1 = "1";
+  b.sheet_mut().validations.push_back(old);
+  b.ok("edit.copy", {{"range", "A1:A2"}});
+  b.ok("edit.pasteSpecial", {{"what", "validation"}, {"at", "E2"}});
+  const std::vector<model::Validation>& vs = b.wb().sheets[0]->validations;
+  ASSERT_EQ(vs.size(), 4u);
+  EXPECT_EQ(vs[1].ranges, (std::vector<core::RangeRef>{rr("E1"), rr("E4")}));
+  EXPECT_EQ(vs[2].ranges, std::vector<core::RangeRef>{rr("E2")});
+  EXPECT_EQ(vs[2].f1, "F2");
+  EXPECT_EQ(vs[2].f2, "$C$1");
+  EXPECT_EQ(vs[3].ranges, std::vector<core::RangeRef>{rr("E3")});
+  EXPECT_EQ(vs[3].f1, "F3") << "moved from the rule's own top-left cell, not from A2";
+}
+
+TEST(PasteSpecial, StylesFromAnotherDocumentAreAddedToTheTarget) {
+  Book b;
+  model::Style fancy = model::style_default();
+  fancy.fill.pattern = model::PatternType::Solid;
+  fancy.fill.fg = model::Color::from_rgb(0x00FF00);
+  fancy.borders.top.style = model::BorderStyle::Thick;
+  const uint32_t s = testcells::intern(b.edit(), fancy);
+  b.set("A1", num(1, s));
+  b.ok("edit.copy", {{"range", "A1"}});
+
+  engine::create_blank_document(b.engine);
+  model::Style thin = model::style_default();
+  thin.borders.left.style = model::BorderStyle::Thin;
+  b.set("A1", num(0, testcells::intern(b.edit(1), thin)), 0, 1);
+  b.ok("edit.pasteSpecial", {{"at", "B1"}});
+  b.ok("edit.pasteSpecial", {{"what", "allExceptBorders"}, {"at", "A1"}});
+  auto style_of = [&](uint32_t col) -> const model::Style& {
+    return model::style_at(*b.wb(1).styles, model::cell_style_index(*b.wb(1).sheets[0], 0, col));
+  };
+  EXPECT_EQ(style_of(1).fill, fancy.fill);
+  EXPECT_EQ(style_of(1).borders, fancy.borders);
+  EXPECT_EQ(style_of(0).fill, fancy.fill);
+  EXPECT_EQ(style_of(0).borders, thin.borders) << "the destination keeps its borders";
+}
+
+TEST(PasteSpecial, PastingPastTheLastColumnWritesWhatFits) {
+  Book b;
+  fill_two_by_two(b);
+  b.ok("edit.copy", {{"range", "A1:B2"}});
+  json r = b.ok("edit.pasteSpecial", {{"at", "XFD1"}});
+  EXPECT_EQ(r["pasted"], "XFD1:XFD2");
+  EXPECT_EQ(b.grid("XFD1:XFD2"), "1/3");
+}
+
+TEST(PasteSpecial, UndoAndRedoRestoreEachPaste) {
+  struct Case {
+    const char* copy;
+    json params;
+  };
+  const Case cases[] = {
+      {"edit.copy", {{"at", "D1"}}},
+      {"edit.copy", {{"at", "D1"}, {"what", "values"}, {"operation", "add"}}},
+      {"edit.copy", {{"at", "B1"}, {"transpose", true}, {"skipBlanks", true}}},
+      {"edit.copy", {{"at", "D1"}, {"link", true}}},
+      {"edit.cut", {{"at", "B2"}}},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    fill_two_by_two(b);
+    b.set("D1", num(100));
+    b.set("F1", fx("A1+B2", core::Value::number(5)));
+    const std::string before = b.grid("A1:F3");
+    b.ok(c.copy, {{"range", "A1:B2"}});
+    b.ok("edit.pasteSpecial", c.params);
+    const std::string after = b.grid("A1:F3");
+    EXPECT_NE(after, before) << c.params.dump();
+    b.ok("edit.undo", json::object());
+    EXPECT_EQ(b.grid("A1:F3"), before) << c.params.dump();
+    b.ok("edit.redo", json::object());
+    EXPECT_EQ(b.grid("A1:F3"), after) << c.params.dump();
+  }
+}
