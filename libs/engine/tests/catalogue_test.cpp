@@ -298,7 +298,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
     "home.cellStyle", "home.rowHeight", "home.columnWidth", "home.autofitRowHeight",
     "home.autofitColumnWidth", "home.defaultWidth", "home.hideRows", "home.hideColumns", "home.unhideRows",
-    "home.unhideColumns", "home.insertCopiedCells",
+    "home.unhideColumns",
     "insert.table", "home.formatAsTable", "table.totalRow", "table.bandedRows", "table.bandedColumns",
     "table.headerRow", "table.firstColumn", "table.lastColumn", "table.style", "table.rename",
     "table.convertToRange", "table.totalFunction", "insert.chart", "insert.recommendedCharts",
