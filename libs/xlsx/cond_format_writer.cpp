@@ -6,6 +6,7 @@
 
 #include "core/cell_ref.h"
 #include "xlsx/formula_text.h"
+#include "core/ascii.h"
 #include "xlsx/icon_set_names.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_write.h"
@@ -217,6 +218,21 @@ std::string_view valid_time_period(std::string_view period) {
     if (known == period) return known;
   }
   return "today";
+}
+
+void cond_format_notices(const model::CondFormat& format, NoticeList& notices) {
+  if (const auto* time = std::get_if<CfRule::TimePeriod>(&format.rule.form)) {
+    if (valid_time_period(time->period) != time->period) {
+      notices.push("A conditional format's time period \"" + time->period +
+                   "\" cannot be saved in this file format; it was saved as \"today\".");
+    }
+  } else if (const auto* icons = std::get_if<CfRule::IconSet>(&format.rule.form)) {
+    const std::string_view saved = valid_icon_set_name(icons->set);
+    if (!core::ascii_iequals(saved, icons->set)) {
+      notices.push("A conditional format's icon set \"" + icons->set +
+                   "\" cannot be saved in this file format; it was saved as \"" + std::string(saved) + "\".");
+    }
+  }
 }
 
 std::string write_conditional_formatting(const model::CondFormat& format, uint32_t priority,

@@ -10,6 +10,7 @@
 
 #include "model/rules.h"
 #include "model/style.h"
+#include "xlsx/notices.h"
 
 namespace xlsx {
 
@@ -36,6 +37,10 @@ bool data_bar_needs_ext(const model::CfRule::DataBar& bar);
 // The accepted time-period name `period` is written as; a name the file
 // format does not know is written as "today", matching its formula.
 std::string_view valid_time_period(std::string_view period);
+
+// A notice for each value of the rule that the file format cannot hold and
+// that the writer therefore replaces: a time period or an icon set name.
+void cond_format_notices(const model::CondFormat& format, NoticeList& notices);
 
 // Namespace of the 2009 spreadsheet extension elements.
 inline constexpr std::string_view kX14Ns = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";

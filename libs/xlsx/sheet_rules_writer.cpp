@@ -127,7 +127,8 @@ void write_merge_cells(std::string& out, const model::Sheet& sheet) {
   out += "</mergeCells>";
 }
 
-void write_conditional_formats(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs) {
+void write_conditional_formats(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs,
+                               NoticeList& notices) {
   const std::vector<uint32_t> priorities = cond_format_priorities(sheet.cond_formats);
   for (size_t i = 0; i < sheet.cond_formats.size(); ++i) {
     const model::CondFormat& format = sheet.cond_formats[i];
@@ -135,6 +136,7 @@ void write_conditional_formats(std::string& out, const model::Sheet& sheet, std:
     out += "<conditionalFormatting sqref=\"";
     out += sqref_text(format.ranges);
     out += "\">";
+    cond_format_notices(format, notices);
     out += write_conditional_formatting(format, priorities[i], dxfs);
     out += "</conditionalFormatting>";
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "xlsx/notices.h"
 
 namespace xlsx {
 
@@ -23,7 +24,9 @@ void write_sheet_auto_filter(std::string& out, const model::Sheet& sheet, std::v
 // Merges of a single cell are dropped.
 void write_merge_cells(std::string& out, const model::Sheet& sheet);
 // One block per format, with the priorities of cond_format_priorities.
-void write_conditional_formats(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs);
+// Rule values the format cannot hold are replaced, each with a notice.
+void write_conditional_formats(std::string& out, const model::Sheet& sheet, std::vector<model::Style>& dxfs,
+                               NoticeList& notices);
 void write_data_validations(std::string& out, const model::Sheet& sheet);
 // External targets add a hyperlink relationship to `rels`, in cell order.
 void write_hyperlinks(std::string& out, const model::Sheet& sheet, RelationshipList& rels);

@@ -93,7 +93,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_protected_ranges(out, sheet);
   write_sheet_auto_filter(out, sheet, package.dxfs);
   write_merge_cells(out, sheet);
-  write_conditional_formats(out, sheet, package.dxfs);
+  write_conditional_formats(out, sheet, package.dxfs, package.notices);
   write_data_validations(out, sheet);
   write_hyperlinks(out, sheet, output.rels);
   write_print_options(out, sheet.print);

@@ -253,3 +253,35 @@ TEST(CondFormatWriter, IconSets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CondFormatWriter, ReplacedValuesGiveNotices) {
+  struct Case {
+    CondFormat format;
+    std::string notice;  // empty: nothing to say
+  };
+  const Case cases[] = {
+      {on("A1", CfRule::TimePeriod{"today", red_fill()}), ""},
+      {on("A1", CfRule::TimePeriod{"soon", red_fill()}),
+       "A conditional format's time period \"soon\" cannot be saved in this file format; it was saved as "
+       "\"today\"."},
+      {on("A1", CfRule::IconSet{"5Quarters", {}, false, false}), ""},
+      {on("A1", CfRule::IconSet{"5quarters", {}, false, false}), ""},  // only the letter case is mended
+      {on("A1", CfRule::IconSet{"3Stars", {}, false, false}),
+       "A conditional format's icon set \"3Stars\" cannot be saved in this file format; it was saved as "
+       "\"3TrafficLights1\"."},
+  };
+  for (const Case& c : cases) {
+    xlsx::NoticeList notices;
+    xlsx::cond_format_notices(c.format, notices);
+    if (c.notice.empty()) {
+      EXPECT_EQ(notices.size(), 0u);
+    } else {
+      ASSERT_EQ(notices.size(), 1u);
+      EXPECT_EQ(notices.texts()[0], c.notice);
+    }
+  }
+}
+
+}  // namespace
