@@ -95,4 +95,70 @@ uint32_t style_with_underline(model::StyleTable& styles, uint32_t index, model::
   return edit_style(styles, index, [&](model::Style& s) { apply_underline(s, underline); });
 }
 
+uint32_t style_with_border_preset(model::StyleTable& styles, uint32_t index, std::string_view preset,
+                                  model::BorderStyle line, const model::Color& color, CellEdges at) {
+  using model::BorderStyle;
+  const model::BorderLine drawn{line, color};
+  auto with = [&](BorderStyle style) { return model::BorderLine{style, color}; };
+  // Each preset names the edges it writes for a cell at `at`.
+  auto apply = [&](model::Borders& b) -> bool {
+    if (preset == "all") {
+      b.left = b.right = b.top = b.bottom = drawn;
+    } else if (preset == "outside" || preset == "thickOutside") {
+      const model::BorderLine edge = preset == "outside" ? drawn : with(BorderStyle::Thick);
+      if (at.first_row) b.top = edge;
+      if (at.last_row) b.bottom = edge;
+      if (at.first_col) b.left = edge;
+      if (at.last_col) b.right = edge;
+    } else if (preset == "inside" || preset == "insideHorizontal" || preset == "insideVertical") {
+      if (preset != "insideVertical") {
+        if (!at.first_row) b.top = drawn;
+        if (!at.last_row) b.bottom = drawn;
+      }
+      if (preset != "insideHorizontal") {
+        if (!at.first_col) b.left = drawn;
+        if (!at.last_col) b.right = drawn;
+      }
+    } else if (preset == "top") {
+      if (at.first_row) b.top = drawn;
+    } else if (preset == "bottom") {
+      if (at.last_row) b.bottom = drawn;
+    } else if (preset == "left") {
+      if (at.first_col) b.left = drawn;
+    } else if (preset == "right") {
+      if (at.last_col) b.right = drawn;
+    } else if (preset == "topBottom") {
+      if (at.first_row) b.top = drawn;
+      if (at.last_row) b.bottom = drawn;
+    } else if (preset == "thickBottom" || preset == "doubleBottom") {
+      if (at.last_row) b.bottom = with(preset == "thickBottom" ? BorderStyle::Thick : BorderStyle::Double);
+    } else if (preset == "topThickBottom" || preset == "topDoubleBottom") {
+      if (at.first_row) b.top = drawn;
+      if (at.last_row) b.bottom = with(preset == "topThickBottom" ? BorderStyle::Thick : BorderStyle::Double);
+    } else if (preset == "diagonalDown") {
+      b.diag_down = drawn;
+    } else if (preset == "diagonalUp") {
+      b.diag_up = drawn;
+    } else if (preset == "none") {
+      b = model::Borders{};
+    } else {
+      return false;
+    }
+    return true;
+  };
+  model::Borders probe;
+  if (!apply(probe)) return index;  // an unknown preset: the style stays
+  return edit_style(styles, index, [&](model::Style& s) { apply(s.borders); });
+}
+
+uint32_t style_without_border_edge(model::StyleTable& styles, uint32_t index, int row_step, int col_step) {
+  return edit_style(styles, index, [&](model::Style& s) {
+    model::BorderLine& edge = row_step == -1  ? s.borders.bottom
+                              : row_step == 1 ? s.borders.top
+                              : col_step == -1 ? s.borders.right
+                                               : s.borders.left;
+    edge = model::BorderLine{};
+  });
+}
+
 }  // namespace engine

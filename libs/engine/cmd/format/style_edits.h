@@ -33,6 +33,22 @@ uint32_t style_with_checkbox(model::StyleTable& styles, uint32_t index);
 uint32_t style_with_link_look(model::StyleTable& styles, uint32_t index);
 uint32_t style_with_bold(model::StyleTable& styles, uint32_t index);
 
+// Where a cell lies in the range a border preset is drawn on.
+struct CellEdges {
+  bool first_row = false;
+  bool last_row = false;
+  bool first_col = false;
+  bool last_col = false;
+};
+// The edges the named preset ("all", "outside", "inside", "thickBottom",
+// "none", ...) gives a cell at that position; an unknown name (names are
+// case-sensitive) changes nothing.
+uint32_t style_with_border_preset(model::StyleTable& styles, uint32_t index, std::string_view preset,
+                                  model::BorderStyle line, const model::Color& color, CellEdges at);
+// The edge facing a cleared range one step away cleared: bottom for a row
+// step of -1, top for +1, else right for a column step of -1, else left.
+uint32_t style_without_border_edge(model::StyleTable& styles, uint32_t index, int row_step, int col_step);
+
 // ---- One per format command ----
 uint32_t style_with_cell_style(model::StyleTable& styles, uint32_t index, const model::Style& named,
                                bool number_format_only);
