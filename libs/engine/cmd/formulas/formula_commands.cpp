@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/eval_call.h"
 #include "calc/eval_formula.h"
 #include "core/ascii.h"
 #include "engine/cell_json.h"
@@ -12,55 +13,6 @@
 namespace engine {
 
 namespace {
-
-struct BuiltinFunction {
-  const char* name;
-  const char* category;
-  const char* signature;
-  const char* description;
-};
-
-// Forms the evaluator handles itself, listed even where the registry has no row.
-constexpr BuiltinFunction kEvaluatorForms[] = {
-    {"IF", "Logical", "IF(logical_test, [value_if_true], [value_if_false])",
-     "Returns one value if a condition is true and another if it's false."},
-    {"IFS", "Logical", "IFS(test1, value1, ...)", "Returns the value of the first true condition."},
-    {"IFERROR", "Logical", "IFERROR(value, value_if_error)", "Returns a fallback when a value is an error."},
-    {"IFNA", "Logical", "IFNA(value, value_if_na)", "Returns a fallback when a value is #N/A."},
-    {"CHOOSE", "Lookup", "CHOOSE(index_num, value1, [value2], ...)", "Picks a value from a list by position."},
-    {"SWITCH", "Logical", "SWITCH(expression, value1, result1, ..., [default])",
-     "Matches a value against a list of cases."},
-    {"ROW", "Lookup", "ROW([reference])", "Row number of a reference."},
-    {"COLUMN", "Lookup", "COLUMN([reference])", "Column number of a reference."},
-    {"ROWS", "Lookup", "ROWS(array)", "Number of rows in a reference or array."},
-    {"COLUMNS", "Lookup", "COLUMNS(array)", "Number of columns in a reference or array."},
-    {"OFFSET", "Lookup", "OFFSET(reference, rows, cols, [height], [width])",
-     "A reference shifted from a starting point."},
-    {"INDIRECT", "Lookup", "INDIRECT(ref_text, [a1])", "The reference named by a text string."},
-    {"INDEX", "Lookup", "INDEX(array, row_num, [column_num], [area_num])", "The value or reference at a position."},
-    {"SUBTOTAL", "MathTrig", "SUBTOTAL(function_num, ref1, ...)", "A subtotal that can skip hidden rows."},
-    {"AGGREGATE", "MathTrig", "AGGREGATE(function_num, options, ref1, ...)",
-     "An aggregate that can skip hidden rows and errors."},
-    {"TEXT", "Text", "TEXT(value, format_text)", "Formats a number as text."},
-    {"LET", "Logical", "LET(name1, value1, ..., calculation)", "Names intermediate results."},
-    {"LAMBDA", "Logical", "LAMBDA([parameter1, ...], calculation)", "Creates a reusable custom function."},
-    {"MAP", "Logical", "MAP(array1, ..., lambda)", "Applies a LAMBDA to each value."},
-    {"REDUCE", "Logical", "REDUCE(initial_value, array, lambda)", "Accumulates an array into one value."},
-    {"SCAN", "Logical", "SCAN(initial_value, array, lambda)", "Running accumulation of an array."},
-    {"BYROW", "Logical", "BYROW(array, lambda)", "Applies a LAMBDA to each row."},
-    {"BYCOL", "Logical", "BYCOL(array, lambda)", "Applies a LAMBDA to each column."},
-    {"MAKEARRAY", "Logical", "MAKEARRAY(rows, cols, lambda)", "Builds an array from a LAMBDA."},
-    {"CELL", "Information", "CELL(info_type, [reference])", "Information about a cell."},
-    {"ISREF", "Information", "ISREF(value)", "TRUE for references."},
-    {"ISFORMULA", "Information", "ISFORMULA(reference)", "TRUE when the cell has a formula."},
-    {"FORMULATEXT", "Lookup", "FORMULATEXT(reference)", "The formula of a cell as text."},
-    {"SHEET", "Information", "SHEET([value])", "Sheet number."},
-    {"SHEETS", "Information", "SHEETS([reference])", "Number of sheets."},
-    {"AREAS", "Lookup", "AREAS(reference)", "Number of areas in a reference."},
-    {"TRIMRANGE", "Lookup", "TRIMRANGE(range, [trim_rows], [trim_cols])",
-     "A range or array without its blank outer rows and columns."},
-    {"ISOMITTED", "Information", "ISOMITTED(argument)", "TRUE when a LAMBDA argument was left out."},
-};
 
 std::string lower_ascii(std::string text) {
   for (char& c : text) c = core::ascii_lower(c);
@@ -91,9 +43,11 @@ void function_infos_json(std::span<const functions::FunctionSpec> entries, std::
 std::vector<nlohmann::json> list_worksheet_functions() {
   std::span<const functions::FunctionSpec> registry = functions::all_functions();
   std::vector<nlohmann::json> list;
-  list.reserve(registry.size() + std::size(kEvaluatorForms));
+  const std::span<const calc::SpecialFormInfo> forms = calc::special_form_catalogue();
+  list.reserve(registry.size() + forms.size());
   function_infos_json(registry, list);
-  for (const BuiltinFunction& form : kEvaluatorForms) {
+  // The forms the evaluator handles itself, unless the registry lists them.
+  for (const calc::SpecialFormInfo& form : forms) {
     if (functions::find_function(form.name)) continue;
     list.push_back({{"name", form.name},
                     {"category", form.category},
