@@ -4,7 +4,7 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
-#include "engine/cmd/clipboard/paste_special.h"
+#include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"

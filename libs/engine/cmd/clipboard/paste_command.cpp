@@ -1,4 +1,4 @@
-#include "engine/cmd/clipboard/paste_special.h"
+#include "engine/cmd/clipboard/paste_command.h"
 
 #include <string>
 #include <utility>
@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/clipboard/copy_range.h"
-#include "engine/cmd/clipboard/paste_special_core.h"
+#include "engine/cmd/clipboard/paste_core.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"

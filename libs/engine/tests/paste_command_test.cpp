@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "clipboard_fixture.h"
-#include "engine/cmd/clipboard/paste_special_core.h"
+#include "engine/cmd/clipboard/paste_core.h"
 #include "model/style_table.h"
 
 using namespace clipfix;

@@ -1,4 +1,4 @@
-#include "engine/cmd/clipboard/paste_special_core.h"
+#include "engine/cmd/clipboard/paste_core.h"
 
 #include <algorithm>
 #include <cmath>
