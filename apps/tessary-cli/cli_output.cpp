@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file/file_write.h"
+
 namespace cli {
 
 namespace {
@@ -28,25 +30,12 @@ constexpr std::string_view kUsage =
     "  Varnell-cli send <auto|port> <method> [json]\n"
     "  Varnell-cli version";
 
-// Writes every byte or returns the failure's errno.
-int write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    text.remove_prefix(size_t(n));
-  }
-  return 0;
-}
-
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }
 
 void write_stdout(std::string_view text) {
-  if (const int error = write_all(STDOUT_FILENO, text); error != 0) report_stdout_error(error);
+  if (const int error = engine::write_all_to_fd(STDOUT_FILENO, text); error != 0) report_stdout_error(error);
 }
 
 void report_stdout_error(int error_number) {
@@ -59,13 +48,13 @@ void report_error(std::string_view message) {
   std::string line = "Varnell-cli: ";
   line += message;
   line += '\n';
-  write_all(STDERR_FILENO, line);
+  engine::write_all_to_fd(STDERR_FILENO, line);
 }
 
 void write_stderr_line(std::string_view text) {
   std::string line(text);
   line += '\n';
-  write_all(STDERR_FILENO, line);
+  engine::write_all_to_fd(STDERR_FILENO, line);
 }
 
 std::string write_json_pretty(const nlohmann::json& value) {

@@ -28,6 +28,18 @@ std::string_view last_path_component(std::string_view name) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
+std::string_view file_stem(std::string_view name) {
+  const std::string_view last = last_path_component(name);
+  if (last == "..") return last;
+  const size_t dot = last.find_last_of('.');
+  return dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
+}
+
+std::string file_stem_or_book(std::string_view name) {
+  const std::string_view stem = file_stem(name);
+  return stem.empty() || formula::first_invalid_utf8(stem) ? std::string("Book") : std::string(stem);
+}
+
 std::optional<FileFormat> file_format_from_name(std::string_view name) {
   const std::string_view last = last_path_component(name);
   if (last.empty() || last == "..") return std::nullopt;

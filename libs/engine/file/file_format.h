@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -16,5 +17,13 @@ std::optional<FileFormat> file_format_from_name(std::string_view name);
 
 // The last path component ("" when the name ends in a separator).
 std::string_view last_path_component(std::string_view name);
+
+// The last component up to its last '.'; a component whose only '.' leads,
+// and "..", stay whole.
+std::string_view file_stem(std::string_view name);
+
+// file_stem, or "Book" when it is empty or not UTF-8: the name a document
+// or an encoded file takes from it.
+std::string file_stem_or_book(std::string_view name);
 
 }  // namespace engine

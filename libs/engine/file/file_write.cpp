@@ -30,18 +30,6 @@ int create_exclusive(const std::string& tmp, mode_t mode) {
   return fd;
 }
 
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(size_t(n));
-  }
-  return 0;
-}
-
 void sync_folder_of(const std::string& path) {
   const std::filesystem::path parent = std::filesystem::path(path).parent_path();
   const std::string folder = parent.empty() ? std::string(".") : parent.string();
@@ -62,7 +50,7 @@ Outcome<std::monostate> write_file_atomic(std::string_view path, std::string_vie
 
   const int fd = create_exclusive(tmp, mode);
   if (fd < 0) return os_error(path, errno);
-  int error = write_all(fd, bytes);
+  int error = write_all_to_fd(fd, bytes);
   if (error == 0 && replacing && ::fchmod(fd, mode) != 0) error = errno;
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -73,6 +61,18 @@ Outcome<std::monostate> write_file_atomic(std::string_view path, std::string_vie
   }
   sync_folder_of(target);
   return std::monostate{};
+}
+
+int write_all_to_fd(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(size_t(n));
+  }
+  return 0;
 }
 
 std::optional<std::string> absolute_path_text(std::string_view path) {

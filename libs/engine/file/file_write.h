@@ -16,6 +16,10 @@ namespace engine {
 // the target is untouched, and the error reads "{path}: {why}".
 Outcome<std::monostate> write_file_atomic(std::string_view path, std::string_view bytes);
 
+// Writes every byte to the descriptor, retrying after interruptions; 0, or
+// the errno of the failed write.
+int write_all_to_fd(int fd, std::string_view bytes);
+
 // The absolute form of the path; none for an empty path, a failure or text
 // that is not UTF-8.
 std::optional<std::string> absolute_path_text(std::string_view path);

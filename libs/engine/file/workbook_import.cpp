@@ -40,15 +40,6 @@ Outcome<WorkbookImport> read_native_json(std::string_view) {
   return failed_error(fmt::format("opening Varnell JSON workbooks: {}", kNotInThisBuild));
 }
 
-// The stem of the last path component; a name whose only '.' leads, and "..",
-// stay whole.
-std::string_view file_stem(std::string_view name) {
-  const std::string_view last = last_path_component(name);
-  if (last == "..") return last;
-  const size_t dot = last.find_last_of('.');
-  return dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
-}
-
 std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
   std::vector<uint32_t> rows;
   const std::optional<core::RangeRef> used = model::used_range(sheet);

@@ -13,20 +13,11 @@
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/params.h"
-#include "formula/char_class.h"
 #include "model/base64.h"
 
 namespace engine {
 
 namespace {
-
-std::string display_stem(const Document& doc) {
-  const std::string name = document_display_name(doc);
-  const std::string_view last = last_path_component(name);
-  const size_t dot = last.find_last_of('.');
-  const std::string_view stem = dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
-  return stem.empty() || formula::first_invalid_utf8(stem) ? std::string("Book") : std::string(stem);
-}
 
 std::string_view calc_mode_param(model::CalcMode mode) {
   switch (mode) {
@@ -82,7 +73,7 @@ CommandResult cmd_file_save_bytes(Engine& engine, const nlohmann::json& params) 
   if (!encoded) return std::move(encoded).error();
   const std::string& bytes = encoded.value().bytes;
   return nlohmann::json{
-      {"name", fmt::format("{}.{}", display_stem(doc), format)},
+      {"name", fmt::format("{}.{}", file_stem_or_book(document_display_name(doc)), format)},
       {"base64", model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))},
       {"bytes", bytes.size()}};
 }

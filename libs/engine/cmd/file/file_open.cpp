@@ -21,11 +21,6 @@ namespace {
 constexpr std::string_view kPasswordNotice =
     "This workbook was password-protected. Varnell saves it without the password.";
 
-std::string_view stem_of(std::string_view last) {
-  const size_t dot = last.find_last_of('.');
-  return dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot);
-}
-
 bool valid_text(std::string_view text) { return !text.empty() && !formula::first_invalid_utf8(text); }
 
 bool imported_only(std::optional<FileFormat> format, xlsx::FileKind kind) {
@@ -130,8 +125,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   std::string title;
   std::optional<std::filesystem::path> doc_path;
   if (imported_only(format, kind)) {
-    const std::string_view stem = stem_of(last);
-    title = fmt::format("{} (imported).xlsx", valid_text(stem) ? stem : "Book");
+    title = fmt::format("{} (imported).xlsx", file_stem_or_book(name));
   } else {
     title = valid_text(last) ? std::string(last) : std::string("Book");
     if (path && kind != xlsx::FileKind::Encrypted) doc_path = std::filesystem::path(std::string(*path));
