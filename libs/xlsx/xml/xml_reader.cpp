@@ -8,6 +8,7 @@
 
 #include "core/unicode_text.h"
 #include "xlsx/xml/utf8_scan.h"
+#include "xlsx/xml/xml_attribute_value.h"
 #include "xlsx/xml/xml_tokenizer.h"
 
 namespace xlsx {
@@ -124,10 +125,9 @@ XlsxStatus append_text_run(std::string& out, std::string_view run) {
   return {};
 }
 
-// Attribute-value normalisation: references resolved and literal white space
-// turned into spaces. A value with an unresolvable reference or invalid UTF-8
-// is kept raw (decoded leniently).
-void normalize_attribute_value(std::string& out, std::string_view raw) {
+}  // namespace
+
+void normalize_xml_attribute_value(std::string& out, std::string_view raw) {
   out.clear();
   bool plain = true;
   for (char c : raw) {
@@ -165,6 +165,8 @@ void normalize_attribute_value(std::string& out, std::string_view raw) {
     }
   }
 }
+
+namespace {
 
 std::string_view local_part(std::string_view qualified) {
   size_t colon = qualified.rfind(':');
@@ -236,7 +238,7 @@ XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
     if (is_namespace_declaration(raw.name)) continue;
     XmlAttribute& a = element.attributes.emplace_back();
     append_utf8_lossy(a.name, local_part(raw.name));
-    normalize_attribute_value(a.value, raw.value);
+    normalize_xml_attribute_value(a.value, raw.value);
   }
   live_ += 1 + element.attributes.size();
   if (live_ > max_nodes_) {
