@@ -11,9 +11,13 @@
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/file/file_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/format/border_command.h"
+#include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
+#include "engine/cmd/review/note_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
@@ -38,6 +42,12 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       font_format_handlers(),
       number_format_handlers(),
       clipboard_handlers(),
+      cell_style_handlers(),
+      border_handlers(),
+      line_size_handlers(),
+      line_visibility_handlers(),
+      autofit_handlers(),
+      note_handlers(),
   };
   return kFamilies;
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+// The row and column commands of the home formatting family: row heights,
+// column widths, the default width, AutoFit, and hiding and unhiding rows
+// and columns. All act on the workbook's active sheet; sizes are screen
+// pixels (96 to the inch), as everywhere in the model.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+#include "engine/edit_context.h"
+#include "engine/range_list.h"
+#include "formula/function_ref.h"
+#include "model/line_map.h"
+
+namespace model {
+struct Sheet;
+}
+
+namespace engine {
+
+struct Engine;
+
+// The tallest row a user may set (409 typographic points) and the widest
+// column (255 characters), in pixels.
+inline constexpr double kMaxRowHeight = 546.0;
+inline constexpr double kMaxColumnWidth = 1800.0;
+// The widest an AutoFit column becomes, and the narrowest a fitted one.
+inline constexpr float kMaxAutofitWidth = 1785.0f;
+inline constexpr float kMinAutofitWidth = 8.0f;
+// How far one span reaches in a row AutoFit and in a column AutoFit.
+inline constexpr uint32_t kMaxAutofitRowSteps = 100'000;
+inline constexpr uint32_t kMaxAutofitColumnSteps = 16'383;
+
+// The spans of "rows" (rows) or "cols" (columns) when that member is a text,
+// cut at every comma ("2:5,7:7", "B:D"); otherwise the rows or columns of the
+// selection's ranges. A piece that is no A1 range fails with InvalidParams
+// naming the key: "not a range: " and the piece.
+Outcome<std::vector<LineSpan>> parse_lines_param(const Engine& engine, const nlohmann::json& params,
+                                                 bool rows);
+
+// Characters of the standard font to pixels: 0 for none, 12 a character
+// below one, 7 a character plus 5 padding from one on; halves round away
+// from zero (8.43 gives 64).
+double chars_to_width(double chars);
+
+// Calls `edit` on the line's settings for every line of the span, inserting
+// default settings where a line has none. Costs the map's size plus the
+// span's, whatever order the lines already have.
+using LineEdit = formula::FunctionRef<void(model::LineInfo&)>;
+void edit_lines(model::LineMap& lines, LineSpan span, LineEdit edit);
+
+// ---- Bodies (run inside an edit transaction on the active sheet) ----
+Outcome<nlohmann::json> row_height_body(EditContext& ctx, std::span<const LineSpan> spans, float height);
+Outcome<nlohmann::json> column_width_body(EditContext& ctx, std::span<const LineSpan> spans, float width);
+Outcome<nlohmann::json> default_width_body(EditContext& ctx, double width);
+Outcome<nlohmann::json> autofit_rows_body(EditContext& ctx, std::span<const LineSpan> spans);
+Outcome<nlohmann::json> autofit_columns_body(EditContext& ctx, std::span<const LineSpan> spans);
+Outcome<nlohmann::json> hide_lines_body(EditContext& ctx, std::span<const LineSpan> spans, bool rows,
+                                        bool hide);
+
+// The width each column of the spans needs for its widest stored text, as
+// (column, width) in column order; columns with nothing to measure are left
+// out. Reads the sheet only.
+std::vector<std::pair<uint32_t, float>> autofit_column_widths(const model::Workbook& wb,
+                                                              const model::Sheet& sheet,
+                                                              std::span<const LineSpan> spans);
+
+std::span<const HandlerBinding> line_size_handlers();
+std::span<const HandlerBinding> line_visibility_handlers();
+std::span<const HandlerBinding> autofit_handlers();
+
+}  // namespace engine
