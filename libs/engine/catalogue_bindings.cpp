@@ -15,6 +15,7 @@
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
+#include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/review/note_commands.h"
@@ -48,6 +49,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       line_visibility_handlers(),
       autofit_handlers(),
       note_handlers(),
+      insert_object_handlers(),
   };
   return kFamilies;
 }

@@ -1,0 +1,91 @@
+// Rules, sparklines and charts made by the commands, saved through the XLSX
+// writer and read back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sheet_fixture.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/write_xlsx.h"
+
+namespace engine {
+namespace {
+
+using namespace sheetfix;
+
+model::Workbook round_trip(const model::Workbook& wb) {
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  EXPECT_TRUE(saved.ok());
+  auto read = xlsx::import_xlsx(saved.value().bytes);
+  EXPECT_TRUE(read.ok());
+  return std::move(read.value().workbook);
+}
+
+TEST(InsertObjectsXlsx, RulesAndSparklinesSurviveASave) {
+  model::Workbook wb = sheets_named({"Data"});
+  for (uint32_t r = 0; r < 6; ++r) {
+    for (uint32_t c = 0; c < 4; ++c) put(wb, 0, core::cell_ref_text({r, c}), number(double(r * 4 + c) - 5));
+  }
+  Engine engine = open(std::move(wb));
+  const json steps[] = {
+      {{"range", "A1:A6"}, {"rule", {{"operator", "less"}, {"value", 0}}}},
+      {{"range", "B1:B6"}, {"rule", {{"type", "colorScale"}, {"colors", {"#63BE7B", "#FFEB84", "#F8696B"}}}}},
+      {{"range", "C1:C6"}, {"rule", {{"type", "dataBar"}, {"color", "#5B9BD5"}}}},
+      {{"range", "D1:D6"}, {"rule", {{"type", "iconSet"}, {"set", "3Arrows"}}}},
+      {{"range", "A1:D6"},
+       {"rule", {{"type", "expression"}, {"formula", "=$A1>2"}, {"preset", "greenFill"}}}},
+      {{"range", "A1:D6"}, {"rule", {{"type", "top10"}, {"rank", 3}, {"preset", "yellowFill"}}}},
+      {{"range", "A1:D6"}, {"rule", {{"type", "containsText"}, {"text", "x"}}}},
+  };
+  for (const json& params : steps)
+    ASSERT_TRUE(run(engine, "home.conditionalFormat", params)) << params.dump();
+  ASSERT_TRUE(run(engine, "insert.sparkline",
+                  {{"range", "A1:D1"}, {"location", "F1"}, {"type", "line"}, {"markers", true}}));
+  ASSERT_TRUE(run(engine, "insert.sparkline", {{"range", "A2:D2"}, {"location", "F2"}, {"type", "winLoss"}}));
+
+  const model::Sheet& before = *book(engine).sheets[0];
+  model::Workbook back = round_trip(book(engine));
+  const model::Sheet& after = *back.sheets[0];
+
+  ASSERT_EQ(after.cond_formats.size(), before.cond_formats.size());
+  for (size_t i = 0; i < before.cond_formats.size(); ++i) {
+    const model::CondFormat& a = before.cond_formats[i];
+    const model::CondFormat& b = after.cond_formats[i];
+    EXPECT_EQ(b.ranges, a.ranges) << i;
+    EXPECT_EQ(b.priority, a.priority) << i;
+    EXPECT_EQ(b.rule.form.index(), a.rule.form.index()) << i;
+  }
+  const auto* cell_is = std::get_if<model::CfRule::CellIs>(&after.cond_formats.back().rule.form);
+  ASSERT_TRUE(cell_is);
+  EXPECT_EQ(cell_is->op, model::CompareOp::Less);
+  EXPECT_EQ(cell_is->a, "0");
+  EXPECT_EQ(cell_is->style.fill.fg, model::Color::from_rgb(0xFFC7CE));
+  EXPECT_EQ(cell_is->style.font.color, model::Color::from_rgb(0x9C0006));
+  const auto* bar = std::get_if<model::CfRule::DataBar>(&after.cond_formats[4].rule.form);
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(bar->color, model::Color::from_rgb(0x5B9BD5));
+  const auto* icons = std::get_if<model::CfRule::IconSet>(&after.cond_formats[3].rule.form);
+  ASSERT_TRUE(icons);
+  EXPECT_EQ(icons->set, "3Arrows");
+
+  ASSERT_EQ(after.sparklines.size(), 2u);
+  EXPECT_EQ(after.sparklines[0].cell, at("F1"));
+  EXPECT_TRUE(after.sparklines[0].markers);
+  EXPECT_EQ(after.sparklines[1].kind, model::SparklineKind::WinLoss);
+}
+
+// The writer carries only charts read from a file and still unchanged; a
+// chart made by insert.chart is left out of the package.
+TEST(InsertObjectsXlsx, ANewChartIsNotWritten) {
+  model::Workbook wb = sheets_named({"Data"});
+  put(wb, 0, "A1", testcells::text("Q1"));
+  put(wb, 0, "A2", number(4));
+  Engine engine = open(std::move(wb));
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:A2"}}));
+  model::Workbook back = round_trip(book(engine));
+  EXPECT_TRUE(back.sheets[0]->charts.empty());
+}
+
+}  // namespace
+}  // namespace engine
