@@ -1,0 +1,50 @@
+#include "check/round_trip.h"
+
+#include <limits>
+#include <utility>
+
+#include "engine/file/workbook_encode.h"
+#include "engine/file/workbook_import.h"
+
+namespace cli {
+namespace {
+
+// The name the package is written and read under: its extension picks the
+// XLSX writer and reader. Nothing is written to disk.
+constexpr std::string_view kRoundTripName = "roundtrip.xlsx";
+
+}  // namespace
+
+void DiffCollector::add(std::string message) {
+  if (keeps_next()) category_.diffs.push_back(std::move(message));
+  count_one();
+}
+
+void DiffCollector::count_one() {
+  if (category_.count != std::numeric_limits<uint64_t>::max()) ++category_.count;
+}
+
+RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
+  engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, kRoundTripName);
+  if (!encoded) {
+    RoundTripResult result;
+    result.error = "write failed: " + engine::engine_error_display(encoded.error());
+    return result;
+  }
+  return check_written_round_trip(input, encoded.value().bytes, input_bytes, limit);
+}
+
+RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
+                                         std::string_view /*input_bytes*/, uint64_t limit) {
+  RoundTripResult result;
+  engine::Outcome<engine::WorkbookImport> read =
+      engine::open_workbook_with_password(kRoundTripName, written, {});
+  if (!read) {
+    result.error = "reading the written file failed: " + engine::engine_error_display(read.error());
+    return result;
+  }
+  result.categories = compare_round_trip_workbooks(input, read.value().workbook, limit);
+  return result;
+}
+
+}  // namespace cli

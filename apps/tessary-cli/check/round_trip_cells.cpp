@@ -1,0 +1,199 @@
+// The cell half of the round-trip comparison: values after normalisation,
+// formula texts and number formats of one address, and the value texts of
+// check messages.
+
+#include <charconv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "check/round_trip.h"
+#include "cli_text.h"
+#include "core/cell_error.h"
+#include "core/cell_ref.h"
+#include "model/style_table.h"
+
+namespace cli {
+namespace {
+
+// The JSON string literal of a text: quote, backslash and the control
+// characters escaped, everything else as it is.
+void append_json_string(std::string& out, std::string_view text) {
+  out += '"';
+  for (char ch : text) {
+    const auto c = uint8_t(ch);
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (c < 0x20) {
+          fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string check_number_text(double x) {
+  if (std::fabs(x) < 1e15 && std::trunc(x) == x) {
+    char buf[24];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, int64_t(x));
+    return std::string(buf, end);
+  }
+  return plain_number_text(x);
+}
+
+// A value as the comparison sees it: an array by its top-left element, the
+// spill and calc errors as #VALUE!, a circular reference as 0. Writers and
+// readers may spell those outcomes differently without losing anything.
+core::Value normalised_value(model::CellView cell) {
+  if (!cell) return {};
+  core::Value value = cell.value();
+  if (value.is_array()) {
+    const core::Array& array = value.as_array();
+    if (array.data.empty()) return {};
+    value = core::Value(array.data.front());
+  }
+  if (value.is_error()) {
+    switch (value.as_error()) {
+      case core::CellError::Spill:
+      case core::CellError::Calc:
+        return core::Value::error(core::CellError::Value);
+      case core::CellError::Circ:
+        return core::Value::number(0);
+      default:
+        break;
+    }
+  }
+  return value;
+}
+
+bool same_normalised_value(const core::Value& a, const core::Value& b) {
+  if (a.kind() != b.kind()) return false;
+  switch (a.kind()) {
+    case core::ValueKind::Empty:
+      return true;
+    case core::ValueKind::Number:
+      return a.as_number() == b.as_number();
+    case core::ValueKind::Text:
+      return a.as_text() == b.as_text();
+    case core::ValueKind::Bool:
+      return a.as_bool() == b.as_bool();
+    case core::ValueKind::Error:
+      return a.as_error() == b.as_error();
+    case core::ValueKind::Array: {
+      const core::Array& x = a.as_array();
+      const core::Array& y = b.as_array();
+      if (x.rows != y.rows || x.cols != y.cols || x.data.size() != y.data.size()) return false;
+      for (size_t i = 0; i < x.data.size(); ++i)
+        if (!(x.data[i] == y.data[i])) return false;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string formula_text(model::CellView cell) {
+  if (!cell) return {};
+  const model::Formula* formula = cell.formula();
+  if (!formula) return {};
+  if (formula->array) return "{=" + formula->text + "}";
+  return model::cell_input_text(cell.value(), formula);
+}
+
+std::string_view number_format(const model::Workbook& workbook, model::CellView cell) {
+  return model::style_at(*workbook.styles, cell ? cell.style() : 0).num_fmt.view();
+}
+
+std::string cell_message(const RoundTripCellContext& context, uint32_t row, uint32_t col,
+                         std::string_view old_text, std::string_view new_text) {
+  char ref[core::kRefTextMax];
+  const size_t len = core::write_cell_ref(core::CellRef{row, col}, ref);
+  return fmt::format("{}!{}: {} \u2192 {}", context.sheet, std::string_view(ref, len), old_text, new_text);
+}
+
+}  // namespace
+
+std::string render_check_value(const core::Value& value) {
+  switch (value.kind()) {
+    case core::ValueKind::Empty:
+      return "(blank)";
+    case core::ValueKind::Number:
+      return check_number_text(value.as_number());
+    case core::ValueKind::Text: {
+      std::string out;
+      append_json_string(out, value.as_text());
+      return out;
+    }
+    case core::ValueKind::Bool:
+      return value.as_bool() ? "TRUE" : "FALSE";
+    case core::ValueKind::Error:
+      return std::string(core::error_display_text(value.as_error()));
+    case core::ValueKind::Array: {
+      const core::Array& array = value.as_array();
+      if (array.data.empty()) return {};
+      const core::Value& first = array.data.front();
+      if (first.is_error()) return std::string(core::error_display_text(first.as_error()));
+      core::CellResult<std::string> text = core::coerce_to_text(first);
+      return text ? std::move(text.value()) : std::string();
+    }
+  }
+  return {};
+}
+
+void compare_round_trip_cell(RoundTripCellContext& context, uint32_t row, uint32_t col, model::CellView input,
+                             model::CellView read_back) {
+  const core::Value old_value = normalised_value(input);
+  const core::Value new_value = normalised_value(read_back);
+  if (!same_normalised_value(old_value, new_value)) {
+    if (context.values.keeps_next()) {
+      context.values.add(
+          cell_message(context, row, col, render_check_value(old_value), render_check_value(new_value)));
+    } else {
+      context.values.count_one();
+    }
+  }
+
+  const std::string old_formula = formula_text(input);
+  const std::string new_formula = formula_text(read_back);
+  if (old_formula != new_formula) {
+    if (context.formulas.keeps_next()) {
+      context.formulas.add(cell_message(context, row, col, old_formula, new_formula));
+    } else {
+      context.formulas.count_one();
+    }
+  }
+
+  const std::string_view old_format = number_format(context.input, input);
+  const std::string_view new_format = number_format(context.read_back, read_back);
+  if (old_format != new_format) {
+    if (context.num_fmts.keeps_next()) {
+      context.num_fmts.add(cell_message(context, row, col, old_format, new_format));
+    } else {
+      context.num_fmts.count_one();
+    }
+  }
+}
+
+}  // namespace cli
