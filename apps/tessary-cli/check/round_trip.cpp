@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "check/package_integrity.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/file/workbook_import.h"
 
@@ -12,6 +13,14 @@ namespace {
 // The name the package is written and read under: its extension picks the
 // XLSX writer and reader. Nothing is written to disk.
 constexpr std::string_view kRoundTripName = "roundtrip.xlsx";
+
+// The written package's structure, and the relationship kinds it lost
+// against the input file.
+RoundTripCategory package_category(std::string_view written, std::string_view input_bytes, uint64_t limit) {
+  DiffCollector package("package", limit);
+  for (std::string& finding : package_findings(written, input_bytes)) package.add(std::move(finding));
+  return package.take();
+}
 
 }  // namespace
 
@@ -35,15 +44,19 @@ RoundTripResult check_round_trip(const model::Workbook& input, std::string_view 
 }
 
 RoundTripResult check_written_round_trip(const model::Workbook& input, std::string_view written,
-                                         std::string_view /*input_bytes*/, uint64_t limit) {
+                                         std::string_view input_bytes, uint64_t limit) {
+  // Checked before the read-back, though the category is listed last.
+  RoundTripCategory package = package_category(written, input_bytes, limit);
   RoundTripResult result;
   engine::Outcome<engine::WorkbookImport> read =
       engine::open_workbook_with_password(kRoundTripName, written, {});
   if (!read) {
+    result.categories.push_back(std::move(package));
     result.error = "reading the written file failed: " + engine::engine_error_display(read.error());
     return result;
   }
   result.categories = compare_round_trip_workbooks(input, read.value().workbook, limit);
+  result.categories.push_back(std::move(package));
   return result;
 }
 

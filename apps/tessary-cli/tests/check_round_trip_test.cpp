@@ -1,11 +1,13 @@
 #include "check/round_trip.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include "engine/file/workbook_encode.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -444,9 +446,12 @@ TEST(RoundTrip, RichWorkbookSurvivesOurWriterAndReader) {
   // The reader does not read charts back yet; the comparison shows that as a
   // "charts" difference, which the compare tests cover.
   sheet(wb, 0).charts.clear();
-  const RoundTripResult result = check_round_trip(wb, "", 20);
+  // Its own written bytes as the input file: no relationship kind is lost.
+  const engine::Outcome<engine::EncodedWorkbook> own = engine::encode_workbook(wb, "own.xlsx");
+  ASSERT_TRUE(own.ok());
+  const RoundTripResult result = check_round_trip(wb, own.value().bytes, 20);
   EXPECT_FALSE(result.error) << *result.error;
-  ASSERT_EQ(result.categories.size(), 13u);
+  ASSERT_EQ(result.categories.size(), 14u);
   for (size_t i = 0; i < result.categories.size(); ++i) {
     const RoundTripCategory& c = result.categories[i];
     EXPECT_EQ(c.name, kRoundTripCategoryNames[i]);
@@ -464,13 +469,39 @@ TEST(RoundTrip, WriteFailureGivesNoCategories) {
   EXPECT_TRUE(result.categories.empty());
 }
 
-TEST(RoundTrip, ReadBackFailureSetsTheError) {
+TEST(RoundTrip, ReadBackFailureKeepsOnlyThePackageCategory) {
   const model::Workbook wb = feature_workbook();
   const RoundTripResult result =
       check_written_round_trip(wb, std::string_view("PK\x03\x04 broken", 11), "", 20);
   ASSERT_TRUE(result.error);
   EXPECT_EQ(result.error->rfind("reading the written file failed: ", 0), 0u) << *result.error;
-  EXPECT_TRUE(result.categories.empty());
+  ASSERT_EQ(result.categories.size(), 1u);
+  const RoundTripCategory& package = result.categories[0];
+  EXPECT_EQ(package.name, "package");
+  ASSERT_GE(package.count, 1u);
+  EXPECT_EQ(package.diffs[0].rfind("not a zip package: ", 0), 0u) << package.diffs[0];
+}
+
+TEST(RoundTrip, PackageCategoryReportsKindsTheInputFileHadAndTheWriteLost) {
+  const model::Workbook with_comment = feature_workbook();
+  const engine::Outcome<engine::EncodedWorkbook> input_file =
+      engine::encode_workbook(with_comment, "in.xlsx");
+  ASSERT_TRUE(input_file.ok());
+  model::Workbook checked = with_comment;
+  sheet(checked, 0).comments.clear();
+
+  const RoundTripResult result = check_round_trip(checked, input_file.value().bytes, 20);
+  ASSERT_FALSE(result.error) << *result.error;
+  ASSERT_EQ(result.categories.size(), 14u);
+  const RoundTripCategory& package = result.categories.back();
+  EXPECT_EQ(package.name, "package");
+  EXPECT_NE(std::find(package.diffs.begin(), package.diffs.end(), "lost relationship comments"),
+            package.diffs.end());
+  EXPECT_EQ(package.count, package.diffs.size());
+
+  const RoundTripResult counted = check_round_trip(checked, input_file.value().bytes, 0);
+  EXPECT_EQ(counted.categories.back().count, package.count);
+  EXPECT_TRUE(counted.categories.back().diffs.empty());
 }
 
 }  // namespace
