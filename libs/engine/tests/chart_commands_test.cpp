@@ -167,6 +167,25 @@ TEST(InsertChart, TitlesKindsAndLayout) {
   }
 }
 
+TEST(InsertChart, SheetModeAndPlaceAtTheRightEdge) {
+  Engine engine = open(sales_book());
+  CommandResult r =
+      run(engine, "insert.chart", {{"sheet", "Other"}, {"range", "A1:B3"}, {"mode", "oneCell"}});
+  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_EQ(charts(engine, 1).size(), 1u);
+  EXPECT_TRUE(charts(engine, 0).empty());
+  const model::Chart& c = charts(engine, 1)[0];
+  EXPECT_EQ(c.anchor.mode, model::AnchorMode::MoveOnly);
+  EXPECT_EQ(c.source, "Other!A1:B3");
+  // An empty column counts as labels: it gives the categories.
+  EXPECT_EQ(c.series[0].categories, "Other!$A$1:$A$3");
+  EXPECT_EQ(c.series[0].values, "Other!$B$1:$B$3");
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "XFC1:XFD3"}, {"anchorMode", "absolute"}}));
+  // Two columns right of the last column would lie outside the sheet.
+  EXPECT_EQ(charts(engine, 0)[0].anchor.cell, (core::CellRef{0, core::kLastCol}));
+  EXPECT_EQ(charts(engine, 0)[0].anchor.mode, model::AnchorMode::Absolute);
+}
+
 TEST(InsertChart, IdFollowsEveryObjectOfTheWorkbook) {
   model::Workbook wb = sales_book();
   model::Sheet& sales = model::make_sheet_mut(wb.sheets[0]);
