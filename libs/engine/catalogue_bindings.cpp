@@ -21,6 +21,7 @@
 #include "engine/cmd/review/note_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
+#include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 
 namespace engine {
@@ -30,6 +31,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       undo_redo_handlers(),
       options_handlers(),
       user_dictionary_handlers(),
+      spelling_handlers(),
       alias_handlers(),
       inspect_handlers(),
       format_cells_handlers(),

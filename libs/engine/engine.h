@@ -4,7 +4,8 @@
 // and the index of the active one, the editing preferences, the action
 // journal, the interface effects queued by handlers, and what one command
 // leaves for a later one (the copied range, the format painter, the last
-// search, an action recording, hidden windows, the ink tool, the cell mode).
+// search, an action recording, hidden windows, the ink tool, the cell mode),
+// and where the word lists for spelling are.
 // It lives on one thread and takes no locks.
 
 #include <cstddef>
@@ -83,6 +84,10 @@ struct Engine {
   std::string ink_color;
   double ink_width = 0;
   CellMode mode = CellMode::Ready;
+  // The word-list files that spelling and the thesaurus read, the first
+  // readable one winning; the operating system's lists unless set otherwise.
+  std::vector<std::string> word_list_paths = {"/usr/share/dict/words", "/usr/share/dict/american-english",
+                                              "/usr/share/dict/british-english"};
 
   bool has_active_document() const { return active < documents.size(); }
 };

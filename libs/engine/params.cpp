@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
+#include "engine/cmd/command_params.h"
 #include "engine/journal.h"
 
 namespace engine {
@@ -42,17 +43,9 @@ std::optional<std::string_view> params_str(const nlohmann::json& params, std::st
 std::optional<uint32_t> params_u32(const nlohmann::json& params, std::string_view key) {
   const nlohmann::json* m = member(params, key);
   if (!m) return std::nullopt;
-  uint64_t n;
-  if (m->is_number_unsigned()) {
-    n = m->get<uint64_t>();
-  } else if (m->is_number_integer()) {
-    int64_t v = m->get<int64_t>();
-    if (v < 0) return std::nullopt;
-    n = uint64_t(v);
-  } else {
-    return std::nullopt;
-  }
-  return n > UINT32_MAX ? UINT32_MAX : uint32_t(n);
+  std::optional<uint64_t> n = param_nonnegative_int(*m);
+  if (!n) return std::nullopt;
+  return *n > UINT32_MAX ? UINT32_MAX : uint32_t(*n);
 }
 
 SheetPrefixSplit split_sheet_prefix(std::string_view text) {

@@ -330,8 +330,8 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
     
     "formulas.useInFormula", "formulas.watchWindow",
-    "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape", "review.spelling",
-    "review.changeSpelling", "review.thesaurus", "data.solver", "data.solverReport", "insert.pivotTable",
+    "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
+    "data.solver", "data.solverReport", "insert.pivotTable",
     "insert.recommendedPivotTables", "table.summarizePivot", "pivot.calculatedField", "insert.pivotChart",
     "pivot.fields", "pivot.fieldList", "pivot.list", "pivot.addField", "pivot.removeField",
     "pivot.moveField", "pivot.valueSettings", "pivot.filter", "pivot.sort", "pivot.group",

@@ -1,10 +1,10 @@
 #include "engine/cmd/spelling/user_dictionary.h"
 
-#include <algorithm>
 #include <string>
 
-#include "core/ascii.h"
+#include "engine/cmd/spelling/spelling_words.h"
 #include "engine/engine.h"
+#include "engine/params.h"
 
 namespace engine {
 namespace {
@@ -16,17 +16,10 @@ constexpr HandlerBinding kBindings[] = {
 }  // namespace
 
 CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params) {
-  const nlohmann::json* word = nullptr;
-  if (params.is_object()) {
-    auto it = params.find("word");
-    if (it != params.end() && it->is_string()) word = &*it;
-  }
+  std::optional<std::string_view> word = params_str(params, "word");
   if (!word) return invalid_params_error("review.addToDictionary", "missing `word`");
-  const std::string& text = word->get_ref<const std::string&>();
   auto& words = engine.prefs.user_dictionary;
-  bool known = std::any_of(words.begin(), words.end(),
-                           [&](const std::string& w) { return core::ascii_iequals(w, text); });
-  if (!known) words.push_back(text);
+  if (!user_dictionary_holds(words, *word)) words.emplace_back(*word);
   return nlohmann::json(nullptr);
 }
 
