@@ -4,7 +4,7 @@
 //
 // Load: WordList::from_text over the 100,000 lines.
 // Check: review.spelling over 10,000 text cells of 6 words each (one word in
-// 50 misspelled, 1,200 issues, so the scan stops at the 500-issue limit) and
+// 50 misspelled, 1,200 in all, so the scan stops at the 500-issue limit) and
 // over the same sheet with every word listed (60,000 words examined).
 // Suggestions: one 8-letter word (457 candidate lookups).
 // Thesaurus: one 8-letter word against the whole list.
@@ -50,6 +50,10 @@ const std::string& word_list_path() {
   static const std::string path = [] {
     auto p = std::filesystem::temp_directory_path() / "varnell_spelling_bench_words";
     std::ofstream(p, std::ios::binary) << word_list_text();
+    // Loaded once for the process, so the file is not needed afterwards.
+    const std::string paths[] = {p.string()};
+    engine::shared_word_list(paths);
+    std::filesystem::remove(p);
     return p.string();
   }();
   return path;

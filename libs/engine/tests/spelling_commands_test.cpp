@@ -34,9 +34,13 @@ std::string word_list_file(std::string_view text) {
   return path.string();
 }
 
+// An engine whose word list is `words`, loaded at once so that its file can
+// go again.
 Engine engine_with_words(std::string_view words) {
   Engine engine = testing_support::engine_with_blank();
   engine.word_list_paths = {word_list_file(words)};
+  shared_word_list(engine.word_list_paths);
+  fs::remove(engine.word_list_paths[0]);
   return engine;
 }
 
@@ -324,6 +328,8 @@ TEST(Spelling, WithoutAWordList) {
   Engine engine = testing_support::engine_with_blank();
   engine.word_list_paths = {(fs::path(::testing::TempDir()) / "no-such-word-list").string(),
                             word_list_file("")};
+  shared_word_list(engine.word_list_paths);
+  fs::remove(engine.word_list_paths[1]);
   set(engine, "A1", "teh");
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(error_of(engine_execute(engine, "review.spelling", json::object())),
@@ -346,11 +352,12 @@ TEST(Spelling, WordListLoading) {
   EXPECT_FALSE(list.contains("caf"));
   EXPECT_EQ(list.size(), 3u);
   EXPECT_EQ(&shared_word_list(paths), &shared_word_list(paths));
+  for (const std::string& path : {bad, good, later}) fs::remove(path);
 }
 
 TEST(Spelling, NeedsAWorkbook) {
   Engine engine = engine_new();
-  engine.word_list_paths = {word_list_file("the\n")};
+  engine.word_list_paths = {"/nonexistent/words"};
   for (const char* id :
        {"review.spelling", "review.addToDictionary", "review.changeSpelling", "review.thesaurus"}) {
     EXPECT_EQ(error_of(engine_execute(engine, id, json{{"word", "teh"}, {"to", "the"}, {"cell", "A1"}})),
