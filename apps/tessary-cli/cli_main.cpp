@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "check/check_command.h"
 #include "cli_output.h"
 #include "cli_run.h"
 #include "cli_subcommands.h"
@@ -25,7 +26,7 @@ struct Subcommand {
 
 constexpr Subcommand kSubcommands[] = {
     {"info", cli_info},         {"convert", cli_convert},     {"eval", cli_eval},
-    {"cat", cli_cat_command},   {"check", nullptr},       {"run", cli_run},
+    {"cat", cli_cat_command},   {"run", cli_run},
     {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
     {"send", nullptr},
 };
@@ -52,6 +53,8 @@ int cli_main(std::span<const std::string> args) {
     write_stdout(fmt::format("{}\n", usage_text()));
     return 0;
   }
+  // check reports its own usage errors and has three exit statuses.
+  if (word == "check") return cli_check(args.subspan(1));
   for (const Subcommand& sub : kSubcommands) {
     if (sub.word != word) continue;
     if (!sub.handler) return report(not_in_this_build(word));
