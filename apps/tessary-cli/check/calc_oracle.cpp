@@ -35,18 +35,25 @@ using calc::CellKey;
 using CellKeySet = std::unordered_set<CellKey, calc::CellKeyHash>;
 
 bool is_volatile_function(std::string_view name) {
-  static constexpr std::string_view kVolatile[] = {"NOW", "TODAY", "RAND", "RANDARRAY", "RANDBETWEEN", "INFO"};
+  static constexpr std::string_view kVolatile[] = {"NOW",       "TODAY",       "RAND",
+                                                   "RANDARRAY", "RANDBETWEEN", "INFO"};
   return std::find(std::begin(kVolatile), std::end(kVolatile), name) != std::end(kVolatile);
 }
 
 std::string_view kind_word(const core::Value& value) {
   switch (value.kind()) {
-    case core::ValueKind::Empty: return "blank";
-    case core::ValueKind::Number: return "number";
-    case core::ValueKind::Text: return "text";
-    case core::ValueKind::Bool: return "bool";
-    case core::ValueKind::Error: return core::error_display_text(value.as_error());
-    case core::ValueKind::Array: return "array";
+    case core::ValueKind::Empty:
+      return "blank";
+    case core::ValueKind::Number:
+      return "number";
+    case core::ValueKind::Text:
+      return "text";
+    case core::ValueKind::Bool:
+      return "bool";
+    case core::ValueKind::Error:
+      return core::error_display_text(value.as_error());
+    case core::ValueKind::Array:
+      return "array";
   }
   return "blank";
 }
@@ -221,11 +228,15 @@ bool cached_value_matches(const core::Value& expected, const core::Value& actual
       // fmax ignores a NaN operand.
       return difference <= tolerance * std::fmax(1.0, std::fmax(std::fabs(e), std::fabs(a)));
     }
-    case core::ValueKind::Text: return actual.is_text() && actual.as_text() == expected.as_text();
-    case core::ValueKind::Bool: return actual.is_bool() && actual.as_bool() == expected.as_bool();
-    case core::ValueKind::Error: return actual.is_error() && actual.as_error() == expected.as_error();
+    case core::ValueKind::Text:
+      return actual.is_text() && actual.as_text() == expected.as_text();
+    case core::ValueKind::Bool:
+      return actual.is_bool() && actual.as_bool() == expected.as_bool();
+    case core::ValueKind::Error:
+      return actual.is_error() && actual.as_error() == expected.as_error();
     case core::ValueKind::Empty:
-    case core::ValueKind::Array: return false;
+    case core::ValueKind::Array:
+      return false;
   }
   return false;
 }
@@ -247,7 +258,8 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
   FileCheck result;
   result.path = std::string(path);
 
-  engine::Outcome<engine::WorkbookImport> opened = engine::open_workbook_with_password(path, bytes, std::nullopt);
+  engine::Outcome<engine::WorkbookImport> opened =
+      engine::open_workbook_with_password(path, bytes, std::nullopt);
   if (!opened) {
     result.error = engine::engine_error_display(opened.error());
     return result;
@@ -267,44 +279,46 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
 
   const VolatileNames volatile_names = find_volatile_names(loaded);
   CellKeySet volatile_cells;
-  for_each_formula_cell(loaded, [&](const CellKey& key, const model::CellView&, const model::Formula& formula) {
-    ++check.formula_cells;
-    std::shared_ptr<const formula::Expr> tree = model::formula_ast(formula);
-    if (tree && formula_is_volatile(*tree, volatile_names)) volatile_cells.insert(key);
-  });
+  for_each_formula_cell(loaded,
+                        [&](const CellKey& key, const model::CellView&, const model::Formula& formula) {
+                          ++check.formula_cells;
+                          std::shared_ptr<const formula::Expr> tree = model::formula_ast(formula);
+                          if (tree && formula_is_volatile(*tree, volatile_names)) volatile_cells.insert(key);
+                        });
   close_under_dependents(state, work, volatile_cells);
 
   std::vector<PendingMismatch> pending;
-  for_each_formula_cell(loaded, [&](const CellKey& key, const model::CellView& cell, const model::Formula& formula) {
-    if (volatile_cells.contains(key)) {
-      ++check.volatile_cells;
-      return;
-    }
-    const core::Value& expected = cell.value();
-    if (expected.is_empty() || check.stale_cache) {
-      ++check.no_oracle;
-      return;
-    }
-    ++check.checked;
-    const core::Value actual = recomputed_value(work, key);
-    std::vector<std::string> functions = function_names(formula);
-    bool bool_as_number = false;
-    const bool matched = cached_value_matches(expected, actual, tolerance, bool_as_number);
-    for (const std::string& name : functions) {
-      auto tally = check.functions.find(std::string_view(name));
-      if (tally == check.functions.end()) tally = check.functions.emplace(name, FunctionTally{}).first;
-      ++tally->second.checked;
-      if (!matched) ++tally->second.mismatched;
-    }
-    if (matched) {
-      ++check.matched;
-      if (bool_as_number) ++check.bool_as_number;
-      return;
-    }
-    ++check.mismatched;
-    ++check.signatures[mismatch_signature(expected, actual)];
-    pending.push_back({key, std::move(functions), true});
-  });
+  for_each_formula_cell(
+      loaded, [&](const CellKey& key, const model::CellView& cell, const model::Formula& formula) {
+        if (volatile_cells.contains(key)) {
+          ++check.volatile_cells;
+          return;
+        }
+        const core::Value& expected = cell.value();
+        if (expected.is_empty() || check.stale_cache) {
+          ++check.no_oracle;
+          return;
+        }
+        ++check.checked;
+        const core::Value actual = recomputed_value(work, key);
+        std::vector<std::string> functions = function_names(formula);
+        bool bool_as_number = false;
+        const bool matched = cached_value_matches(expected, actual, tolerance, bool_as_number);
+        for (const std::string& name : functions) {
+          auto tally = check.functions.find(std::string_view(name));
+          if (tally == check.functions.end()) tally = check.functions.emplace(name, FunctionTally{}).first;
+          ++tally->second.checked;
+          if (!matched) ++tally->second.mismatched;
+        }
+        if (matched) {
+          ++check.matched;
+          if (bool_as_number) ++check.bool_as_number;
+          return;
+        }
+        ++check.mismatched;
+        ++check.signatures[mismatch_signature(expected, actual)];
+        pending.push_back({key, std::move(functions), true});
+      });
 
   // A mismatch is downstream when one of its direct precedent rectangles
   // holds another mismatching cell; otherwise it is a root cause.
@@ -318,7 +332,8 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
         }
       }
       if (!m.primary) continue;
-      for (const std::string& name : m.functions) ++check.functions.find(std::string_view(name))->second.primary;
+      for (const std::string& name : m.functions)
+        ++check.functions.find(std::string_view(name))->second.primary;
     }
   }
 
@@ -330,7 +345,8 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
     const model::Sheet& sheet = *loaded.sheets[m.key.sheet];
     const model::CellView cell = model::find_cell(sheet.cells, m.key.row, m.key.col);
     Mismatch record;
-    record.cell = formula::quote_sheet_name(sheet.name) + "!" + core::cell_ref_text(core::CellRef{m.key.row, m.key.col});
+    record.cell = formula::quote_sheet_name(sheet.name) + "!" +
+                  core::cell_ref_text(core::CellRef{m.key.row, m.key.col});
     record.formula = mismatch_formula_text(cell.value(), *cell.formula());
     record.expected = cell.value();
     record.actual = recomputed_value(work, m.key);

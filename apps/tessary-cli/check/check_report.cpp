@@ -65,13 +65,14 @@ void append_file_block(std::string& out, const FileCheck& file) {
     out += "  (the producer asked for a full recalculation on load: its cached values aren't results)\n";
   }
   if (calc.bool_as_number > 0) {
-    out += fmt::format("  ({} matched TRUE/FALSE results were saved by the producer as 1/0, without t=\"b\")\n",
-                       calc.bool_as_number);
+    out +=
+        fmt::format("  ({} matched TRUE/FALSE results were saved by the producer as 1/0, without t=\"b\")\n",
+                    calc.bool_as_number);
   }
   for (const Mismatch& m : calc.mismatches) {
-    out += fmt::format("  {} {}  {}  expected {}  got {}  [{}]\n", m.primary ? "mismatch" : "  (downstream)", m.cell,
-                       escape_line_breaks(m.formula), render_check_value(m.expected), render_check_value(m.actual),
-                       join_function_names(m.functions));
+    out += fmt::format("  {} {}  {}  expected {}  got {}  [{}]\n", m.primary ? "mismatch" : "  (downstream)",
+                       m.cell, escape_line_breaks(m.formula), render_check_value(m.expected),
+                       render_check_value(m.actual), join_function_names(m.functions));
   }
   if (calc.mismatched > calc.mismatches.size()) {
     out += fmt::format("  \u2026 {} more mismatches\n", calc.mismatched - calc.mismatches.size());
@@ -88,7 +89,8 @@ void append_file_block(std::string& out, const FileCheck& file) {
   for (const RoundTripCategory& category : trip.categories) {
     if (!category_differs(category)) continue;
     out += fmt::format("  round trip {}: {} difference(s)\n", category.name, category.count);
-    for (const std::string& message : category.diffs) out += fmt::format("    {}\n", escape_line_breaks(message));
+    for (const std::string& message : category.diffs)
+      out += fmt::format("    {}\n", escape_line_breaks(message));
     if (category.count > category.diffs.size()) {
       out += fmt::format("    \u2026 {} more\n", category.count - category.diffs.size());
     }
@@ -110,9 +112,9 @@ void append_file_table(std::string& out, std::span<const FileCheck> files) {
   size_t width = 4;
   for (const FileCheck& file : files) width = std::max(width, char_count(file.path));
   width = std::min<size_t>(width, 50);
-  out += fmt::format("{}  {}  {}  {}  {}  {}  {}  round trip\n", pad_right("file", width), pad_left("formulas", 8),
-                     pad_left("checked", 8), pad_left("matched", 8), pad_left("mismatch", 8),
-                     pad_left("no-oracle", 9), pad_left("volatile", 8));
+  out += fmt::format("{}  {}  {}  {}  {}  {}  {}  round trip\n", pad_right("file", width),
+                     pad_left("formulas", 8), pad_left("checked", 8), pad_left("matched", 8),
+                     pad_left("mismatch", 8), pad_left("no-oracle", 9), pad_left("volatile", 8));
   for (const FileCheck& file : files) {
     out += pad_right(shorten_front(file.path, width), width);
     if (file.error) {
@@ -120,8 +122,9 @@ void append_file_table(std::string& out, std::span<const FileCheck> files) {
       continue;
     }
     const CalcCheck& calc = file.calc;
-    out += fmt::format("  {}  {}  {}  {}  {}  {}  {}\n", count_cell(calc.formula_cells, 8), count_cell(calc.checked, 8),
-                       count_cell(calc.matched, 8), count_cell(calc.mismatched, 8), count_cell(calc.no_oracle, 9),
+    out += fmt::format("  {}  {}  {}  {}  {}  {}  {}\n", count_cell(calc.formula_cells, 8),
+                       count_cell(calc.checked, 8), count_cell(calc.matched, 8),
+                       count_cell(calc.mismatched, 8), count_cell(calc.no_oracle, 9),
                        count_cell(calc.volatile_cells, 8), round_trip_status(file.round_trip));
   }
 }
@@ -140,7 +143,8 @@ void append_ranked_lists(std::string& out, const CheckTotals& totals, uint64_t m
                          count_cell(tally.mismatched, 10), count_cell(tally.checked, 8));
     }
   }
-  std::vector<std::pair<std::string, uint64_t>> signatures(totals.signatures.begin(), totals.signatures.end());
+  std::vector<std::pair<std::string, uint64_t>> signatures(totals.signatures.begin(),
+                                                           totals.signatures.end());
   std::stable_sort(signatures.begin(), signatures.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   if (!signatures.empty()) {
@@ -155,19 +159,21 @@ void append_summary(std::string& out, const CheckTotals& totals) {
   out += fmt::format("\nfiles: {} ({} opened, {} failed to open)\n", totals.files, totals.opened,
                      totals.failed_to_open);
   out += fmt::format("formula cells: {} ({} checked: {} matched, {} mismatched; {} no oracle; {} volatile)\n",
-                     totals.formula_cells, totals.checked, totals.matched, totals.mismatched, totals.no_oracle,
-                     totals.volatile_cells);
+                     totals.formula_cells, totals.checked, totals.matched, totals.mismatched,
+                     totals.no_oracle, totals.volatile_cells);
   if (totals.bool_as_number > 0) {
-    out += fmt::format("booleans saved as 1/0 by the producer: {} (counted as matched)\n", totals.bool_as_number);
+    out += fmt::format("booleans saved as 1/0 by the producer: {} (counted as matched)\n",
+                       totals.bool_as_number);
   }
-  std::string failed = totals.round_trip_failed > 0 ? fmt::format(" ({} failed)", totals.round_trip_failed) : "";
+  std::string failed =
+      totals.round_trip_failed > 0 ? fmt::format(" ({} failed)", totals.round_trip_failed) : "";
   std::string categories;
   for (const auto& [name, count] : totals.categories_differing) {
     categories += categories.empty() ? "; categories (files): " : ", ";
     categories += fmt::format("{} {}", name, count);
   }
-  out += fmt::format("round trip: {} of {} files differ{}{}\n", totals.round_trip_differing, totals.opened, failed,
-                     categories);
+  out += fmt::format("round trip: {} of {} files differ{}{}\n", totals.round_trip_differing, totals.opened,
+                     failed, categories);
 }
 
 nlohmann::json totals_json(const CheckTotals& totals) {
@@ -247,10 +253,17 @@ std::string escape_line_breaks(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: out += c;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

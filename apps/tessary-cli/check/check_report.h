@@ -29,7 +29,7 @@ struct CheckTotals {
   uint64_t volatile_cells = 0;
   uint64_t bool_as_number = 0;
   uint64_t round_trip_failed = 0;
-  uint64_t round_trip_differing = 0;          // failed, or some category differs
+  uint64_t round_trip_differing = 0;                     // failed, or some category differs
   std::map<std::string, uint64_t> categories_differing;  // category -> files
   FunctionTallies functions;
   SignatureCounts signatures;

@@ -15,8 +15,7 @@ FileCheck failed_file_check(std::string path, std::string error) {
   return check;
 }
 
-std::vector<std::pair<std::string, FunctionTally>> ranked_functions(
-    const FunctionTallies& functions) {
+std::vector<std::pair<std::string, FunctionTally>> ranked_functions(const FunctionTallies& functions) {
   std::vector<std::pair<std::string, FunctionTally>> ranked(functions.begin(), functions.end());
   // The map is in name order already, so a stable sort on the counts keeps
   // names ascending among equals.

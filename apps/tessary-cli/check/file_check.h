@@ -30,8 +30,8 @@ using FunctionTallies = std::map<std::string, FunctionTally, std::less<>>;
 using SignatureCounts = std::map<std::string, uint64_t, std::less<>>;
 
 struct Mismatch {
-  std::string cell;     // "Sheet1!B7", the sheet name quoted as formulas quote it
-  std::string formula;  // "=..." or "{=...}" for an array formula
+  std::string cell;      // "Sheet1!B7", the sheet name quoted as formulas quote it
+  std::string formula;   // "=..." or "{=...}" for an array formula
   core::Value expected;  // the cached value, as loaded
   core::Value actual;    // the recomputed value (an array's first element)
   std::string kind;      // "blank", "numeric", "text", "bool", "error" or "type"
@@ -68,8 +68,7 @@ FileCheck failed_file_check(std::string path, std::string error);
 
 // Function tallies ranked by primary, then mismatched (both descending),
 // then name.
-std::vector<std::pair<std::string, FunctionTally>> ranked_functions(
-    const FunctionTallies& functions);
+std::vector<std::pair<std::string, FunctionTally>> ranked_functions(const FunctionTallies& functions);
 
 // The report's JSON forms.
 nlohmann::json function_tallies_json(const FunctionTallies& functions);

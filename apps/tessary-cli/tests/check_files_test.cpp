@@ -21,7 +21,8 @@ std::vector<std::string> names_under(const fs::path& root, const std::vector<fs:
 
 TEST(CheckFiles, FolderOrderAndSkippedNames) {
   const fs::path root = check_fixtures::fresh_folder("check_walk");
-  for (const char* name : {"a.xlsx", "B.XLSM", "c.xls", ".hidden.xlsx", "~$a.xlsx", "notes.txt", "xlsx", ".xlsx"}) {
+  for (const char* name :
+       {"a.xlsx", "B.XLSM", "c.xls", ".hidden.xlsx", "~$a.xlsx", "notes.txt", "xlsx", ".xlsx"}) {
     check_fixtures::write_file(root / name, "x");
   }
   fs::create_directories(root / ".git");
@@ -99,7 +100,9 @@ TEST(CheckFiles, UnreadableFileIsAFailedRecord) {
 }
 
 TEST(CheckFiles, PathTextReplacesBytesThatAreNotUtf8) {
-  EXPECT_EQ(cli::path_text(fs::path("dir/\xff" "a.xlsx")), "dir/\uFFFDa.xlsx");
+  EXPECT_EQ(cli::path_text(fs::path("dir/\xff"
+                                    "a.xlsx")),
+            "dir/\uFFFDa.xlsx");
   EXPECT_EQ(cli::path_text(fs::path("d\u00e9j\u00e0.xlsx")), "d\u00e9j\u00e0.xlsx");
 }
 

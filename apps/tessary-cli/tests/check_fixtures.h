@@ -65,15 +65,19 @@ inline std::string hand_written_package(std::string_view sheet_data, std::string
   const std::string folder = std::string(workbook_part.substr(0, workbook_part.rfind('/')));
   const std::string file = std::string(workbook_part.substr(workbook_part.rfind('/') + 1));
   xlsx::ZipWriter zip;
-  auto add = [&](std::string_view name, const std::string& text) { EXPECT_TRUE(zip.add_entry(name, text).ok()); };
+  auto add = [&](std::string_view name, const std::string& text) {
+    EXPECT_TRUE(zip.add_entry(name, text).ok());
+  };
   add("[Content_Types].xml",
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-      "<Override PartName=\"/" + std::string(workbook_part) +
+      "<Override PartName=\"/" +
+          std::string(workbook_part) +
           "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-          "<Override PartName=\"/" + folder +
+          "<Override PartName=\"/" +
+          folder +
           "/worksheets/sheet1.xml\" "
           "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
           "</Types>");
@@ -88,8 +92,9 @@ inline std::string hand_written_package(std::string_view sheet_data, std::string
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships xmlns=\"" + pkg_rel_ns +
           "\"><Relationship Id=\"rId1\" Type=\"" + rel_ns +
           "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>");
-  add(folder + "/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" + main_ns +
-                                             "\"><sheetData>" + std::string(sheet_data) + "</sheetData></worksheet>");
+  add(folder + "/worksheets/sheet1.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"" +
+                                             main_ns + "\"><sheetData>" + std::string(sheet_data) +
+                                             "</sheetData></worksheet>");
   auto bytes = zip.finish();
   EXPECT_TRUE(bytes.ok());
   return bytes.ok() ? std::move(bytes).value() : std::string();
@@ -97,8 +102,8 @@ inline std::string hand_written_package(std::string_view sheet_data, std::string
 
 // A fresh folder under the test's temporary folder.
 inline std::filesystem::path fresh_folder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) /
-                                       (name + "_" + std::to_string(::getpid()));
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -55,8 +55,10 @@ TEST(CalcOracleCompare, CachedAgainstRecomputedValues) {
       {Value::text("abc"), Value::text("ABC"), 1e-9, false, false, "text", "text \u2192 text"},
       {Value::error(core::CellError::NA), Value::error(core::CellError::NA), 1e-9, true, false, "", ""},
       {Value::error(core::CellError::NA), Value(), 1e-9, false, false, "blank", "#N/A \u2192 blank"},
-      {Value::error(core::CellError::NA), Value::number(5), 1e-9, false, false, "error", "#N/A \u2192 number"},
-      {Value::number(3), Value::error(core::CellError::Value), 1e-9, false, false, "error", "number \u2192 #VALUE!"},
+      {Value::error(core::CellError::NA), Value::number(5), 1e-9, false, false, "error",
+       "#N/A \u2192 number"},
+      {Value::number(3), Value::error(core::CellError::Value), 1e-9, false, false, "error",
+       "number \u2192 #VALUE!"},
       {Value::boolean(false), Value::boolean(true), 1e-9, false, false, "bool", "bool \u2192 bool"},
   };
   for (const Case& c : cases) {
@@ -73,10 +75,18 @@ TEST(CalcOracleCompare, CachedAgainstRecomputedValues) {
 TEST(CalcOracleCompare, VolatileFormulas) {
   const cli::VolatileNames names{"STAMP"};
   const std::pair<const char*, bool> cases[] = {
-      {"NOW()", true},          {"1+TODAY()", true},         {"RAND()*2", true},
-      {"RANDBETWEEN(1,6)", true}, {"INFO(\"osversion\")", true}, {"CELL(\"FileName\",A1)", true},
-      {"CELL(\"address\",A1)", false}, {"OFFSET(A1,1,0)", false}, {"INDIRECT(\"A1\")", false},
-      {"stamp*2", true},        {"Other*2", false},          {"SUM(A1:A3)", false},
+      {"NOW()", true},
+      {"1+TODAY()", true},
+      {"RAND()*2", true},
+      {"RANDBETWEEN(1,6)", true},
+      {"INFO(\"osversion\")", true},
+      {"CELL(\"FileName\",A1)", true},
+      {"CELL(\"address\",A1)", false},
+      {"OFFSET(A1,1,0)", false},
+      {"INDIRECT(\"A1\")", false},
+      {"stamp*2", true},
+      {"Other*2", false},
+      {"SUM(A1:A3)", false},
   };
   for (const auto& [text, expected] : cases) {
     auto tree = formula::parse_formula_default(text);
@@ -166,9 +176,9 @@ TEST(CalcOracle, EditedCachedValueIsPrimaryAndItsReaderDownstream) {
 TEST(CalcOracle, AMismatchReadingOnlyMatchingCellsIsPrimary) {
   model::Workbook wb = check_fixtures::workbook_with_sheets({"Sheet1"});
   put_value(wb, 0, "A1", Value::number(1));
-  put_formula(wb, 0, "A2", "A1+1", Value::number(5));   // wrong
-  put_formula(wb, 0, "A3", "A1+2", Value::number(3));   // right
-  put_formula(wb, 0, "A4", "A3*10", Value::number(99));  // wrong, reads only A3
+  put_formula(wb, 0, "A2", "A1+1", Value::number(5));        // wrong
+  put_formula(wb, 0, "A3", "A1+2", Value::number(3));        // right
+  put_formula(wb, 0, "A4", "A3*10", Value::number(99));      // wrong, reads only A3
   put_formula(wb, 0, "A5", "SUM(A1:A4)", Value::number(0));  // wrong, reads A2 and A4
   const cli::FileCheck result = check(wb);
   ASSERT_EQ(result.calc.mismatches.size(), 3u);
@@ -182,11 +192,15 @@ TEST(CalcOracle, AMismatchReadingOnlyMatchingCellsIsPrimary) {
 TEST(CalcOracle, FullCalculationOnLoadMakesEveryCacheNoOracle) {
   const std::string cells =
       "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v>4</v></c>"
-      "<c r=\"C1\"><f>A1*3</f><v>7</v></c><c r=\"D1\"><f>NOW()</f><v>1</v></c><c r=\"E1\"><f>A1+5</f></c></row>";
+      "<c r=\"C1\"><f>A1*3</f><v>7</v></c><c r=\"D1\"><f>NOW()</f><v>1</v></c><c "
+      "r=\"E1\"><f>A1+5</f></c></row>";
   const std::pair<const char*, bool> cases[] = {
-      {"<calcPr fullCalcOnLoad=\"1\"/>", true},     {"<calcPr fullCalcOnLoad=\"true\"/>", true},
-      {"<calcPr fullCalcOnLoad=\"TRUE\"/>", true},  {"<calcPr fullCalcOnLoad=\"0\"/>", false},
-      {"<calcPr fullCalcOnLoad=\"false\"/>", false}, {"<calcPr fullCalcOnLoad=\"yes\"/>", false},
+      {"<calcPr fullCalcOnLoad=\"1\"/>", true},
+      {"<calcPr fullCalcOnLoad=\"true\"/>", true},
+      {"<calcPr fullCalcOnLoad=\"TRUE\"/>", true},
+      {"<calcPr fullCalcOnLoad=\"0\"/>", false},
+      {"<calcPr fullCalcOnLoad=\"false\"/>", false},
+      {"<calcPr fullCalcOnLoad=\"yes\"/>", false},
       {"", false},
   };
   for (const auto& [calc_pr, stale] : cases) {

@@ -68,7 +68,8 @@ TEST(CheckCommand, UsageErrors) {
       {{"check", "a.xlsx", "--tolerance", "-0.5"}, "--tolerance needs a number \u2265 0, not `-0.5`"},
       {{"check", "a.xlsx", "--tolerance", "inf"}, "--tolerance needs a number \u2265 0, not `inf`"},
       {{"check", "a.xlsx", "--tolerance=abc"}, "--tolerance needs a number \u2265 0, not `abc`"},
-      {{"check", "a.xlsx", "--tolerance", "1", "--tolerance", "nan"}, "--tolerance needs a number \u2265 0, not `nan`"},
+      {{"check", "a.xlsx", "--tolerance", "1", "--tolerance", "nan"},
+       "--tolerance needs a number \u2265 0, not `nan`"},
       {{"check", "a.xlsx", "--max-report", "-1"}, "--max-report needs a whole number, not `-1`"},
       {{"check", "a.xlsx", "--max-report", "1.5"}, "--max-report needs a whole number, not `1.5`"},
       {{"check", "a.xlsx", "--max-report="}, "--max-report needs a whole number, not ``"},
@@ -85,13 +86,14 @@ TEST(CheckCommand, UsageErrors) {
 }
 
 TEST(CheckCommand, OptionValues) {
-  const std::pair<const char*, double> tolerances[] = {
-      {"0", 0}, {"-0", 0}, {"+1e-3", 1e-3}, {"1E-6", 1e-6}, {".5", 0.5}, {"7", 7}};
+  const std::pair<const char*, double> tolerances[] = {{"0", 0},       {"-0", 0},   {"+1e-3", 1e-3},
+                                                       {"1E-6", 1e-6}, {".5", 0.5}, {"7", 7}};
   for (const auto& [text, value] : tolerances) {
     ASSERT_TRUE(cli::parse_check_tolerance(text)) << text;
     EXPECT_EQ(*cli::parse_check_tolerance(text), value) << text;
   }
-  for (const char* text : {"", "+", "+-1", "--1", " 1", "1 ", "0x10", "1e999", "-inf", "infinity", "NaN", "-1e-9"}) {
+  for (const char* text :
+       {"", "+", "+-1", "--1", " 1", "1 ", "0x10", "1e999", "-inf", "infinity", "NaN", "-1e-9"}) {
     EXPECT_FALSE(cli::parse_check_tolerance(text)) << text;
   }
   EXPECT_EQ(cli::parse_check_max_report("+7"), 7u);
@@ -111,7 +113,8 @@ TEST(CheckCommand, EditedCachedValueFailsTheRun) {
   put_formula(wb, 0, "C1", "NOW()", Value::number(1));
   check_fixtures::write_file(folder / "edited.xlsx", check_fixtures::xlsx_bytes(wb));
 
-  const CliRun run = run_cli({"check", (folder / "edited.xlsx").string(), "--tolerance", "1e-3", "--tolerance", "0"});
+  const CliRun run =
+      run_cli({"check", (folder / "edited.xlsx").string(), "--tolerance", "1e-3", "--tolerance", "0"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("  formulas 3: 2 checked, 0 matched, 2 mismatched, 0 no oracle, 1 volatile\n"
@@ -119,8 +122,9 @@ TEST(CheckCommand, EditedCachedValueFailsTheRun) {
                          "    (downstream) Sheet1!B1  =A1*2  expected 20  got 8  [(no function)]\n"),
             std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("\nmismatch signatures (expected \u2192 Varnell):\n         2  number \u2192 number\n"),
-            std::string::npos);
+  EXPECT_NE(
+      run.out.find("\nmismatch signatures (expected \u2192 Varnell):\n         2  number \u2192 number\n"),
+      std::string::npos);
   EXPECT_NE(run.out.find("\nfiles: 1 (1 opened, 0 failed to open)\n"), std::string::npos);
 
   const CliRun json = run_cli({"check", (folder / "edited.xlsx").string(), "--json", "--tolerance", "1e-3",
@@ -130,7 +134,8 @@ TEST(CheckCommand, EditedCachedValueFailsTheRun) {
   EXPECT_EQ(json.out.back(), '\n');
   EXPECT_EQ(report["tolerance"], 1e-6);
   const nlohmann::json& calc = report["files"][0]["calc"];
-  EXPECT_EQ(calc["formulaCells"], calc["volatile"].get<int>() + calc["noOracle"].get<int>() + calc["checked"].get<int>());
+  EXPECT_EQ(calc["formulaCells"],
+            calc["volatile"].get<int>() + calc["noOracle"].get<int>() + calc["checked"].get<int>());
   EXPECT_EQ(calc["checked"], calc["matched"].get<int>() + calc["mismatched"].get<int>());
   ASSERT_EQ(calc["mismatches"].size(), 1u);
   EXPECT_EQ(calc["mismatches"][0]["cell"], "Sheet1!A1");
@@ -140,17 +145,20 @@ TEST(CheckCommand, EditedCachedValueFailsTheRun) {
 
 TEST(CheckCommand, StaleCacheAndVolatileCellsDoNotFailTheRun) {
   const fs::path folder = check_fixtures::fresh_folder("check_stale");
-  check_fixtures::write_file(
-      folder / "stale.xlsx",
-      check_fixtures::hand_written_package(
-          "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v>5</v></c><c r=\"C1\"><f>TODAY()</f><v>1</v></c></row>",
-          "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/>"));
+  check_fixtures::write_file(folder / "stale.xlsx",
+                             check_fixtures::hand_written_package(
+                                 "<row r=\"1\"><c r=\"A1\"><v>2</v></c><c r=\"B1\"><f>A1*2</f><v>5</v></c><c "
+                                 "r=\"C1\"><f>TODAY()</f><v>1</v></c></row>",
+                                 "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/>"));
   const CliRun run = run_cli({"check", (folder / "stale.xlsx").string()});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out.find("== " + (folder / "stale.xlsx").string() + "\n"
-                         "  formulas 2: 0 checked, 0 matched, 0 mismatched, 1 no oracle, 1 volatile\n"
-                         "  (the producer asked for a full recalculation on load: its cached values aren't results)\n"),
-            0u)
+  EXPECT_EQ(
+      run.out.find(
+          "== " + (folder / "stale.xlsx").string() +
+          "\n"
+          "  formulas 2: 0 checked, 0 matched, 0 mismatched, 1 no oracle, 1 volatile\n"
+          "  (the producer asked for a full recalculation on load: its cached values aren't results)\n"),
+      0u)
       << run.out;
   EXPECT_NE(run.out.find("formula cells: 2 (0 checked: 0 matched, 0 mismatched; 1 no oracle; 1 volatile)\n"),
             std::string::npos);
@@ -214,10 +222,12 @@ TEST(CheckCommand, CorpusRunIsStable) {
   EXPECT_GT(report["files"].size(), 0u);
   for (const nlohmann::json& file : report["files"]) {
     const nlohmann::json& calc = file["calc"];
-    EXPECT_EQ(calc["formulaCells"].get<uint64_t>(),
-              calc["volatile"].get<uint64_t>() + calc["noOracle"].get<uint64_t>() + calc["checked"].get<uint64_t>())
+    EXPECT_EQ(
+        calc["formulaCells"].get<uint64_t>(),
+        calc["volatile"].get<uint64_t>() + calc["noOracle"].get<uint64_t>() + calc["checked"].get<uint64_t>())
         << file["path"];
-    EXPECT_EQ(calc["checked"].get<uint64_t>(), calc["matched"].get<uint64_t>() + calc["mismatched"].get<uint64_t>());
+    EXPECT_EQ(calc["checked"].get<uint64_t>(),
+              calc["matched"].get<uint64_t>() + calc["mismatched"].get<uint64_t>());
   }
 }
 

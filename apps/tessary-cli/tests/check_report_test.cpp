@@ -105,9 +105,11 @@ TEST(CheckReport, EmptyRunAndDownstreamLines) {
   cli::FileCheck file;
   file.path = std::string(80, 'p');
   file.calc.checked = file.calc.mismatched = file.calc.formula_cells = 1;
-  file.calc.mismatches.push_back({"S!B2", "=A1*2", Value::number(4), Value::number(2), "numeric", {"(no function)"}, false});
+  file.calc.mismatches.push_back(
+      {"S!B2", "=A1*2", Value::number(4), Value::number(2), "numeric", {"(no function)"}, false});
   const std::string text = cli::check_text_report({&file, 1}, 20);
-  EXPECT_NE(text.find("\n    (downstream) S!B2  =A1*2  expected 4  got 2  [(no function)]\n"), std::string::npos);
+  EXPECT_NE(text.find("\n    (downstream) S!B2  =A1*2  expected 4  got 2  [(no function)]\n"),
+            std::string::npos);
   EXPECT_NE(text.find("\n\u2026" + std::string(49, 'p') + "         1  "), std::string::npos);
   EXPECT_NE(text.find("  round trip: all equal\n"), std::string::npos);
 }
@@ -170,7 +172,8 @@ TEST(CheckReport, JsonReport) {
               "matched":1,"mismatched":2,"noOracle":1,"volatile":1,"boolAsNumber":1,"roundTripFailed":1,
               "roundTripDiffering":2,"categoriesDiffering":{"values":1}})"));
   EXPECT_EQ(report["signatures"], nlohmann::json::parse(R"({"number → number":2})"));
-  EXPECT_EQ(report["functions"][0], nlohmann::json::parse(R"({"name":"ROUND","checked":1,"mismatched":1,"primary":1})"));
+  EXPECT_EQ(report["functions"][0],
+            nlohmann::json::parse(R"({"name":"ROUND","checked":1,"mismatched":1,"primary":1})"));
 
   const nlohmann::json& a = report["files"][0];
   EXPECT_EQ(a["opened"], true);
