@@ -10,6 +10,7 @@
 #include "engine/cmd/edit/selection_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/file/new_and_properties.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
@@ -23,6 +24,8 @@
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
+#include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/view/freeze_panes.h"
 
 namespace engine {
 
@@ -52,6 +55,9 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       autofit_handlers(),
       note_handlers(),
       insert_object_handlers(),
+      file_new_handlers(),
+      table_handlers(),
+      freeze_pane_handlers(),
   };
   return kFamilies;
 }

@@ -289,15 +289,12 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "file.new", "file.properties",
     "edit.paste", "edit.clearAll",
     "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",
     "edit.find", "edit.replace", "edit.formatPainter",
     "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
-    "insert.table", "home.formatAsTable", "table.totalRow", "table.bandedRows", "table.bandedColumns",
-    "table.headerRow", "table.firstColumn", "table.lastColumn", "table.style", "table.rename",
-    "table.convertToRange", "table.totalFunction",
+    "table.rename", "table.convertToRange",
     "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",
     "object.move", "object.setAnchorMode", "insert.link", "link.open",
     "insert.symbol",
@@ -312,8 +309,8 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "formulas.calculationOptions", "review.protectSheet", "review.unprotectSheet",
     "review.protectWorkbook", "review.workbookStatistics", "review.allowEditRanges",
     "review.checkAccessibility", "review.previousComment", "review.nextComment", "review.showComments",
-    "review.showAllNotes", "review.convertToComments", "view.freezePanes", "view.freezeTopRow",
-    "view.freezeFirstColumn", "view.unfreezePanes", "view.gridlines", "view.headings", "view.showZeros",
+    "review.showAllNotes", "review.convertToComments",
+    "view.gridlines", "view.headings", "view.showZeros",
     "view.rightToLeft", "view.zoom", "view.zoom100", "view.formulaBar", "view.zoomToSelection",
     "pageLayout.orientation", "pageLayout.size", "pageLayout.margins", "pageLayout.printArea",
     "pageLayout.printTitles", "pageLayout.scaleToFit", "pageLayout.printGridlines",
