@@ -1,5 +1,5 @@
 # The two commands of the README, and a few for developers.
-#   make run [ARGS="..."]   set up, build, run tessary-cli
+#   make run [ARGS="..."]   set up, build, show the sales sample or run tessary-cli
 #   make test               set up, build (Release with assertions), run every test
 #   make test-asan          the same tests under AddressSanitizer and UBSan
 #   make bench              build the benchmarks (run them from build/release/bench)
@@ -8,6 +8,7 @@
 BUILD       ?= build/release
 ASAN_BUILD  ?= build/asan
 JOBS        ?= $(shell nproc)
+CLI         := $(BUILD)/apps/tessary-cli/tessary-cli
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1"
 
 .PHONY: all setup build run test test-asan bench format clean
@@ -24,10 +25,19 @@ build: setup $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The build's progress is shown only when it fails, so that `make run` prints
-# just what the program prints.
+# just what the program prints. Without ARGS it builds the sales sample into a
+# temporary workbook and shows its summary and its first sheet.
 run: setup $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD)/last-build.log 2>&1 || { cat $(BUILD)/last-build.log; exit 1; }
-	@$(BUILD)/apps/tessary-cli/tessary-cli $(if $(ARGS),$(ARGS),version)
+ifneq ($(strip $(ARGS)),)
+	@$(CLI) $(ARGS)
+else
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	  { $(CLI) run --sample sales --quiet --out "$$tmp/sales.xlsx" 2> "$$tmp/run.log" || \
+	    { cat "$$tmp/run.log" >&2; exit 1; }; } && \
+	  $(CLI) info "$$tmp/sales.xlsx" && echo && \
+	  $(CLI) cat "$$tmp/sales.xlsx"
+endif
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
