@@ -321,6 +321,21 @@ TEST(TableTotalFunction, NeedsAColumnAndWritesOnlyWithATotalRow) {
   EXPECT_EQ(number_at(engine, "B6"), 4);
 }
 
+TEST(TableTotalRow, ColumnNamesWithBracketsStayOneColumn) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("Item"));
+  put(wb, 0, "B1", text("Price [USD]"));
+  put(wb, 0, "A2", text("x"));
+  put(wb, 0, "B2", number(4));
+  put(wb, 0, "A3", text("y"));
+  put(wb, 0, "B3", number(6));
+  engine::Engine engine = engine_with(std::move(wb));
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:B3"}, {"name", "Prices"}}));
+  ASSERT_TRUE(engine::engine_execute(engine, "table.totalRow", json{{"table", "Prices"}, {"on", true}}));
+  EXPECT_EQ(formula_text(book(engine), 0, "B4"), "SUBTOTAL(109,Prices[Price '[USD']])");
+  EXPECT_EQ(number_at(engine, "B4"), 10);
+}
+
 TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   engine::Engine engine = engine_with(region_sheet());
   ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"name", "Sales"}}));

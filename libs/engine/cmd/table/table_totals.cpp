@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "formula/printer.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
@@ -159,7 +160,13 @@ void write_table_total_row(model::Sheet& sheet, size_t table_index) {
     if (col > core::kLastCol) break;
     const model::TableColumn& column = table.columns[i];
     if (const std::optional<int> number = subtotal_number(column.totals)) {
-      const std::string text = fmt::format("=SUBTOTAL({},{}[{}])", *number, table.name, column.name);
+      // A column name holding "[", "]", "#" or "'" is written escaped, so that
+      // the formula reads back as the same column.
+      formula::StructRef ref;
+      ref.table = table.name;
+      ref.first_col = column.name;
+      const std::string text =
+          fmt::format("=SUBTOTAL({},{})", *number, formula::print_structured_ref(ref, false));
       model::Cell cell;
       cell.formula = std::make_shared<const model::Formula>(model::formula_from_text(text));
       cell.style = model::cell_style_index(sheet, row, col);
