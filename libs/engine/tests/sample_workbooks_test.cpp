@@ -152,7 +152,9 @@ TEST(BudgetSample, TotalsShareUsedAndFrozenHeadings) {
   EXPECT_NEAR(num(engine, "E6"), -64.35, 1e-9);
   EXPECT_NEAR(num(engine, "E7"), 27.2, 1e-9);
   for (const char* a1 : {"F5", "F9", "F10", "F13"}) EXPECT_EQ(shown(engine, a1), "100%") << a1;
-  EXPECT_EQ(shown(engine, "F12"), "133%");
+  // Dining out is the seventh category (row 11), Entertainment the eighth.
+  EXPECT_EQ(shown(engine, "F11"), "133%");
+  EXPECT_EQ(shown(engine, "F12"), "74%");
   EXPECT_EQ(shown(engine, "F14"), "115%");
   const model::Sheet& s = sheet0(engine);
   EXPECT_EQ(s.freeze, (std::optional<std::pair<uint32_t, uint32_t>>{{4u, 0u}}));

@@ -7,11 +7,11 @@
 #include <set>
 
 #include "core/ascii.h"
+#include "engine/cmd/insert/chart_source.h"
 #include "engine/cmd/table/table_commands.h"
 #include "engine/cmd/table/table_lookup.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/selection_ops.h"
 #include "engine/table_headers.h"
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
@@ -23,26 +23,6 @@ namespace {
 
 constexpr uint64_t kMaxTableCells = 50'000'000;
 constexpr std::string_view kDefaultTableStyle = "TableStyleMedium2";
-
-// The range parameter's first area, else the selection's last range when it
-// covers more than one cell, else the current region around the active cell.
-Outcome<core::RangeRef> table_source_range(const Engine& engine, const nlohmann::json& params) {
-  if (params.is_object() && params.contains("range")) {
-    Outcome<std::vector<core::RangeRef>> ranges = resolve_ranges(engine, params);
-    if (!ranges) return std::move(ranges).error();
-    if (ranges.value().empty()) return core::RangeRef{};
-    return ranges.value().front();
-  }
-  const Document* doc = active_document_or_null(engine);
-  if (!doc || !doc->workbook) return no_workbook_error();
-  const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet);
-  if (!sheet) return no_workbook_error();
-  if (!doc->selection.ranges.empty()) {
-    const core::RangeRef& last = doc->selection.ranges.back();
-    if (last.rows() > 1 || last.cols() > 1) return last;
-  }
-  return current_region(*sheet, doc->selection.active.row, doc->selection.active.col);
-}
 
 bool shares_columns(const core::RangeRef& a, const core::RangeRef& b) {
   return a.start.col <= b.end.col && b.start.col <= a.end.col;
@@ -173,7 +153,7 @@ std::string default_table_name(const model::Workbook& wb) {
 }
 
 CommandResult cmd_insert_table(Engine& engine, const nlohmann::json& params) {
-  Outcome<core::RangeRef> source = table_source_range(engine, params);
+  Outcome<core::RangeRef> source = chart_source_range(engine, params);
   if (!source) return std::move(source).error();
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
