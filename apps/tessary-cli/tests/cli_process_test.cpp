@@ -1,58 +1,20 @@
 // Runs the built tessary-cli as a process and checks its standard output,
 // standard error and exit status.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "cli_output.h"
+#include "cli_process_run.h"
 
 namespace {
 
-struct CliRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string shell_quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// `shell_tail` goes after the command line (a pipe, for example).
-CliRun run_cli(const std::vector<std::string>& args, const std::string& shell_tail = "") {
-  // One file per test process: the tests run in parallel.
-  const std::string err_path = ::testing::TempDir() + "cli_stderr_" + std::to_string(::getpid()) + ".txt";
-  std::string command = "bash -c " + shell_quote("set -o pipefail; " + shell_quote(TESSARY_CLI_PATH) + [&] {
-    std::string line;
-    for (const std::string& arg : args) line += " " + shell_quote(arg);
-    return line;
-  }() + " 2>" + shell_quote(err_path) + shell_tail);
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(err_path);
-  std::stringstream text;
-  text << err.rdbuf();
-  run.err = text.str();
-  return run;
-}
+using cli_test::CliRun;
+using cli_test::run_cli;
 
 const std::string kUsage(cli::usage_text());
 

@@ -6,6 +6,7 @@
 
 #include "engine/delimited_text.h"
 #include "engine/file/file_write.h"
+#include "engine/file/html_document.h"
 #include "formula/char_class.h"
 #include "xlsx/link_rebase.h"
 #include "xlsx/write_xlsx.h"
@@ -52,8 +53,11 @@ Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, st
       return active_sheet_text(workbook, uint8_t('\t'));
     case FileFormat::Json:
       return failed_error("saving Varnell JSON workbooks is not available in this build");
-    case FileFormat::Html:
-      return failed_error("saving web pages is not available in this build");
+    case FileFormat::Html: {
+      Outcome<std::string> page = write_html_document(workbook, workbook.active_sheet);
+      if (!page) return std::move(page).error();
+      return EncodedWorkbook{std::move(page).value(), {}};
+    }
   }
   return failed_error("unknown file format");
 }

@@ -4,9 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/file/html_cells.h"
 #include "model/sheet_cells.h"
-#include "model/style_table.h"
-#include "model/theme.h"
 #include "numfmt/cell_display.h"
 
 namespace engine {
@@ -87,36 +86,7 @@ void append_cell_text(std::string& out, std::string_view text) {
   }
 }
 
-std::string_view align_text(model::HAlign h, bool number) {
-  switch (h) {
-    case model::HAlign::Left:
-      return "left";
-    case model::HAlign::Center:
-      return "center";
-    case model::HAlign::Right:
-      return "right";
-    default:
-      return number ? "right" : "left";
-  }
-}
-
 }  // namespace
-
-std::string cell_css(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col) {
-  const model::Style& style = model::style_at(*wb.styles, model::cell_style_index(sheet, row, col));
-  std::string css;
-  if (style.font.bold) css += "font-weight:bold;";
-  if (style.font.italic) css += "font-style:italic;";
-  if (auto hex = model::color_to_hex(style.font.color, *wb.theme)) css += "color:" + *hex + ";";
-  if (style.fill.pattern != model::PatternType::None) {
-    if (auto hex = model::color_to_hex(style.fill.fg, *wb.theme)) css += "background:" + *hex + ";";
-  }
-  const core::Value* value = model::value_ref_at(sheet, row, col);
-  css += "text-align:";
-  css += align_text(style.align.h, value && value->is_number());
-  css += ';';
-  return css;
-}
 
 std::optional<std::string> write_html_clipboard_table(const model::Workbook& wb, size_t sheet_index,
                                                       const core::RangeRef& range, size_t text_bytes) {
@@ -139,7 +109,8 @@ std::optional<std::string> write_html_clipboard_table(const model::Workbook& wb,
   }
 
   BoundedText out;
-  out.write(R"(<table style="border-collapse:collapse;font-family:Calibri,Carlito,Arial,sans-serif;font-size:11pt">)");
+  out.write(
+      R"(<table style="border-collapse:collapse;font-family:Calibri,Carlito,Arial,sans-serif;font-size:11pt">)");
   std::string cell;
   for (uint32_t row = r.start.row;; ++row) {
     if (!row_hidden(*sheet, row)) {
@@ -160,7 +131,7 @@ std::optional<std::string> write_html_clipboard_table(const model::Workbook& wb,
         }
         if (writes) {
           cell = R"(<td style="border:1px solid #d4d4d4;padding:2px 4px;white-space:pre-wrap;)";
-          cell += cell_css(wb, *sheet, row, col);
+          append_cell_css(cell, wb, *sheet, row, col);
           cell += '"';
           cell += span;
           cell += '>';

@@ -5,6 +5,7 @@
 // travels as plain text alone.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,10 +18,6 @@ namespace engine {
 // within this many bytes, and the range within kHtmlClipboardMaxCells.
 inline constexpr size_t kHtmlClipboardMaxBytes = 4'194'304;
 inline constexpr uint64_t kHtmlClipboardMaxCells = 10'000;
-
-// The CSS declarations of a position: bold, italic, font colour, fill colour
-// and a text alignment (general alignment: numbers right, the rest left).
-std::string cell_css(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 
 // None when the plain text is longer than kHtmlClipboardMaxBytes, the range
 // (a range above 2,000,000 cells counted as its top-left 2,000 by 1,000
