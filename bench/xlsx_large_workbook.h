@@ -105,17 +105,22 @@ inline std::string large_workbook_package(std::string sheet) {
   };
   const std::string rels_open =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  // Content types as the published format has them, so that other programs
+  // (the console convert benchmark runs some) open the package too.
+  const std::string ct = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
   xlsx::PackageWriter writer;
+  xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
+  xlsx::add_default_content_type(writer, "xml", "application/xml");
   xlsx::add_part(writer, "_rels/.rels", std::nullopt,
                  rels_open + rel("rId1", "officeDocument", "xl/workbook.xml") + "</Relationships>");
-  xlsx::add_part(writer, "xl/workbook.xml", std::nullopt, workbook);
+  xlsx::add_part(writer, "xl/workbook.xml", ct + "sheet.main+xml", workbook);
   xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
                  rels_open + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
                      rel("rId2", "styles", "styles.xml") +
                      rel("rId3", "sharedStrings", "sharedStrings.xml") + "</Relationships>");
-  xlsx::add_part(writer, "xl/styles.xml", std::nullopt, styles);
-  xlsx::add_part(writer, "xl/sharedStrings.xml", std::nullopt, std::move(strings));
-  xlsx::add_part(writer, "xl/worksheets/sheet1.xml", std::nullopt, std::move(sheet));
+  xlsx::add_part(writer, "xl/styles.xml", ct + "styles+xml", styles);
+  xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", std::move(strings));
+  xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", std::move(sheet));
   return xlsx::write_package(std::move(writer)).value();
 }
 
