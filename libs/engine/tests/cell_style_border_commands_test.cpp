@@ -121,7 +121,16 @@ TEST(CellStyleCommand, WorkbookStylesComeFirstInAnyCase) {
   model::Style good = model::style_default();
   good.font.strike = true;
   wb.cell_styles.mut().emplace_back("Good", good);
+  model::Style lower = model::style_default();
+  lower.num_fmt = core::SharedText("general");  // only the exact "General" keeps a cell's format
+  wb.cell_styles.mut().emplace_back("Lower", lower);
+  put(wb, 0, "C1", number(0.5, format_style(wb, "0.00%")));
+  put(wb, 0, "C2", number(0.5, format_style(wb, "0.00%")));
   engine::Engine engine = engine_with(std::move(wb));
+  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "C1"}, {"name", "lower"}}), json());
+  EXPECT_EQ(style_at(engine, "C1").num_fmt, "general");
+  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "C2"}, {"name", "Good"}}), json());
+  EXPECT_EQ(style_at(engine, "C2").num_fmt, "0.00%");
   EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B2"}, {"name", "Title"}}), json());
   EXPECT_TRUE(style_at(engine, "B2").font.italic);
   EXPECT_EQ(style_at(engine, "B2").font.size, 11.0f);

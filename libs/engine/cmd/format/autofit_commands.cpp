@@ -27,13 +27,13 @@ constexpr float kIndentWidth = 9.0f;
 CommandResult cmd_autofit_rows(Engine& engine, const nlohmann::json& params) {
   auto spans = parse_lines_param(engine, params, true);
   if (!spans) return std::move(spans).error();
-  return run_edit(engine, [&](EditContext& ctx) { return autofit_rows_body(ctx, spans.value()); });
+  return run_edit_autofit_rows(engine, spans.value());
 }
 
 CommandResult cmd_autofit_columns(Engine& engine, const nlohmann::json& params) {
   auto spans = parse_lines_param(engine, params, false);
   if (!spans) return std::move(spans).error();
-  return run_edit(engine, [&](EditContext& ctx) { return autofit_columns_body(ctx, spans.value()); });
+  return run_edit_autofit_columns(engine, spans.value());
 }
 
 constexpr HandlerBinding kBindings[] = {
@@ -92,6 +92,8 @@ std::vector<std::pair<uint32_t, float>> autofit_column_widths(const model::Workb
   return out;
 }
 
+namespace {
+
 Outcome<nlohmann::json> autofit_rows_body(EditContext& ctx, std::span<const LineSpan> spans) {
   const size_t index = ctx.workbook.active_sheet;
   for (const LineSpan& span : spans) {
@@ -136,6 +138,16 @@ Outcome<nlohmann::json> autofit_columns_body(EditContext& ctx, std::span<const L
     info.hidden = false;
   }
   return nlohmann::json();
+}
+
+}  // namespace
+
+Outcome<nlohmann::json> run_edit_autofit_rows(Engine& engine, std::span<const LineSpan> spans) {
+  return run_edit(engine, [&](EditContext& ctx) { return autofit_rows_body(ctx, spans); });
+}
+
+Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const LineSpan> spans) {
+  return run_edit(engine, [&](EditContext& ctx) { return autofit_columns_body(ctx, spans); });
 }
 
 std::span<const HandlerBinding> autofit_handlers() { return kBindings; }

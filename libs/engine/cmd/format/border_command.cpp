@@ -72,6 +72,30 @@ void clear_facing_edges(model::Sheet& sheet, const core::RangeRef& range, Border
   }
 }
 
+Outcome<nlohmann::json> borders_body(EditContext& ctx, size_t sheet_index,
+                                     std::span<const core::RangeRef> ranges, const BorderRequest& request) {
+  BorderMemo memo(ctx.workbook.styles.mut(), request);
+  for (const core::RangeRef& range : ranges) {
+    if (uint64_t(range.rows()) * uint64_t(range.cols()) > kMaxBorderCells)
+      return invalid_params_error(kBorders, "selection too large");
+    auto target = sheet_mut_or_error(ctx.workbook, sheet_index);
+    if (!target) return std::move(target).error();
+    model::Sheet& sheet = *target.value();
+    for (uint32_t r = range.start.row;; ++r) {
+      for (uint32_t c = range.start.col;; ++c) {
+        const CellEdges at{r == range.start.row, r == range.end.row, c == range.start.col,
+                           c == range.end.col};
+        const uint32_t old_index = model::cell_style_index(sheet, r, c);
+        restyle_if_changed(sheet, r, c, old_index, memo.preset(old_index, at));
+        if (c == range.end.col) break;
+      }
+      if (r == range.end.row) break;
+    }
+    if (request.preset == "none") clear_facing_edges(sheet, range, memo);
+  }
+  return nlohmann::json();
+}
+
 }  // namespace
 
 model::BorderStyle border_style_param(const nlohmann::json* value) {
@@ -98,28 +122,10 @@ model::BorderStyle border_style_param(const nlohmann::json* value) {
   return BorderStyle::Thin;
 }
 
-Outcome<nlohmann::json> borders_body(EditContext& ctx, size_t sheet_index,
-                                     std::span<const core::RangeRef> ranges, const BorderRequest& request) {
-  BorderMemo memo(ctx.workbook.styles.mut(), request);
-  for (const core::RangeRef& range : ranges) {
-    if (uint64_t(range.rows()) * uint64_t(range.cols()) > kMaxBorderCells)
-      return invalid_params_error(kBorders, "selection too large");
-    auto target = sheet_mut_or_error(ctx.workbook, sheet_index);
-    if (!target) return std::move(target).error();
-    model::Sheet& sheet = *target.value();
-    for (uint32_t r = range.start.row;; ++r) {
-      for (uint32_t c = range.start.col;; ++c) {
-        const CellEdges at{r == range.start.row, r == range.end.row, c == range.start.col,
-                           c == range.end.col};
-        const uint32_t old_index = model::cell_style_index(sheet, r, c);
-        restyle_if_changed(sheet, r, c, old_index, memo.preset(old_index, at));
-        if (c == range.end.col) break;
-      }
-      if (r == range.end.row) break;
-    }
-    if (request.preset == "none") clear_facing_edges(sheet, range, memo);
-  }
-  return nlohmann::json();
+Outcome<nlohmann::json> run_edit_borders(Engine& engine, size_t sheet_index,
+                                         std::span<const core::RangeRef> ranges,
+                                         const BorderRequest& request) {
+  return run_edit(engine, [&](EditContext& ctx) { return borders_body(ctx, sheet_index, ranges, request); });
 }
 
 CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
@@ -134,9 +140,7 @@ CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
   if (auto refusal = format_cells_gate(*doc->workbook, sheet_index.value())) return std::move(*refusal);
-  return run_edit(engine, [&](EditContext& ctx) {
-    return borders_body(ctx, sheet_index.value(), ranges.value(), request);
-  });
+  return run_edit_borders(engine, sheet_index.value(), ranges.value(), request);
 }
 
 namespace {

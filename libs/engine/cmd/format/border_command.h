@@ -11,7 +11,7 @@
 
 #include "core/cell_ref.h"
 #include "engine/catalogue.h"
-#include "engine/edit_context.h"
+#include "engine/engine_error.h"
 #include "model/color.h"
 #include "model/style.h"
 
@@ -33,12 +33,13 @@ struct BorderRequest {
   model::Color color;
 };
 
-// The body: every cell of every range gets the preset's edges for its place
+// The edit transaction: every cell of every range gets the preset's edges for its place
 // in the range; "none" also clears the facing edge of each cell just outside
 // the range. Fails for a range of more than kMaxBorderCells cells (earlier
 // ranges already changed in the working copy) and for a stale sheet index.
-Outcome<nlohmann::json> borders_body(EditContext& ctx, size_t sheet_index,
-                                     std::span<const core::RangeRef> ranges, const BorderRequest& request);
+Outcome<nlohmann::json> run_edit_borders(Engine& engine, size_t sheet_index,
+                                         std::span<const core::RangeRef> ranges,
+                                         const BorderRequest& request);
 
 // home.borders {range?, cell?, sheet?, preset?: "bottom", style?: "thin", color?: automatic}.
 CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params);

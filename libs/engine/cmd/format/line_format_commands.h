@@ -13,13 +13,14 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/catalogue.h"
-#include "engine/edit_context.h"
+#include "engine/engine_error.h"
 #include "engine/range_list.h"
 #include "formula/function_ref.h"
 #include "model/line_map.h"
 
 namespace model {
 struct Sheet;
+struct Workbook;
 }
 
 namespace engine {
@@ -55,14 +56,22 @@ double chars_to_width(double chars);
 using LineEdit = formula::FunctionRef<void(model::LineInfo&)>;
 void edit_lines(model::LineMap& lines, LineSpan span, LineEdit edit);
 
-// ---- Bodies (run inside an edit transaction on the active sheet) ----
-Outcome<nlohmann::json> row_height_body(EditContext& ctx, std::span<const LineSpan> spans, float height);
-Outcome<nlohmann::json> column_width_body(EditContext& ctx, std::span<const LineSpan> spans, float width);
-Outcome<nlohmann::json> default_width_body(EditContext& ctx, double width);
-Outcome<nlohmann::json> autofit_rows_body(EditContext& ctx, std::span<const LineSpan> spans);
-Outcome<nlohmann::json> autofit_columns_body(EditContext& ctx, std::span<const LineSpan> spans);
-Outcome<nlohmann::json> hide_lines_body(EditContext& ctx, std::span<const LineSpan> spans, bool rows,
-                                        bool hide);
+// ---- Edit transactions on the active sheet of the active document ----
+// Fixed heights: a height of 0 hides the rows, a positive one shows them;
+// the rows are marked user-sized. Structural (everything recalculates).
+Outcome<nlohmann::json> run_edit_row_height(Engine& engine, std::span<const LineSpan> spans, float height);
+// Fixed widths; a width of 0 hides the columns, a positive one shows them.
+Outcome<nlohmann::json> run_edit_column_width(Engine& engine, std::span<const LineSpan> spans, float width);
+// The sheet's default column width, clamped to 0..1800 (NaN gives 0).
+Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width);
+// Up to 100,001 rows a span: shown, no longer user-sized, and refit.
+Outcome<nlohmann::json> run_edit_autofit_rows(Engine& engine, std::span<const LineSpan> spans);
+// Up to 16,384 columns a span: measured, then sized and shown.
+Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const LineSpan> spans);
+// Hides, or unhides (one line unhides its neighbours too; a line hidden by
+// a size of 0 comes back at the default size). Structural.
+Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const LineSpan> spans, bool rows,
+                                            bool hide);
 
 // The width each column of the spans needs for its widest stored text, as
 // (column, width) in column order; columns with nothing to measure are left

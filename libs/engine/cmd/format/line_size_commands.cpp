@@ -26,7 +26,7 @@ CommandResult cmd_row_height(Engine& engine, const nlohmann::json& params) {
   auto spans = parse_lines_param(engine, params, true);
   if (!spans) return std::move(spans).error();
   const float size = float(*height);
-  return run_edit(engine, [&](EditContext& ctx) { return row_height_body(ctx, spans.value(), size); });
+  return run_edit_row_height(engine, spans.value(), size);
 }
 
 CommandResult cmd_column_width(Engine& engine, const nlohmann::json& params) {
@@ -41,13 +41,13 @@ CommandResult cmd_column_width(Engine& engine, const nlohmann::json& params) {
   auto spans = parse_lines_param(engine, params, false);
   if (!spans) return std::move(spans).error();
   const float size = float(*width);
-  return run_edit(engine, [&](EditContext& ctx) { return column_width_body(ctx, spans.value(), size); });
+  return run_edit_column_width(engine, spans.value(), size);
 }
 
 CommandResult cmd_default_width(Engine& engine, const nlohmann::json& params) {
   const std::optional<double> width = params_f64(params, "width");
   if (!width) return invalid_params_error(kDefaultWidth, "missing `width`");
-  return run_edit(engine, [&](EditContext& ctx) { return default_width_body(ctx, *width); });
+  return run_edit_default_width(engine, *width);
 }
 
 constexpr HandlerBinding kBindings[] = {
@@ -102,6 +102,8 @@ void edit_lines(model::LineMap& lines, LineSpan span, LineEdit edit) {
   for (model::LineMap::Entry& e : merged) lines.entry(e.first) = std::move(e.second);
 }
 
+namespace {
+
 Outcome<nlohmann::json> row_height_body(EditContext& ctx, std::span<const LineSpan> spans, float height) {
   auto sheet = active_sheet_mut(ctx);
   if (!sheet) return std::move(sheet).error();
@@ -136,6 +138,20 @@ Outcome<nlohmann::json> default_width_body(EditContext& ctx, double width) {
   sheet.value()->default_col_width =
       std::isnan(width) ? 0.0f : float(std::clamp(width, 0.0, kMaxColumnWidth));
   return nlohmann::json();
+}
+
+}  // namespace
+
+Outcome<nlohmann::json> run_edit_row_height(Engine& engine, std::span<const LineSpan> spans, float height) {
+  return run_edit(engine, [&](EditContext& ctx) { return row_height_body(ctx, spans, height); });
+}
+
+Outcome<nlohmann::json> run_edit_column_width(Engine& engine, std::span<const LineSpan> spans, float width) {
+  return run_edit(engine, [&](EditContext& ctx) { return column_width_body(ctx, spans, width); });
+}
+
+Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width) {
+  return run_edit(engine, [&](EditContext& ctx) { return default_width_body(ctx, width); });
 }
 
 std::span<const HandlerBinding> line_size_handlers() { return kBindings; }

@@ -20,7 +20,7 @@ constexpr uint32_t kLastRow = 1'048'575;
 CommandResult hide_lines_command(Engine& engine, const nlohmann::json& params, bool rows, bool hide) {
   auto spans = parse_lines_param(engine, params, rows);
   if (!spans) return std::move(spans).error();
-  return run_edit(engine, [&](EditContext& ctx) { return hide_lines_body(ctx, spans.value(), rows, hide); });
+  return run_edit_hide_lines(engine, spans.value(), rows, hide);
 }
 
 template <bool Rows, bool Hide>
@@ -51,6 +51,8 @@ void unhide_span(model::LineMap& lines, LineSpan span) {
 
 }  // namespace
 
+namespace {
+
 Outcome<nlohmann::json> hide_lines_body(EditContext& ctx, std::span<const LineSpan> spans, bool rows,
                                         bool hide) {
   auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
@@ -71,6 +73,13 @@ Outcome<nlohmann::json> hide_lines_body(EditContext& ctx, std::span<const LineSp
   }
   ctx.structure_changed = true;
   return nlohmann::json();
+}
+
+}  // namespace
+
+Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const LineSpan> spans, bool rows,
+                                            bool hide) {
+  return run_edit(engine, [&](EditContext& ctx) { return hide_lines_body(ctx, spans, rows, hide); });
 }
 
 std::span<const HandlerBinding> line_visibility_handlers() { return kBindings; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -61,19 +60,15 @@ CommandResult cmd_review_new_comment(Engine& engine, const nlohmann::json& param
 CommandResult cmd_review_reply_comment(Engine& engine, const nlohmann::json& params) {
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
-  const NoteTarget at = target.value();
-  return run_edit(engine, [&](EditContext& ctx) {
-    return reply_comment_body(ctx, at.sheet, at.cell, author_param(engine, params), text_param(params));
-  });
+  return run_edit_reply_comment(engine, target.value().sheet, target.value().cell,
+                                author_param(engine, params), text_param(params));
 }
 
 CommandResult cmd_review_resolve_comment(Engine& engine, const nlohmann::json& params) {
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
-  const NoteTarget at = target.value();
-  const bool resolved = params_bool(params, "resolved").value_or(true);
-  return run_edit(engine,
-                  [&](EditContext& ctx) { return resolve_comment_body(ctx, at.sheet, at.cell, resolved); });
+  return run_edit_resolve_comment(engine, target.value().sheet, target.value().cell,
+                                  params_bool(params, "resolved").value_or(true));
 }
 
 CommandResult cmd_review_delete_comment(Engine& engine, const nlohmann::json& params) {
@@ -81,15 +76,13 @@ CommandResult cmd_review_delete_comment(Engine& engine, const nlohmann::json& pa
   if (!sheet) return std::move(sheet).error();
   auto ranges = resolve_ranges(engine, params);
   if (!ranges) return std::move(ranges).error();
-  return run_edit(engine,
-                  [&](EditContext& ctx) { return delete_comments_body(ctx, sheet.value(), ranges.value()); });
+  return run_edit_delete_comment(engine, sheet.value(), ranges.value());
 }
 
 CommandResult cmd_review_show_note(Engine& engine, const nlohmann::json& params) {
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
-  const NoteTarget at = target.value();
-  return run_edit(engine, [&](EditContext& ctx) { return toggle_note_visible_body(ctx, at.sheet, at.cell); });
+  return run_edit_show_note(engine, target.value().sheet, target.value().cell);
 }
 
 constexpr HandlerBinding kBindings[] = {
@@ -103,62 +96,68 @@ constexpr HandlerBinding kBindings[] = {
 
 }  // namespace
 
-Outcome<nlohmann::json> add_note_body(EditContext& ctx, size_t sheet_index, core::CellRef cell,
-                                      std::string author, std::string text, bool threaded) {
-  auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
-  if (!sheet) return std::move(sheet).error();
-  model::Comment note;
-  note.author = std::move(author);
-  note.text = std::move(text);
-  note.threaded = threaded;
-  sheet.value()->comments.insert_or_assign(cell, std::move(note));
-  return nlohmann::json{{"cell", core::cell_ref_text(cell)}};
-}
-
-Outcome<nlohmann::json> reply_comment_body(EditContext& ctx, size_t sheet_index, core::CellRef cell,
-                                           std::string author, std::string text) {
-  auto comment = comment_at(ctx, sheet_index, cell);
-  if (!comment) return std::move(comment).error();
-  if (!comment.value()) return failed_error(std::string(kNoCommentMessage));
-  comment.value()->replies.emplace_back(std::move(author), std::move(text));
-  return nlohmann::json();
-}
-
-Outcome<nlohmann::json> resolve_comment_body(EditContext& ctx, size_t sheet_index, core::CellRef cell,
-                                             bool resolved) {
-  auto comment = comment_at(ctx, sheet_index, cell);
-  if (!comment) return std::move(comment).error();
-  if (comment.value()) comment.value()->resolved = resolved;
-  return nlohmann::json();
-}
-
-Outcome<nlohmann::json> delete_comments_body(EditContext& ctx, size_t sheet_index,
-                                             std::span<const core::RangeRef> ranges) {
-  auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
-  if (!sheet) return std::move(sheet).error();
-  std::erase_if(sheet.value()->comments, [&](const auto& entry) {
-    return std::any_of(ranges.begin(), ranges.end(),
-                       [&](const core::RangeRef& r) { return r.contains(entry.first); });
+Outcome<nlohmann::json> run_edit_add_note(Engine& engine, size_t sheet_index, core::CellRef cell,
+                                          const std::string& author, const std::string& text, bool threaded) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
+    if (!sheet) return std::move(sheet).error();
+    model::Comment note;
+    note.author = author;
+    note.text = text;
+    note.threaded = threaded;
+    sheet.value()->comments.insert_or_assign(cell, std::move(note));
+    return nlohmann::json{{"cell", core::cell_ref_text(cell)}};
   });
-  return nlohmann::json();
 }
 
-Outcome<nlohmann::json> toggle_note_visible_body(EditContext& ctx, size_t sheet_index, core::CellRef cell) {
-  auto comment = comment_at(ctx, sheet_index, cell);
-  if (!comment) return std::move(comment).error();
-  if (comment.value()) comment.value()->visible = !comment.value()->visible;
-  return nlohmann::json();
+Outcome<nlohmann::json> run_edit_reply_comment(Engine& engine, size_t sheet_index, core::CellRef cell,
+                                               const std::string& author, const std::string& text) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto comment = comment_at(ctx, sheet_index, cell);
+    if (!comment) return std::move(comment).error();
+    if (!comment.value()) return failed_error(std::string(kNoCommentMessage));
+    comment.value()->replies.emplace_back(author, text);
+    return nlohmann::json();
+  });
+}
+
+Outcome<nlohmann::json> run_edit_resolve_comment(Engine& engine, size_t sheet_index, core::CellRef cell,
+                                                 bool resolved) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto comment = comment_at(ctx, sheet_index, cell);
+    if (!comment) return std::move(comment).error();
+    if (comment.value()) comment.value()->resolved = resolved;
+    return nlohmann::json();
+  });
+}
+
+Outcome<nlohmann::json> run_edit_delete_comment(Engine& engine, size_t sheet_index,
+                                                std::span<const core::RangeRef> ranges) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
+    if (!sheet) return std::move(sheet).error();
+    std::erase_if(sheet.value()->comments, [&](const auto& entry) {
+      return std::any_of(ranges.begin(), ranges.end(),
+                         [&](const core::RangeRef& r) { return r.contains(entry.first); });
+    });
+    return nlohmann::json();
+  });
+}
+
+Outcome<nlohmann::json> run_edit_show_note(Engine& engine, size_t sheet_index, core::CellRef cell) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto comment = comment_at(ctx, sheet_index, cell);
+    if (!comment) return std::move(comment).error();
+    if (comment.value()) comment.value()->visible = !comment.value()->visible;
+    return nlohmann::json();
+  });
 }
 
 CommandResult add_note_command(Engine& engine, const nlohmann::json& params, bool threaded) {
   auto target = note_target(engine, params);
   if (!target) return std::move(target).error();
-  const NoteTarget at = target.value();
-  std::string author = author_param(engine, params);
-  std::string text = text_param(params);
-  return run_edit(engine, [&](EditContext& ctx) {
-    return add_note_body(ctx, at.sheet, at.cell, author, text, threaded);
-  });
+  return run_edit_add_note(engine, target.value().sheet, target.value().cell, author_param(engine, params),
+                           text_param(params), threaded);
 }
 
 std::span<const HandlerBinding> note_handlers() { return kBindings; }

@@ -12,7 +12,7 @@
 
 #include "core/cell_ref.h"
 #include "engine/catalogue.h"
-#include "engine/edit_context.h"
+#include "engine/engine_error.h"
 
 namespace engine {
 
@@ -20,20 +20,22 @@ struct Engine;
 
 inline constexpr std::string_view kNoCommentMessage = "There's no comment in this cell.";
 
-// ---- Bodies (run inside an edit transaction) ----
+// ---- Edit transactions on the active document ----
 // Stores a fresh note (or threaded comment) at the cell, replacing whatever
 // was there with its replies; returns {"cell": "B1"}.
-Outcome<nlohmann::json> add_note_body(EditContext& ctx, size_t sheet, core::CellRef cell, std::string author,
-                                      std::string text, bool threaded);
+Outcome<nlohmann::json> run_edit_add_note(Engine& engine, size_t sheet, core::CellRef cell,
+                                          const std::string& author, const std::string& text, bool threaded);
 // Fails with kNoCommentMessage when the cell has none.
-Outcome<nlohmann::json> reply_comment_body(EditContext& ctx, size_t sheet, core::CellRef cell,
-                                           std::string author, std::string text);
+Outcome<nlohmann::json> run_edit_reply_comment(Engine& engine, size_t sheet, core::CellRef cell,
+                                               const std::string& author, const std::string& text);
 // Nothing happens on a cell without a comment.
-Outcome<nlohmann::json> resolve_comment_body(EditContext& ctx, size_t sheet, core::CellRef cell,
-                                             bool resolved);
-Outcome<nlohmann::json> delete_comments_body(EditContext& ctx, size_t sheet,
-                                             std::span<const core::RangeRef> ranges);
-Outcome<nlohmann::json> toggle_note_visible_body(EditContext& ctx, size_t sheet, core::CellRef cell);
+Outcome<nlohmann::json> run_edit_resolve_comment(Engine& engine, size_t sheet, core::CellRef cell,
+                                                 bool resolved);
+// Removes every comment inside the ranges, bounds included.
+Outcome<nlohmann::json> run_edit_delete_comment(Engine& engine, size_t sheet,
+                                                std::span<const core::RangeRef> ranges);
+// Flips the comment's visible flag; nothing happens on a cell without one.
+Outcome<nlohmann::json> run_edit_show_note(Engine& engine, size_t sheet, core::CellRef cell);
 
 // review.newNote / review.newComment {sheet?, cell?, text?, author?}: the
 // author defaults to the userName preference, the cell to the active cell.
