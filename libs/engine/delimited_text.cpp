@@ -1,5 +1,6 @@
 #include "engine/delimited_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -16,6 +17,7 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kMiB = 1'048'576;
+constexpr uint64_t kSampleRows = 256;
 
 std::string over_limit(std::string_view what, uint64_t limit_bytes) {
   return fmt::format("the CSV would be {}, over the limit of {} MiB; export a smaller range", what,
@@ -128,6 +130,12 @@ core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, 
       writer.write(out, numfmt::cell_text(workbook, sheet, row, col));
     }
     out.append("\r\n");
+    if (row - used->start.row + 1 == kSampleRows && rows > kSampleRows) {
+      // Room for the whole text at the rate of the first rows, so that a
+      // large sheet is not copied into ever larger buffers as it grows.
+      const double estimate = double(out.size()) / kSampleRows * double(rows) * 1.125;
+      out.reserve(size_t(std::min(estimate, double(limit_bytes) + 1)));
+    }
     if (out.size() > limit_bytes) {
       return core::fail(over_limit(
           fmt::format("more than {} MiB (stopped at row {})", limit_bytes / kMiB, uint64_t(row) + 1),

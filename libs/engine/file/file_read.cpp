@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -52,9 +52,21 @@ Outcome<std::string> read_file_limited(std::string_view path, uint64_t limit) {
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {
-      // The file may have grown since it was measured; read on, in bounds.
-      if (bytes.size() > limit) return too_large();
-      bytes.resize(std::min<uint64_t>(limit + 1, std::max<uint64_t>(bytes.size() * 2, 4096)));
+      // The file may have grown since it was measured. Probe for more before
+      // making room, so that the usual read does not zero-fill a buffer twice
+      // the file's size only to find nothing further.
+      char probe[4096];
+      const ssize_t got = ::read(fd, probe, sizeof probe);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return os_error(path, errno);
+      }
+      if (got == 0) break;
+      if (filled + size_t(got) > limit) return too_large();
+      bytes.resize(std::min<uint64_t>(limit + 1, std::max<uint64_t>((filled + size_t(got)) * 2, 4096)));
+      std::memcpy(bytes.data() + filled, probe, size_t(got));
+      filled += size_t(got);
+      continue;
     }
     const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (n < 0) {

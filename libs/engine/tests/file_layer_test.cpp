@@ -63,6 +63,20 @@ TEST_F(ReadFileLimited, ReadsRegularFilesUpToTheLimit) {
   EXPECT_EQ(empty.value(), "");
 }
 
+TEST_F(ReadFileLimited, ReadsPastTheMeasuredSize) {
+  // The kernel's files measure 0 bytes and still hold text: the read goes on
+  // past the measured size, and the limit still holds.
+  const std::string path = "/proc/self/mountinfo";
+  if (!fs::exists(path)) GTEST_SKIP() << "no " << path;
+  auto text = read_file_limited(path);
+  ASSERT_TRUE(text) << engine_error_display(text.error());
+  EXPECT_GT(text.value().size(), 0u);
+  EXPECT_NE(text.value().find(" / "), std::string::npos);
+  auto over = read_file_limited(path, 8);
+  ASSERT_FALSE(over);
+  EXPECT_EQ(engine_error_display(over.error()), "files larger than 2 GB aren't supported");
+}
+
 TEST_F(ReadFileLimited, RefusesWhatIsNotARegularFile) {
   const std::string missing = (dir_ / "missing.xlsx").string();
   auto absent = read_file_limited(missing);
