@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "functions/lifted_kernels.h"
 #include "functions/registry.h"
 
 namespace functions {
@@ -57,6 +58,10 @@ core::Value invoke_function(const FunctionSpec& spec, std::span<const FunctionAr
   uint64_t cells = rows * cols;
   // Array values always have a row and a column; kept for the contract.
   if (cells == 0) return core::Value::error(core::CellError::Calc);
+  if (lifted.size() == 1) {
+    if (std::optional<core::Value> whole = lift_with_kernel(spec, args, lifted.front().position, *lifted.front().array))
+      return std::move(*whole);
+  }
 
   std::vector<FunctionArg> call(args.begin(), args.end());
   std::vector<core::Value> results;
