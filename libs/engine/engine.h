@@ -42,7 +42,9 @@ struct UiEffect {
 // cells only when pasted.
 struct CopiedRange {
   uint64_t document_id = 0;  // the source document's unique id
-  size_t sheet = 0;          // source sheet in `workbook`
+  // The source sheet in the live document: sheet commands renumber it as
+  // sheets are inserted, deleted or moved.
+  size_t sheet = 0;
   core::RangeRef range;      // the copied block, after clipping or joining
   bool cut = false;
   // The document's workbook at the time of the copy, or for several areas a
@@ -54,6 +56,9 @@ struct CopiedRange {
   std::vector<core::RangeRef> areas;
   // The tab-separated text the copy returned.
   std::string text;
+  // The source sheet in `workbook`, where the cells are read; unlike `sheet`
+  // it never changes.
+  size_t snapshot_sheet = 0;
 };
 
 // The formats picked up by the format painter.

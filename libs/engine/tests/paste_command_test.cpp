@@ -107,6 +107,26 @@ TEST(PasteSpecial, CutMovedToAnotherSheetNamesItsSource) {
   EXPECT_EQ(b.show("C2"), "=Data!D5*2");
 }
 
+TEST(PasteSpecial, ReadsTheCopiedSheetAfterSheetsAreInsertedBeforeIt) {
+  Book b;
+  fill_two_by_two(b);
+  b.add_sheet("Data");
+  b.set("A1", num(90), 1);
+  b.ok("edit.copy", {{"range", "A1:B2"}});
+  b.ok("home.insertSheet", {{"name", "First"}, {"before", 0}});  // Sheet1 is now sheet 1
+  b.ok("edit.pasteSpecial", {{"sheet", "Data"}, {"at", "C1"}});
+  EXPECT_EQ(b.grid("C1:D2", 2), "1|2/3|4");
+  b.ok("edit.pasteSpecial", {{"sheet", "Data"}, {"at", "E1"}, {"link", true}});
+  EXPECT_EQ(b.grid("E1:E1", 2), "=Sheet1!A1");
+
+  b.ok("sheet.rename", {{"sheet", "Sheet1"}, {"name", "Renamed"}});
+  b.ok("edit.cut", {{"sheet", "Renamed"}, {"range", "A1:B2"}});
+  b.ok("home.insertSheet", {{"name", "Second"}, {"before", 0}});  // Renamed is now sheet 2
+  b.ok("edit.pasteSpecial", {{"sheet", "Renamed"}, {"at", "D4"}});
+  EXPECT_EQ(b.grid("A1:B2", 2), "|/|");
+  EXPECT_EQ(b.grid("D4:E5", 2), "1|2/3|4");
+}
+
 TEST(PasteSpecial, CutActsAsCopyWithOtherPartsOrInAnotherDocument) {
   Book b;
   fill_two_by_two(b);

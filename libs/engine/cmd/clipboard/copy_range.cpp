@@ -166,6 +166,7 @@ CommandResult copy_range_command(Engine& engine, const nlohmann::json& params, b
   CopiedRange record;
   record.document_id = doc->id;
   record.sheet = sheet;
+  record.snapshot_sheet = sheet;
   record.cut = cut;
   record.source_range = areas.empty() ? core::RangeRef{} : areas.front();
   if (areas.size() <= 1) {

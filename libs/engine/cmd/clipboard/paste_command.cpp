@@ -82,9 +82,13 @@ CommandResult cmd_paste_special(Engine& engine, const nlohmann::json& params) {
   req.cut_move = req.same_document && record.cut && req.what == PasteWhat::All;
   req.snapshot = record.workbook;
   req.source_sheet = record.sheet;
-  const model::Sheet* source = record.workbook ? model::sheet_at(*record.workbook, record.sheet) : nullptr;
+  req.snapshot_sheet = record.snapshot_sheet;
+  const model::Sheet* source = record.workbook ? model::sheet_at(*record.workbook, record.snapshot_sheet) : nullptr;
   if (!source) return failed_error("The copied sheet no longer exists.");
-  req.source_sheet_name = source->name;
+  // Links name the sheet as it is called now, which a rename since the copy
+  // may have changed.
+  const model::Sheet* live = req.same_document ? model::sheet_at(*doc->workbook, record.sheet) : nullptr;
+  req.source_sheet_name = live ? live->name : source->name;
   // The block itself is not bounded by the copy: a copied A1:XFD1000000
   // would otherwise write sixteen billion cells.
   if (rows * cols * req.repeat_rows * req.repeat_cols > kMaxPastedCells)

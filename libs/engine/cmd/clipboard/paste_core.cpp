@@ -478,7 +478,7 @@ core::Value combine_pasted_value(const core::Value& dest, const core::Value& pas
 Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext& ctx) {
   if (req.dest_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
   if (req.cut_move && req.source_sheet >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
-  const model::Sheet* src = req.snapshot ? model::sheet_at(*req.snapshot, req.source_sheet) : nullptr;
+  const model::Sheet* src = req.snapshot ? model::sheet_at(*req.snapshot, req.snapshot_sheet) : nullptr;
   if (!src) return failed_error("no such sheet");
 
   std::string move_source_name;

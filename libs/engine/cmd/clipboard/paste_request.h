@@ -41,7 +41,8 @@ struct PasteRequest {
   WorkbookPtr snapshot;
   // A cut pasted whole into its own document: the cells move.
   bool cut_move = false;
-  size_t source_sheet = 0;  // in the snapshot, and for a move in the working workbook
+  size_t source_sheet = 0;    // in the working workbook (a move clears it there)
+  size_t snapshot_sheet = 0;  // the same sheet in `snapshot`
   core::RangeRef source_range;
   std::string source_sheet_name;
   size_t dest_sheet = 0;
