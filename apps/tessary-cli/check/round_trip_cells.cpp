@@ -11,49 +11,11 @@
 #include "cli_text.h"
 #include "core/cell_error.h"
 #include "core/cell_ref.h"
+#include "core/json_writer.h"
 #include "model/style_table.h"
 
 namespace cli {
 namespace {
-
-// The JSON string literal of a text: quote, backslash and the control
-// characters escaped, everything else as it is.
-void append_json_string(std::string& out, std::string_view text) {
-  out += '"';
-  for (char ch : text) {
-    const auto c = uint8_t(ch);
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        if (c < 0x20) {
-          fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
 
 std::string check_number_text(double x) {
   if (std::fabs(x) < 1e15 && std::trunc(x) == x) {
@@ -143,7 +105,9 @@ std::string render_check_value(const core::Value& value) {
       return check_number_text(value.as_number());
     case core::ValueKind::Text: {
       std::string out;
-      append_json_string(out, value.as_text());
+      // Quoted and escaped as in JSON; bytes that are not UTF-8 become U+FFFD so
+      // that the report stays readable text.
+      core::append_json_string(out, value.as_text());
       return out;
     }
     case core::ValueKind::Bool:

@@ -158,6 +158,7 @@ TEST(RenderCheckValue, TextOfEachKind) {
       {core::text_value("plain"), "\"plain\""},
       {core::text_value("q\"b\\n\nt\tc\x01\x1f\b\f\r"), R"("q\"b\\n\nt\tc\u0001\u001f\b\f\r")"},
       {core::text_value("é\x7f"), "\"é\x7f\""},
+      {core::text_value("a\xff\xc3"), "\"a\xEF\xBF\xBD\xEF\xBF\xBD\""},  // not UTF-8: replaced
       {Value::boolean(true), "TRUE"},
       {Value::boolean(false), "FALSE"},
       {Value::error(core::CellError::Div0), "#DIV/0!"},
