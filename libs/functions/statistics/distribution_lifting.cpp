@@ -13,34 +13,48 @@
 namespace functions {
 namespace {
 
-// The array's numbers, or none when any element is something else (the
-// element-by-element path then handles the conversions).
-std::optional<std::vector<double>> plain_numbers(const core::Array& array) {
-  std::vector<double> numbers;
-  numbers.reserve(array.data.size());
-  for (const core::Value& v : array.data) {
-    if (!v.is_number()) return std::nullopt;
-    numbers.push_back(v.as_number());
-  }
-  return numbers;
+// Values go through the batch a block at a time, so that no second column
+// of a million doubles is allocated: fresh pages cost more than the tails.
+constexpr size_t kBlock = 4096;
+
+// Any element that is not a number sends the call down the element-by-element
+// path, which handles the conversions.
+bool all_numbers(const core::Array& array) {
+  for (const core::Value& v : array.data)
+    if (!v.is_number()) return false;
+  return true;
 }
 
-core::Value finished_array(const core::Array& shape, const std::vector<double>& results) {
-  std::vector<core::Value> values;
-  values.reserve(results.size());
-  for (double r : results) values.push_back(finish_result(core::CellResult<double>(r)));
+core::Value as_result(const core::Array& shape, std::vector<core::Value> values) {
   if (values.size() == 1) return std::move(values.front());
   auto array = core::array_new(shape.rows, shape.cols, std::move(values));
   if (!array) return core::Value::error(core::CellError::Calc);
   return core::Value::array(std::move(*array));
 }
 
+// Runs `tails(block, count)` over the array's numbers a block at a time; it
+// turns each number into the function's result in place.
+template <class Tails>
+core::Value over_blocks(const core::Array& array, Tails&& tails) {
+  const size_t n = array.data.size();
+  std::vector<core::Value> values;
+  values.reserve(n);
+  std::vector<double> block(std::min(n, kBlock));
+  for (size_t start = 0; start < n; start += kBlock) {
+    const size_t count = std::min(kBlock, n - start);
+    for (size_t i = 0; i < count; ++i) block[i] = array.data[start + i].as_number();
+    tails(block.data(), count);
+    for (size_t i = 0; i < count; ++i) values.push_back(finish_result(core::CellResult<double>(block[i])));
+  }
+  return as_result(array, std::move(values));
+}
+
 std::optional<core::Value> normal_cdf_over(const core::Array& array, double mean, double sigma) {
-  std::optional<std::vector<double>> z = plain_numbers(array);
-  if (!z) return std::nullopt;
-  for (double& v : *z) v = (v - mean) / sigma;
-  normal_cdf_batch(z->data(), z->data(), z->size());
-  return finished_array(array, *z);
+  if (!all_numbers(array)) return std::nullopt;
+  return over_blocks(array, [&](double* block, size_t count) {
+    for (size_t i = 0; i < count; ++i) block[i] = (block[i] - mean) / sigma;
+    normal_cdf_batch(block, block, count);
+  });
 }
 
 std::optional<core::Value> norm_dist(std::span<const FunctionArg> args, const core::Array& array) {
@@ -58,10 +72,8 @@ std::optional<core::Value> norm_s_dist(std::span<const FunctionArg> args, const 
     auto cumulative = arg_bool_required(args, 1);
     if (!cumulative || !*cumulative) return std::nullopt;
   }
-  std::optional<std::vector<double>> z = plain_numbers(array);
-  if (!z) return std::nullopt;
-  normal_cdf_batch(z->data(), z->data(), z->size());
-  return finished_array(array, *z);
+  if (!all_numbers(array)) return std::nullopt;
+  return over_blocks(array, [](double* block, size_t count) { normal_cdf_batch(block, block, count); });
 }
 
 // T.DIST cumulative: I_{df/(x²+df)}(df/2, 1/2) is both tails; half of it is
@@ -72,17 +84,17 @@ std::optional<core::Value> t_dist(std::span<const FunctionArg> args, const core:
   auto cumulative = arg_bool_required(args, 2);
   if (!df_read || !cumulative || !*cumulative) return std::nullopt;
   const double df = std::trunc(*df_read);
-  if (df < 1) return std::nullopt;
-  std::optional<std::vector<double>> xs = plain_numbers(array);
-  if (!xs) return std::nullopt;
-  std::vector<double> ratio(xs->size());
-  for (size_t i = 0; i < xs->size(); ++i) ratio[i] = df / ((*xs)[i] * (*xs)[i] + df);
-  regularized_beta_batch(ratio.data(), ratio.data(), ratio.size(), df / 2, 0.5);
-  for (size_t i = 0; i < xs->size(); ++i) {
-    const double g = ratio[i];
-    ratio[i] = (*xs)[i] >= 0 ? 1 - g / 2 : g / 2;
-  }
-  return finished_array(array, ratio);
+  if (df < 1 || !all_numbers(array)) return std::nullopt;
+  bool at_or_above_zero[kBlock];
+  return over_blocks(array, [&](double* block, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+      const double x = block[i];
+      at_or_above_zero[i] = x >= 0;
+      block[i] = df / (x * x + df);
+    }
+    regularized_beta_batch(block, block, count, df / 2, 0.5);
+    for (size_t i = 0; i < count; ++i) block[i] = at_or_above_zero[i] ? 1 - block[i] / 2 : block[i] / 2;
+  });
 }
 
 }  // namespace
