@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "functions/statistics/special_functions.h"
@@ -99,16 +100,21 @@ void regularized_beta_batch(const double* x, double* out, size_t n, double a, do
     for (size_t i = 0; i < n; ++i) out[i] = regularized_beta(x[i], a, b);
     return;
   }
+  // One block's lanes, kept per thread: the lifted callers come back block
+  // after block.
+  struct Scratch {
+    double as[kBlock], bs[kBlock], xs[kBlock], bts[kBlock], fractions[kBlock];
+    uint32_t at[kBlock];
+    bool direct[kBlock];
+  };
+  thread_local std::unique_ptr<Scratch> scratch_slot;
+  if (!scratch_slot) scratch_slot = std::make_unique<Scratch>();
+  Scratch& s = *scratch_slot;
   const double ln_beta_ab = ln_beta(a, b);
   const double split = (a + 1) / (a + b + 2);
-  std::vector<double> as, bs, xs, bts, fractions;
-  std::vector<uint32_t> at;
-  std::vector<bool> direct;
-  for (auto* v : {&as, &bs, &xs, &bts}) v->reserve(kBlock);
-  at.reserve(kBlock);
   for (size_t start = 0; start < n; start += kBlock) {
     const size_t count = std::min(kBlock, n - start);
-    as.clear(), bs.clear(), xs.clear(), bts.clear(), at.clear(), direct.clear();
+    size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
       const double v = x[start + i];
       if (!(v > 0 && v < 1)) {
@@ -116,18 +122,18 @@ void regularized_beta_batch(const double* x, double* out, size_t n, double a, do
         continue;
       }
       const bool lower = v < split;
-      at.push_back(uint32_t(i));
-      direct.push_back(lower);
-      bts.push_back(std::exp(std::log(v) * a - ln_beta_ab + std::log(1 - v) * b));
-      as.push_back(lower ? a : b);
-      bs.push_back(lower ? b : a);
-      xs.push_back(lower ? v : 1 - v);
+      s.at[used] = uint32_t(i);
+      s.direct[used] = lower;
+      s.bts[used] = std::exp(std::log(v) * a - ln_beta_ab + std::log(1 - v) * b);
+      s.as[used] = lower ? a : b;
+      s.bs[used] = lower ? b : a;
+      s.xs[used] = lower ? v : 1 - v;
+      ++used;
     }
-    fractions.resize(xs.size());
-    wide::beta_fraction_lanes(as.data(), bs.data(), xs.data(), fractions.data(), xs.size());
-    for (size_t k = 0; k < at.size(); ++k) {
-      const double product = bts[k] * fractions[k];
-      out[start + at[k]] = direct[k] ? product / a : 1 - product / b;
+    wide::beta_fraction_lanes(s.as, s.bs, s.xs, s.fractions, used);
+    for (size_t k = 0; k < used; ++k) {
+      const double product = s.bts[k] * s.fractions[k];
+      out[start + s.at[k]] = s.direct[k] ? product / a : 1 - product / b;
     }
   }
 }
