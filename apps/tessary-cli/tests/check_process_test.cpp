@@ -2,14 +2,8 @@
 // and reports over small files made for the purpose, and a run over the
 // shared corpus.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +13,7 @@
 #include "check/check_command.h"
 #include "check_fixtures.h"
 #include "cli_output.h"
+#include "cli_process_run.h"
 
 namespace {
 
@@ -27,37 +22,8 @@ using check_fixtures::put_formula;
 using check_fixtures::put_value;
 using core::Value;
 
-struct CliRun {
-  std::string out;
-  std::string err;
-  int status = -1;
-};
-
-std::string shell_quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-CliRun run_cli(const std::vector<std::string>& args) {
-  const std::string err_path = ::testing::TempDir() + "check_stderr_" + std::to_string(::getpid()) + ".txt";
-  std::string command = shell_quote(TESSARY_CLI_PATH);
-  for (const std::string& arg : args) command += " " + shell_quote(arg);
-  command += " 2>" + shell_quote(err_path);
-  CliRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-  const int raw = pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  std::ifstream err(err_path);
-  std::stringstream text;
-  text << err.rdbuf();
-  run.err = text.str();
-  return run;
-}
+using cli_test::CliRun;
+using cli_test::run_cli;
 
 const std::string kUsage(cli::usage_text());
 
