@@ -133,14 +133,9 @@ CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
   request.preset = params_str(params, "preset").value_or("bottom");
   request.color = parse_color_param(json_get(params, "color")).value_or(model::Color::automatic());
   request.line = border_style_param(json_get(params, "style"));
-  auto sheet_index = resolve_sheet_param(engine, params);
-  if (!sheet_index) return std::move(sheet_index).error();
-  auto ranges = resolve_ranges(engine, params);
-  if (!ranges) return std::move(ranges).error();
-  const Document* doc = active_document_or_null(engine);
-  if (!doc || !doc->workbook) return no_workbook_error();
-  if (auto refusal = format_cells_gate(*doc->workbook, sheet_index.value())) return std::move(*refusal);
-  return run_edit_borders(engine, sheet_index.value(), ranges.value(), request);
+  auto target = resolve_format_target(engine, params);
+  if (!target) return std::move(target).error();
+  return run_edit_borders(engine, target.value().sheet_index, target.value().ranges, request);
 }
 
 namespace {

@@ -22,7 +22,7 @@ std::optional<EngineError> format_cells_gate(const model::Workbook& wb, size_t s
   return std::nullopt;
 }
 
-CommandResult run_format_command(Engine& engine, const nlohmann::json& params, StyleChange change) {
+Outcome<FormatTarget> resolve_format_target(Engine& engine, const nlohmann::json& params) {
   auto sheet_index = resolve_sheet_param(engine, params);
   if (!sheet_index) return std::move(sheet_index).error();
   auto ranges = resolve_ranges(engine, params);
@@ -30,7 +30,13 @@ CommandResult run_format_command(Engine& engine, const nlohmann::json& params, S
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
   if (auto refusal = format_cells_gate(*doc->workbook, sheet_index.value())) return std::move(*refusal);
-  return run_edit_format(engine, sheet_index.value(), ranges.value(), change);
+  return FormatTarget{sheet_index.value(), std::move(ranges).value()};
+}
+
+CommandResult run_format_command(Engine& engine, const nlohmann::json& params, StyleChange change) {
+  auto target = resolve_format_target(engine, params);
+  if (!target) return std::move(target).error();
+  return run_edit_format(engine, target.value().sheet_index, target.value().ranges, change);
 }
 
 }  // namespace engine

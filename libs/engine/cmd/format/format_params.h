@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/catalogue.h"
 #include "engine/cmd/cells/format_transaction.h"
 #include "engine/color_param.h"
+#include "core/cell_ref.h"
 #include "model/color.h"
 
 namespace model {
@@ -28,6 +30,14 @@ const nlohmann::json* json_get(const nlohmann::json& params, std::string_view ke
 // Formatting a protected sheet needs its protection to allow formatting
 // cells; none when the sheet may be formatted (or does not exist).
 std::optional<EngineError> format_cells_gate(const model::Workbook& wb, size_t sheet_index);
+
+// Where a formatting command acts: its sheet and ranges, resolved from the
+// parameters and the selection, once the sheet has passed format_cells_gate.
+struct FormatTarget {
+  size_t sheet_index = 0;
+  std::vector<core::RangeRef> ranges;
+};
+Outcome<FormatTarget> resolve_format_target(Engine& engine, const nlohmann::json& params);
 
 // The common run: resolve the sheet and ranges, check the gate, then apply
 // the style change to every target cell in one format transaction.
