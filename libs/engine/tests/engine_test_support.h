@@ -4,6 +4,7 @@
 // handlers bound in place of real commands.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,13 @@ namespace engine::testing_support {
 inline Engine engine_with_blank() {
   Engine engine = engine_new();
   create_blank_document(engine);
+  return engine;
+}
+
+// An engine with `wb` open as its one document, "Book1", without a path.
+inline Engine engine_with(model::Workbook wb) {
+  Engine engine = engine_new();
+  add_document(engine, document_new(std::move(wb), std::nullopt, "Book1"));
   return engine;
 }
 

@@ -13,17 +13,14 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/text_width.h"
+#include "engine_test_support.h"
 
 using namespace testcells;
 using nlohmann::json;
 
 namespace {
 
-engine::Engine engine_with(model::Workbook wb) {
-  engine::Engine engine = engine::engine_new();
-  engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
-  return engine;
-}
+using engine::testing_support::engine_with;
 
 const model::Sheet& sheet0(const engine::Engine& engine) { return *engine.documents[0].workbook->sheets[0]; }
 

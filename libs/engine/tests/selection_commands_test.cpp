@@ -9,17 +9,14 @@
 #include "engine/execution.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
+#include "engine_test_support.h"
 
 using namespace testcells;
 using nlohmann::json;
 
 namespace {
 
-engine::Engine engine_with(model::Workbook wb) {
-  engine::Engine engine = engine::engine_new();
-  engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
-  return engine;
-}
+using engine::testing_support::engine_with;
 
 // A block of numbers in B2:C4, a number in E2 and in B9, formulas in
 // D2 and F1:F3, a note at E2, rows 6 and 7 and column H hidden, A11:B13
