@@ -153,4 +153,10 @@ calc::EvalResult Book::eval_result(std::string_view text, std::string_view at, s
   return calc::eval_expr(frame, *parsed);
 }
 
+void expect_formula_cases(const Book& book, const std::vector<FormulaCase>& cases) {
+  for (const FormulaCase& c : cases) {
+    EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.expected) << c.formula << " in " << c.at;
+  }
+}
+
 }  // namespace calc_test

@@ -59,4 +59,14 @@ class Book {
   model::Workbook wb;
 };
 
+// A formula evaluated at a cell, with the text show() gives for its result.
+struct FormulaCase {
+  std::string formula;
+  std::string at;
+  std::string expected;
+};
+
+// One test expectation per case; a failure names the formula and the cell.
+void expect_formula_cases(const Book& book, const std::vector<FormulaCase>& cases);
+
 }  // namespace calc_test

@@ -14,17 +14,7 @@ namespace {
 
 using namespace calc_test;
 
-struct Case {
-  std::string formula;
-  std::string at;
-  std::string expected;
-};
-
-void expect_cases(const Book& book, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.expected) << c.formula << " in " << c.at;
-  }
-}
+using Case = FormulaCase;
 
 // Sheet1 used down to A10 (and to column B), Sheet2 and Sheet3 empty.
 Book positions_book() {
@@ -57,7 +47,7 @@ TEST(RefInfoForms, RowAndColumn) {
       {"ROW(1/0)", "A1", "#DIV/0!"},
       {"COLUMN(Nowhere!A1)", "A1", "#REF!"},
   };
-  expect_cases(positions_book(), cases);
+  expect_formula_cases(positions_book(), cases);
 }
 
 TEST(RefInfoForms, RowsColumnsAndAreas) {
@@ -80,7 +70,7 @@ TEST(RefInfoForms, RowsColumnsAndAreas) {
       {"AREAS(#NULL!)", "A1", "#NULL!"},
       {"AREAS(A1, 1/0)", "A1", "1"},
   };
-  expect_cases(positions_book(), cases);
+  expect_formula_cases(positions_book(), cases);
 }
 
 TEST(RefInfoForms, IsRefSheetAndSheets) {
@@ -107,7 +97,7 @@ TEST(RefInfoForms, IsRefSheetAndSheets) {
       {"SHEETS((Sheet1!A1,Sheet2!A1,Sheet1!B1))", "A1", "3"},  // a sheet met again counts again
       {"SHEETS(\"Sheet1\")", "A1", "#N/A"},
   };
-  expect_cases(positions_book(), cases);
+  expect_formula_cases(positions_book(), cases);
   Book b = positions_book();
   EXPECT_EQ(show(b.eval_result("SHEET()", "A1", 2)), "3");
 }
@@ -134,7 +124,7 @@ TEST(RefInfoForms, IsFormulaAndFormulaText) {
       {"FORMULATEXT()", "C1", "#N/A"},
       {"ISFORMULA()", "C1", "#N/A"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefInfoForms, CellInfoTypes) {
@@ -174,7 +164,7 @@ TEST(RefInfoForms, CellInfoTypes) {
       {"CELL(\"row\", Nowhere!A1)", "C1", "#VALUE!"},
       {"CELL({\"row\",\"col\"}, B3)", "C1", "3"},  // the first element of an array
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefInfoForms, CellWidth) {
@@ -191,7 +181,7 @@ TEST(RefInfoForms, CellWidth) {
       {"CELL(\"width\", C1)", "A1", "1"}, {"CELL(\"width\", D1)", "A1", "0"},
       {"CELL(\"width\", E1)", "A1", "8"}, {"CELL(\"width\", F1)", "A1", "1"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
   b.sheet().default_col_width = 40.0f;  // 5 characters
   EXPECT_EQ(show(b.eval_result("CELL(\"width\", A1)")), "5");
 }
@@ -236,7 +226,7 @@ TEST(RefInfoForms, CellEffectiveStyleFallsBackToRowAndColumn) {
       {"CELL(\"protect\", A1)", "A9", "0"},
       {"CELL(\"protect\", B2)", "A9", "1"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 }  // namespace

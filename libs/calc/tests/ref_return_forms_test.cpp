@@ -16,17 +16,7 @@ namespace {
 
 using namespace calc_test;
 
-struct Case {
-  std::string formula;
-  std::string at;
-  std::string expected;
-};
-
-void expect_cases(const Book& book, const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.expected) << c.formula << " in " << c.at;
-  }
-}
+using Case = FormulaCase;
 
 // A1:C3 hold 1 to 9 row by row; Sheet2 exists.
 Book grid_book() {
@@ -71,7 +61,7 @@ TEST(RefReturnForms, IndexOnReferences) {
       {"ROWS(INDEX(A1:C3, 0, 2))", "E1", "3"},
       {"SUBTOTAL(9, A1:INDEX(A1:C3, 2, 2))", "E1", "12"},  // a reference, so usable in a range
   };
-  expect_cases(grid_book(), cases);
+  expect_formula_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexOnValues) {
@@ -93,7 +83,7 @@ TEST(RefReturnForms, IndexOnValues) {
       {"INDEX(#N/A, 1)", "E1", "#N/A"},
       {"INDEX({1,2}, -1)", "E1", "#VALUE!"},
   };
-  expect_cases(grid_book(), cases);
+  expect_formula_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexElementwise) {
@@ -108,7 +98,7 @@ TEST(RefReturnForms, IndexElementwise) {
       {"INDEX(A1:C1, {1;1}, 0)", "E1", "{#CALC!;#CALC!}"},
       {"INDEX(A1:A1, {1;1}, 0)", "E1", "{1;1}"},  // one cell is one value
   };
-  expect_cases(grid_book(), cases);
+  expect_formula_cases(grid_book(), cases);
 }
 
 TEST(RefReturnForms, Offset) {
@@ -144,7 +134,7 @@ TEST(RefReturnForms, Offset) {
       {"SUBTOTAL(9, OFFSET(A1, 1, 1, 2, 2))", "E1", "28"},
       {"OFFSET(B2, 1, 1) * 10", "E1", "90"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefReturnForms, IndirectA1) {
@@ -181,7 +171,7 @@ TEST(RefReturnForms, IndirectA1) {
       {"SUM(INDIRECT(\"Sheet1!B1:B3\"))", "E1", "15"},
       {"INDIRECT(\"C\" & 2) + 1", "E1", "7"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefReturnForms, IndirectR1C1) {
@@ -209,7 +199,7 @@ TEST(RefReturnForms, IndirectR1C1) {
       {"INDIRECT(\"R1C1:B2\", FALSE)", "C5", "#REF!"},
       {"SUBTOTAL(9, INDIRECT(\"R1C1:R3C1\", FALSE))", "C5", "12"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefReturnForms, TrimRange) {
@@ -226,7 +216,7 @@ TEST(RefReturnForms, TrimRange) {
       {"TRIMRANGE(E1:F3)", "F1", "#CALC!"},          {"TRIMRANGE((A1, B2))", "F1", "#VALUE!"},
       {"SUBTOTAL(9, TRIMRANGE(A1:D10))", "F1", "3"},
   };
-  expect_cases(b, cases);
+  expect_formula_cases(b, cases);
 }
 
 TEST(RefReturnForms, OffsetAndIndirectAreVolatileBeforeAnythingElse) {
