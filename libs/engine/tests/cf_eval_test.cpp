@@ -548,6 +548,25 @@ TEST(CfEval, ColorScaleInterpolates) {
   }
 }
 
+TEST(CfEval, FormulaThresholdsAreEvaluatedAtEachCell) {
+  // ROW() differs from cell to cell, so nothing may be reused across cells.
+  CfSheet s;
+  s.column("A1", {num(5), num(5)});
+  s.rule({"A1:A2"}, CfRule::ColorScale{{{knum(0), model::Color::from_rgb(0x000000)},
+                                        {kformula("ROW()*10"), model::Color::from_rgb(0x0000FF)}}});
+  s.rule({"A1:A2"}, CfRule::IconSet{"3Arrows", {kformula("ROW()*2"), knum(9)}, false, true});
+  const std::vector<std::pair<std::string, Rgb>> colours = {{"A1", Rgb{0, 0, 128}}, {"A2", Rgb{0, 0, 64}}};
+  for (const auto& [cell, colour] : colours) {
+    const auto r = s.eval(cell);
+    ASSERT_TRUE(r && r->scale_color && r->icon);
+    EXPECT_EQ(*r->scale_color, colour) << cell;
+  }
+  s.set("A2", num(3));
+  s.cache = {};
+  EXPECT_EQ(s.eval("A1")->icon->index, 1u);  // 2 <= 5 < 9
+  EXPECT_EQ(s.eval("A2")->icon->index, 0u);  // 3 < 4
+}
+
 TEST(CfEval, ColorScaleThemeColourTakesTheTint) {
   CfSheet s;
   s.set("A1", num(1));
