@@ -77,4 +77,7 @@ std::optional<std::string> calc_field_name_resolver(std::string_view written,
                                                     std::span<const std::string> source_fields,
                                                     std::span<const std::string> calculated_fields);
 
+// pivot_child_levels lives with the pivot item trees, in
+// engine/pivot/pivot_item_tree.h.
+
 }  // namespace engine

@@ -110,8 +110,8 @@ ItemKeyParts item_key_parts(core::DateSystem system, const core::Value& source, 
         // share an item only when they are the same double.
         parts.tag = 'n';
         const auto res = std::to_chars(buffer, buffer + kKeyBufferSize, n, std::chars_format::fixed);
-        parts.body = res.ec == std::errc() ? std::string_view(buffer, size_t(res.ptr - buffer))
-                                           : std::string_view();
+        parts.body =
+            res.ec == std::errc() ? std::string_view(buffer, size_t(res.ptr - buffer)) : std::string_view();
       }
       break;
     }
@@ -220,7 +220,8 @@ std::optional<uint32_t> PivotItemTable::find(char tag, std::string_view body, ui
     const uint32_t index = slot - 1;
     if (hashes_[index] != hash) continue;
     const std::string& key = keys_[index];
-    if (key.size() == body.size() + 1 && key[0] == tag && std::string_view(key).substr(1) == body) return index;
+    if (key.size() == body.size() + 1 && key[0] == tag && std::string_view(key).substr(1) == body)
+      return index;
   }
 }
 

@@ -58,13 +58,17 @@ TEST(PivotItemLabel, KeyLabelAndOrderFieldsBySourceValue) {
        true},
       {num(3.5), DateGroup::None, "0.00", "n3.5", "3.50", PivotItemClass::Number, 3.5, true},
       {num(-5), DateGroup::Months, "General", "n-5", "-5", PivotItemClass::Number, -5, true},
-      {num(date(2023, 1, 15)), DateGroup::Years, "General", "g2023", "2023", PivotItemClass::Number, 2023, false},
-      {num(date(2023, 5, 15)), DateGroup::Quarters, "General", "g2", "Qtr2", PivotItemClass::Number, 2, false},
+      {num(date(2023, 1, 15)), DateGroup::Years, "General", "g2023", "2023", PivotItemClass::Number, 2023,
+       false},
+      {num(date(2023, 5, 15)), DateGroup::Quarters, "General", "g2", "Qtr2", PivotItemClass::Number, 2,
+       false},
       {num(date(2023, 1, 15)), DateGroup::Months, "General", "g1", "Jan", PivotItemClass::Number, 1, false},
-      {num(date(2023, 12, 5)), DateGroup::Days, "General", "g1205", "5-Dec", PivotItemClass::Number, 1205, false},
+      {num(date(2023, 12, 5)), DateGroup::Days, "General", "g1205", "5-Dec", PivotItemClass::Number, 1205,
+       false},
       {text("Apple"), DateGroup::Months, "General", "tApple", "Apple", PivotItemClass::Text, 0, false},
       {Value::boolean(true), DateGroup::None, "General", "lTRUE", "TRUE", PivotItemClass::Logical, 1, false},
-      {Value::boolean(false), DateGroup::None, "General", "lFALSE", "FALSE", PivotItemClass::Logical, 0, false},
+      {Value::boolean(false), DateGroup::None, "General", "lFALSE", "FALSE", PivotItemClass::Logical, 0,
+       false},
       {Value::error(core::CellError::Div0), DateGroup::None, "General", "e#DIV/0!", "#DIV/0!",
        PivotItemClass::Error, 0, false},
       {Value(), DateGroup::None, "General", "b", "(blank)", PivotItemClass::Blank, 0, false},
@@ -84,7 +88,8 @@ TEST(PivotItemLabel, KeyLabelAndOrderFieldsBySourceValue) {
 
 TEST(PivotItemLabel, ReportValueOfItems) {
   const Value apple = text("Apple");
-  const engine::KeyedPivotItem t = engine::pivot_item_label(core::DateSystem::D1900, apple, DateGroup::None, "");
+  const engine::KeyedPivotItem t =
+      engine::pivot_item_label(core::DateSystem::D1900, apple, DateGroup::None, "");
   ASSERT_TRUE(t.item.value.is_text());
   EXPECT_TRUE(t.item.value.shared_text().same_storage(apple.shared_text()));
   EXPECT_EQ(t.item.label_lower, "apple");
@@ -93,8 +98,8 @@ TEST(PivotItemLabel, ReportValueOfItems) {
       engine::pivot_item_label(core::DateSystem::D1900, Value(), DateGroup::None, "General");
   EXPECT_EQ(blank.item.value, text("(blank)"));
 
-  const engine::KeyedPivotItem month = engine::pivot_item_label(
-      core::DateSystem::D1900, num(date(2024, 3, 1)), DateGroup::Months, "General");
+  const engine::KeyedPivotItem month =
+      engine::pivot_item_label(core::DateSystem::D1900, num(date(2024, 3, 1)), DateGroup::Months, "General");
   EXPECT_EQ(month.item.value, text("Mar"));
 
   const engine::KeyedPivotItem number =
@@ -120,8 +125,10 @@ TEST(PivotItemLabel, DateGroupsFollowTheWorkbookDateSystem) {
 TEST(PivotItemTable, InterningKeepsTheFirstItemOfAKey) {
   engine::PivotItemTable table;
   const auto sys = core::DateSystem::D1900;
-  EXPECT_EQ(engine::intern_pivot_item(table, sys, num(date(2023, 1, 15)), DateGroup::Months, "General", 4), 0u);
-  EXPECT_EQ(engine::intern_pivot_item(table, sys, num(date(2024, 1, 3)), DateGroup::Months, "General", 9), 0u);
+  EXPECT_EQ(engine::intern_pivot_item(table, sys, num(date(2023, 1, 15)), DateGroup::Months, "General", 4),
+            0u);
+  EXPECT_EQ(engine::intern_pivot_item(table, sys, num(date(2024, 1, 3)), DateGroup::Months, "General", 9),
+            0u);
   // Two numbers that show alike under the format stay two items.
   EXPECT_EQ(engine::intern_pivot_item(table, sys, num(1.2), DateGroup::None, "0", 10), 1u);
   EXPECT_EQ(engine::intern_pivot_item(table, sys, num(1.4), DateGroup::None, "0", 11), 2u);
@@ -149,11 +156,13 @@ TEST(PivotItemTable, InterningKeepsTheFirstItemOfAKey) {
 TEST(PivotItemTable, GrowsAndStillFindsEveryKey) {
   engine::PivotItemTable table;
   for (int i = 0; i < 5000; ++i)
-    ASSERT_EQ(engine::intern_pivot_item(table, core::DateSystem::D1900, num(i), DateGroup::None, "General", i),
-              uint32_t(i));
+    ASSERT_EQ(
+        engine::intern_pivot_item(table, core::DateSystem::D1900, num(i), DateGroup::None, "General", i),
+        uint32_t(i));
   for (int i = 0; i < 5000; i += 7)
-    EXPECT_EQ(engine::intern_pivot_item(table, core::DateSystem::D1900, num(i), DateGroup::None, "General", 0),
-              uint32_t(i));
+    EXPECT_EQ(
+        engine::intern_pivot_item(table, core::DateSystem::D1900, num(i), DateGroup::None, "General", 0),
+        uint32_t(i));
   EXPECT_EQ(table.size(), 5000u);
 }
 
@@ -210,20 +219,24 @@ TEST(PivotFieldItems, ListsDistinctLabelsInItemOrder) {
     Labels expected;
   };
   const Case cases[] = {
-      {"number, text and logical one", {Value::boolean(true), text("1"), num(1)}, DateGroup::None,
+      {"number, text and logical one",
+       {Value::boolean(true), text("1"), num(1)},
+       DateGroup::None,
        {"1", "1", "TRUE"}},
       {"case variants keep first appearance",
        {text("Banana"), text("APPLE"), text("apple"), text("cherry"), text("Apple"), text("apple")},
        DateGroup::None,
        {"APPLE", "apple", "Apple", "Banana", "cherry"}},
-      {"blank last", {Value(), num(5), text("x"), Value::error(core::CellError::NA), Value::boolean(false)},
+      {"blank last",
+       {Value(), num(5), text("x"), Value::error(core::CellError::NA), Value::boolean(false)},
        DateGroup::None,
        {"5", "x", "FALSE", "#N/A", "(blank)"}},
       {"months in calendar order",
        {num(date(2023, 12, 20)), num(date(2023, 1, 15)), num(date(2024, 1, 3)), num(date(2023, 3, 1))},
        DateGroup::Months,
        {"Jan", "Mar", "Dec"}},
-      {"days by month and day", {num(date(2023, 1, 15)), num(date(2024, 1, 3)), num(date(2022, 12, 1))},
+      {"days by month and day",
+       {num(date(2023, 1, 15)), num(date(2024, 1, 3)), num(date(2022, 12, 1))},
        DateGroup::Days,
        {"3-Jan", "15-Jan", "1-Dec"}},
       {"text after quarters",
@@ -246,7 +259,8 @@ TEST(PivotFieldItems, UsesTheColumnFormatAndSkipsShortRows) {
   source.formats = {"General", "0.0"};
   source.rows = {{text("x"), num(2)}, {text("y")}, {text("z"), num(1)}};
   const model::Workbook wb;
-  EXPECT_EQ(engine::pivot_field_items(wb, source, 1, DateGroup::None, 5), (std::vector<std::string>{"1.0", "2.0"}));
+  EXPECT_EQ(engine::pivot_field_items(wb, source, 1, DateGroup::None, 5),
+            (std::vector<std::string>{"1.0", "2.0"}));
   // A column past the formats list shows in General.
   source.rows = {{text("x"), num(2), num(0.5)}};
   EXPECT_EQ(engine::pivot_field_items(wb, source, 2, DateGroup::None, 5), (std::vector<std::string>{"0.5"}));
