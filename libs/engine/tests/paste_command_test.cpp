@@ -95,6 +95,47 @@ TEST(PasteSpecial, CutPastedWholeMovesCellsAndRewritesReferences) {
             "command `edit.pasteSpecial` is not available right now: the clipboard is empty");
 }
 
+TEST(PasteSpecial, CutTakesItsNotesMergesAndValidationsAlong) {
+  struct Case {
+    const char* at;
+    const char* moved_note;
+    std::vector<core::RangeRef> merges;
+  };
+  const Case cases[] = {
+      {"D5", "D5", {rr("B2:C2"), rr("D5:E5")}},  // B2:C2 lies only partly in the block: it stays
+      {"B2", "B2", {rr("B2:C2")}},                // the destination overlaps the cut block
+  };
+  for (const Case& c : cases) {
+    Book b;
+    fill_two_by_two(b);
+    b.sheet_mut().comments[at("A1")] = model::Comment{"Ann", "moves", {}, false, false, false, {}};
+    b.sheet_mut().comments[at("C1")] = model::Comment{"Ann", "stays", {}, false, false, false, {}};
+    b.sheet_mut().merges = {rr("A1:B1"), rr("B2:C2")};
+    model::Validation v;
+    v.ranges = {rr("A1:A4")};
+    v.kind = model::ValidationKind::Whole;
+    v.f1 = "1";
+    b.sheet_mut().validations.push_back(v);
+
+    b.ok("edit.cut", {{"range", "A1:B2"}});
+    b.ok("edit.pasteSpecial", {{"at", c.at}});
+    const model::Sheet& s = *b.wb().sheets[0];
+    std::vector<core::CellRef> notes;
+    for (const auto& [cell, note] : s.comments) notes.push_back(cell);
+    EXPECT_EQ(notes, (std::vector<core::CellRef>{at("C1"), at(c.moved_note)})) << c.at;
+    EXPECT_EQ(s.comments.at(at(c.moved_note)).text, "moves") << c.at;
+    EXPECT_EQ(s.merges, c.merges) << c.at;
+    // The rule keeps the rows the cut left alone; the moved cells carry their own.
+    ASSERT_FALSE(s.validations.empty()) << c.at;
+    EXPECT_EQ(s.validations.front().ranges, std::vector<core::RangeRef>{rr("A3:A4")}) << c.at;
+    for (const model::Validation& rule : s.validations) {
+      for (const core::RangeRef& r : rule.ranges) {
+        EXPECT_FALSE(r.contains(at("A1")) || r.contains(at("A2"))) << c.at << ": the cut cells keep no rule";
+      }
+    }
+  }
+}
+
 TEST(PasteSpecial, CutMovedToAnotherSheetNamesItsSource) {
   Book b;
   b.set("B2", fx("A1", core::Value()));

@@ -97,6 +97,16 @@ size_t remove_validation_ranges(std::vector<model::Validation>& validations, con
   return count;
 }
 
+// A move leaves nothing of the cut block behind: its notes, the merged areas
+// inside it and its share of every validation go with the cells, which the
+// paste gives to the destination.
+void clear_moved_block_extras(model::Sheet& sheet, const core::RangeRef& block) {
+  std::erase_if(sheet.comments, [&](const auto& entry) { return block.contains(entry.first); });
+  std::erase_if(sheet.merges,
+                [&](const core::RangeRef& m) { return block.contains(m.start) && block.contains(m.end); });
+  remove_validation_ranges(sheet.validations, block, sheet.validations.size());
+}
+
 std::string move_formula_text(const std::string& text, core::CellRef from, core::CellRef to) {
   auto parsed = formula::parse_formula(text, U'.', false);
   if (!parsed) return text;
@@ -491,6 +501,7 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
       if (req.source_range.contains(at)) moved_pictures.emplace(at, pic);
     }
     moved = model::clear_range(from, req.source_range);
+    clear_moved_block_extras(from, req.source_range);
     ctx.changed.reserve(ctx.changed.size() + moved.size());
     for (const model::TakenCell& t : moved) ctx.record_changed(req.source_sheet, t.row, t.col);
   }
