@@ -6,8 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/ascii.h"
 #include "engine/engine.h"
+#include "engine/store_sheet_names.h"
 
 namespace engine {
 namespace {
@@ -36,10 +39,31 @@ std::optional<model::DefinedName> watch_store(const model::Workbook& wb) {
   return std::nullopt;
 }
 
+// The kept store names sheets as the replaced workbook called them; when the
+// restored workbook gives the same sheets other names (an undone or redone
+// rename), its entries follow them.
+void follow_restored_sheet_names(const model::Workbook& before, const model::Workbook& restored,
+                                 model::DefinedName& store) {
+  if (before.sheets.size() != restored.sheets.size()) return;
+  const SheetRenaming renaming = [&](std::string_view sheet) -> std::optional<std::string> {
+    for (size_t i = 0; i < before.sheets.size(); ++i) {
+      if (!core::ascii_iequals(before.sheets[i]->name, sheet)) continue;
+      const std::string& now = restored.sheets[i]->name;
+      if (now == before.sheets[i]->name) return std::nullopt;
+      return now;
+    }
+    return std::nullopt;
+  };
+  std::vector<model::DefinedName> one{std::move(store)};
+  rename_sheets_in_watch_store(one, renaming);
+  store = std::move(one.front());
+}
+
 // The watch list belongs to the user's view of the workbook, not to its
 // history: the restored workbook takes the store of the one it replaces.
 void carry_watch_store(const model::Workbook& before, Document& doc) {
   std::optional<model::DefinedName> kept = watch_store(before);
+  if (kept) follow_restored_sheet_names(before, *doc.workbook, *kept);
   if (kept == watch_store(*doc.workbook)) return;
   auto changed = std::make_shared<model::Workbook>(*doc.workbook);
   auto& names = changed->names.mut();

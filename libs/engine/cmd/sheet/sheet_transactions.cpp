@@ -8,6 +8,7 @@
 #include "engine/cmd/sheet/sheet_references.h"
 #include "engine/collection_helpers.h"
 #include "engine/scoped_name_copy.h"
+#include "engine/store_sheet_names.h"
 #include "engine/transaction.h"
 #include "engine/workbook_copy.h"
 #include "formula/parser.h"
@@ -258,6 +259,7 @@ Outcome<nlohmann::json> run_edit_rename_sheet(Engine& engine, size_t index, std:
     if (!sheet) return no_such_sheet();
     const std::string old_name = std::exchange(sheet->name, new_name);
     rename_sheet_everywhere(ctx.workbook, old_name, new_name);
+    rename_sheet_in_stores(ctx.workbook, old_name, new_name);
     mark_sheet_list_change(ctx);
     return nlohmann::json();
   });
