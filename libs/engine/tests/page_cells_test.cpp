@@ -143,6 +143,18 @@ TEST(PageCellsToDraw, MergeStartingBeforeTheBlock) {
   EXPECT_EQ(cells_of(got), (std::vector<std::string>{"A1*", "D2"}));
 }
 
+TEST(PageCellsToDraw, SeveralAndOverlappingMergesHideTheirPositions) {
+  PageFixture f;
+  for (const char* m : {"A1:B2", "D1:E5", "C3:F3"}) f.sheet().merges.push_back(rr(m));
+  for (uint32_t r = 0; r < 4; ++r)
+    for (uint32_t c = 0; c < 7; ++c)
+      testcells::put(f.wb, 0, core::cell_ref_text({r, c}), testcells::number(1));
+  const std::vector<std::string> want = {"A1*", "D1*", "C3*", "C1", "F1", "G1", "C2", "F2", "G2",
+                                         "A3",  "B3",  "G3",  "A4", "B4", "C4", "F4", "G4"};
+  EXPECT_EQ(cells_of(f.draw("A1:G4")), want);
+  EXPECT_EQ(cells_of(f.draw("A1:G10000")), want);  // 70,000 positions: stored cells only
+}
+
 TEST(PageCellsToDraw, DenseBlocksWalkEveryPositionLargerOnesStoredCellsOnly) {
   PageFixture f;
   // Column E has a fill but no stored cell: only a walk over every position finds it.
