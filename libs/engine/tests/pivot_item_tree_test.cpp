@@ -79,6 +79,7 @@ TEST(PivotRowSelection, FiltersByLabelIgnoringAsciiCase) {
     std::vector<model::PivotFilter> filters;
     std::vector<model::PivotField> rows;
     Rows expected;
+    std::vector<model::PivotField> columns = {};
   };
   const Case cases[] = {
       {"east keeps East and EAST", {{"region", sel({"east"})}}, {}, {1, 2}},
@@ -91,6 +92,17 @@ TEST(PivotRowSelection, FiltersByLabelIgnoringAsciiCase) {
        {{"DATE", sel({"jan"})}},
        {field("Product"), field("date", SortOrder::Asc, DateGroup::Months)},
        {0, 2, 4}},
+      {"else the grouping of the column field of that name",
+       {{"Date", sel({"2023"})}},
+       {field("Region")},
+       {2},
+       {field("Product", SortOrder::Asc, DateGroup::Quarters),
+        field("Date", SortOrder::Asc, DateGroup::Years)}},
+      {"a row field's grouping comes first",
+       {{"Date", sel({"Qtr1"})}},
+       {field("Date", SortOrder::Asc, DateGroup::Quarters)},
+       {0, 1, 2, 3, 4},
+       {field("Date", SortOrder::Asc, DateGroup::Years)}},
       {"numbers by their formatted label", {{"Amount", sel({"2.00", "4"})}}, {}, {1}},
   };
   const model::Workbook wb;
@@ -100,6 +112,7 @@ TEST(PivotRowSelection, FiltersByLabelIgnoringAsciiCase) {
     model::PivotTable pivot;
     pivot.filters = c.filters;
     pivot.rows = c.rows;
+    pivot.columns = c.columns;
     EXPECT_EQ(selected_rows(engine::collect_pivot_item_paths(wb, source, pivot)), c.expected);
 
     const auto filters = engine::resolve_pivot_filters(source.names, pivot);
