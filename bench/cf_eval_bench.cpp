@@ -12,45 +12,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 
+#include "core/testing/allocation_counter.h"
 #include "engine/cf/cf_eval.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
-namespace {
-thread_local long t_allocations = 0;
-}
-
-// The replacements pair malloc with free; the compiler cannot see that they
-// replace the standard pair and warns where the benchmark allocates.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  ++t_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  ++t_allocations;
-  return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+using core::alloc_count::t_allocations;
 
 namespace {
 

@@ -2,29 +2,17 @@
 // Inputs: 4096 cell addresses spread over the whole sheet (1 to 10 characters),
 // 4096 numbers of mixed magnitudes, 4096 value pairs. Each figure is per item;
 // "allocs" counts heap allocations per item (the reference paths must show 0).
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "core/testing/allocation_counter.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
 
-// Counts every allocation of the process, so a figure shows what each path costs.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<uint64_t> g_allocations{0};
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+using core::alloc_count::t_allocations;
 
 namespace {
 
@@ -50,13 +38,13 @@ std::vector<std::string> sample_texts() {
 
 void report(benchmark::State& state, uint64_t allocations_before) {
   state.SetItemsProcessed(int64_t(state.iterations() * kItems));
-  state.counters["allocs"] = benchmark::Counter(double(g_allocations.load() - allocations_before) /
+  state.counters["allocs"] = benchmark::Counter(double(t_allocations - allocations_before) /
                                                 double(state.iterations() * kItems));
 }
 
 void BM_ParseCellRef(benchmark::State& state) {
   auto texts = sample_texts();
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (const std::string& t : texts) benchmark::DoNotOptimize(core::parse_cell_ref(t));
   }
@@ -70,7 +58,7 @@ void BM_ParseCellRefPrefixAbsolute(benchmark::State& state) {
     size_t digits = t.find_first_of("0123456789");
     texts.push_back("$" + t.substr(0, digits) + "$" + t.substr(digits) + "+1");
   }
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (const std::string& t : texts) benchmark::DoNotOptimize(core::parse_cell_ref_prefix(t));
   }
@@ -81,7 +69,7 @@ BENCHMARK(BM_ParseCellRefPrefixAbsolute);
 void BM_WriteCellRef(benchmark::State& state) {
   auto cells = sample_cells();
   char buf[core::kRefTextMax];
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (core::CellRef c : cells) {
       benchmark::DoNotOptimize(core::write_cell_ref(c, buf));
@@ -96,7 +84,7 @@ void BM_ParseRangeRef(benchmark::State& state) {
   auto texts = sample_texts();
   std::vector<std::string> ranges;
   for (size_t i = 0; i < texts.size(); ++i) ranges.push_back(texts[i] + ":" + texts[(i * 7) % texts.size()]);
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (const std::string& t : ranges) benchmark::DoNotOptimize(core::parse_range_ref(t));
   }
@@ -130,7 +118,7 @@ std::vector<double> sample_numbers() {
 void BM_WriteNumberText(benchmark::State& state) {
   auto xs = sample_numbers();
   char buf[core::kNumberTextMax];
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (double x : xs) {
       benchmark::DoNotOptimize(core::write_number_text(x, buf));
@@ -143,7 +131,7 @@ BENCHMARK(BM_WriteNumberText);
 
 void BM_NumberToText(benchmark::State& state) {
   auto xs = sample_numbers();
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (double x : xs) benchmark::DoNotOptimize(core::number_to_text(x));
   }
@@ -152,7 +140,7 @@ void BM_NumberToText(benchmark::State& state) {
 BENCHMARK(BM_NumberToText);
 
 void compare_pairs(benchmark::State& state, const std::vector<core::Value>& values) {
-  uint64_t before = g_allocations.load();
+  uint64_t before = t_allocations;
   for (auto _ : state) {
     for (size_t i = 0; i + 1 < values.size(); ++i)
       benchmark::DoNotOptimize(core::compare_values(values[i], values[i + 1]));
