@@ -10,6 +10,7 @@
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/notes_vml_writer.h"
+#include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_write.h"
 
@@ -183,7 +184,11 @@ std::string write_comment_parts(const model::Workbook& workbook, size_t sheet_in
   add_default_content_type(package, "vml", kVmlContentType);
   // A sheet takes the block of its part number, unless an earlier sheet with
   // more notes than one block holds already reached past it.
-  const uint32_t first_block = std::max(package.comment_part_count, package.vml_block_count + 1);
+  // Blocks that another sheet's kept drawing uses are skipped too.
+  const uint64_t wanted = std::max(package.comment_part_count, package.vml_block_count + 1);
+  const uint64_t free_block =
+      first_free_vml_block(package, sheet->passthrough.get(), wanted, vml_blocks_for(comments.size()));
+  const uint32_t first_block = free_block <= UINT32_MAX / 2 ? uint32_t(free_block) : uint32_t(wanted);
   package.vml_block_count = first_block + vml_blocks_for(comments.size()) - 1;
   const std::string vml_part = "xl/drawings/vmlDrawing" + c + ".vml";
   std::string vml = notes_vml_xml(comments, first_block);

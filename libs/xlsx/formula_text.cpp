@@ -159,6 +159,24 @@ const FormulaNameContext& default_formula_name_context() {
   return context;
 }
 
+namespace {
+const std::string* find_rename(const TableRenames& renames, std::string_view stored) {
+  auto it = renames.find(core::ascii_to_lower(stored));
+  if (it == renames.end() || it->second == stored) return nullptr;
+  return &it->second;
+}
+}  // namespace
+
+const std::string* FormulaNameContext::written_table_name(std::string_view) const { return nullptr; }
+
+const std::string* TableRenameContext::written_table_name(std::string_view stored) const {
+  return find_rename(renames_, stored);
+}
+
+const std::string* SheetFormulaNameContext::written_table_name(std::string_view stored) const {
+  return renames_ ? find_rename(*renames_, stored) : nullptr;
+}
+
 bool SheetFormulaNameContext::is_whole_table(std::string_view name) const {
   return model::find_defined_name(workbook_, name, sheet_index_) == nullptr &&
          model::find_table_by_name(workbook_, name).has_value();
@@ -177,10 +195,14 @@ std::string formula_from_ooxml(std::string_view text) {
 }
 
 std::string formula_to_ooxml(std::string_view text) {
+  return formula_to_ooxml(text, default_formula_name_context());
+}
+
+std::string formula_to_ooxml(std::string_view text, const FormulaNameContext& names) {
   text = without_leading_equals(text);
   auto parsed = formula::parse_formula(text, U'.', false);
   if (!parsed) return std::string(text);
-  return tree_to_ooxml(std::move(parsed).value(), default_formula_name_context(), text);
+  return tree_to_ooxml(std::move(parsed).value(), names, text);
 }
 
 std::string cell_formula_to_ooxml(const model::Formula& f, const FormulaNameContext& names) {
@@ -260,11 +282,19 @@ Expr ooxml_node_rewrite(Expr&& node, const FormulaNameContext& names) {
   switch (node.kind()) {
     case ExprKind::Name: {
       auto& name = node.as<formula::NameNode>().name;
-      if (names.is_whole_table(name)) name += "[]";
+      if (names.is_whole_table(name)) {
+        if (const std::string* written = names.written_table_name(name)) name = *written;
+        name += "[]";
+      }
       return std::move(node);
     }
-    case ExprKind::StructRef:
-      return Expr::name(formula::print_structured_ref(node.as<formula::StructRefNode>().sref, false));
+    case ExprKind::StructRef: {
+      formula::StructRef& sref = node.as<formula::StructRefNode>().sref;
+      if (!sref.table.empty()) {
+        if (const std::string* written = names.written_table_name(sref.table)) sref.table = *written;
+      }
+      return Expr::name(formula::print_structured_ref(sref, false));
+    }
     case ExprKind::Unary: {
       auto& u = node.as<formula::UnaryNode>();
       switch (u.op) {

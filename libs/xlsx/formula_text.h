@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "formula/expr.h"
 
@@ -28,6 +29,22 @@ class FormulaNameContext {
  public:
   virtual ~FormulaNameContext() = default;
   virtual bool is_whole_table(std::string_view name) const = 0;
+  // The name a table found under `stored` is written under, when it differs.
+  virtual const std::string* written_table_name(std::string_view stored) const;
+};
+
+// Stored table name (ASCII lower-cased) -> the name the table is written under.
+using TableRenames = std::unordered_map<std::string, std::string>;
+
+// No name is a whole table; tables are renamed as the save writes them.
+class TableRenameContext final : public FormulaNameContext {
+ public:
+  explicit TableRenameContext(const TableRenames& renames) : renames_(renames) {}
+  bool is_whole_table(std::string_view) const override { return false; }
+  const std::string* written_table_name(std::string_view stored) const override;
+
+ private:
+  const TableRenames& renames_;
 };
 
 // Answers false for every name.
@@ -37,13 +54,16 @@ const FormulaNameContext& default_formula_name_context();
 // name is visible from the sheet and a table of that name exists.
 class SheetFormulaNameContext final : public FormulaNameContext {
  public:
-  SheetFormulaNameContext(const model::Workbook& workbook, size_t sheet_index)
-      : workbook_(workbook), sheet_index_(sheet_index) {}
+  SheetFormulaNameContext(const model::Workbook& workbook, size_t sheet_index,
+                          const TableRenames* renames = nullptr)
+      : workbook_(workbook), sheet_index_(sheet_index), renames_(renames) {}
   bool is_whole_table(std::string_view name) const override;
+  const std::string* written_table_name(std::string_view stored) const override;
 
  private:
   const model::Workbook& workbook_;
   size_t sheet_index_;
+  const TableRenames* renames_;
 };
 
 // File text -> model text: one leading "=" dropped, file prefixes of
@@ -52,6 +72,7 @@ std::string formula_from_ooxml(std::string_view text);
 
 // Model text -> file text, with the default name context.
 std::string formula_to_ooxml(std::string_view text);
+std::string formula_to_ooxml(std::string_view text, const FormulaNameContext& names);
 // A cell's formula -> file text; uses the formula's cached tree when it has one.
 std::string cell_formula_to_ooxml(const model::Formula& formula, const FormulaNameContext& names);
 

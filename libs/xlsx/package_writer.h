@@ -108,6 +108,14 @@ struct PackageParts {
   // defined names, so that every table name of the package is unique.
   std::unordered_set<std::string> taken_table_names;
   bool table_names_seeded = false;
+  // The names every table of the workbook is written under, settled before
+  // the first sheet is written so that formulas on any sheet name a table as
+  // its part does: per sheet and table, empty for a table not written.
+  std::vector<std::vector<std::string>> table_names;
+  // ASCII lower-cased stored name -> written name of the table a formula
+  // finds under that name (the first one in workbook order).
+  std::unordered_map<std::string, std::string> table_renames;
+  bool table_names_planned = false;
 
   // What the save could not carry into the package; handed to the caller
   // with the bytes.

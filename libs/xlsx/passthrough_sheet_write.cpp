@@ -2,10 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/sheet.h"
+#include "model/workbook.h"
 #include "xlsx/notes_vml_writer.h"
+#include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/passthrough_write.h"
 
@@ -33,6 +39,53 @@ uint64_t largest_shape_number(std::string_view vml) {
     }
   }
   return largest;
+}
+
+// The bounds of the "data" value of the first "o:idmap" in `vml`, without
+// its quotes; none when it is missing or unclosed.
+std::optional<std::pair<size_t, size_t>> idmap_data_span(std::string_view vml) {
+  const size_t idmap = vml.find("<o:idmap");
+  if (idmap == std::string_view::npos) return std::nullopt;
+  const size_t data = vml.find("data=", idmap);
+  if (data == std::string_view::npos || data + 5 >= vml.size()) return std::nullopt;
+  const char quote = vml[data + 5];
+  if (quote != '"' && quote != '\'') return std::nullopt;
+  const size_t close = vml.find(quote, data + 6);
+  if (close == std::string_view::npos) return std::nullopt;
+  return std::pair{data + 6, close};
+}
+
+// The block numbers an "o:idmap" data value lists ("1,2" or "1 2").
+std::vector<uint64_t> listed_blocks(std::string_view data) {
+  std::vector<uint64_t> blocks;
+  size_t pos = 0;
+  while (pos < data.size()) {
+    if (data[pos] < '0' || data[pos] > '9') {
+      ++pos;
+      continue;
+    }
+    size_t end = pos;
+    while (end < data.size() && end - pos < 18 && data[end] >= '0' && data[end] <= '9') ++end;
+    uint64_t value = 0;
+    if (std::from_chars(data.data() + pos, data.data() + end, value).ec == std::errc())
+      blocks.push_back(value);
+    while (end < data.size() && data[end] >= '0' && data[end] <= '9') ++end;
+    pos = end;
+  }
+  return blocks;
+}
+
+// The blocks of every "_x0000_s" shape id in `vml`.
+void add_shape_blocks(std::string_view vml, std::vector<uint64_t>& blocks) {
+  size_t pos = 0;
+  while ((pos = vml.find(kShapeIdPrefix, pos)) != std::string_view::npos) {
+    pos += kShapeIdPrefix.size();
+    size_t end = pos;
+    while (end < vml.size() && end - pos < 18 && vml[end] >= '0' && vml[end] <= '9') ++end;
+    uint64_t value = 0;
+    if (end > pos && std::from_chars(vml.data() + pos, vml.data() + end, value).ec == std::errc())
+      blocks.push_back(value / kVmlBlockSize);
+  }
 }
 
 // The first block the "o:idmap" of a generated drawing lists, or 0.
@@ -72,6 +125,70 @@ std::string renumber_shape(std::string_view shape, uint64_t number) {
 }
 
 }  // namespace
+
+void reserve_shared_sheet_part_names(const model::Workbook& wb, PackageWriter& writer) {
+  // Normalised name -> the part, for every part a sheet record holds.
+  std::unordered_map<std::string, const KeptPart*> held;
+  for (const model::SheetSlot& sheet : wb.sheets) {
+    if (!sheet->passthrough) continue;
+    for (const KeptPart& part : sheet->passthrough->parts)
+      held.try_emplace(normalize_part_name(part.name), &part);
+  }
+  if (held.empty()) return;
+  KeptWriteState& state = writer.kept;
+  std::unordered_set<std::string> written_by_now;
+  auto reserve_targets = [&](std::span<const KeptRelationship> rels) {
+    for (const KeptRelationship& r : rels) {
+      if (r.external) continue;
+      std::string key = normalize_part_name(r.target);
+      auto it = held.find(key);
+      if (it == held.end() || written_by_now.count(key) || state.written_names.count(key)) continue;
+      const std::string name = unique_kept_part_name(it->second->name, state);
+      state.written_names.emplace(key, name);
+      state.reserved_names.emplace(std::move(key), name);
+    }
+  };
+  for (const model::SheetSlot& sheet : wb.sheets) {
+    if (!sheet->passthrough) continue;
+    const Passthrough& record = *sheet->passthrough;
+    for (const KeptPart& part : record.parts) written_by_now.insert(normalize_part_name(part.name));
+    reserve_targets(record.rels);
+    for (const KeptPart& part : record.parts) reserve_targets(part.rels);
+    if (record.legacy_drawing) reserve_targets(record.legacy_drawing->rels);
+  }
+}
+
+void reserve_kept_vml_blocks(const model::Workbook& wb, PackageWriter& writer) {
+  for (const model::SheetSlot& sheet : wb.sheets) {
+    if (!sheet->passthrough || !sheet->passthrough->legacy_drawing) continue;
+    const std::string_view vml = *sheet->passthrough->legacy_drawing->bytes;
+    std::vector<uint64_t> blocks;
+    if (auto span = idmap_data_span(vml))
+      blocks = listed_blocks(vml.substr(span->first, span->second - span->first));
+    add_shape_blocks(vml, blocks);
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    writer.kept.vml_blocks.emplace_back(sheet->passthrough.get(), std::move(blocks));
+  }
+}
+
+uint64_t first_free_vml_block(const PackageWriter& writer, const Passthrough* own, uint64_t from,
+                              uint64_t count) {
+  uint64_t first = from;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const auto& [record, blocks] : writer.kept.vml_blocks) {
+      if (record == own) continue;
+      // The lowest block of this drawing inside [first, first + count).
+      auto it = std::lower_bound(blocks.begin(), blocks.end(), first);
+      if (it != blocks.end() && *it < first + count) {
+        first = *it + 1;
+        moved = true;
+      }
+    }
+  }
+  return first;
+}
 
 SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, RelationshipList& sheet_rels,
                                          PackageWriter& writer) {
@@ -132,6 +249,8 @@ std::string write_notes_vml(const SheetKeptContext& context, std::string_view ge
   // own blocks when they lie higher, since the package reserved those for it.
   uint64_t first_block = largest_shape_number(kept) / kVmlBlockSize + 1;
   first_block = std::max(first_block, uint64_t(first_idmap_block(generated)));
+  // Nor may they take a block another sheet's kept drawing uses.
+  first_block = first_free_vml_block(writer, context.record.get(), first_block, blocks);
   const uint64_t last_block = first_block + blocks - 1;
   // Later drawings of the package take blocks above the ones used here.
   if (last_block <= UINT32_MAX && last_block > writer.vml_block_count)
@@ -153,17 +272,17 @@ std::string write_notes_vml(const SheetKeptContext& context, std::string_view ge
     inserted += renumber_shape(generated.substr(span.begin, span.end - span.begin), id);
   }
 
-  std::string claimed;
-  for (uint64_t b = first_block; b <= last_block; ++b) claimed += fmt::format(",{}", b);
   std::string head(kept.substr(0, xml_end));
-  if (size_t idmap = head.find("<o:idmap"); idmap != std::string::npos) {
-    if (size_t data = head.find("data=", idmap); data != std::string::npos && data + 5 < head.size()) {
-      const char quote = head[data + 5];
-      if (quote == '"' || quote == '\'') {
-        if (size_t close = head.find(quote, data + 6); close != std::string::npos)
-          head.insert(close, claimed);
-      }
+  if (auto span = idmap_data_span(head)) {
+    // A block the kept drawing lists already (the notes of the last save
+    // took it) is not listed twice, so the list does not grow on each save.
+    const std::vector<uint64_t> listed =
+        listed_blocks(std::string_view(head).substr(span->first, span->second - span->first));
+    std::string claimed;
+    for (uint64_t b = first_block; b <= last_block; ++b) {
+      if (std::find(listed.begin(), listed.end(), b) == listed.end()) claimed += fmt::format(",{}", b);
     }
+    head.insert(span->second, claimed);
   }
   std::string out = std::move(head);
   out += inserted;

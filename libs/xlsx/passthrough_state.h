@@ -7,9 +7,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace xlsx {
+
+struct Passthrough;
 
 struct PendingRootRel {
   std::string type;
@@ -25,6 +28,12 @@ struct KeptWriteState {
   // Normalised source name -> written name of every kept part written so
   // far, so that a relationship reaches a part another level wrote.
   std::unordered_map<std::string, std::string> written_names;
+  // Names handed out ahead of writing to sheet parts that a sheet written
+  // earlier already points at; the part takes its name when it is written.
+  std::unordered_map<std::string, std::string> reserved_names;
+  // The VML shape-id blocks (ids / 1,024) each sheet's kept drawing uses or
+  // lists in its "o:idmap", so that generated note shapes keep clear of them.
+  std::vector<std::pair<const Passthrough*, std::vector<uint64_t>>> vml_blocks;
   // Numbers kept parts that get new names; only grows.
   uint32_t kept_name_counter = 0;
 };

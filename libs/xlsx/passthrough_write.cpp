@@ -191,7 +191,13 @@ KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& 
   for (const KeptPart& part : parts) {
     std::string key = normalize_part_name(part.name);
     if (names.count(key)) continue;
-    std::string written = unique_kept_part_name(part.name, state);
+    std::string written;
+    if (auto reserved = state.reserved_names.find(key); reserved != state.reserved_names.end()) {
+      written = std::move(reserved->second);
+      state.reserved_names.erase(reserved);
+    } else {
+      written = unique_kept_part_name(part.name, state);
+    }
     state.written_names.try_emplace(key, written);
     names.emplace(std::move(key), std::move(written));
   }

@@ -82,6 +82,20 @@ struct SheetKeptContext {
   NoticeList* notices = nullptr;  // the save's, while the sheet is written
 };
 
+// Sheets share a kept part through the record of the sheet that was read
+// first; when that sheet is now written after another that points at the
+// part, the part's name is handed out here, before any sheet is written, so
+// the earlier sheet's relationship reaches it. Call after emit_kept_parts.
+void reserve_shared_sheet_part_names(const model::Workbook& wb, PackageWriter& writer);
+
+// Notes the VML shape-id blocks of every sheet's kept drawing. Call before
+// the first sheet is written.
+void reserve_kept_vml_blocks(const model::Workbook& wb, PackageWriter& writer);
+// The first block from `from` on such that `count` blocks from it are used by
+// no kept drawing other than `own`'s.
+uint64_t first_free_vml_block(const PackageWriter& writer, const Passthrough* own, uint64_t from,
+                              uint64_t count);
+
 // Writes the sheet's kept parts and adds its kept relationships to the
 // worksheet relationships, right after the hyperlink relationships.
 SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, RelationshipList& sheet_rels,

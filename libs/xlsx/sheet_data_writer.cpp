@@ -64,7 +64,7 @@ class SheetDataWriter {
         sheet_index_(sheet_index),
         sheet_(sheet),
         package_(package),
-        names_(workbook, sheet_index),
+        names_(workbook, sheet_index, &package.table_renames),
         style_count_(workbook.styles->styles.size()) {}
 
   void open_row(uint32_t row, const model::LineInfo* line) {

@@ -83,18 +83,19 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
   out += '"';
 }
 
-void append_formula_child(std::string& out, std::string_view element, std::string_view formula) {
+void append_formula_child(std::string& out, std::string_view element, std::string_view formula,
+                          const FormulaNameContext& names) {
   out += '<';
   out += element;
   out += '>';
-  append_xml_escaped_text(out, formula_to_ooxml(formula));
+  append_xml_escaped_text(out, formula_to_ooxml(formula, names));
   out += "</";
   out += element;
   out += '>';
 }
 
 void append_table_column(std::string& out, size_t i, const std::string& header,
-                         const model::TableColumn* column, bool totals_row) {
+                         const model::TableColumn* column, bool totals_row, const FormulaNameContext& names) {
   out += "<tableColumn id=\"";
   out += std::to_string(i + 1);
   out += '"';
@@ -110,10 +111,10 @@ void append_table_column(std::string& out, size_t i, const std::string& header,
   std::string children;
   if (column) {
     if (column->formula && !column->formula->empty()) {
-      append_formula_child(children, "calculatedColumnFormula", *column->formula);
+      append_formula_child(children, "calculatedColumnFormula", *column->formula, names);
     }
     if (totals_row && column->totals == TotalsFunction::Custom && column->totals_label) {
-      append_formula_child(children, "totalsRowFormula", *column->totals_label);
+      append_formula_child(children, "totalsRowFormula", *column->totals_label, names);
     }
     if (column->xml) {
       const model::XmlColumnPr& xml = *column->xml;
@@ -143,7 +144,9 @@ core::RangeRef filter_range(const model::Table& table) {
 }
 
 std::string table_part_xml(const model::Table& table, uint32_t number, const std::string& name,
-                           const std::vector<std::string>& headers, std::vector<model::Style>& dxfs) {
+                           const std::vector<std::string>& headers, PackageWriter& package) {
+  std::vector<model::Style>& dxfs = package.dxfs;
+  const TableRenameContext formula_names(package.table_renames);
   std::string out(kXmlDeclaration);
   out += "<table xmlns=\"";
   out += kSpreadsheetMainNs;
@@ -169,7 +172,7 @@ std::string table_part_xml(const model::Table& table, uint32_t number, const std
   out += "\">";
   for (size_t i = 0; i < headers.size(); ++i) {
     const model::TableColumn* column = i < table.columns.size() ? &table.columns[i] : nullptr;
-    append_table_column(out, i, headers[i], column, table.totals_row);
+    append_table_column(out, i, headers[i], column, table.totals_row, formula_names);
   }
   out += "</tableColumns><tableStyleInfo";
   append_attr(out, "name", table.style.empty() ? kDefaultTableStyle : std::string_view(table.style));
@@ -243,20 +246,41 @@ std::string unique_table_name(std::string_view stored, uint32_t number,
   return name;
 }
 
+void plan_table_names(const model::Workbook& workbook, PackageWriter& package) {
+  if (package.table_names_planned) return;
+  package.table_names_planned = true;
+  uint32_t number = package.table_count;
+  package.table_names.resize(workbook.sheets.size());
+  for (size_t s = 0; s < workbook.sheets.size(); ++s) {
+    std::vector<std::string>& names = package.table_names[s];
+    for (const model::Table& table : workbook.sheets[s]->tables) {
+      std::string name;
+      if (table_is_written(table)) {
+        seed_taken_names(workbook, package);
+        name = unique_table_name(table.name, ++number, package.taken_table_names);
+      }
+      // A table that is not written keeps its name in formulas.
+      package.table_renames.try_emplace(core::ascii_to_lower(table.name), name.empty() ? table.name : name);
+      names.push_back(std::move(name));
+    }
+  }
+}
+
 std::string write_table_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
                               RelationshipList& sheet_relationships) {
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
   if (!sheet) return {};
+  plan_table_names(workbook, package);
   std::string parts;
   size_t written = 0;
-  for (const model::Table& table : sheet->tables) {
+  for (size_t t = 0; t < sheet->tables.size(); ++t) {
+    const model::Table& table = sheet->tables[t];
     if (!table_is_written(table)) continue;
-    seed_taken_names(workbook, package);
     const uint32_t number = ++package.table_count;
-    const std::string name = unique_table_name(table.name, number, package.taken_table_names);
+    const std::string& name = package.table_names[sheet_index][t];
     const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";
     add_part(package, part_name, kTableContentType,
-             table_part_xml(table, number, name, table_header_names(table), package.dxfs));
+             table_part_xml(table, number, name, table_header_names(table), package));
     const std::string id =
         add_relationship(sheet_relationships, "table", "../tables/table" + std::to_string(number) + ".xml");
     parts += "<tablePart r:id=\"";

@@ -40,6 +40,11 @@ bool is_usable_table_name(std::string_view cleaned);
 std::string unique_table_name(std::string_view stored, uint32_t number,
                               std::unordered_set<std::string>& taken);
 
+// Settles, once per save, the name every table of the workbook is written
+// under (package.table_names, package.table_renames), numbering the written
+// tables in sheet order as their parts are.
+void plan_table_names(const model::Workbook& workbook, PackageWriter& package);
+
 // Adds a table part for each written table of the sheet, numbered from the
 // package's table counter, with the sheet's relationships to them. Returns
 // the "tableParts" element, or nothing when no table is written.

@@ -76,8 +76,11 @@ std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::s
 
 std::string defined_names_xml(const model::Workbook& workbook,
                               std::span<const std::string> hidden_chart_formulas,
-                              std::span<const uint64_t> kept_chart_sheet_positions) {
+                              std::span<const uint64_t> kept_chart_sheet_positions,
+                              const std::unordered_map<std::string, std::string>* table_renames) {
   const size_t sheet_count = workbook.sheets.size();
+  const TableRenames no_renames;
+  const TableRenameContext formula_names(table_renames ? *table_renames : no_renames);
   std::string out;
   std::set<std::pair<std::string, size_t>> written;  // (lower-cased name, scope + 1; 0 for the workbook)
   for (const model::DefinedName& n : *workbook.names) {
@@ -98,7 +101,7 @@ std::string defined_names_xml(const model::Workbook& workbook,
       out += '"';
     }
     out += '>';
-    append_xml_escaped_text(out, formula_to_ooxml(n.formula));
+    append_xml_escaped_text(out, formula_to_ooxml(n.formula, formula_names));
     out += "</definedName>";
   }
   for (size_t i = 0; i < hidden_chart_formulas.size(); ++i) {
@@ -165,8 +168,8 @@ std::string workbook_xml(const model::Workbook& workbook, const WorkbookPartInpu
   out += input.sheet_entries;
   out += "</sheets>";
   out += input.external_references;
-  const std::string names =
-      defined_names_xml(workbook, input.hidden_chart_formulas, input.kept_chart_sheet_positions);
+  const std::string names = defined_names_xml(workbook, input.hidden_chart_formulas,
+                                              input.kept_chart_sheet_positions, input.table_renames);
   if (!names.empty()) {
     out += "<definedNames>";
     out += names;

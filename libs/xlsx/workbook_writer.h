@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/workbook.h"
 
@@ -29,6 +30,8 @@ struct WorkbookPartInput {
   std::string_view pivot_caches;         // the "pivotCaches" element, or empty
   std::span<const std::string> hidden_chart_formulas;
   bool full_calc_on_load = false;
+  // Stored table name (ASCII lower-cased) -> the name its part carries.
+  const std::unordered_map<std::string, std::string>* table_renames = nullptr;
 };
 
 // Model sheet i's position among the written sheets: i plus the kept chart
@@ -49,7 +52,8 @@ std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::s
 // sheet's print area and print titles.
 std::string defined_names_xml(const model::Workbook& workbook,
                               std::span<const std::string> hidden_chart_formulas,
-                              std::span<const uint64_t> kept_chart_sheet_positions);
+                              std::span<const uint64_t> kept_chart_sheet_positions,
+                              const std::unordered_map<std::string, std::string>* table_renames = nullptr);
 
 // "calcPr" with only what differs from the defaults, and the full-calc flag.
 std::string calc_pr_xml(const model::CalcSettings& calc, bool full_calc_on_load);

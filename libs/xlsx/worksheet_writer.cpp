@@ -75,6 +75,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
   const size_t style_count = workbook.styles->styles.size();
   const SheetOverlays overlays = build_overlays(sheet);
+  plan_table_names(workbook, package);
 
   std::string& out = output.xml;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";

@@ -131,6 +131,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   RelationshipList workbook_rels;
   // Kept relationships take the first ids of the workbook part.
   const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts);
+  reserve_shared_sheet_part_names(workbook, parts);
+  reserve_kept_vml_blocks(workbook, parts);
   std::vector<uint64_t> chart_sheet_positions;
   for (const KeptChartSheet& chart_sheet : kept.chart_sheets)
     chart_sheet_positions.push_back(chart_sheet.position);
@@ -165,6 +167,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.kept_file_version = kept_file_version;
   input.kept_ext = kept_ext;
   input.hidden_chart_formulas = parts.hidden_chart_formulas;
+  input.table_renames = &parts.table_renames;
   input.full_calc_on_load = parts.full_calc_on_load;
   // The pivot cache list (write_pivot_cache_entry) adds its workbook relationships here.
   std::string workbook_part = workbook_xml(workbook, input);

@@ -441,3 +441,113 @@ TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two sheets whose pageSetup names one printer settings part; the reader keeps
+// the part once, with the first sheet.
+TypedPackage shared_printer_settings_source() {
+  TypedPackage pkg;
+  pkg.sheets(
+      "<sheet name=\"One\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Two\" sheetId=\"2\" r:id=\"rId2\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "worksheet", "worksheets/sheet2.xml"}});
+  const std::string sheet = std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs + "\" xmlns:r=\"" +
+                            xlsx_test::kRelNs + "\"><sheetData/><pageSetup r:id=\"rId1\"/></worksheet>";
+  for (const char* n : {"1", "2"}) {
+    pkg.set(std::string("xl/worksheets/sheet") + n + ".xml", sheet, xlsx_test::kWorksheetType);
+    pkg.set(std::string("xl/worksheets/_rels/sheet") + n + ".xml.rels",
+            rels_of({{"rId1", "printerSettings", "../printerSettings/printerSettings1.bin"}}));
+  }
+  pkg.set("xl/printerSettings/printerSettings1.bin", std::string("\x01\x02\x00\x03", 4),
+          xlsx_test::kPrinterType);
+  return pkg;
+}
+
+TEST(PassthroughWrite, ASharedKeptPartReachesEverySheetWhateverTheirOrder) {
+  for (bool swapped : {false, true}) {
+    auto first = imported(shared_printer_settings_source().zip());
+    ASSERT_EQ(first.workbook.sheets.size(), 2u);
+    if (swapped) std::swap(first.workbook.sheets[0], first.workbook.sheets[1]);
+    auto saved = xlsx::write_xlsx_package(first.workbook, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
+    for (const char* n : {"1", "2"}) {
+      const std::string rels =
+          part_of(saved->bytes, std::string("xl/worksheets/_rels/sheet") + n + ".xml.rels");
+      EXPECT_THAT(rels, HasSubstr("Target=\"/xl/printerSettings/printerSettings1.bin\"")) << swapped << n;
+    }
+    EXPECT_EQ(part_of(saved->bytes, "xl/printerSettings/printerSettings1.bin"),
+              std::string("\x01\x02\x00\x03", 4));
+    auto second = imported(saved->bytes);
+    ASSERT_EQ(second.workbook.sheets.size(), 2u);
+    for (const auto& sheet : second.workbook.sheets) {
+      ASSERT_TRUE(sheet->passthrough) << sheet->name;
+      ASSERT_EQ(sheet->passthrough->rels.size(), 1u) << sheet->name;
+      EXPECT_EQ(sheet->passthrough->rels[0].target, "xl/printerSettings/printerSettings1.bin");
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string idmap_of(const std::string& vml) {
+  const size_t at = vml.find("data=\"", vml.find("<o:idmap"));
+  if (at == std::string::npos) return "<none>";
+  return vml.substr(at + 6, vml.find('"', at + 6) - at - 6);
+}
+
+TEST(PassthroughWrite, RepeatedSavesOfNotesBesideControlsKeepTheIdmapAsItWas) {
+  auto opened = imported(rich_source().zip());
+  model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Ann", "hi"};
+  for (int save = 1; save <= 3; ++save) {
+    auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    const std::string vml = part_of(saved->bytes, "xl/drawings/vmlDrawing1.vml");
+    EXPECT_EQ(idmap_of(vml), "1,2") << "save " << save;
+    EXPECT_THAT(vml, HasSubstr("<v:shape id=\"_x0000_s1025\""));
+    EXPECT_THAT(vml, HasSubstr("<v:shape id=\"_x0000_s2049\""));
+    opened = imported(saved->bytes);
+    ASSERT_EQ(opened.workbook.sheets[0]->comments.size(), 1u);
+  }
+}
+
+// Notes on one sheet take no shape-id block that a kept drawing of another
+// sheet uses: the kept control shapes keep their ids, which the sheet's
+// controls name.
+TEST(PassthroughWrite, NotesOfOneSheetKeepClearOfAnotherSheetsKeptShapes) {
+  auto opened = imported(rich_source().zip());
+  ASSERT_EQ(opened.workbook.sheets.size(), 2u);
+  model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = model::Comment{"Ann", "note"};
+  auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
+  const std::string notes = part_of(saved->bytes, "xl/drawings/vmlDrawing1.vml");
+  EXPECT_EQ(idmap_of(notes), "2");
+  EXPECT_THAT(notes, HasSubstr("<v:shape id=\"_x0000_s2049\""));
+  EXPECT_EQ(notes.find("_x0000_s1025"), std::string::npos);
+  auto back = imported(saved->bytes);
+  ASSERT_TRUE(back.workbook.sheets[0]->passthrough);
+  ASSERT_TRUE(back.workbook.sheets[0]->passthrough->legacy_drawing);
+  EXPECT_THAT(*back.workbook.sheets[0]->passthrough->legacy_drawing->bytes, HasSubstr("_x0000_s1025"));
+  EXPECT_EQ(back.workbook.sheets[1]->comments.size(), 1u);
+}
+
+TEST(PassthroughWrite, FreeVmlBlocksSkipOtherDrawingsOnly) {
+  xlsx::PackageWriter writer;
+  xlsx::Passthrough a, b;
+  writer.kept.vml_blocks = {{&a, {1, 2}}, {&b, {4}}};
+  struct Case {
+    const xlsx::Passthrough* own;
+    uint64_t from, count, expected;
+  } cases[] = {
+      {nullptr, 1, 1, 3}, {nullptr, 3, 1, 3}, {nullptr, 3, 2, 5},
+      {&a, 1, 1, 1},      {&b, 3, 2, 3},      {nullptr, 7, 3, 7},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(xlsx::first_free_vml_block(writer, c.own, c.from, c.count), c.expected)
+        << c.from << "+" << c.count;
+}
+
+}  // namespace
