@@ -24,7 +24,10 @@ core::Value eval_rule_formula(const CellProbe& probe, std::string_view text) {
 
 bool cell_is_matches(const CellProbe& probe, const R::CellIs& rule) {
   if (probe.value.is_error()) return false;
+  // A bound that evaluates to an error (a formula that does not parse
+  // included) makes no comparison: the rule does not match.
   const core::Value a = eval_rule_formula(probe, rule.a);
+  if (a.is_error()) return false;
   const auto vs_a = core::compare_values(probe.value, a);
   switch (rule.op) {
     case model::CompareOp::Equal:
@@ -42,6 +45,7 @@ bool cell_is_matches(const CellProbe& probe, const R::CellIs& rule) {
     case model::CompareOp::Between:
     case model::CompareOp::NotBetween: {
       const core::Value b = rule.b ? eval_rule_formula(probe, *rule.b) : core::Value();
+      if (b.is_error()) return false;
       // The bounds may be written either way round.
       const bool a_first = core::compare_values(a, b) <= 0;
       const core::Value& lo = a_first ? a : b;

@@ -196,6 +196,14 @@ TEST(CfEval, CellIsComparesWithOrderedBounds) {
       {Op::NotEqual, "3", {}, err(core::CellError::NA), false},
       {Op::Between, "-1E300", "1E300", err(core::CellError::Div0), false},
       {Op::Equal, "1/0", {}, num(1), false},
+      // A bound that evaluates to an error never matches, whatever the operator.
+      {Op::NotEqual, "1/0", {}, num(1), false},
+      {Op::Less, "1/0", {}, num(1), false},
+      {Op::LessOrEqual, "NA()", {}, txt("x"), false},
+      {Op::NotEqual, "(", {}, num(1), false},
+      {Op::Between, "0", "1/0", num(5), false},
+      {Op::NotBetween, "1/0", "10", num(50), false},
+      {Op::NotBetween, "0", "NA()", num(-5), false},
   };
   for (const Case& c : cases) {
     CfSheet s;
