@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/collection_helpers.h"
+#include "engine/pivot/pivot_items.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -31,10 +32,11 @@ std::vector<std::string> pivot_field_areas(const model::PivotTable& pivot, std::
 }
 
 nlohmann::json pivot_source_field_json(const PivotSource& source, size_t column,
-                                       const model::PivotTable& pivot, std::span<const std::string> samples) {
+                                       const model::PivotTable& pivot, const model::Workbook& workbook) {
   const std::string name = column < source.names.size() ? source.names[column] : std::string();
   nlohmann::json shown = nlohmann::json::array();
-  for (size_t i = 0; i < samples.size() && i < 5; ++i) shown.push_back(samples[i]);
+  for (std::string& label : pivot_field_items(workbook, source, column, model::DateGroup::None, 5))
+    shown.push_back(std::move(label));
   return {{"areas", pivot_field_areas(pivot, name)},
           {"date", flag_at(source.dates, column)},
           {"name", name},

@@ -19,6 +19,10 @@
 #include "model/pivot.h"
 #include "model/sheet.h"
 
+namespace model {
+struct Workbook;
+}
+
 namespace engine {
 
 // The named-column table read from a PivotTable's source, rebuilt on every
@@ -41,10 +45,10 @@ std::vector<std::string> pivot_field_areas(const model::PivotTable& pivot, std::
 
 // One entry of the "fields" list of the field-list commands:
 // {"areas", "date", "name", "numeric", "samples"}. A flag the source lacks
-// for the column counts as false. `samples` are the column's first item
-// labels as the pivot engine lists them (at most five are shown).
+// for the column counts as false. `samples` are the column's first five
+// item labels in item order, without date grouping.
 nlohmann::json pivot_source_field_json(const PivotSource& source, size_t column,
-                                       const model::PivotTable& pivot, std::span<const std::string> samples);
+                                       const model::PivotTable& pivot, const model::Workbook& workbook);
 
 // The values of the row segment, left to right: an array counts as its
 // first element (an empty one as Empty); texts are shared, not copied.

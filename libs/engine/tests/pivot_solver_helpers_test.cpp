@@ -46,28 +46,34 @@ TEST(PivotSourceFieldJson, AreasFlagsAndSamples) {
                   value("Date", model::AggFunc::Count, "Count of Date")};
   pivot.filters = {model::PivotFilter{"REGION", std::nullopt}, model::PivotFilter{"Note", std::nullopt}};
 
-  const std::vector<std::string> samples = {"East", "North", "South", "West", "Central", "Overflow"};
-  const json region = engine::pivot_source_field_json(source, 0, pivot, samples);
+  // Six distinct regions, one repeated: the samples are the first five in
+  // item order, each once.
+  for (const char* region : {"West", "East", "north", "South", "Central", "Overflow", "East"})
+    source.rows.push_back({core::Value::text(region), core::Value::number(1), core::Value(), core::Value()});
+  const model::Workbook workbook;
+  const json region = engine::pivot_source_field_json(source, 0, pivot, workbook);
   EXPECT_EQ(region, json::parse(R"({"areas": ["rows"], "date": false, "name": "region", "numeric": false,
-                                    "samples": ["East", "North", "South", "West", "Central"]})"));
+                                    "samples": ["Central", "East", "north", "Overflow", "South"]})"));
   EXPECT_EQ(region.begin().key(), "areas");
 
   struct Case {
     size_t column;
     std::vector<std::string> areas;
     bool numeric, date;
+    json samples;
   };
   const Case cases[] = {
-      {1, {"values"}, true, false},
-      {2, {"columns", "values"}, true, true},
-      {3, {"filters"}, false, false},
+      {1, {"values"}, true, false, {"1"}},
+      {2, {"columns", "values"}, true, true, {"(blank)"}},
+      {3, {"filters"}, false, false, {"(blank)"}},
+      {4, {}, false, false, json::array()},  // no such column
   };
   for (const Case& c : cases) {
-    const json entry = engine::pivot_source_field_json(source, c.column, pivot, {});
+    const json entry = engine::pivot_source_field_json(source, c.column, pivot, workbook);
     EXPECT_EQ(entry["areas"], json(c.areas)) << c.column;
     EXPECT_EQ(entry["numeric"], c.numeric) << c.column;
     EXPECT_EQ(entry["date"], c.date) << c.column;
-    EXPECT_EQ(entry["samples"], json::array());
+    EXPECT_EQ(entry["samples"], c.samples) << c.column;
   }
   model::PivotTable unused = model::pivot_table_default();
   EXPECT_EQ(engine::pivot_field_areas(unused, "Sales"), std::vector<std::string>{});
