@@ -39,7 +39,7 @@ struct Entry {
   size_t max_args = kAny;
   Parity parity = Parity::Any;
   CellError too_few = CellError::Value;  // the error for fewer than min_args
-  size_t function_arg = 0;               // FunctionNameArg: which argument
+  size_t function_arg = 0;               // FunctionNameArg: the argument's position, from 1
   bool counted = true;                   // false: the form applies its own count rule
 };
 
@@ -126,7 +126,8 @@ bool count_fits(const Entry& e, size_t n) {
 // GROUPBY and PIVOTBY name their aggregation by a bare function name, which
 // the library receives as text.
 CALC_NOINLINE EvalResult call_with_function_name(EvalFrame& frame, std::string_view name,
-                                                             FormArgs args, size_t index) {
+                                                             FormArgs args, size_t position) {
+  const size_t index = position - 1;
   if (index >= args.size() || !is_bare_function_name(frame, args[index])) return call_function(frame, name, args);
   std::vector<Expr> copy(args.begin(), args.end());
   copy[index] = Expr::text(core::ascii_to_upper(args[index].as<formula::NameNode>().name));

@@ -163,6 +163,30 @@ TEST(Dispatch, BareFunctionNames) {
   EXPECT_FALSE(calc::is_bare_function_name(frame, Expr::name("max")));
 }
 
+TEST(Dispatch, GroupingFunctionsTakeTheirAggregationAsABareName) {
+  Book book;
+  const char* keys[] = {"a", "b", "a"};
+  for (int r = 1; r <= 3; ++r) {
+    book.set("A" + std::to_string(r), txt(keys[r - 1]));
+    book.set("B" + std::to_string(r), num(r));
+  }
+  struct Case {
+    const char* bare;
+    const char* as_text;
+  } cases[] = {
+      {"=GROUPBY(A1:A3,B1:B3,SUM,0,0)", "=GROUPBY(A1:A3,B1:B3,\"SUM\",0,0)"},
+      {"=GROUPBY(A1:A3,B1:B3,max,0,0)", "=GROUPBY(A1:A3,B1:B3,\"MAX\",0,0)"},
+      {"=PIVOTBY(A1:A3,B1:B3,B1:B3,SUM,0,0,,0)", "=PIVOTBY(A1:A3,B1:B3,B1:B3,\"SUM\",0,0,,0)"},
+  };
+  for (const auto& c : cases) {
+    const std::string want = show(book.eval(c.as_text));
+    EXPECT_EQ(want.find('#'), std::string::npos) << c.as_text << " gave " << want;
+    EXPECT_EQ(show(book.eval(c.bare)), want) << c.bare;
+  }
+  // The name is only taken as text in the aggregation's position.
+  EXPECT_EQ(show(book.eval("=GROUPBY(SUM,B1:B3,SUM)")), "#NAME?");
+}
+
 TEST(Dispatch, UnknownNamesAreNameErrors) {
   Book book;
   book.name("Seven", "=7");
