@@ -359,8 +359,8 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
       }
       size_t j = i;
       while (j < n && (s[j] == 'e' || s[j] == 'E')) ++j;
-      // The last "e" of a run that meets a sign starts an exponent instead.
-      if (j < n && (s[j] == '+' || s[j] == '-')) --j;
+      // A run of two or more is an era year even when a sign follows
+      // ("ee-mm-dd"); only a lone "e" before a sign is an exponent, handled above.
       tokens.push_back(FormatToken::date_time(DateTimePart::Year, 4));
       i = j;
       continue;

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"en-US", 45292, "yyy", false, "2024"},
                       DateCase{"en-US", 45292, "y", false, "24"},
                       DateCase{"en-US", 45292, "ee", false, "2024"},
+                      DateCase{"en-US", 28313, "ee-mm-dd", false, "1977-07-07"},
+                      DateCase{"en-US", 28313, "EEE+mm", false, "1977+07"},
                       DateCase{"en-US", 45292.75, "yyyy-mm-dd hh:mm:ss", false, "2024-01-01 18:00:00"},
                       DateCase{"en-US", 2958465, "m/d/yyyy", false, "12/31/9999"},
                       DateCase{"en-US", 2958465.99999, "m/d/yyyy", false, "12/31/9999"},
