@@ -77,6 +77,10 @@ CellResult<double> forecast_linear(Args args) {
 
 CellResult<PairList> paired_numbers(Args args, size_t i, size_t j) {
   if (i >= args.size() || j >= args.size()) return CellError::Value;
+  // An argument that is an error as a whole (a broken name or reference) is
+  // that error, not a list of one element that fails the length test.
+  if (args[i].value.is_error()) return args[i].value.as_error();
+  if (args[j].value.is_error()) return args[j].value.as_error();
   ArgArray a(args[i].value), b(args[j].value);
   std::span<const core::Value> as = a.values(), bs = b.values();
   if (as.size() != bs.size()) return CellError::NA;
