@@ -67,7 +67,7 @@ std::string persons_xml(std::span<const std::string> names) {
   return out;
 }
 
-std::string core_properties_xml(const model::DocProps& props) {
+std::string core_properties_xml(const model::DocProps& props, std::string_view kept) {
   std::string out(kXmlDeclaration);
   out +=
       "<cp:coreProperties "
@@ -80,6 +80,7 @@ std::string core_properties_xml(const model::DocProps& props) {
   append_text_element(out, "dc:creator", props.author);
   append_text_element(out, "cp:keywords", props.keywords);
   append_text_element(out, "dc:description", props.description);
+  out += kept;
   out += "</cp:coreProperties>";
   return out;
 }

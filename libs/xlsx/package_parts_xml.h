@@ -29,9 +29,11 @@ std::string shared_strings_xml(const SharedStringTable& table);
 std::string_view dynamic_array_metadata_xml();
 // "personList": person n has the id index_guid(n).
 std::string persons_xml(std::span<const std::string> names);
-// Title, subject, creator, keywords and description, each only when set;
-// no dates, so the same workbook always gives the same text.
-std::string core_properties_xml(const model::DocProps& props);
+// Title, subject, creator, keywords and description, each only when set,
+// then `kept`: the elements kept from the file that was read (its dates, last
+// author, revision, language). The writer adds no date of its own, so the
+// same workbook always gives the same text.
+std::string core_properties_xml(const model::DocProps& props, std::string_view kept = {});
 // The application name and, when set, the company.
 std::string app_properties_xml(const model::DocProps& props);
 

@@ -203,6 +203,49 @@ void capture_file_version(Passthrough& record, const XmlElement& workbook) {
   record.xml.push_back({"fileVersion", std::move(text)});
 }
 
+struct KeptCoreElement {
+  std::string_view local;
+  std::string_view written;
+  bool w3c_date = false;
+};
+
+// Core properties the model does not hold, written back as they were read.
+constexpr std::array<KeptCoreElement, 11> kKeptCoreElements = {{
+    {"created", "dcterms:created", true},
+    {"modified", "dcterms:modified", true},
+    {"lastModifiedBy", "cp:lastModifiedBy"},
+    {"lastPrinted", "cp:lastPrinted"},
+    {"revision", "cp:revision"},
+    {"version", "cp:version"},
+    {"category", "cp:category"},
+    {"contentStatus", "cp:contentStatus"},
+    {"contentType", "cp:contentType"},
+    {"language", "dc:language"},
+    {"identifier", "dc:identifier"},
+}};
+
+// The file's dates, last author, revision, language and the like, as the
+// elements to put back into the core properties part on save.
+void capture_core_properties(Passthrough& record, Package& package) {
+  auto root_rels = read_relationships(package, "");
+  if (!root_rels.ok()) return;
+  const Relationship* rel = relationship_by_type(*root_rels, "core-properties");
+  if (!rel) return;
+  auto root = read_part_xml(package, rel->target);
+  if (!root.ok() || !root->has_value()) return;
+  std::string text;
+  for (const KeptCoreElement& kept : kKeptCoreElements) {
+    const XmlElement* element = child(**root, kept.local);
+    if (!element) continue;
+    const std::string_view value = trim_unicode_space(element->text);
+    if (value.empty()) continue;
+    text += fmt::format("<{}{}>", kept.written, kept.w3c_date ? " xsi:type=\"dcterms:W3CDTF\"" : "");
+    append_xml_escaped_text(text, value);
+    text += fmt::format("</{}>", kept.written);
+  }
+  if (!text.empty()) record.xml.push_back({"coreProperties", std::move(text)});
+}
+
 void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
   const XmlElement* ext_list = child(workbook, "extLst");
   if (!ext_list) return;
@@ -432,6 +475,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   capture_external_references(types, package, record, workbook, rels, kept_names, notices);
   capture_file_version(record, workbook);
   capture_calc_features(record, workbook);
+  capture_core_properties(record, package);
 
   if (record.root_rels.empty() && record.rels.empty() && record.parts.empty() && record.xml.empty() &&
       record.chart_sheets.empty())

@@ -274,8 +274,10 @@ void append_dxf(std::string& out, const Style& s, Tables& t) {
   static const Style base;
   out += "<dxf>";
   const Font& f = s.font;
+  // A name or size other than the base one is part of the format too, and
+  // would read back as the base one if it were left out.
   if (f.bold || f.italic || f.strike || f.underline != model::Underline::None || !f.color.is_auto() ||
-      f.vert != model::VertAlign::Baseline) {
+      f.vert != model::VertAlign::Baseline || f.name != base.font.name || f.size != base.font.size) {
     out += write_font(f, true, false);
   }
   if (s.num_fmt.view() != "General") {
@@ -347,7 +349,18 @@ std::string write_font(const Font& f, bool dxf_mode, bool minor_scheme) {
   if (f.vert == model::VertAlign::Superscript) out += "<vertAlign val=\"superscript\"/>";
   if (f.vert == model::VertAlign::Subscript) out += "<vertAlign val=\"subscript\"/>";
   if (dxf_mode) {
+    static const Font base;
+    if (f.size != base.size) {
+      out += "<sz";
+      append_attr(out, "val", size_text(f.size));
+      out += "/>";
+    }
     if (!f.color.is_auto()) out += "<color" + write_color_attrs(f.color) + "/>";
+    if (f.name != base.name) {
+      out += "<name";
+      append_escaped_attr(out, "val", f.name);
+      out += "/>";
+    }
   } else {
     out += "<sz";
     append_attr(out, "val", size_text(f.size));

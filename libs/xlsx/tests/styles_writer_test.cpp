@@ -194,9 +194,10 @@ TEST(WriteParts, Fonts) {
       xlsx::write_font(f, false, false),
       "<font><b/><i/><strike/><u val=\"doubleAccounting\"/><vertAlign val=\"subscript\"/><sz val=\"10.5\"/>"
       "<color rgb=\"FFFF0000\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
+  // A differential font names a size (and a name) only where it differs from the base.
   EXPECT_EQ(xlsx::write_font(f, true, false),
             "<font><b/><i/><strike/><u val=\"doubleAccounting\"/><vertAlign val=\"subscript\"/>"
-            "<color rgb=\"FFFF0000\"/></font>");
+            "<sz val=\"10.5\"/><color rgb=\"FFFF0000\"/></font>");
   model::Font u;
   u.underline = model::Underline::Single;
   u.vert = model::VertAlign::Superscript;
@@ -323,7 +324,7 @@ TEST(WriteStyles, DifferentialFormats) {
       "<dxf><fill><patternFill patternType=\"solid\"><fgColor rgb=\"FFFF0000\"/><bgColor rgb=\"FFFF0000\"/>"
       "</patternFill></fill></dxf>"
       "<dxf><font><b/><color rgb=\"FFFF0000\"/></font></dxf>"
-      "<dxf><font><b/><color rgb=\"FFFF0000\"/></font></dxf>"
+      "<dxf><font><b/><color rgb=\"FFFF0000\"/><name val=\"Arial\"/></font></dxf>"
       "<dxf></dxf>"
       "<dxf><numFmt numFmtId=\"164\" formatCode=\"0.0%\"/><alignment wrapText=\"1\"/>"
       "<border><left/><right/><top style=\"thin\"><color indexed=\"64\"/></top><bottom/><diagonal/></border>"

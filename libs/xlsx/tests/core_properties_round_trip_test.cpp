@@ -1,0 +1,94 @@
+// Core document properties the model does not hold (the file's dates, last
+// author, revision, language) survive an open and save as they were read.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "passthrough_fixture.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/package.h"
+#include "xlsx/write_xlsx.h"
+#include "xlsx/xml/xml_reader.h"
+
+namespace {
+
+using testing::HasSubstr;
+using xlsx_test::rels_of;
+using xlsx_test::TypedPackage;
+
+constexpr const char* kCoreType = "application/vnd.openxmlformats-package.core-properties+xml";
+
+TypedPackage source_with_core(const std::string& body) {
+  TypedPackage pkg;
+  pkg.parts["_rels/.rels"] =
+      rels_of({{"rId1", "officeDocument", "xl/workbook.xml"},
+               {"rId2", xlsx::kCorePropertiesRelationship.data(), "docProps/core.xml"}});
+  pkg.set("docProps/core.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<cp:coreProperties "
+          "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+          "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+          "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">" +
+              body + "</cp:coreProperties>",
+          kCoreType);
+  return pkg;
+}
+
+std::string saved_core(const std::string& zip) {
+  auto read = xlsx::import_xlsx(zip);
+  EXPECT_TRUE(read.ok());
+  if (!read.ok()) return {};
+  auto saved = xlsx::write_xlsx_package(read->workbook, xlsx::PackageKind::Xlsx);
+  EXPECT_TRUE(saved.ok());
+  if (!saved.ok()) return {};
+  auto package = xlsx::open_package(saved->bytes);
+  EXPECT_TRUE(package.ok());
+  auto bytes = xlsx::read_part(*package, "docProps/core.xml");
+  EXPECT_TRUE(bytes.ok() && bytes->has_value());
+  return bytes.ok() && bytes->has_value() ? **bytes : std::string();
+}
+
+TEST(CorePropertiesRoundTrip, DatesRevisionAndLanguageAreWrittenBack) {
+  const std::string zip =
+      source_with_core(
+          "<dc:creator>Ann</dc:creator><cp:lastModifiedBy>Bob &amp; Co</cp:lastModifiedBy>"
+          "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2021-03-04T05:06:07Z</dcterms:created>"
+          "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2022-08-09T10:11:12Z</dcterms:modified>"
+          "<cp:revision>7</cp:revision><dc:language>de-DE</dc:language>")
+          .zip();
+  const std::string core = saved_core(zip);
+  EXPECT_THAT(core, HasSubstr("<dc:creator>Ann</dc:creator>"));
+  EXPECT_THAT(core, HasSubstr("<cp:lastModifiedBy>Bob &amp; Co</cp:lastModifiedBy>"));
+  EXPECT_THAT(
+      core, HasSubstr("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2021-03-04T05:06:07Z</dcterms:created>"));
+  EXPECT_THAT(
+      core,
+      HasSubstr("<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2022-08-09T10:11:12Z</dcterms:modified>"));
+  EXPECT_THAT(core, HasSubstr("<cp:revision>7</cp:revision>"));
+  EXPECT_THAT(core, HasSubstr("<dc:language>de-DE</dc:language>"));
+  // The part is well-formed, and a second round trip gives the same bytes.
+  EXPECT_TRUE(xlsx::parse_xml(core).ok());
+  TypedPackage again = source_with_core("");
+  again.parts["docProps/core.xml"] = core;
+  EXPECT_EQ(saved_core(again.zip()), core);
+}
+
+TEST(CorePropertiesRoundTrip, OnlyDatesStillMakeTheirWayBack) {
+  const std::string core = saved_core(
+      source_with_core("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2020-01-01T00:00:00Z</dcterms:created>")
+          .zip());
+  EXPECT_THAT(
+      core, HasSubstr("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2020-01-01T00:00:00Z</dcterms:created>"));
+}
+
+TEST(CorePropertiesRoundTrip, ANewWorkbookWritesNoDates) {
+  auto saved = xlsx::write_xlsx_package(model::new_workbook_model(), xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  auto package = xlsx::open_package(saved->bytes);
+  ASSERT_TRUE(package.ok());
+  auto bytes = xlsx::read_part(*package, "docProps/core.xml");
+  ASSERT_TRUE(bytes.ok() && bytes->has_value());
+  EXPECT_EQ((**bytes).find("dcterms:created"), std::string::npos);
+  EXPECT_EQ((**bytes).find("cp:revision"), std::string::npos);
+}
+
+}  // namespace
