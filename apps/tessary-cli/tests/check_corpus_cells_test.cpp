@@ -1,0 +1,63 @@
+// Cells of corpus workbooks whose recalculated value once differed from the
+// value the producing program cached: each must now match, or at least no
+// longer fail the way it did.
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli_process_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using cli_test::CliRun;
+using cli_test::run_cli;
+
+// The check report of one corpus file, or null when the corpus is absent.
+nlohmann::json check_file(const std::string& relative) {
+  const fs::path path = fs::path(VARNELL_CORPUS_DIR) / relative;
+  if (!fs::is_regular_file(path)) return nullptr;
+  const CliRun run = run_cli({"check", path.string(), "--json", "--max-report", "100000"});
+  EXPECT_TRUE(run.status == 0 || run.status == 1) << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["files"].size(), 1u);
+  return report["files"][0];
+}
+
+const nlohmann::json* find_mismatch(const nlohmann::json& file, const std::string& cell) {
+  for (const nlohmann::json& m : file["calc"]["mismatches"])
+    if (m["cell"] == cell) return &m;
+  return nullptr;
+}
+
+TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
+  struct Case {
+    const char* file;
+    const char* cell;
+    const char* why;
+  } cases[] = {
+      {"sheetjs/stress/formula_stress_test.xlsx", "Text!B15", "TEXT with the era year code ee-mm-dd"},
+      {"sheetjs/stress/named_ranges_2011.xlsx", "'Named Ranges'!E7", "SLOPE over an undefined name"},
+  };
+  for (const Case& c : cases) {
+    const nlohmann::json file = check_file(c.file);
+    if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+    ASSERT_TRUE(file["opened"].get<bool>()) << c.file;
+    const nlohmann::json* m = find_mismatch(file, c.cell);
+    EXPECT_EQ(m, nullptr) << c.file << " " << c.cell << " (" << c.why << "): " << (m ? m->dump() : "");
+  }
+}
+
+// The aggregation written as a bare SUM reaches GROUPBY as its name.
+TEST(CheckCorpusCells, GroupByWithABareFunctionNameIsEvaluated) {
+  const nlohmann::json file = check_file("phpspreadsheet/xlsx/excel-groupby-one.xlsx");
+  if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+  const nlohmann::json* m = find_mismatch(file, "'Basic formula'!E3");
+  if (m == nullptr) return;
+  EXPECT_FALSE((*m)["actual"].is_object()) << m->dump();  // an error result is an object
+}
+
+}  // namespace
