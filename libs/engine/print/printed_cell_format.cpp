@@ -14,14 +14,13 @@ void overlay_differential_style(model::Style& style, const model::Style& differe
   style.font.strike = style.font.strike || font.strike;
   if (font.underline != model::Underline::None) style.font.underline = font.underline;
   if (differential.fill.pattern != model::PatternType::None) style.fill = differential.fill;
-  // A differential format lists its edges in this order and stops at the
-  // first one it leaves without a line, as the grid does on screen.
+  // Every edge the rule sets shows, whatever the others: a rule that only
+  // draws a line under its cells is common.
   model::BorderLine model::Borders::*const kEdges[] = {&model::Borders::left, &model::Borders::right,
                                                        &model::Borders::top, &model::Borders::bottom};
   for (const auto edge : kEdges) {
     const model::BorderLine& line = differential.borders.*edge;
-    if (line.style == model::BorderStyle::None) break;
-    style.borders.*edge = line;
+    if (line.style != model::BorderStyle::None) style.borders.*edge = line;
   }
 }
 

@@ -30,8 +30,8 @@ ResolvedCellFormat resolved_cell_format(const model::Workbook& wb, size_t sheet_
 
 // Lays a conditional format's differential style over a style: a font
 // colour that is not automatic, bold, italic and strike switched on (never
-// off), an underline that is set, a fill that has a pattern, and the border
-// edges left, right, top, bottom up to the first one it leaves without a line.
+// off), an underline that is set, a fill that has a pattern, and each of the
+// left, right, top and bottom edges that has a line.
 void overlay_differential_style(model::Style& style, const model::Style& differential);
 
 // The flat colour of a fill: none without a pattern or for a solid automatic

@@ -117,8 +117,8 @@ TEST(ResolvedCellFormat, DifferentialStyleOverlay) {
   EXPECT_EQ(got.font.underline, model::Underline::Single);
   EXPECT_EQ(got.font.color, Color::from_rgb(0x112233));
   EXPECT_EQ(got.borders.left, dxf.borders.left);
-  EXPECT_EQ(got.borders.right.style, BorderStyle::Thick);  // the absent right edge ends the borders
-  EXPECT_EQ(got.borders.bottom.style, BorderStyle::Thick);
+  EXPECT_EQ(got.borders.right.style, BorderStyle::Thick);  // an edge the rule leaves unset stays
+  EXPECT_EQ(got.borders.bottom, dxf.borders.bottom);      // though an edge before it was unset
   EXPECT_EQ(got.fill.pattern, PatternType::None);
 
   // Through a rule: the conditional font colour replaces the own one.
