@@ -10,6 +10,7 @@
 #include "engine/cmd/edit/selection_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/find/find_commands.h"
 #include "engine/cmd/file/new_and_properties.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/format/border_command.h"
@@ -58,6 +59,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       file_new_handlers(),
       table_handlers(),
       freeze_pane_handlers(),
+      find_handlers(),
   };
   return kFamilies;
 }

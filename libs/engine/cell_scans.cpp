@@ -2,6 +2,7 @@
 
 #include "core/text_space.h"
 #include "engine/cell_json.h"
+#include "engine/cmd/find/find_in_cell.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
@@ -51,11 +52,13 @@ std::vector<FormulaCell> formula_cells(const model::Sheet& sheet) {
   return out;
 }
 
-std::vector<FoundCell> find_cells(size_t sheet_index, const model::Sheet& sheet, const CellMatcher& match) {
+std::vector<FoundCell> find_cells(const FindRequest& request, const model::Workbook& workbook,
+                                  size_t sheet_index, const model::Sheet& sheet) {
   std::vector<FoundCell> out;
   for (model::CellCursor cursor(sheet.cells, whole_sheet()); !cursor.done(); cursor.advance()) {
-    if (std::optional<std::string> text = match(cursor.row(), cursor.col(), cursor.cell())) {
-      out.push_back(FoundCell{sheet_index, core::CellRef{cursor.row(), cursor.col()}, std::move(*text)});
+    if (std::optional<FindHit> hit =
+            find_in_cell(request, workbook, sheet, cursor.row(), cursor.col(), cursor.cell())) {
+      out.push_back(FoundCell{sheet_index, hit->cell, std::move(hit->text)});
     }
   }
   return out;

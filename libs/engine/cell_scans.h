@@ -42,16 +42,17 @@ struct FormulaCell {
 // Every stored cell of the sheet that has a formula.
 std::vector<FormulaCell> formula_cells(const model::Sheet& sheet);
 
-// What a search recorded for one cell: the text it matched.
-using CellMatcher =
-    std::function<std::optional<std::string>(uint32_t row, uint32_t col, const model::CellView& cell)>;
+struct FindRequest;
 struct FoundCell {
   size_t sheet = 0;
   core::CellRef cell;
-  std::string text;
+  std::string text;  // the searched text that matched
 };
-// The stored cells for which the matcher reports a match, with its text.
-std::vector<FoundCell> find_cells(size_t sheet_index, const model::Sheet& sheet, const CellMatcher& match);
+// The cells of the sheet for which find_in_cell reports a hit, each with the
+// sheet index. The workbook gives the styles and protection the searched
+// texts depend on.
+std::vector<FoundCell> find_cells(const FindRequest& request, const model::Workbook& workbook,
+                                  size_t sheet_index, const model::Sheet& sheet);
 
 // The stored cells of a merge area other than its anchor, whatever they hold
 // (a styled empty cell counts).

@@ -292,7 +292,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "edit.paste", "edit.clearAll",
     "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",
-    "edit.find", "edit.replace", "edit.formatPainter",
+    "edit.formatPainter",
     "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
     "table.rename", "table.convertToRange",
     "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",

@@ -2,6 +2,7 @@
 
 #include "cell_fixture.h"
 #include "engine/cell_scans.h"
+#include "engine/cmd/find/find_in_cell.h"
 #include "engine/document.h"
 
 namespace engine {
@@ -46,13 +47,9 @@ TEST(CellScans, FindCellsInRowOrder) {
   put(wb, 0, "A2", text("apple"));
   put(wb, 0, "B1", text("grape"));
   put(wb, 0, "C1", text("kiwi"));
-  auto matches = find_cells(1, *wb.sheets[0], [](uint32_t, uint32_t, const model::CellView& cell) {
-    std::optional<std::string> found;
-    if (cell.value().is_text() && cell.value().as_text().find("ap") != std::string_view::npos) {
-      found = std::string(cell.value().as_text());
-    }
-    return found;
-  });
+  put(wb, 0, "D1", number(1));
+  const FindRequest request(FindOptions{.what = "AP"});
+  auto matches = find_cells(request, wb, 1, *wb.sheets[0]);
   ASSERT_EQ(matches.size(), 2u);
   EXPECT_EQ(matches[0].cell, at("B1"));
   EXPECT_EQ(matches[0].text, "grape");

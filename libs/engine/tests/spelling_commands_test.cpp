@@ -298,6 +298,22 @@ TEST(Spelling, ChangeAllRunsReplace) {
   EXPECT_EQ(input_at(changed, "A1"), "teh teh");
 }
 
+TEST(Spelling, ChangeAllReplacesEveryOccurrenceWithItsCase) {
+  Engine engine = engine_with_words("the\n");
+  set(engine, "A1", "teh teh");
+  set(engine, "B1", "Teh");
+  set(engine, "C1", "xteh");
+  json result = run(engine, "review.changeSpelling",
+                    json{{"word", "teh"}, {"to", "the"}, {"all", true}, {"cell", "A1"}});
+  EXPECT_EQ(result, (json{{"replaced", 2}}));
+  EXPECT_EQ(input_at(engine, "A1"), "the the");
+  EXPECT_EQ(input_at(engine, "B1"), "Teh");
+  EXPECT_EQ(input_at(engine, "C1"), "xthe");
+  run(engine, "edit.undo", json::object());
+  EXPECT_EQ(input_at(engine, "A1"), "teh teh");
+  EXPECT_EQ(input_at(engine, "C1"), "xteh");
+}
+
 TEST(Spelling, Thesaurus) {
   std::string words = "running\nrunnier\nrunniest\nrunning's\nrunningmates\nrun\nruns\nruin\n";
   for (int i = 0; i < 30; ++i)

@@ -1,0 +1,155 @@
+// edit.replace run through the engine: what each cell is entered again with,
+// and that one undo takes the whole replacement back.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "cell_fixture.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+using testcells::at;
+using testcells::put;
+using testcells::text;
+
+std::string error_of(const CommandResult& r) { return r.ok() ? "(ok)" : engine_error_display(r.error()); }
+
+json run(Engine& engine, std::string_view id, json params) {
+  CommandResult r = engine_execute(engine, id, std::move(params));
+  EXPECT_TRUE(r.ok()) << id << " " << params << ": " << error_of(r);
+  return r.ok() ? r.value() : json();
+}
+
+const model::Workbook& book(const Engine& engine) { return *engine.documents[0].workbook; }
+
+model::CellView cell_at(const Engine& engine, size_t sheet, std::string_view a1) {
+  const core::CellRef c = at(a1);
+  return model::find_cell(book(engine).sheets[sheet]->cells, c.row, c.col);
+}
+
+std::string input_at(const Engine& engine, size_t sheet, std::string_view a1) {
+  const core::CellRef c = at(a1);
+  return model::cell_input_text_at(*book(engine).sheets[sheet], c.row, c.col);
+}
+
+TEST(Replace, NewTextOfOneCell) {
+  struct Case {
+    std::string input;
+    json params;
+    std::string result;
+    int replaced;
+  };
+  const Case cases[] = {
+      {"ABC", json{{"what", "b"}, {"with", "x"}}, "AxC", 1},
+      {"Teh teh TEH", json{{"what", "teh"}, {"with", "the"}}, "the the the", 1},
+      {"Teh teh", json{{"what", "teh"}, {"with", "the"}, {"matchCase", true}}, "Teh the", 1},
+      {"Teh", json{{"what", "teh"}, {"with", "the"}, {"matchCase", true}}, "Teh", 0},
+      {"abc", json{{"what", "ABC"}, {"with", "xyz"}, {"wholeCell", true}}, "xyz", 1},
+      {"abcd", json{{"what", "abc"}, {"with", "xyz"}, {"wholeCell", true}}, "abcd", 0},
+      // A wildcard chooses the cell; the literal text is not in it.
+      {"abc", json{{"what", "a?c"}, {"with", "z"}}, "abc", 1},
+      {"a?c", json{{"what", "a?c"}, {"with", "z"}}, "z", 1},
+      // İ lowers to three bytes: the occurrences are found with exact case.
+      {"İX x", json{{"what", "x"}, {"with", "y"}}, "İX y", 1},
+      {"=SUM(1,2)", json{{"what", "=sum*"}, {"with", "=1+1"}, {"wholeCell", true}}, "=1+1", 1},
+      {"12", json{{"what", "1"}, {"with", "3"}}, "32", 1},
+      {"abc", json{{"what", "b"}, {"with", 7}}, "ac", 1},  // a non-text `with` is empty
+  };
+  for (const Case& c : cases) {
+    Engine engine = testing_support::engine_with_blank();
+    run(engine, "cell.set", json{{"cell", "B2"}, {"input", c.input}});
+    EXPECT_EQ(run(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
+    EXPECT_EQ(input_at(engine, 0, "B2"), c.result) << c.params;
+  }
+}
+
+TEST(Replace, EnteredAsTypedInput) {
+  Engine engine = testing_support::engine_with_blank();
+  run(engine, "cell.set", json{{"cell", "A1"}, {"input", "=SUM(1,2)"}});
+  run(engine, "cell.set", json{{"cell", "A2"}, {"input", "=SUM(1,2)"}});
+  run(engine, "cell.set", json{{"cell", "A3"}, {"input", "10"}});
+  run(engine, "edit.replace", json{{"what", "=sum(1,2)"}, {"with", "=2*3"}, {"wholeCell", true}});
+  model::CellView a1 = cell_at(engine, 0, "A1");
+  ASSERT_TRUE(a1 && a1.has_formula());
+  EXPECT_EQ(a1.value(), core::Value::number(6));  // recalculated
+  // A formula that no longer reads is kept as text, without a style.
+  run(engine, "edit.replace", json{{"what", "2*3"}, {"with", "2*("}});
+  model::CellView broken = cell_at(engine, 0, "A1");
+  ASSERT_TRUE(broken);
+  EXPECT_FALSE(broken.has_formula());
+  EXPECT_EQ(broken.value(), core::Value::text("=2*("));
+  EXPECT_EQ(broken.style(), 0u);
+  // "10" becomes the number 30.
+  run(engine, "edit.replace", json{{"what", "1"}, {"with", "3"}, {"wholeCell", false}});
+  EXPECT_EQ(cell_at(engine, 0, "A3").value(), core::Value::number(30));
+}
+
+TEST(Replace, EmptiedCells) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t styled = testcells::format_style(wb, "0.00");
+  put(wb, 0, "A1", text("gone"));
+  put(wb, 0, "A2", text("gone", styled));
+  Engine engine = testing_support::engine_with(std::move(wb));
+  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "gone"}}), (json{{"replaced", 2}}));
+  EXPECT_FALSE(cell_at(engine, 0, "A1"));
+  model::CellView kept = cell_at(engine, 0, "A2");
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept.value().is_empty());
+  EXPECT_EQ(kept.style(), styled);
+}
+
+model::Workbook two_sheets() {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Sheet2")));
+  model::make_sheet_mut(wb.sheets[1]).visibility = model::Visibility::Hidden;
+  put(wb, 0, "A1", text("cat"));
+  put(wb, 0, "B2", text("Cat food"));
+  put(wb, 1, "A1", text("cats"));
+  return wb;
+}
+
+TEST(Replace, ScopeAndUndo) {
+  struct Case {
+    json params;
+    int replaced;
+    std::string sheet1_a1, sheet1_b2, sheet2_a1;
+  };
+  const Case cases[] = {
+      {json{{"what", "cat"}, {"with", "dog"}}, 2, "dog", "dog food", "cats"},
+      {json{{"what", "cat"}, {"with", "dog"}, {"within", "workbook"}}, 3, "dog", "dog food", "dogs"},
+      // Only the active cell, B2, of the active sheet.
+      {json{{"what", "cat"}, {"with", "dog"}, {"within", "workbook"}, {"all", false}}, 1, "cat", "dog food",
+       "cats"},
+      {json{{"what", "cat"}, {"with", "dog"}, {"all", "no"}}, 2, "dog", "dog food", "cats"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = testing_support::engine_with(two_sheets());
+    run(engine, "selection.set", json{{"cell", "B2"}});
+    EXPECT_EQ(run(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
+    EXPECT_EQ(input_at(engine, 0, "A1"), c.sheet1_a1) << c.params;
+    EXPECT_EQ(input_at(engine, 0, "B2"), c.sheet1_b2) << c.params;
+    EXPECT_EQ(input_at(engine, 1, "A1"), c.sheet2_a1) << c.params;
+    run(engine, "edit.undo", json::object());
+    EXPECT_EQ(input_at(engine, 0, "A1"), "cat") << c.params;
+    EXPECT_EQ(input_at(engine, 0, "B2"), "Cat food") << c.params;
+    EXPECT_EQ(input_at(engine, 1, "A1"), "cats") << c.params;
+  }
+}
+
+TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
+  Engine engine = testing_support::engine_with(two_sheets());
+  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "zebra"}, {"with", "x"}}), (json{{"replaced", 0}}));
+  EXPECT_EQ(input_at(engine, 0, "A1"), "cat");
+}
+
+}  // namespace
+}  // namespace engine
