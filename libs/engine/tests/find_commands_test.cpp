@@ -99,7 +99,8 @@ TEST(Find, LookInFormulasOrValues) {
     params["all"] = true;
     CommandResult r = engine_execute(engine, "edit.find", params);
     if (c.hits.empty()) {
-      EXPECT_EQ(error_of(r), "We couldn't find what you were looking for: " + c.params.at("what").get<std::string>())
+      EXPECT_EQ(error_of(r),
+                "We couldn't find what you were looking for: " + c.params.at("what").get<std::string>())
           << c.params;
       continue;
     }

@@ -136,7 +136,8 @@ Outcome<nlohmann::json> replace_in(EditContext& ctx, const ReplaceOptions& optio
       for (model::CellCursor cursor(read.cells, core::range_full_sheet()); !cursor.done(); cursor.advance())
         consider(cursor.row(), cursor.col(), cursor.cell());
     } else if (index == wb.active_sheet) {
-      if (model::CellView cell = model::cell(read, active.row, active.col)) consider(active.row, active.col, cell);
+      if (model::CellView cell = model::cell(read, active.row, active.col))
+        consider(active.row, active.col, cell);
     }
     if (replacements.empty()) continue;
     auto sheet = sheet_mut_or_error(wb, index);
@@ -171,7 +172,8 @@ CommandResult cmd_find(Engine& engine, const nlohmann::json& params) {
   // while the active sheet changes below.
   const WorkbookPtr published = doc.workbook;
   const std::vector<FoundCell> hits = collect_hits(request, *published);
-  if (hits.empty()) return failed_error("We couldn't find what you were looking for: " + request.options.what);
+  if (hits.empty())
+    return failed_error("We couldn't find what you were looking for: " + request.options.what);
 
   if (request.options.all) {
     nlohmann::json results = nlohmann::json::array();
