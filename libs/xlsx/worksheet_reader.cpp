@@ -93,7 +93,12 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
   }
   ctx.x14_cf_ids.clear();
 
-  WorksheetWalk walk{ctx, sheet, *relationships, root, sheet_name};
+  WorksheetWalk walk{.ctx = ctx,
+                     .sheet = sheet,
+                     .relationships = *relationships,
+                     .root = root,
+                     .sheet_name = sheet_name,
+                     .column_spans = {}};
   for (const XmlElement& element : root.children) {
     if (auto st = read_root_child(walk, element); !st) return std::move(st).error();
   }

@@ -31,7 +31,8 @@ inline core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1);
 
 inline void put_value(model::Workbook& wb, size_t sheet, std::string_view a1, core::Value value) {
   const core::CellRef ref = at(a1);
-  model::cell_store_set(model::sheet_mut(wb, sheet)->cells, ref.row, ref.col, model::Cell{std::move(value)});
+  model::cell_store_set(model::sheet_mut(wb, sheet)->cells, ref.row, ref.col,
+                        model::Cell{std::move(value), nullptr});
 }
 
 // A formula cell holding `cached` as the value a producer saved.

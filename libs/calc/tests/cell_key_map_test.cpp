@@ -53,7 +53,9 @@ TEST(CellKeyMap, AgreesWithAnOrderedMapThroughGrowthAndTombstones) {
         auto it = m.find(k);
         auto want = model.find(k);
         ASSERT_EQ(it == m.end(), want == model.end());
-        if (want != model.end()) EXPECT_EQ(it->second, want->second);
+        if (want != model.end()) {
+          EXPECT_EQ(it->second, want->second);
+        }
       }
     }
     if (step % 20000 == 0 && step > 0 && rng.below(2)) {

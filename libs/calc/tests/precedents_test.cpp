@@ -208,7 +208,9 @@ TEST(ScanPrecedents, ScanningIntoARecordStartsItAfresh) {
 
 TEST(ScanPrecedents, VolatileCallsCoverTheRegistrysVolatileFunctions) {
   for (const functions::FunctionSpec& spec : functions::all_functions()) {
-    if (spec.is_volatile()) EXPECT_TRUE(calc::is_volatile_call(spec.name)) << spec.name;
+    if (spec.is_volatile()) {
+      EXPECT_TRUE(calc::is_volatile_call(spec.name)) << spec.name;
+    }
   }
   EXPECT_FALSE(calc::is_volatile_call("SUM"));
   EXPECT_FALSE(calc::is_volatile_call("now"));  // names arrive normalised

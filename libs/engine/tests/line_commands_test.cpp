@@ -21,6 +21,16 @@ using nlohmann::json;
 
 namespace {
 
+// A copied block of sheet 0 of the given document, as the copy command records it.
+engine::CopiedRange copied_block(uint64_t document_id, std::string_view range, bool cut) {
+  engine::CopiedRange copied;
+  copied.document_id = document_id;
+  copied.sheet = 0;
+  copied.range = rr(range);
+  copied.cut = cut;
+  return copied;
+}
+
 struct Book {
   engine::Engine engine = engine::testing_support::engine_with_blank();
 
@@ -241,7 +251,7 @@ TEST(LineCommands, ProtectionAndTablesRefuse) {
 
 TEST(LineCommands, StructuralCommandsForgetTheCopiedRange) {
   Book b;
-  b.engine.clipboard = engine::CopiedRange{b.engine.documents[0].id, 0, rr("A1:B2"), false};
+  b.engine.clipboard = copied_block(b.engine.documents[0].id, "A1:B2", false);
   b.ok("home.insertRows", R"({"rows":"3:3"})");
   EXPECT_FALSE(b.engine.clipboard.has_value());
 }
@@ -250,7 +260,7 @@ TEST(LineCommands, InsertCopiedCellsRollsBackWhenAStepFails) {
   Book b;
   b.set("D5", number(1));
   b.engine.documents[0].selection = engine::selection_at(at("A1"));
-  const engine::CopiedRange copied{b.engine.documents[0].id, 0, rr("A1:B2"), false};
+  const engine::CopiedRange copied = copied_block(b.engine.documents[0].id, "A1:B2", false);
   b.engine.clipboard = copied;
   const auto before = b.engine.documents[0].workbook;
   const size_t undo = b.engine.documents[0].undo.size();
@@ -271,15 +281,13 @@ TEST(LineCommands, InsertCopiedCellsRollsBackWhenAStepFails) {
   };
   const uint64_t id = b.engine.documents[0].id;
   const Refusal refusals[] = {
-      {{id, 0, rr("A:XFD"), false}, "{}", "The copy area is the whole sheet; there is no room to insert it."},
-      {{id, 0, rr("A1:B2"), true},
-       "{}",
+      {copied_block(id, "A:XFD", false), "{}",
+       "The copy area is the whole sheet; there is no room to insert it."},
+      {copied_block(id, "A1:B2", true), "{}",
        "Insert Cut Cells works on whole rows or columns; cut whole rows or columns, or use Paste."},
-      {{id, 0, rr("B:C"), true},
-       R"({"at":"C1"})",
+      {copied_block(id, "B:C", true), R"({"at":"C1"})",
        "The cut rows or columns can't be inserted inside themselves."},
-      {{id, 0, rr("A1:C3"), false},
-       R"({"at":"A1048575"})",
+      {copied_block(id, "A1:C3", false), R"({"at":"A1048575"})",
        "The copied cells don't fit on the sheet at this position."},
   };
   for (const Refusal& x : refusals) {

@@ -178,10 +178,10 @@ TEST(ColumnWidthCommand, SampleWidthsAndDefaultWidth) {
 TEST(HideCommands, UnhideWidensOneLineAndRestoresSizes) {
   model::Workbook wb = model::new_workbook_model();
   model::LineMap& rows = model::make_sheet_mut(wb.sheets[0]).rows.mut();
-  rows.entry(3).hidden = true;                       // row 4
-  rows.entry(5) = {30.0f, true};                     // row 6, hidden at 30
-  rows.entry(9) = {0.0f, true, 0, false, {}, true};  // row 10, hidden by a height of 0
-  rows.entry(1).hidden = true;                       // row 2
+  rows.entry(3).hidden = true;                         // row 4
+  rows.entry(5) = {30.0f, true, 0, false, {}, false};  // row 6, hidden at 30
+  rows.entry(9) = {0.0f, true, 0, false, {}, true};    // row 10, hidden by a height of 0
+  rows.entry(1).hidden = true;                         // row 2
   engine::Engine engine = engine_with(std::move(wb));
 
   EXPECT_EQ(run(engine, "home.unhideRows", {{"rows", "5:5"}}), json());
@@ -259,7 +259,7 @@ TEST(AutofitColumns, FilterButtonsHiddenColumnsAndFormulas) {
   put(wb, 0, "B1", formula_cell("1+1"));
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   sheet.autofilter = model::AutoFilter{rr("A1:A5"), {}};
-  sheet.cols.mut().entry(0) = {100.0f, true};
+  sheet.cols.mut().entry(0) = {100.0f, true, 0, false, {}, false};
   sheet.zoom = 50;
   sheet.show_formulas = true;
   engine::Engine engine = engine_with(std::move(wb));

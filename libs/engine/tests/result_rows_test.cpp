@@ -85,7 +85,9 @@ TEST(ResultRows, TablesAndNames) {
   table.range = *core::parse_range_ref("A1:B5");
   table.style = "TableStyleMedium2";
   table.totals_row = true;
-  table.columns = {model::TableColumn{"Region"}, model::TableColumn{"Total"}};
+  table.columns.resize(2);
+  table.columns[0].name = "Region";
+  table.columns[1].name = "Total";
   EXPECT_EQ(
       table_summary_json(table),
       json::parse(

@@ -27,6 +27,12 @@ model::Workbook two_sheets() {
   return wb;
 }
 
+model::TableColumn named_column(std::string name) {
+  model::TableColumn column;
+  column.name = std::move(name);
+  return column;
+}
+
 model::CondFormat expression_rule(std::string_view ranges, std::string formula) {
   return model::CondFormat{
       {rr(ranges)}, {model::CfRule::Expression{std::move(formula), model::style_default()}}, 0, false};
@@ -68,17 +74,24 @@ model::Workbook records_book() {
   t.name = "T";
   t.range = rr("E3:G8");
   t.header_row = true;
-  t.columns = {{"a"}, {"b"}, {"c"}};
+  t.columns = {named_column("a"), named_column("b"), named_column("c")};
   s.tables.push_back(t);
   s.autofilter = model::AutoFilter{rr("H4:I4"), {}};
-  s.sparklines.push_back({at("J4"), "Sheet1!A5:A9"});
+  model::Sparkline sparkline;
+  sparkline.cell = at("J4");
+  sparkline.source = "Sheet1!A5:A9";
+  s.sparklines.push_back(sparkline);
   s.print.print_area = rr("A2:G30");
   s.print.title_rows = std::pair<uint32_t, uint32_t>{0, 1};
   s.print.row_breaks = {3, 10};
 
   model::Sheet& other = model::make_sheet_mut(wb.sheets[1]);
   model::Chart chart;
-  chart.series.push_back({"Sheet1!$B$1", "Sheet1!$A$5:$A$10", "Sheet1!$C$5:$C$10"});
+  model::Series series;
+  series.name = "Sheet1!$B$1";
+  series.categories = "Sheet1!$A$5:$A$10";
+  series.values = "Sheet1!$C$5:$C$10";
+  chart.series.push_back(series);
   chart.source = "Sheet1!$A$4:$C$10";
   other.charts.push_back(chart);
   other.cond_formats.push_back(expression_rule("A1:A3", "Sheet1!A5>A1"));
@@ -173,7 +186,9 @@ TEST(StructureRecords, LineInheritanceOnInsert) {
   EXPECT_EQ(rows.find(7)->size, 12.0f);
 
   Edit top(model::new_workbook_model());
-  model::make_sheet_mut(top.wb().sheets[0]).rows.mut().set(0, model::LineInfo{30.0f});
+  model::make_sheet_mut(top.wb().sheets[0])
+      .rows.mut()
+      .set(0, model::LineInfo{30.0f, false, 0, false, {}, false});
   ASSERT_TRUE(engine::insert_lines_body(top.ctx, 0, false, 0, 2).ok());
   EXPECT_EQ(top.wb().sheets[0]->rows->size(), 1u);
   EXPECT_NE(top.wb().sheets[0]->rows->find(2), nullptr);
@@ -207,7 +222,9 @@ TEST(StructureRecords, TextsThatDoNotParseStay) {
   Edit e(two_sheets());
   model::Sheet& s = model::make_sheet_mut(e.wb().sheets[1]);
   model::Chart chart;
-  chart.series.push_back({std::nullopt, std::nullopt, "Sheet1!$A$1:((("});
+  model::Series series;
+  series.values = "Sheet1!$A$1:(((";
+  chart.series.push_back(series);
   s.charts.push_back(chart);
   put(e.wb(), 1, "A1", formula_cell("SUM(Sheet1!A5:A6"));  // kept as typed
   e.wb().names.mut().push_back({"Bad", std::nullopt, "Sheet1!A5+", "", false});
@@ -242,7 +259,7 @@ TEST(StructureRecords, FilterCriteriaFollowTheirColumns) {
   model::Table t;
   t.name = "T";
   t.range = rr("F1:H9");
-  t.columns = {{"a"}, {"b"}, {"c"}};
+  t.columns = {named_column("a"), named_column("b"), named_column("c")};
   t.filter = {{0, blanks}, {2, blanks}};
   s.tables.push_back(t);
 

@@ -26,7 +26,9 @@ using functions::FunctionArg;
 void expect_finished(const Value& v, std::string_view name, bool lifted) {
   if (v.is_number()) {
     EXPECT_TRUE(std::isfinite(v.as_number())) << name;
-    if (v.as_number() == 0 && !lifted) EXPECT_FALSE(std::signbit(v.as_number())) << name;
+    if (v.as_number() == 0 && !lifted) {
+      EXPECT_FALSE(std::signbit(v.as_number())) << name;
+    }
   }
   if (v.is_array()) {
     const core::Array& a = v.as_array();

@@ -44,7 +44,9 @@ TEST(Base64, DecodesSkippingWhiteSpaceAndPaddingAnywhere) {
   for (const auto& c : cases) {
     auto got = model::base64_decode_bytes(c.in);
     ASSERT_EQ(got.has_value(), c.out.has_value()) << c.in;
-    if (got) EXPECT_EQ(*got, bytes(*c.out)) << c.in;
+    if (got) {
+      EXPECT_EQ(*got, bytes(*c.out)) << c.in;
+    }
   }
 }
 

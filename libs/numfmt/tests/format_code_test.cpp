@@ -205,7 +205,9 @@ TEST(FormatCode, ColoursAndConditions) {
     SharedFormat f = compile_format_code(c.code);
     const FormatSection& s = f->sections[0];
     EXPECT_EQ(s.condition_op, c.op) << c.code;
-    if (c.op) EXPECT_EQ(s.condition_value, c.value) << c.code;
+    if (c.op) {
+      EXPECT_EQ(s.condition_value, c.value) << c.code;
+    }
   }
 }
 
@@ -251,7 +253,7 @@ TEST(FormatCode, BuiltinIds) {
   EXPECT_EQ(builtin_format_id("\"$\"#,##0_);(\"$\"#,##0)"), 5u);
   EXPECT_EQ(builtin_format_id("0.000"), std::nullopt);
   EXPECT_EQ(builtin_format_code(44), std::string_view(R"(_("$"* #,##0.00_);_("$"* \(#,##0.00\);_("$"* "-"??_);_(@_))"));
-  EXPECT_EQ(builtin_format_code(13), std::string_view("# ??/??"));
+  EXPECT_EQ(builtin_format_code(13), std::string_view("# ?\?/??"));
   EXPECT_EQ(builtin_format_code(23), std::nullopt);
 }
 

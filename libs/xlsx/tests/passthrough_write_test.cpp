@@ -21,6 +21,13 @@ using xlsx_test::TypedPackage;
 const std::string kExtLinkPath =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
 
+model::Comment note(std::string author, std::string text) {
+  model::Comment comment;
+  comment.author = std::move(author);
+  comment.text = std::move(text);
+  return comment;
+}
+
 xlsx::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
@@ -240,8 +247,7 @@ TEST(PassthroughWrite, TheSaveEntryWritesKeptWorkbookContentBack) {
 TEST(PassthroughWrite, SavedSheetsKeepTheirControlsAndMergeNotesIntoTheirDrawing) {
   for (bool with_note : {false, true}) {
     auto first = imported(rich_source().zip());
-    if (with_note)
-      model::make_sheet_mut(first.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Ann", "hi"};
+    if (with_note) model::make_sheet_mut(first.workbook.sheets[0]).comments[{4, 1}] = note("Ann", "hi");
     auto saved = xlsx::write_xlsx_package(first.workbook, xlsx::PackageKind::Xlsx);
     ASSERT_TRUE(saved.ok());
     EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
@@ -257,7 +263,9 @@ TEST(PassthroughWrite, SavedSheetsKeepTheirControlsAndMergeNotesIntoTheirDrawing
     const std::string& drawing = *record->legacy_drawing->bytes;
     EXPECT_THAT(drawing, HasSubstr("<v:shape id=\"_x0000_s1025\" type=\"#_x0000_t201\">"));
     EXPECT_EQ(drawing.find("ObjectType=\"Note\""), std::string::npos);
-    if (!with_note) EXPECT_EQ(drawing, *first.workbook.sheets[0]->passthrough->legacy_drawing->bytes);
+    if (!with_note) {
+      EXPECT_EQ(drawing, *first.workbook.sheets[0]->passthrough->legacy_drawing->bytes);
+    }
     EXPECT_EQ(second.workbook.sheets[0]->comments.size(), with_note ? 1u : 0u);
     if (with_note) {
       const std::string vml = part_of(saved->bytes, "xl/drawings/vmlDrawing1.vml");
@@ -500,7 +508,7 @@ std::string idmap_of(const std::string& vml) {
 
 TEST(PassthroughWrite, RepeatedSavesOfNotesBesideControlsKeepTheIdmapAsItWas) {
   auto opened = imported(rich_source().zip());
-  model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Ann", "hi"};
+  model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = note("Ann", "hi");
   for (int save = 1; save <= 3; ++save) {
     auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
     ASSERT_TRUE(saved.ok());
@@ -519,7 +527,7 @@ TEST(PassthroughWrite, RepeatedSavesOfNotesBesideControlsKeepTheIdmapAsItWas) {
 TEST(PassthroughWrite, NotesOfOneSheetKeepClearOfAnotherSheetsKeptShapes) {
   auto opened = imported(rich_source().zip());
   ASSERT_EQ(opened.workbook.sheets.size(), 2u);
-  model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = model::Comment{"Ann", "note"};
+  model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = note("Ann", "note");
   auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved.ok());
   EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();

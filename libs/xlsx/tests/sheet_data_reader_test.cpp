@@ -393,7 +393,9 @@ TEST(ParseIsoDatetime, Table) {
     SCOPED_TRACE(tc.text);
     auto got = xlsx::parse_iso_datetime(tc.text, false);
     ASSERT_EQ(got.has_value(), tc.expected.has_value());
-    if (got) EXPECT_NEAR(*got, *tc.expected, 1e-9);
+    if (got) {
+      EXPECT_NEAR(*got, *tc.expected, 1e-9);
+    }
   }
 }
 
