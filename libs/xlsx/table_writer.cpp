@@ -144,9 +144,9 @@ core::RangeRef filter_range(const model::Table& table) {
 }
 
 std::string table_part_xml(const model::Table& table, uint32_t number, const std::string& name,
-                           const std::vector<std::string>& headers, PackageWriter& package) {
+                           const std::vector<std::string>& headers, PackageWriter& package,
+                           const FormulaNameContext& formula_names) {
   std::vector<model::Style>& dxfs = package.dxfs;
-  const TableRenameContext formula_names(package.table_renames);
   std::string out(kXmlDeclaration);
   out += "<table xmlns=\"";
   out += kSpreadsheetMainNs;
@@ -271,6 +271,8 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
   if (!sheet) return {};
   plan_table_names(workbook, package);
+  // A bare table name in a column formula is the whole table, as in a cell.
+  const SheetFormulaNameContext formula_names(workbook, sheet_index, &package.table_renames);
   std::string parts;
   size_t written = 0;
   for (size_t t = 0; t < sheet->tables.size(); ++t) {
@@ -280,7 +282,7 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     const std::string& name = package.table_names[sheet_index][t];
     const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";
     add_part(package, part_name, kTableContentType,
-             table_part_xml(table, number, name, table_header_names(table), package));
+             table_part_xml(table, number, name, table_header_names(table), package, formula_names));
     const std::string id =
         add_relationship(sheet_relationships, "table", "../tables/table" + std::to_string(number) + ".xml");
     parts += "<tablePart r:id=\"";

@@ -79,8 +79,6 @@ std::string defined_names_xml(const model::Workbook& workbook,
                               std::span<const uint64_t> kept_chart_sheet_positions,
                               const std::unordered_map<std::string, std::string>* table_renames) {
   const size_t sheet_count = workbook.sheets.size();
-  const TableRenames no_renames;
-  const TableRenameContext formula_names(table_renames ? *table_renames : no_renames);
   std::string out;
   std::set<std::pair<std::string, size_t>> written;  // (lower-cased name, scope + 1; 0 for the workbook)
   for (const model::DefinedName& n : *workbook.names) {
@@ -101,6 +99,10 @@ std::string defined_names_xml(const model::Workbook& workbook,
       out += '"';
     }
     out += '>';
+    // Seen from the name's own scope (no sheet for a workbook-wide name), a
+    // bare table name is the whole table and is written as such, under the
+    // table's written name.
+    const SheetFormulaNameContext formula_names(workbook, n.scope.value_or(SIZE_MAX), table_renames);
     append_xml_escaped_text(out, formula_to_ooxml(n.formula, formula_names));
     out += "</definedName>";
   }

@@ -151,5 +151,34 @@ TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
   EXPECT_EQ(input_at(engine, 0, "A1"), "cat");
 }
 
+// One undo puts back every cell a replacement entered again: the picture its
+// new content dropped, the formula with its value, and the styles.
+TEST(Replace, OneUndoRestoresPicturesFormulasAndStyles) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t styled = testcells::format_style(wb, "0.00");
+  auto picture =
+      std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2, 3, 4}, "image/png", "logo"});
+  model::set_cell_picture(model::make_sheet_mut(wb.sheets[0]), 0, 0, picture);
+  put(wb, 0, "A3", text("1x", styled));
+  Engine engine = testing_support::engine_with(std::move(wb));
+  run(engine, "cell.set", json{{"cell", "A2"}, {"input", "=1+2"}});
+  // "?" chooses every cell with some text; none holds a literal "?".
+  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "?"}, {"with", "z"}}), (json{{"replaced", 3}}));
+  EXPECT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 0u);
+  run(engine, "edit.replace", json{{"what", "1"}, {"with", "5"}});
+  EXPECT_EQ(cell_at(engine, 0, "A2").value(), core::Value::number(7));
+  EXPECT_EQ(input_at(engine, 0, "A3"), "5x");
+  run(engine, "edit.undo", json::object());
+  run(engine, "edit.undo", json::object());
+  ASSERT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u);
+  EXPECT_EQ(book(engine).sheets[0]->cell_pictures->at(at("A1")), picture);
+  model::CellView a2 = cell_at(engine, 0, "A2");
+  ASSERT_TRUE(a2 && a2.has_formula());
+  EXPECT_EQ(input_at(engine, 0, "A2"), "=1+2");
+  EXPECT_EQ(a2.value(), core::Value::number(3));
+  EXPECT_EQ(input_at(engine, 0, "A3"), "1x");
+  EXPECT_EQ(cell_at(engine, 0, "A3").style(), styled);
+}
+
 }  // namespace
 }  // namespace engine

@@ -91,4 +91,29 @@ TEST(CorePropertiesRoundTrip, ANewWorkbookWritesNoDates) {
   EXPECT_EQ((**bytes).find("cp:revision"), std::string::npos);
 }
 
+// Text with markup characters stays well-formed and unchanged over repeated
+// saves, both in the properties the model holds and in the kept ones.
+TEST(CorePropertiesRoundTrip, MarkupCharactersSurviveRepeatedSaves) {
+  std::string core = saved_core(
+      source_with_core(
+          "<dc:title>a &lt;b&gt; &amp; \"c\" 'd'</dc:title><dc:creator>O'Neil &amp; &lt;Co&gt;</dc:creator>"
+          "<cp:lastModifiedBy>&lt;x&gt; &amp; \"y\"</cp:lastModifiedBy>"
+          "<cp:category>]]&gt; &amp;amp;</cp:category>")
+          .zip());
+  for (int save = 0; save < 3; ++save) {
+    ASSERT_TRUE(xlsx::parse_xml(core).ok()) << core;
+    TypedPackage again = source_with_core("");
+    again.parts["docProps/core.xml"] = core;
+    auto read = xlsx::import_xlsx(again.zip());
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->workbook.props.title, "a <b> & \"c\" 'd'");
+    EXPECT_EQ(read->workbook.props.author, "O'Neil & <Co>");
+    const std::string next = saved_core(again.zip());
+    EXPECT_EQ(next, core);
+    core = next;
+  }
+  EXPECT_THAT(core, HasSubstr("<cp:lastModifiedBy>&lt;x&gt; &amp; \"y\"</cp:lastModifiedBy>"));
+  EXPECT_THAT(core, HasSubstr("<cp:category>]]&gt; &amp;amp;</cp:category>"));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "model/cell_store.h"
 #include "xlsx/import_xlsx.h"
+#include "xlsx/package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
 
@@ -105,6 +106,52 @@ TEST(TableRenameRoundTrip, TheTableAFormulaFindsKeepsItsName) {
   EXPECT_EQ(back.sheets[1]->tables[0].name, "Sales");
   EXPECT_EQ(back.sheets[1]->tables[1].name, "SALES2");
   EXPECT_EQ(formula_at(back, 0, "A1"), "SUM(Sales[Amount])");
+}
+
+// A defined name may use the renamed table in every form a cell formula may:
+// a column, the whole table with "[]", and the bare table name.
+TEST(TableRenameRoundTrip, DefinedNamesFollowTheRenameInEveryForm) {
+  model::Workbook wb = clash_workbook();
+  wb.names.mut().push_back({"Whole", std::nullopt, "ROWS(Sales[])", "", false});
+  wb.names.mut().push_back({"Bare", std::nullopt, "ROWS(Sales)", "", false});
+  wb.names.mut().push_back({"Local", size_t(0), "COUNTA(Sales)", "", false});
+  const model::Workbook back = reopen(wb);
+  ASSERT_EQ(back.sheets[1]->tables.size(), 1u);
+  ASSERT_EQ(back.sheets[1]->tables[0].name, "Sales2");
+  const struct {
+    const char* name;
+    size_t sheet;
+    const char* formula;
+  } cases[] = {{"Total", 0, "SUM(Sales2[Amount])"},
+               {"Whole", 0, "ROWS(Sales2[])"},
+               {"Bare", 0, "ROWS(Sales2[])"},
+               {"Local", 0, "COUNTA(Sales2[])"}};
+  for (const auto& c : cases) {
+    const model::DefinedName* name = model::find_defined_name(back, c.name, c.sheet);
+    ASSERT_NE(name, nullptr) << c.name;
+    EXPECT_EQ(name->formula, c.formula) << c.name;
+  }
+  // The name "Sales" scoped to the table's own sheet is no table there.
+  const model::DefinedName* own = model::find_defined_name(back, "Sales", 1);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->formula, "Data!$F$1");
+}
+
+// A bare table name in a calculated column is written as the whole table, as
+// it is in a cell, so that the file names the table and not a missing name.
+TEST(TableRenameRoundTrip, ABareTableNameInAColumnFormulaIsWrittenWhole) {
+  model::Workbook wb = clash_workbook();
+  wb.names.mut().erase(wb.names.mut().begin());
+  model::sheet_mut(wb, 1)->tables[0].columns[1].formula = "ROWS(Sales)";
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  auto package = xlsx::open_package(saved->bytes);
+  ASSERT_TRUE(package.ok());
+  auto part = xlsx::read_part(*package, "xl/tables/table1.xml");
+  ASSERT_TRUE(part.ok() && part->has_value());
+  EXPECT_NE((**part).find("<calculatedColumnFormula>ROWS(Sales[])</calculatedColumnFormula>"),
+            std::string::npos)
+      << **part;
 }
 
 }  // namespace
