@@ -559,3 +559,61 @@ TEST(PassthroughWrite, FreeVmlBlocksSkipOtherDrawingsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every "_x0000_s" shape id of the package's VML parts.
+std::vector<std::string> vml_shape_ids(const std::string& zip) {
+  std::vector<std::string> ids;
+  auto opened = xlsx::open_package(zip);
+  EXPECT_TRUE(opened.ok());
+  if (!opened.ok()) return ids;
+  for (const auto& entry : opened->entries()) {
+    if (!entry.name.ends_with(".vml")) continue;
+    const std::string vml = part_of(zip, entry.name);
+    for (size_t at = vml.find("id=\"_x0000_s"); at != std::string::npos;
+         at = vml.find("id=\"_x0000_s", at + 1))
+      ids.push_back(vml.substr(at + 4, vml.find('"', at + 4) - at - 4));
+  }
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+// Notes on one sheet beside another sheet's kept controls, saved again and
+// again: the control keeps its shape, the notes stay clear of its block, and
+// no save adds or loses a shape.
+TEST(PassthroughWrite, NotesBesideAnotherSheetsControlsSurviveRepeatedSaves) {
+  for (bool notes_beside_controls : {false, true}) {
+    auto opened = imported(rich_source().zip());
+    ASSERT_EQ(opened.workbook.sheets.size(), 2u);
+    model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = model::Comment{"Ann", "note"};
+    if (notes_beside_controls)
+      model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Bo", "hi"};
+    std::vector<std::string> first_ids;
+    for (int save = 1; save <= 3; ++save) {
+      auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
+      ASSERT_TRUE(saved.ok());
+      EXPECT_TRUE(saved->notices.empty()) << saved->notices.front();
+      const std::vector<std::string> ids = vml_shape_ids(saved->bytes);
+      EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end()) << "save " << save;
+      EXPECT_EQ(std::count(ids.begin(), ids.end(), "_x0000_s1025"), 1) << "save " << save;
+      if (save == 1) first_ids = ids;
+      EXPECT_EQ(ids, first_ids) << "save " << save;
+      opened = imported(saved->bytes);
+      ASSERT_EQ(opened.workbook.sheets.size(), 2u);
+      ASSERT_TRUE(opened.workbook.sheets[0]->passthrough &&
+                  opened.workbook.sheets[0]->passthrough->legacy_drawing);
+      EXPECT_THAT(*opened.workbook.sheets[0]->passthrough->legacy_drawing->bytes, HasSubstr("_x0000_s1025"));
+      if (!notes_beside_controls) {
+        EXPECT_EQ(
+            idmap_of(*opened.workbook.sheets[0]->passthrough->legacy_drawing->bytes),
+            idmap_of(*imported(rich_source().zip()).workbook.sheets[0]->passthrough->legacy_drawing->bytes));
+      }
+      ASSERT_EQ(opened.workbook.sheets[1]->comments.size(), 1u) << "save " << save;
+      EXPECT_EQ(opened.workbook.sheets[0]->comments.size(), notes_beside_controls ? 1u : 0u);
+      EXPECT_EQ(ids.size(), notes_beside_controls ? 3u : 2u);
+    }
+  }
+}
+
+}  // namespace
