@@ -1,6 +1,9 @@
 #include "calc/dependency_queries.h"
 
 #include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 namespace calc {
 
@@ -100,20 +103,108 @@ std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyInd
   return found;
 }
 
+namespace {
+
+// Which columns hold anything a one-cell query can meet: indexed formula
+// cells, single-cell precedents, column spans. A large batch of seeds asks
+// this small map first and skips the large lookups for a column without
+// them, which for a pasted block is most of its columns.
+class ColumnContents {
+ public:
+  static constexpr uint8_t kFormulas = 1, kCells = 2, kSpans = 4;
+
+  explicit ColumnContents(const DependencyIndex& index) {
+    for (const auto& entry : index.formulas) mark(entry.first.sheet, entry.first.col, kFormulas);
+    for (const auto& entry : index.dependents) mark(entry.first.sheet, entry.first.col, kCells);
+    for (const auto& entry : index.column_index) mark(entry.first.sheet, entry.first.col, kSpans);
+  }
+
+  uint8_t at(uint64_t sheet, uint32_t col) {
+    const SheetColumn sc{sheet, col};
+    if (sc != last_) {
+      auto it = flags_.find(sc);
+      last_ = sc;
+      last_flags_ = it == flags_.end() ? 0 : it->second;
+    }
+    return last_flags_;
+  }
+
+ private:
+  void mark(uint64_t sheet, uint32_t col, uint8_t flag) {
+    const SheetColumn sc{sheet, col};
+    if (sc != last_) {
+      last_ = sc;
+      last_slot_ = &flags_[sc];
+    }
+    *last_slot_ |= flag;
+  }
+
+  std::unordered_map<SheetColumn, uint8_t, SheetColumnHash> flags_;
+  SheetColumn last_{~uint64_t{0}, 0};
+  uint8_t* last_slot_ = nullptr;
+  uint8_t last_flags_ = 0;
+};
+
+// dependents_of_cell, skipping what `flags` says holds nothing.
+void append_dependents(const DependencyIndex& index, const CellKey& cell, uint8_t flags, std::vector<CellKey>& out) {
+  if (flags & ColumnContents::kCells) {
+    if (auto it = index.dependents.find(cell); it != index.dependents.end())
+      out.insert(out.end(), it->second.begin(), it->second.end());
+  }
+  if (flags & ColumnContents::kSpans) {
+    if (auto it = index.column_index.find(SheetColumn{cell.sheet, cell.col}); it != index.column_index.end())
+      interval_query(it->second, cell.row, cell.row, [&](const ColumnEntry& e) { out.push_back(e.dependent); });
+  }
+  if (index.area_index.empty()) return;
+  if (auto it = index.area_index.find(cell.sheet); it != index.area_index.end()) {
+    interval_query(it->second, cell.row, cell.row, [&](const AreaEntry& e) {
+      if (e.first_col <= cell.col && cell.col <= e.last_col) out.push_back(e.dependent);
+    });
+  }
+}
+
+}  // namespace
+
 std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> seeds,
                                         bool include_volatile) {
-  CellKeySet visited;
+  return dependency_closure(index, seeds, {}, include_volatile);
+}
+
+std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> first,
+                                        std::span<const CellKey> then, bool include_volatile) {
+  // Whatever is reached is an indexed formula cell, so a flag per entry of
+  // `formulas` marks it; `visited_elsewhere` would take any other.
+  std::vector<uint8_t> visited(index.formulas.size(), 0);
+  CellKeySet visited_elsewhere;
   std::vector<CellKey> order;  // also the queue: order[head..] are still to expand
   auto reach = [&](const CellKey& key) {
-    if (visited.insert(key).second) order.push_back(key);
+    auto it = index.formulas.find(key);
+    const bool fresh = it != index.formulas.end()
+                           ? std::exchange(visited[size_t(it - index.formulas.begin())], uint8_t{1}) == 0
+                           : visited_elsewhere.insert(key).second;
+    if (fresh) order.push_back(key);
+  };
+
+  // Building the column summary costs a pass over the index: worth it only
+  // for a batch of seeds of comparable size.
+  const size_t seed_count = first.size() + then.size();
+  const bool summarize = seed_count >= 1024 && seed_count * 4 >= index.formulas.size() + index.dependents.size();
+  std::optional<ColumnContents> columns;
+  if (summarize) columns.emplace(index);
+  auto flags_of = [&](const CellKey& cell) -> uint8_t {
+    return columns ? columns->at(cell.sheet, cell.col)
+                   : uint8_t(ColumnContents::kFormulas | ColumnContents::kCells | ColumnContents::kSpans);
   };
 
   std::vector<CellKey> scratch;
-  for (const CellKey& seed : seeds) {
-    if (index.formulas.count(seed) != 0) reach(seed);
-    scratch.clear();
-    dependents_of_cell(index, seed.sheet, seed.row, seed.col, scratch);
-    for (const CellKey& d : scratch) reach(d);
+  for (const std::span<const CellKey> seeds : {first, then}) {
+    for (const CellKey& seed : seeds) {
+      const uint8_t flags = flags_of(seed);
+      if ((flags & ColumnContents::kFormulas) && index.formulas.count(seed) != 0) reach(seed);
+      scratch.clear();
+      append_dependents(index, seed, flags, scratch);
+      for (const CellKey& d : scratch) reach(d);
+    }
   }
   if (include_volatile) {
     for (const CellKey& key : index.volatile_cells) reach(key);
@@ -121,7 +212,7 @@ std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<
   for (size_t head = 0; head < order.size(); ++head) {
     const CellKey cell = order[head];
     scratch.clear();
-    dependents_of_cell(index, cell.sheet, cell.row, cell.col, scratch);
+    append_dependents(index, cell, flags_of(cell), scratch);
     for (const CellKey& d : scratch) reach(d);
   }
   return order;

@@ -59,5 +59,8 @@ std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyInd
 // No duplicates; in the order they were reached.
 std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> seeds,
                                         bool include_volatile);
+// The same for the seeds of `first` followed by those of `then`.
+std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> first,
+                                        std::span<const CellKey> then, bool include_volatile);
 
 }  // namespace calc

@@ -51,17 +51,26 @@ std::shared_ptr<const formula::Expr> formula_tree_at(const model::Workbook& wb, 
 // shows #NAME?.
 void update_index_for(CalcState& state, model::Workbook& wb, const CellKey& k,
                       std::vector<FreedArea>& cleared) {
-  if (auto tree = formula_tree_at(wb, k)) {
-    set_formula_precedents(state.index, k, scan_precedents(wb, k.sheet, k.row, k.col, *tree));
-    return;
+  const model::Sheet* sheet = model::sheet_at(wb, k.sheet);
+  const model::CellView cell = sheet ? model::find_cell(sheet->cells, k.row, k.col) : model::CellView();
+  const bool has_formula = cell && cell.formula() != nullptr;
+  if (has_formula) {
+    if (auto tree = model::formula_ast(*cell.formula())) {
+      set_formula_precedents(state.index, k, scan_precedents(wb, k.sheet, k.row, k.col, *tree));
+      return;
+    }
   }
   remove_formula(state.index, k);
-  if (k.sheet >= wb.sheets.size()) return;
-  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[k.sheet]);
-  if (auto taken = take_spill(sheet, CellRef{k.row, k.col}))
-    cleared.push_back(FreedArea{k.sheet, taken->area});
-  model::CellMut cell = model::cell_mut(sheet.cells, k.row, k.col);
-  if (cell && cell.formula() != nullptr) cell.value() = Value::error(CellError::Name);
+  if (sheet == nullptr) return;
+  const CellRef at{k.row, k.col};
+  // A constant that anchors no spill leaves the sheet as it is; most cells
+  // of a large edit are such.
+  if (!has_formula && !sheet->spill_anchors->contains(at)) return;
+  model::Sheet& mut = model::make_sheet_mut(wb.sheets[k.sheet]);
+  if (auto taken = take_spill(mut, at)) cleared.push_back(FreedArea{k.sheet, taken->area});
+  if (has_formula) {
+    if (model::CellMut m = model::cell_mut(mut.cells, k.row, k.col)) m.value() = Value::error(CellError::Name);
+  }
 }
 
 // Rescans the formulas whose precedents depend on names; returns those
@@ -222,8 +231,9 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
     return outcome;
   }
 
-  std::vector<CellKey> seeds(changed.begin(), changed.end());
-  seeds.insert(seeds.end(), extra.begin(), extra.end());
+  // The seeds are the changed cells followed by `seeds`; a large edit's
+  // list of changed cells is not copied.
+  std::vector<CellKey> seeds(extra.begin(), extra.end());
   // What the last run could not settle is computed again with this edit.
   seeds.insert(seeds.end(), state.unsettled_cells.begin(), state.unsettled_cells.end());
   add_spill_neighbours(state, wb, changed, seeds);
@@ -236,13 +246,13 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
   for (const FreedArea& f : cleared) add_area_cells(f.sheet, f.area, seeds);
 
   const double t0 = wall_clock_ms();
-  std::vector<CellKey> closure = dependency_closure(state.index, seeds, true);
+  std::vector<CellKey> closure = dependency_closure(state.index, changed, seeds, true);
   const size_t closure_size = closure.size();
   const double t1 = wall_clock_ms();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   const double t2 = wall_clock_ms();
   if (recalc_profiling())
-    fmt::print(stderr, "recalc: {} seeds, closure {} cells {:.1f} ms, run {:.1f} ms\n", seeds.size(),
+    fmt::print(stderr, "recalc: {} seeds, closure {} cells {:.1f} ms, run {:.1f} ms\n", changed.size() + seeds.size(),
                closure_size, t1 - t0, t2 - t1);
   return outcome;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace model {
@@ -198,50 +199,76 @@ void Band::take_rect(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1, std::ve
   formulas_.erase(formulas_.begin() + ptrdiff_t(fw), formulas_.end());
 }
 
-size_t Band::merge(std::span<TakenCell> in) {
-  if (in.empty()) return 0;
-  std::vector<CellSlot> cells;
-  std::vector<RowSpan> rows;
-  std::vector<FormulaSlot> formulas;
-  cells.reserve(cells_.size() + in.size());
-  formulas.reserve(formulas_.size());
+// Fills this empty band with `old`'s cells merged with the incoming ones;
+// old cells are moved out of a private band and copied from a shared one.
+template <typename OldBand>
+size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
+  constexpr bool kMoveOld = !std::is_const_v<OldBand>;
+  cells_.reserve(old.cells_.size() + in.size());
+  formulas_.reserve(old.formulas_.size());
+  rows_.reserve(std::min<size_t>(kBandRows, old.rows_.size() + in.size()));
 
   size_t added = 0;
   auto emit = [&](uint32_t row, uint32_t col, uint32_t style, core::Value&& v, FormulaPtr&& f) {
-    if (rows.empty() || rows.back().row != row) rows.push_back({row, uint32_t(cells.size())});
-    cells.push_back(CellSlot{col | (f ? CellSlot::kFormulaFlag : 0), style, std::move(v)});
-    if (f) formulas.push_back({row, col, std::move(f)});
+    if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, uint32_t(cells_.size())});
+    cells_.push_back(CellSlot{col | (f ? CellSlot::kFormulaFlag : 0), style, std::move(v)});
+    if (f) formulas_.push_back({row, col, std::move(f)});
   };
 
   size_t fi = 0;  // formula cursor over the old cells
   size_t k = 0;   // incoming cursor
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const uint32_t row = rows_[i].row;
-    for (size_t s = row_begin(i), e = row_end(i); s < e; ++s) {
-      CellSlot& old = cells_[s];
-      const uint32_t col = old.col();
+  for (size_t i = 0; i < old.rows_.size(); ++i) {
+    const uint32_t row = old.rows_[i].row;
+    for (size_t s = old.row_begin(i), e = old.row_end(i); s < e; ++s) {
+      auto& slot = old.cells_[s];
+      const uint32_t col = slot.col();
       while (k < in.size() && (in[k].row < row || (in[k].row == row && in[k].col < col))) {
         emit(in[k].row, in[k].col, in[k].cell.style, std::move(in[k].cell.value),
              std::move(in[k].cell.formula));
         ++k, ++added;
       }
+      const bool replaced = k < in.size() && in[k].row == row && in[k].col == col;
       FormulaPtr old_formula;
-      if (old.has_formula()) old_formula = std::move(formulas_[fi++].formula);
-      if (k < in.size() && in[k].row == row && in[k].col == col) {
+      if (slot.has_formula()) {
+        auto& f = old.formulas_[fi++].formula;
+        if (!replaced) {
+          if constexpr (kMoveOld) old_formula = std::move(f);
+          else old_formula = f;
+        }
+      }
+      if (replaced) {
         emit(row, col, in[k].cell.style, std::move(in[k].cell.value), std::move(in[k].cell.formula));
         ++k;
         continue;
       }
-      emit(row, col, old.style, std::move(old.value), std::move(old_formula));
+      if constexpr (kMoveOld) {
+        emit(row, col, slot.style, std::move(slot.value), std::move(old_formula));
+      } else {
+        emit(row, col, slot.style, core::Value(slot.value), std::move(old_formula));
+      }
     }
   }
   for (; k < in.size(); ++k, ++added)
     emit(in[k].row, in[k].col, in[k].cell.style, std::move(in[k].cell.value), std::move(in[k].cell.formula));
-
-  cells_ = std::move(cells);
-  rows_ = std::move(rows);
-  formulas_ = std::move(formulas);
   return added;
+}
+
+size_t Band::merge(std::span<TakenCell> in) {
+  if (in.empty()) return 0;
+  if (empty()) {
+    // Nothing to interleave: fill this band, keeping any room reserved.
+    const Band none;
+    return merge_into_empty(none, in);
+  }
+  Band merged;
+  const size_t added = merged.merge_into_empty(*this, in);
+  *this = std::move(merged);
+  return added;
+}
+
+size_t Band::merge_copy_of(const Band& shared, std::span<TakenCell> in) {
+  assert(empty());
+  return merge_into_empty(shared, in);
 }
 
 }  // namespace model

@@ -96,6 +96,10 @@ class Band {
   // band; an incoming cell replaces a stored one. Returns the number of new
   // positions.
   size_t merge(std::span<TakenCell> incoming);
+  // The same merge over a band shared with other holders: this band, which
+  // must be empty, receives copies of `shared`'s cells merged with the
+  // incoming ones, so the shared band is read once and never copied whole.
+  size_t merge_copy_of(const Band& shared, std::span<TakenCell> incoming);
 
  private:
   std::vector<FormulaSlot>::const_iterator formula_iter(uint32_t row, uint32_t col) const;
@@ -103,6 +107,8 @@ class Band {
   void insert_formula(uint32_t row, uint32_t col, FormulaPtr f);
   FormulaPtr erase_formula(uint32_t row, uint32_t col);
   void reserve_one_more();
+  template <typename OldBand>
+  size_t merge_into_empty(OldBand& old, std::span<TakenCell> incoming);
 
   std::vector<RowSpan> rows_;          // ascending rows; no row without cells
   std::vector<CellSlot> cells_;        // row-major

@@ -84,6 +84,21 @@ Band* CellStoreAccess::band_for_write(CellStore& s, uint32_t index, bool create)
   return &band_make_mut(band_slot);
 }
 
+size_t CellStoreAccess::merge_into_band(CellStore& s, uint32_t index, std::span<TakenCell> cells) {
+  const uint32_t g = index >> kGroupShift;
+  const uint32_t b = index & (kGroupBands - 1);
+  if (g < s.groups_.size() && s.groups_[g] && (s.groups_[g]->present & (uint64_t(1) << b))) {
+    Cow<Band>& slot = s.groups_[g].mut().bands[b];
+    if (slot.use_count() > 1) {
+      Band merged;
+      const size_t added = merged.merge_copy_of(*slot, cells);
+      slot.set(std::move(merged));
+      return added;
+    }
+  }
+  return band_for_write(s, index, true)->merge(cells);
+}
+
 void CellStoreAccess::drop_if_empty(CellStore& s, uint32_t index) {
   const uint32_t g = index >> kGroupShift;
   const uint32_t b = index & (kGroupBands - 1);

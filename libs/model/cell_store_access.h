@@ -2,6 +2,8 @@
 
 // Internal to the cell store's own sources: direct access to its groups.
 
+#include <span>
+
 #include "model/cell_store.h"
 
 namespace model {
@@ -17,6 +19,11 @@ struct CellStoreAccess {
   // The band at `index` made private, created when `create` is set; null
   // when absent and not created.
   static Band* band_for_write(CellStore& s, uint32_t index, bool create);
+  // Merges cells sorted row-major with unique positions, all inside the
+  // band at `index`, creating the band when absent. A band still shared with
+  // another store is read where it is instead of being copied and then
+  // merged. Returns the number of new positions.
+  static size_t merge_into_band(CellStore& s, uint32_t index, std::span<TakenCell> cells);
   // Drops the band at `index` when it holds no cell.
   static void drop_if_empty(CellStore& s, uint32_t index);
 };

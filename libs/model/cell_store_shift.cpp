@@ -20,8 +20,8 @@ void cell_store_merge_sorted(CellStore& store, std::vector<TakenCell>& cells) {
     const uint32_t band = band_of_row(cells[i].row);
     size_t j = i + 1;
     while (j < cells.size() && band_of_row(cells[j].row) == band) ++j;
-    Band* b = CellStoreAccess::band_for_write(store, band, true);
-    CellStoreAccess::len(store) += b->merge(std::span<TakenCell>(cells.data() + i, j - i));
+    CellStoreAccess::len(store) +=
+        CellStoreAccess::merge_into_band(store, band, std::span<TakenCell>(cells.data() + i, j - i));
     i = j;
   }
 }
