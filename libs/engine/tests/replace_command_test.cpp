@@ -151,9 +151,44 @@ TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
   EXPECT_EQ(input_at(engine, 0, "A1"), "cat");
 }
 
-// One undo puts back every cell a replacement entered again: the picture its
-// new content dropped, the formula with its value, and the styles.
-TEST(Replace, OneUndoRestoresPicturesFormulasAndStyles) {
+// A picture placed in a cell is not text: no pattern picks its cell, so a
+// replacement never deletes it.
+TEST(Replace, LeavesCellPicturesAlone) {
+  model::Workbook wb = model::new_workbook_model();
+  auto picture =
+      std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2, 3, 4}, "image/png", "logo"});
+  model::set_cell_picture(model::make_sheet_mut(wb.sheets[0]), 0, 0, picture);
+  put(wb, 0, "A2", text("cat"));
+  Engine engine = testing_support::engine_with(std::move(wb));
+  for (const char* what : {"*", "?", "#VALUE!"}) {
+    const json got = run(engine, "edit.replace", json{{"what", what}, {"with", "z"}, {"wholeCell", true}});
+    EXPECT_EQ(got, (json{{"replaced", std::string(what) == "#VALUE!" ? 0 : 1}})) << what;
+    ASSERT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u) << what;
+    EXPECT_EQ(book(engine).sheets[0]->cell_pictures->at(at("A1")), picture) << what;
+  }
+}
+
+// Replacing inside an array formula keeps it one array formula over its area.
+TEST(Replace, ArrayFormulaKeepsItsArea) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", testcells::number(1));
+  put(wb, 0, "A2", testcells::number(2));
+  model::Formula f = model::formula_from_text("=A1:A2+10");
+  f.array = testcells::rr("B1:B2");
+  put(wb, 0, "B1", model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0});
+  Engine engine = testing_support::engine_with(std::move(wb));
+  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "10"}, {"with", "20"}}), (json{{"replaced", 1}}));
+  model::CellView b1 = cell_at(engine, 0, "B1");
+  ASSERT_TRUE(b1 && b1.formula());
+  EXPECT_EQ(b1.formula()->text, "A1:A2+20");
+  EXPECT_EQ(b1.formula()->array, testcells::rr("B1:B2"));
+  EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 0, 1), core::Value::number(21));
+  EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 1, 1), core::Value::number(22));
+}
+
+// One undo puts back every cell a replacement entered again: the formula
+// with its value, and the styles.
+TEST(Replace, OneUndoRestoresFormulasAndStyles) {
   model::Workbook wb = model::new_workbook_model();
   const uint32_t styled = testcells::format_style(wb, "0.00");
   auto picture =
@@ -163,8 +198,7 @@ TEST(Replace, OneUndoRestoresPicturesFormulasAndStyles) {
   Engine engine = testing_support::engine_with(std::move(wb));
   run(engine, "cell.set", json{{"cell", "A2"}, {"input", "=1+2"}});
   // "?" chooses every cell with some text; none holds a literal "?".
-  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "?"}, {"with", "z"}}), (json{{"replaced", 3}}));
-  EXPECT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 0u);
+  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "?"}, {"with", "z"}}), (json{{"replaced", 2}}));
   run(engine, "edit.replace", json{{"what", "1"}, {"with", "5"}});
   EXPECT_EQ(cell_at(engine, 0, "A2").value(), core::Value::number(7));
   EXPECT_EQ(input_at(engine, 0, "A3"), "5x");

@@ -1,6 +1,7 @@
 #include "engine/cmd/find/find_commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -101,6 +102,7 @@ struct Replacement {
   uint32_t row = 0;
   uint32_t col = 0;
   std::string text;
+  std::optional<core::RangeRef> array;  // the area of the array formula anchored here
 };
 
 // Enters each text as typed input; one that does not parse is kept as text.
@@ -111,6 +113,13 @@ void enter_again(EditContext& ctx, size_t sheet_index, model::Sheet& sheet,
     if (!parsed) {
       model::sheet_set_cell(sheet, r.row, r.col, model::Cell{core::Value::text(r.text), nullptr, 0});
     } else if (std::optional<model::Cell>& cell = parsed.value()) {
+      // An array formula stays one over the same area: typed input alone
+      // would make its anchor an ordinary formula and orphan the rest.
+      if (r.array && cell->formula) {
+        auto kept = std::make_shared<model::Formula>(*cell->formula);
+        kept->array = r.array;
+        cell->formula = std::move(kept);
+      }
       model::sheet_set_cell(sheet, r.row, r.col, std::move(*cell));
     } else {
       (void)model::take_cell(sheet, r.row, r.col);
@@ -128,9 +137,14 @@ Outcome<nlohmann::json> replace_in(EditContext& ctx, const ReplaceOptions& optio
     replacements.clear();
     const model::Sheet& read = *wb.sheets[index];
     auto consider = [&](uint32_t row, uint32_t col, const model::CellView& cell) {
+      // A picture placed in a cell shows no text of its own; entering the
+      // cell again would delete the picture.
+      if (read.cell_pictures->count(core::CellRef{row, col})) return;
       std::string edit_text = model::cell_input_text(cell.value(), cell.formula());
       if (!pattern.matches(edit_text)) return;
-      replacements.push_back(Replacement{row, col, replaced_text(options, edit_text)});
+      std::optional<core::RangeRef> array;
+      if (const model::Formula* f = cell.formula()) array = f->array;
+      replacements.push_back(Replacement{row, col, replaced_text(options, edit_text), array});
     };
     if (options.all) {
       for (model::CellCursor cursor(read.cells, core::range_full_sheet()); !cursor.done(); cursor.advance())
