@@ -586,9 +586,9 @@ TEST(PassthroughWrite, NotesBesideAnotherSheetsControlsSurviveRepeatedSaves) {
   for (bool notes_beside_controls : {false, true}) {
     auto opened = imported(rich_source().zip());
     ASSERT_EQ(opened.workbook.sheets.size(), 2u);
-    model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = model::Comment{"Ann", "note"};
+    model::make_sheet_mut(opened.workbook.sheets[1]).comments[{0, 0}] = note("Ann", "note");
     if (notes_beside_controls)
-      model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = model::Comment{"Bo", "hi"};
+      model::make_sheet_mut(opened.workbook.sheets[0]).comments[{4, 1}] = note("Bo", "hi");
     std::vector<std::string> first_ids;
     for (int save = 1; save <= 3; ++save) {
       auto saved = xlsx::write_xlsx_package(opened.workbook, xlsx::PackageKind::Xlsx);
