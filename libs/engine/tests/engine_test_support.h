@@ -3,13 +3,19 @@
 // Helpers for the engine's tests: an engine with open documents, and small
 // handlers bound in place of real commands.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
+#include "core/cell_ref.h"
 #include "engine/engine.h"
+#include "engine/engine_error.h"
+#include "engine/execution.h"
 #include "model/sheet_cells.h"
 
 namespace engine::testing_support {
@@ -34,6 +40,28 @@ inline void publish_number(Document& doc, uint32_t row, uint32_t col, double val
   model::sheet_set_cell(model::make_sheet_mut(wb->sheets[0]), row, col,
                         model::Cell{core::Value::number(value), nullptr, 0});
   doc.workbook = std::move(wb);
+}
+
+// A command's error as the user reads it, or "(ok)".
+inline std::string error_text(const CommandResult& r) {
+  return r.ok() ? "(ok)" : engine_error_display(r.error());
+}
+
+// Runs a command that must succeed (a failure is a test failure) and gives
+// its result, null after a failure.
+inline nlohmann::json run_ok(Engine& engine, std::string_view id, nlohmann::json params) {
+  CommandResult r = engine_execute(engine, id, params);
+  EXPECT_TRUE(r.ok()) << id << " " << params << ": " << error_text(r);
+  return r.ok() ? r.value() : nlohmann::json();
+}
+
+// The workbook of the engine's first document.
+inline const model::Workbook& first_book(const Engine& engine) { return *engine.documents[0].workbook; }
+
+// What a user would edit in the cell `a1` of a sheet of the first document.
+inline std::string input_text_at(const Engine& engine, size_t sheet, std::string_view a1) {
+  const core::CellRef c = *core::parse_cell_ref(a1);
+  return model::cell_input_text_at(*first_book(engine).sheets[sheet], c.row, c.col);
 }
 
 }  // namespace engine::testing_support

@@ -26,20 +26,10 @@ using testcells::number;
 using testcells::put;
 using testcells::text;
 
-std::string error_of(const CommandResult& r) { return r.ok() ? "(ok)" : engine_error_display(r.error()); }
-
-json run(Engine& engine, std::string_view id, json params) {
-  CommandResult r = engine_execute(engine, id, std::move(params));
-  EXPECT_TRUE(r.ok()) << id << " " << params << ": " << error_of(r);
-  return r.ok() ? r.value() : json();
-}
-
-const model::Workbook& book(const Engine& engine) { return *engine.documents[0].workbook; }
-
-std::string input_at(const Engine& engine, size_t sheet, std::string_view a1) {
-  const core::CellRef c = at(a1);
-  return model::cell_input_text_at(*book(engine).sheets[sheet], c.row, c.col);
-}
+using testing_support::error_text;
+using testing_support::first_book;
+using testing_support::input_text_at;
+using testing_support::run_ok;
 
 // The cells of an `all` result, as "Sheet!A1=value".
 std::vector<std::string> listed(const json& result) {
@@ -99,12 +89,12 @@ TEST(Find, LookInFormulasOrValues) {
     params["all"] = true;
     CommandResult r = engine_execute(engine, "edit.find", params);
     if (c.hits.empty()) {
-      EXPECT_EQ(error_of(r),
+      EXPECT_EQ(error_text(r),
                 "We couldn't find what you were looking for: " + c.params.at("what").get<std::string>())
           << c.params;
       continue;
     }
-    ASSERT_TRUE(r.ok()) << c.params << ": " << error_of(r);
+    ASSERT_TRUE(r.ok()) << c.params << ": " << error_text(r);
     EXPECT_EQ(listed(r.value()), c.hits) << c.params;
     EXPECT_EQ(r.value().at("count"), c.hits.size());
   }
@@ -119,7 +109,7 @@ TEST(Find, HiddenFormulaIsFoundOnlyByItsValue) {
   model::make_sheet_mut(wb.sheets[0]).show_formulas = true;
   Engine engine = testing_support::engine_with(std::move(wb));
   for (const char* look_in : {"formulas", "values"}) {
-    json found = run(engine, "edit.find", json{{"what", "6"}, {"lookIn", look_in}, {"all", true}});
+    json found = run_ok(engine, "edit.find", json{{"what", "6"}, {"lookIn", look_in}, {"all", true}});
     EXPECT_EQ(listed(found), std::vector<std::string>{"Sheet1!A2=6"}) << look_in;
     CommandResult none = engine_execute(engine, "edit.find", json{{"what", "+1"}, {"lookIn", look_in}});
     EXPECT_FALSE(none.ok()) << look_in;
@@ -130,7 +120,7 @@ TEST(Find, ShownFormulasAreSearchedAsValues) {
   model::Workbook wb = values_and_formulas();
   model::make_sheet_mut(wb.sheets[0]).show_formulas = true;
   Engine engine = testing_support::engine_with(std::move(wb));
-  json found = run(engine, "edit.find", json{{"what", "+1"}, {"lookIn", "values"}, {"all", true}});
+  json found = run_ok(engine, "edit.find", json{{"what", "+1"}, {"lookIn", "values"}, {"all", true}});
   EXPECT_EQ(listed(found), std::vector<std::string>{"Sheet1!A2==A1+1"});
 }
 
@@ -150,7 +140,7 @@ TEST(Find, AllListsSheetsByName) {
     Engine engine = testing_support::engine_with(two_sheets());
     json params = c.params;
     params["all"] = true;
-    EXPECT_EQ(listed(run(engine, "edit.find", params)), c.hits) << c.params;
+    EXPECT_EQ(listed(run_ok(engine, "edit.find", params)), c.hits) << c.params;
     EXPECT_EQ(engine.documents[0].selection, selection_at_cell(0, 0)) << "all leaves the selection";
   }
 }
@@ -169,18 +159,18 @@ TEST(Find, NextHitMovesTheSelectionAndWraps) {
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with(two_sheets());
     for (const std::string& step : c.steps) {
-      json hit = run(engine, "edit.find", c.params);
+      json hit = run_ok(engine, "edit.find", c.params);
       const size_t sheet = size_t(step[0] - '0');
       const std::string cell = step.substr(2);
       EXPECT_EQ(hit.at("sheet"), sheet) << c.params << " " << step;
       EXPECT_EQ(hit.at("cell"), cell) << c.params << " " << step;
-      EXPECT_EQ(book(engine).active_sheet, sheet) << step;
+      EXPECT_EQ(first_book(engine).active_sheet, sheet) << step;
       const core::CellRef want = at(cell);
       EXPECT_EQ(engine.documents[0].selection, selection_at_cell(want.row, want.col)) << step;
     }
   }
   Engine engine = testing_support::engine_with(two_sheets());
-  EXPECT_EQ(run(engine, "edit.find", json{{"what", "FOX"}}),
+  EXPECT_EQ(run_ok(engine, "edit.find", json{{"what", "FOX"}}),
             (json{{"cell", "B1"}, {"sheet", 0}, {"value", "fox"}, {"count", 2}}));
 }
 
@@ -190,8 +180,8 @@ TEST(FindReplace, RefusalsOfWhat) {
     for (const json& params : {json::object(), json{{"what", ""}}, json{{"what", 5}}, json{{"with", "x"}},
                                json::array({"what"}), json("what")}) {
       Engine engine = testing_support::engine_with(two_sheets());
-      EXPECT_EQ(error_of(engine_execute(engine, id, params)), missing) << params;
-      EXPECT_EQ(input_at(engine, 0, "B1"), "fox");
+      EXPECT_EQ(error_text(engine_execute(engine, id, params)), missing) << params;
+      EXPECT_EQ(input_text_at(engine, 0, "B1"), "fox");
     }
   }
   // The dispatcher refuses both without a document; the handlers do too.

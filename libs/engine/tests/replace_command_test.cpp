@@ -21,24 +21,14 @@ using testcells::at;
 using testcells::put;
 using testcells::text;
 
-std::string error_of(const CommandResult& r) { return r.ok() ? "(ok)" : engine_error_display(r.error()); }
-
-json run(Engine& engine, std::string_view id, json params) {
-  CommandResult r = engine_execute(engine, id, std::move(params));
-  EXPECT_TRUE(r.ok()) << id << " " << params << ": " << error_of(r);
-  return r.ok() ? r.value() : json();
-}
-
-const model::Workbook& book(const Engine& engine) { return *engine.documents[0].workbook; }
+using testing_support::error_text;
+using testing_support::first_book;
+using testing_support::input_text_at;
+using testing_support::run_ok;
 
 model::CellView cell_at(const Engine& engine, size_t sheet, std::string_view a1) {
   const core::CellRef c = at(a1);
-  return model::find_cell(book(engine).sheets[sheet]->cells, c.row, c.col);
-}
-
-std::string input_at(const Engine& engine, size_t sheet, std::string_view a1) {
-  const core::CellRef c = at(a1);
-  return model::cell_input_text_at(*book(engine).sheets[sheet], c.row, c.col);
+  return model::find_cell(first_book(engine).sheets[sheet]->cells, c.row, c.col);
 }
 
 TEST(Replace, NewTextOfOneCell) {
@@ -66,30 +56,30 @@ TEST(Replace, NewTextOfOneCell) {
   };
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with_blank();
-    run(engine, "cell.set", json{{"cell", "B2"}, {"input", c.input}});
-    EXPECT_EQ(run(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
-    EXPECT_EQ(input_at(engine, 0, "B2"), c.result) << c.params;
+    run_ok(engine, "cell.set", json{{"cell", "B2"}, {"input", c.input}});
+    EXPECT_EQ(run_ok(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
+    EXPECT_EQ(input_text_at(engine, 0, "B2"), c.result) << c.params;
   }
 }
 
 TEST(Replace, EnteredAsTypedInput) {
   Engine engine = testing_support::engine_with_blank();
-  run(engine, "cell.set", json{{"cell", "A1"}, {"input", "=SUM(1,2)"}});
-  run(engine, "cell.set", json{{"cell", "A2"}, {"input", "=SUM(1,2)"}});
-  run(engine, "cell.set", json{{"cell", "A3"}, {"input", "10"}});
-  run(engine, "edit.replace", json{{"what", "=sum(1,2)"}, {"with", "=2*3"}, {"wholeCell", true}});
+  run_ok(engine, "cell.set", json{{"cell", "A1"}, {"input", "=SUM(1,2)"}});
+  run_ok(engine, "cell.set", json{{"cell", "A2"}, {"input", "=SUM(1,2)"}});
+  run_ok(engine, "cell.set", json{{"cell", "A3"}, {"input", "10"}});
+  run_ok(engine, "edit.replace", json{{"what", "=sum(1,2)"}, {"with", "=2*3"}, {"wholeCell", true}});
   model::CellView a1 = cell_at(engine, 0, "A1");
   ASSERT_TRUE(a1 && a1.has_formula());
   EXPECT_EQ(a1.value(), core::Value::number(6));  // recalculated
   // A formula that no longer reads is kept as text, without a style.
-  run(engine, "edit.replace", json{{"what", "2*3"}, {"with", "2*("}});
+  run_ok(engine, "edit.replace", json{{"what", "2*3"}, {"with", "2*("}});
   model::CellView broken = cell_at(engine, 0, "A1");
   ASSERT_TRUE(broken);
   EXPECT_FALSE(broken.has_formula());
   EXPECT_EQ(broken.value(), core::Value::text("=2*("));
   EXPECT_EQ(broken.style(), 0u);
   // "10" becomes the number 30.
-  run(engine, "edit.replace", json{{"what", "1"}, {"with", "3"}, {"wholeCell", false}});
+  run_ok(engine, "edit.replace", json{{"what", "1"}, {"with", "3"}, {"wholeCell", false}});
   EXPECT_EQ(cell_at(engine, 0, "A3").value(), core::Value::number(30));
 }
 
@@ -99,7 +89,7 @@ TEST(Replace, EmptiedCells) {
   put(wb, 0, "A1", text("gone"));
   put(wb, 0, "A2", text("gone", styled));
   Engine engine = testing_support::engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "gone"}}), (json{{"replaced", 2}}));
+  EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "gone"}}), (json{{"replaced", 2}}));
   EXPECT_FALSE(cell_at(engine, 0, "A1"));
   model::CellView kept = cell_at(engine, 0, "A2");
   ASSERT_TRUE(kept);
@@ -133,22 +123,22 @@ TEST(Replace, ScopeAndUndo) {
   };
   for (const Case& c : cases) {
     Engine engine = testing_support::engine_with(two_sheets());
-    run(engine, "selection.set", json{{"cell", "B2"}});
-    EXPECT_EQ(run(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
-    EXPECT_EQ(input_at(engine, 0, "A1"), c.sheet1_a1) << c.params;
-    EXPECT_EQ(input_at(engine, 0, "B2"), c.sheet1_b2) << c.params;
-    EXPECT_EQ(input_at(engine, 1, "A1"), c.sheet2_a1) << c.params;
-    run(engine, "edit.undo", json::object());
-    EXPECT_EQ(input_at(engine, 0, "A1"), "cat") << c.params;
-    EXPECT_EQ(input_at(engine, 0, "B2"), "Cat food") << c.params;
-    EXPECT_EQ(input_at(engine, 1, "A1"), "cats") << c.params;
+    run_ok(engine, "selection.set", json{{"cell", "B2"}});
+    EXPECT_EQ(run_ok(engine, "edit.replace", c.params), (json{{"replaced", c.replaced}})) << c.params;
+    EXPECT_EQ(input_text_at(engine, 0, "A1"), c.sheet1_a1) << c.params;
+    EXPECT_EQ(input_text_at(engine, 0, "B2"), c.sheet1_b2) << c.params;
+    EXPECT_EQ(input_text_at(engine, 1, "A1"), c.sheet2_a1) << c.params;
+    run_ok(engine, "edit.undo", json::object());
+    EXPECT_EQ(input_text_at(engine, 0, "A1"), "cat") << c.params;
+    EXPECT_EQ(input_text_at(engine, 0, "B2"), "Cat food") << c.params;
+    EXPECT_EQ(input_text_at(engine, 1, "A1"), "cats") << c.params;
   }
 }
 
 TEST(Replace, NoMatchSucceedsWithNothingReplaced) {
   Engine engine = testing_support::engine_with(two_sheets());
-  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "zebra"}, {"with", "x"}}), (json{{"replaced", 0}}));
-  EXPECT_EQ(input_at(engine, 0, "A1"), "cat");
+  EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "zebra"}, {"with", "x"}}), (json{{"replaced", 0}}));
+  EXPECT_EQ(input_text_at(engine, 0, "A1"), "cat");
 }
 
 // A picture placed in a cell is not text: no pattern picks its cell, so a
@@ -161,10 +151,10 @@ TEST(Replace, LeavesCellPicturesAlone) {
   put(wb, 0, "A2", text("cat"));
   Engine engine = testing_support::engine_with(std::move(wb));
   for (const char* what : {"*", "?", "#VALUE!"}) {
-    const json got = run(engine, "edit.replace", json{{"what", what}, {"with", "z"}, {"wholeCell", true}});
+    const json got = run_ok(engine, "edit.replace", json{{"what", what}, {"with", "z"}, {"wholeCell", true}});
     EXPECT_EQ(got, (json{{"replaced", std::string(what) == "#VALUE!" ? 0 : 1}})) << what;
-    ASSERT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u) << what;
-    EXPECT_EQ(book(engine).sheets[0]->cell_pictures->at(at("A1")), picture) << what;
+    ASSERT_EQ(first_book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u) << what;
+    EXPECT_EQ(first_book(engine).sheets[0]->cell_pictures->at(at("A1")), picture) << what;
   }
 }
 
@@ -177,13 +167,13 @@ TEST(Replace, ArrayFormulaKeepsItsArea) {
   f.array = testcells::rr("B1:B2");
   put(wb, 0, "B1", model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0});
   Engine engine = testing_support::engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "10"}, {"with", "20"}}), (json{{"replaced", 1}}));
+  EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "10"}, {"with", "20"}}), (json{{"replaced", 1}}));
   model::CellView b1 = cell_at(engine, 0, "B1");
   ASSERT_TRUE(b1 && b1.formula());
   EXPECT_EQ(b1.formula()->text, "A1:A2+20");
   EXPECT_EQ(b1.formula()->array, testcells::rr("B1:B2"));
-  EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 0, 1), core::Value::number(21));
-  EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 1, 1), core::Value::number(22));
+  EXPECT_EQ(model::cell_value(*first_book(engine).sheets[0], 0, 1), core::Value::number(21));
+  EXPECT_EQ(model::cell_value(*first_book(engine).sheets[0], 1, 1), core::Value::number(22));
 }
 
 // One undo puts back every cell a replacement entered again: the formula
@@ -196,21 +186,21 @@ TEST(Replace, OneUndoRestoresFormulasAndStyles) {
   model::set_cell_picture(model::make_sheet_mut(wb.sheets[0]), 0, 0, picture);
   put(wb, 0, "A3", text("1x", styled));
   Engine engine = testing_support::engine_with(std::move(wb));
-  run(engine, "cell.set", json{{"cell", "A2"}, {"input", "=1+2"}});
+  run_ok(engine, "cell.set", json{{"cell", "A2"}, {"input", "=1+2"}});
   // "?" chooses every cell with some text; none holds a literal "?".
-  EXPECT_EQ(run(engine, "edit.replace", json{{"what", "?"}, {"with", "z"}}), (json{{"replaced", 2}}));
-  run(engine, "edit.replace", json{{"what", "1"}, {"with", "5"}});
+  EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "?"}, {"with", "z"}}), (json{{"replaced", 2}}));
+  run_ok(engine, "edit.replace", json{{"what", "1"}, {"with", "5"}});
   EXPECT_EQ(cell_at(engine, 0, "A2").value(), core::Value::number(7));
-  EXPECT_EQ(input_at(engine, 0, "A3"), "5x");
-  run(engine, "edit.undo", json::object());
-  run(engine, "edit.undo", json::object());
-  ASSERT_EQ(book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u);
-  EXPECT_EQ(book(engine).sheets[0]->cell_pictures->at(at("A1")), picture);
+  EXPECT_EQ(input_text_at(engine, 0, "A3"), "5x");
+  run_ok(engine, "edit.undo", json::object());
+  run_ok(engine, "edit.undo", json::object());
+  ASSERT_EQ(first_book(engine).sheets[0]->cell_pictures->count(at("A1")), 1u);
+  EXPECT_EQ(first_book(engine).sheets[0]->cell_pictures->at(at("A1")), picture);
   model::CellView a2 = cell_at(engine, 0, "A2");
   ASSERT_TRUE(a2 && a2.has_formula());
-  EXPECT_EQ(input_at(engine, 0, "A2"), "=1+2");
+  EXPECT_EQ(input_text_at(engine, 0, "A2"), "=1+2");
   EXPECT_EQ(a2.value(), core::Value::number(3));
-  EXPECT_EQ(input_at(engine, 0, "A3"), "1x");
+  EXPECT_EQ(input_text_at(engine, 0, "A3"), "1x");
   EXPECT_EQ(cell_at(engine, 0, "A3").style(), styled);
 }
 
