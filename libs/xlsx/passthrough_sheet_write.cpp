@@ -25,19 +25,26 @@ void push_save_notice(const SheetKeptContext& context, std::string text) {
   if (context.notices) context.notices->push(std::move(text));
 }
 
-// The largest number of at most 18 digits written right after "_x0000_s".
-uint64_t largest_shape_number(std::string_view vml) {
-  uint64_t largest = 0;
+// The number of at most 18 digits written right after each "_x0000_s" in
+// `vml`, in order.
+std::vector<uint64_t> shape_numbers(std::string_view vml) {
+  std::vector<uint64_t> numbers;
   size_t pos = 0;
   while ((pos = vml.find(kShapeIdPrefix, pos)) != std::string_view::npos) {
     pos += kShapeIdPrefix.size();
     size_t end = pos;
     while (end < vml.size() && end - pos < 18 && vml[end] >= '0' && vml[end] <= '9') ++end;
     uint64_t value = 0;
-    if (end > pos && std::from_chars(vml.data() + pos, vml.data() + end, value).ec == std::errc()) {
-      largest = std::max(largest, value);
-    }
+    if (end > pos && std::from_chars(vml.data() + pos, vml.data() + end, value).ec == std::errc())
+      numbers.push_back(value);
   }
+  return numbers;
+}
+
+// The largest shape number in `vml`, 0 without any.
+uint64_t largest_shape_number(std::string_view vml) {
+  uint64_t largest = 0;
+  for (uint64_t value : shape_numbers(vml)) largest = std::max(largest, value);
   return largest;
 }
 
@@ -77,15 +84,7 @@ std::vector<uint64_t> listed_blocks(std::string_view data) {
 
 // The blocks of every "_x0000_s" shape id in `vml`.
 void add_shape_blocks(std::string_view vml, std::vector<uint64_t>& blocks) {
-  size_t pos = 0;
-  while ((pos = vml.find(kShapeIdPrefix, pos)) != std::string_view::npos) {
-    pos += kShapeIdPrefix.size();
-    size_t end = pos;
-    while (end < vml.size() && end - pos < 18 && vml[end] >= '0' && vml[end] <= '9') ++end;
-    uint64_t value = 0;
-    if (end > pos && std::from_chars(vml.data() + pos, vml.data() + end, value).ec == std::errc())
-      blocks.push_back(value / kVmlBlockSize);
-  }
+  for (uint64_t value : shape_numbers(vml)) blocks.push_back(value / kVmlBlockSize);
 }
 
 // The first block the "o:idmap" of a generated drawing lists, or 0.
