@@ -1,0 +1,430 @@
+#include "painter/font_face.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include <hb-ft.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "painter/log.h"
+#include "painter/text_hooks.h"
+
+namespace painter {
+namespace {
+
+uint64_t mix64(uint64_t z) {
+  z += 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return z ^ (z >> 31);
+}
+
+uint64_t hash_combine(uint64_t h, uint64_t v) { return mix64(h ^ (v + 0x517cc1b727220a95ull + (h << 6))); }
+
+std::string freetype_error_text(FT_Error error) {
+  const char* text = FT_Error_String(error);
+  return text ? std::string(text) : fmt::format("FreeType error {}", int(error));
+}
+
+float round32(float v) { return std::round(v * 32) / 32; }
+
+bool is_invisible_char(char32_t c) {
+  return c == 0x000D || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x206F) || c == 0xFEFF;
+}
+
+bool is_default_face_name(std::string_view n) {
+  return n == "Hack" || n == "Ubuntu-Light" || n == "emoji-icon-font" || n == "NotoEmoji-Regular";
+}
+
+bool is_withheld_symbol(char32_t c) {
+  return c == 0x534D || c == 0x5350 || c == 0xE0FF || c == 0xEFFD || c == 0xF0FF || c == 0xF200;
+}
+
+// Bounds of an outline's points (control points included) as the painter
+// sees them: pixels, y down, shifted by the sub-pixel offset and scaled.
+struct BoundsSink {
+  float shift = 0;
+  float scale = 1;
+  Rect bounds = Rect::nothing();
+  void add(const FT_Vector* v) {
+    bounds.extend_with({(float(v->x) / 64) * scale + shift, -(float(v->y) / 64) * scale});
+  }
+};
+
+Rect outline_bounds(FT_Outline* outline, float shift, float scale) {
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    static_cast<BoundsSink*>(user)->add(to);
+    return 0;
+  };
+  funcs.line_to = funcs.move_to;
+  funcs.conic_to = [](const FT_Vector* c, const FT_Vector* to, void* user) {
+    auto* s = static_cast<BoundsSink*>(user);
+    s->add(c);
+    s->add(to);
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* s = static_cast<BoundsSink*>(user);
+    s->add(c1);
+    s->add(c2);
+    s->add(to);
+    return 0;
+  };
+  BoundsSink sink{shift, scale};
+  if (FT_Outline_Decompose(outline, &funcs, &sink) != 0) return Rect::nothing();
+  return sink.bounds;
+}
+
+uint16_t box_extent(float lo, float hi, int32_t& start) {
+  float a, b;
+  if (hi > lo) {
+    a = std::floor(lo);
+    b = std::ceil(hi);
+  } else {
+    a = std::ceil(lo);
+    b = std::floor(hi);
+  }
+  start = round_to_i32(a);
+  float extent = b - a;
+  if (!(extent > 0)) return 0;
+  return uint16_t(std::fmin(extent, 65535.f));
+}
+
+}  // namespace
+
+int32_t round_to_i32(float x) {
+  if (std::isnan(x)) return 0;
+  float r = std::round(x);
+  if (r >= 2147483647.f) return std::numeric_limits<int32_t>::max();
+  if (r <= -2147483648.f) return std::numeric_limits<int32_t>::min();
+  return int32_t(r);
+}
+
+std::pair<int32_t, uint32_t> subpixel_position(float x) {
+  float tf = std::trunc(x);
+  int32_t t = std::isnan(tf)        ? 0
+              : tf >= 2147483647.f  ? std::numeric_limits<int32_t>::max()
+              : tf <= -2147483648.f ? std::numeric_limits<int32_t>::min()
+                                    : int32_t(tf);
+  float f = x - float(t);
+  if (!std::signbit(x)) {
+    if (f < 0.125f) return {t, 0};
+    if (f < 0.375f) return {t, 1};
+    if (f < 0.625f) return {t, 2};
+    if (f < 0.875f) return {t, 3};
+    return {t + 1, 0};
+  }
+  if (f > -0.125f) return {t, 0};
+  if (f > -0.375f) return {t - 1, 3};
+  if (f > -0.625f) return {t - 1, 2};
+  if (f > -0.875f) return {t - 1, 1};
+  return {t - 1, 0};
+}
+
+FreeTypeLibrary::FreeTypeLibrary() { FT_Init_FreeType(&lib_); }
+FreeTypeLibrary::~FreeTypeLibrary() {
+  if (lib_) FT_Done_FreeType(lib_);
+}
+
+core::Result<std::unique_ptr<LoadedFace>> LoadedFace::create(std::shared_ptr<FreeTypeLibrary> library,
+                                                             std::string name,
+                                                             std::shared_ptr<const FontSource> source,
+                                                             const TextRenderOptions& options) {
+  if (!library || !library->get()) return core::fail("the font library could not be initialised");
+  if (source->bytes.empty()) return core::fail("empty font file");
+  std::unique_ptr<LoadedFace> f(new LoadedFace());
+  f->name_ = std::move(name);
+  f->library_ = std::move(library);
+  f->source_ = std::move(source);
+  FT_Error err =
+      FT_New_Memory_Face(f->library_->get(), f->source_->bytes.data(), FT_Long(f->source_->bytes.size()),
+                         FT_Long(f->source_->face_index), &f->face_);
+  if (err) {
+    f->face_ = nullptr;
+    return core::fail(freetype_error_text(err));
+  }
+  if (!FT_IS_SCALABLE(f->face_)) return core::fail("not a scalable outline font");
+  FT_ULong cmap_length = 0;
+  f->has_cmap_ = f->face_->charmap != nullptr &&
+                 FT_Load_Sfnt_Table(f->face_, TTAG_cmap, 0, nullptr, &cmap_length) == 0 && cmap_length >= 4;
+  f->units_per_em_ = f->face_->units_per_EM ? f->face_->units_per_EM : 1000;
+  f->ascender_ = float(f->face_->ascender);
+  f->descender_ = float(f->face_->descender);
+  f->line_gap_ = float(f->face_->height - f->face_->ascender + f->face_->descender);
+
+  hb_blob_t* blob =
+      hb_blob_create(reinterpret_cast<const char*>(f->source_->bytes.data()),
+                     unsigned(f->source_->bytes.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* hb_face = hb_face_create(blob, f->source_->face_index);
+  hb_blob_destroy(blob);
+  f->hb_font_ = hb_font_create(hb_face);
+  hb_face_destroy(hb_face);
+  f->axis_count_ = hb_ot_var_get_axis_count(hb_font_get_face(f->hb_font_));
+
+  const FontAdjust& a = f->source_->adjust;
+  f->hinting_ = a.hinting == Tristate::On || (a.hinting == Tristate::Unset && options.hinting);
+  f->subpixel_ = a.subpixel_positioning == Tristate::On ||
+                 (a.subpixel_positioning == Tristate::Unset && options.subpixel_positioning);
+  return f;
+}
+
+LoadedFace::~LoadedFace() {
+  if (hb_var_font_) hb_font_destroy(hb_var_font_);
+  if (hb_font_) hb_font_destroy(hb_font_);
+  if (face_) FT_Done_Face(face_);
+}
+
+GlyphLookup LoadedFace::lookup(char32_t c) {
+  if (c < 128 && ascii_known_[c]) return ascii_lookup_[c];
+  if (c >= 128) {
+    auto it = lookup_cache_.find(c);
+    if (it != lookup_cache_.end()) return it->second;
+  }
+  auto store = [this, c](GlyphLookup g) {
+    if (c < 128) {
+      ascii_lookup_[c] = g;
+      ascii_known_[c] = true;
+    } else {
+      lookup_cache_.emplace(c, g);
+    }
+    return g;
+  };
+  if (is_withheld_symbol(c) && is_default_face_name(name_)) return {};
+  if (c == 0x0009 || c == 0x2009 || c == 0x202F) {
+    GlyphLookup space = lookup(U' ');
+    if (!space.can_draw()) return {};
+    return store(space);
+  }
+  if (is_invisible_char(c)) return store({GlyphLookup::Kind::Invisible, 0});
+  if (!has_cmap_) return {};
+  FT_UInt id = FT_Get_Char_Index(face_, FT_ULong(c));
+  if (id == 0) return {};
+  return store({GlyphLookup::Kind::Found, uint32_t(id)});
+}
+
+namespace {
+
+struct AdvanceKey {
+  static uint64_t make(char32_t c, uint64_t coords_hash) {
+    return coords_hash == 0 ? c : hash_combine(coords_hash, c) | (1ull << 63);
+  }
+};
+
+}  // namespace
+
+float LoadedFace::char_advance(char32_t c, const ScaledMetrics& m) {
+  uint64_t key = AdvanceKey::make(c, m.coords_hash);
+  auto it = advance_cache_.find(key);
+  if (it != advance_cache_.end()) return it->second;
+  float value;
+  if (c == 0x0009) {
+    value = adjust().tab_factor * char_advance(U' ', m);
+  } else if (c == 0x2009 || c == 0x202F) {
+    value = adjust().thin_space_factor * char_advance(U' ', m);
+  } else {
+    GlyphLookup g = lookup(c);
+    if (g.kind != GlyphLookup::Kind::Found) return 0.0f;
+    value = float(hb_font_get_glyph_h_advance(shaping_font(m), g.glyph));
+  }
+  advance_cache_.emplace(key, value);
+  return value;
+}
+
+ScaledMetrics LoadedFace::scaled_metrics(float ppp, float font_size,
+                                         std::span<const VariationCoord> variations) {
+  ScaledMetrics m;
+  if (axis_count_ > 0) {
+    std::vector<hb_variation_t> settings;
+    for (const VariationCoord& v : adjust().variations) settings.push_back({v.tag, v.value});
+    for (const VariationCoord& v : variations) settings.push_back({v.tag, v.value});
+    std::vector<int> coords(axis_count_, 0);
+    hb_ot_var_normalize_variations(hb_font_get_face(hb_font_), settings.data(), unsigned(settings.size()),
+                                   coords.data(), axis_count_);
+    uint64_t h = mix64(coords.size());
+    for (int c : coords) {
+      m.coords.push_back(int16_t(c));
+      h = hash_combine(h, uint16_t(int16_t(c)));
+    }
+    m.coords_hash = h == 0 ? 1 : h;
+  }
+  float b = font_size * adjust().scale;
+  m.pixels_per_point = ppp;
+  m.y_offset = round32(adjust().y_offset_factor * b + adjust().y_offset);
+  m.pixel_scale = b * ppp / float(units_per_em_);
+  m.pixel_size = b * ppp;
+  float k = b / float(units_per_em_);
+  m.ascent = round32(ascender_ * k);
+  float descent = round32(descender_ * k);
+  float gap = round32(line_gap_ * k);
+  m.row_height = m.ascent - descent + gap;
+  return m;
+}
+
+std::optional<float> LoadedFace::hook_advance(uint32_t glyph, const ScaledMetrics& m) const {
+  const AdvanceHook* hook = advance_hook();
+  if (!hook || !m.coords.empty()) return std::nullopt;
+  return (*hook)(source_->bytes, source_->face_index, glyph, m.pixel_size);
+}
+
+hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
+  if (m.coords.empty()) return hb_font_;
+  if (!hb_var_font_ || hb_var_hash_ != m.coords_hash) {
+    if (hb_var_font_) hb_font_destroy(hb_var_font_);
+    hb_var_font_ = hb_font_create_sub_font(hb_font_);
+    std::vector<int> coords(m.coords.begin(), m.coords.end());
+    hb_font_set_var_coords_normalized(hb_var_font_, coords.data(), unsigned(coords.size()));
+    hb_var_hash_ = m.coords_hash;
+  }
+  return hb_var_font_;
+}
+
+bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {
+  if (pixel_size != configured_size_) {
+    FT_F26Dot6 size = FT_F26Dot6(std::lround(double(pixel_size) * 64));
+    if (size < 1 || FT_Set_Char_Size(face_, 0, size, 72, 72) != 0) return false;
+    configured_size_ = pixel_size;
+  }
+  if (axis_count_ > 0 && m.coords != configured_coords_) {
+    std::vector<FT_Fixed> fixed;
+    for (int16_t c : m.coords) fixed.push_back(FT_Fixed(c) * 4);  // 2.14 to 16.16
+    if (FT_Set_Var_Blend_Coordinates(face_, FT_UInt(fixed.size()), fixed.data()) != 0) return false;
+    configured_coords_ = m.coords;
+  }
+  return true;
+}
+
+std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const ScaledMetrics& m,
+                                                     uint32_t glyph, float x, bool no_subpixel) {
+  if (glyph == 0) return {AtlasGlyph{}, round_to_i32(x)};
+  int32_t position;
+  uint32_t bin;
+  if (!subpixel_ || no_subpixel) {
+    position = round_to_i32(x);
+    bin = 0;
+  } else {
+    std::tie(position, bin) = subpixel_position(x);
+  }
+  uint64_t key = mix64(glyph);
+  key = hash_combine(key, std::bit_cast<uint32_t>(m.pixels_per_point));
+  key = hash_combine(key, std::bit_cast<uint32_t>(m.pixel_scale));
+  key = hash_combine(key, bin);
+  key = hash_combine(key, m.coords_hash);
+  auto it = raster_cache_.find(key);
+  if (it != raster_cache_.end()) return {it->second, position};
+  std::optional<AtlasGlyph> result = draw(atlas, m, glyph, bin);
+  // A glyph the atlas refused is drawn empty this frame and tried again
+  // after the rebuild.
+  if (!result) return {AtlasGlyph{}, position};
+  raster_cache_.emplace(key, *result);
+  return {*result, position};
+}
+
+std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
+                                           uint32_t bin) {
+  const float p = m.pixels_per_point;
+  const float bin_offset = float(bin) * 0.25f;
+  if (!configure(m, m.pixel_size)) return AtlasGlyph{};
+  FT_Int32 flags = FT_LOAD_NO_BITMAP;
+  if (!hinting_)
+    flags |= FT_LOAD_NO_HINTING;
+  else
+    flags |= adjust().hinting_light ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_NORMAL;
+  if (FT_Load_Glyph(face_, glyph, flags) != 0) return AtlasGlyph{};
+  FT_GlyphSlot slot = face_->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return AtlasGlyph{};
+  FT_Outline* outline = &slot->outline;
+
+  Rect box = outline_bounds(outline, bin_offset, 1);
+  int32_t left, top;
+  uint16_t w = box_extent(box.min.x, box.max.x, left);
+  uint16_t h = box_extent(box.min.y, box.max.y, top);
+  if (w == 0 || h == 0) return AtlasGlyph{};
+
+  const RasterHook* hook = raster_hook();
+  if (m.coords.empty() && hook) {
+    int32_t left2, top2;
+    uint16_t w2 = box_extent(box.min.x - 2, box.max.x + 2, left2);
+    uint16_t h2 = box_extent(box.min.y - 2, box.max.y + 2, top2);
+    size_t limit = atlas.size()[0] / 4;
+    if (w2 <= limit && h2 <= limit) {
+      GlyphRasterRequest request{
+          source_->bytes, source_->face_index, glyph, m.pixel_size, bin_offset, left2, top2, w2, h2};
+      std::optional<std::vector<uint8_t>> answer = (*hook)(request);
+      if (answer && answer->size() == size_t(w2) * h2) {
+        auto pos = atlas.allocate(w2, h2);
+        if (!pos) return std::nullopt;
+        auto [ax, ay] = *pos;
+        for (size_t j = 0; j < h2; ++j)
+          for (size_t i = 0; i < w2; ++i) {
+            uint8_t c = (*answer)[j * w2 + i];
+            atlas.image().at(ax + i, ay + j) = {c, c, c, c};
+          }
+        return AtlasGlyph{{float(left2) / p, float(top2) / p + m.y_offset},
+                          {float(w2) / p, float(h2) / p},
+                          {uint16_t(ax), uint16_t(ay)},
+                          {uint16_t(ax + w2), uint16_t(ay + h2)}};
+      }
+    }
+  }
+
+  // A glyph too large for the atlas is rasterised smaller; its quad keeps
+  // its size in points and the texture is stretched over it.
+  float k = 1;
+  size_t limit = std::max<size_t>(1, atlas.size()[0] / 4);
+  if (w > limit || h > limit) {
+    k = float(limit) / float(std::max(w, h));
+    FT_Matrix scale{FT_Fixed(k * 65536), 0, 0, FT_Fixed(k * 65536)};
+    FT_Outline_Transform(outline, &scale);
+    box = outline_bounds(outline, bin_offset * k, 1);
+    w = std::min<uint16_t>(box_extent(box.min.x, box.max.x, left), uint16_t(limit));
+    h = std::min<uint16_t>(box_extent(box.min.y, box.max.y, top), uint16_t(limit));
+    if (w == 0 || h == 0) return AtlasGlyph{};
+  }
+
+  std::vector<uint8_t> coverage(size_t(w) * h, 0);
+  FT_Bitmap bitmap{};
+  bitmap.rows = h;
+  bitmap.width = w;
+  bitmap.pitch = w;
+  bitmap.buffer = coverage.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  FT_Outline_Translate(outline, FT_Pos(std::lround((double(bin_offset) * k - left) * 64)),
+                       FT_Pos((int64_t(h) + top) * 64));
+  if (FT_Outline_Get_Bitmap(library_->get(), outline, &bitmap) != 0) return AtlasGlyph{};
+
+  auto pos = atlas.allocate(w, h);
+  if (!pos) return std::nullopt;
+  auto [ax, ay] = *pos;
+  const TextRenderOptions& o = atlas.options();
+  bool copy = o.coverage == CoverageMode::Linear || (o.coverage == CoverageMode::Power && o.power == 1.0f);
+  for (size_t j = 0; j < h; ++j) {
+    for (size_t i = 0; i < w; ++i) {
+      uint8_t c = coverage[j * w + i];
+      if (copy)
+        atlas.image().at(ax + i, ay + j) = {c, c, c, c};
+      else
+        atlas.set_coverage(ax + i, ay + j, float(c) / 255);
+    }
+  }
+  float pk = p * k;
+  return AtlasGlyph{{float(left) / pk, float(top) / pk + m.y_offset},
+                    {float(w) / pk, float(h) / pk},
+                    {uint16_t(ax), uint16_t(ay)},
+                    {uint16_t(ax + w), uint16_t(ay + h)}};
+}
+
+}  // namespace painter

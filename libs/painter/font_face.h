@@ -1,0 +1,135 @@
+#pragma once
+
+// One font file of a setup: character lookup, advances, size-dependent
+// metrics and rasterisation of glyphs into the atlas at quarter-pixel
+// positions. FreeType parses, hints and rasterises; HarfBuzz shapes.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/result.h"
+#include "painter/font_setup.h"
+#include "painter/geometry.h"
+#include "painter/texture_atlas.h"
+
+typedef struct FT_LibraryRec_* FT_Library;
+typedef struct FT_FaceRec_* FT_Face;
+typedef struct hb_font_t hb_font_t;
+
+namespace painter {
+
+struct GlyphLookup {
+  enum class Kind : uint8_t { Found = 0, Invisible = 1, Missing = 2 };
+  Kind kind = Kind::Missing;
+  uint32_t glyph = 0;
+  bool can_draw() const { return kind != Kind::Missing; }
+  friend bool operator==(GlyphLookup, GlyphLookup) = default;
+};
+
+struct ScaledMetrics {
+  std::vector<int16_t> coords;  // normalised 2.14 variation coordinates, one per axis
+  uint64_t coords_hash = 0;
+  float pixels_per_point = 0;
+  float pixel_scale = 0;  // pixels per font unit
+  float pixel_size = 0;
+  float y_offset = 0;
+  float ascent = 0;
+  float row_height = 0;
+};
+
+struct AtlasGlyph {
+  Vec2 offset;  // points, relative to (whole-pixel pen, baseline)
+  Vec2 size;    // points
+  std::array<uint16_t, 2> min{0, 0};
+  std::array<uint16_t, 2> max{0, 0};
+  bool is_empty() const { return min == max; }
+};
+
+// Position and quarter-pixel bin of a pen x in pixels.
+std::pair<int32_t, uint32_t> subpixel_position(float x);
+// round(x) as signed 32-bit, saturating, NaN giving 0.
+int32_t round_to_i32(float x);
+
+// A FreeType library handle shared by the faces of one font system.
+class FreeTypeLibrary {
+ public:
+  FreeTypeLibrary();
+  ~FreeTypeLibrary();
+  FreeTypeLibrary(const FreeTypeLibrary&) = delete;
+  FreeTypeLibrary& operator=(const FreeTypeLibrary&) = delete;
+  FT_Library get() const { return lib_; }
+
+ private:
+  FT_Library lib_ = nullptr;
+};
+
+class LoadedFace {
+ public:
+  static core::Result<std::unique_ptr<LoadedFace>> create(std::shared_ptr<FreeTypeLibrary> library,
+                                                          std::string name,
+                                                          std::shared_ptr<const FontSource> source,
+                                                          const TextRenderOptions& options);
+  ~LoadedFace();
+  LoadedFace(const LoadedFace&) = delete;
+  LoadedFace& operator=(const LoadedFace&) = delete;
+
+  const std::string& name() const { return name_; }
+  const FontAdjust& adjust() const { return source_->adjust; }
+  std::span<const uint8_t> font_bytes() const { return source_->bytes; }
+  uint32_t face_index() const { return source_->face_index; }
+  bool hinting() const { return hinting_; }
+  bool subpixel_positioning() const { return subpixel_; }
+  uint16_t units_per_em() const { return units_per_em_; }
+  bool has_variations() const { return axis_count_ > 0; }
+
+  GlyphLookup lookup(char32_t c);
+  // Advance in font units; tab and thin spaces follow the adjust's factors.
+  float char_advance(char32_t c, const ScaledMetrics& m);
+  ScaledMetrics scaled_metrics(float pixels_per_point, float font_size,
+                               std::span<const VariationCoord> variations);
+  // The installed advance hook's answer, in pixels.
+  std::optional<float> hook_advance(uint32_t glyph, const ScaledMetrics& m) const;
+  // The glyph's atlas place and the whole-pixel x it was drawn at.
+  std::pair<AtlasGlyph, int32_t> rasterize(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
+                                           float x, bool no_subpixel);
+
+  // HarfBuzz font at the default instance or at the metrics' coordinates.
+  hb_font_t* shaping_font(const ScaledMetrics& m);
+  size_t raster_cache_size() const { return raster_cache_.size(); }
+
+ private:
+  LoadedFace() = default;
+  bool configure(const ScaledMetrics& m, float pixel_size);
+  // Nothing when the atlas refused the block.
+  std::optional<AtlasGlyph> draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin);
+
+  std::string name_;
+  std::shared_ptr<FreeTypeLibrary> library_;
+  std::shared_ptr<const FontSource> source_;
+  FT_Face face_ = nullptr;
+  hb_font_t* hb_font_ = nullptr;
+  hb_font_t* hb_var_font_ = nullptr;
+  uint64_t hb_var_hash_ = 0;
+  bool has_cmap_ = false;
+  float ascender_ = 0, descender_ = 0, line_gap_ = 0;
+  uint16_t units_per_em_ = 1000;
+  uint32_t axis_count_ = 0;
+  bool hinting_ = false;
+  bool subpixel_ = false;
+  // What the FreeType face is currently set up for.
+  float configured_size_ = -1;
+  std::vector<int16_t> configured_coords_;
+  std::array<GlyphLookup, 128> ascii_lookup_{};
+  std::array<bool, 128> ascii_known_{};
+  std::unordered_map<char32_t, GlyphLookup> lookup_cache_;
+  std::unordered_map<uint64_t, float> advance_cache_;
+  std::unordered_map<uint64_t, AtlasGlyph> raster_cache_;
+};
+
+}  // namespace painter

@@ -1,0 +1,219 @@
+#include "painter/galley.h"
+
+#include <cmath>
+
+namespace painter {
+
+size_t Galley::end_index() const {
+  size_t n = 0;
+  for (const RowPlacement& r : rows) n += r.length();
+  return n;
+}
+
+namespace {
+
+// Start index of every row, computed on the way.
+struct RowHit {
+  size_t row = 0;
+  size_t column = 0;
+  size_t start = 0;
+};
+
+RowHit find_row(const Galley& g, CharCursor c) {
+  size_t start = 0;
+  for (size_t r = 0; r < g.rows.size(); ++r) {
+    const RowPlacement& row = g.rows[r];
+    size_t count = row.row->glyphs.size();
+    if (start <= c.index && c.index <= start + count) {
+      size_t column = c.index - start;
+      if (!c.favor_next_row || column < count || row.newline_after) return {r, column, start};
+    }
+    start += row.length();
+  }
+  if (g.rows.empty()) return {};
+  const RowPlacement& last = g.rows.back();
+  return {g.rows.size() - 1, last.length(), start - last.length()};
+}
+
+size_t row_start(const Galley& g, size_t row) {
+  size_t s = 0;
+  for (size_t r = 0; r < row; ++r) s += g.rows[r].length();
+  return s;
+}
+
+// Index of the first glyph whose centre is right of x, or the glyph count.
+size_t column_at_x(const GalleyRow& row, float x) {
+  for (size_t i = 0; i < row.glyphs.size(); ++i)
+    if (row.glyphs[i].center_x() > x) return i;
+  return row.glyphs.size();
+}
+
+float cursor_x(const Galley& g, const RowHit& hit) {
+  const RowPlacement& p = g.rows[hit.row];
+  if (hit.column >= p.row->glyphs.size()) return p.pos.x + p.row->size.x;
+  return p.pos.x + p.row->glyphs[hit.column].pos.x;
+}
+
+}  // namespace
+
+RowColumn galley_row_column(const Galley& g, CharCursor c) {
+  RowHit h = find_row(g, c);
+  return {h.row, h.column};
+}
+
+CharCursor galley_clamp_cursor(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  RowHit h = find_row(g, c);
+  size_t count = g.rows[h.row].row->glyphs.size();
+  return {h.start + std::min(h.column, count), h.column < count};
+}
+
+Rect galley_cursor_rect(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  RowHit h = find_row(g, c);
+  const RowPlacement& p = g.rows[h.row];
+  float x = cursor_x(g, h);
+  return {{x, p.pos.y}, {x, p.pos.y + p.row->size.y}};
+}
+
+CharCursor galley_cursor_at(const Galley& g, Vec2 point) {
+  if (g.rows.empty()) return {};
+  if (point.y < g.rows.front().top() - 5) return {};
+  if (point.y > g.rows.back().bottom() + 5) return {g.end_index(), true};
+  float best = std::numeric_limits<float>::infinity();
+  CharCursor candidate;
+  size_t start = 0;
+  for (const RowPlacement& p : g.rows) {
+    float top = p.top(), bottom = p.bottom();
+    bool contains = top <= point.y && point.y <= bottom;
+    float distance = std::fmin(std::fabs(top - point.y), std::fabs(bottom - point.y));
+    if (contains || distance < best) {
+      size_t column = column_at_x(*p.row, point.x - p.pos.x);
+      candidate = {start + column, column < p.row->glyphs.size()};
+      best = distance;
+      if (contains) return candidate;
+    }
+    start += p.length();
+  }
+  return candidate;
+}
+
+CharCursor galley_row_start(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  RowHit h = find_row(g, c);
+  return {h.start, !g.rows[h.row].row->glyphs.empty()};
+}
+
+CharCursor galley_row_end(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  RowHit h = find_row(g, c);
+  return {h.start + g.rows[h.row].row->glyphs.size(), false};
+}
+
+CharCursor galley_paragraph_start(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  size_t r = find_row(g, c).row;
+  while (r > 0 && !g.rows[r - 1].newline_after) --r;
+  return {row_start(g, r), !g.rows[r].row->glyphs.empty()};
+}
+
+CharCursor galley_paragraph_end(const Galley& g, CharCursor c) {
+  if (g.rows.empty()) return {};
+  size_t r = find_row(g, c).row;
+  while (r + 1 < g.rows.size() && !g.rows[r].newline_after) ++r;
+  return {row_start(g, r) + g.rows[r].row->glyphs.size(), false};
+}
+
+namespace {
+
+std::pair<CharCursor, std::optional<float>> move_row(const Galley& g, CharCursor c,
+                                                     std::optional<float> kept_x, bool down) {
+  if (g.rows.empty()) return {CharCursor{}, std::nullopt};
+  RowHit h = find_row(g, c);
+  float x = kept_x ? *kept_x : cursor_x(g, h);
+  if (!down && h.row == 0) return {CharCursor{}, std::nullopt};
+  if (down && h.row + 1 >= g.rows.size()) return {CharCursor{g.end_index(), true}, std::nullopt};
+  size_t target = down ? h.row + 1 : h.row - 1;
+  const RowPlacement& p = g.rows[target];
+  size_t count = p.row->glyphs.size();
+  size_t column = column_at_x(*p.row, x - p.pos.x);
+  return {CharCursor{row_start(g, target) + std::min(column, count), column < count}, x};
+}
+
+}  // namespace
+
+std::pair<CharCursor, std::optional<float>> galley_row_up(const Galley& g, CharCursor c,
+                                                          std::optional<float> kept_x) {
+  return move_row(g, c, kept_x, false);
+}
+
+std::pair<CharCursor, std::optional<float>> galley_row_down(const Galley& g, CharCursor c,
+                                                            std::optional<float> kept_x) {
+  return move_row(g, c, kept_x, true);
+}
+
+namespace {
+
+float round_to(float x, float grid) { return std::round(x * grid) / grid; }
+
+}  // namespace
+
+Galley galley_join(std::shared_ptr<const TextJob> job,
+                   const std::vector<std::shared_ptr<const Galley>>& paragraphs, float ppp) {
+  Galley out;
+  out.job = std::move(job);
+  out.rect = Rect{};
+  out.pixels_per_point = ppp;
+  size_t total_rows = 0;
+  for (const auto& p : paragraphs) total_rows += p->rows.size();
+  out.rows.reserve(total_rows);
+  for (size_t pi = 0; pi < paragraphs.size(); ++pi) {
+    const Galley& para = *paragraphs[pi];
+    float offset = out.rect.height();
+    for (size_t ri = 0; ri < para.rows.size(); ++ri) {
+      const RowPlacement& src = para.rows[ri];
+      Vec2 pos{round_to(src.pos.x, ppp), round_to(src.pos.y + offset, ppp)};
+      out.mesh_bounds = out.mesh_bounds.union_with(src.row->mesh.mesh_bounds.translate(pos));
+      out.rect = out.rect.union_with(Rect::from_min_size(pos, src.row->size));
+      bool newline = src.newline_after || (ri + 1 == para.rows.size() && pi + 1 < paragraphs.size());
+      out.rows.push_back({src.row, pos, newline});
+    }
+    out.vertex_count += para.vertex_count;
+    out.index_count += para.index_count;
+    out.elided |= para.elided;
+    out.natural_size.x = std::fmax(out.natural_size.x, para.natural_size.x);
+    out.natural_size.y += para.natural_size.y;
+  }
+  if (out.job && out.job->snap_to_ui_grid) galley_snap_to_ui_grid(out);
+  return out;
+}
+
+void galley_snap_to_ui_grid(Galley& g) {
+  constexpr float kGrid = 32;
+  for (RowPlacement& p : g.rows) {
+    Vec2 rounded{round_to(p.row->size.x, kGrid), round_to(p.row->size.y, kGrid)};
+    if (!(rounded == p.row->size)) {
+      auto copy = std::make_shared<GalleyRow>(*p.row);
+      copy->size = rounded;
+      p.row = std::move(copy);
+    }
+  }
+  float wrap_width = g.job ? g.job->wrap.width : std::numeric_limits<float>::infinity();
+  bool much_wider = g.rect.width() > wrap_width + 1;
+  g.rect = {{round_to(g.rect.min.x, kGrid), round_to(g.rect.min.y, kGrid)},
+            {round_to(g.rect.max.x, kGrid), round_to(g.rect.max.y, kGrid)}};
+  if (!much_wider)
+    g.rect.max.x = std::floor(kGrid * std::fmin(g.rect.max.x, g.rect.min.x + wrap_width)) / kGrid;
+}
+
+std::shared_ptr<Galley> galley_make_unique(std::shared_ptr<const Galley> g) {
+  if (g.use_count() == 1) return std::const_pointer_cast<Galley>(std::move(g));
+  return std::make_shared<Galley>(*g);
+}
+
+std::shared_ptr<GalleyRow> galley_row_make_unique(std::shared_ptr<const GalleyRow> row) {
+  if (row.use_count() == 1) return std::const_pointer_cast<GalleyRow>(std::move(row));
+  return std::make_shared<GalleyRow>(*row);
+}
+
+}  // namespace painter

@@ -1,0 +1,115 @@
+#pragma once
+
+// Laid-out text: galleys of rows of placed glyphs with ready-made meshes, and
+// the character cursors text editing moves through them.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "painter/mesh.h"
+#include "painter/text_job.h"
+
+namespace painter {
+
+struct UvRect {
+  Vec2 offset;  // of the glyph image relative to the glyph's pen position
+  Vec2 size;    // in points; zero for invisible glyphs
+  uint16_t min_texel[2] = {0, 0};
+  uint16_t max_texel[2] = {0, 0};
+  bool is_nothing() const { return size.x <= 0 || size.y <= 0; }
+};
+
+inline constexpr uint32_t kNoSpan = std::numeric_limits<uint32_t>::max();
+
+struct PlacedGlyph {
+  char32_t ch = 0;
+  Vec2 pos;  // x of the pen, y of the baseline, row-local
+  float advance = 0;
+  float line_height = 0;
+  float font_ascent = 0;
+  float font_height = 0;
+  float face_ascent = 0;
+  float face_height = 0;
+  UvRect uv_rect;
+  uint32_t span_index = 0;
+  uint32_t first_vertex = 0;
+  float center_x() const { return pos.x + advance / 2; }
+};
+
+struct RowMesh {
+  Mesh mesh;
+  Rect mesh_bounds = Rect::nothing();
+  size_t first_glyph_index = 0;
+  std::pair<size_t, size_t> glyph_vertices{0, 0};
+};
+
+struct GalleyRow {
+  uint32_t first_span = 0;
+  std::vector<PlacedGlyph> glyphs;
+  Vec2 size;
+  RowMesh mesh;
+  size_t char_count() const { return glyphs.size(); }
+};
+
+struct RowPlacement {
+  std::shared_ptr<const GalleyRow> row;
+  Vec2 pos;
+  bool newline_after = false;
+  size_t length() const { return row->glyphs.size() + (newline_after ? 1 : 0); }
+  float top() const { return pos.y; }
+  float bottom() const { return pos.y + row->size.y; }
+};
+
+struct Galley {
+  std::shared_ptr<const TextJob> job;
+  std::vector<RowPlacement> rows;
+  bool elided = false;
+  Rect rect;
+  Rect mesh_bounds = Rect::nothing();
+  size_t vertex_count = 0;
+  size_t index_count = 0;
+  Vec2 natural_size;
+  float pixels_per_point = 1;
+
+  Vec2 size() const { return rect.size(); }
+  size_t end_index() const;
+  bool is_empty() const { return !job || job->spans.empty(); }
+};
+
+struct CharCursor {
+  size_t index = 0;
+  bool favor_next_row = false;
+  friend constexpr bool operator==(CharCursor, CharCursor) = default;
+};
+
+struct RowColumn {
+  size_t row = 0;
+  size_t column = 0;
+  friend constexpr bool operator==(RowColumn, RowColumn) = default;
+};
+
+RowColumn galley_row_column(const Galley& g, CharCursor c);
+CharCursor galley_clamp_cursor(const Galley& g, CharCursor c);
+Rect galley_cursor_rect(const Galley& g, CharCursor c);
+CharCursor galley_cursor_at(const Galley& g, Vec2 point);
+CharCursor galley_row_start(const Galley& g, CharCursor c);
+CharCursor galley_row_end(const Galley& g, CharCursor c);
+CharCursor galley_paragraph_start(const Galley& g, CharCursor c);
+CharCursor galley_paragraph_end(const Galley& g, CharCursor c);
+std::pair<CharCursor, std::optional<float>> galley_row_up(const Galley& g, CharCursor c,
+                                                          std::optional<float> kept_x);
+std::pair<CharCursor, std::optional<float>> galley_row_down(const Galley& g, CharCursor c,
+                                                            std::optional<float> kept_x);
+
+Galley galley_join(std::shared_ptr<const TextJob> job,
+                   const std::vector<std::shared_ptr<const Galley>>& paragraphs, float pixels_per_point);
+void galley_snap_to_ui_grid(Galley& g);
+// Copy on write: a private copy when shared, the same object otherwise.
+std::shared_ptr<Galley> galley_make_unique(std::shared_ptr<const Galley> g);
+std::shared_ptr<GalleyRow> galley_row_make_unique(std::shared_ptr<const GalleyRow> row);
+
+}  // namespace painter

@@ -1,0 +1,336 @@
+// Placement: spans cut into paragraphs, grapheme clusters grouped into face
+// runs, shaped, and placed glyph by glyph on one unbounded line each.
+
+#include "painter/layout.h"
+
+#include <hb.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <cmath>
+
+#include "core/unicode_text.h"
+#include "painter/check.h"
+#include "painter/layout_internal.h"
+
+namespace painter {
+
+using layout_detail::LayoutContext;
+using layout_detail::LayoutParagraph;
+using layout_detail::RowBuild;
+
+bool is_cjk_char(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x2B740 && c <= 0x2B81F) ||
+         (c >= 0x3040 && c <= 0x309F) || (c >= 0x30A0 && c <= 0x30FF);
+}
+
+size_t paragraph_start_char(std::string_view text, size_t n) {
+  size_t offset = 0, count = 0;
+  while (count < n && offset < text.size()) {
+    core::utf8_next(text, offset);
+    ++count;
+  }
+  size_t nl = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+  if (nl == std::string_view::npos) return 0;
+  size_t index = 0;
+  for (size_t pos = 0; pos <= nl;) {
+    core::utf8_next(text, pos);
+    ++index;
+  }
+  return index;
+}
+
+namespace {
+
+bool is_char_boundary(std::string_view s, size_t i) {
+  return i == 0 || i == s.size() || (i < s.size() && (uint8_t(s[i]) & 0xC0) != 0x80);
+}
+
+bool is_combining_mark(char32_t c) {
+  int8_t t = u_charType(UChar32(c));
+  return t == U_NON_SPACING_MARK || t == U_COMBINING_SPACING_MARK || t == U_ENCLOSING_MARK;
+}
+
+// Byte offsets where extended grapheme clusters start, plus the end.
+class GraphemeSplitter {
+ public:
+  ~GraphemeSplitter() {
+    if (iter_) ubrk_close(iter_);
+    if (text_) utext_close(text_);
+  }
+  void split(std::string_view s, std::vector<size_t>& out) {
+    out.clear();
+    bool ascii = true;
+    for (char ch : s)
+      if (uint8_t(ch) >= 0x80) {
+        ascii = false;
+        break;
+      }
+    if (ascii) {
+      // In ASCII only CR LF joins two characters.
+      for (size_t i = 0; i < s.size(); ++i)
+        if (!(i > 0 && s[i] == '\n' && s[i - 1] == '\r')) out.push_back(i);
+      out.push_back(s.size());
+      return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    text_ = utext_openUTF8(text_, s.data(), int64_t(s.size()), &status);
+    if (!iter_) iter_ = ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status);
+    if (U_SUCCESS(status)) ubrk_setUText(iter_, text_, &status);
+    if (U_FAILURE(status)) {
+      for (size_t i = 0; i < s.size(); ++i)
+        if ((uint8_t(s[i]) & 0xC0) != 0x80) out.push_back(i);
+      out.push_back(s.size());
+      return;
+    }
+    for (int32_t b = ubrk_first(iter_); b != UBRK_DONE; b = ubrk_next(iter_)) out.push_back(size_t(b));
+    if (out.empty() || out.back() != s.size()) out.push_back(s.size());
+  }
+
+ private:
+  UText* text_ = nullptr;
+  UBreakIterator* iter_ = nullptr;
+};
+
+GraphemeSplitter& grapheme_splitter() {
+  thread_local GraphemeSplitter splitter;
+  return splitter;
+}
+
+struct SpanState {
+  const TextSpan* span;
+  uint32_t index;
+  FamilyFonts* family;
+  ScaledMetrics metrics;  // span metrics
+  float line_height;
+};
+
+class Placer {
+ public:
+  Placer(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, hb_buffer_t* buffer)
+      : ctx_(ctx), paragraphs_(paragraphs), buffer_(buffer) {}
+
+  void span_step(uint32_t k) {
+    const TextSpan& span = ctx_.job.spans[k];
+    FamilyFonts& family = ctx_.fonts.family(span.format.font.family);
+    ScaledMetrics metrics =
+        ctx_.fonts.scaled_metrics(family, ctx_.ppp, span.format.font.size, span.format.variations);
+    float line_height = span.format.row_height ? *span.format.row_height : metrics.row_height;
+    SpanState s{&span, k, &family, std::move(metrics), line_height};
+    LayoutParagraph& p = paragraphs_.back();
+    if (p.glyphs.empty()) p.empty_height = line_height;
+    p.pen += span.indent * ctx_.ppp;
+    const std::string& text = ctx_.job.text;
+    auto [start, end] = span.bytes;
+    PAINTER_CHECK(
+        start <= end && end <= text.size() && is_char_boundary(text, start) && is_char_boundary(text, end),
+        "byte index {}..{} is out of bounds or not on a char boundary of the text", start, end);
+    std::string_view t(text.data() + start, end - start);
+    size_t piece_start = 0;
+    for (size_t piece = 0;; ++piece) {
+      size_t nl = ctx_.job.newline_starts_row ? t.find('\n', piece_start) : std::string_view::npos;
+      size_t piece_end = nl == std::string_view::npos ? t.size() : nl;
+      if (piece > 0) paragraphs_.push_back({{}, 0, k, line_height, false});
+      if (piece_end > piece_start) piece_step(s, t.substr(piece_start, piece_end - piece_start));
+      if (nl == std::string_view::npos) break;
+      piece_start = nl + 1;
+    }
+  }
+
+ private:
+  void piece_step(SpanState& s, std::string_view piece) {
+    grapheme_splitter().split(piece, bounds_);
+    runs_.clear();
+    for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
+      size_t pos = bounds_[i];
+      char32_t c = bounds_[i] < bounds_[i + 1] ? core::utf8_next(piece, pos) : U' ';
+      FaceId face = ctx_.fonts.face_for_char(*s.family, c);
+      if (!runs_.empty() && runs_.back().face == face)
+        runs_.back().end = bounds_[i + 1];
+      else
+        runs_.push_back({bounds_[i], bounds_[i + 1], face});
+    }
+    for (size_t r = 0; r < runs_.size(); ++r) {
+      LoadedFace* face = ctx_.fonts.face(runs_[r].face);
+      if (!ctx_.fonts.has_faces() || !face) continue;
+      run_step(s, *face, piece.substr(runs_[r].start, runs_[r].end - runs_[r].start), r == 0,
+               r + 1 == runs_.size());
+    }
+  }
+
+  PlacedGlyph make_glyph(const SpanState& s, char32_t c, float x, float advance,
+                         const ScaledMetrics& face_metrics, const AtlasGlyph& atlas_glyph) const {
+    PlacedGlyph g;
+    g.ch = c;
+    g.pos = {x, std::numeric_limits<float>::quiet_NaN()};
+    g.advance = advance;
+    g.line_height = s.line_height;
+    g.font_ascent = s.metrics.ascent;
+    g.font_height = s.metrics.row_height;
+    g.face_ascent = face_metrics.ascent;
+    g.face_height = face_metrics.row_height;
+    g.uv_rect.offset = atlas_glyph.offset;
+    g.uv_rect.size = atlas_glyph.size;
+    g.uv_rect.min_texel[0] = atlas_glyph.min[0];
+    g.uv_rect.min_texel[1] = atlas_glyph.min[1];
+    g.uv_rect.max_texel[0] = atlas_glyph.max[0];
+    g.uv_rect.max_texel[1] = atlas_glyph.max[1];
+    g.span_index = s.index;
+    return g;
+  }
+
+  // Gives every character of a cluster shaped into fewer glyphs one of its own.
+  void pad_cluster_chars(const SpanState& s, const ScaledMetrics& face_metrics, std::string_view run,
+                         size_t a, size_t b, size_t stored) {
+    if (b < a || b > run.size() || !is_char_boundary(run, a) || !is_char_boundary(run, b)) return;
+    LayoutParagraph& p = paragraphs_.back();
+    size_t index = 0;
+    for (size_t pos = a; pos < b; ++index) {
+      char32_t c = core::utf8_next(run, pos);
+      if (index < stored) continue;
+      p.glyphs.push_back(make_glyph(s, c, std::round(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{}));
+    }
+  }
+
+  void run_step(SpanState& s, LoadedFace& face, std::string_view run, bool bot, bool eot) {
+    const SpanFormat& fmt = s.span->format;
+    ScaledMetrics G = face.scaled_metrics(ctx_.ppp, fmt.font.size, fmt.variations);
+    const float u = G.pixel_scale, ppp = ctx_.ppp;
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, run.data(), int(run.size()), 0, int(run.size()));
+    hb_buffer_set_flags(buffer_,
+                        hb_buffer_flags_t((bot ? HB_BUFFER_FLAG_BOT : 0) | (eot ? HB_BUFFER_FLAG_EOT : 0)));
+    hb_buffer_guess_segment_properties(buffer_);
+    hb_shape(face.shaping_font(G), buffer_, nullptr, 0);
+    unsigned count = 0;
+    hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
+    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
+
+    LayoutParagraph& p = paragraphs_.back();
+    size_t cluster_start = 0, stored = 0;
+    for (unsigned i = 0; i < count; ++i) {
+      const hb_glyph_info_t& info = infos[i];
+      const hb_glyph_position_t& pos = positions[i];
+      float advance = float(pos.x_advance) * u;
+      if (auto hooked = face.hook_advance(info.codepoint, G)) advance = *hooked;
+      size_t offset = info.cluster;
+      char32_t c = 0xFFFD;
+      if (offset < run.size() && is_char_boundary(run, offset)) {
+        size_t at = offset;
+        c = core::utf8_next(run, at);
+      }
+      if (c == 0x2009 || c == 0x202F || c == 0x0009) {
+        float space = ctx_.fonts.family_glyph(*s.family, U' ', G).advance;
+        float factor = c == 0x0009 ? face.adjust().tab_factor : face.adjust().thin_space_factor;
+        advance = factor * space * u;
+      }
+      bool new_cluster = i == 0 || info.cluster != infos[i - 1].cluster;
+      bool first_of_cluster = new_cluster;
+      if (new_cluster) {
+        if (i > 0) pad_cluster_chars(s, G, run, cluster_start, offset, stored);
+        if (p.has_cluster) p.pen += fmt.letter_spacing * ppp;
+        p.has_cluster = true;
+        cluster_start = offset;
+        stored = 0;
+      }
+      AtlasGlyph atlas_glyph;
+      float x;
+      const ScaledMetrics* face_metrics = &G;
+      ScaledMetrics fallback_metrics;
+      if (info.codepoint == 0) {
+        if (is_combining_mark(c) || !first_of_cluster) continue;
+        FaceId other_id = ctx_.fonts.face_for_char(*s.family, c);
+        LoadedFace* other = ctx_.fonts.face(other_id);
+        if (other) {
+          fallback_metrics = other->scaled_metrics(ppp, fmt.font.size, {});
+          ResolvedGlyph rg = ctx_.fonts.family_glyph(*s.family, c, fallback_metrics);
+          advance = rg.advance * fallback_metrics.pixel_scale;
+          auto [glyph, px] =
+              other->rasterize(ctx_.fonts.atlas(), fallback_metrics, rg.glyph, p.pen, is_cjk_char(c));
+          atlas_glyph = glyph;
+          x = float(px) / ppp;
+          face_metrics = &fallback_metrics;
+        } else {
+          x = 0;
+          advance = 0;
+        }
+      } else {
+        auto [glyph, px] = face.rasterize(ctx_.fonts.atlas(), G, info.codepoint,
+                                          p.pen + float(pos.x_offset) * u, is_cjk_char(c));
+        atlas_glyph = glyph;
+        atlas_glyph.offset.y += -float(pos.y_offset) * u / ppp;
+        x = float(px) / ppp;
+      }
+      p.pen += advance;
+      p.glyphs.push_back(make_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph));
+      ++stored;
+    }
+    if (count > 0) pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
+  }
+
+  struct FaceRun {
+    size_t start, end;
+    FaceId face;
+  };
+
+  LayoutContext& ctx_;
+  std::vector<LayoutParagraph>& paragraphs_;
+  hb_buffer_t* buffer_;
+  std::vector<size_t> bounds_;
+  std::vector<FaceRun> runs_;
+};
+
+}  // namespace
+
+Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job) {
+  Galley galley;
+  galley.job = job;
+  galley.pixels_per_point = ppp;
+  if (job->wrap.row_limit == 0) {
+    galley.rect = Rect{};
+    galley.elided = true;
+    return galley;
+  }
+  LayoutContext ctx{fonts, ppp, *job};
+  std::vector<LayoutParagraph> paragraphs(1);
+  hb_buffer_t* buffer = fonts.take_shaping_buffer();
+  {
+    Placer placer(ctx, paragraphs, buffer);
+    for (uint32_t k = 0; k < job->spans.size(); ++k) placer.span_step(k);
+  }
+  hb_buffer_clear_contents(buffer);
+  fonts.put_back_shaping_buffer(buffer);
+
+  float width = 0, height = 0;
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    const LayoutParagraph& p = paragraphs[i];
+    width = std::fmax(width, p.pen / ppp);
+    float h = 0;
+    bool any = false;
+    for (const PlacedGlyph& g : p.glyphs) {
+      h = any ? std::fmax(h, g.line_height) : g.line_height;
+      any = true;
+    }
+    if (!any) h = p.empty_height;
+    if (i == 0) h = std::fmax(h, job->first_row_height_min);
+    height += ctx.round_px(h);
+  }
+  galley.natural_size = {std::fmax(width, 0.f), height};
+
+  std::vector<RowBuild> rows = layout_detail::break_rows(ctx, paragraphs, galley.elided);
+  galley.rect = Rect{};
+  galley.rows.reserve(rows.size());
+  for (RowBuild& r : rows) {
+    layout_detail::build_row_mesh(ctx, r.row);
+    galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, r.row.size));
+    galley.mesh_bounds = galley.mesh_bounds.union_with(r.row.mesh.mesh_bounds.translate(r.pos));
+    galley.vertex_count += r.row.mesh.mesh.vertices.size();
+    galley.index_count += r.row.mesh.mesh.indices.size();
+    galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
+  }
+  if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
+  return galley;
+}
+
+}  // namespace painter

@@ -1,0 +1,20 @@
+#pragma once
+
+// Laying out a text job into a galley: placement and shaping, row breaking,
+// alignment, row stacking and row meshes.
+
+#include <memory>
+#include <string_view>
+
+#include "painter/font_system.h"
+#include "painter/galley.h"
+#include "painter/text_job.h"
+
+namespace painter {
+
+Galley layout_text(FontSystem& fonts, float pixels_per_point, std::shared_ptr<const TextJob> job);
+// The character index where the paragraph holding character n starts.
+size_t paragraph_start_char(std::string_view text, size_t n);
+bool is_cjk_char(char32_t c);
+
+}  // namespace painter

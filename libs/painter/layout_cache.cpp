@@ -1,0 +1,117 @@
+#include "painter/layout_cache.h"
+
+#include <cmath>
+
+#include "painter/layout.h"
+
+namespace painter {
+
+size_t galley_bytes(const Galley& g) {
+  size_t n = sizeof(Galley) + (g.job ? g.job->text.size() : 0);
+  for (const RowPlacement& r : g.rows) {
+    n += sizeof(RowPlacement) + sizeof(GalleyRow);
+    n += r.row->glyphs.size() * sizeof(PlacedGlyph);
+    n += r.row->mesh.mesh.vertices.size() * sizeof(MeshVertex) +
+         r.row->mesh.mesh.indices.size() * sizeof(uint32_t);
+  }
+  return n;
+}
+
+void LayoutCache::insert(uint64_t hash, std::shared_ptr<const Galley> galley,
+                         std::shared_ptr<const std::vector<uint64_t>> children) {
+  size_t bytes = galley_bytes(*galley);
+  // Past the budget a frame's jobs are laid out but not kept.
+  if (bytes_ + bytes > budget_) return;
+  auto [it, inserted] = entries_.try_emplace(hash);
+  if (!inserted) bytes_ -= it->second.bytes;
+  it->second = Entry{std::move(galley), std::move(children), generation_, bytes};
+  bytes_ += bytes;
+}
+
+std::pair<uint64_t, std::shared_ptr<const Galley>> LayoutCache::layout(FontSystem& fonts, TextJob job,
+                                                                       float ppp, bool split) {
+  if (std::isfinite(job.wrap.width)) job.wrap.width = std::round(job.wrap.width);
+  uint64_t hash = text_job_key(job, ppp);
+  if (auto it = entries_.find(hash); it != entries_.end()) {
+    Entry& e = it->second;
+    e.last_used = generation_;
+    if (e.children)
+      for (uint64_t child : *e.children)
+        if (auto c = entries_.find(child); c != entries_.end()) c->second.last_used = generation_;
+    return {hash, e.galley};
+  }
+  auto shared_job = std::make_shared<const TextJob>(std::move(job));
+  const TextJob& j = *shared_job;
+  bool by_paragraphs = split && j.newline_starts_row &&
+                       j.wrap.row_limit == std::numeric_limits<size_t>::max() &&
+                       j.text.find('\n') != std::string::npos;
+  if (!by_paragraphs) {
+    auto galley = std::make_shared<const Galley>(layout_text(fonts, ppp, shared_job));
+    insert(hash, galley, nullptr);
+    return {hash, galley};
+  }
+  std::vector<std::shared_ptr<const Galley>> paragraphs;
+  auto children = std::make_shared<std::vector<uint64_t>>();
+  size_t start = 0, span_cursor = 0;
+  const size_t len = j.text.size();
+  while (start < len) {
+    size_t end = j.text.find('\n', start);
+    if (end == std::string::npos || end + 1 == len) end = len;
+    TextJob p;
+    p.text = j.text.substr(start, end - start);
+    p.wrap = j.wrap;
+    p.wrap.row_limit = std::numeric_limits<size_t>::max();
+    p.first_row_height_min = start == 0 ? j.first_row_height_min : 0;
+    p.newline_starts_row = j.newline_starts_row;
+    p.align = j.align;
+    p.justified = j.justified;
+    p.snap_to_ui_grid = j.snap_to_ui_grid;
+    p.keep_trailing_spaces = j.keep_trailing_spaces;
+    for (size_t k = span_cursor; k < j.spans.size(); ++k) {
+      const TextSpan& s = j.spans[k];
+      if (s.bytes.second <= start) {
+        if (k == span_cursor) ++span_cursor;
+        continue;
+      }
+      if (s.bytes.first > end) break;
+      size_t a = std::max(s.bytes.first, start) - start;
+      size_t b = std::min(s.bytes.second, end);
+      b = b > start ? b - start : 0;
+      p.spans.push_back({s.bytes.first >= start ? s.indent : 0, {a, b}, s.format});
+    }
+    auto [child_hash, galley] = layout(fonts, std::move(p), ppp, false);
+    children->push_back(child_hash);
+    bool elided = galley->elided;
+    paragraphs.push_back(std::move(galley));
+    if (elided) break;
+    start = end + 1;
+  }
+  auto joined = std::make_shared<const Galley>(galley_join(shared_job, paragraphs, ppp));
+  insert(hash, joined, std::move(children));
+  return {hash, joined};
+}
+
+void LayoutCache::end_frame() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.last_used != generation_) {
+      bytes_ -= it->second.bytes;
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  ++generation_;
+}
+
+void LayoutCache::clear() {
+  entries_.clear();
+  bytes_ = 0;
+  generation_ = 0;
+}
+
+void Fonts::begin_pass(const TextRenderOptions& options) {
+  if (system.rebuild_if_needed(options)) cache.clear();
+  cache.end_frame();
+}
+
+}  // namespace painter

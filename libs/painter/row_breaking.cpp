@@ -1,0 +1,341 @@
+// Row breaking with the painter's own break-candidate table, the row limit
+// and elision, horizontal alignment and justification, and row stacking.
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "painter/layout.h"
+#include "painter/layout_internal.h"
+
+namespace painter::layout_detail {
+
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+namespace {
+
+// A row may not begin with one of these right after a CJK character.
+bool is_row_start_excluded(char32_t c) {
+  switch (c) {
+    case 0x0029:
+    case 0x005D:
+    case 0xFF5D:
+    case 0x3015:
+    case 0x3009:
+    case 0x300B:
+    case 0x300D:
+    case 0x300F:
+    case 0x3011:
+    case 0x3019:
+    case 0x3017:
+    case 0x301F:
+    case 0x0027:
+    case 0x0022:
+    case 0xFF60:
+    case 0x00BB:
+    case 0x30FD:
+    case 0x30FE:
+    case 0x30FC:
+    case 0x30A1:
+    case 0x30A3:
+    case 0x30A5:
+    case 0x30A7:
+    case 0x30A9:
+    case 0x30C3:
+    case 0x30E3:
+    case 0x30E5:
+    case 0x30E7:
+    case 0x30EE:
+    case 0x30F5:
+    case 0x30F6:
+    case 0x3041:
+    case 0x3043:
+    case 0x3045:
+    case 0x3047:
+    case 0x3049:
+    case 0x3063:
+    case 0x3083:
+    case 0x3085:
+    case 0x3087:
+    case 0x308E:
+    case 0x3095:
+    case 0x3096:
+    case 0x3005:
+    case 0x303B:
+    case 0x2010:
+    case 0x30A0:
+    case 0x2013:
+    case 0x301C:
+    case 0x003F:
+    case 0x0021:
+    case 0x203C:
+    case 0x2047:
+    case 0x2048:
+    case 0x2049:
+    case 0x30FB:
+    case 0x3001:
+    case 0x003A:
+    case 0x003B:
+    case 0x002C:
+    case 0x3002:
+    case 0x002E:
+      return true;
+    default:
+      return c >= 0x31F0 && c <= 0x31FF;
+  }
+}
+
+bool is_ascii_punctuation(char32_t c) {
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
+         (c >= 0x7B && c <= 0x7E);
+}
+
+struct BreakCandidates {
+  std::optional<size_t> space, cjk, dash, punctuation, before_cjk, any;
+
+  void record(const std::vector<PlacedGlyph>& glyphs, size_t i) {
+    char32_t c = glyphs[i].ch;
+    bool has_next = i + 1 < glyphs.size();
+    if (is_white_space(c) && c != 0xA0) {
+      space = i;
+    } else if (is_cjk_char(c) && (!has_next || !is_row_start_excluded(glyphs[i + 1].ch))) {
+      cjk = i;
+    } else if (c == U'-') {
+      dash = i;
+    } else if (is_ascii_punctuation(c)) {
+      punctuation = i;
+    } else if (has_next && is_cjk_char(glyphs[i + 1].ch)) {
+      before_cjk = i;
+    }
+    any = i;
+  }
+  std::optional<size_t> best(bool break_in_words) const {
+    if (break_in_words) return any;
+    std::optional<size_t> b;
+    for (const auto& c : {space, cjk, before_cjk})
+      if (c && (!b || *c > *b)) b = c;
+    if (b) return b;
+    if (dash) return dash;
+    if (punctuation) return punctuation;
+    return any;
+  }
+  bool has_good(bool break_in_words) const {
+    return break_in_words ? any.has_value() : (space || cjk || before_cjk);
+  }
+  void forget_before(size_t s) {
+    for (auto* c : {&space, &cjk, &dash, &punctuation, &before_cjk})
+      if (*c && **c < s) c->reset();
+  }
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+RowBuild make_row(std::vector<PlacedGlyph> glyphs, Vec2 size, uint32_t first_span, Vec2 pos) {
+  RowBuild r;
+  r.row.glyphs = std::move(glyphs);
+  r.row.size = size;
+  r.row.first_span = first_span;
+  r.pos = pos;
+  return r;
+}
+
+void break_paragraph(const LayoutContext& ctx, LayoutParagraph& p, float W, std::vector<RowBuild>& rows,
+                     bool& elided) {
+  const WrapSettings& wrap = ctx.job.wrap;
+  std::vector<PlacedGlyph>& g = p.glyphs;
+  size_t n = g.size(), s = 0;
+  float row_start_x = 0, indentation = g[0].pos.x;
+  BreakCandidates cand;
+  for (size_t i = 0; i < n; ++i) {
+    if (rows.size() >= wrap.row_limit) {
+      elided = true;
+      break;
+    }
+    if (g[i].pos.x + g[i].advance - row_start_x > W) {
+      std::optional<size_t> j = cand.best(wrap.break_in_words);
+      if (indentation > 0 && !cand.has_good(wrap.break_in_words)) {
+        rows.push_back(make_row({}, {0, 0}, p.first_span, {0, kNaN}));
+        row_start_x += indentation;
+        indentation = 0;
+      } else if (j) {
+        std::vector<PlacedGlyph> row(g.begin() + ptrdiff_t(s), g.begin() + ptrdiff_t(*j) + 1);
+        for (PlacedGlyph& x : row) x.pos.x -= row_start_x;
+        Vec2 size{row.back().pos.x + row.back().advance, 0};
+        uint32_t span = row.front().span_index;
+        rows.push_back(make_row(std::move(row), size, span, {0, kNaN}));
+        s = *j + 1;
+        row_start_x = s < n ? g[s].pos.x : row_start_x;
+        cand.forget_before(s);
+      }
+      if (rows.size() >= wrap.row_limit && s < n) {
+        // Checked again at the top of the next round.
+      }
+    }
+    cand.record(g, i);
+  }
+  if (s < n) {
+    if (rows.size() >= wrap.row_limit) {
+      elided = true;
+      return;
+    }
+    float min_x = g[s].pos.x - row_start_x;
+    float max_x = g[n - 1].pos.x + g[n - 1].advance - row_start_x;
+    std::vector<PlacedGlyph> row(g.begin() + ptrdiff_t(s), g.end());
+    for (PlacedGlyph& x : row) x.pos.x -= row_start_x + min_x;
+    uint32_t span = row.front().span_index;
+    rows.push_back(make_row(std::move(row), {max_x - min_x, 0}, span, {min_x, 0}));
+  }
+}
+
+void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
+  if (ctx.job.wrap.elision_char) {
+    char32_t e = *ctx.job.wrap.elision_char;
+    uint32_t k = r.row.glyphs.empty() ? r.row.first_span : r.row.glyphs.back().span_index;
+    for (;;) {
+      const TextSpan& S = ctx.job.spans[k];
+      FamilyFonts& family = ctx.fonts.family(S.format.font.family);
+      LoadedFace* face = ctx.fonts.face(ctx.fonts.face_for_char(family, e));
+      ScaledMetrics G =
+          face ? face->scaled_metrics(ctx.ppp, S.format.font.size, S.format.variations) : ScaledMetrics{};
+      ResolvedGlyph rg = ctx.fonts.family_glyph(family, e, G);
+      float a = rg.advance * G.pixel_scale / ctx.ppp;
+      float x = 0;
+      if (!r.row.glyphs.empty()) {
+        const PlacedGlyph& last = r.row.glyphs.back();
+        x = last.pos.x + last.advance + S.format.letter_spacing;
+        if (!(x + a <= W)) {
+          k = last.span_index;
+          r.row.glyphs.pop_back();
+          continue;
+        }
+      }
+      ScaledMetrics span_metrics =
+          ctx.fonts.scaled_metrics(family, ctx.ppp, S.format.font.size, S.format.variations);
+      AtlasGlyph atlas_glyph;
+      int32_t px = 0;
+      if (face)
+        std::tie(atlas_glyph, px) =
+            face->rasterize(ctx.fonts.atlas(), G, rg.has_glyph ? rg.glyph : 0, x * ctx.ppp, is_cjk_char(e));
+      PlacedGlyph g;
+      g.ch = e;
+      g.pos = {float(px) / ctx.ppp, kNaN};
+      g.advance = a;
+      g.line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
+      g.font_ascent = span_metrics.ascent;
+      g.font_height = span_metrics.row_height;
+      g.face_ascent = G.ascent;
+      g.face_height = G.row_height;
+      g.uv_rect.offset = atlas_glyph.offset;
+      g.uv_rect.size = atlas_glyph.size;
+      g.uv_rect.min_texel[0] = atlas_glyph.min[0];
+      g.uv_rect.min_texel[1] = atlas_glyph.min[1];
+      g.uv_rect.max_texel[0] = atlas_glyph.max[0];
+      g.uv_rect.max_texel[1] = atlas_glyph.max[1];
+      g.span_index = k;
+      r.row.glyphs.push_back(g);
+      break;
+    }
+  }
+  if (!r.row.glyphs.empty()) r.row.size.x = r.row.glyphs.back().pos.x + r.row.glyphs.back().advance;
+}
+
+void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
+  const TextJob& job = ctx.job;
+  bool justify_any = job.justified && std::isfinite(job.wrap.width);
+  if (!justify_any && job.align == AxisAlign::Start) return;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    RowBuild& r = rows[i];
+    std::vector<PlacedGlyph>& g = r.row.glyphs;
+    if (g.empty()) continue;
+    bool justify = justify_any && i + 1 != rows.size() && !r.newline_after;
+    size_t first = 0, last = g.size();
+    while (first < g.size() && is_white_space(g[first].ch)) ++first;
+    if (first == g.size()) {
+      first = 0;
+    } else if (!job.keep_trailing_spaces) {
+      while (last > first && is_white_space(g[last - 1].ch)) --last;
+    }
+    size_t m = std::max<size_t>(1, last - first);
+    float min_x = g[first].pos.x;
+    float w = g[last - 1].pos.x + g[last - 1].advance - min_x;
+    float t = justify && m >= 2 ? job.wrap.width : w;
+    float left = job.align == AxisAlign::Start ? 0 : job.align == AxisAlign::Center ? -0.5f * t : -t;
+    float right = job.align == AxisAlign::Start ? t : job.align == AxisAlign::Center ? 0.5f * t : 0;
+    float e_g = m == 1 ? 0 : std::fmax((t - w) / float(m - 1), 0.f);
+    float e_s = 0;
+    size_t spaces = 0;
+    for (size_t k = first; k < last; ++k)
+      if (is_white_space(g[k].ch)) ++spaces;
+    if (spaces > 0 && spaces < m) {
+      e_g = std::floor(e_g * ctx.ppp) / ctx.ppp;
+      e_s = (t - w - float(m - 1) * e_g) / float(spaces);
+    }
+    r.pos.x = ctx.round_px(left);
+    float d = -min_x - float(first) * e_g;
+    for (PlacedGlyph& x : g) {
+      x.pos.x = ctx.round_px(x.pos.x + d);
+      d += e_g;
+      if (is_white_space(x.ch)) d += e_s;
+    }
+    r.row.size.x = right - left;
+  }
+}
+
+void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
+  float y = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    RowBuild& r = rows[i];
+    float h = i == 0 ? ctx.job.first_row_height_min : 0;
+    if (!std::isnan(r.row.size.y)) h = std::fmax(h, r.row.size.y);
+    for (const PlacedGlyph& g : r.row.glyphs)
+      if (!std::isnan(g.line_height)) h = std::fmax(h, g.line_height);
+    h = ctx.round_px(h);
+    r.pos.y = y;
+    for (PlacedGlyph& g : r.row.glyphs) {
+      AxisAlign va = ctx.job.spans[g.span_index].format.vertical_align;
+      float f = va == AxisAlign::Start ? 0 : va == AxisAlign::Center ? 0.5f : 1;
+      g.pos.y =
+          ctx.round_px(g.face_ascent + f * (h - g.line_height) + 0.5f * (g.font_height - g.face_height));
+    }
+    r.row.size.y = h;
+    y = ctx.round_px(y + h);
+  }
+}
+
+}  // namespace
+
+std::vector<RowBuild> break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided) {
+  const TextJob& job = ctx.job;
+  float W = job.wrap.width + (job.snap_to_ui_grid ? 0.5f : 0);
+  std::vector<RowBuild> rows;
+  size_t N = paragraphs.size();
+  for (size_t i = 0; i < N; ++i) {
+    LayoutParagraph& p = paragraphs[i];
+    bool last_paragraph = i + 1 == N;
+    if (rows.size() >= job.wrap.row_limit) {
+      elided = true;
+      break;
+    }
+    if (p.glyphs.empty()) {
+      rows.push_back(make_row({}, {0, p.empty_height}, p.first_span, {0, kNaN}));
+      rows.back().newline_after = !last_paragraph;
+    } else if (p.pen / ctx.ppp <= W) {
+      float width = p.pen / ctx.ppp;
+      rows.push_back(make_row(std::move(p.glyphs), {width, 0}, p.first_span, {0, kNaN}));
+      rows.back().newline_after = !last_paragraph;
+    } else {
+      break_paragraph(ctx, p, W, rows, elided);
+      if (!rows.empty()) rows.back().newline_after = !last_paragraph;
+    }
+  }
+  if (elided && !rows.empty()) elide_last_row(ctx, rows.back(), W);
+  align_rows(ctx, rows);
+  stack_rows(ctx, rows);
+  return rows;
+}
+
+}  // namespace painter::layout_detail

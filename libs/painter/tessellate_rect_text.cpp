@@ -1,0 +1,160 @@
+// Rectangles (outline placement, snapping, blur, radii, rotation, brushes)
+// and positioned text galleys.
+
+#include <cmath>
+
+#include "painter/log.h"
+#include "painter/tessellator.h"
+
+namespace painter {
+namespace {
+
+float clamp_coordinate(float x) {
+  if (std::isnan(x)) return x;
+  return std::fmin(std::fmax(x, -1.0e7f), 1.0e7f);
+}
+
+float placement_growth(StrokePlacement k, float w) {
+  return k == StrokePlacement::Inside ? 0 : k == StrokePlacement::Middle ? w / 2 : w;
+}
+
+}  // namespace
+
+void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
+  Rect rect = s.rect;
+  PaintColor fill = s.fill;
+  float w = s.stroke.width;
+  PaintColor color = s.stroke.color;
+  StrokePlacement placement = s.placement;
+
+  if (config_.cull_offscreen) {
+    Rect bounds = Rect::nothing();
+    if (!(fill.is_transparent() && s.stroke.is_empty())) {
+      bounds = rect.expand(placement_growth(placement, w) + s.blur / 2);
+      if (s.angle != 0) bounds = bounds.rotated_bounds(s.angle, bounds.center());
+    }
+    if (!bounds.touches(clip_)) return;
+  }
+  bool round_to_pixels = s.round_to_pixels.value_or(config_.snap_rectangles);
+  if (w == 0) color = PaintColor::transparent();
+  rect = {{clamp_coordinate(rect.min.x), clamp_coordinate(rect.min.y)},
+          {clamp_coordinate(rect.max.x), clamp_coordinate(rect.max.y)}};
+
+  float f = feathering_;
+  bool outline_visible = w > 0 && !color.is_transparent();
+  if (outline_visible) {
+    Rect grown = rect.expand(placement_growth(placement, w));
+    if (std::fmin(grown.width(), grown.height()) <= 2 * w + f / 2) {
+      // The outline would cover the fill: draw it as one fill.
+      rect = grown;
+      fill = color;
+      w = 0;
+      color = PaintColor::transparent();
+      outline_visible = false;
+    }
+  }
+
+  if (s.angle == 0 && !outline_visible && out.texture == TextureId::managed(0)) {
+    if (rect.width() <= 2 * f) {
+      float x = rect.center().x;
+      segment_to_mesh({x, rect.min.y}, {x, rect.max.y}, {rect.width(), fill}, out);
+      return;
+    }
+    if (rect.height() <= 2 * f) {
+      float y = rect.center().y;
+      segment_to_mesh({rect.min.x, y}, {rect.max.x, y}, {rect.height(), fill}, out);
+      return;
+    }
+  }
+
+  if (round_to_pixels) {
+    bool centre_snap = placement == StrokePlacement::Middle && w > 0 &&
+                       (w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f);
+    auto snap = [&](float x) { return centre_snap ? center(x) : edge(x); };
+    rect = {{snap(rect.min.x), snap(rect.min.y)}, {snap(rect.max.x), snap(rect.max.y)}};
+  }
+
+  float radii[4] = {float(s.radii.tl), float(s.radii.tr), float(s.radii.bl), float(s.radii.br)};
+  const float saved_feathering = feathering_;
+  if (f < s.blur) {
+    float b = std::fmax(0.f, std::fmin(s.blur, std::fmin(rect.width(), rect.height()) - 0.1f - 2 * w));
+    feathering_ = std::fmax(f, b);
+    for (float& r : radii) r += b / 2;
+  }
+  float grow = placement_growth(placement, w);
+  rect = rect.expand(grow);
+  for (float& r : radii) r = r != 0 ? std::fmax(r + grow + 0.4f, w + 0.1f) : 0;
+
+  rounded_rect_points(points_, rect, radii[0], radii[1], radii[2], radii[3]);
+  if (s.angle != 0) {
+    Vec2 c = rect.center();
+    for (Vec2& p : points_) p = c + rotate(p - c, s.angle);
+  }
+  path_.clear();
+  outline_closed(path_, points_);
+  PathLineStyle style = outline_style_inside(w, color);
+  if (!s.brush) {
+    stroke_with_fill(feathering_, path_, true, style, fill, out);
+  } else {
+    if (!fill.is_transparent() && rect.expand(-w).is_positive())
+      fill_convex_textured(feathering_, path_, fill, s.brush->texture, s.brush->uv, rect, out);
+    if (w > 0 && !color.is_transparent())
+      stroke_with_fill(feathering_, path_, true, style, PaintColor::transparent(), out);
+  }
+  feathering_ = saved_feathering;
+}
+
+PathLineStyle Tessellator::outline_style_inside(float w, PaintColor color) {
+  PathLineStyle p;
+  p.width = w > 0 && !color.is_transparent() ? w : 0;
+  p.color = w > 0 ? StrokeColor(color) : StrokeColor(PaintColor::transparent());
+  p.placement = StrokePlacement::Inside;
+  return p;
+}
+
+void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
+  if (!s.galley) return;
+  const Galley& g = *s.galley;
+  if (g.is_empty() || !(s.opacity > 0)) return;
+  if (!(g.pixels_per_point == ppp_)) {
+    log_warning(
+        "lumelle::tessellator",
+        "lumelle: WARNING: pixels_per_point (dpi scale) have changed between text layout and tessellation. "
+        "You must recreate your text shapes if pixels_per_point changes.");
+  }
+  out.vertices.reserve(out.vertices.size() + g.vertex_count);
+  out.indices.reserve(out.indices.size() + g.index_count);
+  Vec2 pos = s.pos;
+  if (config_.snap_text) pos = {edge(pos.x), edge(pos.y)};
+  Vec2 uv_scale{1.f / float(atlas_size_[0]), 1.f / float(atlas_size_[1])};
+  bool rotated = s.angle != 0;
+  for (const RowPlacement& placement : g.rows) {
+    const GalleyRow& row = *placement.row;
+    const Mesh& rm = row.mesh.mesh;
+    if (rm.is_empty()) continue;
+    Vec2 origin = pos + (rotated ? rotate(placement.pos, s.angle) : placement.pos);
+    Rect row_rect = row.mesh.mesh_bounds;
+    if (rotated) row_rect = row_rect.rotated_bounds(s.angle, {0, 0});
+    row_rect = row_rect.translate(origin);
+    if (config_.cull_offscreen && !row_rect.touches(clip_)) continue;
+    uint32_t base = uint32_t(out.vertices.size());
+    for (uint32_t i : rm.indices) out.indices.push_back(base + i);
+    auto [glyph_start, glyph_end] = row.mesh.glyph_vertices;
+    for (size_t i = 0; i < rm.vertices.size(); ++i) {
+      const MeshVertex& v = rm.vertices[i];
+      PaintColor c = v.color;
+      if (s.override_color) {
+        if (i >= glyph_start && i < glyph_end) c = *s.override_color;
+      } else if (c == PaintColor::placeholder()) {
+        c = s.fallback_color;
+      }
+      if (s.opacity < 1) c = c.faded(s.opacity);
+      Vec2 p = origin + (rotated ? rotate(v.pos, s.angle) : v.pos);
+      out.vertices.push_back({p, {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y}, c});
+    }
+    if (!s.underline.is_empty())
+      segment_to_mesh({row_rect.min.x, row_rect.max.y}, row_rect.max, s.underline, out);
+  }
+}
+
+}  // namespace painter

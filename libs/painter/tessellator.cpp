@@ -1,0 +1,289 @@
+#include "painter/tessellator.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "painter/check.h"
+
+namespace painter {
+
+Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config,
+                         std::array<size_t, 2> atlas_size, std::vector<PreparedDisc> discs)
+    : ppp_(pixels_per_point),
+      config_(config),
+      atlas_size_(atlas_size),
+      discs_(std::move(discs)),
+      feathering_(config.anti_alias ? config.fringe_px * (1 / pixels_per_point) : 0) {}
+
+float Tessellator::edge(float x) const { return std::round(x * ppp_) / ppp_; }
+float Tessellator::center(float x) const { return (std::round(x * ppp_ - 0.5f) + 0.5f) / ppp_; }
+
+namespace {
+
+TextureId shape_texture(const Shape& s) {
+  if (auto* r = std::get_if<RectShape>(&s.v); r && r->brush) return r->brush->texture;
+  if (auto* m = std::get_if<MeshShape>(&s.v); m && m->mesh) return m->mesh->texture;
+  return TextureId::managed(0);
+}
+
+PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
+  PathLineStyle p;
+  p.width = s.width > 0 && !s.color.is_transparent() ? s.width : 0;
+  p.color = s.width > 0 ? StrokeColor(s.color) : StrokeColor(PaintColor::transparent());
+  p.placement = placement;
+  return p;
+}
+
+}  // namespace
+
+std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes) {
+  std::vector<ClippedMesh> out;
+  for (ShapeWithClip& s : shapes) tessellate_item(std::move(s), out);
+  if (config_.outline_clips) out = add_clip_outlines(std::move(out));
+  if (config_.ignore_clips)
+    for (ClippedMesh& c : out) c.clip = Rect::everything();
+  return drop_empty_meshes(std::move(out));
+}
+
+void Tessellator::tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& out) {
+  if (!item.clip.is_positive()) return;
+  if (auto* list = std::get_if<ListShape>(&item.shape.v)) {
+    for (Shape& s : list->shapes) tessellate_item({item.clip, std::move(s)}, out);
+    return;
+  }
+  if (auto* cb = std::get_if<CallbackShape>(&item.shape.v)) {
+    out.push_back({item.clip, std::move(*cb)});
+    return;
+  }
+  TextureId texture = shape_texture(item.shape);
+  Mesh* last = out.empty() ? nullptr : std::get_if<Mesh>(&out.back().content);
+  if (!last || !(out.back().clip == item.clip) || !(last->texture == texture)) {
+    out.push_back({item.clip, Mesh{}});
+    last = std::get_if<Mesh>(&out.back().content);
+  }
+  clip_ = item.clip;
+  shape_to_mesh(std::move(item.shape), *last);
+}
+
+void Tessellator::shape_to_mesh(Shape shape, Mesh& out) {
+  std::visit(
+      [&](auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, ListShape>) {
+          for (Shape& s : x.shapes) shape_to_mesh(std::move(s), out);
+        } else if constexpr (std::is_same_v<T, CircleShape>) {
+          circle_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, EllipseShape>) {
+          ellipse_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, SegmentShape>) {
+          segment_to_mesh(x.a, x.b, x.stroke, out);
+        } else if constexpr (std::is_same_v<T, PolylineShape>) {
+          polyline_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, RectShape>) {
+          rectangle_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, TextShape>) {
+          if (config_.outline_text && x.galley) {
+            RectShape diag;
+            diag.rect = x.galley->rect.translate(x.pos);
+            diag.radii = CornerRadii::same(2);
+            diag.stroke = {0.5f, {0, 255, 0, 255}};
+            diag.placement = StrokePlacement::Outside;
+            rectangle_to_mesh(diag, out);
+          }
+          text_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, MeshShape>) {
+          if (!x.mesh) return;
+          if (config_.check_meshes && !mesh_is_valid(*x.mesh)) return;
+          if (config_.cull_offscreen && !x.mesh->bounds().touches(clip_)) return;
+          mesh_append(out, *x.mesh);
+        } else if constexpr (std::is_same_v<T, QuadraticShape>) {
+          quadratic_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, CubicShape>) {
+          cubic_to_mesh(x, out);
+        } else if constexpr (std::is_same_v<T, CallbackShape>) {
+          PAINTER_CHECK(false, "Shape::Callback passed to Tessellator");
+        }
+      },
+      shape.v);
+}
+
+void Tessellator::circle_to_mesh(const CircleShape& s, Mesh& out) {
+  float r = s.radius, w = s.stroke.width;
+  if (!(r > 0)) return;
+  if (config_.cull_offscreen && !clip_.expand(r + w).contains(s.center)) return;
+  PaintColor fill = s.fill;
+  if (config_.disc_fills && !fill.is_transparent()) {
+    for (const PreparedDisc& disc : discs_) {
+      if (!(1.1892071f * r * ppp_ <= disc.r)) continue;
+      float side = r * ppp_ * disc.width / (ppp_ * disc.r);
+      Rect q = Rect{s.center, s.center}.expand(side / 2);
+      uint32_t v = uint32_t(out.vertices.size());
+      out.vertices.push_back({q.min, disc.uv.min, fill});
+      out.vertices.push_back({{q.max.x, q.min.y}, {disc.uv.max.x, disc.uv.min.y}, fill});
+      out.vertices.push_back({{q.min.x, q.max.y}, {disc.uv.min.x, disc.uv.max.y}, fill});
+      out.vertices.push_back({q.max, disc.uv.max, fill});
+      for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) out.indices.push_back(v + i);
+      if (s.stroke.is_empty()) return;
+      fill = PaintColor::transparent();
+      break;
+    }
+  }
+  path_.clear();
+  outline_circle(path_, s.center, r);
+  stroke_with_fill(feathering_, path_, true, outline_style(s.stroke, StrokePlacement::Outside), fill, out);
+}
+
+void Tessellator::ellipse_to_mesh(const EllipseShape& s, Mesh& out) {
+  float rx = s.radius.x, ry = s.radius.y, w = s.stroke.width;
+  if (!(rx > 0) || !(ry > 0)) return;
+  if (config_.cull_offscreen && !clip_.expand2({rx + w, ry + w}).contains(s.center)) return;
+  float px = std::fmax(rx, ry) * ppp_;
+  uint32_t pixels = !(px > 0) ? 0 : px >= 4294967295.f ? 4294967295u : uint32_t(px);
+  uint32_t m = std::min(std::max(8u, pixels / 16), kMaxEllipseQuarterPoints);
+  float k = std::fmin(1.f, (ry / rx) / 2);
+  std::vector<Vec2> q(m);
+  for (uint32_t i = 1; i < m; ++i) {
+    float p = float(i) / float(m);
+    float e = 2 * (p - p * p) * k + p * p;
+    float t = e * std::numbers::pi_v<float> / 2;
+    q[i] = {rx * std::cos(t), ry * std::sin(t)};
+  }
+  Vec2 c = s.center;
+  points_.clear();
+  points_.reserve(4 * m);
+  points_.push_back(c + Vec2{rx, 0});
+  for (uint32_t i = 1; i < m; ++i) points_.push_back(c + q[i]);
+  points_.push_back(c + Vec2{0, ry});
+  for (uint32_t i = m - 1; i >= 1; --i) points_.push_back(c + Vec2{-q[i].x, q[i].y});
+  points_.push_back(c + Vec2{-rx, 0});
+  for (uint32_t i = 1; i < m; ++i) points_.push_back(c - q[i]);
+  points_.push_back(c + Vec2{0, -ry});
+  for (uint32_t i = m - 1; i >= 1; --i) points_.push_back(c + Vec2{q[i].x, -q[i].y});
+  if (s.angle != 0)
+    for (Vec2& p : points_) p = c + rotate(p - c, s.angle);
+  path_.clear();
+  outline_closed(path_, points_);
+  stroke_with_fill(feathering_, path_, true, outline_style(s.stroke, StrokePlacement::Outside), s.fill, out);
+}
+
+void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh& out) {
+  float w = stroke.width;
+  if (stroke.is_empty()) return;
+  if (config_.cull_offscreen && !Rect::from_two_points(a, b).expand(w).touches(clip_)) return;
+  if (config_.snap_segments) {
+    float q = feathering_ / 4;
+    bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
+    auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
+    auto snap_ends = [&](float& s, float& e) {
+      if (s < e) {
+        s = center(s + q);
+        e = center(e - q);
+      } else {
+        s = center(s - q);
+        e = center(e + q);
+      }
+    };
+    if (a.x == b.x) {
+      a.x = b.x = snap_line(a.x);
+      snap_ends(a.y, b.y);
+    }
+    if (a.y == b.y) {
+      a.y = b.y = snap_line(a.y);
+      snap_ends(a.x, b.x);
+    }
+  }
+  path_.clear();
+  outline_segment(path_, a, b);
+  PathLineStyle style{w, StrokeColor(stroke.color), StrokePlacement::Middle};
+  stroke_with_fill(feathering_, path_, false, style, PaintColor::transparent(), out);
+}
+
+void Tessellator::polyline_to_mesh(const PolylineShape& s, Mesh& out) {
+  if (s.points.size() < 2) return;
+  if (config_.cull_offscreen) {
+    Rect bounds = Rect::nothing();
+    if (!(s.fill.is_transparent() && s.stroke.is_empty())) {
+      for (Vec2 p : s.points) bounds.extend_with(p);
+      bounds = bounds.expand(s.stroke.width / 2);
+    }
+    if (!bounds.touches(clip_)) return;
+  }
+  path_.clear();
+  if (s.closed)
+    outline_closed(path_, s.points);
+  else
+    outline_open(path_, s.points);
+  stroke_with_fill(feathering_, path_, s.closed, s.stroke, s.closed ? s.fill : PaintColor::transparent(),
+                   out);
+}
+
+namespace {
+
+Rect curve_visual_bounds(Rect bounds, PaintColor fill, const PathLineStyle& stroke) {
+  if (fill.is_transparent() && stroke.is_empty()) return Rect::nothing();
+  return bounds.expand(stroke.width / 2);
+}
+
+}  // namespace
+
+void Tessellator::quadratic_to_mesh(const QuadraticShape& s, Mesh& out) {
+  if (config_.cull_offscreen &&
+      !curve_visual_bounds(quadratic_bounds(s.curve), s.fill, s.stroke).touches(clip_))
+    return;
+  std::vector<Vec2> points = flatten_quadratic(s.curve, config_.curve_tolerance);
+  if (points.size() < 2) return;
+  path_.clear();
+  if (s.closed)
+    outline_closed(path_, points);
+  else
+    outline_open(path_, points);
+  stroke_with_fill(feathering_, path_, s.closed, s.stroke, s.closed ? s.fill : PaintColor::transparent(),
+                   out);
+}
+
+void Tessellator::cubic_to_mesh(const CubicShape& s, Mesh& out) {
+  if (config_.cull_offscreen && !curve_visual_bounds(cubic_bounds(s.curve), s.fill, s.stroke).touches(clip_))
+    return;
+  for (const std::vector<Vec2>& points :
+       flatten_cubic(s.curve, s.closed, config_.curve_tolerance, config_.curve_epsilon)) {
+    if (points.size() < 2) continue;
+    path_.clear();
+    if (s.closed)
+      outline_closed(path_, points);
+    else
+      outline_open(path_, points);
+    stroke_with_fill(feathering_, path_, s.closed, s.stroke, s.closed ? s.fill : PaintColor::transparent(),
+                     out);
+  }
+}
+
+std::vector<ClippedMesh> Tessellator::add_clip_outlines(std::vector<ClippedMesh> list) {
+  clip_ = Rect::everything();
+  std::vector<ClippedMesh> out;
+  out.reserve(list.size() * 2);
+  for (ClippedMesh& entry : list) {
+    Rect clip = entry.clip;
+    out.push_back(std::move(entry));
+    RectShape outline;
+    outline.rect = clip;
+    outline.stroke = {2.0f, {150, 255, 150, 255}};
+    outline.placement = StrokePlacement::Outside;
+    Mesh mesh;
+    rectangle_to_mesh(outline, mesh);
+    out.push_back({Rect::everything(), std::move(mesh)});
+  }
+  return out;
+}
+
+std::vector<ClippedMesh> Tessellator::drop_empty_meshes(std::vector<ClippedMesh> list) {
+  std::vector<ClippedMesh> out;
+  out.reserve(list.size());
+  for (ClippedMesh& entry : list) {
+    if (!entry.clip.is_positive()) continue;
+    if (const Mesh* m = entry.mesh(); m && m->is_empty()) continue;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+}  // namespace painter

@@ -1,0 +1,85 @@
+#pragma once
+
+// Turns a frame's shapes into clipped, textured triangle meshes for the GPU
+// renderer, batching consecutive shapes that share clip rectangle and texture.
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "painter/path.h"
+#include "painter/shape.h"
+#include "painter/texture_atlas.h"
+
+namespace painter {
+
+struct TessellatorConfig {
+  float fringe_px = 1.0f;
+  float curve_tolerance = 0.1f;
+  float curve_epsilon = 1.0e-5f;
+  bool anti_alias = true;
+  bool cull_offscreen = true;
+  bool disc_fills = true;
+  bool snap_text = true;
+  bool snap_segments = true;
+  bool snap_rectangles = true;
+  bool outline_clips = false;
+  bool outline_text = false;
+  bool ignore_clips = false;
+  bool check_meshes = false;
+};
+
+struct ShapeWithClip {
+  Rect clip;
+  Shape shape;
+};
+
+struct ClippedMesh {
+  Rect clip;
+  std::variant<Mesh, CallbackShape> content;
+  const Mesh* mesh() const { return std::get_if<Mesh>(&content); }
+};
+
+// Ellipse outlines never get more points than this per quarter.
+inline constexpr uint32_t kMaxEllipseQuarterPoints = 1024;
+
+class Tessellator {
+ public:
+  Tessellator(float pixels_per_point, const TessellatorConfig& config, std::array<size_t, 2> atlas_size,
+              std::vector<PreparedDisc> discs);
+
+  std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes);
+  void tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& out);
+  void shape_to_mesh(Shape shape, Mesh& out);
+
+  void circle_to_mesh(const CircleShape& s, Mesh& out);
+  void ellipse_to_mesh(const EllipseShape& s, Mesh& out);
+  void segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh& out);
+  void polyline_to_mesh(const PolylineShape& s, Mesh& out);
+  void quadratic_to_mesh(const QuadraticShape& s, Mesh& out);
+  void cubic_to_mesh(const CubicShape& s, Mesh& out);
+  void rectangle_to_mesh(const RectShape& s, Mesh& out);
+  void text_to_mesh(const TextShape& s, Mesh& out);
+
+  std::vector<ClippedMesh> add_clip_outlines(std::vector<ClippedMesh> list);
+  static std::vector<ClippedMesh> drop_empty_meshes(std::vector<ClippedMesh> list);
+
+  float feathering() const { return feathering_; }
+  void set_clip(const Rect& clip) { clip_ = clip; }
+
+ private:
+  static PathLineStyle outline_style_inside(float w, PaintColor color);
+  float edge(float x) const;
+  float center(float x) const;
+
+  float ppp_;
+  TessellatorConfig config_;
+  std::array<size_t, 2> atlas_size_;
+  std::vector<PreparedDisc> discs_;
+  float feathering_;
+  Rect clip_ = Rect::everything();
+  Path path_;
+  std::vector<Vec2> points_;
+};
+
+}  // namespace painter
