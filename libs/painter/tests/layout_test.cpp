@@ -1,0 +1,179 @@
+#include "painter/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "text_support.h"
+
+namespace painter {
+namespace {
+
+using testing::default_fonts;
+using testing::format;
+using testing::row_text;
+using testing::simple_job;
+
+std::vector<std::string> rows_of(const Galley& g) {
+  std::vector<std::string> out;
+  for (const RowPlacement& r : g.rows) out.push_back(row_text(*r.row));
+  return out;
+}
+
+TEST(Layout, SimpleLineHasOneGlyphPerCharacter) {
+  auto fonts = default_fonts();
+  Galley g = layout_text(*fonts, 1, simple_job("Hello, world"));
+  ASSERT_EQ(g.rows.size(), 1u);
+  EXPECT_EQ(row_text(*g.rows[0].row), "Hello, world");
+  EXPECT_GT(g.rect.width(), 50);
+  EXPECT_GT(g.rect.height(), 10);
+  EXPECT_FALSE(g.elided);
+  EXPECT_GT(g.vertex_count, 0u);
+  for (const PlacedGlyph& gl : g.rows[0].row->glyphs) EXPECT_EQ(gl.span_index, kNoSpan);
+}
+
+TEST(Layout, RowLimitZeroIsElidedAndEmpty) {
+  auto fonts = default_fonts();
+  auto job = std::make_shared<TextJob>(*simple_job("abc"));
+  job->wrap.row_limit = 0;
+  Galley g = layout_text(*fonts, 1, job);
+  EXPECT_TRUE(g.elided);
+  EXPECT_TRUE(g.rows.empty());
+  EXPECT_EQ(g.rect, Rect{});
+}
+
+TEST(Layout, Paragraphs) {
+  auto fonts = default_fonts();
+  struct Case {
+    std::string text;
+    bool newline_starts_row;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a\n", true, {"a", ""}},
+      {"\n\n", true, {"", "", ""}},
+      {"a\n", false, {"a\n"}},
+      {"ab\ncd", true, {"ab", "cd"}},
+  };
+  for (const Case& c : cases) {
+    auto job = std::make_shared<TextJob>(*simple_job(c.text));
+    job->newline_starts_row = c.newline_starts_row;
+    Galley g = layout_text(*fonts, 1, job);
+    EXPECT_EQ(rows_of(g), c.rows) << c.text;
+    if (c.newline_starts_row && g.rows.size() > 1) {
+      EXPECT_TRUE(g.rows[0].newline_after);
+    }
+  }
+}
+
+TEST(Layout, EmptyTextHasLineHeight) {
+  auto fonts = default_fonts();
+  Galley g = layout_text(*fonts, 1, simple_job(""));
+  ASSERT_EQ(g.rows.size(), 1u);
+  EXPECT_GT(g.natural_size.y, 10);
+  EXPECT_EQ(g.natural_size.x, 0);
+  EXPECT_FLOAT_EQ(g.rows[0].row->size.y, g.natural_size.y);
+}
+
+TEST(Layout, IndentAndLetterSpacing) {
+  auto fonts = default_fonts();
+  auto plain = layout_text(*fonts, 2, simple_job("abc"));
+  auto spaced_job = std::make_shared<TextJob>();
+  SpanFormat f = format();
+  f.letter_spacing = 2;
+  text_job_add_span(*spaced_job, "abc", 0, f);
+  auto spaced = layout_text(*fonts, 2, spaced_job);
+  EXPECT_NEAR(spaced.natural_size.x - plain.natural_size.x, 4, 0.01);
+
+  auto indented = std::make_shared<TextJob>();
+  text_job_add_span(*indented, "a\nb", 10, format());
+  Galley g = layout_text(*fonts, 2, indented);
+  ASSERT_EQ(g.rows.size(), 2u);
+  EXPECT_NEAR(g.rows[0].row->glyphs[0].pos.x, 10, 0.5);
+  EXPECT_NEAR(g.rows[1].row->glyphs[0].pos.x, 0, 0.5);
+}
+
+TEST(Layout, TabAndThinSpaceAdvances) {
+  auto fonts = default_fonts();
+  auto adv = [&](std::string s) {
+    return layout_text(*fonts, 1, simple_job(s)).rows[0].row->glyphs[0].advance;
+  };
+  float space = adv(" ");
+  EXPECT_NEAR(adv("\t"), 4 * space, 0.01);
+  EXPECT_NEAR(adv("\u2009"), 0.5f * space, 0.01);
+  EXPECT_NEAR(adv("\u202F"), 0.5f * space, 0.01);
+}
+
+TEST(Layout, LigatureClusterKeepsAGlyphPerCharacter) {
+  auto fonts = default_fonts();
+  // DejaVu Sans shapes "fi" as one ligature glyph.
+  Galley g = layout_text(*fonts, 1, simple_job("fi"));
+  ASSERT_EQ(g.rows[0].row->glyphs.size(), 2u);
+  EXPECT_EQ(row_text(*g.rows[0].row), "fi");
+}
+
+TEST(Layout, CombiningMarkStaysAttached) {
+  auto fonts = default_fonts();
+  Galley g = layout_text(*fonts, 1, simple_job("e\u0301x"));
+  EXPECT_EQ(g.rows[0].row->glyphs.size(), 3u);
+}
+
+TEST(Layout, FallbackFaceAndReplacementGlyph) {
+  auto fonts = default_fonts();
+  // U+1F600 is not in DejaVu Sans but is in the embedded emoji face.
+  Galley g = layout_text(*fonts, 1, simple_job("a\U0001F600"));
+  ASSERT_EQ(g.rows[0].row->glyphs.size(), 2u);
+  EXPECT_GT(g.rows[0].row->glyphs[1].advance, 0);
+  // A private-use character no face has is drawn with the replacement glyph.
+  Galley r = layout_text(*fonts, 1, simple_job("\U000F0001"));
+  ASSERT_EQ(r.rows[0].row->glyphs.size(), 1u);
+  EXPECT_GT(r.rows[0].row->glyphs[0].advance, 0);
+}
+
+TEST(Layout, CjkGlyphsGetWholePixelPositions) {
+  auto fonts = default_fonts();
+  EXPECT_TRUE(is_cjk_char(U'\u4E00'));
+  EXPECT_FALSE(is_cjk_char(U'\uAC00'));
+  Galley g = layout_text(*fonts, 1.5f, simple_job("a\u3042\u3044"));
+  for (const PlacedGlyph& gl : g.rows[0].row->glyphs) {
+    if (is_cjk_char(gl.ch)) {
+      EXPECT_FLOAT_EQ(gl.pos.x * 1.5f, std::round(gl.pos.x * 1.5f));
+    }
+  }
+}
+
+TEST(Layout, ParagraphStartChar) {
+  struct Case {
+    std::string text;
+    size_t n, want;
+  } cases[] = {{"ab\ncd", 4, 3}, {"ab\ncd", 3, 3}, {"ab\ncd", 2, 0},
+               {"ab\n", 3, 3},   {"abc", 2, 0},    {"abc", 9, 0}};
+  for (const Case& c : cases) EXPECT_EQ(paragraph_start_char(c.text, c.n), c.want) << c.text << " " << c.n;
+}
+
+TEST(LayoutDeathTest, SpanOffCharacterBoundaryStops) {
+  auto fonts = default_fonts();
+  auto job = std::make_shared<TextJob>();
+  job->text = "\u00E9";
+  job->spans.push_back({0, {0, 1}, format()});
+  EXPECT_DEATH(layout_text(*fonts, 1, job), "char boundary");
+}
+
+TEST(Layout, LongTextIsLinear) {
+  auto fonts = default_fonts();
+  std::string text;
+  while (text.size() < 32767) text += "lorem ipsum dolor sit amet ";
+  text.resize(32767);
+  auto t0 = std::chrono::steady_clock::now();
+  Galley g = layout_text(*fonts, 1, simple_job(text, 300));
+  double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  size_t glyphs = 0;
+  for (auto& r : g.rows) glyphs += r.row->glyphs.size() + (r.newline_after ? 1 : 0);
+  EXPECT_EQ(glyphs, 32767u);
+  EXPECT_GT(g.rows.size(), 100u);
+  // Quadratic work would take seconds here.
+  EXPECT_LT(first, 1.0);
+}
+
+}  // namespace
+}  // namespace painter
