@@ -1,0 +1,259 @@
+// Frames painted offscreen and compared with reference images, per channel
+// with a small tolerance. Run with VARNELL_UPDATE_GOLDENS=1 to rewrite them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "painter/layout_cache.h"
+#include "painter/tessellator.h"
+#include "painter/texture_registry.h"
+#include "painter_gl/offscreen_context.h"
+#include "painter_gl/png_image.h"
+#include "painter_gl/renderer.h"
+
+namespace painter_gl {
+namespace {
+
+using namespace painter;
+
+std::filesystem::path golden_dir() {
+  return std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/painter_gl/tests/data";
+}
+
+// What the toolkit does once per frame, in miniature.
+class Frame {
+ public:
+  Frame() : fonts_({}, font_setup_default()) {}
+
+  std::shared_ptr<const Galley> text(const std::string& s, float size, FontFamily family, PaintColor color,
+                                     float wrap = INFINITY, AxisAlign align = AxisAlign::Start) {
+    TextJob job = text_job_simple(s, {size, std::move(family)}, color, wrap);
+    job.align = align;
+    return fonts_.layout_job(std::move(job), ppp_);
+  }
+
+  PixelImage render(float ppp, Vec2 size_pt,
+                    const std::function<void(Frame&, std::vector<ShapeWithClip>&)>& scene,
+                    size_t* atlas_bytes = nullptr) {
+    ppp_ = ppp;
+    fonts_.begin_pass({});
+    std::vector<ShapeWithClip> shapes;
+    scene(*this, shapes);
+    size_t uploaded = 0;
+    if (auto update = fonts_.system.take_atlas_update()) {
+      uploaded = update->image->pixels.size() * 4;
+      if (!font_texture_) {
+        font_texture_ = registry_.alloc("font", update->image, update->options);
+      } else {
+        registry_.set(*font_texture_, std::move(*update));
+      }
+    }
+    if (atlas_bytes) *atlas_bytes = uploaded;
+    Tessellator t(ppp, {}, fonts_.system.atlas().size(), fonts_.system.atlas().prepared_discs());
+    auto meshes = t.tessellate_all(std::move(shapes));
+    std::array<uint32_t, 2> px{uint32_t(std::lround(size_pt.x * ppp)),
+                               uint32_t(std::lround(size_pt.y * ppp))};
+    OffscreenTarget target(px[0], px[1]);
+    EXPECT_TRUE(target.complete());
+    target.bind();
+    renderer_->apply_changes(registry_.take_changes());
+    renderer_->paint(meshes, ppp, px, PaintColor::white());
+    return Renderer::read_pixels(px);
+  }
+
+  bool init() {
+    auto ctx = OffscreenContext::create();
+    if (!ctx) {
+      error_ = ctx.error();
+      return false;
+    }
+    context_ = std::move(*ctx);
+    auto r = Renderer::create();
+    if (!r) {
+      error_ = r.error();
+      return false;
+    }
+    renderer_ = std::move(*r);
+    return true;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  Fonts fonts_;
+  TextureRegistry registry_;
+  std::optional<TextureId> font_texture_;
+  std::unique_ptr<OffscreenContext> context_;
+  std::unique_ptr<Renderer> renderer_;
+  std::string error_;
+  float ppp_ = 1;
+};
+
+void compare_with_golden(const PixelImage& img, const std::string& name, int tolerance = 12) {
+  std::filesystem::path path = golden_dir() / (name + ".png");
+  const char* update = std::getenv("VARNELL_UPDATE_GOLDENS");
+  if ((update && *update) || !std::filesystem::exists(path)) {
+    auto png = encode_png(img);
+    ASSERT_TRUE(png.ok());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    if (!(update && *update)) FAIL() << "reference image written: " << path;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto golden = decode_png(bytes);
+  ASSERT_TRUE(golden.ok()) << golden.error();
+  ASSERT_EQ(golden->size, img.size) << name;
+  int worst = 0;
+  size_t off = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    PaintColor a = img.pixels[i], b = golden->pixels[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    worst = std::max(worst, d);
+    if (d > tolerance) ++off;
+  }
+  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ by more than " << tolerance << " (worst "
+                     << worst << ")";
+}
+
+struct GoldenTest : ::testing::Test {
+  Frame frame;
+  void SetUp() override {
+    if (!frame.init()) GTEST_SKIP() << "no offscreen OpenGL: " << frame.error();
+  }
+};
+
+void text_scene(Frame& f, std::vector<ShapeWithClip>& out) {
+  Rect clip{{0, 0}, {220, 64}};
+  TextShape a;
+  a.galley = f.text("Varnell 1.5 \u00D7 \u00C4g \u2014 fi \u2603", 14, FontFamily::proportional(),
+                    PaintColor::black());
+  a.pos = {6, 4};
+  out.push_back({clip, a});
+  TextShape b;
+  b.galley = f.text("=SUM(A1:B2) 0O1l", 12, FontFamily::monospace(), PaintColor{0, 0, 160, 255});
+  b.pos = {6, 26};
+  out.push_back({clip, b});
+  TextShape c;
+  c.galley = f.text("underlined", 11, FontFamily::proportional(), PaintColor::placeholder());
+  c.pos = {6, 44};
+  c.fallback_color = PaintColor{170, 0, 0, 255};
+  c.underline = {1, PaintColor{170, 0, 0, 255}};
+  out.push_back({clip, c});
+}
+
+TEST_F(GoldenTest, TextAtThreeScales) {
+  for (float ppp : {1.0f, 1.5f, 2.0f}) {
+    PixelImage img = frame.render(ppp, {220, 64}, text_scene);
+    compare_with_golden(img, "text_" + std::to_string(int(ppp * 10)));
+  }
+}
+
+TEST_F(GoldenTest, OnePixelLines) {
+  PixelImage img = frame.render(1, {64, 64}, [](Frame&, std::vector<ShapeWithClip>& out) {
+    Rect clip{{0, 0}, {64, 64}};
+    LineStyle one{1, PaintColor::black()};
+    out.push_back({clip, SegmentShape{{4, 10}, {60, 10}, one}});
+    out.push_back({clip, SegmentShape{{10, 4}, {10, 60}, one}});
+    out.push_back({clip, SegmentShape{{20, 20}, {60, 60}, one}});
+    RectShape r;
+    r.rect = {{30, 4}, {58, 16}};
+    r.stroke = {1, PaintColor{200, 0, 0, 255}};
+    out.push_back({clip, r});
+  });
+  // Horizontal and vertical hairlines land on whole pixels.
+  EXPECT_EQ(img.at(22, 10), PaintColor::black());
+  EXPECT_EQ(img.at(22, 9), PaintColor::white());
+  EXPECT_EQ(img.at(10, 30), PaintColor::black());
+  compare_with_golden(img, "lines");
+}
+
+TEST_F(GoldenTest, BlurredRoundedRectangle) {
+  PixelImage img = frame.render(1, {120, 80}, [](Frame&, std::vector<ShapeWithClip>& out) {
+    Rect clip{{0, 0}, {120, 80}};
+    RectShape shadow;
+    shadow.rect = {{24, 20}, {100, 66}};
+    shadow.radii = CornerRadii::same(8);
+    shadow.fill = PaintColor{0, 0, 0, 96};
+    shadow.blur = 12;
+    out.push_back({clip, shadow});
+    RectShape card;
+    card.rect = {{18, 14}, {94, 60}};
+    card.radii = CornerRadii::same(8);
+    card.fill = PaintColor{240, 244, 255, 255};
+    card.stroke = {1, PaintColor{60, 90, 200, 255}};
+    out.push_back({clip, card});
+    out.push_back({clip, CircleShape{{56, 37}, 6, PaintColor{220, 60, 60, 255}, {}}});
+  });
+  compare_with_golden(img, "blurred_rect");
+}
+
+void grid_scene(Frame& f, std::vector<ShapeWithClip>& out) {
+  Rect clip{{0, 0}, {250, 100}};
+  RectShape header;
+  header.rect = {{0, 0}, {250, 20}};
+  header.fill = PaintColor{235, 235, 235, 255};
+  out.push_back({clip, header});
+  LineStyle grid{1, PaintColor{200, 200, 200, 255}};
+  for (float x = 40; x < 250; x += 70) out.push_back({clip, SegmentShape{{x, 0}, {x, 100}, grid}});
+  for (float y = 20; y < 100; y += 20) out.push_back({clip, SegmentShape{{0, y}, {250, y}, grid}});
+  const char* heads[] = {"A", "B", "C"};
+  for (int c = 0; c < 3; ++c) {
+    TextShape t;
+    t.galley =
+        f.text(heads[c], 11, FontFamily::proportional(), PaintColor::black(), INFINITY, AxisAlign::Center);
+    t.pos = {40 + 70 * c + 35.f, 4};
+    out.push_back({clip, t});
+  }
+  const char* cells[4][3] = {
+      {"Item", "Qty", "Price"}, {"Apples", "12", "3.50"}, {"Pears", "7", "12.25"}, {"Total", "19", "=B2*C2"}};
+  for (int r = 0; r < 4; ++r) {
+    TextShape row_head;
+    row_head.galley =
+        f.text(std::to_string(r + 1), 11, FontFamily::proportional(), PaintColor{80, 80, 80, 255});
+    row_head.pos = {14, 24 + 20.f * r};
+    out.push_back({clip, row_head});
+    for (int c = 0; c < 3; ++c) {
+      bool number = c > 0 && r > 0;
+      TextShape t;
+      t.galley = f.text(cells[r][c], 11, FontFamily::proportional(), PaintColor::black(), INFINITY,
+                        number ? AxisAlign::End : AxisAlign::Start);
+      t.pos = {number ? 40 + 70.f * (c + 1) - 3 : 40 + 70.f * c + 3, 24 + 20.f * r};
+      Rect cell{{40 + 70.f * c, 20 + 20.f * r}, {40 + 70.f * (c + 1), 40 + 20.f * r}};
+      out.push_back({cell, t});
+    }
+  }
+}
+
+TEST_F(GoldenTest, SmallCellGrid) {
+  PixelImage img = frame.render(1, {250, 100}, grid_scene);
+  compare_with_golden(img, "cell_grid");
+}
+
+TEST_F(GoldenTest, SteadyFramesUploadNoAtlasBytes) {
+  size_t first = 0, second = 0;
+  (void)frame.render(1, {250, 100}, grid_scene, &first);
+  (void)frame.render(1, {250, 100}, grid_scene, &second);
+  EXPECT_GT(first, 0u);
+  EXPECT_EQ(second, 0u);
+}
+
+TEST(Png, RoundTripAndBadInput) {
+  PixelImage img = PixelImage::filled(3, 2, PaintColor{128, 0, 0, 128});
+  img.at(1, 1) = PaintColor::white();
+  auto png = encode_png(img);
+  ASSERT_TRUE(png.ok());
+  auto back = decode_png(*png);
+  ASSERT_TRUE(back.ok());
+  EXPECT_EQ(back->pixels, img.pixels);
+  std::vector<uint8_t> junk{1, 2, 3, 4};
+  EXPECT_FALSE(decode_png(junk).ok());
+  EXPECT_FALSE(encode_png(PixelImage{}).ok());
+}
+
+}  // namespace
+}  // namespace painter_gl
