@@ -317,19 +317,40 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
   } else {
     std::tie(position, bin) = subpixel_position(x);
   }
+  uint64_t size_key = hash_combine(mix64(std::bit_cast<uint32_t>(m.pixels_per_point)),
+                                   std::bit_cast<uint32_t>(m.pixel_scale));
+  size_key = hash_combine(size_key, m.coords_hash);
+  if (size_key != fast_key_ || !fast_table_) {
+    fast_table_ = &fast_tables_[size_key];
+    fast_key_ = size_key;
+  }
+  const size_t slot = size_t(glyph) * 4 + bin;
+  if (slot < fast_table_->slots.size() && fast_table_->slots[slot] >= 0)
+    return {fast_results_[size_t(fast_table_->slots[slot])], position};
+
   uint64_t key = mix64(glyph);
   key = hash_combine(key, std::bit_cast<uint32_t>(m.pixels_per_point));
   key = hash_combine(key, std::bit_cast<uint32_t>(m.pixel_scale));
   key = hash_combine(key, bin);
   key = hash_combine(key, m.coords_hash);
   auto it = raster_cache_.find(key);
-  if (it != raster_cache_.end()) return {it->second, position};
-  std::optional<AtlasGlyph> result = draw(atlas, m, glyph, bin);
-  // A glyph the atlas refused is drawn empty this frame and tried again
-  // after the rebuild.
-  if (!result) return {AtlasGlyph{}, position};
-  raster_cache_.emplace(key, *result);
-  return {*result, position};
+  AtlasGlyph result;
+  if (it != raster_cache_.end()) {
+    result = it->second;
+  } else {
+    std::optional<AtlasGlyph> drawn = draw(atlas, m, glyph, bin);
+    // A glyph the atlas refused is drawn empty this frame and tried again
+    // after the rebuild.
+    if (!drawn) return {AtlasGlyph{}, position};
+    result = *drawn;
+    raster_cache_.emplace(key, result);
+  }
+  if (glyph < (1u << 20)) {
+    if (slot >= fast_table_->slots.size()) fast_table_->slots.resize(slot + 64, -1);
+    fast_table_->slots[slot] = int32_t(fast_results_.size());
+    fast_results_.push_back(result);
+  }
+  return {result, position};
 }
 
 std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,

@@ -130,6 +130,15 @@ class LoadedFace {
   std::unordered_map<char32_t, GlyphLookup> lookup_cache_;
   std::unordered_map<uint64_t, float> advance_cache_;
   std::unordered_map<uint64_t, AtlasGlyph> raster_cache_;
+  // Glyph id and bin to a raster cache entry, per size and scale: a hit then
+  // costs an array read instead of a hash and a probe.
+  struct FastTable {
+    std::vector<int32_t> slots;  // index into fast_results_, or -1
+  };
+  std::unordered_map<uint64_t, FastTable> fast_tables_;
+  uint64_t fast_key_ = 0;
+  FastTable* fast_table_ = nullptr;
+  std::vector<AtlasGlyph> fast_results_;
 };
 
 }  // namespace painter

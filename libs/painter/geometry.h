@@ -85,6 +85,14 @@ struct Rect {
   friend constexpr bool operator==(const Rect& a, const Rect& b) = default;
 };
 
+// Makes room for `extra` more elements with geometric growth: reserving the
+// exact size on every append would copy the whole list each time.
+template <class Vec>
+void reserve_more(Vec& v, size_t extra) {
+  size_t need = v.size() + extra;
+  if (need > v.capacity()) v.reserve(std::max(need, v.capacity() * 2));
+}
+
 // Rounds half away from zero.
 inline float round_half_away(float x) { return std::round(x); }
 

@@ -14,7 +14,7 @@ void mesh_append(Mesh& target, const Mesh& other) {
     PAINTER_CHECK(target.texture == other.texture, "Can't merge Mesh using different textures");
   }
   uint32_t n = uint32_t(target.vertices.size());
-  target.indices.reserve(target.indices.size() + other.indices.size());
+  reserve_more(target.indices, other.indices.size());
   for (uint32_t i : other.indices) target.indices.push_back(i + n);
   target.vertices.insert(target.vertices.end(), other.vertices.begin(), other.vertices.end());
 }

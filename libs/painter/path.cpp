@@ -79,7 +79,7 @@ void outline_open(Path& path, const std::vector<Vec2>& points) {
     outline_segment(path, points[0], points[1]);
     return;
   }
-  path.reserve(path.size() + n + 4);
+  reserve_more(path, n + 4);
   Vec2 na = segment_normal(points[0], points[1]);
   path.push_back({points[0], na});
   for (size_t i = 1; i + 1 < n; ++i) {
@@ -105,7 +105,7 @@ void outline_open(Path& path, const std::vector<Vec2>& points) {
 void outline_closed(Path& path, const std::vector<Vec2>& points) {
   size_t n = points.size();
   PAINTER_CHECK(n >= 2, "A path needs at least two points, but got {}", n);
-  path.reserve(path.size() + n);
+  reserve_more(path, n);
   Vec2 na = segment_normal(points[n - 1], points[0]);
   for (size_t i = 0; i < n; ++i) {
     Vec2 nb = segment_normal(points[i], points[(i + 1) % n]);
@@ -118,7 +118,7 @@ void outline_closed(Path& path, const std::vector<Vec2>& points) {
 
 void outline_circle(Path& path, Vec2 center, float radius) {
   const auto& table = unit_circle_table(circle_table_size(radius));
-  path.reserve(path.size() + table.size());
+  reserve_more(path, table.size());
   for (Vec2 u : table) path.push_back({center + u * radius, u});
 }
 
@@ -188,8 +188,8 @@ void fill_convex(float f, Path& path, PaintColor fill, Mesh& out) {
   uint32_t v = uint32_t(out.vertices.size());
   if (f > 0) {
     make_clockwise(path);
-    out.indices.reserve(out.indices.size() + 9 * n);
-    out.vertices.reserve(out.vertices.size() + 2 * n);
+    reserve_more(out.indices, 9 * n);
+    reserve_more(out.vertices, 2 * n);
     for (uint32_t i = 2; i < n; ++i) tri(out, v, 2 * (i - 1), 0, 2 * i);
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t i0 = i == 0 ? uint32_t(n - 1) : i - 1;
@@ -200,8 +200,8 @@ void fill_convex(float f, Path& path, PaintColor fill, Mesh& out) {
       tri(out, v, 2 * i0 + 1, 2 * i + 1, 2 * i);
     }
   } else {
-    out.indices.reserve(out.indices.size() + 3 * n);
-    out.vertices.reserve(out.vertices.size() + n);
+    reserve_more(out.indices, 3 * n);
+    reserve_more(out.vertices, n);
     for (const NormalPoint& p : path) out.add_colored_vertex(p.pos, fill);
     for (uint32_t i = 2; i < n; ++i) tri(out, v, 0, i - 1, i);
   }
@@ -276,8 +276,8 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
   if (f <= 0) {
     uint32_t m = uint32_t(closed ? n : n - 1);
     uint32_t wrap = uint32_t(2 * n);
-    out.indices.reserve(out.indices.size() + 6 * n);
-    out.vertices.reserve(out.vertices.size() + 2 * n);
+    reserve_more(out.indices, 6 * n);
+    reserve_more(out.vertices, 2 * n);
     for (uint32_t i = 0; i < m; ++i) {
       tri(out, v, 2 * i, 2 * i + 1, (2 * i + 2) % wrap);
       tri(out, v, (2 * i + 2) % wrap, 2 * i + 1, (2 * i + 3) % wrap);
@@ -303,8 +303,8 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
   if (w <= 0.9f * f) {
     // A line thinner than the fringe keeps the fringe's width and loses opacity.
     if (has_fill && w < f) move_all((f - w) / 2);
-    out.indices.reserve(out.indices.size() + 12 * n + (has_fill ? 3 * n : 0));
-    out.vertices.reserve(out.vertices.size() + 3 * n);
+    reserve_more(out.indices, 12 * n + (has_fill ? 3 * n : 0));
+    reserve_more(out.vertices, 3 * n);
     for (uint32_t i = 0; i < n; ++i) {
       const NormalPoint& p = path[i];
       out.add_colored_vertex(p.pos + p.normal * f, clear);
@@ -338,8 +338,8 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
     out.add_colored_vertex(b, color_at(b));
     out.add_colored_vertex(p.pos - p.normal * outer + e, innermost);
   };
-  out.indices.reserve(out.indices.size() + 18 * n + 12 + (has_fill ? 3 * n : 0));
-  out.vertices.reserve(out.vertices.size() + 4 * n);
+  reserve_more(out.indices, 18 * n + 12 + (has_fill ? 3 * n : 0));
+  reserve_more(out.vertices, 4 * n);
   if (closed) {
     for (uint32_t i = 0; i < n; ++i) {
       four_vertices(path[i], fill, kZero);

@@ -122,8 +122,8 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
         "lumelle: WARNING: pixels_per_point (dpi scale) have changed between text layout and tessellation. "
         "You must recreate your text shapes if pixels_per_point changes.");
   }
-  out.vertices.reserve(out.vertices.size() + g.vertex_count);
-  out.indices.reserve(out.indices.size() + g.index_count);
+  reserve_more(out.vertices, g.vertex_count);
+  reserve_more(out.indices, g.index_count);
   Vec2 pos = s.pos;
   if (config_.snap_text) pos = {edge(pos.x), edge(pos.y)};
   Vec2 uv_scale{1.f / float(atlas_size_[0]), 1.f / float(atlas_size_[1])};
@@ -137,9 +137,15 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
     if (rotated) row_rect = row_rect.rotated_bounds(s.angle, {0, 0});
     row_rect = row_rect.translate(origin);
     if (config_.cull_offscreen && !row_rect.touches(clip_)) continue;
-    uint32_t base = uint32_t(out.vertices.size());
-    for (uint32_t i : rm.indices) out.indices.push_back(base + i);
+    const uint32_t base = uint32_t(out.vertices.size());
+    const size_t index_start = out.indices.size();
+    out.indices.resize(index_start + rm.indices.size());
+    uint32_t* idx = out.indices.data() + index_start;
+    for (size_t i = 0; i < rm.indices.size(); ++i) idx[i] = base + rm.indices[i];
+    out.vertices.resize(base + rm.vertices.size());
+    MeshVertex* dst = out.vertices.data() + base;
     auto [glyph_start, glyph_end] = row.mesh.glyph_vertices;
+    const bool fade = s.opacity < 1;
     for (size_t i = 0; i < rm.vertices.size(); ++i) {
       const MeshVertex& v = rm.vertices[i];
       PaintColor c = v.color;
@@ -148,9 +154,9 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
       } else if (c == PaintColor::placeholder()) {
         c = s.fallback_color;
       }
-      if (s.opacity < 1) c = c.faded(s.opacity);
-      Vec2 p = origin + (rotated ? rotate(v.pos, s.angle) : v.pos);
-      out.vertices.push_back({p, {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y}, c});
+      if (fade) c = c.faded(s.opacity);
+      dst[i] = {
+          origin + (rotated ? rotate(v.pos, s.angle) : v.pos), {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y}, c};
     }
     if (!s.underline.is_empty())
       segment_to_mesh({row_rect.min.x, row_rect.max.y}, row_rect.max, s.underline, out);
