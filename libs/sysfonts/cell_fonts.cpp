@@ -1,0 +1,145 @@
+#include "sysfonts/cell_fonts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_set>
+
+#include "sysfonts/font_file.h"
+
+namespace sysfonts {
+namespace {
+
+struct LoadedFamilies {
+  std::shared_mutex mutex;
+  std::unordered_set<std::string> names;
+};
+
+LoadedFamilies& loaded() {
+  static LoadedFamilies l;
+  return l;
+}
+
+bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+bool is_regular_weight(const SystemFontFace& f) { return std::fabs(f.weight - 400) < 1.0f; }
+
+const SystemFontFace* first(const std::vector<SystemFontFace>& faces, bool (*pred)(const SystemFontFace&)) {
+  for (const SystemFontFace& f : faces)
+    if (pred(f)) return &f;
+  return nullptr;
+}
+
+std::string file_name(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.empty() ? "font" : name;
+}
+
+}  // namespace
+
+FontId ui_font(float size) { return {"ui", size}; }
+FontId ui_bold_font(float size) { return {"ui-bold", size}; }
+
+std::string cell_family_id(const std::string& name, bool bold, bool italic) {
+  return "fnt:" + name + ":" + (bold ? "b" : "n") + (italic ? "i" : "n");
+}
+
+bool is_family_registered(const std::string& id) {
+  std::shared_lock lock(loaded().mutex);
+  return loaded().names.count(id) != 0;
+}
+
+void set_loaded_font_families(const std::vector<std::string>& names) {
+  std::unordered_set<std::string> set(names.begin(), names.end());
+  std::unique_lock lock(loaded().mutex);
+  loaded().names.swap(set);
+}
+
+std::string font_family_for(const std::string& name, bool bold, bool italic) {
+  std::string id = cell_family_id(name, bold, italic);
+  if (is_family_registered(id)) return id;
+  std::string l = name;
+  for (char& c : l)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  std::string base = "cell";
+  if (contains(l, "courier") || contains(l, "mono") || contains(l, "consolas"))
+    base = "mono";
+  else if (contains(l, "times") || contains(l, "georgia") || contains(l, "cambria") ||
+           (contains(l, "serif") && !contains(l, "sans")) || contains(l, "garamond"))
+    base = "serif";
+  if (bold && italic) return base + "-bold-italic";
+  if (bold) return base + "-bold";
+  if (italic) return base + "-italic";
+  return base;
+}
+
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
+                                                const std::vector<SystemFontFace>& faces) {
+  std::vector<std::string> ids;
+  if (faces.empty()) return ids;
+  std::vector<std::string> proportional;
+  if (auto it = setup.families.find(painter::FontFamily::proportional()); it != setup.families.end())
+    proportional = it->second;
+
+  auto regular = [&]() -> const SystemFontFace* {
+    return first(faces, [](const SystemFontFace& f) { return !f.italic && is_regular_weight(f); });
+  };
+  auto upright_bold = [&] {
+    return first(faces, [](const SystemFontFace& f) { return !f.italic && f.weight >= 600; });
+  };
+  auto italic_light = [&] {
+    return first(faces, [](const SystemFontFace& f) { return f.italic && f.weight < 600; });
+  };
+  auto italic_bold = [&] {
+    return first(faces, [](const SystemFontFace& f) { return f.italic && f.weight >= 600; });
+  };
+  const SystemFontFace* secondary = regular() ? regular() : &faces.front();
+
+  for (int style = 0; style < 4; ++style) {
+    bool bold = style == 1 || style == 3, italic = style >= 2;
+    const SystemFontFace* primary = nullptr;
+    switch (style) {
+      case 0:
+        primary = regular();
+        break;
+      case 1:
+        primary = upright_bold() ? upright_bold() : regular();
+        break;
+      case 2:
+        primary = italic_light() ? italic_light() : regular();
+        break;
+      case 3:
+        primary = italic_bold()    ? italic_bold()
+                  : upright_bold() ? upright_bold()
+                  : italic_light() ? italic_light()
+                                   : regular();
+        break;
+    }
+    if (!primary) primary = &faces.front();
+    std::vector<std::string> chain;
+    for (const SystemFontFace* f : {primary, secondary}) {
+      std::string key = "fnt-src:" + name + ":" + file_name(f->path) + ":" + std::to_string(f->face_index);
+      if (std::find(chain.begin(), chain.end(), key) != chain.end()) continue;
+      if (!setup.fonts.count(key)) {
+        std::optional<std::vector<uint8_t>> bytes = read_font_file(f->path);
+        if (!bytes) continue;
+        setup.fonts[key] = painter::FontSource::from_owned(std::move(*bytes), f->face_index);
+      }
+      chain.push_back(key);
+    }
+    if (chain.empty()) continue;
+    chain.insert(chain.end(), proportional.begin(), proportional.end());
+    std::string id = cell_family_id(name, bold, italic);
+    setup.families[painter::FontFamily::named(id)] = std::move(chain);
+    ids.push_back(std::move(id));
+  }
+  return ids;
+}
+
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name) {
+  return register_system_family(setup, name, faces_of_family(name));
+}
+
+}  // namespace sysfonts

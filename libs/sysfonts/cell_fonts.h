@@ -1,0 +1,35 @@
+#pragma once
+
+// Workbook font names (a name plus bold and italic) turned into the
+// painter's font families: registered families of installed fonts, else the
+// fixed cell families chosen by keywords in the name.
+
+#include <string>
+#include <vector>
+
+#include "painter/font_setup.h"
+#include "sysfonts/system_fonts.h"
+
+namespace sysfonts {
+
+struct FontId {
+  std::string family;
+  float size = 0;
+};
+
+FontId ui_font(float size);
+FontId ui_bold_font(float size);
+// "fnt:" + name + ":" + (b|n) + (i|n).
+std::string cell_family_id(const std::string& name, bool bold, bool italic);
+bool is_family_registered(const std::string& id);
+void set_loaded_font_families(const std::vector<std::string>& names);
+std::string font_family_for(const std::string& name, bool bold, bool italic);
+
+// Registers up to four families of an installed font into the setup from
+// these faces (normally faces_of_family of the scanned list); returns the
+// family ids it registered.
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name,
+                                                const std::vector<SystemFontFace>& faces);
+std::vector<std::string> register_system_family(painter::FontSetup& setup, const std::string& name);
+
+}  // namespace sysfonts

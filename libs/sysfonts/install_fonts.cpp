@@ -1,0 +1,132 @@
+#include "sysfonts/install_fonts.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+#include "painter/log.h"
+#include "sysfonts/cell_fonts.h"
+#include "sysfonts/font_file.h"
+#include "sysfonts/system_fonts.h"
+
+namespace sysfonts {
+namespace {
+
+constexpr std::string_view kTarget = "theme";
+
+}  // namespace
+
+std::shared_ptr<const painter::FontSource> load_first_font(const std::vector<FontCandidate>& candidates,
+                                                           const FontEnvironment& env) {
+  for (const FontCandidate& c : candidates) {
+    std::optional<std::vector<uint8_t>> bytes = read_font_file(env.root + c.path);
+    if (!bytes) continue;
+    if (!font_face_usable(*bytes, c.face_index)) {
+      painter::log_warning(
+          kTarget, fmt::format("skipping font {} (face {}): not a font file the interface can read", c.path,
+                               c.face_index));
+      continue;
+    }
+    return painter::FontSource::from_owned(std::move(*bytes), c.face_index);
+  }
+  return nullptr;
+}
+
+painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& workbook_fonts,
+                                 const FontEnvironment& env) {
+  using painter::FontFamily;
+  painter::FontSetup setup = painter::font_setup_default();
+  auto chain_of = [&](const FontFamily& f) {
+    auto it = setup.families.find(f);
+    return it == setup.families.end() ? std::vector<std::string>{} : it->second;
+  };
+  const std::vector<std::string> builtin_proportional = chain_of(FontFamily::proportional());
+  const std::vector<std::string> builtin_monospace = chain_of(FontFamily::monospace());
+
+  std::vector<std::string> fallback_keys;
+  {
+    std::vector<std::string> used_paths;
+    for (const FallbackFamily& family : fallback_fonts(!japanese, env)) {
+      for (const FontCandidate& c : family.candidates) {
+        if (std::find(used_paths.begin(), used_paths.end(), c.path) != used_paths.end()) break;
+        if (auto face = load_first_font({c}, env)) {
+          setup.fonts[family.key] = std::move(face);
+          fallback_keys.push_back(family.key);
+          used_paths.push_back(c.path);
+          break;
+        }
+      }
+    }
+  }
+
+  std::vector<std::string> registered;
+  for (const std::string& name : fixed_family_names()) {
+    std::vector<std::string> chain;
+    if (auto face = load_first_font(fixed_family_candidates(name, env), env)) {
+      setup.fonts["sys-" + name] = std::move(face);
+      chain.push_back("sys-" + name);
+    } else if (name == "ui-bold") {
+      chain.push_back("sys-ui");
+    } else if (name.rfind("cell-", 0) == 0) {
+      chain.push_back("sys-cell");
+    } else if (name.rfind("serif-", 0) == 0) {
+      chain.push_back("sys-serif");
+    } else if (name.rfind("mono-", 0) == 0) {
+      chain.push_back("sys-mono");
+    }
+    const auto& tail = name.rfind("mono", 0) == 0 ? builtin_monospace : builtin_proportional;
+    chain.insert(chain.end(), tail.begin(), tail.end());
+    chain.insert(chain.end(), fallback_keys.begin(), fallback_keys.end());
+    std::erase_if(chain, [&](const std::string& key) { return !setup.fonts.count(key); });
+    setup.families[FontFamily::named(name)] = std::move(chain);
+    registered.push_back(name);
+  }
+
+  std::vector<std::string> installed = env.system_list
+                                           ? installed_font_names(*env.system_list, workbook_fonts)
+                                           : installed_font_names(workbook_fonts);
+  for (const std::string& name : installed) {
+    std::vector<std::string> ids =
+        env.system_list ? register_system_family(setup, name, faces_of_family(*env.system_list, name))
+                        : register_system_family(setup, name);
+    registered.insert(registered.end(), ids.begin(), ids.end());
+  }
+
+  if (setup.fonts.count("sys-cell")) {
+    for (const std::string& name : fixed_family_names()) {
+      if (name.rfind("cell", 0) == 0) continue;
+      std::vector<std::string>& chain = setup.families[FontFamily::named(name)];
+      if (std::find(chain.begin(), chain.end(), "sys-cell") != chain.end()) continue;
+      auto at = std::find_if(chain.begin(), chain.end(), [&](const std::string& k) {
+        return std::find(fallback_keys.begin(), fallback_keys.end(), k) != fallback_keys.end();
+      });
+      chain.insert(at, "sys-cell");
+    }
+  }
+
+  setup.families[FontFamily::proportional()] = setup.families[FontFamily::named("ui")];
+
+  std::vector<std::string> unusable;
+  for (const auto& [key, source] : setup.fonts)
+    if (!font_face_usable(source->bytes, source->face_index)) unusable.push_back(key);
+  for (const std::string& key : unusable) {
+    painter::log_warning(kTarget, fmt::format("dropping font {}: the interface cannot parse it", key));
+    setup.fonts.erase(key);
+  }
+  if (!unusable.empty()) {
+    for (auto& [family, chain] : setup.families)
+      std::erase_if(chain, [&](const std::string& k) {
+        return std::find(unusable.begin(), unusable.end(), k) != unusable.end();
+      });
+  }
+
+  std::vector<std::string> loaded;
+  for (const std::string& name : registered) {
+    auto it = setup.families.find(FontFamily::named(name));
+    if (it != setup.families.end() && !it->second.empty()) loaded.push_back(name);
+  }
+  set_loaded_font_families(loaded);
+  return setup;
+}
+
+}  // namespace sysfonts
