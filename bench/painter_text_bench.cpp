@@ -118,24 +118,34 @@ void BM_TessellateGridFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TessellateGridFrame)->Unit(benchmark::kMillisecond);
 
-// The glyphs a first frame of that grid needs, rasterised into a new atlas.
-void BM_FirstFrameGlyphs(benchmark::State& state) {
+// Laying out the grid's 2,500 texts with a new font system, so that every
+// glyph is rasterised into a fresh atlas, against the same layouts with the
+// glyphs already in the atlas: the difference is the first frame's glyph work.
+void BM_GridLayoutFreshAtlas(benchmark::State& state) {
   auto texts = cell_texts(2500, 3);
-  size_t glyphs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    FontSystem fonts({}, font_setup_default());
+    auto fonts = std::make_unique<FontSystem>(TextRenderOptions{}, font_setup_default());
     state.ResumeTiming();
     for (const std::string& t : texts)
-      benchmark::DoNotOptimize(layout_text(fonts, 1, std::make_shared<TextJob>(cell_job(t))));
+      benchmark::DoNotOptimize(layout_text(*fonts, 1, std::make_shared<TextJob>(cell_job(t))));
     state.PauseTiming();
-    glyphs = 0;
-    for (const std::string& t : texts) glyphs += t.size();
+    fonts.reset();
     state.ResumeTiming();
   }
-  state.counters["texts"] = double(texts.size());
 }
-BENCHMARK(BM_FirstFrameGlyphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridLayoutFreshAtlas)->Unit(benchmark::kMillisecond);
+
+void BM_GridLayoutWarmAtlas(benchmark::State& state) {
+  auto texts = cell_texts(2500, 3);
+  FontSystem fonts(TextRenderOptions{}, font_setup_default());
+  for (const std::string& t : texts) (void)layout_text(fonts, 1, std::make_shared<TextJob>(cell_job(t)));
+  for (auto _ : state) {
+    for (const std::string& t : texts)
+      benchmark::DoNotOptimize(layout_text(fonts, 1, std::make_shared<TextJob>(cell_job(t))));
+  }
+}
+BENCHMARK(BM_GridLayoutWarmAtlas)->Unit(benchmark::kMillisecond);
 
 void BM_WrapLongParagraph(benchmark::State& state) {
   Fonts fonts({}, font_setup_default());

@@ -140,6 +140,8 @@ class Placer {
 
  private:
   void piece_step(SpanState& s, std::string_view piece) {
+    std::vector<PlacedGlyph>& glyphs = paragraphs_.back().glyphs;
+    reserve_more(glyphs, piece.size());  // at most one glyph per byte, bar ligature surplus
     grapheme_splitter().split(piece, bounds_);
     runs_.clear();
     for (size_t i = 0; i + 1 < bounds_.size(); ++i) {

@@ -12,12 +12,12 @@ namespace {
 
 void add_quad(Mesh& mesh, Vec2 tl, Vec2 tr, Vec2 bl, Vec2 br, Rect uv, PaintColor color) {
   uint32_t v = uint32_t(mesh.vertices.size());
-  mesh.vertices.push_back({tl, uv.min, color});
-  mesh.vertices.push_back({tr, {uv.max.x, uv.min.y}, color});
-  mesh.vertices.push_back({bl, {uv.min.x, uv.max.y}, color});
-  mesh.vertices.push_back({br, uv.max, color});
-  mesh.add_triangle(v, v + 1, v + 2);
-  mesh.add_triangle(v + 2, v + 1, v + 3);
+  reserve_more(mesh.vertices, 4);
+  reserve_more(mesh.indices, 6);
+  mesh.vertices.insert(mesh.vertices.end(),
+                       {MeshVertex{tl, uv.min, color}, MeshVertex{tr, {uv.max.x, uv.min.y}, color},
+                        MeshVertex{bl, {uv.min.x, uv.max.y}, color}, MeshVertex{br, uv.max, color}});
+  mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
 }
 
 struct GlyphBox {
