@@ -86,7 +86,7 @@ CharCursor galley_cursor_at(const Galley& g, Vec2 point) {
   for (const RowPlacement& p : g.rows) {
     float top = p.top(), bottom = p.bottom();
     bool contains = top <= point.y && point.y <= bottom;
-    float distance = std::fmin(std::fabs(top - point.y), std::fabs(bottom - point.y));
+    float distance = fmin_f(std::fabs(top - point.y), std::fabs(bottom - point.y));
     if (contains || distance < best) {
       size_t column = column_at_x(*p.row, point.x - p.pos.x);
       candidate = {start + column, column < p.row->glyphs.size()};
@@ -181,7 +181,7 @@ Galley galley_join(std::shared_ptr<const TextJob> job,
     out.vertex_count += para.vertex_count;
     out.index_count += para.index_count;
     out.elided |= para.elided;
-    out.natural_size.x = std::fmax(out.natural_size.x, para.natural_size.x);
+    out.natural_size.x = fmax_f(out.natural_size.x, para.natural_size.x);
     out.natural_size.y += para.natural_size.y;
   }
   if (out.job && out.job->snap_to_ui_grid) galley_snap_to_ui_grid(out);
@@ -202,8 +202,7 @@ void galley_snap_to_ui_grid(Galley& g) {
   bool much_wider = g.rect.width() > wrap_width + 1;
   g.rect = {{round_to(g.rect.min.x, kGrid), round_to(g.rect.min.y, kGrid)},
             {round_to(g.rect.max.x, kGrid), round_to(g.rect.max.y, kGrid)}};
-  if (!much_wider)
-    g.rect.max.x = std::floor(kGrid * std::fmin(g.rect.max.x, g.rect.min.x + wrap_width)) / kGrid;
+  if (!much_wider) g.rect.max.x = std::floor(kGrid * fmin_f(g.rect.max.x, g.rect.min.x + wrap_width)) / kGrid;
 }
 
 std::shared_ptr<Galley> galley_make_unique(std::shared_ptr<const Galley> g) {

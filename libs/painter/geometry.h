@@ -9,6 +9,11 @@
 
 namespace painter {
 
+// std::fmin and std::fmax (a NaN argument yields the other one), inline:
+// the library calls cost more than the comparisons in hot loops.
+inline float fmin_f(float a, float b) { return (b != b || a < b) ? a : b; }
+inline float fmax_f(float a, float b) { return (b != b || a > b) ? a : b; }
+
 struct Vec2 {
   float x = 0;
   float y = 0;
@@ -49,7 +54,7 @@ struct Rect {
   static constexpr Rect everything() { return {{-kInf, -kInf}, {kInf, kInf}}; }
   static constexpr Rect from_min_size(Vec2 min, Vec2 size) { return {min, min + size}; }
   static Rect from_two_points(Vec2 a, Vec2 b) {
-    return {{std::fmin(a.x, b.x), std::fmin(a.y, b.y)}, {std::fmax(a.x, b.x), std::fmax(a.y, b.y)}};
+    return {{fmin_f(a.x, b.x), fmin_f(a.y, b.y)}, {fmax_f(a.x, b.x), fmax_f(a.y, b.y)}};
   }
 
   float width() const { return max.x - min.x; }
@@ -66,14 +71,14 @@ struct Rect {
   Rect expand2(Vec2 d) const { return {{min.x - d.x, min.y - d.y}, {max.x + d.x, max.y + d.y}}; }
   Rect translate(Vec2 d) const { return {min + d, max + d}; }
   void extend_with(Vec2 p) {
-    min.x = std::fmin(min.x, p.x);
-    min.y = std::fmin(min.y, p.y);
-    max.x = std::fmax(max.x, p.x);
-    max.y = std::fmax(max.y, p.y);
+    min.x = fmin_f(min.x, p.x);
+    min.y = fmin_f(min.y, p.y);
+    max.x = fmax_f(max.x, p.x);
+    max.y = fmax_f(max.y, p.y);
   }
   Rect union_with(const Rect& o) const {
-    return {{std::fmin(min.x, o.min.x), std::fmin(min.y, o.min.y)},
-            {std::fmax(max.x, o.max.x), std::fmax(max.y, o.max.y)}};
+    return {{fmin_f(min.x, o.min.x), fmin_f(min.y, o.min.y)},
+            {fmax_f(max.x, o.max.x), fmax_f(max.y, o.max.y)}};
   }
   // Bounds of the four corners rotated by angle a about `pivot`.
   Rect rotated_bounds(float a, Vec2 pivot) const {

@@ -307,18 +307,18 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   float width = 0, height = 0;
   for (size_t i = 0; i < paragraphs.size(); ++i) {
     const LayoutParagraph& p = paragraphs[i];
-    width = std::fmax(width, p.pen / ppp);
+    width = fmax_f(width, p.pen / ppp);
     float h = 0;
     bool any = false;
     for (const PlacedGlyph& g : p.glyphs) {
-      h = any ? std::fmax(h, g.line_height) : g.line_height;
+      h = any ? fmax_f(h, g.line_height) : g.line_height;
       any = true;
     }
     if (!any) h = p.empty_height;
-    if (i == 0) h = std::fmax(h, job->first_row_height_min);
+    if (i == 0) h = fmax_f(h, job->first_row_height_min);
     height += ctx.round_px(h);
   }
-  galley.natural_size = {std::fmax(width, 0.f), height};
+  galley.natural_size = {fmax_f(width, 0.f), height};
 
   std::vector<RowBuild> rows = layout_detail::break_rows(ctx, paragraphs, galley.elided);
   galley.rect = Rect{};

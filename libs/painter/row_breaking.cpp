@@ -265,7 +265,7 @@ void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
     float t = justify && m >= 2 ? job.wrap.width : w;
     float left = job.align == AxisAlign::Start ? 0 : job.align == AxisAlign::Center ? -0.5f * t : -t;
     float right = job.align == AxisAlign::Start ? t : job.align == AxisAlign::Center ? 0.5f * t : 0;
-    float e_g = m == 1 ? 0 : std::fmax((t - w) / float(m - 1), 0.f);
+    float e_g = m == 1 ? 0 : fmax_f((t - w) / float(m - 1), 0.f);
     float e_s = 0;
     size_t spaces = 0;
     for (size_t k = first; k < last; ++k)
@@ -290,9 +290,9 @@ void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
   for (size_t i = 0; i < rows.size(); ++i) {
     RowBuild& r = rows[i];
     float h = i == 0 ? ctx.job.first_row_height_min : 0;
-    if (!std::isnan(r.row.size.y)) h = std::fmax(h, r.row.size.y);
+    if (!std::isnan(r.row.size.y)) h = fmax_f(h, r.row.size.y);
     for (const PlacedGlyph& g : r.row.glyphs)
-      if (!std::isnan(g.line_height)) h = std::fmax(h, g.line_height);
+      if (!std::isnan(g.line_height)) h = fmax_f(h, g.line_height);
     h = ctx.round_px(h);
     r.pos.y = y;
     for (PlacedGlyph& g : r.row.glyphs) {

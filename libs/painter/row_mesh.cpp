@@ -115,17 +115,33 @@ void build_row_mesh(const LayoutContext& ctx, GalleyRow& row) {
     if (any_background) add_backgrounds(ctx, row, mesh);
     rm.first_glyph_index = mesh.indices.size();
     rm.glyph_vertices.first = mesh.vertices.size();
+    // Glyph quads are written in place: count the visible glyphs first.
+    size_t visible = 0;
+    for (const PlacedGlyph& g : row.glyphs)
+      visible += !(g.uv_rect.min_texel[0] == g.uv_rect.max_texel[0] &&
+                   g.uv_rect.min_texel[1] == g.uv_rect.max_texel[1]);
+    const size_t v0 = mesh.vertices.size(), i0 = mesh.indices.size();
+    mesh.vertices.resize(v0 + 4 * visible);
+    mesh.indices.resize(i0 + 6 * visible);
+    MeshVertex* vout = mesh.vertices.data() + v0;
+    uint32_t* iout = mesh.indices.data() + i0;
+    uint32_t v = uint32_t(v0);
     for (PlacedGlyph& g : row.glyphs) {
-      g.first_vertex = uint32_t(mesh.vertices.size());
+      g.first_vertex = v;
       const UvRect& uv = g.uv_rect;
       if (uv.min_texel[0] == uv.max_texel[0] && uv.min_texel[1] == uv.max_texel[1]) continue;
       const SpanFormat& f = ctx.job.spans[g.span_index].format;
       Vec2 tl{ctx.round_px(g.pos.x + uv.offset.x), ctx.round_px(g.pos.y + uv.offset.y)};
       Vec2 br = tl + uv.size;
-      Rect texels{{float(uv.min_texel[0]), float(uv.min_texel[1])},
-                  {float(uv.max_texel[0]), float(uv.max_texel[1])}};
+      Vec2 t0{float(uv.min_texel[0]), float(uv.min_texel[1])},
+          t1{float(uv.max_texel[0]), float(uv.max_texel[1])};
       float lean = f.italic ? uv.size.y / 4 : 0;
-      add_quad(mesh, {tl.x + lean, tl.y}, {br.x + lean, tl.y}, {tl.x, br.y}, br, texels, f.color);
+      *vout++ = {{tl.x + lean, tl.y}, t0, f.color};
+      *vout++ = {{br.x + lean, tl.y}, {t1.x, t0.y}, f.color};
+      *vout++ = {{tl.x, br.y}, {t0.x, t1.y}, f.color};
+      *vout++ = {br, t1, f.color};
+      for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) *iout++ = v + k;
+      v += 4;
     }
     rm.glyph_vertices.second = mesh.vertices.size();
     if (any_underline) add_lines(ctx, row, mesh, true);

@@ -11,7 +11,7 @@ namespace {
 
 float clamp_coordinate(float x) {
   if (std::isnan(x)) return x;
-  return std::fmin(std::fmax(x, -1.0e7f), 1.0e7f);
+  return fmin_f(fmax_f(x, -1.0e7f), 1.0e7f);
 }
 
 float placement_growth(StrokePlacement k, float w) {
@@ -44,7 +44,7 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
   bool outline_visible = w > 0 && !color.is_transparent();
   if (outline_visible) {
     Rect grown = rect.expand(placement_growth(placement, w));
-    if (std::fmin(grown.width(), grown.height()) <= 2 * w + f / 2) {
+    if (fmin_f(grown.width(), grown.height()) <= 2 * w + f / 2) {
       // The outline would cover the fill: draw it as one fill.
       rect = grown;
       fill = color;
@@ -77,13 +77,13 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
   float radii[4] = {float(s.radii.tl), float(s.radii.tr), float(s.radii.bl), float(s.radii.br)};
   const float saved_feathering = feathering_;
   if (f < s.blur) {
-    float b = std::fmax(0.f, std::fmin(s.blur, std::fmin(rect.width(), rect.height()) - 0.1f - 2 * w));
-    feathering_ = std::fmax(f, b);
+    float b = fmax_f(0.f, fmin_f(s.blur, fmin_f(rect.width(), rect.height()) - 0.1f - 2 * w));
+    feathering_ = fmax_f(f, b);
     for (float& r : radii) r += b / 2;
   }
   float grow = placement_growth(placement, w);
   rect = rect.expand(grow);
-  for (float& r : radii) r = r != 0 ? std::fmax(r + grow + 0.4f, w + 0.1f) : 0;
+  for (float& r : radii) r = r != 0 ? fmax_f(r + grow + 0.4f, w + 0.1f) : 0;
 
   rounded_rect_points(points_, rect, radii[0], radii[1], radii[2], radii[3]);
   if (s.angle != 0) {
