@@ -6,6 +6,7 @@
 
 #include "painter/font_face.h"
 #include "painter/font_system.h"
+#include "painter/layout.h"
 
 namespace textengine {
 namespace {
@@ -110,6 +111,34 @@ TEST(TextEngine, SecondInstallReturnsFalse) {
   (void)first;
   EXPECT_NE(painter::raster_hook(), nullptr);
   EXPECT_NE(painter::advance_hook(), nullptr);
+}
+
+}  // namespace
+}  // namespace textengine
+
+namespace textengine {
+namespace {
+
+// With the engine installed, the painter's glyphs and advances come from it.
+TEST(TextEngine, PainterUsesTheInstalledEngine) {
+  (void)install_text_hooks();
+  painter::FontSystem fonts({}, painter::font_setup_default());
+  auto job = std::make_shared<painter::TextJob>(painter::text_job_simple(
+      "Hinted text", {13, painter::FontFamily::proportional()}, painter::PaintColor::black(), INFINITY));
+  painter::Galley g = painter::layout_text(fonts, 1, job);
+  ASSERT_EQ(g.rows.size(), 1u);
+  const auto& glyphs = g.rows[0].row->glyphs;
+  ASSERT_EQ(glyphs.size(), 11u);
+  size_t inked = 0;
+  for (const painter::PlacedGlyph& gl : glyphs) {
+    EXPECT_EQ(gl.advance, std::round(gl.advance)) << char(gl.ch);  // whole-pixel advances from the engine
+    if (gl.uv_rect.max_texel[0] > gl.uv_rect.min_texel[0]) {
+      ++inked;
+      // Boxes from the engine are grown by two pixels on every side.
+      EXPECT_GE(gl.uv_rect.max_texel[0] - gl.uv_rect.min_texel[0], 5) << char(gl.ch);
+    }
+  }
+  EXPECT_EQ(inked, 10u);  // all but the space
 }
 
 }  // namespace
