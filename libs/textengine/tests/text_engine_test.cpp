@@ -81,6 +81,19 @@ TEST(TextEngine, RemembersFailuresAndCopiesBytes) {
   EXPECT_FALSE(engine_advance_callback(hack_bytes(), 1, glyph_of(U'A'), 12));
 }
 
+TEST(TextEngine, FaceCacheIsBounded) {
+  // Seventy copies of one font at seventy addresses: at most 64 faces stay.
+  std::vector<std::vector<uint8_t>> copies(70, std::vector<uint8_t>(hack_bytes().begin(), hack_bytes().end()));
+  for (auto& c : copies) EXPECT_TRUE(engine_advance_callback(c, 0, glyph_of(U'x'), 12));
+  EngineStats st = engine_stats();
+  EXPECT_LE(st.faces + st.face_failures, 64u);
+  // A freed buffer's face was built from the engine's own copy, so a new
+  // buffer at a reused address is harmless.
+  copies.clear();
+  std::vector<uint8_t> again(hack_bytes().begin(), hack_bytes().end());
+  EXPECT_TRUE(engine_advance_callback(again, 0, glyph_of(U'x'), 12));
+}
+
 TEST(TextEngine, RasterPlacesTheOriginAsRequested) {
   auto font = hack_bytes();
   uint32_t g = glyph_of(U'I');
