@@ -193,9 +193,10 @@ void galley_snap_to_ui_grid(Galley& g) {
   for (RowPlacement& p : g.rows) {
     Vec2 rounded{round_to(p.row->size.x, kGrid), round_to(p.row->size.y, kGrid)};
     if (!(rounded == p.row->size)) {
-      auto copy = std::make_shared<GalleyRow>(*p.row);
-      copy->size = rounded;
-      p.row = std::move(copy);
+      // Rows shared with other galleys are copied; a fresh layout's rows are not.
+      std::shared_ptr<GalleyRow> row = galley_row_make_unique(std::move(p.row));
+      row->size = rounded;
+      p.row = std::move(row);
     }
   }
   float wrap_width = g.job ? g.job->wrap.width : std::numeric_limits<float>::infinity();
