@@ -161,18 +161,31 @@ TEST(LayoutDeathTest, SpanOffCharacterBoundaryStops) {
 
 TEST(Layout, LongTextIsLinear) {
   auto fonts = default_fonts();
-  std::string text;
-  while (text.size() < 32767) text += "lorem ipsum dolor sit amet ";
-  text.resize(32767);
-  auto t0 = std::chrono::steady_clock::now();
-  Galley g = layout_text(*fonts, 1, simple_job(text, 300));
-  double first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  auto text_of = [](size_t n) {
+    std::string text;
+    while (text.size() < n) text += "lorem ipsum dolor sit amet ";
+    text.resize(n);
+    return text;
+  };
+  auto best_time = [&](const std::string& text) {
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      Galley g = layout_text(*fonts, 1, simple_job(text, 300));
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    return best;
+  };
+  std::string full = text_of(32767);
+  Galley g = layout_text(*fonts, 1, simple_job(full, 300));
   size_t glyphs = 0;
   for (auto& r : g.rows) glyphs += r.row->glyphs.size() + (r.newline_after ? 1 : 0);
   EXPECT_EQ(glyphs, 32767u);
   EXPECT_GT(g.rows.size(), 100u);
-  // Quadratic work would take seconds here.
-  EXPECT_LT(first, 1.0);
+  // Ten times the text takes about ten times as long; quadratic work would
+  // take a hundred times.
+  double small = best_time(text_of(3277)), large = best_time(full);
+  EXPECT_LT(large, 30 * small) << small << " s vs " << large << " s";
 }
 
 }  // namespace

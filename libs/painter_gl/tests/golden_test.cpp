@@ -15,6 +15,12 @@
 #include "painter_gl/png_image.h"
 #include "painter_gl/renderer.h"
 
+// Mesa's software driver keeps a few small blocks unreachable; the shared
+// context below keeps it loaded so that the suppression can name it.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n";
+}
+
 namespace painter_gl {
 namespace {
 
@@ -66,12 +72,17 @@ class Frame {
   }
 
   bool init() {
-    auto ctx = OffscreenContext::create();
-    if (!ctx) {
-      error_ = ctx.error();
+    // One context for the whole test process, never torn down.
+    static OffscreenContext* shared = [] {
+      auto ctx = OffscreenContext::create();
+      return ctx ? std::move(*ctx).release() : nullptr;
+    }();
+    static std::string shared_error = shared ? "" : OffscreenContext::create().error();
+    if (!shared) {
+      error_ = shared_error;
       return false;
     }
-    context_ = std::move(*ctx);
+    shared->make_current();
     auto r = Renderer::create();
     if (!r) {
       error_ = r.error();
@@ -86,7 +97,6 @@ class Frame {
   Fonts fonts_;
   TextureRegistry registry_;
   std::optional<TextureId> font_texture_;
-  std::unique_ptr<OffscreenContext> context_;
   std::unique_ptr<Renderer> renderer_;
   std::string error_;
   float ppp_ = 1;

@@ -8,6 +8,10 @@
 #include "painter/font_system.h"
 #include "painter/layout.h"
 
+// Fontconfig keeps a few hundred bytes of its one-time initialisation
+// unreachable until the process ends; that is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace textengine {
 namespace {
 
@@ -83,7 +87,8 @@ TEST(TextEngine, RemembersFailuresAndCopiesBytes) {
 
 TEST(TextEngine, FaceCacheIsBounded) {
   // Seventy copies of one font at seventy addresses: at most 64 faces stay.
-  std::vector<std::vector<uint8_t>> copies(70, std::vector<uint8_t>(hack_bytes().begin(), hack_bytes().end()));
+  std::vector<std::vector<uint8_t>> copies(70,
+                                           std::vector<uint8_t>(hack_bytes().begin(), hack_bytes().end()));
   for (auto& c : copies) EXPECT_TRUE(engine_advance_callback(c, 0, glyph_of(U'x'), 12));
   EngineStats st = engine_stats();
   EXPECT_LE(st.faces + st.face_failures, 64u);
