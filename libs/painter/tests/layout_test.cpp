@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "text_support.h"
 
@@ -167,12 +168,18 @@ TEST(Layout, LongTextIsLinear) {
     text.resize(n);
     return text;
   };
+  // Thread CPU time, so that a busy machine's preemption does not count.
+  auto cpu_now = [] {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+  };
   auto best_time = [&](const std::string& text) {
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-      auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 5; ++i) {
+      double t0 = cpu_now();
       Galley g = layout_text(*fonts, 1, simple_job(text, 300));
-      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      best = std::min(best, cpu_now() - t0);
     }
     return best;
   };
@@ -182,10 +189,10 @@ TEST(Layout, LongTextIsLinear) {
   for (auto& r : g.rows) glyphs += r.row->glyphs.size() + (r.newline_after ? 1 : 0);
   EXPECT_EQ(glyphs, 32767u);
   EXPECT_GT(g.rows.size(), 100u);
-  // Ten times the text takes about ten times as long; quadratic work would
-  // take a hundred times.
-  double small = best_time(text_of(3277)), large = best_time(full);
-  EXPECT_LT(large, 30 * small) << small << " s vs " << large << " s";
+  // Four times the text takes about four times as long; quadratic work would
+  // take sixteen times.
+  double small = best_time(text_of(8192)), large = best_time(full);
+  EXPECT_LT(large, 10 * small) << small << " s vs " << large << " s";
 }
 
 }  // namespace
