@@ -15,6 +15,8 @@
 #include "painter_gl/png_image.h"
 #include "painter_gl/renderer.h"
 
+#include <epoxy/gl.h>
+
 // Mesa's software driver keeps a few small blocks unreachable; the shared
 // context below keeps it loaded so that the suppression can name it.
 extern "C" const char* __lsan_default_suppressions() {
@@ -250,6 +252,33 @@ TEST_F(GoldenTest, SteadyFramesUploadNoAtlasBytes) {
   (void)frame.render(1, {250, 100}, grid_scene, &second);
   EXPECT_GT(first, 0u);
   EXPECT_EQ(second, 0u);
+}
+
+// Paints its whole viewport, within the clip the renderer set, in one colour.
+struct FillCallback : GlPaintCallback {
+  void paint(const PixelViewport& vp, float) const override {
+    GLint clip[4];
+    glGetIntegerv(GL_SCISSOR_BOX, clip);
+    GLint x0 = std::max(clip[0], vp.left_px), y0 = std::max(clip[1], vp.from_bottom_px);
+    GLint x1 = std::min(clip[0] + clip[2], vp.left_px + vp.width_px);
+    GLint y1 = std::min(clip[1] + clip[3], vp.from_bottom_px + vp.height_px);
+    if (x1 <= x0 || y1 <= y0) return;
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glClearColor(0, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+};
+
+TEST_F(GoldenTest, CallbackPaintsInsideItsClip) {
+  PixelImage img = frame.render(2, {40, 20}, [](Frame&, std::vector<ShapeWithClip>& out) {
+    // The callback's rectangle reaches beyond its clip; the clip wins.
+    out.push_back({{{0, 0}, {15, 20}}, CallbackShape{{{5, 5}, {30, 15}}, std::make_shared<FillCallback>()}});
+    out.push_back({{{0, 0}, {40, 20}}, CircleShape{{35, 10}, 3, PaintColor{200, 0, 0, 255}, {}}});
+  });
+  EXPECT_EQ(img.at(20, 20), (PaintColor{0, 128, 0, 255}));  // inside rectangle and clip (2 px per point)
+  EXPECT_EQ(img.at(40, 20), PaintColor::white());           // beyond the clip at x = 15 points
+  EXPECT_EQ(img.at(5, 5), PaintColor::white());             // outside the rectangle
+  EXPECT_EQ(img.at(70, 20), (PaintColor{200, 0, 0, 255}));  // the renderer's state is restored afterwards
 }
 
 TEST(Png, RoundTripAndBadInput) {
