@@ -118,7 +118,9 @@ class Intersector {
 
   bool call(Expr& e, size_t sheet, bool accepts, uint32_t depth) {
     auto& c = e.as<formula::CallNode>();
-    if (c.name == "LET" || c.name == "LAMBDA" || c.args.size() > formula::kMaxCallArguments)
+    // What a LAMBDA-defined name takes and gives is not known here.
+    if (c.name == "LET" || c.name == "LAMBDA" || c.args.size() > formula::kMaxCallArguments ||
+        model::find_defined_name(ctx_.workbook, c.name, sheet) != nullptr)
       return unsettled();
     CallArguments found;
     for (size_t k = 0; k < c.args.size(); ++k) {
