@@ -169,32 +169,49 @@ struct ChangedCell {
 
 }  // namespace
 
-std::optional<Expr> with_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
-                                                uint32_t row, uint32_t col, const Expr& tree) {
+namespace {
+
+enum class Outcome : uint8_t { Unchanged, Changed, Unsettled };
+
+Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
+                          Expr& tree) {
   // Most formulas give one value anyway; they are left as they are.
   NeedsArrayContext probe{{}, workbook, row, col, kArrayAnalysisBudget, {}};
   const ArrayNeed need = formula_needs_array(probe, tree, sheet_index, false, 0);
-  if (!need.array_valued && !need.needs_array_eval) return std::nullopt;
+  if (!need.array_valued && !need.needs_array_eval) return Outcome::Unchanged;
 
   Expr out = tree;
   Intersector intersector(workbook, row, col);
   const bool array = intersector.visit(out, sheet_index, false, 0);
-  if (!intersector.settled()) return std::nullopt;
+  if (!intersector.settled()) return Outcome::Unsettled;
   if (array) intersect(out);
-  if (out == tree) return std::nullopt;
+  if (out == tree) return Outcome::Unchanged;
+  tree = std::move(out);
+  return Outcome::Changed;
+}
+
+}  // namespace
+
+std::optional<Expr> with_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
+                                                uint32_t row, uint32_t col, const Expr& tree) {
+  Expr out = tree;
+  if (add_intersections(workbook, sheet_index, row, col, out) != Outcome::Changed) return std::nullopt;
   return out;
 }
 
 std::optional<Expr> without_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
                                                    uint32_t row, uint32_t col, const Expr& tree) {
-  if (!has_intersection(tree)) return std::nullopt;
-  Expr stripped = formula::rewrite_formula(tree, [](Expr&& e) -> Expr {
-    auto* u = e.get_if<formula::UnaryNode>();
-    if (u && u->op == UnaryOp::ImplicitIntersection) return std::move(*u->operand);
-    return std::move(e);
-  });
-  const std::optional<Expr> again = with_explicit_intersections(workbook, sheet_index, row, col, stripped);
-  if (!again || !(*again == tree)) return std::nullopt;
+  Expr stripped = tree;
+  if (has_intersection(tree)) {
+    stripped = formula::rewrite_formula(std::move(stripped), [](Expr&& e) -> Expr {
+      auto* u = e.get_if<formula::UnaryNode>();
+      if (u && u->op == UnaryOp::ImplicitIntersection) return std::move(*u->operand);
+      return std::move(e);
+    });
+  }
+  Expr again = stripped;
+  if (add_intersections(workbook, sheet_index, row, col, again) == Outcome::Unsettled) return std::nullopt;
+  if (!(again == tree)) return std::nullopt;
   return stripped;
 }
 

@@ -30,8 +30,9 @@ std::optional<formula::Expr> with_explicit_intersections(const model::Workbook& 
                                                          uint32_t row, uint32_t col,
                                                          const formula::Expr& tree);
 
-// The tree without its "@" operators, when reading that back gives `tree`
-// again: the form to store without the dynamic-array mark. None otherwise.
+// The form to store without the dynamic-array mark: the tree without its
+// "@" operators, when reading that back gives `tree` again (a formula
+// without "@" qualifies when reading adds none). None otherwise.
 std::optional<formula::Expr> without_explicit_intersections(const model::Workbook& workbook,
                                                             size_t sheet_index, uint32_t row, uint32_t col,
                                                             const formula::Expr& tree);

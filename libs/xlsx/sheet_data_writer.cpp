@@ -211,8 +211,8 @@ class SheetDataWriter {
     if (!sheet_.spill_anchors->empty()) {
       if (auto it = sheet_.spill_anchors->find(at); it != sheet_.spill_anchors->end()) dynamic = it->second;
     }
-    // A formula whose "@" all stand where the plain form intersects anyway
-    // is stored in that form, as the file it came from had it.
+    // A formula that means the same in the plain form (its "@", if any,
+    // stand where that form intersects anyway) is stored in that form.
     std::optional<model::Formula> plain;
     if (!dynamic && !formula.array && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
       if (const auto tree = model::formula_ast(formula)) {

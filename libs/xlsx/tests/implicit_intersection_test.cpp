@@ -72,6 +72,10 @@ const std::vector<Case>& cases() {
       {"J3", "INDEX(A1:A5,4)", "INDEX(A1:A5,4)", Value::number(4)},
       {"J4", "SUMPRODUCT(ABS(A1:A5))", "SUMPRODUCT(ABS(A1:A5))", Value::number(15)},
       {"K1", "A2*3", "A2*3", Value::number(6)},
+      // Ranges and arrays the evaluator takes whole.
+      {"K3", "LCM(A1:A5)", "LCM(A1:A5)", Value::number(60)},
+      {"K4", "TYPE({1,2,3})", "TYPE({1,2,3})", Value::number(64)},
+      {"K5", "ISREF(A1:A5)", "ISREF(A1:A5)", Value::boolean(true)},
       // A reference to one empty cell gives 0.
       {"K2", "Z9", "Z9", Value::number(0)},
   };
@@ -159,16 +163,6 @@ TEST(ImplicitIntersection, OldFormulasIntersectWhereTheirProducerDid) {
     EXPECT_EQ(model::cell_value(s, ref->row, ref->col), c.value) << c.cell << " =" << c.stored;
   }
   EXPECT_TRUE(s.spill_anchors->empty());
-}
-
-TEST(ImplicitIntersection, RangesTakenWholeAreNotIntersected) {
-  const model::Workbook wb = load(package(data_only() + "<row r=\"7\">" + cell_xml("B7", "LCM(A1:A5)") +
-                                          cell_xml("C7", "ISREF(A1:A5)") + "</row>"));
-  const model::Sheet& s = *wb.sheets[0];
-  EXPECT_EQ(formula_text(s, "B7"), "LCM(A1:A5)");
-  EXPECT_EQ(model::cell_value(s, 6, 1), Value::number(60));
-  EXPECT_EQ(formula_text(s, "C7"), "ISREF(A1:A5)");
-  EXPECT_EQ(model::cell_value(s, 6, 2), Value::boolean(true));
 }
 
 TEST(ImplicitIntersection, SavingStoresEachFormulaAsItWasRead) {
