@@ -240,6 +240,9 @@ Value RecalcContext::finish(uint32_t slot, Value&& value) {
     new (&stored) Value(Value::number(x));
     return Value::number(x);
   }
+  // A cell cannot show nothing as its result: a reference to one empty cell
+  // gives 0, as each empty element of a spilled array does.
+  if (value.is_empty()) value = Value::number(0);
   if (value.is_array()) {
     core::SharedArray array = value.shared_array();
     if (!keeps_blank_elements(cells_.tree(slot))) array = blanks_as_zero(array);

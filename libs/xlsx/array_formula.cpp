@@ -363,36 +363,37 @@ class Analyser {
       if (k == 0) first_array = arg.array_valued;
     }
 
-    switch (rule.shape) {
-      case Shape::Conditional:
-        out.array_valued = any_array;
-        break;
-      case Shape::RowOrColumn:
-        out.array_valued = first_array;
-        out.needs_array_eval = out.needs_array_eval || (first_array && !accepts);
-        break;
-      case Shape::Offset:
-        out.array_valued = offset_is_array(c, first_array);
-        break;
-      case Shape::Index:
-        out.array_valued = index_is_array(c);
-        break;
-      case Shape::Indirect:
-        out.array_valued = indirect_is_array(c, sheet, accepts, depth);
-        break;
-      case Shape::Xlookup:
-        out.array_valued = xlookup_is_array(c, lifted);
-        break;
-      case Shape::Always:
-        out.array_valued = true;
-        break;
-      case Shape::Other:
-        out.array_valued = lifted || model::find_defined_name(ctx_.workbook, c.name, sheet) != nullptr;
-        break;
-    }
+    out.array_valued = call_is_array(c, sheet, accepts, depth, any_array, first_array, lifted);
+    if (rule.shape == Shape::RowOrColumn)
+      out.needs_array_eval = out.needs_array_eval || (first_array && !accepts);
     return out;
   }
 
+ public:
+  bool call_is_array(const formula::CallNode& c, size_t sheet, bool accepts, uint32_t depth, bool any_array,
+                     bool first_array, bool lifted) {
+    switch (rule_for(c.name).shape) {
+      case Shape::Conditional:
+        return any_array;
+      case Shape::RowOrColumn:
+        return first_array;
+      case Shape::Offset:
+        return offset_is_array(c, first_array);
+      case Shape::Index:
+        return index_is_array(c);
+      case Shape::Indirect:
+        return indirect_is_array(c, sheet, accepts, depth);
+      case Shape::Xlookup:
+        return xlookup_is_array(c, lifted);
+      case Shape::Always:
+        return true;
+      case Shape::Other:
+        return lifted || model::find_defined_name(ctx_.workbook, c.name, sheet) != nullptr;
+    }
+    return true;
+  }
+
+ private:
   static bool offset_is_array(const formula::CallNode& c, bool first_array) {
     const size_t n = c.args.size();
     if (n < 4) return first_array;
@@ -446,6 +447,26 @@ bool is_scalar_index_argument(const Expr& e) {
     return c->name == "MATCH" || c->name == "XMATCH" || c->name == "ROWS" || c->name == "COLUMNS";
   }
   return false;
+}
+
+ArgumentUse argument_use(std::string_view function, size_t k, bool call_accepts_array) {
+  const FunctionRule rule = rule_for(function);
+  return {position_accepts(rule.accept, k),
+          rule.takes_arrays || call_accepts_array || (rule.shape == Shape::Index && k == 0)};
+}
+
+bool is_conditional_function(std::string_view function) {
+  return rule_for(function).shape == Shape::Conditional;
+}
+
+bool returns_array_per_row_or_column(std::string_view function) {
+  return rule_for(function).shape == Shape::RowOrColumn;
+}
+
+bool call_value_is_array(NeedsArrayContext& ctx, const formula::CallNode& call, size_t sheet_index,
+                         bool accepts_array, uint32_t depth, const CallArguments& args) {
+  return Analyser(ctx).call_is_array(call, sheet_index, accepts_array, depth, args.any_array,
+                                     args.first_array, args.lifted);
 }
 
 ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const Expr& node, size_t sheet_index,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -55,6 +56,30 @@ bool cell_formula_needs_array(const model::Workbook& workbook, size_t sheet_inde
 // that consumes the node's value takes a whole array.
 ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const formula::Expr& node, size_t sheet_index,
                               bool accepts_array, uint32_t depth);
+
+// How a call of `function` consumes its argument k: `whole` when the
+// position takes an array without lifting it, `array_context` when the
+// argument itself is analysed as a place that takes an array.
+struct ArgumentUse {
+  bool whole = false;
+  bool array_context = false;
+};
+ArgumentUse argument_use(std::string_view function, size_t k, bool call_accepts_array);
+
+// IF, IFS, IFNA, IFERROR, SWITCH and CHOOSE: their value can be any argument's.
+bool is_conditional_function(std::string_view function);
+// ROW and COLUMN: one value per row or column of their reference.
+bool returns_array_per_row_or_column(std::string_view function);
+
+// What the analysis of a call's arguments found.
+struct CallArguments {
+  bool any_array = false;    // some argument is array-valued
+  bool first_array = false;  // the first one is
+  bool lifted = false;       // an array-valued argument met a position that does not take arrays
+};
+// Whether the call's own value can be an array, by the rule of its function.
+bool call_value_is_array(NeedsArrayContext& ctx, const formula::CallNode& call, size_t sheet_index,
+                         bool accepts_array, uint32_t depth, const CallArguments& args);
 
 // Whether an INDEX row or column argument certainly selects one line: a
 // number of at least 1, or a MATCH, XMATCH, ROWS or COLUMNS call.

@@ -16,6 +16,7 @@
 
 #include "core/shared_text.h"
 #include "model/cell.h"
+#include "model/cell_key.h"
 #include "model/style.h"
 #include "model/style_table.h"
 #include "xlsx/notices.h"
@@ -54,6 +55,10 @@ struct ImportContext {
   // Cells of the sheet being read that need evaluation; the entry moves
   // them to the workbook-wide list after each sheet.
   std::vector<PendingCell> pending_cells;
+  // Formula cells of the sheet being read that the file marks as
+  // dynamic-array formulas; the entry moves them to `dynamic_cells`.
+  std::vector<PendingCell> sheet_dynamic_cells;
+  std::vector<model::CellKey> dynamic_cells;
   Package package;
   // Person id -> display name, for threaded comments.
   std::unordered_map<std::string, std::string> persons;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "model/cell_key.h"
 #include "xlsx/cell_pictures_reader.h"
 #include "xlsx/feature_bags.h"
+#include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
 #include "xlsx/import_names.h"
 #include "xlsx/lambda_respell.h"
@@ -146,6 +148,7 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     }
     std::string name = import_sheet_name(wb, written, p);
     context.pending_cells.clear();
+    context.sheet_dynamic_cells.clear();
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
@@ -164,6 +167,11 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     const size_t index = wb.sheets.size();
     for (const PendingCell& cell : context.pending_cells) pending.push_back({index, cell.row, cell.col});
     context.pending_cells.clear();
+    if (read.ok()) {
+      for (const PendingCell& cell : context.sheet_dynamic_cells)
+        context.dynamic_cells.push_back({index, cell.row, cell.col});
+    }
+    context.sheet_dynamic_cells.clear();
     context.sheet_index_map.emplace_back(index);
     wb.sheets.emplace_back(std::move(*sheet));
   }
@@ -279,6 +287,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
 
   respell_lambda_calls(wb);
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));
+  std::sort(context.dynamic_cells.begin(), context.dynamic_cells.end());
+  make_intersections_explicit(wb, context.dynamic_cells);
   if (!full_calc_on_load) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(pending));
   }

@@ -197,6 +197,14 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   return model::formula_from_text(converted);
 }
 
+std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataState& state,
+                                                const CellElement& cell, core::CellRef at) {
+  std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
+  if (formula && cell.has_cm && !formula->array)
+    ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
+  return formula;
+}
+
 // ---- Rows ---------------------------------------------------------------------
 
 // The row record; none when the row has nothing to record.
@@ -285,7 +293,7 @@ void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& st
     }
 
     std::optional<model::Formula> formula;
-    if (cell.f) formula = read_formula(ctx, state, cell, at);
+    if (cell.f) formula = read_cell_formula(ctx, state, cell, at);
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is;

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "core/value.h"
+#include "model/formula_tree.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/implicit_intersection.h"
 #include "xlsx/package_writer.h"
 #include "xlsx/worksheet_layout_writer.h"
 #include "xlsx/xml/xml_write.h"
@@ -209,8 +211,16 @@ class SheetDataWriter {
     if (!sheet_.spill_anchors->empty()) {
       if (auto it = sheet_.spill_anchors->find(at); it != sheet_.spill_anchors->end()) dynamic = it->second;
     }
-    if (!dynamic && !formula.array && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula))
-      dynamic = core::RangeRef{at, at};
+    // A formula that means the same in the plain form (its "@", if any,
+    // stand where that form intersects anyway) is stored in that form.
+    std::optional<model::Formula> plain;
+    if (!dynamic && !formula.array && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
+      if (const auto tree = model::formula_ast(formula)) {
+        if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))
+          plain = model::formula_from_ast(std::move(*stripped));
+      }
+      if (!plain) dynamic = core::RangeRef{at, at};
+    }
 
     if (dynamic && !formula.array) {
       out_ += " cm=\"1\"";
@@ -243,7 +253,7 @@ class SheetDataWriter {
     } else {
       out_ += "<f>";
     }
-    append_xml_escaped_text(out_, cell_formula_to_ooxml(formula, names_));
+    append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, names_));
     out_ += "</f>";
     switch (value.kind()) {
       case core::ValueKind::Number:

@@ -176,7 +176,9 @@ TEST(FormulaProgram, RecalculationGivesWhatTheTreeGives) {
       const formula::Expr& tree = *cell.formula()->tree;
       const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text;
       ASSERT_TRUE(calc::compile_formula_program(tree, row, col).has_value()) << what;
-      const core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);
+      core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);
+      // A cell shows a result of one empty cell as 0.
+      if (by_tree.is_empty()) by_tree = core::Value::number(0);
       expect_same(cell.value(), by_tree, what);
     }
   }

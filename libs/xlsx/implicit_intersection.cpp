@@ -1,0 +1,242 @@
+// Implicit intersection of formulas stored without the dynamic-array mark.
+
+#include "xlsx/implicit_intersection.h"
+
+#include <algorithm>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formula/parser.h"
+#include "formula/rewrite.h"
+#include "formula/walk.h"
+#include "functions/registry.h"
+#include "model/cell_walk.h"
+#include "model/formula_tree.h"
+#include "model/workbook.h"
+#include "xlsx/array_formula.h"
+
+namespace xlsx {
+
+using formula::Expr;
+using formula::ExprKind;
+using formula::UnaryOp;
+
+namespace {
+
+void intersect(Expr& e) {
+  Expr operand = std::move(e);
+  e = Expr::unary(UnaryOp::ImplicitIntersection, std::move(operand));
+}
+
+// Forms that read a reference argument as a reference, whatever its size.
+bool reads_reference(std::string_view function, size_t k) {
+  if (function == "CELL") return k == 1;
+  return k == 0 && (function == "ISFORMULA" || function == "FORMULATEXT" || function == "SHEET" ||
+                    function == "SHEETS");
+}
+
+// Whether the evaluator hands argument k over whole, so that a range there
+// was never intersected. The conditional forms lift their arguments
+// themselves, whatever their function row says.
+bool evaluator_takes_whole(std::string_view function, size_t k) {
+  if (reads_reference(function, k)) return true;
+  if (is_conditional_function(function)) return false;
+  const functions::FunctionSpec* spec = functions::find_function(function);
+  return spec != nullptr && functions::arg_kind(*spec, k) == functions::kArgWhole;
+}
+
+// One formula's rewrite. Each visit rewrites below a node and tells whether
+// the node's value can still be an array; the caller decides whether the
+// node itself is intersected.
+class Intersector {
+ public:
+  Intersector(const model::Workbook& workbook, uint32_t row, uint32_t col)
+      : ctx_{{}, workbook, row, col, kArrayAnalysisBudget, {}} {}
+
+  bool settled() const { return settled_; }
+
+  bool visit(Expr& e, size_t sheet, bool accepts, uint32_t depth) {
+    if (depth >= kArrayAnalysisDepth) return unsettled();
+    switch (e.kind()) {
+      case ExprKind::Unary:
+        return unary(e.as<formula::UnaryNode>(), sheet, accepts, depth);
+      case ExprKind::Binary:
+        return binary(e.as<formula::BinaryNode>(), sheet, accepts, depth);
+      case ExprKind::Paren:
+        return visit(*e.as<formula::ParenNode>().inner, sheet, accepts, depth + 1);
+      case ExprKind::Call:
+        return call(e, sheet, accepts, depth);
+      case ExprKind::CallExpr:
+        return unsettled();
+      default: {
+        const ArrayNeed need = formula_needs_array(ctx_, e, sheet, accepts, depth);
+        // A defined name whose own formula needs array evaluation cannot be
+        // mended from outside it.
+        if (need.needs_array_eval) return unsettled();
+        return need.array_valued;
+      }
+    }
+  }
+
+ private:
+  bool unsettled() {
+    settled_ = false;
+    return true;
+  }
+
+  bool unary(formula::UnaryNode& u, size_t sheet, bool accepts, uint32_t depth) {
+    const bool array = visit(*u.operand, sheet, accepts, depth + 1);
+    switch (u.op) {
+      case UnaryOp::ImplicitIntersection:
+        return false;
+      case UnaryOp::Negate:
+      case UnaryOp::Plus:
+      case UnaryOp::Percent:
+        if (array && !accepts) {
+          intersect(*u.operand);
+          return false;
+        }
+        return array;
+      default:
+        return true;
+    }
+  }
+
+  bool binary(formula::BinaryNode& b, size_t sheet, bool accepts, uint32_t depth) {
+    const bool left = visit(*b.left, sheet, accepts, depth + 1);
+    const bool right = visit(*b.right, sheet, accepts, depth + 1);
+    if (b.op == formula::BinaryOp::Range || b.op == formula::BinaryOp::Union ||
+        b.op == formula::BinaryOp::Intersect)
+      return true;
+    if (accepts) return left || right;
+    if (left) intersect(*b.left);
+    if (right) intersect(*b.right);
+    return false;
+  }
+
+  bool call(Expr& e, size_t sheet, bool accepts, uint32_t depth) {
+    auto& c = e.as<formula::CallNode>();
+    // What a LAMBDA-defined name takes and gives is not known here.
+    if (c.name == "LET" || c.name == "LAMBDA" || c.args.size() > formula::kMaxCallArguments ||
+        model::find_defined_name(ctx_.workbook, c.name, sheet) != nullptr)
+      return unsettled();
+    CallArguments found;
+    for (size_t k = 0; k < c.args.size(); ++k) {
+      const ArgumentUse use = argument_use(c.name, k, accepts);
+      bool array = visit(c.args[k], sheet, use.array_context, depth + 1);
+      if (array && !use.whole && !evaluator_takes_whole(c.name, k)) {
+        // T reads the first cell of a reference: lifted over it, the call
+        // gives that cell's result first.
+        if (use.array_context || c.name == "T") {
+          found.lifted = true;
+        } else {
+          intersect(c.args[k]);
+          array = false;
+        }
+      }
+      found.any_array = found.any_array || array;
+      if (k == 0) found.first_array = array;
+    }
+    if (!settled_) return true;
+    // ROW(A1:A3) gives its first row where one value is wanted.
+    if (returns_array_per_row_or_column(c.name) && found.first_array && !accepts) {
+      intersect(e);
+      return false;
+    }
+    return call_value_is_array(ctx_, c, sheet, accepts, depth, found);
+  }
+
+  NeedsArrayContext ctx_;
+  bool settled_ = true;
+};
+
+bool has_intersection(const Expr& tree) {
+  bool found = false;
+  formula::walk_formula(tree, [&](const Expr& e) {
+    const auto* u = e.get_if<formula::UnaryNode>();
+    if (u && u->op == UnaryOp::ImplicitIntersection) found = true;
+  });
+  return found;
+}
+
+struct ChangedCell {
+  uint32_t row;
+  uint32_t col;
+  model::FormulaPtr formula;
+};
+
+}  // namespace
+
+namespace {
+
+enum class Outcome : uint8_t { Unchanged, Changed, Unsettled };
+
+Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
+                          Expr& tree) {
+  // Most formulas give one value anyway; they are left as they are.
+  NeedsArrayContext probe{{}, workbook, row, col, kArrayAnalysisBudget, {}};
+  const ArrayNeed need = formula_needs_array(probe, tree, sheet_index, false, 0);
+  if (!need.array_valued && !need.needs_array_eval) return Outcome::Unchanged;
+
+  Expr out = tree;
+  Intersector intersector(workbook, row, col);
+  const bool array = intersector.visit(out, sheet_index, false, 0);
+  if (!intersector.settled()) return Outcome::Unsettled;
+  if (array) intersect(out);
+  if (out == tree) return Outcome::Unchanged;
+  tree = std::move(out);
+  return Outcome::Changed;
+}
+
+}  // namespace
+
+std::optional<Expr> with_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
+                                                uint32_t row, uint32_t col, const Expr& tree) {
+  Expr out = tree;
+  if (add_intersections(workbook, sheet_index, row, col, out) != Outcome::Changed) return std::nullopt;
+  return out;
+}
+
+std::optional<Expr> without_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
+                                                   uint32_t row, uint32_t col, const Expr& tree) {
+  Expr stripped = tree;
+  if (has_intersection(tree)) {
+    stripped = formula::rewrite_formula(std::move(stripped), [](Expr&& e) -> Expr {
+      auto* u = e.get_if<formula::UnaryNode>();
+      if (u && u->op == UnaryOp::ImplicitIntersection) return std::move(*u->operand);
+      return std::move(e);
+    });
+  }
+  Expr again = stripped;
+  if (add_intersections(workbook, sheet_index, row, col, again) == Outcome::Unsettled) return std::nullopt;
+  if (!(again == tree)) return std::nullopt;
+  return stripped;
+}
+
+void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic) {
+  const core::RangeRef whole{{0, 0}, {core::kLastRow, core::kLastCol}};
+  for (size_t s = 0; s < workbook.sheets.size(); ++s) {
+    std::vector<ChangedCell> changed;
+    for (auto [row, col, cell] : model::cells_in_range(workbook.sheets[s]->cells, whole)) {
+      const model::Formula* f = cell.formula();
+      if (!f || f->array) continue;
+      if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
+      const std::shared_ptr<const Expr> tree = model::formula_ast(*f);
+      if (!tree) continue;
+      std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
+      if (!rewritten) continue;
+      changed.push_back(
+          {row, col, std::make_shared<const model::Formula>(model::formula_from_ast(std::move(*rewritten)))});
+    }
+    if (changed.empty()) continue;
+    model::Sheet& sheet = model::make_sheet_mut(workbook.sheets[s]);
+    for (ChangedCell& c : changed) {
+      model::CellMut cell = model::cell_mut(sheet.cells, c.row, c.col);
+      if (cell) cell.set_formula(std::move(c.formula));
+    }
+  }
+}
+
+}  // namespace xlsx
