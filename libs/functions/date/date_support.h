@@ -1,0 +1,34 @@
+#pragma once
+
+// Reading date arguments and the calendar rules the date functions share.
+
+#include <cstdint>
+
+#include "core/cell_error.h"
+#include "core/date_serial.h"
+#include "functions/args.h"
+
+namespace functions {
+
+// Serial arguments lie in [0, 2958466) in both date systems.
+inline constexpr double kSerialBound = 2958466;
+
+// A serial argument: a number with 0 <= x < 2958466, else #NUM!.
+core::CellResult<double> arg_serial(Args args, size_t i);
+// As arg_serial, floored to a whole day.
+core::CellResult<int64_t> arg_day(Args args, size_t i);
+
+// The calendar parts of a whole day, #NUM! outside the date system.
+core::CellResult<core::DateTimeParts> day_parts(bool date1904, int64_t day);
+
+// 0 Sunday .. 6 Saturday.
+inline int weekday_of(int64_t day, bool date1904) {
+  return static_cast<int>(((day + 6 - (date1904 ? 1 : 0)) % 7 + 7) % 7);
+}
+
+inline bool is_leap_year(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+// Days in a month by the Gregorian rule (February 1900 has 28).
+int month_length(int64_t year, int month);
+
+}  // namespace functions
