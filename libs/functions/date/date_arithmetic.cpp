@@ -25,7 +25,7 @@ struct MonthTarget {
 };
 
 core::CellResult<MonthTarget> shift_months(Args args, bool date1904) {
-  auto day = arg_day(args, 0);
+  auto day = arg_day(args, 0, date1904);
   if (!day) return day.error();
   auto parts = day_parts(date1904, *day);
   if (!parts) return parts.error();
@@ -64,19 +64,20 @@ Value function_eomonth(Args args, FunctionContext& context) {
                    month_length(target.value().year, target.value().month));
 }
 
-Value function_days(Args args, FunctionContext&) {
-  auto end = arg_day(args, 0);
+Value function_days(Args args, FunctionContext& context) {
+  const bool date1904 = context.date1904();
+  auto end = arg_day(args, 0, date1904);
   if (!end) return finish_result(end.error());
-  auto start = arg_day(args, 1);
+  auto start = arg_day(args, 1, date1904);
   if (!start) return finish_result(start.error());
   return finish_result(Value::number(static_cast<double>(*end - *start)));
 }
 
 Value function_days360(Args args, FunctionContext& context) {
   const bool date1904 = context.date1904();
-  auto start = arg_day(args, 0);
+  auto start = arg_day(args, 0, date1904);
   if (!start) return finish_result(start.error());
-  auto end = arg_day(args, 1);
+  auto end = arg_day(args, 1, date1904);
   if (!end) return finish_result(end.error());
   auto a = day_parts(date1904, *start);
   if (!a) return finish_result(a.error());
@@ -99,9 +100,9 @@ Value function_days360(Args args, FunctionContext& context) {
 
 Value function_datedif(Args args, FunctionContext& context) {
   const bool date1904 = context.date1904();
-  auto start = arg_day(args, 0);
+  auto start = arg_day(args, 0, date1904);
   if (!start) return finish_result(start.error());
-  auto end = arg_day(args, 1);
+  auto end = arg_day(args, 1, date1904);
   if (!end) return finish_result(end.error());
   auto unit = arg_text(args, 2);
   if (!unit) return finish_result(unit.error());
@@ -151,9 +152,9 @@ Value function_datedif(Args args, FunctionContext& context) {
 
 Value function_yearfrac(Args args, FunctionContext& context) {
   const bool date1904 = context.date1904();
-  auto first = arg_day(args, 0);
+  auto first = arg_day(args, 0, date1904);
   if (!first) return finish_result(first.error());
-  auto second = arg_day(args, 1);
+  auto second = arg_day(args, 1, date1904);
   if (!second) return finish_result(second.error());
   int64_t basis = 0;
   if (args.size() > 2 && !args[2].value.is_empty()) {

@@ -23,7 +23,7 @@ Value number_result(core::CellResult<double> result) { return finish_result(resu
 
 // The seconds of the day of a serial, rounded; 86400 reads as midnight.
 core::CellResult<int64_t> seconds_of_day(Args args) {
-  auto x = arg_serial(args, 0);
+  auto x = arg_serial(args, 0, false);
   if (!x) return x.error();
   double s = std::round((*x - std::floor(*x)) * 86400);
   if (s > 86399) s = 0;
@@ -34,7 +34,8 @@ core::CellResult<int64_t> seconds_of_day(Args args) {
 enum class DatePart { Year, Month, Day };
 
 Value extract(Args args, FunctionContext& context, DatePart part) {
-  auto day = arg_day(args, 0);
+  const bool date1904 = context.date1904();
+  auto day = arg_day(args, 0, date1904);
   if (!day) return finish_result(day.error());
   auto parts = day_parts(context.date1904(), *day);
   if (!parts) return finish_result(parts.error());
@@ -142,7 +143,8 @@ Value function_today(Args, FunctionContext& context) {
 }
 
 Value function_weekday(Args args, FunctionContext& context) {
-  auto day = arg_day(args, 0);
+  const bool date1904 = context.date1904();
+  auto day = arg_day(args, 0, date1904);
   if (!day) return finish_result(day.error());
   auto type = arg_integer_or(args, 1, 1);
   if (!type) return finish_result(type.error());
@@ -169,11 +171,11 @@ Value function_weekday(Args args, FunctionContext& context) {
 }
 
 Value function_weeknum(Args args, FunctionContext& context) {
-  auto day = arg_day(args, 0);
+  const bool date1904 = context.date1904();
+  auto day = arg_day(args, 0, date1904);
   if (!day) return finish_result(day.error());
   auto type = arg_integer_or(args, 1, 1);
   if (!type) return finish_result(type.error());
-  const bool date1904 = context.date1904();
   if (*type == 21) return number_result(iso_week(*day, date1904));
   int64_t k = 0;
   if (*type == 1 || *type == 17) {
@@ -195,7 +197,8 @@ Value function_weeknum(Args args, FunctionContext& context) {
 }
 
 Value function_isoweeknum(Args args, FunctionContext& context) {
-  auto day = arg_day(args, 0);
+  const bool date1904 = context.date1904();
+  auto day = arg_day(args, 0, date1904);
   if (!day) return finish_result(day.error());
   return number_result(iso_week(*day, context.date1904()));
 }

@@ -2,19 +2,25 @@
 
 #include <cmath>
 
+#include "core/typed_input.h"
+
 namespace functions {
 
 using core::CellError;
 
-core::CellResult<double> arg_serial(Args args, size_t i) {
+core::CellResult<double> arg_serial(Args args, size_t i, bool date1904) {
   auto x = arg_number(args, i);
+  if (i < args.size() && scalar_of(args[i].value).is_text()) {
+    auto parsed = core::parse_number_plain_for_system(scalar_of(args[i].value).as_text(), date1904);
+    x = parsed ? core::CellResult<double>(*parsed) : core::CellResult<double>(CellError::Value);
+  }
   if (!x) return x.error();
   if (!(*x >= 0 && *x < kSerialBound)) return CellError::Num;
   return *x;
 }
 
-core::CellResult<int64_t> arg_day(Args args, size_t i) {
-  auto x = arg_serial(args, i);
+core::CellResult<int64_t> arg_day(Args args, size_t i, bool date1904) {
+  auto x = arg_serial(args, i, date1904);
   if (!x) return x.error();
   return static_cast<int64_t>(std::floor(*x));
 }

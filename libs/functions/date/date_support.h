@@ -13,10 +13,11 @@ namespace functions {
 // Serial arguments lie in [0, 2958466) in both date systems.
 inline constexpr double kSerialBound = 2958466;
 
-// A serial argument: a number with 0 <= x < 2958466, else #NUM!.
-core::CellResult<double> arg_serial(Args args, size_t i);
+// A serial argument: a number with 0 <= x < 2958466, else #NUM!. A date
+// written as text names that date in the workbook's date system.
+core::CellResult<double> arg_serial(Args args, size_t i, bool date1904);
 // As arg_serial, floored to a whole day.
-core::CellResult<int64_t> arg_day(Args args, size_t i);
+core::CellResult<int64_t> arg_day(Args args, size_t i, bool date1904);
 
 // The calendar parts of a whole day, #NUM! outside the date system.
 core::CellResult<core::DateTimeParts> day_parts(bool date1904, int64_t day);

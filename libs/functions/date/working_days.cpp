@@ -157,9 +157,9 @@ std::shared_ptr<const core::CellResult<HolidayList>> prepared_holidays(Args args
 }
 
 Value count_working_days(Args args, bool date1904, const WeekendMask& mask, size_t holidays_at) {
-  auto start = arg_day(args, 0);
+  auto start = arg_day(args, 0, date1904);
   if (!start) return finish_result(start.error());
-  auto end = arg_day(args, 1);
+  auto end = arg_day(args, 1, date1904);
   if (!end) return finish_result(end.error());
   auto holidays = prepared_holidays(args, holidays_at);
   if (!*holidays) return finish_result(holidays->error());
@@ -174,7 +174,7 @@ Value count_working_days(Args args, bool date1904, const WeekendMask& mask, size
 }
 
 Value add_working_days(Args args, bool date1904, const WeekendMask& mask, size_t holidays_at) {
-  auto start = arg_day(args, 0);
+  auto start = arg_day(args, 0, date1904);
   if (!start) return finish_result(start.error());
   auto days_number = arg_number(args, 1);
   if (!days_number) return finish_result(days_number.error());

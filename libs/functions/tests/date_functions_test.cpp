@@ -86,6 +86,10 @@ TEST(DateParts, Extractors) {
   });
   expect_1904_cases({
       {"YEAR", numbers({2957004}), kNum},
+      // A date written as text is that date in the workbook's system.
+      {"YEAR", {t("2000-01-02")}, num(2000)},
+      {"DAY", {t("1/15/2024")}, num(15)},
+      {"DAYS", {t("1/15/2024"), t("1/1/2024")}, num(14)},
       {"YEAR", numbers({0}), num(1904)},
       {"DAY", numbers({0}), num(1)},
   });
