@@ -120,9 +120,14 @@ Value function_proper(Args args, FunctionContext&) {
 }
 
 Value function_trim(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   std::string_view view = *text;
+  if (view.find("  ") == std::string_view::npos &&
+      (view.empty() || (view.front() != ' ' && view.back() != ' '))) {
+    return Value::text(view);  // nothing to trim
+  }
   std::string out;
   out.reserve(view.size());
   size_t i = 0;

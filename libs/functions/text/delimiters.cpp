@@ -159,9 +159,18 @@ std::vector<std::string_view> DelimiterSet::split(std::string_view text) const {
 namespace {
 
 Value text_before_after(Args args, bool before) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   const std::string_view view = *text;
+  // The common call: one plain delimiter, the first match from the start.
+  if (args.size() == 2 && scalar_of(args[1].value).is_text() && !args[1].value.is_array() &&
+      !scalar_of(args[1].value).as_text().empty()) {
+    const std::string_view delimiter = args[1].value.as_text();
+    const size_t at = view.find(delimiter);
+    if (at == std::string_view::npos) return finish_result(CellError::NA);
+    return Value::text(before ? view.substr(0, at) : view.substr(at + delimiter.size()));
+  }
   const size_t length = char_count(view);
   if (args.size() < 2) return finish_result(CellError::Value);
 

@@ -42,6 +42,7 @@ std::string value_to_text(const Value& value, bool strict) {
 
 Value function_concatenate(Args args, FunctionContext&) {
   std::string out;
+  out.reserve(64);
   for (const FunctionArg& arg : args) {
     auto appended = append_value_text(out, scalar_of(arg.value));
     if (!appended) return finish_result(appended.error());

@@ -15,7 +15,8 @@ using core::CellError;
 using core::Value;
 
 Value function_left(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   auto count = arg_text_count(args, 1, 1);
   if (!count) return finish_result(count.error());
@@ -24,7 +25,8 @@ Value function_left(Args args, FunctionContext&) {
 }
 
 Value function_right(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   auto count = arg_text_count(args, 1, 1);
   if (!count) return finish_result(count.error());
@@ -35,7 +37,8 @@ Value function_right(Args args, FunctionContext&) {
 }
 
 Value function_mid(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   auto start = arg_text_start(args, 1);
   if (!start) return finish_result(start.error());

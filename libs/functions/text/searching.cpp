@@ -40,9 +40,10 @@ size_t find_bytes(std::string_view haystack, std::string_view needle, size_t fro
 }
 
 Value find_text_position(Args args, bool wildcards) {
-  auto needle = arg_text(args, 0);
+  std::string needle_storage, within_storage;
+  auto needle = arg_text_view(args, 0, needle_storage);
   if (!needle) return finish_result(needle.error());
-  auto within = arg_text(args, 1);
+  auto within = arg_text_view(args, 1, within_storage);
   if (!within) return finish_result(within.error());
   auto start_number = arg_number_or(args, 2, 1);
   if (!start_number) return finish_result(start_number.error());
@@ -61,8 +62,18 @@ Value find_text_position(Args args, bool wildcards) {
     return Value::number(
         static_cast<double>(first + char_count(std::string_view(*within).substr(from, at - from)) + 1));
   }
+  if (!has_wildcards(*needle) && is_ascii(*needle) && is_ascii(*within) && needle.value().size() < 16) {
+    // Short plain ASCII needles: compare folded bytes in place.
+    const std::string_view n = *needle, w = *within;
+    for (size_t at = from; at + n.size() <= w.size(); ++at) {
+      size_t k = 0;
+      while (k < n.size() && lower_ascii(w[at + k]) == lower_ascii(n[k])) ++k;
+      if (k == n.size()) return Value::number(static_cast<double>(at + 1));
+    }
+    return finish_result(CellError::Value);
+  }
   if (!has_wildcards(*needle) && is_ascii(*needle) && is_ascii(*within)) {
-    // Plain ASCII: fold both and search bytes.
+    // Long plain ASCII needles: fold both and search with a skip table.
     std::string folded_needle(*needle), folded_within(*within);
     std::transform(folded_needle.begin(), folded_needle.end(), folded_needle.begin(), lower_ascii);
     std::transform(folded_within.begin(), folded_within.end(), folded_within.begin(), lower_ascii);
@@ -82,11 +93,12 @@ Value function_find(Args args, FunctionContext&) { return find_text_position(arg
 Value function_search(Args args, FunctionContext&) { return find_text_position(args, true); }
 
 Value function_substitute(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string text_storage, old_storage, new_storage;
+  auto text = arg_text_view(args, 0, text_storage);
   if (!text) return finish_result(text.error());
-  auto old_text = arg_text(args, 1);
+  auto old_text = arg_text_view(args, 1, old_storage);
   if (!old_text) return finish_result(old_text.error());
-  auto new_text = arg_text(args, 2);
+  auto new_text = arg_text_view(args, 2, new_storage);
   if (!new_text) return finish_result(new_text.error());
   std::string_view view = *text, from = *old_text, to = *new_text;
   if (from.empty()) return Value::text(view);

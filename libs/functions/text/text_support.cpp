@@ -40,6 +40,17 @@ size_t byte_offset_of_char(std::string_view text, size_t chars) {
   return i;
 }
 
+core::CellResult<std::string_view> arg_text_view(Args args, size_t i, std::string& storage) {
+  if (i < args.size()) {
+    const core::Value& v = scalar_of(args[i].value);
+    if (v.is_text()) return v.as_text();
+  }
+  auto text = arg_text(args, i);
+  if (!text) return text.error();
+  storage = std::move(text.value());
+  return std::string_view(storage);
+}
+
 core::Value text_result(std::string&& text) {
   return finish_result(core::text_value_from_string(std::move(text)));
 }

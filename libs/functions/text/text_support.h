@@ -28,6 +28,11 @@ size_t char_count(std::string_view text);
 // is shorter).
 size_t byte_offset_of_char(std::string_view text, size_t chars);
 
+// An argument read as text without copying it when it already is text: the
+// view points into the argument, or into `storage` for a converted value.
+// Errors as arg_text.
+core::CellResult<std::string_view> arg_text_view(Args args, size_t i, std::string& storage);
+
 // A built text as a value: #VALUE! past 32,767 characters.
 core::Value text_result(std::string&& text);
 core::Value text_result(std::string_view text);
