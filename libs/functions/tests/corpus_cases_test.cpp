@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "calc/evaluator.h"
 #include "core/value.h"
 #include "formula/parser.h"
+#include "functions/registry.h"
 #include "model/workbook.h"
 
 namespace {
@@ -35,6 +37,14 @@ struct CategoryFilter {
 const CategoryFilter kCategories[] = {
     {"TextData", {"TEXT", "OpenOffice"}},
     {"DateTime", {"DAYOpenOffice"}},
+};
+
+// The same families among the cached results of formula cells that need
+// no workbook (the derived tables' self-contained records).
+const functions::FunctionCategory kFunctionCategories[] = {
+    functions::FunctionCategory::Text,
+    functions::FunctionCategory::DateTime,
+    functions::FunctionCategory::Database,
 };
 
 // Cases where the data's program and our rules part ways, with the rule that
@@ -306,6 +316,83 @@ TEST(CorpusCases, FunctionsAgreeWithTheCalculationData) {
   }
   EXPECT_GT(checked, 1000u);
   std::cout << checked << " cases checked, " << differ << " differ\n";
+}
+
+// Whether the formula calls a function of the filtered families, and none
+// whose result changes from run to run.
+bool uses_filtered_function(const std::string& formula) {
+  bool found = false;
+  for (size_t i = 0; i < formula.size(); ++i) {
+    if (!(formula[i] >= 'A' && formula[i] <= 'Z') ||
+        (i > 0 && (std::isalnum(static_cast<unsigned char>(formula[i - 1])) || formula[i - 1] == '.' ||
+                   formula[i - 1] == '_'))) {
+      continue;
+    }
+    size_t end = i;
+    while (end < formula.size() &&
+           (std::isalnum(static_cast<unsigned char>(formula[end])) || formula[end] == '.'))
+      ++end;
+    if (end >= formula.size() || formula[end] != '(') continue;
+    const functions::FunctionSpec* spec = functions::find_function(formula.substr(i, end - i));
+    if (!spec) continue;
+    if (spec->is_volatile()) return false;
+    for (functions::FunctionCategory c : kFunctionCategories) found = found || spec->category == c;
+  }
+  return found;
+}
+
+// Cached texts as the file's XML holds them: "_x000D_" escapes and line
+// ends not yet normalised.
+std::string xml_unescaped(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text.compare(i, 2, "_x") == 0 && i + 7 <= text.size() && text[i + 6] == '_') {
+      unsigned code = 0;
+      auto [end, ec] = std::from_chars(text.data() + i + 2, text.data() + i + 6, code, 16);
+      if (ec == std::errc() && end == text.data() + i + 6) {
+        out += static_cast<char>(code);  // the escapes in these tables are control characters
+        i += 6;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+TEST(CorpusCases, SelfContainedFormulaCellsAgreeWithTheirCachedResults) {
+  const std::filesystem::path dir = std::filesystem::path(VARNELL_CORPUS_DIR) / "derived";
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
+  size_t checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.starts_with("excel-xlsx-formula-cells.") || !file.ends_with(".jsonl")) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      const json record = json::parse(line, nullptr, false);
+      if (record.is_discarded() || !record.value("self_contained", false)) continue;
+      const std::string formula = record.value("formula", "");
+      // A missing cached value tells nothing.
+      if (!uses_filtered_function(formula) || !record.contains("value") || record["value"].is_null())
+        continue;
+      ++checked;
+      const Value got = evaluate("=" + formula, false);
+      json want = record["value"];
+      if (record.value("value_type", "") == "b" && want.is_number()) want = json(want.get<double>() != 0);
+      if (want.is_string()) want = json(xml_unescaped(want.get<std::string>()));
+      EXPECT_TRUE(matches(got, want))
+          << record.value("file", "") << " " << record.value("cell", "") << ": =" << shortened(formula)
+          << " gave "
+          << (got.is_text()     ? std::string(got.as_text())
+              : got.is_number() ? core::number_to_text(got.as_number())
+              : got.is_error()  ? std::string(core::error_display_text(got.as_error()))
+                                : "<other>")
+          << ", want " << shortened(want.dump());
+    }
+  }
+  std::cout << checked << " self-contained cells checked\n";
 }
 
 }  // namespace
