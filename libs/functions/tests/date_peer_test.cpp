@@ -1,5 +1,6 @@
 // The calendar functions beside Python's datetime on random dates from
-// 1900-03-01 to 9999 (skipped where python3 is missing).
+// 1900-03-01 to 9999, and the working-day functions beside numpy's business
+// days (each skipped where its peer is missing).
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 
 using namespace functions::testing;
 using core::Value;
+using functions::FunctionArg;
 
 // For each line "start end months": year month day weekday isoweek of start,
 // EDATE and EOMONTH of start by months, and DATEDIF's Y, M and D.
@@ -96,6 +98,95 @@ TEST(DatePeers, CalendarFunctionsAgreeWithPythonDatetime) {
     ++compared;
   }
   EXPECT_EQ(compared, cases.size());
+}
+
+// numpy counts [begin, end) and marks working days with 1, Monday first.
+constexpr const char* kBusinessDayScript = R"(
+import sys, numpy
+epoch = 25569
+lines = open(sys.argv[1]).read().split("\n")
+holidays = [numpy.datetime64(int(h) - epoch, "D") for h in lines[0].split()]
+for line in lines[1:]:
+    if not line: continue
+    s, e, days, weekend = line.split()
+    s, e, days = int(s), int(e), int(days)
+    mask = "".join("0" if c == "1" else "1" for c in weekend)
+    a, b = numpy.datetime64(s - epoch, "D"), numpy.datetime64(e - epoch, "D")
+    one = numpy.timedelta64(1, "D")
+    count = numpy.busday_count(a, b + one, weekmask=mask, holidays=holidays) if s <= e else \
+        -numpy.busday_count(b, a + one, weekmask=mask, holidays=holidays)
+    roll = "backward" if days > 0 else "forward"
+    moved = numpy.busday_offset(a, days, roll=roll, weekmask=mask, holidays=holidays)
+    print(int(count), int((moved - numpy.datetime64(0, "D")).astype(int)) + epoch)
+)";
+
+// The first python3 that has numpy: the one on the path, else the system's.
+std::string python_with_numpy() {
+  for (const char* python : {"python3", "/usr/bin/python3"}) {
+    const std::string probe = std::string(python) + " -c 'import numpy' > /dev/null 2>&1";
+    if (std::system(probe.c_str()) == 0) return python;
+  }
+  return "";
+}
+
+TEST(DatePeers, WorkingDaysAgreeWithNumpyBusinessDays) {
+  const std::string python = python_with_numpy();
+  if (python.empty()) GTEST_SKIP() << "no numpy";
+  const auto dir = std::filesystem::temp_directory_path() / ("busday_peer_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int64_t> serial(30000, 60000), span(-400, 400), days(-300, 300), bits(0, 126);
+  std::vector<Value> holidays;
+  std::string holiday_line;
+  for (int k = 0; k < 300; ++k) {
+    const int64_t h = 30000 + 101 * k + k % 7;
+    holidays.push_back(num(double(h)));
+    holiday_line += std::to_string(h) + " ";
+  }
+  struct Case {
+    int64_t start, end, days;
+    std::string weekend;
+  };
+  std::vector<Case> cases;
+  {
+    std::ofstream script(dir / "peer.py");
+    script << kBusinessDayScript;
+    std::ofstream inputs(dir / "in.txt");
+    inputs << holiday_line << '\n';
+    for (int i = 0; i < 1000; ++i) {
+      Case c{serial(random), 0, days(random), ""};
+      c.end = c.start + span(random);
+      const int64_t mask = bits(random);  // never all seven days
+      for (int d = 0; d < 7; ++d) c.weekend += (mask >> d & 1) ? '1' : '0';
+      if (c.days == 0) c.days = 1;
+      inputs << c.start << ' ' << c.end << ' ' << c.days << ' ' << c.weekend << '\n';
+      cases.push_back(c);
+    }
+  }
+  const std::string command = python + " " + (dir / "peer.py").string() + " " + (dir / "in.txt").string();
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  pclose(pipe);
+  std::filesystem::remove_all(dir);
+
+  const FunctionArg list = referenced(grid(holidays.size(), 1, holidays));
+  std::istringstream lines(output);
+  for (const Case& c : cases) {
+    double count = 0, moved = 0;
+    lines >> count >> moved;
+    ASSERT_TRUE(lines) << "numpy gave too few lines";
+    EXPECT_EQ(call("NETWORKDAYS.INTL",
+                   {direct(num(double(c.start))), direct(num(double(c.end))), direct(txt(c.weekend)), list}),
+              num(count))
+        << c.start << " to " << c.end << " weekend " << c.weekend;
+    EXPECT_EQ(call("WORKDAY.INTL",
+                   {direct(num(double(c.start))), direct(num(double(c.days))), direct(txt(c.weekend)), list}),
+              num(moved))
+        << c.start << " by " << c.days << " weekend " << c.weekend;
+  }
 }
 
 }  // namespace
