@@ -39,7 +39,7 @@ core::CellResult<MonthTarget> shift_months(Args args, bool date1904) {
 }
 
 Value serial_of(bool date1904, int64_t year, int month, int day) {
-  auto serial = core::date_to_serial(date1904, year, month, day);
+  auto serial = date_serial(date1904, year, month, day);
   if (!serial) return finish_result(CellError::Num);
   return Value::number(*serial);
 }
@@ -141,7 +141,7 @@ Value function_datedif(Args args, FunctionContext& context) {
                                          ? 1
                                          : 0);
     int day = std::min(a.value().day, month_length(year, a.value().month));
-    auto anniversary = core::date_to_serial(date1904, year, a.value().month, day);
+    auto anniversary = date_serial(date1904, year, a.value().month, day);
     if (!anniversary) return finish_result(CellError::Num);
     result = static_cast<double>(*end) - *anniversary;
   } else {
@@ -196,14 +196,14 @@ Value function_yearfrac(Args args, FunctionContext& context) {
         bool leap_day = m2 == 2 && d2 == 29;
         for (int64_t y = y1; y <= y2 && !leap_day; ++y) {
           if (!is_leap_year(y)) continue;
-          auto feb29 = core::date_to_serial(date1904, y, 2, 29);
+          auto feb29 = date_serial(date1904, y, 2, 29);
           if (feb29 && *feb29 >= static_cast<double>(lo) && *feb29 <= static_cast<double>(hi))
             leap_day = true;
         }
         divisor = leap_day ? 366 : 365;
       } else {
-        auto end_year = core::date_to_serial(date1904, y2 + 1, 1, 1);
-        auto start_year = core::date_to_serial(date1904, y1, 1, 1);
+        auto end_year = date_serial(date1904, y2 + 1, 1, 1);
+        auto start_year = date_serial(date1904, y1, 1, 1);
         double end = end_year ? *end_year : static_cast<double>(hi + 1);
         double start = start_year ? *start_year : static_cast<double>(lo);
         divisor = (end - start) / static_cast<double>(y2 - y1 + 1);

@@ -60,7 +60,7 @@ core::CellResult<double> iso_week(int64_t day, bool date1904) {
     if (!parts) return parts.error();
     year = parts.value().year;
   }
-  auto jan1 = core::date_to_serial(date1904, year, 1, 1);
+  auto jan1 = date_serial(date1904, year, 1, 1);
   if (!jan1) return CellError::Num;
   return std::floor((static_cast<double>(thursday) - *jan1) / 7) + 1;
 }
@@ -91,7 +91,7 @@ Value function_date(Args args, FunctionContext& context) {
   if (*year < 0 || *year > 9999 || std::abs(*month) > 1'000'000 || std::abs(*day) > 100'000'000) {
     return finish_result(CellError::Num);
   }
-  auto serial = core::date_to_serial(context.date1904(), *year, *month, *day);
+  auto serial = date_serial(context.date1904(), *year, *month, *day);
   if (!serial) return finish_result(CellError::Num);
   return Value::number(*serial);
 }
@@ -189,7 +189,7 @@ Value function_weeknum(Args args, FunctionContext& context) {
   }
   auto parts = day_parts(date1904, *day);
   if (!parts) return finish_result(parts.error());
-  auto jan1 = core::date_to_serial(date1904, parts.value().year, 1, 1);
+  auto jan1 = date_serial(date1904, parts.value().year, 1, 1);
   if (!jan1) return finish_result(CellError::Num);
   const int64_t j = static_cast<int64_t>(*jan1);
   const int64_t offset = (k + weekday_of(j, date1904)) % 7;
