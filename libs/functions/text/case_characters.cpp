@@ -12,6 +12,7 @@
 #include "core/unicode_text.h"
 #include "formula/text_case.h"
 #include "functions/results.h"
+#include "functions/text/text_builder.h"
 #include "functions/text/text_functions.h"
 #include "functions/text/text_support.h"
 
@@ -57,29 +58,39 @@ bool is_proper_letter(char32_t c) {
 
 }  // namespace
 
-Value function_lower(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
-  if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) {
-    std::string out = std::move(text.value());
-    for (char& c : out) {
-      if (is_ascii_upper(c)) c = static_cast<char>(c + 32);
-    }
-    return text_result(std::move(out));
+namespace {
+
+// ASCII text mapped letter by letter; the argument itself when nothing
+// changes.
+Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
+  const char from = upper ? 'a' : 'A';
+  bool changes = false;
+  for (char c : text) changes = changes || (c >= from && c <= from + 25);
+  if (!changes) {
+    const Value& v = scalar_of(args[0].value);
+    return v.is_text() ? v : Value::text(text);
   }
+  TextBuilder out;
+  for (char c : text)
+    out.push_back((c >= from && c <= from + 25) ? static_cast<char>(upper ? c - 32 : c + 32) : c);
+  return Value::text(out.view());
+}
+
+}  // namespace
+
+Value function_lower(Args args, FunctionContext&) {
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
+  if (!text) return finish_result(text.error());
+  if (is_ascii(*text)) return map_ascii_case(args, *text, false);
   return text_result(formula::unicode_lower(*text));
 }
 
 Value function_upper(Args args, FunctionContext&) {
-  auto text = arg_text(args, 0);
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) {
-    std::string out = std::move(text.value());
-    for (char& c : out) {
-      if (is_ascii_lower(c)) c = static_cast<char>(c - 32);
-    }
-    return text_result(std::move(out));
-  }
+  if (is_ascii(*text)) return map_ascii_case(args, *text, true);
   return text_result(formula::unicode_upper(*text));
 }
 
@@ -126,22 +137,23 @@ Value function_trim(Args args, FunctionContext&) {
   std::string_view view = *text;
   if (view.find("  ") == std::string_view::npos &&
       (view.empty() || (view.front() != ' ' && view.back() != ' '))) {
-    return Value::text(view);  // nothing to trim
+    // Nothing to trim: the argument itself.
+    const Value& v = scalar_of(args[0].value);
+    return v.is_text() ? v : Value::text(view);
   }
-  std::string out;
-  out.reserve(view.size());
+  TextBuilder out;
   size_t i = 0;
   while (i < view.size()) {
     while (i < view.size() && view[i] == ' ') ++i;
     size_t end = view.find(' ', i);
     if (end == std::string_view::npos) end = view.size();
     if (end > i) {
-      if (!out.empty()) out += ' ';
+      if (!out.empty()) out.push_back(' ');
       out.append(view.substr(i, end - i));
     }
     i = end;
   }
-  return text_result(std::move(out));
+  return text_result(out.view());
 }
 
 Value function_clean(Args args, FunctionContext&) {

@@ -6,6 +6,7 @@
 
 #include "functions/collect.h"
 #include "functions/results.h"
+#include "functions/text/text_builder.h"
 #include "functions/text/text_functions.h"
 #include "functions/text/text_support.h"
 
@@ -41,14 +42,21 @@ std::string value_to_text(const Value& value, bool strict) {
 }
 
 Value function_concatenate(Args args, FunctionContext&) {
-  std::string out;
-  out.reserve(64);
+  TextBuilder out;
+  std::string number;
   for (const FunctionArg& arg : args) {
-    auto appended = append_value_text(out, scalar_of(arg.value));
-    if (!appended) return finish_result(appended.error());
+    const Value& v = scalar_of(arg.value);
+    if (v.is_text()) {
+      out.append(v.as_text());
+    } else {
+      number.clear();
+      auto appended = append_value_text(number, v);
+      if (!appended) return finish_result(appended.error());
+      out.append(number);
+    }
     if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
   }
-  return text_result(std::move(out));
+  return text_result(out.view());
 }
 
 Value function_concat(Args args, FunctionContext&) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "functions/results.h"
+#include "functions/text/text_builder.h"
 #include "functions/text/text_functions.h"
 #include "functions/text/text_support.h"
 #include "functions/wildcard.h"
@@ -136,16 +137,16 @@ Value function_substitute(Args args, FunctionContext&) {
           static_cast<double>(kMaxBuiltTextBytes)) {
     return finish_result(CellError::Value);
   }
-  std::string out;
-  out.reserve(view.size() + occurrences * to.size());
+  TextBuilder out;
   size_t done = 0;
   for (size_t at = find_bytes(view, from, 0); at != std::string_view::npos;
        at = find_bytes(view, from, at + from.size())) {
-    out.append(view.substr(done, at - done)).append(to);
+    out.append(view.substr(done, at - done));
+    out.append(to);
     done = at + from.size();
   }
   out.append(view.substr(done));
-  return text_result(std::move(out));
+  return text_result(out.view());
 }
 
 }  // namespace functions
