@@ -1,14 +1,25 @@
 // Date functions lifted over a column of state.range(0) date serials (one
 // item per cell), the working-day functions with one 1,000-holiday range,
 // and DSUM over state.range(0) records with two conditions.
+// NetworkdaysRecalc recalculates state.range(0) rows of
+// =NETWORKDAYS(An,Bn,$H$1:$H$1000) in a workbook (target: 1,000,000 rows
+// under 3 s).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bench_function_context.h"
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
 #include "core/value.h"
 #include "functions/registry.h"
+#include "model/cell.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
 
 namespace {
 
@@ -76,6 +87,27 @@ void BM_Dsum(benchmark::State& state) {
   run_function(state, "DSUM", std::move(args));
 }
 
+void BM_NetworkdaysRecalc(benchmark::State& state) {
+  const uint32_t rows = uint32_t(state.range(0));
+  model::Workbook wb = model::new_workbook_model();
+  auto& cells = model::make_sheet_mut(wb.sheets[0]).cells;
+  for (uint32_t r = 0; r < 1000; ++r) {
+    model::cell_store_set(cells, r, 7, model::Cell{Value::number(40000 + 11 * r), nullptr, 0});
+  }
+  for (uint32_t r = 0; r < rows; ++r) {
+    model::cell_store_set(cells, r, 0, model::Cell{Value::number(40000 + r % 5000), nullptr, 0});
+    model::cell_store_set(cells, r, 1, model::Cell{Value::number(45000 + r % 3000), nullptr, 0});
+    const std::string n = std::to_string(r + 1);
+    model::cell_store_set(cells, r, 2,
+                          model::new_formula_cell(std::make_shared<const model::Formula>(
+                              model::formula_from_text("=NETWORKDAYS(A" + n + ",B" + n + ",$H$1:$H$1000)"))));
+  }
+  calc::CalcState calc_state = calc::new_calc_state();
+  calc::rebuild_dependency_index(calc_state, wb);
+  for (auto _ : state) calc::recalc_all(calc_state, wb);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_Date)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Year)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Weekday)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -85,5 +117,6 @@ BENCHMARK(BM_Yearfrac)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Networkdays)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Workday)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Dsum)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkdaysRecalc)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,16 +1,24 @@
 // Text functions lifted over a column of state.range(0) short texts (one
 // item per cell), as a filled-down formula calls them, plus TEXTJOIN of a
 // five-cell row called once per item and the regular-expression functions
-// with one pattern.
+// with one pattern. TextjoinRecalc recalculates state.range(0) rows of
+// =TEXTJOIN(",",TRUE,An:En) in a workbook (target: 1,000,000 rows under 1 s).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_function_context.h"
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
 #include "core/value.h"
 #include "functions/registry.h"
+#include "model/cell.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
 
 namespace {
 
@@ -76,6 +84,26 @@ void BM_TextjoinRow(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void BM_TextjoinRecalc(benchmark::State& state) {
+  const uint32_t rows = uint32_t(state.range(0));
+  model::Workbook wb = model::new_workbook_model();
+  auto& cells = model::make_sheet_mut(wb.sheets[0]).cells;
+  for (uint32_t r = 0; r < rows; ++r) {
+    model::cell_store_set(cells, r, 0, model::Cell{Value::text("north"), nullptr, 0});
+    model::cell_store_set(cells, r, 1, model::Cell{Value::number(r), nullptr, 0});
+    model::cell_store_set(cells, r, 3, model::Cell{Value::text("east"), nullptr, 0});
+    model::cell_store_set(cells, r, 4, model::Cell{Value::boolean(true), nullptr, 0});
+    const std::string n = std::to_string(r + 1);
+    model::cell_store_set(cells, r, 6,
+                          model::new_formula_cell(std::make_shared<const model::Formula>(
+                              model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + n + ":E" + n + ")"))));
+  }
+  calc::CalcState calc_state = calc::new_calc_state();
+  calc::rebuild_dependency_index(calc_state, wb);
+  for (auto _ : state) calc::recalc_all(calc_state, wb);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_Len)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Exact)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Left)->Arg(1000000)->Unit(benchmark::kMillisecond);
@@ -91,5 +119,6 @@ BENCHMARK(BM_RegexTest)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexExtract)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexReplace)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextjoinRow)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextjoinRecalc)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -129,7 +129,9 @@ core::CellResult<HolidayList> read_holidays(const Value& argument) {
 
 // The last prepared lists of this thread. Each entry holds a copy of the
 // argument's value: arrays are immutable and shared, so while the copy
-// lives the same storage always holds the same holidays.
+// lives the same storage always holds the same holidays. A range read
+// afresh for every formula arrives in new storage and is recognised by its
+// values, which costs one comparison per cell instead of a sort.
 struct HolidayCacheEntry {
   Value key;
   std::shared_ptr<const core::CellResult<HolidayList>> list;
@@ -145,8 +147,12 @@ std::shared_ptr<const core::CellResult<HolidayList>> prepared_holidays(Args args
   }
   thread_local std::array<HolidayCacheEntry, 4> cache;
   thread_local size_t next = 0;
+  const core::Array& array = argument.as_array();
   for (const HolidayCacheEntry& entry : cache) {
-    if (entry.list && entry.key.is_array() && &entry.key.as_array() == &argument.as_array())
+    if (!entry.list || !entry.key.is_array()) continue;
+    const core::Array& cached = entry.key.as_array();
+    if (&cached == &array) return entry.list;
+    if (cached.rows == array.rows && cached.cols == array.cols && cached.data == array.data)
       return entry.list;
   }
   HolidayCacheEntry& slot = cache[next];

@@ -17,6 +17,7 @@ class TextBuilder {
   TextBuilder& operator=(const TextBuilder&) = delete;
 
   void append(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer
     if (heap_.empty() && size_ + text.size() <= kInline) {
       std::memcpy(inline_ + size_, text.data(), text.size());
       size_ += text.size();
