@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "functions/results.h"
 
@@ -31,14 +32,6 @@ std::optional<Pair> divide(Pair a, Pair b) {
   if (d == 0) return std::nullopt;
   const Pair p = multiply(a, conjugate(b));
   return Pair{p.re / d, p.im / d};
-}
-
-double round15(double x) {
-  char buffer[40];
-  auto written = std::to_chars(buffer, buffer + sizeof(buffer), x, std::chars_format::scientific, 14);
-  double back = x;
-  std::from_chars(buffer, written.ptr, back);
-  return back;
 }
 
 char suffix_or_i(char s) { return s ? s : 'i'; }
@@ -188,21 +181,23 @@ core::CellResult<ComplexNumber> parse_complex(const Value& value) {
 
 Value format_complex(double re, double im, char suffix) {
   if (!std::isfinite(re) || !std::isfinite(im)) return finish_result(CellError::Num);
-  re = round15(re);
-  im = round15(im);
+  re = core::round_to_15_digits(re);
+  im = core::round_to_15_digits(im);
   if (im == 0) return finish_result(Value::number(re));
-  std::string out;
+  // Two number texts, a sign and the suffix.
+  char out[2 * core::kNumberTextMax + 2];
+  size_t length = 0;
   if (re != 0) {
-    out = core::number_to_text(re);
-    if (im > 0) out += '+';
+    length = core::write_number_text(re, out);
+    if (im > 0) out[length++] = '+';
   }
   if (im == -1) {
-    out += '-';
+    out[length++] = '-';
   } else if (im != 1) {
-    out += core::number_to_text(im);
+    length += core::write_number_text(im, out + length);
   }
-  out += suffix;
-  return finish_result(core::text_value_from_string(std::move(out)));
+  out[length++] = suffix;
+  return Value::text(std::string_view(out, length));
 }
 
 Value function_complex(Args args, FunctionContext&) {

@@ -1,6 +1,8 @@
 #include "functions/engineering/radix.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/text_space.h"
@@ -79,9 +81,10 @@ Value radix_text_result(Args args, int64_t value, int radix) {
     if (!read) return finish_result(read.error());
     places = *read;
   }
-  auto text = format_radix(value, radix, places_given, places);
-  if (!text) return finish_result(text.error());
-  return finish_result(core::text_value_from_string(std::move(text.value())));
+  char digits[kMaxRadixDigits];
+  auto length = format_radix(value, radix, places_given, places, digits);
+  if (!length) return finish_result(length.error());
+  return Value::text(std::string_view(digits, *length));
 }
 
 Value convert_radix_text(Args args, int from, int to) {
@@ -151,22 +154,19 @@ Value shift_bits(Args args, bool left) {
 
 }  // namespace
 
-core::CellResult<std::string> format_radix(int64_t value, int radix, bool places_given, double places) {
+core::CellResult<size_t> format_radix(int64_t value, int radix, bool places_given, double places, char* out) {
   const int width = radix_width(radix);
   const int64_t half = int64_t{1} << (width - 1);
   if (value < -half || value >= half) return CellError::Num;
-  char digits[64];
-  if (value < 0) {
-    const size_t length = radix_digits(static_cast<uint64_t>(value + (int64_t{1} << width)), radix, digits);
-    return std::string(digits, length);
-  }
-  const size_t length = radix_digits(static_cast<uint64_t>(value), radix, digits);
-  if (!places_given) return std::string(digits, length);
+  if (value < 0) return radix_digits(static_cast<uint64_t>(value + (int64_t{1} << width)), radix, out);
+  const size_t length = radix_digits(static_cast<uint64_t>(value), radix, out);
+  if (!places_given) return length;
   const double p = std::trunc(places);
   if (!(p >= 1 && p <= 10) || p < static_cast<double>(length)) return CellError::Num;
-  std::string out(static_cast<size_t>(p) - length, '0');
-  out.append(digits, length);
-  return out;
+  const size_t padded = static_cast<size_t>(p);
+  std::memmove(out + (padded - length), out, length);
+  std::memset(out, '0', padded - length);
+  return padded;
 }
 
 Value function_bin2dec(Args args, FunctionContext&) { return convert_radix_text(args, 2, 10); }

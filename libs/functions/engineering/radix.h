@@ -4,7 +4,6 @@
 // fixed-width two's complement, the bit functions, DELTA and GESTEP.
 
 #include <cstdint>
-#include <string>
 
 #include "core/cell_error.h"
 #include "core/value.h"
@@ -13,10 +12,14 @@
 
 namespace functions {
 
-// The digits of a value below 2^(width - 1) in radix 2, 8 or 16: a negative
-// value in two's complement of the radix's width (10, 30 or 40 bits).
-// `places` (when given, truncated) pads with zeros; #NUM! out of range.
-core::CellResult<std::string> format_radix(int64_t value, int radix, bool places_given, double places);
+// Room for the digits of any formatted value: 40 bits in binary at most.
+inline constexpr size_t kMaxRadixDigits = 64;
+
+// Writes the digits of a value below 2^(width - 1) in radix 2, 8 or 16 into
+// `out` (kMaxRadixDigits bytes) and returns their count: a negative value in
+// two's complement of the radix's width (10, 30 or 40 bits). `places` (when
+// given, truncated) pads with zeros; #NUM! out of range.
+core::CellResult<size_t> format_radix(int64_t value, int radix, bool places_given, double places, char* out);
 
 core::Value function_bin2dec(Args args, FunctionContext& context);
 core::Value function_bin2hex(Args args, FunctionContext& context);
