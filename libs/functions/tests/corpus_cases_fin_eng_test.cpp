@@ -12,12 +12,15 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "calc/eval_formula.h"
 #include "function_cases.h"
 #include "functions/engineering/complex_numbers.h"
+#include "model/workbook.h"
 
 namespace {
 
@@ -260,6 +263,38 @@ void run_category(const std::string& category) {
 }
 
 TEST(CorpusCasesFinEng, Financial) { run_category("Financial"); }
+
+// The formula cells without references, with the results Excel cached, that
+// call one of the financial or engineering functions.
+TEST(CorpusCasesFinEng, SelfContainedFormulaCells) {
+  const fs::path derived = fs::path(VARNELL_CORPUS_DIR) / "derived";
+  if (!fs::exists(derived)) GTEST_SKIP() << "corpus not present";
+  static const std::regex kOurs(
+      R"(\b(ACCRINTM?|AMOR\w+|COUP\w+|CUMIPMT|CUMPRINC|DB|DDB|DISC|DOLLARDE|DOLLARFR|M?DURATION|EFFECT|FV|)"
+      R"(FVSCHEDULE|INTRATE|IPMT|X?IRR|ISPMT|MIRR|NOMINAL|NPER|X?NPV|ODD[FL](PRICE|YIELD)|PDURATION|PMT|PPMT|)"
+      R"(PRICE\w*|PV|RATE|RECEIVED|RRI|SLN|SYD|TBILL\w+|VDB|YIELD\w*|EUROCONVERT|BIN2\w+|DEC2\w+|HEX2\w+|)"
+      R"(OCT2\w+|BIT\w+|CONVERT|DELTA|GESTEP|ERFC?(\.PRECISE)?|COMPLEX|IM[A-Z0-9]+|BESSEL[JYIK])\()");
+  const model::Workbook wb = model::new_workbook_model();
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(derived)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.starts_with("excel-xlsx-formula-cells.") || !file.ends_with(".jsonl")) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      const json record = json::parse(line);
+      if (!record.value("self_contained", false)) continue;
+      const std::string formula = record.at("formula").get<std::string>();
+      if (!std::regex_search(formula, kOurs)) continue;
+      const Value got = calc::eval_formula_text(wb, 0, 0, 0, formula);
+      ++checked;
+      EXPECT_TRUE(matches(got, record.at("value"), formula))
+          << record.at("file").get<std::string>() << " " << record.at("cell").get<std::string>() << " ="
+          << formula << " gave " << describe(got) << ", want " << record.at("value").dump();
+    }
+  }
+  EXPECT_GT(checked, 30);
+}
 TEST(CorpusCasesFinEng, Engineering) { run_category("Engineering"); }
 
 }  // namespace
