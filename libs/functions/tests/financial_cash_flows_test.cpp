@@ -86,6 +86,17 @@ TEST(CashFlows, RateSearchFallsBackToBisection) {
   EXPECT_NEAR(std::pow(1 + got.as_number(), 40), 1e12, 1e12 * 1e-6);
 }
 
+// At a guess of -1 the objective of flows with both signs after the first is
+// infinity minus infinity; the starts after the guess still find the rate.
+TEST(CashFlows, GuessWhereTheObjectiveIsUndefined) {
+  const FunctionArg flows = numbers_column({-100, 60, -10, 70});
+  Value from_default = call("IRR", {flows});
+  Value from_minus_one = call("IRR", {flows, direct(num(-1))});
+  ASSERT_TRUE(from_default.is_number()) << describe(from_default);
+  ASSERT_TRUE(from_minus_one.is_number()) << describe(from_minus_one);
+  EXPECT_NEAR(from_minus_one.as_number(), from_default.as_number(), 1e-12);
+}
+
 TEST(CashFlows, ManyFlowsStayBounded) {
   std::vector<Value> flows(1000000, num(1));
   flows[0] = num(-500000);

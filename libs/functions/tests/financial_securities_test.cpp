@@ -87,6 +87,38 @@ TEST(CouponDates, SchedulesAtMonthEndsAndInFebruary) {
   });
 }
 
+// Arguments are read left to right and each is checked as it is read.
+TEST(CouponDates, ReadingOrder) {
+  expect_function_cases({
+      {"PRICE",
+       {direct(num(2958466)), direct(err(CellError::NA)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
+        direct(num(2))},
+       kNum},
+      {"PRICE",
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(txt("x")), direct(num(0.05)), direct(num(100)),
+        direct(num(3))},
+       kValue},
+      {"PRICE",
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
+        direct(num(3)), direct(err(CellError::Ref))},
+       kNum},
+      {"PRICE", numbers({k2017Nov15, k2008Feb15, -1, 0.05, 100, 2, 9}), kNum},
+      {"ACCRINT", numbers({39508, 39691, 39569, 0.1, 1000, 2, 1e300}), kNum},
+      {"AMORDEGRC", numbers({2400, 39679, 39813, 300, 1e300, 0.15, 1}), kNum},
+      {"DEC2BIN", numbers({5, 1e300}), kNum},
+  });
+}
+
+// The financial functions count in the 1900 date system whatever the
+// workbook's system.
+TEST(CouponDates, SameResultsInThe1904System) {
+  const functions::FunctionSpec* spec = functions::find_function("COUPNCD");
+  std::vector<FunctionArg> args = numbers({k2007Jan25, k2008Nov15, 2, 1});
+  FakeContext context;
+  context.uses_1904 = true;
+  EXPECT_EQ(functions::invoke_checked(*spec, args, context), num(39217));
+}
+
 TEST(CouponDates, WholeRangeOfDates) {
   const auto start = std::chrono::steady_clock::now();
   expect_function_cases({
