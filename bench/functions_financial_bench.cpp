@@ -2,8 +2,8 @@
 // - PMT, PV, FV, IPMT, NPER and RATE lifted over a column of state.range(0)
 //   rates, the other arguments single values;
 // - NPV and XNPV over state.range(0) flows; IRR and XIRR over
-//   state.range(0) flows from the default guess, and IRR where every start
-//   fails and no grid bracket exists;
+//   state.range(0) flows from the default guess, and IRR and XIRR where
+//   every start fails and no grid bracket exists;
 // - COUPNCD, COUPNUM, PRICE, DURATION and YIELD of 30-year semiannual bonds
 //   lifted over state.range(0) settlement dates;
 // - VDB over 9,999,999 periods (one call).
@@ -93,6 +93,17 @@ void BM_IrrAllStartsFail(benchmark::State& state) {
   run_function(state, "IRR", {arg(column(std::move(cells)), true)});
 }
 
+void BM_XirrAllStartsFail(benchmark::State& state) {
+  std::vector<Value> cells(static_cast<size_t>(state.range(0)), Value::number(0.001));
+  cells[0] = Value::number(1);
+  cells[1] = Value::number(-1);
+  cells[2] = Value::number(1);
+  std::vector<Value> days;
+  for (int64_t i = 0; i < state.range(0); ++i) days.push_back(Value::number(1000 + 365 * double(i % 20)));
+  days[0] = Value::number(1000);
+  run_function(state, "XIRR", {arg(column(std::move(cells)), true), arg(column(std::move(days)), true)});
+}
+
 // Settlement dates through 2010 for bonds maturing 2040-11-15.
 Value settlements(int64_t n) {
   std::vector<Value> cells;
@@ -138,6 +149,7 @@ BENCHMARK(BM_Xnpv)->Arg(1000000);
 BENCHMARK(BM_Irr)->Arg(10000);
 BENCHMARK(BM_Xirr)->Arg(10000);
 BENCHMARK(BM_IrrAllStartsFail)->Arg(10000);
+BENCHMARK(BM_XirrAllStartsFail)->Arg(10000);
 BENCHMARK(BM_Coupncd)->Arg(100000);
 BENCHMARK(BM_Coupnum)->Arg(100000);
 BENCHMARK(BM_Price)->Arg(100000);

@@ -86,6 +86,19 @@ double dated_present_value(const DatedFlows& flows, double r) {
   return sum;
 }
 
+// The same sum for the rate search, which evaluates it thousands of times
+// when every start fails: with 1 + r > 0 each power is exp(t ln(1 + r)), one
+// logarithm per evaluation instead of a power per flow.
+double dated_objective(const DatedFlows& flows, double r) {
+  const double growth = 1 + r;
+  if (!(growth > 0)) return dated_present_value(flows, r);
+  const double log_growth = std::log(growth);
+  double sum = 0;
+  for (size_t i = 0; i < flows.values.size(); ++i)
+    sum += flows.values[i] / std::exp(flows.years[i] * log_growth);
+  return sum;
+}
+
 }  // namespace
 
 Value function_npv(Args args, FunctionContext&) {
@@ -129,7 +142,7 @@ Value function_xirr(Args args, FunctionContext&) {
   auto guess = arg_number_or(args, 2, 0.1);
   if (!guess) return finish_result(guess.error());
   if (!has_both_signs(flows.value().values)) return finish_result(CellError::Num);
-  auto rate = find_rate_root([&](double r) { return dated_present_value(*flows, r); }, *guess);
+  auto rate = find_rate_root([&](double r) { return dated_objective(flows.value(), r); }, *guess);
   if (!rate) return finish_result(rate.error());
   return number_result(*rate);
 }
