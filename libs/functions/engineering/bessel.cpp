@@ -88,10 +88,11 @@ core::CellResult<double> ascending_series(double x, int n, double sign) {
 }  // namespace
 
 Value function_besselj(Args args, FunctionContext&) {
-  auto a = read_bessel_args(args);
-  if (!a) return finish_result(a.error());
-  const double x = a.value().x;
-  const int n = a.value().n;
+  auto a_read = read_bessel_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double x = a.x;
+  const int n = a.n;
   if (x == 0) return number_result(n == 0 ? 1 : 0);
   // Where x²/4 < n + 1 the series terms fall from the first and nothing
   // cancels, while the trapezoid sum below would leave ~1e-16 of rounding
@@ -117,10 +118,11 @@ Value function_besselj(Args args, FunctionContext&) {
 }
 
 Value function_bessely(Args args, FunctionContext&) {
-  auto a = read_bessel_args(args);
-  if (!a) return finish_result(a.error());
-  const double x = a.value().x;
-  const int n = a.value().n;
+  auto a_read = read_bessel_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double x = a.x;
+  const int n = a.n;
   if (x <= 0) return finish_result(CellError::Num);
   double y0, y1;
   if (x > 25) {
@@ -173,10 +175,11 @@ Value function_bessely(Args args, FunctionContext&) {
 }
 
 Value function_besseli(Args args, FunctionContext&) {
-  auto a = read_bessel_args(args);
-  if (!a) return finish_result(a.error());
-  const double x = a.value().x;
-  const int n = a.value().n;
+  auto a_read = read_bessel_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double x = a.x;
+  const int n = a.n;
   if (x == 0) return number_result(n == 0 ? 1 : 0);
   return finish_result(ascending_series(x, n, 1));
 }
@@ -200,10 +203,11 @@ double k_integral(double x, LogWeight&& log_weight) {
 }  // namespace
 
 Value function_besselk(Args args, FunctionContext&) {
-  auto a = read_bessel_args(args);
-  if (!a) return finish_result(a.error());
-  const double x = a.value().x;
-  const int n = a.value().n;
+  auto a_read = read_bessel_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double x = a.x;
+  const int n = a.n;
   if (x <= 0) return finish_result(CellError::Num);
   const double k0 = k_integral(x, [](double) { return 0.0; });
   if (n == 0) return number_result(k0);

@@ -44,18 +44,20 @@ core::CellResult<ComplexNumber> complex_arg(Args args, size_t i) {
 // Single-argument functions with a complex result keep the argument's suffix.
 template <class F>
 Value unary_complex(Args args, F&& f) {
-  auto z = complex_arg(args, 0);
-  if (!z) return finish_result(z.error());
-  std::optional<Pair> r = f(Pair{z.value().re, z.value().im});
+  auto z_read = complex_arg(args, 0);
+  if (!z_read) return finish_result(z_read.error());
+  const auto& z = *z_read;
+  std::optional<Pair> r = f(Pair{z.re, z.im});
   if (!r) return finish_result(CellError::Num);
-  return format_complex(r.value().re, r.value().im, suffix_or_i(z.value().suffix));
+  return format_complex(r.value().re, r.value().im, suffix_or_i(z.suffix));
 }
 
 template <class F>
 Value unary_number(Args args, F&& f) {
-  auto z = complex_arg(args, 0);
-  if (!z) return finish_result(z.error());
-  return finish_result(f(Pair{z.value().re, z.value().im}));
+  auto z_read = complex_arg(args, 0);
+  if (!z_read) return finish_result(z_read.error());
+  const auto& z = *z_read;
+  return finish_result(f(Pair{z.re, z.im}));
 }
 
 // The suffix of a two-argument result; none when the two differ.
@@ -68,13 +70,14 @@ Value fold_complex_args(Args args, double start, Pair (*step)(Pair, Pair)) {
   Pair acc{start, 0};
   char suffix = 0;
   auto take = [&](const Value& v) -> std::optional<CellError> {
-    auto z = parse_complex(v);
-    if (!z) return z.error();
-    if (z.value().suffix) {
-      if (suffix && suffix != z.value().suffix) return CellError::Value;
-      suffix = z.value().suffix;
+    auto z_read = parse_complex(v);
+    if (!z_read) return z_read.error();
+    const auto& z = *z_read;
+    if (z.suffix) {
+      if (suffix && suffix != z.suffix) return CellError::Value;
+      suffix = z.suffix;
     }
-    acc = step(acc, Pair{z.value().re, z.value().im});
+    acc = step(acc, Pair{z.re, z.im});
     return std::nullopt;
   };
   for (const FunctionArg& arg : args) {
@@ -294,13 +297,15 @@ namespace {
 
 template <class F>
 Value binary_complex(Args args, F&& f) {
-  auto a = complex_arg(args, 0);
-  if (!a) return finish_result(a.error());
-  auto b = complex_arg(args, 1);
-  if (!b) return finish_result(b.error());
-  auto suffix = joint_suffix(a.value().suffix, b.value().suffix);
+  auto a_read = complex_arg(args, 0);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  auto b_read = complex_arg(args, 1);
+  if (!b_read) return finish_result(b_read.error());
+  const auto& b = *b_read;
+  auto suffix = joint_suffix(a.suffix, b.suffix);
   if (!suffix) return finish_result(CellError::Value);
-  std::optional<Pair> r = f(Pair{a.value().re, a.value().im}, Pair{b.value().re, b.value().im});
+  std::optional<Pair> r = f(Pair{a.re, a.im}, Pair{b.re, b.im});
   if (!r) return finish_result(CellError::Num);
   return format_complex(r.value().re, r.value().im, *suffix);
 }
@@ -322,13 +327,14 @@ Value function_imdiv(Args args, FunctionContext&) {
 }
 
 Value function_impower(Args args, FunctionContext&) {
-  auto z = complex_arg(args, 0);
-  if (!z) return finish_result(z.error());
+  auto z_read = complex_arg(args, 0);
+  if (!z_read) return finish_result(z_read.error());
+  const auto& z = *z_read;
   auto power = arg_number(args, 1);
   if (!power) return finish_result(power.error());
   const double p = *power;
-  const Pair base{z.value().re, z.value().im};
-  const char suffix = suffix_or_i(z.value().suffix);
+  const Pair base{z.re, z.im};
+  const char suffix = suffix_or_i(z.suffix);
   const bool zero = base.re == 0 && base.im == 0;
   if (zero) {
     if (p > 0) return format_complex(0, 0, suffix);

@@ -89,34 +89,38 @@ double interest_payment(double r, double per, double n, double pv, double fv, do
 }
 
 Value function_pmt(Args args, FunctionContext&) {
-  auto a = read_five(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().n == 0) return finish_result(CellError::Num);
-  return number_result(annuity_payment(a.value().r, a.value().n, a.value().a, a.value().b, a.value().t));
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.n == 0) return finish_result(CellError::Num);
+  return number_result(annuity_payment(a.r, a.n, a.a, a.b, a.t));
 }
 
 Value function_pv(Args args, FunctionContext&) {
-  auto a = read_five(args);
-  if (!a) return finish_result(a.error());
-  const double r = a.value().r, n = a.value().n, pmt = a.value().a, fv = a.value().b, t = a.value().t;
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, n = a.n, pmt = a.a, fv = a.b, t = a.t;
   if (r == 0) return number_result(-(n * pmt + fv));
   const double g = std::pow(1 + r, n);
   return number_result(-(fv + (g - 1) * pmt * (1 + r * t) / r) / g);
 }
 
 Value function_fv(Args args, FunctionContext&) {
-  auto a = read_five(args);
-  if (!a) return finish_result(a.error());
-  const double r = a.value().r, n = a.value().n, pmt = a.value().a, pv = a.value().b, t = a.value().t;
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, n = a.n, pmt = a.a, pv = a.b, t = a.t;
   if (r == 0) return number_result(-(n * pmt + pv));
   const double g = std::pow(1 + r, n);
   return number_result(-((g - 1) * pmt * (1 + r * t) / r + pv * g));
 }
 
 Value function_nper(Args args, FunctionContext&) {
-  auto a = read_five(args);
-  if (!a) return finish_result(a.error());
-  const double r = a.value().r, pmt = a.value().n, pv = a.value().a, fv = a.value().b, t = a.value().t;
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, pmt = a.n, pv = a.a, fv = a.b, t = a.t;
   if (r == 0) {
     if (pmt == 0) return finish_result(CellError::Num);
     return number_result(-(pv + fv) / pmt);
@@ -150,18 +154,18 @@ core::CellResult<PeriodArgs> read_period_args(Args args) {
 }  // namespace
 
 Value function_ipmt(Args args, FunctionContext&) {
-  auto a = read_period_args(args);
-  if (!a) return finish_result(a.error());
-  return number_result(
-      interest_payment(a.value().r, a.value().per, a.value().n, a.value().pv, a.value().fv, a.value().t));
+  auto a_read = read_period_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result(interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
 }
 
 Value function_ppmt(Args args, FunctionContext&) {
-  auto a = read_period_args(args);
-  if (!a) return finish_result(a.error());
-  return number_result(
-      annuity_payment(a.value().r, a.value().n, a.value().pv, a.value().fv, a.value().t) -
-      interest_payment(a.value().r, a.value().per, a.value().n, a.value().pv, a.value().fv, a.value().t));
+  auto a_read = read_period_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result(annuity_payment(a.r, a.n, a.pv, a.fv, a.t) -
+                       interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
 }
 
 Value function_rate(Args args, FunctionContext&) {

@@ -84,24 +84,24 @@ double coupon_bond_price(const CouponPeriodFacts& facts, double rate, double y, 
 }
 
 Value function_price(Args args, FunctionContext&) {
-  auto a = read_bond_args(args, false);
-  if (!a) return finish_result(a.error());
-  return number_result(
-      coupon_bond_price(a.value().facts, a.value().rate, a.value().yield_or_price, a.value().redemption));
+  auto a_read = read_bond_args(args, false);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result(coupon_bond_price(a.facts, a.rate, a.yield_or_price, a.redemption));
 }
 
 Value function_yield(Args args, FunctionContext&) {
-  auto a = read_bond_args(args, true);
-  if (!a) return finish_result(a.error());
-  const CouponPeriodFacts& facts = a.value().facts;
-  const double f = facts.frequency, rate = a.value().rate, pr = a.value().yield_or_price;
+  auto a_read = read_bond_args(args, true);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const CouponPeriodFacts& facts = a.facts;
+  const double f = facts.frequency, rate = a.rate, pr = a.yield_or_price;
   if (facts.coupon_count == 1) {
     const double p = pr / 100 + (facts.accrued_days / facts.period_days) * rate / f;
-    const double q = a.value().redemption / 100 + rate / f;
+    const double q = a.redemption / 100 + rate / f;
     return number_result(f * ((q - p) / p) * facts.period_days / facts.days_to_next);
   }
-  auto y =
-      bisect_yield([&](double y) { return coupon_bond_price(facts, rate, y, a.value().redemption); }, pr, f);
+  auto y = bisect_yield([&](double y) { return coupon_bond_price(facts, rate, y, a.redemption); }, pr, f);
   if (!y) return finish_result(y.error());
   return number_result(*y);
 }
@@ -157,9 +157,10 @@ Value function_duration(Args args, FunctionContext&) {
 }
 
 Value function_mduration(Args args, FunctionContext&) {
-  auto d = bond_duration(args);
-  if (!d) return finish_result(d.error());
-  return number_result(d.value().macaulay / (1 + d.value().yield / d.value().frequency));
+  auto d_read = bond_duration(args);
+  if (!d_read) return finish_result(d_read.error());
+  const auto& d = *d_read;
+  return number_result(d.macaulay / (1 + d.yield / d.frequency));
 }
 
 namespace {
@@ -197,16 +198,17 @@ core::CellResult<OddFirstArgs> read_odd_first_args(Args args) {
                issue = static_cast<double>(dates[2]), first = static_cast<double>(dates[3]);
   if (!(issue < settlement && settlement < first && first < maturity)) return CellError::Num;
   const double f = *frequency;
-  auto anchor = split_serial(first);
-  if (!anchor) return anchor.error();
-  const bool month_end = anchor.value().day >= days_in_month(anchor.value().year, anchor.value().month);
+  auto anchor_read = split_serial(first);
+  if (!anchor_read) return anchor_read.error();
+  const auto& anchor = *anchor_read;
+  const bool month_end = anchor.day >= days_in_month(anchor.year, anchor.month);
   const int64_t step = 12 / *frequency;
   OddFirstArgs out{v[0], v[1], v[2], f, 0, 0, 0, 0, 0};
   bool settlement_met = false;
   double end = first;
   for (int64_t k = 0;; ++k) {
     if (k >= kMaxQuasiPeriods) return CellError::Num;
-    auto start_read = coupon_date_before(*anchor, month_end, (k + 1) * step);
+    auto start_read = coupon_date_before(anchor, month_end, (k + 1) * step);
     if (!start_read) return start_read.error();
     const double start = *start_read;
     const double nl = normal_length(start, end, *basis, f);
@@ -283,15 +285,16 @@ core::CellResult<OddLastArgs> read_odd_last_args(Args args) {
                last = static_cast<double>(dates[2]);
   if (!(last < settlement && settlement < maturity)) return CellError::Num;
   const double f = *frequency;
-  auto anchor = split_serial(last);
-  if (!anchor) return anchor.error();
-  const bool month_end = anchor.value().day >= days_in_month(anchor.value().year, anchor.value().month);
+  auto anchor_read = split_serial(last);
+  if (!anchor_read) return anchor_read.error();
+  const auto& anchor = *anchor_read;
+  const bool month_end = anchor.day >= days_in_month(anchor.year, anchor.month);
   const int64_t step = 12 / *frequency;
   OddLastArgs out{v[0], v[1], v[2], f, 0, 0, 0};
   double start = last;
   for (int64_t k = 1;; ++k) {
     if (k > kMaxQuasiPeriods) return CellError::Num;
-    auto end_read = coupon_date_before(*anchor, month_end, -k * step);
+    auto end_read = coupon_date_before(anchor, month_end, -k * step);
     if (!end_read) return end_read.error();
     const double end = *end_read;
     const double nl = normal_length(start, end, *basis, f);
@@ -328,36 +331,39 @@ double odd_last_price(const OddLastArgs& a, double y) {
 }  // namespace
 
 Value function_oddfprice(Args args, FunctionContext&) {
-  auto a = read_odd_first_args(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().sixth < 0) return finish_result(CellError::Num);
-  return number_result(odd_first_price(*a, a.value().sixth));
+  auto a_read = read_odd_first_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.sixth < 0) return finish_result(CellError::Num);
+  return number_result(odd_first_price(a, a.sixth));
 }
 
 Value function_oddfyield(Args args, FunctionContext&) {
-  auto a = read_odd_first_args(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().sixth <= 0) return finish_result(CellError::Num);
-  auto y = bisect_yield([&](double y) { return odd_first_price(*a, y); }, a.value().sixth, a.value().f);
+  auto a_read = read_odd_first_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.sixth <= 0) return finish_result(CellError::Num);
+  auto y = bisect_yield([&](double y) { return odd_first_price(a, y); }, a.sixth, a.f);
   if (!y) return finish_result(y.error());
   return number_result(*y);
 }
 
 Value function_oddlprice(Args args, FunctionContext&) {
-  auto a = read_odd_last_args(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().fifth < 0) return finish_result(CellError::Num);
-  return number_result(odd_last_price(*a, a.value().fifth));
+  auto a_read = read_odd_last_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.fifth < 0) return finish_result(CellError::Num);
+  return number_result(odd_last_price(a, a.fifth));
 }
 
 Value function_oddlyield(Args args, FunctionContext&) {
-  auto a = read_odd_last_args(args);
-  if (!a) return finish_result(a.error());
-  const double coupon = 100 * a.value().rate / a.value().f;
-  const double q = a.value().fifth + a.value().sum_a * coupon;
-  if (a.value().fifth <= 0 || a.value().sum_dsc <= 0 || q <= 0) return finish_result(CellError::Num);
-  return number_result(a.value().f * ((coupon * a.value().sum_dc + a.value().redemption - q) / q) /
-                       a.value().sum_dsc);
+  auto a_read = read_odd_last_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double coupon = 100 * a.rate / a.f;
+  const double q = a.fifth + a.sum_a * coupon;
+  if (a.fifth <= 0 || a.sum_dsc <= 0 || q <= 0) return finish_result(CellError::Num);
+  return number_result(a.f * ((coupon * a.sum_dc + a.redemption - q) / q) / a.sum_dsc);
 }
 
 }  // namespace functions

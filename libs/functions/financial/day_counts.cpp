@@ -49,21 +49,23 @@ core::CellResult<double> days_30e_360(double a, double b) {
 }  // namespace
 
 core::CellResult<double> days_30_360_us(double a, double b) {
-  auto x = split_serial(a);
-  if (!x) return x.error();
-  auto y = split_serial(b);
-  if (!y) return y.error();
+  auto x_read = split_serial(a);
+  if (!x_read) return x_read.error();
+  const auto& x = *x_read;
+  auto y_read = split_serial(b);
+  if (!y_read) return y_read.error();
+  const auto& y = *y_read;
   int day_a, day_b;
-  if (at_february_end(*x) && at_february_end(*y)) {
+  if (at_february_end(x) && at_february_end(y)) {
     day_a = day_b = 30;
-  } else if (at_february_end(*x)) {
+  } else if (at_february_end(x)) {
     day_a = 30;
-    day_b = y.value().day == 31 ? 30 : y.value().day;
+    day_b = y.day == 31 ? 30 : y.day;
   } else {
-    day_a = x.value().day == 31 ? 30 : x.value().day;
-    day_b = y.value().day == 31 && x.value().day >= 30 ? 30 : y.value().day;
+    day_a = x.day == 31 ? 30 : x.day;
+    day_b = y.day == 31 && x.day >= 30 ? 30 : y.day;
   }
-  return count_360(*x, day_a, *y, day_b);
+  return count_360(x, day_a, y, day_b);
 }
 
 core::CellResult<double> coupon_days(double a, double b, DayCountBasis basis) {
@@ -98,28 +100,27 @@ core::CellResult<double> basis_year_fraction(double a, double b, DayCountBasis b
     case DayCountBasis::ActualActual:
       break;
   }
-  auto x = split_serial(s);
-  if (!x) return x.error();
-  auto y = split_serial(e);
-  if (!y) return y.error();
-  if (x.value().year == y.value().year) return diff / (is_leap_year(x.value().year) ? 366 : 365);
-  if (y.value().year == x.value().year + 1 &&
-      (y.value().month < x.value().month ||
-       (y.value().month == x.value().month && y.value().day <= x.value().day))) {
-    const bool touches = (is_leap_year(x.value().year) && x.value().month <= 2) ||
-                         (is_leap_year(y.value().year) &&
-                          (y.value().month > 2 || (y.value().month == 2 && y.value().day == 29)));
+  auto x_read = split_serial(s);
+  if (!x_read) return x_read.error();
+  const auto& x = *x_read;
+  auto y_read = split_serial(e);
+  if (!y_read) return y_read.error();
+  const auto& y = *y_read;
+  if (x.year == y.year) return diff / (is_leap_year(x.year) ? 366 : 365);
+  if (y.year == x.year + 1 && (y.month < x.month || (y.month == x.month && y.day <= x.day))) {
+    const bool touches = (is_leap_year(x.year) && x.month <= 2) ||
+                         (is_leap_year(y.year) && (y.month > 2 || (y.month == 2 && y.day == 29)));
     return diff / (touches ? 366 : 365);
   }
-  auto first = build_serial(x.value().year, 1, 1);
+  auto first = build_serial(x.year, 1, 1);
   if (!first) return first.error();
   double after_last = 2958466;
-  if (y.value().year < 9999) {
-    auto built = build_serial(y.value().year + 1, 1, 1);
+  if (y.year < 9999) {
+    auto built = build_serial(y.year + 1, 1, 1);
     if (!built) return built.error();
     after_last = *built;
   }
-  const double average = (after_last - *first) / static_cast<double>(y.value().year - x.value().year + 1);
+  const double average = (after_last - *first) / static_cast<double>(y.year - x.year + 1);
   return diff / average;
 }
 
@@ -135,11 +136,12 @@ core::CellResult<double> coupon_date_before(const CivilDate& maturity, bool mont
 
 core::CellResult<CouponSchedule> coupon_schedule(double settlement, double maturity, int frequency) {
   if (settlement >= maturity) return CellError::Num;
-  auto end = split_serial(maturity);
-  if (!end) return end.error();
-  const bool month_end = end.value().day >= days_in_month(end.value().year, end.value().month);
+  auto end_read = split_serial(maturity);
+  if (!end_read) return end_read.error();
+  const auto& end = *end_read;
+  const bool month_end = end.day >= days_in_month(end.year, end.month);
   const int64_t step = 12 / frequency;
-  auto date = [&](int64_t k) { return coupon_date_before(*end, month_end, k * step); };
+  auto date = [&](int64_t k) { return coupon_date_before(end, month_end, k * step); };
   int64_t j =
       std::max<int64_t>(1, static_cast<int64_t>(std::floor((maturity - settlement) / 365.25 * frequency)));
   while (j >= 2) {
@@ -162,27 +164,28 @@ core::CellResult<CouponSchedule> coupon_schedule(double settlement, double matur
 
 core::CellResult<CouponPeriodFacts> coupon_period_facts(double settlement, double maturity, int frequency,
                                                         DayCountBasis basis) {
-  auto schedule = coupon_schedule(settlement, maturity, frequency);
-  if (!schedule) return schedule.error();
+  auto schedule_read = coupon_schedule(settlement, maturity, frequency);
+  if (!schedule_read) return schedule_read.error();
+  const auto& schedule = *schedule_read;
   const double f = frequency;
   double period_days;
   if (basis == DayCountBasis::ActualActual) {
-    period_days = schedule.value().next_coupon - schedule.value().previous_coupon;
+    period_days = schedule.next_coupon - schedule.previous_coupon;
   } else if (basis == DayCountBasis::Actual365) {
     period_days = 365 / f;
   } else {
     period_days = 360 / f;
   }
-  auto accrued = coupon_days(schedule.value().previous_coupon, settlement, basis);
+  auto accrued = coupon_days(schedule.previous_coupon, settlement, basis);
   if (!accrued) return accrued.error();
   double to_next;
   if (basis == DayCountBasis::Us30_360 || basis == DayCountBasis::European30_360) {
     to_next = 360 / f - *accrued;
   } else {
-    to_next = schedule.value().next_coupon - settlement;
+    to_next = schedule.next_coupon - settlement;
   }
   if (period_days <= 0) return CellError::Num;
-  return CouponPeriodFacts{schedule.value().coupon_count, period_days, *accrued, to_next, f};
+  return CouponPeriodFacts{schedule.coupon_count, period_days, *accrued, to_next, f};
 }
 
 }  // namespace functions

@@ -189,31 +189,31 @@ double round_half_away(double x) { return std::round(x); }
 }  // namespace
 
 Value function_amorlinc(Args args, FunctionContext&) {
-  auto a = read_french(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().purchased > a.value().first_period || a.value().cost < a.value().salvage ||
-      a.value().cost < 0 || a.value().salvage < 0 || a.value().period < 0) {
+  auto a_read = read_french(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.purchased > a.first_period || a.cost < a.salvage || a.cost < 0 || a.salvage < 0 || a.period < 0) {
     return finish_result(CellError::Num);
   }
-  if (a.value().rate <= 0) return finish_result(CellError::Num);
-  const double yearly = a.value().rate * a.value().cost;
-  auto fraction = basis_year_fraction(a.value().purchased, a.value().first_period, a.value().basis);
+  if (a.rate <= 0) return finish_result(CellError::Num);
+  const double yearly = a.rate * a.cost;
+  auto fraction = basis_year_fraction(a.purchased, a.first_period, a.basis);
   if (!fraction) return finish_result(fraction.error());
-  const double first = std::min(*fraction * yearly, a.value().cost - a.value().salvage);
-  if (a.value().period == 0) return number_result(first);
-  return number_result(std::min(
-      yearly, std::max(0.0, a.value().cost - a.value().salvage - first - (a.value().period - 1) * yearly)));
+  const double first = std::min(*fraction * yearly, a.cost - a.salvage);
+  if (a.period == 0) return number_result(first);
+  return number_result(std::min(yearly, std::max(0.0, a.cost - a.salvage - first - (a.period - 1) * yearly)));
 }
 
 Value function_amordegrc(Args args, FunctionContext&) {
-  auto a = read_french(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().period > 1000000 || a.value().purchased > a.value().first_period ||
-      a.value().cost < a.value().salvage || a.value().cost < 0 || a.value().salvage < 0) {
+  auto a_read = read_french(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.period > 1000000 || a.purchased > a.first_period || a.cost < a.salvage || a.cost < 0 ||
+      a.salvage < 0) {
     return finish_result(CellError::Num);
   }
-  if (a.value().period < 0 || a.value().rate <= 0) return finish_result(CellError::Num);
-  const double life = 1 / a.value().rate;
+  if (a.period < 0 || a.rate <= 0) return finish_result(CellError::Num);
+  const double life = 1 / a.rate;
   double coefficient;
   if (life < 3) {
     coefficient = 1.0;
@@ -224,15 +224,15 @@ Value function_amordegrc(Args args, FunctionContext&) {
   } else {
     coefficient = 2.5;
   }
-  const double d = a.value().rate * coefficient;
-  auto fraction = basis_year_fraction(a.value().purchased, a.value().first_period, a.value().basis);
+  const double d = a.rate * coefficient;
+  auto fraction = basis_year_fraction(a.purchased, a.first_period, a.basis);
   if (!fraction) return finish_result(fraction.error());
-  const double first = round_half_away(*fraction * d * a.value().cost);
-  if (a.value().period == 0) return number_result(first);
-  double book = a.value().cost - first;
-  double remaining = book - a.value().salvage;
+  const double first = round_half_away(*fraction * d * a.cost);
+  if (a.period == 0) return number_result(first);
+  double book = a.cost - first;
+  double remaining = book - a.salvage;
   double amount = 0;
-  const int64_t periods = static_cast<int64_t>(a.value().period);
+  const int64_t periods = static_cast<int64_t>(a.period);
   for (int64_t t = 1; t <= periods; ++t) {
     amount = round_half_away(d * book);
     remaining -= amount;

@@ -66,11 +66,11 @@ core::CellResult<TbillArgs> read_tbill_args(Args args) {
   auto third = arg_number(args, 2);
   if (!third) return third.error();
   if (*settlement >= *maturity || *third <= 0) return CellError::Num;
-  auto start = split_serial(static_cast<double>(*settlement));
-  if (!start) return start.error();
-  const int64_t year = start.value().year + 1;
-  auto limit = build_serial(year, start.value().month,
-                            std::min(start.value().day, days_in_month(year, start.value().month)));
+  auto start_read = split_serial(static_cast<double>(*settlement));
+  if (!start_read) return start_read.error();
+  const auto& start = *start_read;
+  const int64_t year = start.year + 1;
+  auto limit = build_serial(year, start.month, std::min(start.day, days_in_month(year, start.month)));
   if (!limit) return limit.error();
   if (static_cast<double>(*maturity) > *limit) return CellError::Num;
   return TbillArgs{static_cast<double>(*maturity - *settlement), *third};
@@ -140,23 +140,26 @@ Value function_received(Args args, FunctionContext&) {
 }
 
 Value function_tbillprice(Args args, FunctionContext&) {
-  auto a = read_tbill_args(args);
-  if (!a) return finish_result(a.error());
-  const double price = 100 * (1 - a.value().third * a.value().days / 360);
+  auto a_read = read_tbill_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double price = 100 * (1 - a.third * a.days / 360);
   if (price <= 0) return finish_result(CellError::Num);
   return number_result(price);
 }
 
 Value function_tbillyield(Args args, FunctionContext&) {
-  auto a = read_tbill_args(args);
-  if (!a) return finish_result(a.error());
-  return number_result((100 - a.value().third) / a.value().third * 360 / a.value().days);
+  auto a_read = read_tbill_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result((100 - a.third) / a.third * 360 / a.days);
 }
 
 Value function_tbilleq(Args args, FunctionContext&) {
-  auto a = read_tbill_args(args);
-  if (!a) return finish_result(a.error());
-  const double days = a.value().days, discount = a.value().third;
+  auto a_read = read_tbill_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double days = a.days, discount = a.third;
   if (days <= 182) return number_result(365 * discount / (360 - days * discount));
   const double price = 100 * (1 - discount * days / 360);
   if (price <= 0) return finish_result(CellError::Num);
@@ -167,18 +170,19 @@ Value function_tbilleq(Args args, FunctionContext&) {
 }
 
 Value function_pricemat(Args args, FunctionContext&) {
-  auto a = read_maturity_args(args);
-  if (!a) return finish_result(a.error());
-  return number_result((100 + a.value().dim * a.value().rate * 100) / (1 + a.value().dsm * a.value().fifth) -
-                       a.value().a * a.value().rate * 100);
+  auto a_read = read_maturity_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result((100 + a.dim * a.rate * 100) / (1 + a.dsm * a.fifth) - a.a * a.rate * 100);
 }
 
 Value function_yieldmat(Args args, FunctionContext&) {
-  auto a = read_maturity_args(args);
-  if (!a) return finish_result(a.error());
-  if (a.value().dsm == 0 || a.value().fifth <= 0) return finish_result(CellError::Num);
-  const double q = a.value().fifth / 100 + a.value().a * a.value().rate;
-  return number_result(((1 + a.value().dim * a.value().rate) - q) / q / a.value().dsm);
+  auto a_read = read_maturity_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.dsm == 0 || a.fifth <= 0) return finish_result(CellError::Num);
+  const double q = a.fifth / 100 + a.a * a.rate;
+  return number_result(((1 + a.dim * a.rate) - q) / q / a.dsm);
 }
 
 Value function_accrintm(Args args, FunctionContext&) {
@@ -255,11 +259,11 @@ Value function_accrint(Args args, FunctionContext&) {
                settlement = static_cast<double>(*settlement_read);
   if (issue >= settlement || *rate <= 0 || *par <= 0) return finish_result(CellError::Num);
 
-  auto anchor = split_serial(first);
-  if (!anchor) return finish_result(anchor.error());
-  const AnchoredCoupons coupons{
-      *anchor, first, anchor.value().day >= days_in_month(anchor.value().year, anchor.value().month),
-      12 / *frequency};
+  auto anchor_read = split_serial(first);
+  if (!anchor_read) return finish_result(anchor_read.error());
+  const auto& anchor = *anchor_read;
+  const AnchoredCoupons coupons{anchor, first, anchor.day >= days_in_month(anchor.year, anchor.month),
+                                12 / *frequency};
   double accrual_start = issue;
   if (!*from_issue && first < settlement) {
     auto k = coupon_period_index(coupons, settlement, *frequency);
