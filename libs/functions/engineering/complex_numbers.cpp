@@ -184,9 +184,11 @@ core::CellResult<ComplexNumber> parse_complex(const Value& value) {
 
 Value format_complex(double re, double im, char suffix) {
   if (!std::isfinite(re) || !std::isfinite(im)) return finish_result(CellError::Num);
-  re = core::round_to_15_digits(re);
-  im = core::round_to_15_digits(im);
-  if (im == 0) return finish_result(Value::number(re));
+  // The number texts are already rounded to 15 significant digits, and the
+  // rounding keeps a part non-zero; only a unit imaginary part must be
+  // recognised after rounding.
+  if (im == 0) return finish_result(Value::number(core::round_to_15_digits(re)));
+  if (std::fabs(im) > 0.999 && std::fabs(im) < 1.001) im = core::round_to_15_digits(im);
   // Two number texts, a sign and the suffix.
   char out[2 * core::kNumberTextMax + 2];
   size_t length = 0;
