@@ -124,13 +124,13 @@ core::CellResult<double> basis_year_fraction(double a, double b, DayCountBasis b
   return diff / average;
 }
 
-core::CellResult<double> coupon_date_before(const CivilDate& maturity, bool month_end, int64_t months_back) {
-  const int64_t total = maturity.year * 12 + (maturity.month - 1) - months_back;
+core::CellResult<double> coupon_date_before(const CivilDate& anchor, bool month_end, int64_t months_back) {
+  const int64_t total = anchor.year * 12 + (anchor.month - 1) - months_back;
   const int64_t year = total >= 0 ? total / 12 : -((11 - total) / 12);
   const int month = static_cast<int>(total - year * 12) + 1;
   if (year < 1900 || year > 9999) return CellError::Num;
   const int length = days_in_month(year, month);
-  const int day = month_end ? length : std::min(maturity.day, length);
+  const int day = month_end ? length : std::min(anchor.day, length);
   return build_serial(year, month, day);
 }
 

@@ -49,8 +49,9 @@ struct CouponPeriodFacts {
 core::CellResult<CouponSchedule> coupon_schedule(double settlement, double maturity, int frequency);
 core::CellResult<CouponPeriodFacts> coupon_period_facts(double settlement, double maturity, int frequency,
                                                         DayCountBasis basis);
-// The coupon date `steps` coupon steps (12 / frequency months each) before
-// maturity, by the maturity's day-of-month rule.
-core::CellResult<double> coupon_date_before(const CivilDate& maturity, bool month_end, int64_t months_back);
+// The date `months_back` months before an anchor date (after it when
+// negative): on the last day of its month when `month_end`, else on the
+// anchor's day cut to the month's length. #NUM! outside the years 1900 to 9999.
+core::CellResult<double> coupon_date_before(const CivilDate& anchor, bool month_end, int64_t months_back);
 
 }  // namespace functions
