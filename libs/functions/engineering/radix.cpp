@@ -25,16 +25,15 @@ int digit_value(char c) {
   return 99;
 }
 
-// The digits of a non-negative value, most significant first.
+// The digits of a non-negative value, most significant first. Every radix
+// here is a power of two, so digits are bit fields.
 size_t radix_digits(uint64_t value, int radix, char* out) {
   constexpr char kDigits[] = "0123456789ABCDEF";
-  char reversed[64];
-  size_t length = 0;
-  do {
-    reversed[length++] = kDigits[value % static_cast<uint64_t>(radix)];
-    value /= static_cast<uint64_t>(radix);
-  } while (value != 0);
-  for (size_t i = 0; i < length; ++i) out[i] = reversed[length - 1 - i];
+  const int bits = radix == 2 ? 1 : radix == 8 ? 3 : 4;
+  const uint64_t mask = static_cast<uint64_t>(radix) - 1;
+  size_t length = 1;
+  while (bits * length < 64 && (value >> (bits * length)) != 0) ++length;
+  for (size_t i = 0; i < length; ++i) out[length - 1 - i] = kDigits[(value >> (bits * i)) & mask];
   return length;
 }
 
