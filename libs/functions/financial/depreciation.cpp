@@ -184,7 +184,9 @@ core::CellResult<FrenchArgs> read_french(Args args) {
   return a;
 }
 
-double round_half_away(double x) { return std::round(x); }
+// Halves away from zero on the 15-digit form: 6250 × 0.45 is 2812.5 to a
+// person even though the binary product falls just below.
+double round_half_away(double x) { return round_to_digits(x, 0); }
 
 }  // namespace
 

@@ -119,6 +119,8 @@ TEST(Depreciation, FrenchMethods) {
       {"AMORLINC", numbers({2400, 39679, 39813, 300, 1, 0.15, 1}), num(360), kTol},
       {"AMORLINC", numbers({2400, 39679, 39813, 300, 0, 0.15, 1}), num(2400 * 0.15 * 134.0 / 366), kTol},
       {"AMORDEGRC", numbers({2400, 39679, 39813, 300, 1, 0.15, 1}), num(776)},
+      // 6250 × 0.3 × 1.5 is 2812.5 written out; the binary product is just below.
+      {"AMORDEGRC", numbers({10000, 40969, 41274, 1500, 1, 0.3, 1}), num(2813)},
       {"AMORDEGRC", numbers({2400, 39679, 39813, 300, 1000001, 0.15, 1}), kNum},
       {"AMORDEGRC", numbers({2400, 39813, 39679, 300, 1, 0.15, 1}), kNum},
       {"AMORDEGRC", numbers({2400, 39679, 39813, 300, 1, 0, 1}), kNum},
