@@ -178,12 +178,21 @@ Value function_rate(Args args, FunctionContext&) {
   if (!guess) return finish_result(guess.error());
   const double n = v[0], pmt = v[1], pv = v[2], fv = v[3], t = *t_read;
   if (n <= 0) return finish_result(CellError::Num);
-  auto objective = [=](double x) {
-    if (std::fabs(x) < 1e-12) return pv + pmt * n + fv;
-    const double g = std::pow(1 + x, n);
-    return pv * g + pmt * (1 + x * t) * (g - 1) / x + fv;
+  // The value and the exact slope share one growth factor per step; near
+  // a factor of 1 its excess comes from expm1, so rates near 0 lose no
+  // digits to cancellation.
+  auto step = [=](double x) {
+    if (std::fabs(x) < 1e-12) return RateStep{pv + pmt * n + fv, pv * n + pmt * n * (t + (n - 1) / 2)};
+    const double l = n * std::log1p(x);
+    const double g = std::exp(l);
+    const double gm1 = std::fabs(l) < 0.5 ? std::expm1(l) : g - 1;
+    const double dg = n * g / (1 + x);
+    const double growth = gm1 / x;
+    const double d_growth = (dg - growth) / x;
+    return RateStep{pv * g + pmt * (1 + x * t) * growth + fv,
+                    pv * dg + pmt * (t * growth + (1 + x * t) * d_growth)};
   };
-  auto rate = find_rate_root(objective, *guess);
+  auto rate = find_rate_root_with_slope(step, *guess);
   if (!rate) return finish_result(rate.error());
   return number_result(*rate);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The rate search shared by RATE, IRR and XIRR: Newton's method with a
-// central-difference slope from a fixed list of starts, then, when every
+// The rate search shared by RATE, IRR and XIRR: Newton's method (with a
+// central-difference slope unless the objective gives its own) from a fixed
+// list of starts, then, when every
 // start fails, bisection of the first sign change over a fixed grid of rates.
 // The work is bounded: ten starts of at most 200 iterations, fifteen grid
 // pairs and 200 halvings.
@@ -12,11 +13,20 @@
 
 namespace functions {
 
-template <class Objective>
-core::CellResult<double> find_rate_root(Objective&& f, double guess) {
+// The objective's value and its slope at one rate.
+struct RateStep {
+  double value;
+  double slope;
+};
+
+// The search given an objective that also answers its slope (for RATE, whose
+// slope comes with no further power); `step(r)` gives both at r.
+template <class Step>
+core::CellResult<double> find_rate_root_with_slope(Step&& step, double guess) {
   static constexpr double kStarts[] = {0.1, 0.01, 0.5, -0.5, 1.0, 0.001, 5.0, -0.9, 10.0};
   static constexpr double kGrid[] = {-0.999999, -0.99, -0.9, -0.5, -0.2, 0,  0.05, 0.1,
                                      0.2,       0.5,   1,    2,    5,    10, 100,  1000};
+  auto f = [&](double r) { return step(r).value; };
   // The residual allowed grows with the objective at the guess; an objective
   // that is not finite there counts as the cap, so a start can still win.
   bool have_scale = false;
@@ -33,10 +43,10 @@ core::CellResult<double> find_rate_root(Objective&& f, double guess) {
   for (int s = 0; s < 10; ++s) {
     double r = s == 0 ? guess : kStarts[s - 1];
     for (int iteration = 0; iteration < 200; ++iteration) {
-      const double y = f(r);
+      const RateStep at_r = step(r);
+      const double y = at_r.value;
       if (!std::isfinite(y)) break;
-      const double h = std::fmax(std::fabs(r), 0.001) * 1e-6;
-      const double slope = (f(r + h) - f(r - h)) / (2 * h);
+      const double slope = at_r.slope;
       if (slope == 0 || !std::isfinite(slope)) break;
       double next = r - y / slope;
       if (next <= -1) {
@@ -69,6 +79,20 @@ core::CellResult<double> find_rate_root(Objective&& f, double guess) {
     return (lo + hi) / 2;
   }
   return core::CellError::Num;
+}
+
+// The search with a central-difference slope, for objectives without a
+// cheaper one.
+template <class Objective>
+core::CellResult<double> find_rate_root(Objective&& f, double guess) {
+  return find_rate_root_with_slope(
+      [&](double r) {
+        const double y = f(r);
+        if (!std::isfinite(y)) return RateStep{y, 0};
+        const double h = std::fmax(std::fabs(r), 0.001) * 1e-6;
+        return RateStep{y, (f(r + h) - f(r - h)) / (2 * h)};
+      },
+      guess);
 }
 
 }  // namespace functions
