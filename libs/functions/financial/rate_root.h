@@ -2,10 +2,9 @@
 
 // The rate search shared by RATE, IRR and XIRR: Newton's method (with a
 // central-difference slope unless the objective gives its own) from a fixed
-// list of starts, then, when every
-// start fails, bisection of the first sign change over a fixed grid of rates.
-// The work is bounded: ten starts of at most 200 iterations, fifteen grid
-// pairs and 200 halvings.
+// list of starts, then, when every start fails, bisection of the first sign
+// change over a fixed grid of rates. The work is bounded: ten starts of at
+// most 200 iterations, fifteen grid pairs and 200 halvings.
 
 #include <cmath>
 
