@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -129,6 +130,26 @@ std::optional<double> parse_plain_number(std::string_view text) {
     if (exponent_digits == 0) return std::nullopt;
   }
   if (i != text.size()) return std::nullopt;
+  // Up to 15 digits without an exponent: the digits as a whole number and a
+  // power of ten are both exact, so one division rounds correctly and gives
+  // what from_chars gives.
+  if (digits <= 15 && text.find_first_of("eE") == std::string_view::npos) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    uint64_t whole = 0;
+    int decimals = 0;
+    bool after_point = false;
+    for (char c : text) {
+      if (c == '.') {
+        after_point = true;
+      } else if (c >= '0' && c <= '9') {
+        whole = whole * 10 + static_cast<uint64_t>(c - '0');
+        decimals += after_point;
+      }
+    }
+    const double value = static_cast<double>(whole) / kPowers[decimals];
+    return text.front() == '-' ? -value : value;
+  }
   // from_chars takes no leading '+'.
   std::string_view body = text.front() == '+' ? text.substr(1) : text;
   double value = 0;

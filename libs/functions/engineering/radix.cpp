@@ -1,5 +1,6 @@
 #include "functions/engineering/radix.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,9 +32,8 @@ size_t radix_digits(uint64_t value, int radix, char* out) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   const int bits = radix == 2 ? 1 : radix == 8 ? 3 : 4;
   const uint64_t mask = static_cast<uint64_t>(radix) - 1;
-  size_t length = 1;
-  while (bits * length < 64 && (value >> (bits * length)) != 0) ++length;
-  for (size_t i = 0; i < length; ++i) out[length - 1 - i] = kDigits[(value >> (bits * i)) & mask];
+  const size_t length = value == 0 ? 1 : (static_cast<size_t>(std::bit_width(value)) + bits - 1) / bits;
+  for (size_t i = length; i-- > 0; value >>= bits) out[i] = kDigits[value & mask];
   return length;
 }
 

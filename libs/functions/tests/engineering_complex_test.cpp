@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
 #include <complex>
 
@@ -63,6 +67,28 @@ TEST(ComplexNumbers, ReadingGrammar) {
       {"IMCONJUGATE", z("3+4j"), txt("3-4j")},
       {"IMCONJUGATE", numbers({3}), num(3)},
   });
+}
+
+// Short decimal parts are read without the general parser; the value must be
+// the one it gives, bit for bit, signs of zero included.
+TEST(ComplexNumbers, ShortDecimalsReadAsTheGeneralParserReadsThem) {
+  std::mt19937_64 random(77);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::string text = random() % 2 ? "-" : (random() % 4 ? "" : "+");
+    const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: no point
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    const auto got = functions::parse_plain_number(text);
+    double want = 0;
+    const char* begin = text.data() + (text[0] == '+');
+    std::from_chars(begin, text.data() + text.size(), want);
+    ASSERT_TRUE(got.has_value()) << text;
+    ASSERT_EQ(std::memcmp(&*got, &want, sizeof want), 0) << text << ": " << *got << " vs " << want;
+  }
 }
 
 TEST(ComplexNumbers, Arithmetic) {
