@@ -74,6 +74,11 @@ struct HolidayList {
     if (days.empty() || lo > hi) return 0;
     size_t from = std::lower_bound(days.begin(), days.end(), lo) - days.begin();
     size_t to = std::upper_bound(days.begin(), days.end(), hi) - days.begin();
+    return count_working_between(from, to, mask, date1904);
+  }
+
+  // Holidays on working days among days[from, to).
+  int64_t count_working_between(size_t from, size_t to, const WeekendMask& mask, bool date1904) const {
     if (from >= to) return 0;
     int64_t count = 0;
     for (int w1900 = 0; w1900 < 7; ++w1900) {
@@ -149,11 +154,17 @@ std::shared_ptr<const core::CellResult<HolidayList>> prepared_holidays(Args args
   thread_local size_t next = 0;
   const core::Array& array = argument.as_array();
   for (const HolidayCacheEntry& entry : cache) {
+    if (entry.list && entry.key.is_array() && &entry.key.as_array() == &array) return entry.list;
+  }
+  for (HolidayCacheEntry& entry : cache) {
     if (!entry.list || !entry.key.is_array()) continue;
     const core::Array& cached = entry.key.as_array();
-    if (&cached == &array) return entry.list;
-    if (cached.rows == array.rows && cached.cols == array.cols && cached.data == array.data)
+    if (cached.rows == array.rows && cached.cols == array.cols && cached.data == array.data) {
+      // The same holidays in new storage: later calls with this storage
+      // find it by address.
+      entry.key = argument;
       return entry.list;
+    }
   }
   HolidayCacheEntry& slot = cache[next];
   next = (next + 1) % cache.size();
@@ -195,15 +206,35 @@ Value add_working_days(Args args, bool date1904, const WeekendMask& mask, size_t
   if (r == 0) return Value::number(static_cast<double>(x));
   const int64_t dir = shift > 0 ? 1 : -1;
   const HolidayList& list = holidays->value();
+  const std::vector<int64_t>& days = list.days;
+  // Each round walks r working days from x to y, then takes as r the
+  // holidays passed on working days. The holidays still ahead start at
+  // `next` (forward: after x; backward: those before x end there), so each
+  // round searches only the part of the list it has not passed.
+  size_t next = static_cast<size_t>((dir > 0 ? std::upper_bound(days.begin(), days.end(), x)
+                                             : std::lower_bound(days.begin(), days.end(), x)) -
+                                    days.begin());
+  int weekday = weekday_of(x, date1904);
   while (r > 0) {
     const int64_t q = (r - 1) / w;
-    int64_t y = x + 7 * q * dir;
+    int64_t y = x + 7 * q * dir;  // whole weeks keep the weekday
     r -= q * w;
     while (r > 0) {
       y += dir;
-      if (!mask.weekend[weekday_of(y, date1904)]) --r;
+      weekday = dir > 0 ? (weekday == 6 ? 0 : weekday + 1) : (weekday == 0 ? 6 : weekday - 1);
+      if (!mask.weekend[weekday]) --r;
     }
-    r = dir > 0 ? list.count_working(x + 1, y, mask, date1904) : list.count_working(y, x - 1, mask, date1904);
+    if (dir > 0) {
+      const size_t to =
+          static_cast<size_t>(std::upper_bound(days.begin() + next, days.end(), y) - days.begin());
+      r = list.count_working_between(next, to, mask, date1904);
+      next = to;
+    } else {
+      const size_t from =
+          static_cast<size_t>(std::lower_bound(days.begin(), days.begin() + next, y) - days.begin());
+      r = list.count_working_between(from, next, mask, date1904);
+      next = from;
+    }
     x = y;
     if (x < 0 || x >= static_cast<int64_t>(kSerialBound)) return finish_result(CellError::Num);
   }

@@ -95,14 +95,17 @@ TEST(WorkingDays, WorkdayMatchesAPlainWalk) {
     }
     return false;
   };
-  for (double days : {-60.0, -17.0, -1.0, 1.0, 7.0, 23.0, 90.0}) {
-    double x = kMon + 2, left = std::fabs(days);
-    while (left > 0) {
-      x += days > 0 ? 1 : -1;
-      int weekday = static_cast<int>(static_cast<int64_t>(x + 6) % 7);
-      if (weekday != 0 && weekday != 6 && !is_holiday(x)) --left;
+  // Starts on a working day, on a weekend, on a holiday and past the list.
+  for (double start : {kMon + 2, kSat, kMon + 3, kMon + 200}) {
+    for (double days : {-60.0, -17.0, -1.0, 1.0, 7.0, 23.0, 90.0}) {
+      double x = start, left = std::fabs(days);
+      while (left > 0) {
+        x += days > 0 ? 1 : -1;
+        int weekday = static_cast<int>(static_cast<int64_t>(x + 6) % 7);
+        if (weekday != 0 && weekday != 6 && !is_holiday(x)) --left;
+      }
+      EXPECT_EQ(call("WORKDAY", {n(start), n(days), list}), num(x)) << start << " " << days;
     }
-    EXPECT_EQ(call("WORKDAY", {n(kMon + 2), n(days), list}), num(x)) << days;
   }
 }
 
