@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "functions/date/date_functions.h"
 #include "functions/date/date_support.h"
 #include "functions/results.h"
+#include "functions/text/text_support.h"
 
 namespace functions {
 
@@ -104,12 +106,19 @@ Value function_datedif(Args args, FunctionContext& context) {
   if (!start) return finish_result(start.error());
   auto end = arg_day(args, 1, date1904);
   if (!end) return finish_result(end.error());
-  auto unit = arg_text(args, 2);
-  if (!unit) return finish_result(unit.error());
-  std::string u = std::move(unit.value());
-  for (char& c : u) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  std::string storage;
+  auto unit_read = arg_text_view(args, 2, storage);
+  if (!unit_read) return finish_result(unit_read.error());
+  const std::string_view unit = *unit_read;
+  // The unit, ASCII case ignored, in at most two letters.
+  char u[3] = {};
+  if (unit.size() <= 2) {
+    for (size_t k = 0; k < unit.size(); ++k) {
+      const char c = unit[k];
+      u[k] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    }
   }
+  auto is = [&](const char* name) { return unit.size() == std::strlen(name) && std::strcmp(u, name) == 0; };
   if (*end < *start) return finish_result(CellError::Num);
   auto a = day_parts(date1904, *start);
   if (!a) return finish_result(a.error());
@@ -118,15 +127,15 @@ Value function_datedif(Args args, FunctionContext& context) {
   int64_t months = (b.value().year - a.value().year) * 12 + (b.value().month - a.value().month) -
                    (b.value().day < a.value().day ? 1 : 0);
   double result = 0;
-  if (u == "Y") {
+  if (is("Y")) {
     result = static_cast<double>(months / 12);
-  } else if (u == "M") {
+  } else if (is("M")) {
     result = static_cast<double>(months);
-  } else if (u == "D") {
+  } else if (is("D")) {
     result = static_cast<double>(*end - *start);
-  } else if (u == "YM") {
+  } else if (is("YM")) {
     result = static_cast<double>(months % 12);
-  } else if (u == "MD") {
+  } else if (is("MD")) {
     int diff = b.value().day - a.value().day;
     if (diff < 0) {
       int64_t prev_year = b.value().month == 1 ? b.value().year - 1 : b.value().year;
@@ -135,7 +144,7 @@ Value function_datedif(Args args, FunctionContext& context) {
       diff += prev_month == 2 ? month_length(b.value().year, 2) : month_length(prev_year, prev_month);
     }
     result = diff;
-  } else if (u == "YD") {
+  } else if (is("YD")) {
     int64_t year = b.value().year - ((b.value().month < a.value().month ||
                                       (b.value().month == a.value().month && b.value().day < a.value().day))
                                          ? 1
