@@ -75,6 +75,17 @@ TEST(TextSearch, Substitute) {
   // 32,767 a's each replaced by four-byte text passes the byte bound
   // before anything is built.
   expect_function_cases({{"SUBSTITUTE", {t(std::string(32767, 'a')), t("a"), t(kEmoji + kEmoji)}, kValue}});
+  // Just within both bounds: 32,000 four-byte characters, 128,000 bytes.
+  std::string pairs, emoji_pairs;
+  for (int k = 0; k < 16000; ++k) pairs += "ab", emoji_pairs += kEmoji + kEmoji;
+  expect_function_cases({
+      {"SUBSTITUTE", {t(pairs), t("ab"), t(kEmoji + kEmoji)}, txt(emoji_pairs)},
+      // Growth met only at the end still passes the character bound.
+      {"SUBSTITUTE", {t(std::string(32700, 'a') + "b"), t("b"), t(std::string(100, 'x'))}, kValue},
+      {"SUBSTITUTE",
+       {t(std::string(32700, 'a') + "b"), t("b"), t(std::string(60, 'x'))},
+       txt(std::string(32700, 'a') + std::string(60, 'x'))},
+  });
 }
 
 TEST(TextCase, CaseMappings) {

@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/unicode_text.h"
@@ -63,17 +64,30 @@ namespace {
 // ASCII text mapped letter by letter; the argument itself when nothing
 // changes.
 Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
-  const char from = upper ? 'a' : 'A';
-  bool changes = false;
-  for (char c : text) changes = changes || (c >= from && c <= from + 25);
-  if (!changes) {
+  const unsigned char from = upper ? 'a' : 'A';
+  auto in_range = [from](char c) {
+    return static_cast<unsigned char>(static_cast<unsigned char>(c) - from) < 26;
+  };
+  size_t first = 0;
+  while (first < text.size() && !in_range(text[first])) ++first;
+  if (first == text.size()) {
     const Value& v = scalar_of(args[0].value);
     return v.is_text() ? v : Value::text(text);
   }
-  TextBuilder out;
-  for (char c : text)
-    out.push_back((c >= from && c <= from + 25) ? static_cast<char>(upper ? c - 32 : c + 32) : c);
-  return Value::text(out.view());
+  // Letters of the range differ from their other case in one bit.
+  auto map = [&](char* out) {
+    std::memcpy(out, text.data(), first);
+    for (size_t i = first; i < text.size(); ++i)
+      out[i] = static_cast<char>(text[i] ^ (in_range(text[i]) ? 0x20 : 0));
+  };
+  char small[256];
+  if (text.size() <= sizeof small) {
+    map(small);
+    return Value::text(std::string_view(small, text.size()));
+  }
+  std::string large(text.size(), '\0');
+  map(large.data());
+  return Value::text(large);
 }
 
 }  // namespace

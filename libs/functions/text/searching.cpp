@@ -33,6 +33,7 @@ char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c +
 // use a skip table, so a needle of many a's and a b is found (or not) in
 // linear time.
 size_t find_bytes(std::string_view haystack, std::string_view needle, size_t from) {
+  if (needle.size() == 1) return haystack.find(needle[0], from);
   if (needle.size() < 16) return haystack.find(needle, from);
   if (from > haystack.size()) return std::string_view::npos;
   std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
@@ -125,25 +126,19 @@ Value function_substitute(Args args, FunctionContext&) {
     return text_result(std::move(out));
   }
 
-  size_t occurrences = 0;
-  for (size_t at = find_bytes(view, from, 0); at != std::string_view::npos;
-       at = find_bytes(view, from, at + from.size())) {
-    ++occurrences;
-  }
-  if (occurrences == 0) return Value::text(view);
-  if (to.size() > from.size() &&
-      static_cast<double>(view.size()) +
-              static_cast<double>(occurrences) * static_cast<double>(to.size() - from.size()) >
-          static_cast<double>(kMaxBuiltTextBytes)) {
-    return finish_result(CellError::Value);
-  }
+  // One pass. A longer replacement only grows the text, so once what is
+  // built and what is left already pass the limit, the result would too.
+  const bool grows = to.size() > from.size();
+  size_t at = find_bytes(view, from, 0);
+  if (at == std::string_view::npos) return Value::text(view);
   TextBuilder out;
   size_t done = 0;
-  for (size_t at = find_bytes(view, from, 0); at != std::string_view::npos;
-       at = find_bytes(view, from, at + from.size())) {
+  for (; at != std::string_view::npos; at = find_bytes(view, from, at + from.size())) {
     out.append(view.substr(done, at - done));
     out.append(to);
     done = at + from.size();
+    if (grows && out.size() + (view.size() - done) > kMaxBuiltTextBytes)
+      return finish_result(CellError::Value);
   }
   out.append(view.substr(done));
   return text_result(out.view());
