@@ -20,6 +20,9 @@ FunctionArg n(double x) { return direct(num(x)); }
 TEST(TextJoining, ConcatenateConcatTextjoin) {
   expect_function_cases({
       {"CONCATENATE", {n(1.5), direct(boolean(true))}, txt("1.5TRUE")},
+      // Numbers in turn, a repeat among them, and both zeros.
+      {"CONCATENATE", {n(1.5), n(2.5), n(1.5), n(-0.0), n(0), n(1e-300)}, txt("1.52.51.5001E-300")},
+      {"CONCAT", {n(2.5), t("|"), n(0.1 + 0.2)}, txt("2.5|0.3")},
       {"CONCATENATE", {t("a"), referenced(empty()), t("b")}, txt("ab")},
       {"CONCATENATE", {t("a"), direct(err(CellError::Div0))}, err(CellError::Div0)},
       {"CONCAT", {referenced(grid(2, 2, {txt("a"), txt("b"), txt("c"), txt("d")}))}, txt("abcd")},

@@ -43,16 +43,16 @@ std::string value_to_text(const Value& value, bool strict) {
 
 Value function_concatenate(Args args, FunctionContext&) {
   TextBuilder out;
-  std::string number;
   for (const FunctionArg& arg : args) {
     const Value& v = scalar_of(arg.value);
     if (v.is_text()) {
       out.append(v.as_text());
-    } else {
-      number.clear();
-      auto appended = append_value_text(number, v);
-      if (!appended) return finish_result(appended.error());
-      out.append(number);
+    } else if (v.is_number()) {
+      out.append(number_text(v.as_number()));
+    } else if (v.is_bool()) {
+      out.append(v.as_bool() ? "TRUE" : "FALSE");
+    } else if (v.is_error()) {
+      return finish_result(v.as_error());
     }
     if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
   }

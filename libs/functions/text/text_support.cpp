@@ -1,6 +1,7 @@
 #include "functions/text/text_support.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "core/unicode_text.h"
 #include "functions/results.h"
@@ -57,13 +58,25 @@ core::Value text_result(std::string&& text) {
 
 core::Value text_result(std::string_view text) { return finish_result(core::Value::text(text)); }
 
+std::string_view number_text(double x) {
+  // A number joined to every text of a column is written once.
+  thread_local double last = 0;
+  thread_local char digits[core::kNumberTextMax] = {'0'};
+  thread_local size_t length = 1;
+  if (std::memcmp(&last, &x, sizeof x) != 0) {
+    length = core::write_number_text(x, digits);
+    last = x;
+  }
+  return std::string_view(digits, length);
+}
+
 core::CellResult<bool> append_value_text(std::string& out, const core::Value& scalar) {
   switch (scalar.kind()) {
     case core::ValueKind::Text:
       out.append(scalar.as_text());
       break;
     case core::ValueKind::Number:
-      out.append(core::number_to_text(scalar.as_number()));
+      out.append(number_text(scalar.as_number()));
       break;
     case core::ValueKind::Bool:
       out.append(scalar.as_bool() ? "TRUE" : "FALSE");
