@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "functions/results.h"
+#include "functions/text/text_support.h"
 
 namespace functions {
 namespace {
@@ -213,14 +215,19 @@ Value format_complex(double re, double im, char suffix) {
   // Two number texts, a sign and the suffix.
   char out[2 * core::kNumberTextMax + 2];
   size_t length = 0;
+  auto append = [&](double x) {
+    const std::string_view digits = number_text(x);
+    std::memcpy(out + length, digits.data(), digits.size());
+    length += digits.size();
+  };
   if (re != 0) {
-    length = core::write_number_text(re, out);
+    append(re);
     if (im > 0) out[length++] = '+';
   }
   if (im == -1) {
     out[length++] = '-';
   } else if (im != 1) {
-    length += core::write_number_text(im, out + length);
+    append(im);
   }
   out[length++] = suffix;
   return Value::text(std::string_view(out, length));

@@ -59,15 +59,23 @@ core::Value text_result(std::string&& text) {
 core::Value text_result(std::string_view text) { return finish_result(core::Value::text(text)); }
 
 std::string_view number_text(double x) {
-  // A number joined to every text of a column is written once.
-  thread_local double last = 0;
-  thread_local char digits[core::kNumberTextMax] = {'0'};
-  thread_local size_t length = 1;
-  if (std::memcmp(&last, &x, sizeof x) != 0) {
-    length = core::write_number_text(x, digits);
-    last = x;
+  // A number joined to every text of a column, or a constant part of every
+  // complex number built, is written once. Two entries, replaced in turn.
+  struct Entry {
+    double value = 0;
+    size_t length = 1;
+    char digits[core::kNumberTextMax] = {'0'};
+  };
+  thread_local Entry entries[2];
+  thread_local unsigned next = 0;
+  for (Entry& e : entries) {
+    if (std::memcmp(&e.value, &x, sizeof x) == 0) return std::string_view(e.digits, e.length);
   }
-  return std::string_view(digits, length);
+  Entry& e = entries[next];
+  next ^= 1;
+  e.length = core::write_number_text(x, e.digits);
+  e.value = x;
+  return std::string_view(e.digits, e.length);
 }
 
 core::CellResult<bool> append_value_text(std::string& out, const core::Value& scalar) {

@@ -34,7 +34,7 @@ size_t byte_offset_of_char(std::string_view text, size_t chars);
 core::CellResult<std::string_view> arg_text_view(Args args, size_t i, std::string& storage);
 
 // The General text of a number, as core::write_number_text writes it; the
-// view lasts until the next call on this thread.
+// view lasts until the second next call on this thread.
 std::string_view number_text(double x);
 
 // A built text as a value: #VALUE! past 32,767 characters.
