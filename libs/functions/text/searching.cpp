@@ -66,11 +66,19 @@ Value find_text_position(Args args, bool wildcards) {
   }
   if (!has_wildcards(*needle) && is_ascii(*needle) && is_ascii(*within) && needle.value().size() < 16) {
     // Short plain ASCII needles: compare folded bytes in place.
-    const std::string_view n = *needle, w = *within;
-    for (size_t at = from; at + n.size() <= w.size(); ++at) {
-      size_t k = 0;
-      while (k < n.size() && lower_ascii(w[at + k]) == lower_ascii(n[k])) ++k;
-      if (k == n.size()) return Value::number(static_cast<double>(at + 1));
+    const std::string_view w = *within;
+    char n[16];
+    const size_t size = needle.value().size();
+    for (size_t k = 0; k < size; ++k) n[k] = lower_ascii((*needle)[k]);
+    // The first letter in either case picks the places worth comparing.
+    const char first_lower = n[0];
+    const char first_upper =
+        first_lower >= 'a' && first_lower <= 'z' ? static_cast<char>(first_lower - 32) : first_lower;
+    for (size_t at = from; at + size <= w.size(); ++at) {
+      if (w[at] != first_lower && w[at] != first_upper) continue;
+      size_t k = 1;
+      while (k < size && lower_ascii(w[at + k]) == n[k]) ++k;
+      if (k == size) return Value::number(static_cast<double>(at + 1));
     }
     return finish_result(CellError::Value);
   }
