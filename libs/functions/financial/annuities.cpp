@@ -186,9 +186,10 @@ Value function_rate(Args args, FunctionContext&) {
     const double l = n * std::log1p(x);
     const double g = std::exp(l);
     const double gm1 = std::fabs(l) < 0.5 ? std::expm1(l) : g - 1;
+    const double per_x = 1 / x;
     const double dg = n * g / (1 + x);
-    const double growth = gm1 / x;
-    const double d_growth = (dg - growth) / x;
+    const double growth = gm1 * per_x;
+    const double d_growth = (dg - growth) * per_x;
     return RateStep{pv * g + pmt * (1 + x * t) * growth + fv,
                     pv * dg + pmt * (t * growth + (1 + x * t) * d_growth)};
   };
