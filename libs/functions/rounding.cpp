@@ -13,6 +13,33 @@ bool read_double(std::string_view text, double& out) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// The significant digits (no point, at most 17) and decimal exponent of a
+// positive finite number: with `precision` digits after the first, correctly
+// rounded, or the shortest form that reads back when precision is negative.
+bool scientific_digits(double magnitude, int precision, char (&digits)[32], size_t& count, int& exponent) {
+  char text_buffer[64];
+  auto [end, ec] = precision < 0 ? std::to_chars(text_buffer, text_buffer + sizeof text_buffer, magnitude,
+                                                 std::chars_format::scientific)
+                                 : std::to_chars(text_buffer, text_buffer + sizeof text_buffer, magnitude,
+                                                 std::chars_format::scientific, precision);
+  if (ec != std::errc()) return false;
+  std::string_view text(text_buffer, end - text_buffer);
+  size_t e_pos = text.find('e');
+  if (e_pos == std::string_view::npos) return false;
+  std::string_view exponent_text = text.substr(e_pos + 1);
+  if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
+  auto [exp_end, exp_ec] =
+      std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+  if (exp_ec != std::errc() || exp_end != exponent_text.data() + exponent_text.size()) return false;
+  count = 0;
+  for (char c : text.substr(0, e_pos)) {
+    if (c != '.' && count < sizeof digits) digits[count++] = c;
+  }
+  // Trailing zeros of the fixed-precision form carry nothing.
+  while (count > 1 && digits[count - 1] == '0') --count;
+  return true;
+}
+
 }  // namespace
 
 double round_significant_digits(double x, int64_t n) {
@@ -30,26 +57,15 @@ double round_to_digits(double x, int64_t d) {
   if (x == 0.0 || !std::isfinite(x)) return x;
   d = std::clamp<int64_t>(d, -400, 400);
 
-  // The shortest text that reads back as |x|: "m1.m2...mke±E".
-  char shortest[64];
-  auto [end, ec] =
-      std::to_chars(shortest, shortest + sizeof shortest, std::fabs(x), std::chars_format::scientific);
-  if (ec != std::errc()) return x;
-  std::string_view text(shortest, end - shortest);
-  size_t e_pos = text.find('e');
-  if (e_pos == std::string_view::npos) return x;
-  int exponent = 0;
-  std::string_view exponent_text = text.substr(e_pos + 1);
-  if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
-  auto [exp_end, exp_ec] =
-      std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-  if (exp_ec != std::errc() || exp_end != exponent_text.data() + exponent_text.size()) return x;
-
+  // A computed value that lies a hair below a half (75771.58499999999 from
+  // 565*149.01*0.9) rounds as people read it: from its 15-significant-digit
+  // form. Positions past the 15th digit keep the shortest form, so nothing
+  // beyond what the value shows is lost.
   char digits[32];
   size_t k = 0;
-  for (char c : text.substr(0, e_pos)) {
-    if (c != '.') digits[k++] = c;
-  }
+  int exponent = 0;
+  if (!scientific_digits(std::fabs(x), 14, digits, k, exponent)) return x;
+  if (d + exponent + 1 >= 15 && !scientific_digits(std::fabs(x), -1, digits, k, exponent)) return x;
 
   int64_t keep = d + exponent + 1;
   if (keep >= static_cast<int64_t>(k)) return round_significant_digits(x, static_cast<int64_t>(k));

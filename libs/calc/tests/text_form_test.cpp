@@ -33,7 +33,7 @@ TEST(TextForm, FormatsValues) {
       {"TEXT(#N/A, \"0\")", "#N/A"},
       {"TEXT(1, #DIV/0!)", "#DIV/0!"},
       {"TEXT(#N/A, #DIV/0!)", "#N/A"},
-      {"TEXT(1, REPT(\"0\", 300))", "#NAME?"},  // stays an error while REPT is missing
+      {"TEXT(1, REPT(\"0\", 300))", "#VALUE!"},  // a format past 255 characters
       {"TEXT(1)", "#VALUE!"},
       {"TEXT(1, \"0\", 2)", "#VALUE!"},
   };

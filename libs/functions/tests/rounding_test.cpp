@@ -10,7 +10,7 @@ namespace {
 using functions::round_significant_digits;
 using functions::round_to_digits;
 
-TEST(RoundToDigits, RoundsTheShortestDecimalFormHalvesAwayFromZero) {
+TEST(RoundToDigits, RoundsTheDecimalFormHalvesAwayFromZero) {
   struct Case {
     double x;
     int64_t digits;
@@ -20,7 +20,10 @@ TEST(RoundToDigits, RoundsTheShortestDecimalFormHalvesAwayFromZero) {
       {1.005, 2, 1.01},
       {-2.5, 0, -3},
       {2.5, 0, 3},
-      {0.49999999999999994, 0, 0},
+      {0.49999999999999994, 0, 1},  // shows as 0.5 in 15 digits
+      {0.4999999999999, 0, 0},
+      {565 * 149.01 * 0.9, 2, 75771.59},              // 75771.58499999999 in binary
+      {1.23456789012345678, 16, 1.2345678901234568},  // past 15 digits: shortest form
       {5, -1, 10},
       {4, -1, 0},
       {-15, -1, -20},

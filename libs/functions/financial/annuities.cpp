@@ -1,0 +1,266 @@
+#include "functions/financial/annuities.h"
+
+#include <cmath>
+
+#include "functions/financial/financial_args.h"
+#include "functions/financial/rate_root.h"
+#include "functions/results.h"
+
+namespace functions {
+namespace {
+
+using core::CellError;
+using core::Value;
+
+// Reads the arguments at positions 0..N-1 in order, each a number; optional
+// positions from `first_optional` on default to `fallback` when absent.
+template <size_t N>
+bool read_numbers(Args args, double (&out)[N], size_t first_optional, const double (&fallback)[N],
+                  CellError& error) {
+  for (size_t i = 0; i < N; ++i) {
+    auto read = i < first_optional ? arg_number(args, i) : arg_number_or(args, i, fallback[i]);
+    if (!read) {
+      error = read.error();
+      return false;
+    }
+    out[i] = *read;
+  }
+  return true;
+}
+
+Value number_result(double x) { return finish_result(Value::number(x)); }
+
+// (rate, nper, x, [y 0], [type 0]): the common shape of PMT, PV and FV.
+struct FiveArgs {
+  double r, n, a, b, t;
+};
+
+core::CellResult<FiveArgs> read_five(Args args) {
+  double v[4];
+  CellError error{};
+  if (!read_numbers(args, v, 3, {0, 0, 0, 0}, error)) return error;
+  auto t = read_timing(args, 4);
+  if (!t) return t.error();
+  return FiveArgs{v[0], v[1], v[2], v[3], *t};
+}
+
+Value cumulative_payment_part(Args args, bool interest) {
+  double v[6];
+  CellError error{};
+  if (!read_numbers(args, v, 6, {0, 0, 0, 0, 0, 0}, error)) return finish_result(error);
+  const double r = v[0], n = std::trunc(v[1]), pv = v[2];
+  const double start = std::trunc(v[3]), end = std::trunc(v[4]), type = v[5];
+  if (end > n || r <= 0 || n <= 0 || pv <= 0 || start < 1 || start > end || (type != 0 && type != 1) ||
+      n > 1e15 || end - start > 10000000) {
+    return finish_result(CellError::Num);
+  }
+  const double payment = annuity_payment(r, n, pv, 0, type);
+  const double growth = 1 + r;
+  double total = 0;
+  for (double k = start; k <= end; k += 1) {
+    const double factor = std::pow(growth, k - 1);
+    const double balance = factor * pv + payment * (1 + r * type) * (factor - 1) / r;
+    double part_interest;
+    if (type == 0) {
+      part_interest = -balance * r;
+    } else {
+      part_interest = k == 1 ? 0 : -balance * r / growth;
+    }
+    total += interest ? part_interest : payment - part_interest;
+  }
+  return number_result(total);
+}
+
+}  // namespace
+
+double annuity_payment(double r, double n, double pv, double fv, double t) {
+  if (r == 0) return -(pv + fv) / n;
+  const double g = std::pow(1 + r, n);
+  return -(pv * g + fv) * r / ((g - 1) * (1 + r * t));
+}
+
+double interest_payment(double r, double per, double n, double pv, double fv, double t) {
+  if ((t == 1 && per == 1) || r == 0) return 0;
+  const double payment = annuity_payment(r, n, pv, fv, t);
+  const double h = std::pow(1 + r, per - 1);
+  const double balance = pv * h + payment * (1 + r * t) * (h - 1) / r;
+  const double interest = -r * balance;
+  return t == 1 ? interest / (1 + r) : interest;
+}
+
+Value function_pmt(Args args, FunctionContext&) {
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  if (a.n == 0) return finish_result(CellError::Num);
+  return number_result(annuity_payment(a.r, a.n, a.a, a.b, a.t));
+}
+
+Value function_pv(Args args, FunctionContext&) {
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, n = a.n, pmt = a.a, fv = a.b, t = a.t;
+  if (r == 0) return number_result(-(n * pmt + fv));
+  const double g = std::pow(1 + r, n);
+  return number_result(-(fv + (g - 1) * pmt * (1 + r * t) / r) / g);
+}
+
+Value function_fv(Args args, FunctionContext&) {
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, n = a.n, pmt = a.a, pv = a.b, t = a.t;
+  if (r == 0) return number_result(-(n * pmt + pv));
+  const double g = std::pow(1 + r, n);
+  return number_result(-((g - 1) * pmt * (1 + r * t) / r + pv * g));
+}
+
+Value function_nper(Args args, FunctionContext&) {
+  auto a_read = read_five(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  const double r = a.r, pmt = a.n, pv = a.a, fv = a.b, t = a.t;
+  if (r == 0) {
+    if (pmt == 0) return finish_result(CellError::Num);
+    return number_result(-(pv + fv) / pmt);
+  }
+  const double c = pmt * (1 + r * t);
+  const double d = pv * r + c;
+  if (d == 0 || r <= -1) return finish_result(CellError::Num);
+  const double q = (c - fv * r) / d;
+  if (!(q > 0)) return finish_result(CellError::Num);
+  return number_result(std::log(q) / std::log(1 + r));
+}
+
+namespace {
+
+// (rate, per, nper, pv, [fv], [type]) of IPMT and PPMT, checked.
+struct PeriodArgs {
+  double r, per, n, pv, fv, t;
+};
+
+core::CellResult<PeriodArgs> read_period_args(Args args) {
+  double v[5];
+  CellError error{};
+  if (!read_numbers(args, v, 4, {0, 0, 0, 0, 0}, error)) return error;
+  auto t = read_timing(args, 5);
+  if (!t) return t.error();
+  PeriodArgs a{v[0], v[1], v[2], v[3], v[4], *t};
+  if (a.n == 0 || a.per < 1 || a.per > a.n) return CellError::Num;
+  return a;
+}
+
+}  // namespace
+
+Value function_ipmt(Args args, FunctionContext&) {
+  auto a_read = read_period_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result(interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
+}
+
+Value function_ppmt(Args args, FunctionContext&) {
+  auto a_read = read_period_args(args);
+  if (!a_read) return finish_result(a_read.error());
+  const auto& a = *a_read;
+  return number_result(annuity_payment(a.r, a.n, a.pv, a.fv, a.t) -
+                       interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
+}
+
+Value function_rate(Args args, FunctionContext&) {
+  double v[4];
+  CellError error{};
+  if (!read_numbers(args, v, 3, {0, 0, 0, 0}, error)) return finish_result(error);
+  auto t_read = read_timing(args, 4);
+  if (!t_read) return finish_result(t_read.error());
+  auto guess = arg_number_or(args, 5, 0.1);
+  if (!guess) return finish_result(guess.error());
+  const double n = v[0], pmt = v[1], pv = v[2], fv = v[3], t = *t_read;
+  if (n <= 0) return finish_result(CellError::Num);
+  // The value and the exact slope share one growth factor per step; near
+  // a factor of 1 its excess comes from expm1, so rates near 0 lose no
+  // digits to cancellation.
+  auto step = [=](double x) {
+    if (std::fabs(x) < 1e-12) return RateStep{pv + pmt * n + fv, pv * n + pmt * n * (t + (n - 1) / 2)};
+    const double l = n * std::log1p(x);
+    const double g = std::exp(l);
+    const double gm1 = std::fabs(l) < 0.5 ? std::expm1(l) : g - 1;
+    const double per_x = 1 / x;
+    const double dg = n * g / (1 + x);
+    const double growth = gm1 * per_x;
+    const double d_growth = (dg - growth) * per_x;
+    return RateStep{pv * g + pmt * (1 + x * t) * growth + fv,
+                    pv * dg + pmt * (t * growth + (1 + x * t) * d_growth)};
+  };
+  auto rate = find_rate_root_with_slope(step, *guess);
+  if (!rate) return finish_result(rate.error());
+  return number_result(*rate);
+}
+
+Value function_cumipmt(Args args, FunctionContext&) { return cumulative_payment_part(args, true); }
+Value function_cumprinc(Args args, FunctionContext&) { return cumulative_payment_part(args, false); }
+
+Value function_ispmt(Args args, FunctionContext&) {
+  double v[4];
+  CellError error{};
+  if (!read_numbers(args, v, 4, {0, 0, 0, 0}, error)) return finish_result(error);
+  if (v[2] == 0) return finish_result(CellError::Div0);
+  return number_result((v[1] / v[2] - 1) * v[0] * v[3]);
+}
+
+Value function_effect(Args args, FunctionContext&) {
+  double v[2];
+  CellError error{};
+  if (!read_numbers(args, v, 2, {0, 0}, error)) return finish_result(error);
+  const double nominal = v[0], periods = std::trunc(v[1]);
+  if (nominal <= 0 || periods < 1) return finish_result(CellError::Num);
+  return number_result(std::pow(1 + nominal / periods, periods) - 1);
+}
+
+Value function_nominal(Args args, FunctionContext&) {
+  double v[2];
+  CellError error{};
+  if (!read_numbers(args, v, 2, {0, 0}, error)) return finish_result(error);
+  const double effect = v[0], periods = std::trunc(v[1]);
+  if (effect <= 0 || periods < 1) return finish_result(CellError::Num);
+  return number_result((std::pow(1 + effect, 1 / periods) - 1) * periods);
+}
+
+Value function_pduration(Args args, FunctionContext&) {
+  double v[3];
+  CellError error{};
+  if (!read_numbers(args, v, 3, {0, 0, 0}, error)) return finish_result(error);
+  if (v[0] <= 0 || v[1] <= 0 || v[2] <= 0) return finish_result(CellError::Num);
+  return number_result((std::log(v[2]) - std::log(v[1])) / std::log(1 + v[0]));
+}
+
+Value function_rri(Args args, FunctionContext&) {
+  double v[3];
+  CellError error{};
+  if (!read_numbers(args, v, 3, {0, 0, 0}, error)) return finish_result(error);
+  if (v[0] <= 0 || v[1] == 0) return finish_result(CellError::Num);
+  return number_result(std::pow(v[2] / v[1], 1 / v[0]) - 1);
+}
+
+namespace {
+
+Value dollar_conversion(Args args, bool to_decimal) {
+  double v[2];
+  CellError error{};
+  if (!read_numbers(args, v, 2, {0, 0}, error)) return finish_result(error);
+  const double dollar = v[0], fraction = std::trunc(v[1]);
+  if (fraction < 0) return finish_result(CellError::Num);
+  if (fraction == 0) return finish_result(CellError::Div0);
+  const double p = std::pow(10, std::ceil(std::log10(fraction)));
+  const double whole = std::trunc(dollar);
+  return number_result(to_decimal ? whole + (dollar - whole) * p / fraction
+                                  : whole + (dollar - whole) * fraction / p);
+}
+
+}  // namespace
+
+Value function_dollarde(Args args, FunctionContext&) { return dollar_conversion(args, true); }
+Value function_dollarfr(Args args, FunctionContext&) { return dollar_conversion(args, false); }
+
+}  // namespace functions

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "function_cases.h"
+#include "functions/text/regex_pattern.h"
+
+namespace {
+
+using namespace functions::testing;
+using core::CellError;
+using core::Value;
+using functions::FunctionArg;
+
+const Value kValue = err(CellError::Value);
+const Value kNA = err(CellError::NA);
+
+FunctionArg t(std::string_view s) { return direct(txt(s)); }
+FunctionArg n(double x) { return direct(num(x)); }
+
+TEST(TextRegex, Test) {
+  expect_function_cases({
+      {"REGEXTEST", {t("abc"), t("B")}, boolean(false)},
+      {"REGEXTEST", {t("abc"), t("B"), n(1)}, boolean(true)},
+      {"REGEXTEST", {t("abc"), t("B"), n(2)}, kValue},
+      {"REGEXTEST", {t("abc"), t("(")}, kValue},
+      {"REGEXTEST", {t("abc"), t("^b")}, boolean(false)},
+      {"REGEXTEST", {t("a\n"), t("a$")}, boolean(false)},  // "$" is the very end
+      {"REGEXTEST", {t("\xC3\xA9t\xC3\xA9"), t("^\\w+$")}, boolean(true)},
+      {"REGEXTEST", {t("\xC3\x89"), t("\xC3\xA9"), n(1)}, boolean(true)},
+      {"REGEXTEST", {t("a\nb"), t("a.b")}, boolean(false)},
+      {"REGEXTEST", {t("abc"), t("b"), n(1e300)}, err(CellError::Num)},
+  });
+}
+
+TEST(TextRegex, ExtractModes) {
+  expect_function_cases({
+      {"REGEXEXTRACT", {t("a1b22c333"), t("[0-9]+")}, txt("1")},
+      {"REGEXEXTRACT", {t("a1b22c333"), t("[0-9]+"), n(1)}, grid(3, 1, {txt("1"), txt("22"), txt("333")})},
+      {"REGEXEXTRACT", {t("a1b22c333"), t("([a-z])([0-9]+)"), n(2)}, grid(1, 2, {txt("a"), txt("1")})},
+      {"REGEXEXTRACT", {t("a1b22c333"), t("[0-9]+"), n(2)}, txt("1")},
+      {"REGEXEXTRACT", {t("b"), t("(a)|(b)"), n(2)}, grid(1, 2, {txt(""), txt("b")})},
+      {"REGEXEXTRACT", {t("abc"), t("x")}, kNA},
+      {"REGEXEXTRACT", {t("abc"), t("x"), n(1)}, kNA},
+      {"REGEXEXTRACT", {t("abc"), t("x"), n(2)}, kNA},
+      {"REGEXEXTRACT", {t("abc"), t("b"), n(3)}, kValue},
+      {"REGEXEXTRACT", {t("abc"), t("("), n(3)}, kValue},
+      {"REGEXEXTRACT",
+       {t("abc"), direct(err(CellError::Ref)), direct(err(CellError::Div0))},
+       err(CellError::Div0)},  // return_mode is read before the pattern
+  });
+}
+
+TEST(TextRegex, Replace) {
+  expect_function_cases({
+      {"REGEXREPLACE", {t("a1b2"), t("[0-9]"), t("x")}, txt("axbx")},
+      {"REGEXREPLACE", {t("a1b2"), t("[0-9]"), t("x"), n(2)}, txt("a1bx")},
+      {"REGEXREPLACE", {t("a1b2"), t("[0-9]"), t("x"), n(-2)}, txt("axb2")},
+      {"REGEXREPLACE", {t("a1b2"), t("[0-9]"), t("x"), n(3)}, txt("a1b2")},
+      {"REGEXREPLACE", {t("a1b2"), t("[0-9]"), t("x"), n(-3)}, txt("a1b2")},
+      {"REGEXREPLACE", {t("ab"), t("(a)(b)"), t("$2$1")}, txt("ba")},
+      {"REGEXREPLACE", {t("ab"), t("(a)(b)"), t("$1x")}, txt("ax")},
+      {"REGEXREPLACE", {t("ab"), t("(a)(b)"), t("$$")}, txt("$")},
+      {"REGEXREPLACE", {t("ab"), t("(?<first>a)b"), t("<${first}|$first>")}, txt("<a|a>")},
+      {"REGEXREPLACE", {t("ab"), t("(a)b"), t("[$9][$nope][$]")}, txt("[][][$]")},
+      {"REGEXREPLACE", {t("ab"), t("(a)|(b)"), t("<$2>")}, txt("<><b>")},
+      {"REGEXREPLACE", {t("baaab"), t("a*"), t("-")}, txt("-b-b-")},
+      {"REGEXREPLACE", {t("abc"), t(""), t("-")}, txt("-a-b-c-")},
+      {"REGEXREPLACE", {t("\xC3\xA9\xC3\xA9"), t(""), t("-")}, txt("-\xC3\xA9-\xC3\xA9-")},
+      {"REGEXREPLACE", {t("ABC"), t("b"), t("x"), n(0), n(1)}, txt("AxC")},
+  });
+}
+
+TEST(TextRegex, LimitsAndRefusedSyntax) {
+  // A comment keeps the compiled form small: the length alone is tested.
+  const std::string pattern_at_limit = "(?#" + std::string(32762, 'x') + ")b";
+  ASSERT_EQ(pattern_at_limit.size(), 32767u);
+  expect_function_cases({
+      {"REGEXTEST", {t("ab"), t(pattern_at_limit)}, boolean(true)},
+      {"REGEXTEST", {t("ab"), t(pattern_at_limit + "c")}, kValue},
+      {"REGEXTEST", {t("aa"), t("(a)\\1")}, kValue},
+      {"REGEXTEST", {t("ab"), t("a(?=b)")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(?<=a)b")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(?<!a)b")}, kValue},
+      {"REGEXTEST", {t("ab"), t("a(?!b)")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(?>a)b")}, kValue},
+      {"REGEXTEST", {t("aa"), t("a++")}, kValue},
+      {"REGEXTEST", {t("aa"), t("a{1,2}+")}, kValue},
+      {"REGEXTEST", {t("ab"), t("a\\Kb")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(a|(?R))")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(a)(?(1)b)")}, kValue},
+      {"REGEXTEST", {t("ab"), t("(*UTF)ab")}, kValue},
+      {"REGEXTEST", {t("ab"), t("a(?C1)b")}, kValue},
+      {"REGEXTEST", {t("ab"), t("\\k<x>")}, kValue},
+      {"REGEXTEST", {t("a+b"), t("a\\++b")}, boolean(true)},      // an escaped plus, then a quantifier
+      {"REGEXTEST", {t("a(?=b"), t("a[(?=]b")}, boolean(false)},  // inside a class it is literal
+      {"REGEXTEST", {t("(?="), t("\\Q(?=\\E")}, boolean(true)},
+      {"REGEXTEST", {t("ab"), t("(?<name>a)b")}, boolean(true)},
+      {"REGEXTEST", {t("aab"), t("a+?b")}, boolean(true)},
+      {"REGEXTEST", {t("ab"), t("(?i)A")}, boolean(true)},
+      {"REGEXTEST", {t("ab"), t(std::string(101, '(') + "a" + std::string(101, ')'))}, kValue},
+      {"REGEXTEST", {t("ab"), t(std::string(99, '(') + "a" + std::string(99, ')'))}, boolean(true)},
+  });
+}
+
+TEST(TextRegex, RunawayBacktrackingFailsQuickly) {
+  const std::string text = std::string(32767, 'a') + "b";
+  auto started = std::chrono::steady_clock::now();
+  expect_function_cases({
+      {"REGEXTEST", {t(text), t("(a+)+$")}, kValue},
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
+TEST(TextRegex, ReplacementsStopAtTheByteBound) {
+  // Every one of 32,768 empty matches takes 32,767 characters: the result is
+  // refused as soon as it passes the bound, long before gigabytes.
+  auto started = std::chrono::steady_clock::now();
+  expect_function_cases({
+      {"REGEXREPLACE", {t(std::string(32767, 'a')), t(""), t(std::string(32767, 'x'))}, kValue},
+      {"REGEXREPLACE", {t("ab"), t(""), t(std::string(32767, 'x'))}, kValue},
+      {"REGEXREPLACE", {t("a"), t("a"), t(std::string(32767, 'x'))}, txt(std::string(32767, 'x'))},
+  });
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+}  // namespace

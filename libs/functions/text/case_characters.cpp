@@ -1,0 +1,232 @@
+// LOWER, UPPER, PROPER, TRIM, CLEAN, CHAR, CODE, UNICHAR and UNICODE. Case
+// mappings are Unicode's full ones (one character may become several); ASCII
+// text takes a direct path.
+
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/unicode_text.h"
+#include "formula/text_case.h"
+#include "functions/results.h"
+#include "functions/text/text_builder.h"
+#include "functions/text/text_functions.h"
+#include "functions/text/text_support.h"
+
+namespace functions {
+
+using core::CellError;
+using core::Value;
+
+namespace {
+
+bool is_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
+
+// Windows-1252 codes 128..159; 0 marks the five unassigned codes, which
+// stand for the code point of the same number.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+void append_mapped(std::string& out, char32_t c, bool upper) {
+  icu::UnicodeString one = icu::UnicodeString(static_cast<UChar32>(c));
+  if (upper) {
+    one.toUpper(icu::Locale::getRoot());
+  } else {
+    one.toLower(icu::Locale::getRoot());
+  }
+  one.toUTF8String(out);
+}
+
+bool is_proper_letter(char32_t c) {
+  if (c < 0x80) return is_ascii_upper(static_cast<char>(c)) || is_ascii_lower(static_cast<char>(c));
+  return c >= 0xAA && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_ALPHABETIC);
+}
+
+}  // namespace
+
+namespace {
+
+// ASCII text mapped letter by letter; the argument itself when nothing
+// changes.
+Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
+  const unsigned char from = upper ? 'a' : 'A';
+  auto in_range = [from](char c) {
+    return static_cast<unsigned char>(static_cast<unsigned char>(c) - from) < 26;
+  };
+  size_t first = 0;
+  while (first < text.size() && !in_range(text[first])) ++first;
+  if (first == text.size()) {
+    const Value& v = scalar_of(args[0].value);
+    return v.is_text() ? v : Value::text(text);
+  }
+  // Letters of the range differ from their other case in one bit.
+  auto map = [&](char* out) {
+    std::memcpy(out, text.data(), first);
+    for (size_t i = first; i < text.size(); ++i)
+      out[i] = static_cast<char>(text[i] ^ (in_range(text[i]) ? 0x20 : 0));
+  };
+  char small[256];
+  if (text.size() <= sizeof small) {
+    map(small);
+    return Value::text(std::string_view(small, text.size()));
+  }
+  std::string large(text.size(), '\0');
+  map(large.data());
+  return Value::text(large);
+}
+
+}  // namespace
+
+Value function_lower(Args args, FunctionContext&) {
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
+  if (!text) return finish_result(text.error());
+  if (is_ascii(*text)) return map_ascii_case(args, *text, false);
+  return text_result(formula::unicode_lower(*text));
+}
+
+Value function_upper(Args args, FunctionContext&) {
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
+  if (!text) return finish_result(text.error());
+  if (is_ascii(*text)) return map_ascii_case(args, *text, true);
+  return text_result(formula::unicode_upper(*text));
+}
+
+Value function_proper(Args args, FunctionContext&) {
+  auto text = arg_text(args, 0);
+  if (!text) return finish_result(text.error());
+  std::string_view view = *text;
+  std::string out;
+  out.reserve(view.size());
+  bool in_word = false;
+  size_t i = 0;
+  while (i < view.size()) {
+    unsigned char byte = static_cast<unsigned char>(view[i]);
+    if (byte < 0x80) {
+      char c = static_cast<char>(byte);
+      ++i;
+      if (is_ascii_upper(c) || is_ascii_lower(c)) {
+        if (!in_word && is_ascii_lower(c)) c = static_cast<char>(c - 32);
+        if (in_word && is_ascii_upper(c)) c = static_cast<char>(c + 32);
+        in_word = true;
+      } else {
+        in_word = false;
+      }
+      out += c;
+      continue;
+    }
+    size_t start = i;
+    char32_t c = core::utf8_next(view, i);
+    if (is_proper_letter(c)) {
+      append_mapped(out, c, !in_word);
+      in_word = true;
+    } else {
+      out.append(view.substr(start, i - start));
+      in_word = false;
+    }
+  }
+  return text_result(std::move(out));
+}
+
+Value function_trim(Args args, FunctionContext&) {
+  std::string storage;
+  auto text = arg_text_view(args, 0, storage);
+  if (!text) return finish_result(text.error());
+  std::string_view view = *text;
+  if (view.find("  ") == std::string_view::npos &&
+      (view.empty() || (view.front() != ' ' && view.back() != ' '))) {
+    // Nothing to trim: the argument itself.
+    const Value& v = scalar_of(args[0].value);
+    return v.is_text() ? v : Value::text(view);
+  }
+  TextBuilder out;
+  size_t i = 0;
+  while (i < view.size()) {
+    while (i < view.size() && view[i] == ' ') ++i;
+    size_t end = view.find(' ', i);
+    if (end == std::string_view::npos) end = view.size();
+    if (end > i) {
+      if (!out.empty()) out.push_back(' ');
+      out.append(view.substr(i, end - i));
+    }
+    i = end;
+  }
+  return text_result(out.view());
+}
+
+Value function_clean(Args args, FunctionContext&) {
+  auto text = arg_text(args, 0);
+  if (!text) return finish_result(text.error());
+  std::string out;
+  out.reserve(text.value().size());
+  for (char c : *text) {
+    // Bytes below 0x20 never occur inside a multi-byte sequence.
+    if (static_cast<unsigned char>(c) >= 0x20) out += c;
+  }
+  return text_result(std::move(out));
+}
+
+Value function_char(Args args, FunctionContext&) {
+  auto number = arg_number(args, 0);
+  if (!number) return finish_result(number.error());
+  double x = std::trunc(*number);
+  if (!(x >= 1 && x <= 255)) return finish_result(CellError::Value);
+  int code = static_cast<int>(x);
+  char32_t c = static_cast<char32_t>(code);
+  if (code >= 128 && code < 160 && kCp1252High[code - 128] != 0) c = kCp1252High[code - 128];
+  std::string out;
+  core::append_utf8(out, c);
+  return Value::text(out);
+}
+
+Value function_code(Args args, FunctionContext&) {
+  auto text = arg_text(args, 0);
+  if (!text) return finish_result(text.error());
+  if (text.value().empty()) return finish_result(CellError::Value);
+  size_t i = 0;
+  char32_t c = core::utf8_next(*text, i);
+  if (c < 128 || (c >= 160 && c <= 255)) return Value::number(c);
+  if (c == 129 || c == 141 || c == 143 || c == 144 || c == 157) return Value::number(c);
+  for (int k = 0; k < 32; ++k) {
+    if (kCp1252High[k] != 0 && kCp1252High[k] == c) return Value::number(128 + k);
+  }
+  return Value::number('?');
+}
+
+Value function_unichar(Args args, FunctionContext&) {
+  auto number = arg_number(args, 0);
+  if (!number) return finish_result(number.error());
+  double x = std::trunc(*number);
+  if (!(x >= 1 && x <= 0x10FFFF)) return finish_result(CellError::Value);
+  char32_t c = static_cast<char32_t>(x);
+  if (c >= 0xD800 && c <= 0xDFFF) return finish_result(CellError::NA);
+  std::string out;
+  core::append_utf8(out, c);
+  return Value::text(out);
+}
+
+Value function_unicode(Args args, FunctionContext&) {
+  auto text = arg_text(args, 0);
+  if (!text) return finish_result(text.error());
+  if (text.value().empty()) return finish_result(CellError::Value);
+  size_t i = 0;
+  return Value::number(static_cast<double>(core::utf8_next(*text, i)));
+}
+
+}  // namespace functions

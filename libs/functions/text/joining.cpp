@@ -1,0 +1,150 @@
+// CONCATENATE, CONCAT, TEXTJOIN, VALUETOTEXT and ARRAYTOTEXT. Joining stops
+// as soon as the text built passes the byte bound, so a huge range costs one
+// pass and never a huge allocation.
+
+#include <string>
+
+#include "functions/collect.h"
+#include "functions/results.h"
+#include "functions/text/text_builder.h"
+#include "functions/text/text_functions.h"
+#include "functions/text/text_support.h"
+
+namespace functions {
+
+using core::CellError;
+using core::Value;
+
+std::string value_to_text(const Value& value, bool strict) {
+  const Value& v = scalar_of(value);
+  switch (v.kind()) {
+    case core::ValueKind::Number:
+      return core::number_to_text(v.as_number());
+    case core::ValueKind::Text: {
+      if (!strict) return std::string(v.as_text());
+      std::string out = "\"";
+      for (char c : v.as_text()) {
+        out += c;
+        if (c == '"') out += '"';
+      }
+      out += '"';
+      return out;
+    }
+    case core::ValueKind::Bool:
+      return v.as_bool() ? "TRUE" : "FALSE";
+    case core::ValueKind::Error:
+      return std::string(core::error_display_text(v.as_error()));
+    case core::ValueKind::Empty:
+    case core::ValueKind::Array:
+      break;
+  }
+  return std::string();
+}
+
+Value function_concatenate(Args args, FunctionContext&) {
+  TextBuilder out;
+  for (const FunctionArg& arg : args) {
+    const Value& v = scalar_of(arg.value);
+    if (v.is_text()) {
+      out.append(v.as_text());
+    } else if (v.is_number()) {
+      out.append(number_text(v.as_number()));
+    } else if (v.is_bool()) {
+      out.append(v.as_bool() ? "TRUE" : "FALSE");
+    } else if (v.is_error()) {
+      return finish_result(v.as_error());
+    }
+    if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
+  }
+  return text_result(out.view());
+}
+
+Value function_concat(Args args, FunctionContext&) {
+  std::string out;
+  for (const FunctionArg& arg : args) {
+    ArgArray values = arg_values(arg.value);
+    for (const Value& v : values.values()) {
+      auto appended = append_value_text(out, v);
+      if (!appended) return finish_result(appended.error());
+      if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
+    }
+  }
+  return text_result(std::move(out));
+}
+
+namespace {
+
+bool is_empty_item(const Value& v) {
+  const Value& s = scalar_of(v);
+  return s.is_empty() || (s.is_text() && s.as_text().empty());
+}
+
+}  // namespace
+
+Value function_textjoin(Args args, FunctionContext&) {
+  if (args.size() < 3) return finish_result(CellError::Value);
+  // Delimiters are used in turn; they are turned into text only when used,
+  // so a huge delimiter range is checked once and never copied.
+  ArgArray delimiters = arg_values(args[0].value);
+  for (const Value& d : delimiters.values()) {
+    if (scalar_of(d).is_error()) return Value::error(scalar_of(d).as_error());
+  }
+  auto ignore_empty = arg_bool(args, 1);
+  if (!ignore_empty) return finish_result(ignore_empty.error());
+  for (size_t i = 2; i < args.size(); ++i) {
+    ArgArray items = arg_values(args[i].value);
+    for (const Value& v : items.values()) {
+      if (scalar_of(v).is_error()) return Value::error(scalar_of(v).as_error());
+    }
+  }
+
+  std::span<const Value> delimiter_values = delimiters.values();
+  std::string out;
+  size_t joined = 0;
+  for (size_t i = 2; i < args.size(); ++i) {
+    ArgArray items = arg_values(args[i].value);
+    for (const Value& v : items.values()) {
+      if (*ignore_empty && is_empty_item(v)) continue;
+      if (joined > 0 && !delimiter_values.empty()) {
+        (void)append_value_text(out, delimiter_values[(joined - 1) % delimiter_values.size()]);
+      }
+      (void)append_value_text(out, scalar_of(v));
+      ++joined;
+      if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
+    }
+  }
+  return text_result(std::move(out));
+}
+
+Value function_valuetotext(Args args, FunctionContext&) {
+  auto strict = arg_strict_format(args, 1);
+  if (!strict) return finish_result(strict.error());
+  if (args.empty()) return finish_result(CellError::Value);
+  return text_result(value_to_text(args[0].value, *strict));
+}
+
+Value function_arraytotext(Args args, FunctionContext&) {
+  auto strict = arg_strict_format(args, 1);
+  if (!strict) return finish_result(strict.error());
+  if (args.empty()) return finish_result(CellError::Value);
+  ArgArray array = arg_values(args[0].value);
+  std::span<const Value> values = array.values();
+  const char* element_separator = *strict ? "," : ", ";
+  const char* row_separator = *strict ? ";" : ", ";
+  std::string out;
+  if (*strict) out += '{';
+  const uint64_t cols = array.cols();
+  for (uint64_t r = 0; r < array.rows(); ++r) {
+    if (r > 0) out += row_separator;
+    for (uint64_t c = 0; c < cols; ++c) {
+      if (c > 0) out += element_separator;
+      uint64_t index = r * cols + c;
+      if (index < values.size()) out += value_to_text(values[index], *strict);
+      if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
+    }
+  }
+  if (*strict) out += '}';
+  return text_result(std::move(out));
+}
+
+}  // namespace functions

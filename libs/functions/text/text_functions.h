@@ -1,0 +1,77 @@
+#pragma once
+
+// The text functions the text rows point at. Every parameter but those of
+// CONCAT, TEXTJOIN, ARRAYTOTEXT and the delimiter arguments is scalar; the
+// registry lifts arrays over those.
+
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+#include "functions/args.h"
+#include "functions/function_context.h"
+
+namespace functions {
+
+// Positions and lengths.
+core::Value function_left(Args args, FunctionContext& context);
+core::Value function_right(Args args, FunctionContext& context);
+core::Value function_mid(Args args, FunctionContext& context);
+core::Value function_len(Args args, FunctionContext& context);
+core::Value function_replace(Args args, FunctionContext& context);
+core::Value function_rept(Args args, FunctionContext& context);
+core::Value function_exact(Args args, FunctionContext& context);
+core::Value function_t(Args args, FunctionContext& context);
+core::Value function_asc(Args args, FunctionContext& context);
+
+// Joining and value-to-text.
+core::Value function_concatenate(Args args, FunctionContext& context);
+core::Value function_concat(Args args, FunctionContext& context);
+core::Value function_textjoin(Args args, FunctionContext& context);
+core::Value function_valuetotext(Args args, FunctionContext& context);
+core::Value function_arraytotext(Args args, FunctionContext& context);
+
+// The text form of one scalar: concise, or strict with texts quoted.
+std::string value_to_text(const core::Value& value, bool strict);
+
+// Searching and substituting.
+core::Value function_find(Args args, FunctionContext& context);
+core::Value function_search(Args args, FunctionContext& context);
+core::Value function_substitute(Args args, FunctionContext& context);
+
+// Delimiters.
+core::Value function_textbefore(Args args, FunctionContext& context);
+core::Value function_textafter(Args args, FunctionContext& context);
+core::Value function_textsplit(Args args, FunctionContext& context);
+
+// Case and characters.
+core::Value function_lower(Args args, FunctionContext& context);
+core::Value function_upper(Args args, FunctionContext& context);
+core::Value function_proper(Args args, FunctionContext& context);
+core::Value function_trim(Args args, FunctionContext& context);
+core::Value function_clean(Args args, FunctionContext& context);
+core::Value function_char(Args args, FunctionContext& context);
+core::Value function_code(Args args, FunctionContext& context);
+core::Value function_unichar(Args args, FunctionContext& context);
+core::Value function_unicode(Args args, FunctionContext& context);
+
+// Numbers and text.
+core::Value function_value(Args args, FunctionContext& context);
+core::Value function_numbervalue(Args args, FunctionContext& context);
+core::Value function_fixed(Args args, FunctionContext& context);
+core::Value function_dollar(Args args, FunctionContext& context);
+core::Value function_bahttext(Args args, FunctionContext& context);
+
+// The digits of a non-negative number with exactly max(decimals, 0) places,
+// correctly rounded from its binary value, with "," between thousands when
+// asked.
+std::string fixed_number_text(double magnitude, int decimals, bool commas);
+// The Thai words of a string of decimal digits.
+std::string thai_number_words(std::string_view digits);
+
+// Regular expressions.
+core::Value function_regextest(Args args, FunctionContext& context);
+core::Value function_regexextract(Args args, FunctionContext& context);
+core::Value function_regexreplace(Args args, FunctionContext& context);
+
+}  // namespace functions
