@@ -71,8 +71,9 @@ constexpr std::array<std::string_view, 16> kKeptObjectTypes = {
     "powerpivotdata"};
 
 // What a kept chart sheet may lead to although the model reads such parts.
-constexpr std::array<std::string_view, 7> kChartSheetAllowedTypes = {
-    "chartsheet", "drawing", "chart", "chartex", "chartstyle", "chartcolorstyle", "chartusershapes"};
+constexpr std::array<std::string_view, 8> kChartSheetAllowedTypes = {
+    "chartsheet", "drawing",         "chart",           "chartex",
+    "chartstyle", "chartcolorstyle", "chartusershapes", "vmldrawing"};
 
 // Every Strict namespace URI begins so.
 constexpr std::string_view kStrictUriPrefix = "http://purl.oclc.org/";
@@ -594,9 +595,9 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 
   for (const KeptRelationship& r : rels_or_none(package, "")) {
     const std::string_view segment = rel_type_segment(r.type);
-    if (!core::ascii_iequals(segment, "extensibility") &&
-        !core::ascii_iequals(segment, "custom-properties") &&
-        !core::ascii_iequals(segment, "webextensiontaskpanes") && !core::ascii_iequals(segment, "thumbnail"))
+    // Everything the package root leads to is kept, but for what the model
+    // reads and a digital signature, which the first change makes false.
+    if (r.external || is_modelled_rel_type(r, {}).modelled || core::ascii_iequals(segment, "origin"))
       continue;
     Passthrough scratch;
     if (auto kept = keep_part_tree(types, package, scratch, std::span(&r, 1), kept_names, {}); !kept) {

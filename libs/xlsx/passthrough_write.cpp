@@ -132,16 +132,12 @@ std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const
   const KeptRelationship* rel = rel_by_id(record.rels, chart_sheet.rel_id);
   if (!rel) return std::string("its part is missing");
   const NameSet closure = kept_part_closure(parts, *rel);
+  // The sheets a chart names were gathered when it was kept: no part is read again here.
   for (const KeptPart& part : record.parts) {
-    if (part.content_type.find("chart") == std::string::npos) continue;
-    if (!closure.count(normalize_part_name(part.name))) continue;
-    auto root = parse_xml(*part.bytes);
-    if (!root) continue;
-    for (const std::string& formula : collect_formula_texts(*root)) {
-      for (const std::string& sheet : formula_sheet_names(formula)) {
-        if (!workbook_has_sheet(wb, sheet))
-          return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
-      }
+    if (part.sheet_refs.empty() || !closure.count(normalize_part_name(part.name))) continue;
+    for (const std::string& sheet : part.sheet_refs) {
+      if (!workbook_has_sheet(wb, sheet))
+        return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
     }
   }
   return std::nullopt;
@@ -460,9 +456,11 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
 }
 
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
-  auto check = [&](const Passthrough& record) {
+  // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
+  auto check = [&](const Passthrough& record, bool workbook_level) {
     for (const KeptPart& part : record.parts) {
       const bool pivot = part.content_type.find("pivotCache") != std::string::npos;
+      if (workbook_level && !pivot) continue;
       const std::string_view what = pivot ? "pivot table cache" : "chart";
       for (const std::string& name : part.sheet_refs) {
         const model::Sheet* sheet = nullptr;
@@ -483,9 +481,9 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
       }
     }
   };
-  if (wb.passthrough) check(*wb.passthrough);
+  if (wb.passthrough) check(*wb.passthrough, true);
   for (const model::SheetSlot& slot : wb.sheets) {
-    if (slot->passthrough) check(*slot->passthrough);
+    if (slot->passthrough) check(*slot->passthrough, false);
   }
 }
 
