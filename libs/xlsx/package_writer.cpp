@@ -152,6 +152,11 @@ XlsxResult<std::string> zip_finish(ZipWriter& zip) { return zip.finish(); }
 
 XlsxResult<std::string> write_package(PackageWriter&& writer) {
   ZipWriter zip;
+  // Copied entries take their stored size; the others rarely grow when deflated.
+  size_t expected = 0;
+  for (const auto& [name, bytes] : writer.parts) expected += name.size() * 2 + 128 + bytes.size() / 2;
+  for (const auto& [name, stored] : writer.stored_parts) expected += stored->compressed.size();
+  zip.reserve(expected);
   if (auto st = zip_add_entry(zip, "[Content_Types].xml", content_types_xml(writer)); !st) {
     return std::move(st).error();
   }

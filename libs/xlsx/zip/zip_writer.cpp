@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace xlsx {
 
@@ -72,6 +75,18 @@ bool deflate_into(std::string& out, std::string_view data) {
 }
 
 }  // namespace
+
+void ZipWriter::reserve(size_t bytes) {
+  out_.reserve(bytes);
+  // Faulting fresh memory in page by page costs more than copying into it;
+  // huge pages are a hint the kernel may ignore.
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (out_.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<uintptr_t>(out_.data());
+  const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = (begin + out_.capacity()) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
 
 void ZipWriter::put_local_header(const Written& w, bool zip64) {
   put32(out_, 0x04034b50);

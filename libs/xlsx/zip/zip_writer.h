@@ -27,6 +27,9 @@ struct StoredZipData {
 class ZipWriter {
  public:
   XlsxStatus add_entry(std::string_view name, std::string_view data);
+  // Room for an archive of about `bytes`, so that large copied entries are
+  // not moved again each time the archive grows.
+  void reserve(size_t bytes);
   // Adds an entry whose data is already compressed.
   XlsxStatus add_stored_entry(std::string_view name, const StoredZipData& data);
   // Writes the central directory and hands over the archive's bytes.
