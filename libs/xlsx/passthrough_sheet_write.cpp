@@ -123,6 +123,27 @@ std::string renumber_shape(std::string_view shape, uint64_t number) {
   return std::string(shape);
 }
 
+// Whether every part the relationship leads to, and every part those link
+// to, has a name in this save.
+bool links_resolve(const Passthrough& record, const KeptRelationship& rel, const KeptNameMap& written) {
+  std::unordered_map<std::string, const KeptPart*> parts;
+  for (const KeptPart& p : record.parts) parts.try_emplace(normalize_part_name(p.name), &p);
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> queue{normalize_part_name(rel.target)};
+  while (!queue.empty()) {
+    std::string name = std::move(queue.back());
+    queue.pop_back();
+    if (!seen.insert(name).second) continue;
+    if (!written.count(name)) return false;
+    auto it = parts.find(name);
+    if (it == parts.end()) continue;
+    for (const KeptRelationship& r : it->second->rels) {
+      if (!r.external) queue.push_back(normalize_part_name(r.target));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void reserve_shared_sheet_part_names(const model::Workbook& wb, PackageWriter& writer) {
@@ -218,7 +239,19 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
     if (context.drawing_deferred) deferred.insert(drawing_key);
   }
   context.names = emit_kept_part_list(record.parts, writer, &deferred);
-  context.ids = emit_kept_relationships(record.rels, context.names, sheet_rels, &writer.kept.written_names);
+  // A relationship whose parts link to one no record holds any more (a pivot
+  // cache the workbook could not keep) is left out: its parts stay unreached.
+  std::vector<KeptRelationship> rels;
+  for (const KeptRelationship& r : record.rels) {
+    if (r.external || links_resolve(record, r, writer.kept.written_names)) {
+      rels.push_back(r);
+    } else {
+      writer.notices.push(
+          fmt::format("sheet \"{}\": kept {} was dropped on save: a part it uses was not kept", sheet.name,
+                      rel_type_segment(r.type)));
+    }
+  }
+  context.ids = emit_kept_relationships(rels, context.names, sheet_rels, &writer.kept.written_names);
   if (context.drawing) {
     auto id = context.ids.find(drawing_rel->id);
     auto name = context.names.find(drawing_key);
@@ -229,7 +262,7 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
       context.drawing = nullptr;
     }
   }
-  for (const KeptRelationship& r : record.rels) {
+  for (const KeptRelationship& r : rels) {
     if (!context.ids.count(r.id)) {
       writer.notices.push(fmt::format("sheet \"{}\": kept {} was dropped on save: its part was not written",
                                       sheet.name, rel_type_segment(r.type)));

@@ -409,6 +409,24 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   EXPECT_NE(saved.find("xl/slicers/slicer1.xml"), nullptr);
 }
 
+TEST(KeptObjects, APivotTableWhoseCacheCannotBeKeptIsLeftOutWhole) {
+  TypedPackage pkg = objects_source();
+  pkg.parts.erase("xl/pivotCache/pivotCacheDefinition1.xml");  // the cache is missing
+  xlsx::ImportResult r = imported(pkg.zip());
+  EXPECT_THAT(r.notices,
+              testing::Contains(HasSubstr("a link to xl/pivotCache/pivotCacheDefinition1.xml was left out")));
+  EXPECT_THAT(r.notices, testing::Contains("pivot tables were dropped: a pivot cache cannot be kept"));
+  const SavedParts saved = xlsx_test::save(r.workbook);
+  expect_no_dangling_relationships(saved);
+  EXPECT_THAT(saved.notices,
+              testing::Contains("sheet \"Data\": kept pivotTable was dropped on save: a part it "
+                                "uses was not kept"));
+  EXPECT_THAT(saved.text("xl/worksheets/_rels/sheet1.xml.rels"), Not(HasSubstr("pivotTable")));
+  EXPECT_THAT(saved.text("xl/workbook.xml"), Not(HasSubstr("pivotCache")));
+  // The drawing does not depend on the cache and stays.
+  EXPECT_NE(saved.find("xl/drawings/drawing1.xml"), nullptr);
+}
+
 TEST(KeptObjects, ChartsOfADeletedSheetAreNamed) {
   xlsx::ImportResult r = imported(objects_source().zip());
   r.workbook.sheets[0].mut().name = "Renamed";
