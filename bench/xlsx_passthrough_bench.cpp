@@ -124,7 +124,9 @@ void BM_WriteNotesVml(benchmark::State& state) {
       "xl/drawings/vmlDrawing1.vml",
       std::string(xlsx::kVmlDrawingContentType),
       {},
-      std::make_shared<const std::string>("<xml><o:idmap data=\"1\"/>" + shape(1025, "Checkbox") + "</xml>")};
+      std::make_shared<const std::string>("<xml><o:idmap data=\"1\"/>" + shape(1025, "Checkbox") + "</xml>"),
+      nullptr,
+      {}};
   xlsx::SheetKeptContext context;
   context.record = record;
   for (auto _ : state) {

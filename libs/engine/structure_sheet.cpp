@@ -357,6 +357,7 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   const StructuralChange change = insert ? StructuralChange(formula::InsertLines{at, count, axis})
                                          : StructuralChange(formula::DeleteLines{at, count, axis});
   const LineChange line_change{columns, insert, at, count};
+  sheet.kept_line_changes.push_back({columns, insert, at, count});
 
   // Drawing corners are measured with the geometry before the change.
   std::vector<AnchorFarCorner> corners;

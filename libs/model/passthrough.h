@@ -5,6 +5,7 @@
 // behind a shared pointer, shares it between copies and never looks inside;
 // the XLSX library defines it.
 
+#include <cstdint>
 #include <memory>
 
 namespace xlsx {
@@ -14,5 +15,16 @@ struct Passthrough;
 namespace model {
 
 using PassthroughPtr = std::shared_ptr<const xlsx::Passthrough>;
+
+// Whole rows or columns inserted or deleted on a sheet that carries kept
+// content: the writer replays them on the kept drawings so that their
+// anchors move with the cells, as the model's own objects do.
+struct KeptLineChange {
+  bool columns = false;  // else rows
+  bool insert = true;    // else delete
+  uint32_t at = 0;
+  uint32_t count = 0;
+  friend bool operator==(const KeptLineChange&, const KeptLineChange&) = default;
+};
 
 }  // namespace model

@@ -90,6 +90,9 @@ struct Sheet {
   Cow<SpillAnchors> spill_anchors = Cow<SpillAnchors>::make();
   // The XLSX reader's kept worksheet content, carried unchanged.
   PassthroughPtr passthrough;
+  // The row and column insertions and deletions made since the sheet was
+  // read, in order, for the content kept unread (drawings, charts, pivots).
+  std::vector<KeptLineChange> kept_line_changes;
 };
 
 // A sheet with the given name (not checked: validate names first) and every

@@ -167,7 +167,9 @@ std::string write_comment_parts(const model::Workbook& workbook, size_t sheet_in
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
   if (!sheet || sheet->comments.empty()) return {};
   const auto& comments = sheet->comments;
-  const std::string c = std::to_string(++package.comment_part_count);
+  const std::string c = std::to_string(next_free_part_number(
+      package, package.comment_part_count,
+      {"xl/comments{}.xml", "xl/threadedComments/threadedComment{}.xml", "xl/drawings/vmlDrawing{}.vml"}));
   const std::vector<std::string> thread_ids = first_thread_ids(comments, sheet_index);
   const bool any_threaded =
       std::any_of(comments.begin(), comments.end(), [](const CommentEntry& e) { return e.second.threaded; });

@@ -21,7 +21,10 @@ std::optional<std::string> add_chartex_parts(const model::Workbook& workbook, si
   if (!writers.chartex || !writers.chart_style || !writers.chart_colors) return std::nullopt;
   auto text = writers.chartex(workbook, sheet_index, chart, package);
   if (!text) return std::nullopt;
-  const std::string n = number_text(++package.chart_count);
+  const std::string n =
+      number_text(next_free_part_number(package, package.chart_count,
+                                        {"xl/charts/chartEx{}.xml", "xl/charts/style{}.xml",
+                                         "xl/charts/colors{}.xml", "xl/charts/chart{}.xml"}));
   add_part(package, "xl/charts/chartEx" + n + ".xml", kChartexContentType, std::move(*text));
   add_part(package, "xl/charts/style" + n + ".xml", kChartStyleContentType, writers.chart_style());
   add_part(package, "xl/charts/colors" + n + ".xml", kChartColorsContentType, writers.chart_colors());
@@ -39,7 +42,8 @@ std::optional<std::string> add_chart_part(const model::Workbook& workbook, size_
   if (!writers.chart) return std::nullopt;
   auto text = writers.chart(workbook, sheet_index, chart);
   if (!text) return std::nullopt;
-  const std::string n = number_text(++package.chart_count);
+  const std::string n = number_text(next_free_part_number(
+      package, package.chart_count, {"xl/charts/chart{}.xml", "xl/charts/chartEx{}.xml"}));
   add_part(package, "xl/charts/chart" + n + ".xml", kChartContentType, std::move(*text));
   return add_relationship(drawing_relationships, "chart", "../charts/chart" + n + ".xml");
 }
@@ -59,38 +63,48 @@ const ChartPartWriters& kept_chart_part_writers() {
   return writers;
 }
 
-std::string write_drawing_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
-                                RelationshipList& sheet_relationships, const ChartPartWriters& charts) {
+std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workbook, size_t sheet_index,
+                                                  PackageWriter& package, const ChartPartWriters& charts) {
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
-  if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty())) return {};
+  if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty()))
+    return std::nullopt;
 
-  const std::string drawing_number = number_text(++package.drawing_count);
-  RelationshipList drawing_relationships;
+  DrawingPartText drawing;
   std::vector<DrawingItem> items;
   items.reserve(sheet->images.size() + sheet->charts.size() + sheet->shapes.size());
 
   for (const model::Image& image : sheet->images) {
     if (image.data.empty()) continue;
-    const std::string n = number_text(++package.image_count);
     const std::string_view ext = image_extension(image.mime, image.data);
+    const std::string pattern = "xl/media/image{}." + std::string(ext);
+    const std::string n = number_text(next_free_part_number(package, package.image_count, {pattern}));
     const std::string file = "image" + n + "." + std::string(ext);
     add_part(package, "xl/media/" + file, std::nullopt, std::string(image.data.begin(), image.data.end()));
     add_default_content_type(package, ext, image_content_type(ext));
-    items.push_back({&image, add_relationship(drawing_relationships, "image", "../media/" + file)});
+    items.push_back({&image, add_relationship(drawing.rels, "image", "../media/" + file)});
   }
   for (const model::Chart& chart : sheet->charts) {
     auto id = is_chartex_kind(chart.kind)
-                  ? add_chartex_parts(workbook, sheet_index, chart, package, drawing_relationships, charts)
-                  : add_chart_part(workbook, sheet_index, chart, package, drawing_relationships, charts);
+                  ? add_chartex_parts(workbook, sheet_index, chart, package, drawing.rels, charts)
+                  : add_chart_part(workbook, sheet_index, chart, package, drawing.rels, charts);
     if (id) items.push_back({&chart, std::move(*id)});
   }
   for (const model::Shape& shape : sheet->shapes) items.push_back({&shape, {}});
+  drawing.xml = write_drawing(*sheet, workbook.theme->colors, items);
+  return drawing;
+}
 
+std::string write_drawing_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
+                                RelationshipList& sheet_relationships, const ChartPartWriters& charts) {
+  auto drawing = build_drawing_part(workbook, sheet_index, package, charts);
+  if (!drawing) return {};
+  const std::string drawing_number =
+      number_text(next_free_part_number(package, package.drawing_count, {"xl/drawings/drawing{}.xml"}));
   const std::string part = "xl/drawings/drawing" + drawing_number + ".xml";
-  add_part(package, part, kDrawingContentType, write_drawing(*sheet, workbook.theme->colors, items));
-  if (!drawing_relationships.entries.empty()) {
+  add_part(package, part, kDrawingContentType, std::move(drawing->xml));
+  if (!drawing->rels.entries.empty()) {
     add_part(package, "xl/drawings/_rels/drawing" + drawing_number + ".xml.rels", std::nullopt,
-             relationships_xml(drawing_relationships));
+             relationships_xml(drawing->rels));
   }
   const std::string id =
       add_relationship(sheet_relationships, "drawing", "../drawings/drawing" + drawing_number + ".xml");

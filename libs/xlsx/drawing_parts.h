@@ -51,6 +51,19 @@ struct ChartPartWriters {
 // charts made or changed in the program and extended charts give nothing.
 const ChartPartWriters& kept_chart_part_writers();
 
+// The text of a drawing part and its relationships (targets relative to the
+// "xl/drawings" folder).
+struct DrawingPartText {
+  std::string xml;
+  RelationshipList rels;
+};
+// Adds the media and chart parts of the sheet's pictures, charts and shapes
+// and gives the drawing part that shows them, without adding it; none when
+// the sheet has no such object.
+std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workbook, size_t sheet_index,
+                                                  PackageWriter& package,
+                                                  const ChartPartWriters& charts = kept_chart_part_writers());
+
 // Adds the media, chart and drawing parts of the sheet and the sheet's
 // relationship to its drawing. Returns the worksheet's "drawing" element, or
 // nothing when the sheet has no picture, chart or shape.

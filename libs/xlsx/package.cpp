@@ -98,6 +98,21 @@ XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::st
   return std::optional<std::string>(std::move(bytes).value());
 }
 
+std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
+                                              std::string_view bytes) {
+  auto it = package.part_index_.find(normalize_part_name(name));
+  if (it == package.part_index_.end()) return std::nullopt;
+  const ZipEntry& entry = package.zip_.entries()[it->second];
+  auto data = package.zip_.stored_data(it->second);
+  if (!data) return std::nullopt;
+  StoredZipData stored;
+  stored.compressed.assign(*data);
+  stored.crc = entry.crc32;
+  stored.size = bytes.size();
+  stored.method = entry.method;
+  return stored;
+}
+
 std::string package_budget_text(uint64_t budget) {
   if (budget == kMaxPackageBytes) return "package expands to more than 1 GB";
   return fmt::format("package expands to more than {} bytes", budget);

@@ -15,6 +15,7 @@
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/zip/zip_reader.h"
+#include "xlsx/zip/zip_writer.h"
 
 namespace xlsx {
 
@@ -47,6 +48,8 @@ class Package {
   friend bool has_part(const Package& package, std::string_view name);
   friend XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::string_view name,
                                                                 uint64_t cap);
+  friend std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
+                                                       std::string_view bytes);
   Package() = default;
 
   ZipReader zip_;
@@ -67,6 +70,11 @@ bool has_part(const Package& package, std::string_view name);
 // to the per-read cap; every byte delivered counts against the package budget.
 XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::string_view name, uint64_t cap);
 XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_view name);
+// The part's data as the archive stores it, for copying the part unchanged
+// into a new archive; `bytes` are the part's bytes as read_part_bytes gave
+// them (so the checksum was verified). None when the entry cannot be copied.
+std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
+                                              std::string_view bytes);
 // The part parsed as XML; parse errors carry the part name in front.
 XlsxResult<std::optional<XmlElement>> read_part_xml(Package& package, std::string_view name);
 

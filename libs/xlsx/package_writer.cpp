@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/ascii.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -80,7 +81,29 @@ std::string relationships_xml(const RelationshipList& list) {
 void add_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
               std::string bytes) {
   if (content_type) writer.overrides.emplace_back("/" + name, std::string(*content_type));
+  writer.kept.used_kept_names.insert(core::ascii_to_lower(name));
   writer.parts.emplace_back(std::move(name), std::move(bytes));
+}
+
+void add_stored_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
+                     std::shared_ptr<const StoredZipData> data) {
+  writer.stored_parts.insert_or_assign(name, std::move(data));
+  add_part(writer, std::move(name), content_type, std::string());
+}
+
+bool part_name_taken(const PackageWriter& writer, std::string_view name) {
+  return writer.kept.used_kept_names.count(core::ascii_to_lower(name)) > 0;
+}
+
+uint32_t next_free_part_number(const PackageWriter& writer, uint32_t& counter,
+                               std::initializer_list<std::string_view> patterns) {
+  for (;;) {
+    const uint32_t n = ++counter;
+    bool taken = false;
+    for (std::string_view pattern : patterns)
+      taken = taken || part_name_taken(writer, fmt::format(fmt::runtime(pattern), n));
+    if (!taken) return n;
+  }
 }
 
 void add_default_content_type(PackageWriter& writer, std::string_view extension,
@@ -129,12 +152,21 @@ XlsxResult<std::string> zip_finish(ZipWriter& zip) { return zip.finish(); }
 
 XlsxResult<std::string> write_package(PackageWriter&& writer) {
   ZipWriter zip;
+  // Copied entries take their stored size; the others rarely grow when deflated.
+  size_t expected = 0;
+  for (const auto& [name, bytes] : writer.parts) expected += name.size() * 2 + 128 + bytes.size() / 2;
+  for (const auto& [name, stored] : writer.stored_parts) expected += stored->compressed.size();
+  zip.reserve(expected);
   if (auto st = zip_add_entry(zip, "[Content_Types].xml", content_types_xml(writer)); !st) {
     return std::move(st).error();
   }
   std::stable_sort(writer.parts.begin(), writer.parts.end(),
                    [](const auto& a, const auto& b) { return part_order_less(a.first, b.first); });
   for (auto& [name, bytes] : writer.parts) {
+    if (auto stored = writer.stored_parts.find(name); stored != writer.stored_parts.end()) {
+      if (auto st = zip.add_stored_entry(name, *stored->second); !st) return std::move(st).error();
+      continue;
+    }
     if (auto st = zip_add_entry(zip, name, bytes); !st) return std::move(st).error();
     std::string().swap(bytes);  // each part is compressed once; free it as soon as it is in
   }

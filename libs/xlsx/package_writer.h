@@ -6,6 +6,7 @@
 // itself.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +123,9 @@ struct PackageParts {
   NoticeList notices;
   // Writing kept content of the workbook read: names, pending root relationships.
   KeptWriteState kept;
+  // Parts copied as the source archive stored them; their entry in `parts`
+  // holds no bytes.
+  std::unordered_map<std::string, std::shared_ptr<const StoredZipData>> stored_parts;
 };
 
 // The name most helpers were written against.
@@ -130,6 +134,17 @@ using PackageWriter = PackageParts;
 // Appends the part (its bytes moved in); with a content type, an Override first.
 void add_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
               std::string bytes);
+// Appends a part whose data is copied as another archive stored it.
+void add_stored_part(PackageWriter& writer, std::string name, std::optional<std::string_view> content_type,
+                     std::shared_ptr<const StoredZipData> data);
+// Whether a part of that name (ASCII case-insensitive) was added or handed
+// out to kept content already.
+bool part_name_taken(const PackageWriter& writer, std::string_view name);
+// Raises `counter` until no name of `patterns` (each with one "{}" for the
+// number) is taken, and gives the number. Generated part names use it so
+// that they never take the name of a kept part.
+uint32_t next_free_part_number(const PackageWriter& writer, uint32_t& counter,
+                               std::initializer_list<std::string_view> patterns);
 // The first registration of an extension wins.
 void add_default_content_type(PackageWriter& writer, std::string_view extension,
                               std::string_view content_type);

@@ -26,17 +26,27 @@ struct KeptRelationship {
   friend bool operator==(const KeptRelationship&, const KeptRelationship&) = default;
 };
 
+struct StoredZipData;
+
 // One kept package part with every relationship of its own relationships part.
 struct KeptPart {
   std::string name;  // as the relationship resolved to it, source case, no leading '/'
   std::string content_type;
   std::vector<KeptRelationship> rels;
   std::shared_ptr<const std::string> bytes;
+  // The part's data as the source archive stored it, so that an unchanged
+  // part is copied without being compressed again; null when not available.
+  std::shared_ptr<const StoredZipData> stored;
+  // Sheets that the part's formulas name (charts, pivot cache sources),
+  // gathered once when the part is kept.
+  std::vector<std::string> sheet_refs;
 };
 
 // One kept piece of workbook or worksheet XML, looked up by name. For
-// "pageSetup" the text is the source id of the printer settings relationship;
-// otherwise well-formed XML whose relationship ids the writers rewrite.
+// "pageSetup" and "drawing" the text is the source id of the relationship
+// the element names; otherwise well-formed XML whose relationship ids the
+// writers rewrite ("pivotCaches", "legacyDrawingHF", and "relExt": an
+// extension-list entry that refers to kept parts, such as slicers).
 struct KeptXml {
   std::string name;
   std::string text;
@@ -60,6 +70,8 @@ struct Passthrough {
   std::vector<KeptXml> xml;
   std::vector<KeptChartSheet> chart_sheets;  // workbook level only
   std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
+  // Workbook level: the relationships of the macro project part (its signatures).
+  std::vector<KeptRelationship> vba_rels;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;

@@ -9,9 +9,12 @@
 
 #include "core/ascii.h"
 #include "xlsx/package.h"
+#include "xlsx/passthrough_write.h"
+#include "xlsx/rel_id_rewrite.h"
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/xml/xml_write.h"
+#include "xlsx/zip/zip_writer.h"
 
 namespace xlsx {
 
@@ -59,9 +62,18 @@ constexpr std::array<std::string_view, 40> kModelledRelTypes = {"officedocument"
                                                                 "timelinecache",
                                                                 "powerpivotdata"};
 
+// What the model does not read from a file although it holds such objects
+// when they are made in the program: kept whole with their relationships.
+constexpr std::array<std::string_view, 16> kKeptObjectTypes = {
+    "drawing",         "chart",       "chartex",    "chartstyle",           "chartcolorstyle",
+    "chartusershapes", "image",       "pivottable", "pivotcachedefinition", "pivotcacherecords",
+    "slicer",          "slicercache", "timeline",   "timelinecache",        "vmldrawing",
+    "powerpivotdata"};
+
 // What a kept chart sheet may lead to although the model reads such parts.
-constexpr std::array<std::string_view, 7> kChartSheetAllowedTypes = {
-    "chartsheet", "drawing", "chart", "chartex", "chartstyle", "chartcolorstyle", "chartusershapes"};
+constexpr std::array<std::string_view, 8> kChartSheetAllowedTypes = {
+    "chartsheet", "drawing",         "chart",           "chartex",
+    "chartstyle", "chartcolorstyle", "chartusershapes", "vmldrawing"};
 
 // Every Strict namespace URI begins so.
 constexpr std::string_view kStrictUriPrefix = "http://purl.oclc.org/";
@@ -152,6 +164,21 @@ uint8_t chart_sheet_state(const XmlElement& entry) {
   return 0;
 }
 
+// The macro project itself is read into the model; its signatures are kept
+// with the relationships that lead to them.
+void capture_vba_signatures(SourceContentTypes& types, Package& package, Passthrough& record,
+                            const KeptRelationship& project, KeptNames& kept_names, NoticeList& notices) {
+  auto rels = read_kept_part_rels(package, project.target);
+  if (!rels || rels->empty()) return;
+  Passthrough scratch;
+  if (auto kept = keep_part_tree(types, package, scratch, *rels, kept_names, {}); !kept) {
+    notices.push(fmt::format("the signature of the macro project was dropped: {}", kept.error()));
+    return;
+  }
+  record.vba_rels = std::move(scratch.rels);
+  for (KeptPart& p : scratch.parts) record.parts.push_back(std::move(p));
+}
+
 void capture_external_references(SourceContentTypes& types, Package& package, Passthrough& record,
                                  const XmlElement& workbook, const std::vector<KeptRelationship>& rels,
                                  KeptNames& kept_names, NoticeList& notices) {
@@ -186,6 +213,66 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
   text += "</externalReferences>";
   record.xml.push_back({"externalReferences", std::move(text)});
   notices.push("links to external workbooks were kept; they are not followed or refreshed");
+}
+
+// Pivot caches, slicer caches and timeline caches with the workbook elements
+// that list them, and the signatures of the macro project.
+void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
+                              std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
+                              KeptNames& kept_names, NoticeList& notices) {
+  bool any = false;
+  for (const KeptRelationship& r : rels) {
+    if (r.external) continue;
+    const std::string_view segment = rel_type_segment(r.type);
+    if (core::ascii_iequals(segment, "vbaProject")) {
+      capture_vba_signatures(types, package, record, r, kept_names, notices);
+      continue;
+    }
+    if (!core::ascii_iequals(segment, "pivotCacheDefinition") &&
+        !core::ascii_iequals(segment, "slicerCache") && !core::ascii_iequals(segment, "timelineCache"))
+      continue;
+    any = true;
+    std::vector<std::string> left_out;
+    KeepRules rules;
+    rules.allowed = kKeptObjectTypes;
+    rules.skip_broken = true;
+    rules.left_out = &left_out;
+    if (auto kept = keep_part_tree_with(types, package, record, std::span(&r, 1), kept_names, rules); !kept)
+      notices.push(fmt::format("{} {} was dropped: {}", segment, r.target, kept.error()));
+    for (const std::string& name : left_out)
+      notices.push(
+          fmt::format("a link to {} was left out: the part is missing or its name is not valid", name));
+  }
+  if (!any) return;
+  auto bytes = read_part_bytes(package, workbook_part, kMaxPartBytes);
+  if (!bytes || !bytes->has_value()) return;
+  PartRootScan scan;
+  if (!scan_part_root(decode_xml_bytes(**bytes).view(), scan)) return;
+  auto all_kept = [&](std::string_view text) {
+    auto ids = collect_rel_ids(text);
+    if (!ids || ids->empty()) return false;
+    for (const std::string& id : *ids) {
+      if (!rel_by_id(record.rels, id)) return false;
+    }
+    return true;
+  };
+  for (auto& [name, text] : scan.elements) {
+    if (name != "pivotCaches") continue;
+    if (all_kept(text)) {
+      record.xml.push_back({"pivotCaches", std::move(text)});
+    } else {
+      notices.push("pivot tables were dropped: a pivot cache cannot be kept");
+    }
+  }
+  for (std::string& text : scan.extensions) {
+    auto ids = collect_rel_ids(text);
+    if (!ids || ids->empty()) continue;
+    if (all_kept(text)) {
+      record.xml.push_back({"relExt", std::move(text)});
+    } else {
+      notices.push("slicers or timelines were dropped: a cache they use cannot be kept");
+    }
+  }
 }
 
 void capture_file_version(Passthrough& record, const XmlElement& workbook) {
@@ -366,13 +453,40 @@ ModelledTest is_modelled_rel_type(const KeptRelationship& rel, std::span<const s
 core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, Passthrough& owner,
                                   std::span<const KeptRelationship> starts, KeptNames& kept_names,
                                   std::span<const std::string_view> allowed) {
+  KeepRules rules;
+  rules.allowed = allowed;
+  return keep_part_tree_with(types, package, owner, starts, kept_names, rules);
+}
+
+core::Result<void> keep_part_tree_with(SourceContentTypes& types, Package& package, Passthrough& owner,
+                                       std::span<const KeptRelationship> starts, KeptNames& kept_names,
+                                       const KeepRules& rules) {
   std::vector<KeptPart> taken;
   std::vector<std::string> taken_names;
+  std::vector<std::string> left_out;
   KeptNames visited;
+  auto is_linked = [&](const KeptRelationship& r) {
+    for (std::string_view l : rules.linked) {
+      if (rel_type_is(r, l)) return true;
+    }
+    return false;
+  };
+  // Whether the relationship's target can be kept at all; a broken one is
+  // left out when the rules allow it.
+  auto broken_target = [&](const KeptRelationship& r) {
+    const std::string normalised = normalize_part_name(r.target);
+    return !is_keepable_part_name(normalised) || !has_part(package, r.target);
+  };
+  std::vector<KeptRelationship> kept_starts;
   for (const KeptRelationship& start : starts) {
     if (start.external) continue;
-    if (ModelledTest t = is_modelled_rel_type(start, allowed); t.modelled)
+    if (ModelledTest t = is_modelled_rel_type(start, rules.allowed); t.modelled)
       return core::fail(fmt::format("it refers to {}", t.segment));
+    if (rules.skip_broken && broken_target(start)) {
+      left_out.push_back(start.target);
+      continue;
+    }
+    kept_starts.push_back(start);
     std::deque<std::pair<std::string, size_t>> queue;
     queue.emplace_back(start.target, 0);
     uint64_t total = 0;
@@ -395,26 +509,69 @@ core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, P
       if (total > types.bytes_left) return core::fail("it is too large");
       auto rels = read_kept_part_rels(package, name);
       if (!rels) return rels.failure();
-      for (const KeptRelationship& r : *rels) {
-        if (r.external) continue;
-        if (ModelledTest t = is_modelled_rel_type(r, allowed); t.modelled)
-          return core::fail(fmt::format("it refers to {}", t.segment));
-        queue.emplace_back(r.target, depth + 1);
+      std::vector<KeptRelationship> part_rels;
+      part_rels.reserve(rels->size());
+      for (KeptRelationship& r : *rels) {
+        if (!r.external && !is_linked(r)) {
+          if (ModelledTest t = is_modelled_rel_type(r, rules.allowed); t.modelled)
+            return core::fail(fmt::format("it refers to {}", t.segment));
+          if (rules.skip_broken && broken_target(r)) {
+            left_out.push_back(r.target);
+            continue;
+          }
+          queue.emplace_back(r.target, depth + 1);
+        }
+        part_rels.push_back(std::move(r));
       }
       ++count;
+      KeptPart part{name, std::string(*content_type), std::move(part_rels), nullptr, nullptr, {}};
+      if (auto stored = stored_part_data(package, name, **bytes))
+        part.stored = std::make_shared<const StoredZipData>(std::move(*stored));
+      part.sheet_refs = part_sheet_refs(part.content_type, **bytes);
+      part.bytes = std::make_shared<const std::string>(std::move(**bytes));
       taken_names.push_back(std::move(normalised));
-      taken.push_back(KeptPart{name, std::string(*content_type), std::move(rels).value(),
-                               std::make_shared<const std::string>(std::move(**bytes))});
+      taken.push_back(std::move(part));
     }
     types.bytes_left = floored_sub(types.bytes_left, total);
     types.parts_left = floored_sub(types.parts_left, count);
   }
   for (std::string& n : taken_names) kept_names.insert(std::move(n));
   for (KeptPart& p : taken) owner.parts.push_back(std::move(p));
-  for (const KeptRelationship& start : starts) {
+  for (const KeptRelationship& start : kept_starts) {
     if (!rel_by_id(owner.rels, start.id)) owner.rels.push_back(start);
   }
+  if (rules.left_out) {
+    for (std::string& name : left_out) rules.left_out->push_back(std::move(name));
+  }
   return {};
+}
+
+std::span<const std::string_view> kept_object_rel_types() { return kKeptObjectTypes; }
+
+std::vector<std::string> part_sheet_refs(std::string_view content_type, std::string_view bytes) {
+  std::vector<std::string> names;
+  const bool chart = content_type.find("drawingml.chart") != std::string_view::npos ||
+                     content_type.find("chartex") != std::string_view::npos;
+  const bool pivot_cache = content_type.find("pivotCacheDefinition") != std::string_view::npos;
+  if (!chart && !pivot_cache) return names;
+  auto root = parse_xml(bytes);
+  if (!root) return names;
+  auto add = [&](std::string name) {
+    for (const std::string& n : names) {
+      if (core::ascii_iequals(n, name)) return;
+    }
+    names.push_back(std::move(name));
+  };
+  if (chart) {
+    for (const std::string& formula : collect_formula_texts(*root)) {
+      for (std::string& sheet : formula_sheet_names(formula)) add(std::move(sheet));
+    }
+  } else if (const XmlElement* source = child(*root, "cacheSource")) {
+    if (const XmlElement* ws = child(*source, "worksheetSource")) {
+      if (auto sheet = attr(*ws, "sheet")) add(std::string(*sheet));
+    }
+  }
+  return names;
 }
 
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
@@ -438,9 +595,9 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
 
   for (const KeptRelationship& r : rels_or_none(package, "")) {
     const std::string_view segment = rel_type_segment(r.type);
-    if (!core::ascii_iequals(segment, "extensibility") &&
-        !core::ascii_iequals(segment, "custom-properties") &&
-        !core::ascii_iequals(segment, "webextensiontaskpanes"))
+    // Everything the package root leads to is kept, but for what the model
+    // reads and a digital signature, which the first change makes false.
+    if (r.external || is_modelled_rel_type(r, {}).modelled || core::ascii_iequals(segment, "origin"))
       continue;
     Passthrough scratch;
     if (auto kept = keep_part_tree(types, package, scratch, std::span(&r, 1), kept_names, {}); !kept) {
@@ -461,6 +618,8 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
       notices.push(fmt::format("{} part {} was dropped: {}", segment, r.target, kept.error()));
   }
 
+  capture_workbook_objects(types, package, record, workbook_part, rels, kept_names, notices);
+
   for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels)) {
     const std::string name = entry_name(*e.entry);
     if (auto kept =
@@ -478,7 +637,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   capture_core_properties(record, package);
 
   if (record.root_rels.empty() && record.rels.empty() && record.parts.empty() && record.xml.empty() &&
-      record.chart_sheets.empty())
+      record.chart_sheets.empty() && record.vba_rels.empty())
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));
 }

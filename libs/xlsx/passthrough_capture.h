@@ -73,6 +73,27 @@ core::Result<void> keep_part_tree(SourceContentTypes& types, Package& package, P
                                   std::span<const KeptRelationship> starts, KeptNames& kept_names,
                                   std::span<const std::string_view> allowed);
 
+struct KeepRules {
+  std::span<const std::string_view> allowed;  // modelled types kept all the same
+  // Types whose relationships are kept without following them: another level
+  // keeps their targets (a pivot table's cache belongs to the workbook).
+  std::span<const std::string_view> linked;
+  // A relationship whose target is missing or no valid part name is left out
+  // of its part's relationships and named in `left_out`, instead of failing
+  // the whole tree.
+  bool skip_broken = false;
+  std::vector<std::string>* left_out = nullptr;
+};
+core::Result<void> keep_part_tree_with(SourceContentTypes& types, Package& package, Passthrough& owner,
+                                       std::span<const KeptRelationship> starts, KeptNames& kept_names,
+                                       const KeepRules& rules);
+
+// Relationship types of drawings, charts, pictures, pivot tables, slicers and
+// timelines, which the model does not read from a file: kept whole.
+std::span<const std::string_view> kept_object_rel_types();
+// The sheet names that the formulas of a kept chart or pivot cache part name.
+std::vector<std::string> part_sheet_refs(std::string_view content_type, std::string_view bytes);
+
 // `loaded[i]`: whether the i-th "sheet" entry of the workbook part became a
 // model worksheet.
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
@@ -93,6 +114,25 @@ struct SheetFragment {
   std::string kind;  // "picture", "oleObjects" or "controls"
   std::string text;
 };
+
+// The element's text with the root's namespace declarations it lacks added
+// to its start tag, so that it stays well-formed wherever it is written.
+std::string with_root_namespaces(std::string_view text, const NamespaceDecls& root_namespaces);
+
+// What one walk over the children of a worksheet or workbook root finds.
+struct PartRootScan {
+  NamespaceDecls namespaces;
+  std::optional<std::string> legacy_drawing_id;
+  std::optional<std::string> page_setup_id;
+  std::optional<std::string> drawing_id;
+  std::vector<SheetFragment> fragments;
+  // ("legacyDrawingHF" or "pivotCaches", the element's text).
+  std::vector<std::pair<std::string, std::string>> elements;
+  // Every "ext" entry of the root's extension list.
+  std::vector<std::string> extensions;
+};
+// False when the markup breaks before the root ends.
+bool scan_part_root(std::string_view text, PartRootScan& scan);
 
 // Adds the element's text as a fragment when it is the sheet's first of a
 // kept kind, with the root's namespace declarations it lacks added to its

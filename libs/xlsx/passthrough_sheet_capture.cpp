@@ -46,19 +46,24 @@ const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std
   return nullptr;
 }
 
-struct SheetScan {
-  NamespaceDecls namespaces;
-  std::optional<std::string> legacy_drawing_id;
-  std::optional<std::string> page_setup_id;
-  std::vector<SheetFragment> fragments;
-};
+}  // namespace
 
-// Walks the root's children once; false when the markup breaks before the
-// root ends.
-bool scan_worksheet(std::string_view text, SheetScan& scan) {
+bool scan_part_root(std::string_view text, PartRootScan& scan) {
   XmlTokenizer tokens(text);
   size_t depth = 0;
   bool root_seen = false;
+  // The exact text from `begin` to the end of the element just started;
+  // none when the markup breaks or the archive ends first.
+  auto element_text = [&](size_t begin) -> std::optional<std::string_view> {
+    size_t inner = 1;
+    while (inner > 0) {
+      XmlToken t = tokens.next();
+      if (t.kind == XmlTokenKind::Error || t.kind == XmlTokenKind::End) return std::nullopt;
+      if (t.kind == XmlTokenKind::StartTag) ++inner;
+      if (t.kind == XmlTokenKind::EndTag) --inner;
+    }
+    return text.substr(begin, tokens.position() - begin);
+  };
   for (;;) {
     XmlToken token = tokens.next();
     switch (token.kind) {
@@ -94,10 +99,40 @@ bool scan_worksheet(std::string_view text, SheetScan& scan) {
       continue;
     }
     const std::string_view name = local_name(token.name);
+    const size_t begin = token.offset;
     if (name == "legacyDrawing") {
       scan.legacy_drawing_id = element_rel_id_attr(token.content);
     } else if (name == "pageSetup") {
       scan.page_setup_id = element_rel_id_attr(token.content);
+    } else if (name == "drawing") {
+      scan.drawing_id = element_rel_id_attr(token.content);
+    } else if (name == "legacyDrawingHF" || name == "pivotCaches") {
+      if (empty) {
+        scan.elements.emplace_back(
+            std::string(name),
+            with_root_namespaces(text.substr(begin, tokens.position() - begin), scan.namespaces));
+        continue;
+      }
+      auto whole = element_text(begin);
+      if (!whole) return false;
+      if (whole->size() <= kMaxFragmentBytes)
+        scan.elements.emplace_back(std::string(name), with_root_namespaces(*whole, scan.namespaces));
+      continue;
+    } else if (name == "extLst" && !empty) {
+      // Each entry of the extension list, whole.
+      for (;;) {
+        XmlToken t = tokens.next();
+        if (t.kind == XmlTokenKind::Error) return false;
+        if (t.kind == XmlTokenKind::End) return true;
+        if (t.kind == XmlTokenKind::EndTag) break;
+        if (t.kind == XmlTokenKind::EmptyTag) continue;
+        if (t.kind != XmlTokenKind::StartTag) continue;
+        auto whole = element_text(t.offset);
+        if (!whole) return false;
+        if (local_name(t.name) == "ext" && whole->size() <= kMaxFragmentBytes)
+          scan.extensions.push_back(with_root_namespaces(*whole, scan.namespaces));
+      }
+      continue;
     }
     const bool fragment =
         name == "picture" ||
@@ -112,21 +147,14 @@ bool scan_worksheet(std::string_view text, SheetScan& scan) {
       ++depth;
       continue;
     }
-    // Find the end of this element.
-    const size_t begin = token.offset;
-    size_t inner = 1;
-    while (inner > 0) {
-      XmlToken t = tokens.next();
-      if (t.kind == XmlTokenKind::Error) return false;
-      if (t.kind == XmlTokenKind::End) return true;
-      if (t.kind == XmlTokenKind::StartTag) ++inner;
-      if (t.kind == XmlTokenKind::EndTag) --inner;
-    }
-    const size_t length = tokens.position() - begin;
-    if (length <= kMaxFragmentBytes)
-      keep_sheet_fragment(scan.fragments, text.substr(begin, length), name, scan.namespaces);
+    auto whole = element_text(begin);
+    if (!whole) return true;
+    if (whole->size() <= kMaxFragmentBytes)
+      keep_sheet_fragment(scan.fragments, *whole, name, scan.namespaces);
   }
 }
+
+namespace {
 
 void drop_unless_pictures(std::vector<SheetFragment>& fragments) {
   std::erase_if(fragments, [](const SheetFragment& f) { return f.kind != "picture"; });
@@ -134,7 +162,7 @@ void drop_unless_pictures(std::vector<SheetFragment>& fragments) {
 
 // Keeps the sheet's VML drawing without its note shapes, or gives the reason.
 core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& package, Passthrough& record,
-                                          const SheetScan& scan, const std::vector<KeptRelationship>& rels,
+                                          const PartRootScan& scan, const std::vector<KeptRelationship>& rels,
                                           KeptNames& kept_names, std::vector<std::string>& vml_part_names) {
   const KeptRelationship* rel = nullptr;
   if (scan.legacy_drawing_id) {
@@ -165,9 +193,12 @@ core::Result<void> capture_legacy_drawing(SourceContentTypes& types, Package& pa
     vml_part_names.push_back(p.name);
     record.parts.push_back(std::move(p));
   }
-  record.legacy_drawing =
-      KeptPart{rel->target, std::string(kVmlDrawingContentType), std::move(vml_rels).value(),
-               std::make_shared<const std::string>(std::move(stripped))};
+  record.legacy_drawing = KeptPart{rel->target,
+                                   std::string(kVmlDrawingContentType),
+                                   std::move(vml_rels).value(),
+                                   std::make_shared<const std::string>(std::move(stripped)),
+                                   nullptr,
+                                   {}};
   return {};
 }
 
@@ -186,19 +217,70 @@ core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& packa
   return keep_part_tree(types, package, record, starts, kept_names, {});
 }
 
+// A pivot table's cache belongs to the workbook, which keeps it.
+constexpr std::string_view kLinkedToWorkbook[] = {"pivotCacheDefinition"};
+
+bool is_sheet_object_rel(const KeptRelationship& r) {
+  if (r.external) return false;
+  for (std::string_view s : {"drawing", "pivotTable", "slicer", "timeline"}) {
+    if (rel_type_is(r, s)) return true;
+  }
+  return false;
+}
+
+// Keeps a drawing, pivot table, slicer or timeline with everything it
+// reaches; a link to a part that is missing or misnamed is left out alone.
+bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& record,
+                      const KeptRelationship& rel, KeptNames& kept_names, std::string_view sheet_name,
+                      NoticeList& notices) {
+  std::vector<std::string> left_out;
+  KeepRules rules;
+  rules.allowed = kept_object_rel_types();
+  rules.linked = kLinkedToWorkbook;
+  rules.skip_broken = true;
+  rules.left_out = &left_out;
+  const std::string_view segment = rel_type_segment(rel.type);
+  auto kept = keep_part_tree_with(types, package, record, std::span(&rel, 1), kept_names, rules);
+  if (!kept) {
+    notices.push(
+        fmt::format("sheet \"{}\": {} {} was dropped: {}", sheet_name, segment, rel.target, kept.error()));
+    return false;
+  }
+  for (const std::string& name : left_out)
+    notices.push(
+        fmt::format("sheet \"{}\": a link to {} was left out: the part is missing or its name is not valid",
+                    sheet_name, name));
+  return rel_by_id(record.rels, rel.id) != nullptr;
+}
+
+// Keeps the parts an extension-list entry refers to; false when some cannot be kept.
+bool keep_extension_parts(SourceContentTypes& types, Package& package, Passthrough& record,
+                          std::string_view text, const std::vector<KeptRelationship>& rels,
+                          KeptNames& kept_names, std::string_view sheet_name, NoticeList& notices) {
+  auto ids = collect_rel_ids(text);
+  if (!ids) return false;
+  for (const std::string& id : *ids) {
+    if (rel_by_id(record.rels, id)) continue;
+    const KeptRelationship* rel = rel_by_id(rels, id);
+    if (!rel || !keep_object_tree(types, package, record, *rel, kept_names, sheet_name, notices))
+      return false;
+  }
+  return true;
+}
+
 void capture_sheet_parts(SourceContentTypes& types, Package& package, std::string_view sheet_part,
                          std::string_view sheet_name, KeptNames& kept_names, NoticeList& notices,
                          const std::vector<KeptRelationship>& rels, Passthrough& record) {
   const std::string unreadable = fmt::format(
-      "sheet \"{}\": controls and embedded objects could not be read and were dropped", sheet_name);
+      "sheet \"{}\": controls, embedded objects and drawings could not be read and were dropped", sheet_name);
   auto bytes = read_part_bytes(package, sheet_part, kMaxPartBytes);
   if (!bytes || !bytes->has_value()) {
     notices.push(unreadable);
     return;
   }
   XmlText text = decode_xml_bytes(**bytes);
-  SheetScan scan;
-  if (!scan_worksheet(text.view(), scan)) {
+  PartRootScan scan;
+  if (!scan_part_root(text.view(), scan)) {
     notices.push(unreadable);
     return;
   }
@@ -212,6 +294,41 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
         notices.push(
             fmt::format("sheet \"{}\": printer settings were dropped: {}", sheet_name, kept.error()));
       }
+    }
+  }
+
+  if (scan.drawing_id && rel_by_id(record.rels, *scan.drawing_id))
+    record.xml.push_back({"drawing", *scan.drawing_id});
+
+  for (auto& [name, text] : scan.elements) {
+    if (name != "legacyDrawingHF") continue;
+    auto ids = collect_rel_ids(text);
+    bool kept = ids.has_value() && !ids->empty();
+    static constexpr std::string_view kHeaderDrawingTypes[] = {"vmlDrawing"};
+    for (size_t i = 0; kept && i < ids->size(); ++i) {
+      const KeptRelationship* rel = rel_by_id(rels, (*ids)[i]);
+      if (!rel) {
+        kept = false;
+        break;
+      }
+      if (rel_by_id(record.rels, rel->id)) continue;
+      kept = keep_part_tree(types, package, record, std::span(rel, 1), kept_names, kHeaderDrawingTypes).ok();
+    }
+    if (kept) {
+      record.xml.push_back({"legacyDrawingHF", std::move(text)});
+    } else {
+      notices.push(fmt::format("sheet \"{}\": header and footer pictures were dropped", sheet_name));
+    }
+  }
+
+  for (std::string& text : scan.extensions) {
+    auto ids = collect_rel_ids(text);
+    if (!ids || ids->empty()) continue;
+    if (keep_extension_parts(types, package, record, text, rels, kept_names, sheet_name, notices)) {
+      record.xml.push_back({"relExt", std::move(text)});
+    } else {
+      notices.push(fmt::format(
+          "sheet \"{}\": slicers or timelines were dropped: a part they use cannot be kept", sheet_name));
     }
   }
 
@@ -256,8 +373,7 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
 
 }  // namespace
 
-void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text, std::string_view local,
-                         const NamespaceDecls& root_namespaces) {
+std::string with_root_namespaces(std::string_view text, const NamespaceDecls& root_namespaces) {
   size_t name_end = 1;
   while (name_end < text.size()) {
     char c = text[name_end];
@@ -275,7 +391,12 @@ void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view
   full.append(text.substr(0, name_end));
   full += extra;
   full.append(text.substr(name_end));
+  return full;
+}
 
+void keep_sheet_fragment(std::vector<SheetFragment>& fragments, std::string_view text, std::string_view local,
+                         const NamespaceDecls& root_namespaces) {
+  std::string full = with_root_namespaces(text, root_namespaces);
   std::string kind(local);
   if (local == "AlternateContent") {
     auto parsed = parse_xml(full);
@@ -346,16 +467,23 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
   }
   Passthrough record;
   bool has_objects = false;
+  bool scan_sheet = false;
   for (const KeptRelationship& r : *rels) {
     const std::string_view segment = rel_type_segment(r.type);
     for (std::string_view s : {"oleObject", "ctrlProp", "control", "image", "package", "printerSettings"})
       has_objects = has_objects || core::ascii_iequals(segment, s);
+    for (std::string_view s : {"drawing", "vmlDrawing", "slicer", "timeline"})
+      scan_sheet = scan_sheet || core::ascii_iequals(segment, s);
+    if (is_sheet_object_rel(r)) {
+      keep_object_tree(types, package, record, r, kept_names, sheet_name, notices);
+      continue;
+    }
     if (!core::ascii_iequals(segment, "queryTable") && !core::ascii_iequals(segment, "tableSingleCells"))
       continue;
     if (auto kept = keep_part_tree(types, package, record, std::span(&r, 1), kept_names, {}); !kept)
       notices.push(fmt::format("sheet \"{}\": {} was dropped: {}", sheet_name, segment, kept.error()));
   }
-  if (has_objects)
+  if (has_objects || scan_sheet)
     capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record);
   if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing)
     return nullptr;

@@ -123,6 +123,27 @@ std::string renumber_shape(std::string_view shape, uint64_t number) {
   return std::string(shape);
 }
 
+// Whether every part the relationship leads to, and every part those link
+// to, has a name in this save.
+bool links_resolve(const Passthrough& record, const KeptRelationship& rel, const KeptNameMap& written) {
+  std::unordered_map<std::string, const KeptPart*> parts;
+  for (const KeptPart& p : record.parts) parts.try_emplace(normalize_part_name(p.name), &p);
+  std::unordered_set<std::string> seen;
+  std::vector<std::string> queue{normalize_part_name(rel.target)};
+  while (!queue.empty()) {
+    std::string name = std::move(queue.back());
+    queue.pop_back();
+    if (!seen.insert(name).second) continue;
+    if (!written.count(name)) return false;
+    auto it = parts.find(name);
+    if (it == parts.end()) continue;
+    for (const KeptRelationship& r : it->second->rels) {
+      if (!r.external) queue.push_back(normalize_part_name(r.target));
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 void reserve_shared_sheet_part_names(const model::Workbook& wb, PackageWriter& writer) {
@@ -197,9 +218,51 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
   if (!sheet.passthrough) return context;
   context.record = sheet.passthrough;
   const Passthrough& record = *sheet.passthrough;
-  context.names = emit_kept_part_list(record.parts, writer);
-  context.ids = emit_kept_relationships(record.rels, context.names, sheet_rels, &writer.kept.written_names);
+  std::unordered_set<std::string> deferred;
+  const KeptRelationship* drawing_rel = nullptr;
+  for (const KeptXml& piece : record.xml) {
+    if (piece.name != "drawing") continue;
+    for (const KeptRelationship& r : record.rels) {
+      if (r.id == piece.text && !r.external) drawing_rel = &r;
+    }
+  }
+  std::string drawing_key;
+  if (drawing_rel) {
+    drawing_key = normalize_part_name(drawing_rel->target);
+    for (const KeptPart& part : record.parts) {
+      if (normalize_part_name(part.name) == drawing_key) context.drawing = &part;
+    }
+  }
+  if (context.drawing) {
+    const bool objects = !sheet.images.empty() || !sheet.charts.empty() || !sheet.shapes.empty();
+    context.drawing_deferred = objects || !sheet.kept_line_changes.empty();
+    if (context.drawing_deferred) deferred.insert(drawing_key);
+  }
+  context.names = emit_kept_part_list(record.parts, writer, &deferred);
+  // A relationship whose parts link to one no record holds any more (a pivot
+  // cache the workbook could not keep) is left out: its parts stay unreached.
+  std::vector<KeptRelationship> rels;
   for (const KeptRelationship& r : record.rels) {
+    if (r.external || links_resolve(record, r, writer.kept.written_names)) {
+      rels.push_back(r);
+    } else {
+      writer.notices.push(
+          fmt::format("sheet \"{}\": kept {} was dropped on save: a part it uses was not kept", sheet.name,
+                      rel_type_segment(r.type)));
+    }
+  }
+  context.ids = emit_kept_relationships(rels, context.names, sheet_rels, &writer.kept.written_names);
+  if (context.drawing) {
+    auto id = context.ids.find(drawing_rel->id);
+    auto name = context.names.find(drawing_key);
+    if (id != context.ids.end() && name != context.names.end()) {
+      context.drawing_rel_id = id->second;
+      context.drawing_name = name->second;
+    } else {
+      context.drawing = nullptr;
+    }
+  }
+  for (const KeptRelationship& r : rels) {
     if (!context.ids.count(r.id)) {
       writer.notices.push(fmt::format("sheet \"{}\": kept {} was dropped on save: its part was not written",
                                       sheet.name, rel_type_segment(r.type)));
@@ -292,7 +355,7 @@ std::string write_notes_vml(const SheetKeptContext& context, std::string_view ge
 std::string kept_sheet_fragments_xml(const SheetKeptContext& context) {
   std::string out;
   if (!context.record) return out;
-  for (std::string_view kind : {"picture", "oleObjects", "controls"}) {
+  for (std::string_view kind : {"legacyDrawingHF", "picture", "oleObjects", "controls"}) {
     for (const KeptXml& piece : context.record->xml) {
       if (piece.name != kind) continue;
       if (auto text = rewrite_rel_ids(piece.text, context.ids)) {
@@ -305,6 +368,32 @@ std::string kept_sheet_fragments_xml(const SheetKeptContext& context) {
     }
   }
   return out;
+}
+
+std::string kept_sheet_extensions_xml(const SheetKeptContext& context) {
+  std::string out;
+  if (!context.record) return out;
+  for (const KeptXml& piece : context.record->xml) {
+    if (piece.name != "relExt") continue;
+    if (auto text = rewrite_rel_ids(piece.text, context.ids)) {
+      out += *text;
+    } else {
+      push_save_notice(context,
+                       fmt::format("sheet \"{}\": slicers or timelines were dropped on save: a part they "
+                                   "use was not written",
+                                   context.sheet_name));
+    }
+  }
+  return out;
+}
+
+std::string merge_extension_list(std::string ext_list, std::string_view kept_entries) {
+  if (kept_entries.empty()) return ext_list;
+  if (ext_list.empty()) return fmt::format("<extLst>{}</extLst>", kept_entries);
+  const size_t end = ext_list.rfind("</extLst>");
+  if (end == std::string::npos) return ext_list;
+  ext_list.insert(end, kept_entries);
+  return ext_list;
 }
 
 }  // namespace xlsx

@@ -20,10 +20,46 @@ namespace {
 
 // Kept parts under these prefixes keep their source names; the writer never
 // produces names there itself.
-constexpr std::string_view kKeptNamePrefixes[] = {
-    "customxml/",         "docprops/custom.xml", "customui/",         "xl/externallinks/",
-    "xl/connections.xml", "xl/xmlmaps.xml",      "xl/querytables/",   "xl/ctrlprops/",
-    "xl/embeddings/",     "xl/activex/",         "xl/webextensions/", "xl/printersettings/"};
+constexpr std::string_view kKeptNamePrefixes[] = {"customxml/",
+                                                  "docprops/custom.xml",
+                                                  "customui/",
+                                                  "xl/externallinks/",
+                                                  "xl/connections.xml",
+                                                  "xl/xmlmaps.xml",
+                                                  "xl/querytables/",
+                                                  "xl/ctrlprops/",
+                                                  "xl/embeddings/",
+                                                  "xl/activex/",
+                                                  "xl/webextensions/",
+                                                  "xl/printersettings/",
+                                                  "xl/drawings/drawing",
+                                                  "xl/charts/",
+                                                  "xl/media/",
+                                                  "xl/pivottables/",
+                                                  "xl/pivotcache/",
+                                                  "xl/slicers/",
+                                                  "xl/slicercaches/",
+                                                  "xl/timelines/",
+                                                  "xl/timelinecaches/",
+                                                  "docprops/thumbnail",
+                                                  "xl/vbaprojectsignature",
+                                                  "xl/diagrams/"};
+
+// Names the package writer gives its own parts whatever the workbook holds.
+constexpr std::string_view kWriterPartNames[] = {"[content_types].xml",
+                                                 "_rels/.rels",
+                                                 "docprops/core.xml",
+                                                 "docprops/app.xml",
+                                                 "xl/workbook.xml",
+                                                 "xl/_rels/workbook.xml.rels",
+                                                 "xl/styles.xml",
+                                                 "xl/theme/theme1.xml",
+                                                 "xl/sharedstrings.xml",
+                                                 "xl/vbaproject.bin",
+                                                 "xl/_rels/vbaproject.bin.rels",
+                                                 "xl/metadata.xml",
+                                                 "xl/persons/person.xml",
+                                                 "xl/featurepropertybag/featurepropertybag.xml"};
 
 using NameSet = std::unordered_set<std::string>;
 
@@ -96,16 +132,12 @@ std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const
   const KeptRelationship* rel = rel_by_id(record.rels, chart_sheet.rel_id);
   if (!rel) return std::string("its part is missing");
   const NameSet closure = kept_part_closure(parts, *rel);
+  // The sheets a chart names were gathered when it was kept: no part is read again here.
   for (const KeptPart& part : record.parts) {
-    if (part.content_type.find("chart") == std::string::npos) continue;
-    if (!closure.count(normalize_part_name(part.name))) continue;
-    auto root = parse_xml(*part.bytes);
-    if (!root) continue;
-    for (const std::string& formula : collect_formula_texts(*root)) {
-      for (const std::string& sheet : formula_sheet_names(formula)) {
-        if (!workbook_has_sheet(wb, sheet))
-          return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
-      }
+    if (part.sheet_refs.empty() || !closure.count(normalize_part_name(part.name))) continue;
+    for (const std::string& sheet : part.sheet_refs) {
+      if (!workbook_has_sheet(wb, sheet))
+        return fmt::format("its chart refers to the missing sheet \"{}\"", sheet);
     }
   }
   return std::nullopt;
@@ -185,7 +217,8 @@ std::string unique_kept_part_name(std::string_view source_name, KeptWriteState& 
   }
 }
 
-KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer) {
+KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer,
+                                const std::unordered_set<std::string>* deferred) {
   KeptWriteState& state = writer.kept;
   KeptNameMap names;
   for (const KeptPart& part : parts) {
@@ -205,7 +238,12 @@ KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& 
   for (const KeptPart& part : parts) {
     const std::string& written = names.at(normalize_part_name(part.name));
     if (!written_now.insert(written).second) continue;
-    add_part(writer, written, part.content_type, *part.bytes);
+    if (deferred && deferred->count(normalize_part_name(part.name))) continue;
+    if (part.stored) {
+      add_stored_part(writer, written, part.content_type, part.stored);
+    } else {
+      add_part(writer, written, part.content_type, *part.bytes);
+    }
     if (!part.rels.empty())
       add_part(writer, rels_part_of(written), std::nullopt,
                rels_xml_of(part.rels, names, &state.written_names));
@@ -218,8 +256,31 @@ std::optional<std::string> map_kept_target(const KeptRelationship& rel, const Ke
   return map_target(rel, names, fallback);
 }
 
-std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names) {
-  return rels_xml_of(rels, names, nullptr);
+std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names,
+                          const KeptNameMap* fallback) {
+  return rels_xml_of(rels, names, fallback);
+}
+
+void reserve_kept_part_names(const model::Workbook& wb, PackageWriter& writer) {
+  KeptWriteState& state = writer.kept;
+  for (std::string_view name : kWriterPartNames) state.used_kept_names.emplace(name);
+  for (size_t i = 0; i < wb.sheets.size(); ++i) {
+    state.used_kept_names.insert(fmt::format("xl/worksheets/sheet{}.xml", i + 1));
+    state.used_kept_names.insert(fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1));
+  }
+  auto reserve = [&](const Passthrough& record) {
+    for (const KeptPart& part : record.parts) {
+      std::string key = normalize_part_name(part.name);
+      if (state.written_names.count(key)) continue;
+      std::string name = unique_kept_part_name(part.name, state);
+      state.written_names.emplace(key, name);
+      state.reserved_names.emplace(std::move(key), std::move(name));
+    }
+  };
+  if (wb.passthrough) reserve(*wb.passthrough);
+  for (const model::SheetSlot& sheet : wb.sheets) {
+    if (sheet->passthrough) reserve(*sheet->passthrough);
+  }
 }
 
 RelIdMap emit_kept_relationships(std::span<const KeptRelationship> rels, const KeptNameMap& names,
@@ -347,6 +408,22 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   }
 
   for (const KeptXml& piece : record.xml) {
+    if (piece.name == "pivotCaches") {
+      if (auto text = rewrite_rel_ids(piece.text, ids)) {
+        content.pivot_caches += *text;
+      } else {
+        writer.notices.push("pivot tables were dropped on save: a pivot cache part was not written");
+      }
+      continue;
+    }
+    if (piece.name == "relExt") {
+      if (auto text = rewrite_rel_ids(piece.text, ids)) {
+        content.extensions += *text;
+      } else {
+        writer.notices.push("slicers or timelines were dropped on save: a cache part was not written");
+      }
+      continue;
+    }
     if (piece.name != "externalReferences") continue;
     if (auto text = rewrite_rel_ids(piece.text, ids)) {
       content.external_references += *text;
@@ -376,6 +453,38 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
     if (piece.name == name) out += piece.text;
   }
   return out;
+}
+
+void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
+  // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
+  auto check = [&](const Passthrough& record, bool workbook_level) {
+    for (const KeptPart& part : record.parts) {
+      const bool pivot = part.content_type.find("pivotCache") != std::string::npos;
+      if (workbook_level && !pivot) continue;
+      const std::string_view what = pivot ? "pivot table cache" : "chart";
+      for (const std::string& name : part.sheet_refs) {
+        const model::Sheet* sheet = nullptr;
+        for (const model::SheetSlot& slot : wb.sheets) {
+          if (sheet_names_match(slot->name, name)) sheet = &*slot;
+        }
+        if (!sheet) {
+          writer.notices.push(
+              fmt::format("{} {} was kept unchanged: it refers to sheet \"{}\", which is no longer "
+                          "in the workbook",
+                          what, part.name, name));
+        } else if (!sheet->kept_line_changes.empty()) {
+          writer.notices.push(
+              fmt::format("{} {} was kept unchanged: its data on sheet \"{}\" does not follow the "
+                          "rows and columns inserted or deleted there",
+                          what, part.name, name));
+        }
+      }
+    }
+  };
+  if (wb.passthrough) check(*wb.passthrough, true);
+  for (const model::SheetSlot& slot : wb.sheets) {
+    if (slot->passthrough) check(*slot->passthrough, false);
+  }
 }
 
 void emit_kept_root_rels(RelationshipList& root_rels, PackageWriter& writer) {

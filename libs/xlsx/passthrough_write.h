@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xlsx/package_writer.h"
@@ -34,7 +35,16 @@ struct KeptWorkbookContent {
   std::string external_references;
   // Chart sheets to write, `rel_id` being the new workbook relationship id.
   std::vector<KeptChartSheet> chart_sheets;
+  // The kept "pivotCaches" element and extension-list entries with new ids.
+  std::string pivot_caches;
+  std::string extensions;
 };
+
+// Hands out the name of every kept part of the workbook and its sheets before
+// anything is written, so that a relationship reaches a part whichever level
+// writes it, and the writer's own numbered parts keep clear of those names.
+// Call first.
+void reserve_kept_part_names(const model::Workbook& wb, PackageWriter& writer);
 
 // Writes the workbook's kept parts and adds its kept relationships to the
 // workbook relationships (call before the writer adds its own, so they take
@@ -43,6 +53,10 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
                                     PackageWriter& writer);
 // The kept "fileVersion" or "ext" text of the workbook part, or empty text.
 std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name);
+// Names every kept chart and pivot cache whose source the model cannot
+// follow: it names a sheet that is gone, or one whose rows or columns were
+// inserted or deleted since it was read.
+void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer);
 // Adds the queued package-root relationships; after the writer's own.
 void emit_kept_root_rels(RelationshipList& root_rels, PackageWriter& writer);
 
@@ -56,11 +70,14 @@ size_t written_sheet_index(std::span<const KeptChartSheet> chart_sheets, size_t 
 
 // ---- Shared by both levels ----
 std::string unique_kept_part_name(std::string_view source_name, KeptWriteState& state);
-KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer);
+// Parts whose normalised name is in `deferred` get a name but are not written.
+KeptNameMap emit_kept_part_list(std::span<const KeptPart> parts, PackageWriter& writer,
+                                const std::unordered_set<std::string>* deferred = nullptr);
 // `fallback`: the names other levels of the save wrote (KeptWriteState::written_names).
 std::optional<std::string> map_kept_target(const KeptRelationship& rel, const KeptNameMap& names,
                                            const KeptNameMap* fallback = nullptr);
-std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names);
+std::string kept_rels_xml(std::span<const KeptRelationship> rels, const KeptNameMap& names,
+                          const KeptNameMap* fallback = nullptr);
 RelIdMap emit_kept_relationships(std::span<const KeptRelationship> rels, const KeptNameMap& names,
                                  RelationshipList& list, const KeptNameMap* fallback = nullptr);
 void add_kept_rels_part(const KeptNameMap& names, std::span<const KeptRelationship> rels,
@@ -80,6 +97,13 @@ struct SheetKeptContext {
   PassthroughRecord record;  // null: the sheet kept nothing
   std::string sheet_name;
   NoticeList* notices = nullptr;  // the save's, while the sheet is written
+  // The kept drawing that the sheet's "drawing" element names, the new id of
+  // the sheet's relationship to it and its written name. It is written later
+  // (`deferred`) when its anchors move or the model's own objects join it.
+  const KeptPart* drawing = nullptr;
+  std::string drawing_rel_id;
+  std::string drawing_name;
+  bool drawing_deferred = false;
 };
 
 // Sheets share a kept part through the record of the sheet that was read
@@ -110,7 +134,12 @@ std::optional<std::string> emit_kept_legacy_drawing(const SheetKeptContext& cont
 // drawing, to be written under `part_name`.
 std::string write_notes_vml(const SheetKeptContext& context, std::string_view generated,
                             std::string_view part_name, PackageWriter& writer);
-// The kept picture, oleObjects and controls elements, written after `legacyDrawing`.
+// The kept legacyDrawingHF, picture, oleObjects and controls elements,
+// written after `legacyDrawing`.
 std::string kept_sheet_fragments_xml(const SheetKeptContext& context);
+// The kept extension-list entries (slicers, timelines) with new ids.
+std::string kept_sheet_extensions_xml(const SheetKeptContext& context);
+// `ext_list` (an "extLst" element or nothing) with the kept entries added.
+std::string merge_extension_list(std::string ext_list, std::string_view kept_entries);
 
 }  // namespace xlsx

@@ -278,7 +278,7 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
   for (size_t t = 0; t < sheet->tables.size(); ++t) {
     const model::Table& table = sheet->tables[t];
     if (!table_is_written(table)) continue;
-    const uint32_t number = ++package.table_count;
+    const uint32_t number = next_free_part_number(package, package.table_count, {"xl/tables/table{}.xml"});
     const std::string& name = package.table_names[sheet_index][t];
     const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";
     add_part(package, part_name, kTableContentType,

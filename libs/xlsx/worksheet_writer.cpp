@@ -6,6 +6,7 @@
 #include "model/workbook.h"
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"
+#include "xlsx/kept_drawing.h"
 #include "xlsx/model_collectors.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/print_settings_writer.h"
@@ -111,7 +112,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_header_footer(out, sheet.print);
   write_page_breaks(out, sheet.print);
 
-  out += write_drawing_parts(workbook, sheet_index, package, output.rels);
+  out += write_sheet_drawing(workbook, sheet_index, package, output.rels, kept);
   // A kept VML drawing merges with the notes drawing, or is written on its
   // own when the sheet has no notes.
   if (!sheet.comments.empty()) {
@@ -124,7 +125,8 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   }
   out += kept_sheet_fragments_xml(kept);
   out += write_table_parts(workbook, sheet_index, package, output.rels);
-  out += write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats));
+  out += merge_extension_list(write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats)),
+                              kept_sheet_extensions_xml(kept));
   out += "</worksheet>";
   return output;
 }

@@ -130,6 +130,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   RelationshipList workbook_rels;
   // Kept relationships take the first ids of the workbook part.
+  reserve_kept_part_names(workbook, parts);
+  push_kept_source_notices(workbook, parts);
   const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts);
   reserve_shared_sheet_part_names(workbook, parts);
   reserve_kept_vml_blocks(workbook, parts);
@@ -157,7 +159,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, workbook.sheets.size(),
                                                   ChartSheetEntries::From, sheet_id);
   const std::string kept_file_version = kept_workbook_xml(workbook, "fileVersion");
-  const std::string kept_ext = kept_workbook_xml(workbook, "ext");
+  const std::string kept_ext = kept_workbook_xml(workbook, "ext") + kept.extensions;
 
   WorkbookPartInput input;
   input.active_tab = active_tab;
@@ -166,6 +168,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.external_references = kept.external_references;
   input.kept_file_version = kept_file_version;
   input.kept_ext = kept_ext;
+  input.pivot_caches = kept.pivot_caches;
   input.hidden_chart_formulas = parts.hidden_chart_formulas;
   input.table_renames = &parts.table_renames;
   input.full_calc_on_load = parts.full_calc_on_load;
@@ -210,6 +213,8 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
       const std::vector<uint8_t>& project = *workbook.vba_project;
       add_part(parts, "xl/vbaProject.bin", kVbaProjectContentType,
                std::string(project.begin(), project.end()));
+      if (workbook.passthrough)
+        add_kept_rels_part({}, workbook.passthrough->vba_rels, "xl/vbaProject.bin", parts);
     } else {
       parts.notices.push("macros (VBA project) were not saved: this file type cannot hold macros");
     }

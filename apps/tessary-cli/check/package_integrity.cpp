@@ -227,6 +227,9 @@ core::Result<PackageKindMap> check_package_parts(std::string_view bytes) {
       if (!type) continue;
       std::string_view kind = relationship_kind(*type);
       std::string lower = core::ascii_to_lower(kind);
+      // Strict names this relationship without the hyphen; a Strict file is
+      // written back as Transitional.
+      if (lower == "extendedproperties") lower = "extended-properties";
       const std::string* target_attribute = tag_attribute(tag, "Target");
       std::string_view target = target_attribute ? std::string_view(*target_attribute) : std::string_view();
       // A link into the workbook itself uses no part.

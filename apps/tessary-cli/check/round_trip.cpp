@@ -11,8 +11,11 @@ namespace cli {
 namespace {
 
 // The name the package is written and read under: its extension picks the
-// XLSX writer and reader. Nothing is written to disk.
+// XLSX writer and reader. Nothing is written to disk. A workbook with a macro
+// project came from a macro-enabled file and is written as one, as a save
+// over that file would be.
 constexpr std::string_view kRoundTripName = "roundtrip.xlsx";
+constexpr std::string_view kMacroRoundTripName = "roundtrip.xlsm";
 
 // The written package's structure, and the relationship kinds it lost
 // against the input file.
@@ -34,7 +37,8 @@ void DiffCollector::count_one() {
 }
 
 RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
-  engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, kRoundTripName);
+  const std::string_view name = input.vba_project ? kMacroRoundTripName : kRoundTripName;
+  engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, name);
   if (!encoded) {
     RoundTripResult result;
     result.error = "write failed: " + engine::engine_error_display(encoded.error());

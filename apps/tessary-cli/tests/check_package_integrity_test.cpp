@@ -254,6 +254,27 @@ TEST(CheckPackageIntegrity, LostRelationships) {
   EXPECT_EQ(cli::package_findings(written, "a,b\n1,2\n"), Findings{});
 }
 
+TEST(CheckPackageIntegrity, StrictExtendedPropertiesAreTheTransitionalOnes) {
+  const std::string strict_type =
+      "http://purl.oclc.org/ooxml/officeDocument/relationships/extendedProperties";
+  const std::string transitional_type =
+      "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+  auto with_app = [](const std::string& type) {
+    PackageFiles files = sound_package();
+    set_part(files, "_rels/.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+             "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+             "relationships/officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+                 type + "\" Target=\"docProps/app.xml\"/></Relationships>");
+    files.emplace_back("docProps/app.xml", "<Properties><Application>x</Application></Properties>");
+    return files;
+  };
+  EXPECT_TRUE(kinds_of(with_app(strict_type)).contains("extended-properties"));
+  EXPECT_TRUE(kinds_of(with_app(transitional_type)).contains("extended-properties"));
+  EXPECT_EQ(cli::package_findings(make_zip(sound_package()), make_zip(with_app(strict_type))),
+            (Findings{"lost relationship extendedProperties"}));
+}
+
 TEST(CheckPackageIntegrity, StructuralFindingsComeFirst) {
   PackageFiles broken = sound_package();
   broken.erase(broken.begin());

@@ -442,6 +442,18 @@ TEST(RoundTripCompare, OnlySheetsAtSharedPositionsAreCompared) {
   EXPECT_EQ(category_named(cats, "names").diffs, (std::vector<std::string>{"workbook: gained ?!Lost=1"}));
 }
 
+TEST(RoundTrip, AWorkbookWithMacrosIsWrittenMacroEnabled) {
+  model::Workbook wb = feature_workbook();
+  sheet(wb, 0).charts.clear();
+  wb.vba_project = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
+  const engine::Outcome<engine::EncodedWorkbook> own = engine::encode_workbook(wb, "own.xlsm");
+  ASSERT_TRUE(own.ok());
+  const RoundTripResult result = check_round_trip(wb, own.value().bytes, 20);
+  EXPECT_FALSE(result.error) << *result.error;
+  EXPECT_EQ(category_named(result.categories, "package").count, 0u)
+      << category_named(result.categories, "package").diffs.front();
+}
+
 TEST(RoundTrip, RichWorkbookSurvivesOurWriterAndReader) {
   model::Workbook wb = feature_workbook();
   // The reader does not read charts back yet; the comparison shows that as a

@@ -127,6 +127,15 @@ TEST(LineCommands, ValuesFollowTheirCellsAndRecalculate) {
   EXPECT_EQ(model::cell_input_text_at(once.sheet(), 0, 3), "G1");
 }
 
+// What a file's kept drawings replay on save to move with their cells.
+TEST(LineCommands, WholeLineChangesAreRecordedInOrder) {
+  Book b;
+  b.ok("home.insertRows", R"({"rows":"3:5"})");
+  b.ok("home.deleteColumns", R"({"cols":"B:C"})");
+  const std::vector<model::KeptLineChange> expected = {{false, true, 2, 3}, {true, false, 1, 2}};
+  EXPECT_EQ(b.sheet().kept_line_changes, expected);
+}
+
 TEST(LineCommands, TargetsAndCounts) {
   struct Case {
     const char* params;

@@ -16,8 +16,8 @@ model::Workbook linked_workbook(const std::string& opened_from, std::vector<std:
   model::Workbook wb = model::new_workbook_model();
   wb.source_path = model::SourceLocation{opened_from, false};
   auto record = std::make_shared<xlsx::Passthrough>();
-  xlsx::KeptPart link{
-      "xl/externalLinks/externalLink1.xml", "t", {}, std::make_shared<const std::string>("<x/>")};
+  xlsx::KeptPart link{"xl/externalLinks/externalLink1.xml",        "t",     {},
+                      std::make_shared<const std::string>("<x/>"), nullptr, {}};
   for (size_t i = 0; i < targets.size(); ++i)
     link.rels.push_back({"rId" + std::to_string(i + 1), kLinkPath, targets[i], true});
   // Neither an internal relationship nor another type is ever rewritten.

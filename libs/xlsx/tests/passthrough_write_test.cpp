@@ -173,7 +173,7 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
   // Chart sheet parts are written in their folders under new names.
   EXPECT_EQ(part_of(written.zip, "xl/chartsheets/kept1.xml"), source.parts["xl/chartsheets/sheet1.xml"]);
   EXPECT_EQ(part_of(written.zip, "xl/chartsheets/_rels/kept1.xml.rels"),
-            rels_of({{"rId1", "drawing", "/xl/drawings/kept2.xml"}}));
+            rels_of({{"rId1", "drawing", "/xl/drawings/drawing1.xml"}}));
   // The kept relationships come first in the workbook relationships, and the
   // workbook part refers to them by their new ids.
   const std::string wb_xml = part_of(written.zip, "xl/workbook.xml");
@@ -197,7 +197,7 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
                                 std::string(xlsx_test::kRelNs) +
                                 "\"><control shapeId=\"1025\" r:id=\"rId1\"/></controls>"));
   EXPECT_THAT(part_of(written.zip, "xl/worksheets/_rels/sheet1.xml.rels"),
-              HasSubstr("Target=\"/xl/drawings/kept4.vml\""));
+              HasSubstr("Target=\"/xl/drawings/kept2.vml\""));
 
   // Reading the written package keeps the same content again.
   auto second = imported(written.zip);
@@ -206,7 +206,7 @@ TEST(PassthroughWrite, KeptContentIsWrittenBackByteForByteAndReadsBackTheSame) {
   EXPECT_EQ(second.workbook.passthrough->chart_sheets[0].position, 1u);
   EXPECT_THAT(part_names(*second.workbook.passthrough),
               ElementsAre("customUI/customUI.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
-                          "xl/chartsheets/kept1.xml", "xl/drawings/kept2.xml", "xl/charts/kept3.xml",
+                          "xl/chartsheets/kept1.xml", "xl/drawings/drawing1.xml", "xl/charts/chart1.xml",
                           "xl/externalLinks/externalLink1.xml"));
   ASSERT_TRUE(second.workbook.sheets[0]->passthrough);
   // The control refers to its part by the id the written package gave it.
@@ -236,7 +236,7 @@ TEST(PassthroughWrite, TheSaveEntryWritesKeptWorkbookContentBack) {
   ASSERT_TRUE(second.workbook.passthrough);
   EXPECT_THAT(part_names(*second.workbook.passthrough),
               ElementsAre("customUI/customUI.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
-                          "xl/chartsheets/kept1.xml", "xl/drawings/kept2.xml", "xl/charts/kept3.xml",
+                          "xl/chartsheets/kept1.xml", "xl/drawings/drawing1.xml", "xl/charts/chart1.xml",
                           "xl/externalLinks/externalLink1.xml"));
   EXPECT_THAT(second.workbook.passthrough->chart_sheets,
               ElementsAre(xlsx::KeptChartSheet{"Chart1", "rId2", 1, 0}));
@@ -301,10 +301,13 @@ TEST(PassthroughWrite, ChartSheetThatCannotBeWrittenIsLeftOutWithANotice) {
 TEST(PassthroughWrite, KeptNamesNeverClash) {
   xlsx::KeptWriteState state;
   EXPECT_EQ(xlsx::unique_kept_part_name("customXml/item1.xml", state), "customXml/item1.xml");
-  EXPECT_EQ(xlsx::unique_kept_part_name("xl/drawings/drawing1.xml", state), "xl/drawings/kept1.xml");
+  EXPECT_EQ(xlsx::unique_kept_part_name("xl/chartsheets/sheet1.xml", state), "xl/chartsheets/kept1.xml");
   EXPECT_EQ(xlsx::unique_kept_part_name("CUSTOMXML/Item1.xml", state), "CUSTOMXML/Item1_2.xml");
-  EXPECT_EQ(xlsx::unique_kept_part_name("xl/media/image", state), "xl/media/kept3");
+  EXPECT_EQ(xlsx::unique_kept_part_name("xl/drawings/vmlDrawing1.vml", state), "xl/drawings/kept3.vml");
   EXPECT_EQ(xlsx::unique_kept_part_name("top.bin", state), "kept4.bin");
+  // Drawings, charts and pictures keep their names while they are free.
+  EXPECT_EQ(xlsx::unique_kept_part_name("xl/media/image1.png", state), "xl/media/image1.png");
+  EXPECT_EQ(xlsx::unique_kept_part_name("XL/media/IMAGE1.png", state), "XL/media/IMAGE1_5.png");
 }
 
 TEST(PassthroughWrite, FormulaSheetNames) {
@@ -359,7 +362,9 @@ xlsx::SheetKeptContext context_with_drawing(const std::string& vml) {
   record->legacy_drawing = xlsx::KeptPart{"xl/drawings/vmlDrawing1.vml",
                                           std::string(xlsx::kVmlDrawingContentType),
                                           {{"rId1", "urn:image", "xl/media/image1.png", false}},
-                                          std::make_shared<const std::string>(vml)};
+                                          std::make_shared<const std::string>(vml),
+                                          nullptr,
+                                          {}};
   xlsx::SheetKeptContext context;
   context.record = record;
   context.names["xl/media/image1.png"] = "xl/media/image1.png";

@@ -236,6 +236,14 @@ XlsxStatus ZipReader::check(size_t index) const {
   return {};
 }
 
+XlsxResult<std::string_view> ZipReader::stored_data(size_t index) const {
+  if (auto st = check(index); !st) return std::move(st).error();
+  const ZipEntry& e = entries_.at(index);
+  const auto* h = reinterpret_cast<const unsigned char*>(bytes_.data()) + e.local_header_offset;
+  const uint64_t data_start = e.local_header_offset + 30 + u16(h + 26) + u16(h + 28);
+  return bytes_.substr(size_t(data_start), size_t(e.compressed_size));
+}
+
 XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
   if (auto st = check(index); !st) return std::move(st).error();
   const ZipEntry& e = entries_.at(index);

@@ -42,6 +42,10 @@ class ZipReader {
   // stream or a wrong checksum gives a Zip error with the bare cause.
   XlsxResult<std::string> read(size_t index, uint64_t limit) const;
 
+  // The data of entry `index` exactly as stored (still compressed), after
+  // `check`; the view lives as long as the archive's bytes.
+  XlsxResult<std::string_view> stored_data(size_t index) const;
+
  private:
   std::string_view bytes_;
   std::vector<ZipEntry> entries_;

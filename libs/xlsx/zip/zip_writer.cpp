@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace xlsx {
 
@@ -73,6 +76,39 @@ bool deflate_into(std::string& out, std::string_view data) {
 
 }  // namespace
 
+void ZipWriter::reserve(size_t bytes) {
+  out_.reserve(bytes);
+  // Faulting fresh memory in page by page costs more than copying into it;
+  // huge pages are a hint the kernel may ignore.
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  if (out_.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<uintptr_t>(out_.data());
+  const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t last = (begin + out_.capacity()) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void ZipWriter::put_local_header(const Written& w, bool zip64) {
+  put32(out_, 0x04034b50);
+  put16(out_, zip64 ? 45 : 20);
+  put16(out_, is_ascii(w.name) ? 0 : 0x0800);
+  put16(out_, w.method);
+  put16(out_, kDosTimeMidnight);
+  put16(out_, kDosDate1980);
+  put32(out_, w.crc);
+  put32(out_, zip64 ? kAllOnes : uint32_t(w.compressed));
+  put32(out_, zip64 ? kAllOnes : uint32_t(w.size));
+  put16(out_, uint16_t(w.name.size()));
+  put16(out_, zip64 ? 20 : 0);
+  out_.append(w.name);
+  if (zip64) {
+    put16(out_, 0x0001);
+    put16(out_, 16);
+    put64(out_, w.size);
+    put64(out_, w.compressed);
+  }
+}
+
 XlsxStatus ZipWriter::add_entry(std::string_view name, std::string_view data) {
   if (finished_) return XlsxError::zip("i/o error");
   if (name.size() > 0xFFFF) return XlsxError::zip("invalid Zip archive: file name longer than 65535 bytes");
@@ -82,28 +118,10 @@ XlsxStatus ZipWriter::add_entry(std::string_view name, std::string_view data) {
   w.size = data.size();
   w.offset = out_.size();
   const bool zip64 = data.size() > 4'294'967'294ull;
-  const uint16_t flags = is_ascii(name) ? 0 : 0x0800;
-
-  put32(out_, 0x04034b50);
-  put16(out_, zip64 ? 45 : 20);
-  put16(out_, flags);
-  put16(out_, 8);
-  put16(out_, kDosTimeMidnight);
-  put16(out_, kDosDate1980);
-  put32(out_, w.crc);
-  size_t sizes_at = out_.size();
-  put32(out_, zip64 ? kAllOnes : 0);  // compressed size, filled in below
-  put32(out_, zip64 ? kAllOnes : uint32_t(w.size));
-  put16(out_, uint16_t(name.size()));
-  put16(out_, zip64 ? 20 : 0);
-  out_.append(name);
-  size_t extra_at = out_.size();
-  if (zip64) {
-    put16(out_, 0x0001);
-    put16(out_, 16);
-    put64(out_, w.size);
-    put64(out_, 0);
-  }
+  put_local_header(w, zip64);
+  // The compressed size is known only once the data is in.
+  const size_t sizes_at = w.offset + 18;
+  const size_t extra_at = w.offset + 30 + name.size();
   size_t data_at = out_.size();
   if (!deflate_into(out_, data)) return XlsxError::zip("i/o error");
   w.compressed = out_.size() - data_at;
@@ -113,6 +131,24 @@ XlsxStatus ZipWriter::add_entry(std::string_view name, std::string_view data) {
     if (w.compressed > kAllOnes - 1) return XlsxError::zip("i/o error");
     for (int i = 0; i < 4; ++i) out_[sizes_at + i] = char((w.compressed >> (8 * i)) & 0xFF);
   }
+  written_.push_back(std::move(w));
+  return {};
+}
+
+XlsxStatus ZipWriter::add_stored_entry(std::string_view name, const StoredZipData& data) {
+  if (finished_) return XlsxError::zip("i/o error");
+  if (name.size() > 0xFFFF) return XlsxError::zip("invalid Zip archive: file name longer than 65535 bytes");
+  if (data.method != 0 && data.method != 8) return XlsxError::zip("Compression method not supported");
+  Written w;
+  w.name = std::string(name);
+  w.crc = data.crc;
+  w.size = data.size;
+  w.compressed = data.compressed.size();
+  w.offset = out_.size();
+  w.method = data.method;
+  const bool zip64 = w.size > 4'294'967'294ull || w.compressed > 4'294'967'294ull;
+  put_local_header(w, zip64);
+  out_.append(data.compressed);
   written_.push_back(std::move(w));
   return {};
 }
@@ -134,7 +170,7 @@ XlsxResult<std::string> ZipWriter::finish() {
     put16(out_, (big_size || big_offset) ? 45 : 20);  // made by: MS-DOS attributes, no permissions
     put16(out_, (big_size || big_offset) ? 45 : 20);
     put16(out_, is_ascii(w.name) ? 0 : 0x0800);
-    put16(out_, 8);
+    put16(out_, w.method);
     put16(out_, kDosTimeMidnight);
     put16(out_, kDosDate1980);
     put32(out_, w.crc);

@@ -2,8 +2,10 @@
 
 // Writes a ZIP archive into memory: every entry deflated at level 6 with the
 // same fixed time stamp (1980-01-01 00:00), so saving the same workbook twice
-// gives the same bytes. ZIP64 fields appear only where a size or offset does
-// not fit 32 bits.
+// gives the same bytes. An entry already compressed elsewhere (a part copied
+// unchanged from an archive that was read) is copied as it is, without being
+// inflated and deflated again. ZIP64 fields appear only where a size or
+// offset does not fit 32 bits.
 
 #include <cstdint>
 #include <string>
@@ -14,9 +16,22 @@
 
 namespace xlsx {
 
+// The data of one entry as an archive stores it.
+struct StoredZipData {
+  std::string compressed;  // the entry's data exactly as stored
+  uint32_t crc = 0;        // of the uncompressed bytes
+  uint64_t size = 0;       // uncompressed
+  uint16_t method = 8;     // 0 stored, 8 deflated
+};
+
 class ZipWriter {
  public:
   XlsxStatus add_entry(std::string_view name, std::string_view data);
+  // Room for an archive of about `bytes`, so that large copied entries are
+  // not moved again each time the archive grows.
+  void reserve(size_t bytes);
+  // Adds an entry whose data is already compressed.
+  XlsxStatus add_stored_entry(std::string_view name, const StoredZipData& data);
   // Writes the central directory and hands over the archive's bytes.
   XlsxResult<std::string> finish();
 
@@ -27,7 +42,10 @@ class ZipWriter {
     uint64_t compressed = 0;
     uint64_t size = 0;
     uint64_t offset = 0;
+    uint16_t method = 8;
   };
+  // The local header of `w` with sizes and checksum; the data follows it.
+  void put_local_header(const Written& w, bool zip64);
   std::string out_;
   std::vector<Written> written_;
   bool finished_ = false;

@@ -66,7 +66,10 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     effect.text = fmt::format("{}", fmt::join(encoded.value().notices, "\n\n"));
     engine.ui_effects.push_back(std::move(effect));
   }
-  return nlohmann::json{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+  nlohmann::json result{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+  // What the save could not carry over is part of the answer, not only a message.
+  if (!encoded.value().notices.empty()) result["warnings"] = encoded.value().notices;
+  return result;
 }
 
 CommandResult cmd_file_save_as(Engine& engine, const nlohmann::json& params) {

@@ -1,0 +1,171 @@
+// Every XLSX of the corpus with drawings, charts, pictures or pivot tables is
+// opened, one cell is set and it is saved: each such part of the input is in
+// the output under its own name with the same bytes, unless the import named
+// it as left out; the output opens again, every relationship leads to a part,
+// and a second save gives the same bytes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/cell_store.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/package.h"
+#include "xlsx/write_xlsx.h"
+#include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
+#include "xlsx/zip/zip_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uintmax_t kMaxFileBytes = 8u << 20;
+
+fs::path corpus_dir() {
+  if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
+  return fs::path(VARNELL_CORPUS_DIR);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool is_xlsx(const fs::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".xlsx" || ext == ".xlsm";
+}
+
+bool is_object_part(std::string_view name) {
+  for (std::string_view prefix : {"xl/drawings/drawing", "xl/charts/", "xl/media/", "xl/pivotTables/",
+                                  "xl/pivotCache/", "xl/slicers/", "xl/slicerCaches/"}) {
+    if (name.substr(0, prefix.size()) == prefix && name.find("/_rels/") == std::string_view::npos)
+      return true;
+  }
+  return false;
+}
+
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+Parts read_parts(const std::string& bytes) {
+  Parts parts;
+  auto zip = xlsx::ZipReader::open(bytes, 100'000);
+  if (!zip.ok()) return parts;
+  for (size_t i = 0; i < zip->entries().size(); ++i) {
+    auto data = zip->read(i, 256u << 20);
+    if (data.ok()) parts.emplace_back(zip->entries()[i].name, std::move(data).value());
+  }
+  return parts;
+}
+
+const std::string* find_part(const Parts& parts, std::string_view name) {
+  for (const auto& [n, bytes] : parts) {
+    if (n == name) return &bytes;
+  }
+  return nullptr;
+}
+
+// The first relationship of the package whose part is missing, or empty.
+std::string dangling_relationship(const Parts& parts) {
+  for (const auto& [name, text] : parts) {
+    const size_t rels_at = name.find("_rels/");
+    if (rels_at == std::string::npos || !name.ends_with(".rels")) continue;
+    std::string folder = name.substr(0, rels_at);
+    if (!folder.empty()) folder.pop_back();
+    auto root = xlsx::parse_xml(text);
+    if (!root) return name + " does not parse";
+    for (const xlsx::XmlElement& e : root->children) {
+      if (xlsx::attr(e, "TargetMode") == "External") continue;
+      const std::string target =
+          xlsx::resolve_relationship_target(folder, xlsx::attr(e, "Target").value_or(""));
+      if (!find_part(parts, target)) return name + " -> " + target;
+    }
+  }
+  return {};
+}
+
+// The parts that drawings and charts lead to: media reached otherwise (cell
+// pictures, theme fills) belong to content the model reads and writes itself.
+std::vector<std::string> drawing_targets(const Parts& parts) {
+  std::vector<std::string> out;
+  for (const auto& [name, text] : parts) {
+    if (!name.starts_with("xl/drawings/_rels/") && !name.starts_with("xl/charts/_rels/")) continue;
+    const std::string folder = name.substr(0, name.find("/_rels/"));
+    auto root = xlsx::parse_xml(text);
+    if (!root) continue;
+    for (const xlsx::XmlElement& e : root->children) {
+      if (xlsx::attr(e, "TargetMode") == "External") continue;
+      out.push_back(xlsx::resolve_relationship_target(folder, xlsx::attr(e, "Target").value_or("")));
+    }
+  }
+  return out;
+}
+
+bool named_in(const std::vector<std::string>& notices, std::string_view part) {
+  for (const std::string& n : notices) {
+    if (n.find(part) != std::string::npos || n.find("was dropped") != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST(CorpusKeptObjects, ObjectPartsSurviveAnEditAndSave) {
+  const fs::path root = corpus_dir();
+  if (!fs::exists(root)) GTEST_SKIP() << "corpus not found at " << root;
+  size_t files = 0;
+  std::vector<std::string> failures;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || !is_xlsx(entry.path()) || entry.file_size() > kMaxFileBytes) continue;
+    const std::string bytes = read_file(entry.path());
+    const Parts input = read_parts(bytes);
+    bool has_objects = false;
+    for (const auto& [name, data] : input) has_objects = has_objects || is_object_part(name);
+    if (!has_objects) continue;
+    auto opened = xlsx::import_xlsx(bytes);
+    if (!opened.ok() || opened->workbook.sheets.empty()) continue;
+    ++files;
+    const std::string file = fs::relative(entry.path(), root).string();
+    model::Workbook& wb = opened->workbook;
+    model::cell_store_set(wb.sheets[0].mut().cells, 0, 0, model::Cell{core::Value::number(42.0), nullptr, 0});
+    auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+    if (!saved.ok()) {
+      failures.push_back(file + ": save failed: " + saved.error().text);
+      continue;
+    }
+    const Parts output = read_parts(saved->bytes);
+    const std::vector<std::string> reached = drawing_targets(input);
+    for (const auto& [name, data] : input) {
+      if (!is_object_part(name) || name.ends_with("/") || named_in(opened->notices, name)) continue;
+      if (name.starts_with("xl/media/") && std::find(reached.begin(), reached.end(), name) == reached.end())
+        continue;
+      const std::string* kept = find_part(output, name);
+      if (!kept) {
+        failures.push_back(file + ": " + name + " is missing");
+      } else if (*kept != data) {
+        failures.push_back(file + ": " + name + " changed");
+      }
+    }
+    if (std::string dangling = dangling_relationship(output); !dangling.empty())
+      failures.push_back(file + ": dangling relationship " + dangling);
+    auto again = xlsx::import_xlsx(saved->bytes);
+    if (!again.ok()) {
+      failures.push_back(file + ": the saved file does not open: " + again.error().text);
+      continue;
+    }
+    auto second = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+    if (!second.ok() || second->bytes != saved->bytes) failures.push_back(file + ": a second save differs");
+  }
+  EXPECT_GT(files, 0u);
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+}
+
+}  // namespace
