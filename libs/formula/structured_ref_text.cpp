@@ -36,7 +36,8 @@ bool lone_column_needs_inner_brackets(std::string_view name) {
 // The "@" shorthand without inner brackets reads the column up to the
 // closing bracket, trimmed, with no escapes.
 bool fits_bare_this_row_form(std::string_view name) {
-  return name.find_first_of(" #',:[]") == std::string_view::npos;
+  return name.find_first_of(" #',:[]") == std::string_view::npos &&
+         trim_unicode_space(name).size() == name.size();
 }
 
 void append_general_form(std::string& out, const StructRef& sref) {
