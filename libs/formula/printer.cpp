@@ -5,6 +5,8 @@
 #include "formula/printer.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +16,8 @@
 namespace formula {
 
 namespace {
+
+constexpr double kLargest15DigitNumber = 1.79769313486231e308;
 
 constexpr std::string_view kBinaryText[] = {"+", "-", "*",  "/",  "^", "&", "=", "<>",
                                             "<", ">", "<=", ">=", ":", ",", " "};
@@ -147,8 +151,17 @@ class Printer {
   void print_chain_end(const Expr& e) {
     switch (e.kind()) {
       case ExprKind::Number: {
+        const double value = e.as<NumberNode>().value;
+        if (std::fabs(value) > kLargest15DigitNumber) {
+          // 15 digits would round past the largest double and not read back.
+          char* at = out_.room(core::kNumberTextMax);
+          const auto r = std::to_chars(at, at + core::kNumberTextMax, value, std::chars_format::scientific);
+          std::replace(at, r.ptr, 'e', 'E');
+          out_.commit(size_t(r.ptr - at));
+          return;
+        }
         char* at = out_.room(core::kNumberTextMax);
-        const size_t size = core::write_number_text(e.as<NumberNode>().value, at);
+        const size_t size = core::write_number_text(value, at);
         out_.commit(size);
         if (std::all_of(at, at + size, [](char c) { return c >= '0' && c <= '9'; }))
           digits_end_ = out_.written();
@@ -279,6 +292,7 @@ class Printer {
       append_reference_a1(out_.string(), ref, separator);
     }
     if (ref.sheet.kind != SheetSpec::Kind::None) sheet_word_end_ = out_.written();
+    if (ref.area.kind == Area::Kind::Rows) rows_end_ = out_.written();
   }
 
   // A name scoped by a sheet is stored as "Sheet!Name" with the sheet unquoted.
@@ -303,9 +317,18 @@ class Printer {
   void print_unary(const UnaryNode& u) {
     const Expr& operand = *u.operand;
     switch (u.op) {
+      case UnaryOp::ImplicitIntersection:
+        if (!reads_whole_after_at(operand)) {
+          // "@" takes only what binds tighter than any operator; the function
+          // form keeps an operand such as a sum whole ('SINGLE(A1+B1)').
+          out_.put("SINGLE(");
+          print(operand);
+          out_.put(')');
+          return;
+        }
+        [[fallthrough]];
       case UnaryOp::Negate:
       case UnaryOp::Plus:
-      case UnaryOp::ImplicitIntersection:
         out_.put(u.op == UnaryOp::Negate ? '-' : u.op == UnaryOp::Plus ? '+' : '@');
         print(operand);
         return;
@@ -322,6 +345,31 @@ class Printer {
       case UnaryOp::TrimBoth:
         print_trim(u.op, operand);
         return;
+    }
+  }
+
+  // Whether the operand's text after "@" reads back as the whole operand.
+  static bool reads_whole_after_at(const Expr& operand) {
+    switch (operand.kind()) {
+      case ExprKind::Binary:
+        return false;
+      case ExprKind::Unary: {
+        const UnaryNode& u = operand.as<UnaryNode>();
+        switch (u.op) {
+          case UnaryOp::Percent:
+            return false;
+          case UnaryOp::SpillRange:
+            return u.operand->kind() == ExprKind::Ref || u.operand->kind() == ExprKind::Error;
+          case UnaryOp::TrimLeading:
+          case UnaryOp::TrimTrailing:
+          case UnaryOp::TrimBoth:
+            return !as_range_operator(*u.operand);
+          default:
+            return true;
+        }
+      }
+      default:
+        return true;
     }
   }
 
@@ -365,14 +413,16 @@ class Printer {
   // fraction ('10.0:2'), which reads back as the same number.
   //
   // A name directly before a trim operator would take its "." ('N.:B' reads
-  // as the name 'N.' and ":"), and a name ending in "." before ":" would
+  // as the name 'N.' and ":"), as would the last row number of a row range
+  // ('1:5.:A1' reads '5.'), and a name ending in "." before ":" would
   // read as a trimmed range; a space keeps them apart and is dropped again
   // when the text is read. Names starting with "." get the same space after
   // a range operator (print_name).
   void put_operator(std::string_view text) {
     const bool range_like = text.starts_with(':') || text.starts_with('.');
     if (range_like && digits_end_ == out_.written()) out_.put(".0");
-    if ((text == ":" && out_.last() == '.') || (text.starts_with('.') && name_end_ == out_.written()))
+    if ((text.starts_with(':') && out_.last() == '.') ||
+        (text.starts_with('.') && (name_end_ == out_.written() || rows_end_ == out_.written())))
       out_.put(' ');
     operator_after_sheet_word_ = sheet_word_end_ == out_.written();
     out_.put(text);
@@ -384,6 +434,7 @@ class Printer {
   std::vector<Owed>& owed_;
   size_t digits_end_ = size_t(-1);      // where the last number of bare digits ended
   size_t name_end_ = size_t(-1);        // where the last name ended
+  size_t rows_end_ = size_t(-1);        // where the last whole-row reference ended
   size_t sheet_word_end_ = size_t(-1);  // where the last reference or name after a sheet prefix ended
   size_t operator_end_ = size_t(-1);    // where the last operator ended
   bool operator_after_sheet_word_ = false;

@@ -28,7 +28,7 @@ std::string_view item_text(StructItem item) {
 // with "@" would read back as the this-row shorthand; both need an inner
 // pair of brackets.
 bool lone_column_needs_inner_brackets(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty()) return true;  // '[]' alone names no column at all
   if (name.front() == '@') return true;
   return trim_unicode_space(name).size() != name.size();
 }

@@ -63,14 +63,20 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       // A sheet name right after a range operator is quoted where the word
       // before it would otherwise take it in as a 3-D prefix.
       {"=Te0: SPILL!T", "Te0:'SPILL'!T"},
+      {"='.5x'!A1", "'.5x'!A1"},
       {"=Sheet1!A1:Sheet1!B2", "Sheet1!A1:Sheet1!B2"},
       {"=S!A1.:.S!B5", "S!A1.:.S!B5"},
       {"=N1.:.'S 1'!B5", "N1.:.'S 1'!B5"},
       // Names that would merge with a range or trim operator keep a space.
       {"=xyzw .:qq", "xyzw .:qq"},
       {"=a. :b", "a. :b"},
+      {"=1:5 .:A1", "1:5 .:A1"},
       {"=lf:\n.nlf", "lf: .nlf"},
       {"=T[[#This Row],[\v]]", "T[@[\v]]"},
+      {"=1.7976931348623157E308", "1.7976931348623157E+308"},
+      {"=SINGLE(A1+B1)", "SINGLE(A1+B1)"},
+      {"=SINGLE(A1)+B1", "@A1+B1"},
+      {"=T[[]]", "T[[]]"},
       // A file prefix stays where what follows it could not stand alone.
       {"=_xlfn.1UNT(1)", "_XLFN.1UNT(1)"},
       {"=IF(_xlws.4(1))", "IF(_XLWS.4(1))"},
@@ -108,13 +114,10 @@ TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
   EXPECT_EQ(print_formula_string(*comma), "1.5+A1");
 }
 
-// The inputs a fuzzer found, one per file: the first byte picks the parse
-// (odd: comma as decimal separator, localized when bit 2 is set; even: the
-// default), the rest is the formula text.
-TEST(PrintParseAgreement, FuzzReproducers) {
-  const std::filesystem::path dir =
-      std::filesystem::path(VARNELL_SOURCE_DIR) / "../shared/fuzz/formula-roundtrip";
-  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no reproducers at " << dir;
+// Inputs a fuzzer found, one per file: the first byte picks the parse (odd:
+// comma as decimal separator, localized when bit 2 is set; even: the
+// default), the rest is the formula text. Returns how many were checked.
+size_t check_reproducers(const std::filesystem::path& dir) {
   size_t files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     std::ifstream in(entry.path(), std::ios::binary);
@@ -127,7 +130,15 @@ TEST(PrintParseAgreement, FuzzReproducers) {
         mode & 1 ? round_trip_fault(text, U',', (mode & 2) != 0) : round_trip_fault(text, U'.', false);
     EXPECT_EQ(fault, "") << entry.path().filename() << ": " << text;
   }
-  EXPECT_GT(files, 0u);
+  return files;
+}
+
+TEST(PrintParseAgreement, FuzzReproducers) {
+  const std::filesystem::path source = VARNELL_SOURCE_DIR;
+  EXPECT_GT(check_reproducers(source / "libs/formula/tests/data/print-parse"), 0u);
+  const std::filesystem::path shared = source / "../shared/fuzz/formula-roundtrip";
+  if (!std::filesystem::is_directory(shared)) GTEST_SKIP() << "no shared reproducers at " << shared;
+  EXPECT_GT(check_reproducers(shared), 0u);
 }
 
 }  // namespace
