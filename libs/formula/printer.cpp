@@ -203,6 +203,7 @@ class Printer {
       }
       case ExprKind::Call: {
         const auto& call = e.as<CallNode>();
+        if (call.name.starts_with('.') && out_.last() == ':') out_.put(' ');  // as for names
         out_.put(call.name);
         print_arguments(call.args);
         return;

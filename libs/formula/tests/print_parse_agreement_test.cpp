@@ -109,6 +109,10 @@ TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
     ASSERT_FALSE(tree.ok()) << c.text << " -> " << print_formula_string(*tree);
     EXPECT_EQ(tree.error().message, c.error) << c.text;
   }
+  // With a comma as the separator ".T" is a word, kept apart from ":".
+  auto dotted = parse_formula("=N: .T()", U',', false);
+  ASSERT_TRUE(dotted.ok());
+  EXPECT_EQ(print_formula_string(*dotted), "N: .T()");
   auto comma = parse_formula("=1,5+A1", U',', false);
   ASSERT_TRUE(comma.ok());
   EXPECT_EQ(print_formula_string(*comma), "1.5+A1");
