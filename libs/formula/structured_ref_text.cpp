@@ -107,7 +107,8 @@ void append_structured_ref(std::string& out, const StructRef& sref, bool allow_a
       out += inner ? "]]" : "]";
       return;
     }
-    if (this_row_shorthand) {
+    // '[@[]]' reads as the row alone, so an empty column takes the general form.
+    if (this_row_shorthand && !column.empty()) {
       const bool bare = fits_bare_this_row_form(column);
       out += bare ? "[@" : "[@[";
       append_escaped_table_column(out, column);

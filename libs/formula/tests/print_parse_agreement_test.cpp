@@ -77,6 +77,7 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"=SINGLE(A1+B1)", "SINGLE(A1+B1)"},
       {"=SINGLE(A1)+B1", "@A1+B1"},
       {"=T[[]]", "T[[]]"},
+      {"=T[[#This Row],[]]", "T[[#This Row],[]]"},
       // A file prefix stays where what follows it could not stand alone.
       {"=_xlfn.1UNT(1)", "_XLFN.1UNT(1)"},
       {"=IF(_xlws.4(1))", "IF(_XLWS.4(1))"},
