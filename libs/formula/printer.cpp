@@ -277,7 +277,7 @@ class Printer {
       out_.put('!');
       Reference unprefixed{SheetSpec{}, ref.area};
       print_reference(unprefixed, separator);
-      sheet_word_end_ = out_.written();
+      if (ref.area.kind == Area::Kind::Cell) sheet_word_end_ = out_.written();
       return;
     }
     if (ref.sheet.kind == SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell) {
@@ -292,7 +292,10 @@ class Printer {
     } else {
       append_reference_a1(out_.string(), ref, separator);
     }
-    if (ref.sheet.kind != SheetSpec::Kind::None) sheet_word_end_ = out_.written();
+    // Only a lone cell is the word right after the prefix; the last word of
+    // 'Sheet1!A:C' would still join a 3-D prefix after it.
+    if (ref.sheet.kind != SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell)
+      sheet_word_end_ = out_.written();
     if (ref.area.kind == Area::Kind::Rows) rows_end_ = out_.written();
   }
 

@@ -66,6 +66,7 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"='.5x'!A1", "'.5x'!A1"},
       {"=Sheet1!A1:Sheet1!B2", "Sheet1!A1:Sheet1!B2"},
       {"=S!A1.:.S!B5", "S!A1.:.S!B5"},
+      {"=L!E:C :S!e", "L!E:C:'S'!e"},
       {"=N1.:.'S 1'!B5", "N1.:.'S 1'!B5"},
       // Names that would merge with a range or trim operator keep a space.
       {"=xyzw .:qq", "xyzw .:qq"},
