@@ -1,6 +1,7 @@
 // Formula text -> tree -> text -> tree: whatever the parser accepts must print
 // as text that reads back as the same tree and prints the same again. Numbers
-// print with at most 15 significant digits, so they are compared that way.
+// print with at most 15 significant digits and a trim over a single cell or a
+// call in its TRIMRANGE function form, so they are compared after the same.
 //
 // The first byte picks the parse: odd reads with a comma as the decimal
 // separator (localized when bit 2 is set), even with the default.
@@ -18,10 +19,28 @@
 
 namespace {
 
-formula::Expr numbers_as_printed(formula::Expr tree) {
-  return formula::rewrite_formula(std::move(tree), [](formula::Expr&& e) {
-    if (const auto* n = e.get_if<formula::NumberNode>())
-      return formula::Expr::number(core::round_to_15_digits(n->value));
+// The tree as its text reads back: numbers rounded to 15 digits, and a trim
+// over something other than a range in the function form it prints as.
+formula::Expr as_printed(formula::Expr tree) {
+  using namespace formula;
+  return rewrite_formula(std::move(tree), [](Expr&& e) {
+    if (const NumberNode* n = e.get_if<NumberNode>()) return Expr::number(core::round_to_15_digits(n->value));
+    if (UnaryNode* u = e.get_if<UnaryNode>(); u && u->op <= UnaryOp::TrimBoth) {
+      const Expr& operand = *u->operand;
+      const RefNode* ref = operand.get_if<RefNode>();
+      const BinaryNode* range = operand.get_if<BinaryNode>();
+      const bool operator_form = operand.kind() == ExprKind::Error ||
+                                 (ref && ref->ref.area.kind != Area::Kind::Cell) ||
+                                 (range && range->op == BinaryOp::Range);
+      if (!operator_form) {
+        const double n = double(int(u->op) + 1);
+        std::vector<Expr> args;
+        args.push_back(std::move(*u->operand));
+        args.push_back(Expr::number(n));
+        args.push_back(Expr::number(n));
+        return Expr::call("TRIMRANGE", std::move(args));
+      }
+    }
     return std::move(e);
   });
 }
@@ -62,7 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!second) fail("printed text does not parse: " + second.error().message, text, printed);
   if (const std::string again = formula::print_formula_string(*second); again != printed)
     fail("printed text prints differently", text, printed, again);
-  if (!(numbers_as_printed(std::move(*first)) == *second))
-    fail("printed text reads as another tree", text, printed);
+  if (!(as_printed(std::move(*first)) == *second)) fail("printed text reads as another tree", text, printed);
   return 0;
 }

@@ -1,7 +1,8 @@
 // Every tree the parser builds prints as text that parses back to the same
 // tree and prints the same again, so a formula keeps its meaning when it is
 // saved and reopened. Number literals print with at most 15 significant
-// digits, so the trees are compared with their numbers rounded that way.
+// digits, and a trim over a single cell or a call in its TRIMRANGE function
+// form, so the trees are compared after the same changes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,9 +21,27 @@ namespace {
 
 using formula_test::dump;
 
-Expr numbers_as_printed(Expr tree) {
+// The tree as its text reads back: numbers rounded to 15 digits, and a trim
+// over something other than a range in the function form it prints as.
+Expr as_printed(Expr tree) {
   return rewrite_formula(std::move(tree), [](Expr&& e) {
     if (const NumberNode* n = e.get_if<NumberNode>()) return Expr::number(core::round_to_15_digits(n->value));
+    if (UnaryNode* u = e.get_if<UnaryNode>(); u && u->op <= UnaryOp::TrimBoth) {
+      const Expr& operand = *u->operand;
+      const RefNode* ref = operand.get_if<RefNode>();
+      const BinaryNode* range = operand.get_if<BinaryNode>();
+      const bool operator_form = operand.kind() == ExprKind::Error ||
+                                 (ref && ref->ref.area.kind != Area::Kind::Cell) ||
+                                 (range && range->op == BinaryOp::Range);
+      if (!operator_form) {
+        const double n = double(int(u->op) + 1);
+        std::vector<Expr> args;
+        args.push_back(std::move(*u->operand));
+        args.push_back(Expr::number(n));
+        args.push_back(Expr::number(n));
+        return Expr::call("TRIMRANGE", std::move(args));
+      }
+    }
     return std::move(e);
   });
 }
@@ -37,7 +56,7 @@ std::string round_trip_fault(std::string_view text, char32_t decimal_separator, 
   if (!second) return "printed `" + printed + "` does not parse: " + second.error().message;
   const std::string reprinted = print_formula_string(*second);
   if (reprinted != printed) return "printed `" + printed + "` prints again as `" + reprinted + "`";
-  const std::string before = dump(numbers_as_printed(std::move(*first)));
+  const std::string before = dump(as_printed(std::move(*first)));
   const std::string after = dump(*second);
   if (before != after) return "printed `" + printed + "` reads as " + after + ", not " + before;
   return "";
@@ -78,6 +97,7 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"=SINGLE(A1+B1)", "SINGLE(A1+B1)"},
       {"=SINGLE(A1)+B1", "@A1+B1"},
       {"=T[[]]", "T[[]]"},
+      {"=_TRO_ALL(6)", "TRIMRANGE(6,3,3)"},
       {"=T[[#This Row],[]]", "T[[#This Row],[]]"},
       // A file prefix stays where what follows it could not stand alone.
       {"=_xlfn.1UNT(1)", "_XLFN.1UNT(1)"},
