@@ -470,8 +470,14 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
   }
   if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
   constexpr std::string_view kLetPrefix = "_xleta.";
-  if (core::ascii_istarts_with(word, kLetPrefix))
-    return make_node<NameNode>(core::ascii_to_upper(word.substr(kLetPrefix.size())));
+  if (core::ascii_istarts_with(word, kLetPrefix)) {
+    // The prefix stays where the rest would not read back as this name: an
+    // empty rest, a number, a logical value or a cell address.
+    const std::string_view rest = word.substr(kLetPrefix.size());
+    if (!rest.empty() && !begins_like_number(rest) && !complete_cell(rest) &&
+        !core::ascii_iequals(rest, "TRUE") && !core::ascii_iequals(rest, "FALSE"))
+      return make_node<NameNode>(core::ascii_to_upper(rest));
+  }
   return make_node<NameNode>(std::string(word));
 }
 

@@ -100,6 +100,10 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"=_TRO_ALL(6)", "TRIMRANGE(6,3,3)"},
       {"=T[[#This Row],[]]", "T[[#This Row],[]]"},
       // A file prefix stays where what follows it could not stand alone.
+      {"=_xleta.x+1", "X+1"},
+      {"=_xleta.", "_xleta."},
+      {"=_xleta.true", "_xleta.true"},
+      {"=_xleta.a1", "_xleta.a1"},
       {"=_xlfn.1UNT(1)", "_XLFN.1UNT(1)"},
       {"=IF(_xlws.4(1))", "IF(_XLWS.4(1))"},
       {"=_xlfn.(1)", "_XLFN.(1)"},
