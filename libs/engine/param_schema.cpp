@@ -1,0 +1,98 @@
+#include "engine/param_schema.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "engine/params.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kCellSet[] = {"cell", "input", "value", "sheet", "array", "format"};
+constexpr std::string_view kSetValues[] = {"range", "cell", "values", "sheet"};
+constexpr std::string_view kRangeFill[] = {"range", "cell", "input", "format", "sheet"};
+constexpr std::string_view kSelectionSet[] = {"range", "cell", "active", "sheet"};
+constexpr std::string_view kSelectionMove[] = {"dr", "dc", "extend", "jump", "page"};
+constexpr std::string_view kSelectionNext[] = {"forward", "byRow"};
+constexpr std::string_view kRowLines[] = {"rows", "range", "count", "sheet"};
+constexpr std::string_view kColumnLines[] = {"cols", "range", "count", "sheet"};
+constexpr std::string_view kWindowActivate[] = {"index"};
+constexpr std::string_view kFileNew[] = {"sample"};
+constexpr std::string_view kFileOpen[] = {"path", "name", "base64", "password"};
+constexpr std::string_view kPathOnly[] = {"path"};
+constexpr std::string_view kSaveBytes[] = {"format"};
+constexpr std::string_view kFileClose[] = {"force"};
+constexpr std::string_view kExport[] = {"path", "sheet"};
+
+constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
+constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
+
+struct NamedSchema {
+  std::string_view id;
+  ParamSchema schema;
+};
+
+// Commands whose handlers read exactly these keys. A command that is not
+// listed keeps reading what it knows; one whose behaviour is to ignore other
+// keys (file.properties) stays unlisted on purpose.
+const NamedSchema kSchemas[] = {
+    {"cell.set", {kCellSet, {}}},
+    {"range.setValues", {kSetValues, {}}},
+    {"range.fill", {kRangeFill, {}}},
+    {"selection.set", {kSelectionSet, {}}},
+    {"selection.move", {kSelectionMove, {}}},
+    {"selection.next", {kSelectionNext, {}}},
+    {"home.insertRows", {kRowLines, kRowCount}},
+    {"home.insertColumns", {kColumnLines, kColumnCount}},
+    {"home.deleteRows", {kRowLines, kRowCount}},
+    {"home.deleteColumns", {kColumnLines, kColumnCount}},
+    {"window.activate", {kWindowActivate, {}}},
+    {"file.new", {kFileNew, {}}},
+    {"file.open", {kFileOpen, {}}},
+    {"file.save", {kPathOnly, {}}},
+    {"file.saveAs", {kPathOnly, {}}},
+    {"file.saveBytes", {kSaveBytes, {}}},
+    {"file.close", {kFileClose, {}}},
+    {"file.exportCsv", {kExport, {}}},
+    {"file.exportHtml", {kExport, {}}},
+};
+
+bool whole_number_within(const nlohmann::json& value, uint64_t max) {
+  if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
+  if (value.is_number_integer()) return value.get<int64_t>() >= 0 && uint64_t(value.get<int64_t>()) <= max;
+  return false;
+}
+
+}  // namespace
+
+const ParamSchema* param_schema_for(std::string_view id) {
+  for (const NamedSchema& named : kSchemas) {
+    if (named.id == id) return &named.schema;
+  }
+  return nullptr;
+}
+
+std::optional<EngineError> check_params(std::string_view id, const ParamSchema& schema,
+                                        const nlohmann::json& params) {
+  if (!params.is_object()) return std::nullopt;
+  for (const auto& [key, value] : params.items()) {
+    if (std::find(schema.keys.begin(), schema.keys.end(), key) == schema.keys.end()) {
+      return invalid_params_error_owned(
+          id, fmt::format("unknown parameter `{}`; expected one of: {}", key, fmt::join(schema.keys, ", ")));
+    }
+  }
+  for (const CountParam& count : schema.counts) {
+    const auto it = params.find(count.key);
+    if (it == params.end() || it->is_null() || whole_number_within(*it, count.max)) continue;
+    return invalid_params_error_owned(
+        id, fmt::format("`{}` must be a whole number from 0 to {}", count.key, count.max));
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine
