@@ -21,6 +21,7 @@ constexpr std::string_view kSelectionMove[] = {"dr", "dc", "extend", "jump", "pa
 constexpr std::string_view kSelectionNext[] = {"forward", "byRow"};
 constexpr std::string_view kRowLines[] = {"rows", "range", "count", "sheet"};
 constexpr std::string_view kColumnLines[] = {"cols", "range", "count", "sheet"};
+constexpr std::string_view kStyleToggle[] = {"range", "cell", "sheet", "on"};
 constexpr std::string_view kWindowActivate[] = {"index"};
 constexpr std::string_view kFileNew[] = {"sample"};
 constexpr std::string_view kFileOpen[] = {"path", "name", "base64", "password"};
@@ -51,6 +52,14 @@ const NamedSchema kSchemas[] = {
     {"home.insertColumns", {kColumnLines, kColumnCount}},
     {"home.deleteRows", {kRowLines, kRowCount}},
     {"home.deleteColumns", {kColumnLines, kColumnCount}},
+    {"home.bold", {kStyleToggle, {}}},
+    {"home.italic", {kStyleToggle, {}}},
+    {"home.strikethrough", {kStyleToggle, {}}},
+    {"home.superscript", {kStyleToggle, {}}},
+    {"home.subscript", {kStyleToggle, {}}},
+    {"home.wrapText", {kStyleToggle, {}}},
+    {"home.shrinkToFit", {kStyleToggle, {}}},
+    {"home.lockCell", {kStyleToggle, {}}},
     {"window.activate", {kWindowActivate, {}}},
     {"file.new", {kFileNew, {}}},
     {"file.open", {kFileOpen, {}}},

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -134,10 +135,12 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
       slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
   remove_stale_temps(folder);
 
+  std::optional<CleanupSignalsHeld> held(std::in_place);
   Outcome<TempFile> created = create_temp_beside(path, folder, prefix, name, mode);
   if (!created) return std::move(created).error();
   const TempFile temp = std::move(created).value();
   TempFileGuard guard(temp.path);
+  held.reset();
   int error = write_all_to_fd(temp.fd, bytes);
   if (error == 0 && replacing && ::fchmod(temp.fd, mode) != 0) error = errno;
   if (error == 0 && ::fsync(temp.fd) != 0) error = errno;

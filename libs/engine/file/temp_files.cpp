@@ -14,6 +14,8 @@
 #include <ctime>
 #include <mutex>
 
+#include <pthread.h>
+
 namespace engine {
 
 namespace {
@@ -136,6 +138,15 @@ void remove_stale_temps(const std::string& folder) {
   }
   ::closedir(dir);
 }
+
+CleanupSignalsHeld::CleanupSignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+CleanupSignalsHeld::~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 TempFileGuard::TempFileGuard(const std::string& path) {
   if (path.size() >= PATH_MAX) return;

@@ -4,6 +4,7 @@
 // cleanup of ones a killed writer left behind, and their removal when the
 // process is stopped by a signal while one is being written.
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,22 @@ void remove_stale_temps(const std::string& folder);
 // action) remove the file before the process ends as the signal asks. Paths
 // longer than PATH_MAX, or more writers at once than there are slots, go
 // unguarded.
+class TempFileGuard;
+
+// Holds SIGINT, SIGTERM and SIGHUP back from this thread while it lives, so
+// that creating a temporary and guarding it is one step for them: a signal
+// that arrives meanwhile is delivered once the guard is in place.
+class CleanupSignalsHeld {
+ public:
+  CleanupSignalsHeld();
+  ~CleanupSignalsHeld();
+  CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+  CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 class TempFileGuard {
  public:
   explicit TempFileGuard(const std::string& path);

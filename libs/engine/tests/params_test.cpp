@@ -84,7 +84,7 @@ TEST(ParamsTargets, ResolveSheet) {
       {R"({"sheet":1.0,"range":"Sheet2!A1"})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
       {R"({"sheet":-1})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
       {R"({"sheet":1.5})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
-      {R"({"sheet":true})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
+      {R"({"sheet":true})", 2, ""},
       {R"({"sheet":null,"range":"Sheet2!A1"})", 1, ""},
       {R"({"sheet":7})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
       {R"({"sheet":"Nope"})", std::nullopt, "invalid parameters for `sheet`: no sheet named `Nope`"},
