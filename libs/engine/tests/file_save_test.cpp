@@ -93,6 +93,23 @@ TEST_F(FileSave, XlsxMakesTheDocumentCleanAndReadsBack) {
   ASSERT_TRUE(engine_execute(engine_, "file.save", nlohmann::json::object()));
 }
 
+TEST_F(FileSave, HardLinkedFileIsSavedWithANotice) {
+  const std::string path = (dir_ / "book.xlsx").string();
+  ASSERT_TRUE(engine_execute(engine_, "file.save", {{"path", path}}));
+  fs::create_hard_link(path, dir_ / "other-name.xlsx");
+  const std::string before = read_file_limited((dir_ / "other-name.xlsx").string()).value();
+  testing_support::publish_number(engine_.documents[0], 0, 0, 43);
+  engine_.ui_effects.clear();
+  auto saved = engine_execute(engine_, "file.save", nlohmann::json::object());
+  ASSERT_TRUE(saved) << engine_error_display(saved.error());
+  const std::string notice = path + " had other hard links; they keep the previous content";
+  EXPECT_EQ(saved.value()["notice"], notice);
+  ASSERT_EQ(engine_.ui_effects.size(), 1u);
+  EXPECT_EQ(engine_.ui_effects[0].text, notice);
+  EXPECT_EQ(read_file_limited((dir_ / "other-name.xlsx").string()).value(), before);
+  EXPECT_NE(read_file_limited(path).value(), before);
+}
+
 TEST_F(FileSave, TextFormatsLeaveTheDocumentDirty) {
   const std::string path = (dir_ / "values.csv").string();
   auto saved = engine_execute(engine_, "file.saveAs", {{"path", path}});
