@@ -22,6 +22,11 @@ constexpr std::string_view kSelectionNext[] = {"forward", "byRow"};
 constexpr std::string_view kRowLines[] = {"rows", "range", "count", "sheet"};
 constexpr std::string_view kColumnLines[] = {"cols", "range", "count", "sheet"};
 constexpr std::string_view kStyleToggle[] = {"range", "cell", "sheet", "on"};
+constexpr std::string_view kUnderline[] = {"range", "cell", "sheet", "on", "style"};
+constexpr std::string_view kFontName[] = {"range", "cell", "sheet", "name"};
+constexpr std::string_view kFontSize[] = {"range", "cell", "sheet", "size"};
+constexpr std::string_view kColor[] = {"range", "cell", "sheet", "color"};
+constexpr std::string_view kTargetOnly[] = {"range", "cell", "sheet"};
 constexpr std::string_view kWindowActivate[] = {"index"};
 constexpr std::string_view kFileNew[] = {"sample"};
 constexpr std::string_view kFileOpen[] = {"path", "name", "base64", "password"};
@@ -60,6 +65,21 @@ const NamedSchema kSchemas[] = {
     {"home.wrapText", {kStyleToggle, {}}},
     {"home.shrinkToFit", {kStyleToggle, {}}},
     {"home.lockCell", {kStyleToggle, {}}},
+    {"home.underline", {kUnderline, {}}},
+    {"home.doubleUnderline", {kUnderline, {}}},
+    {"home.fontName", {kFontName, {}}},
+    {"home.fontSize", {kFontSize, {}}},
+    {"home.increaseFontSize", {kTargetOnly, {}}},
+    {"home.decreaseFontSize", {kTargetOnly, {}}},
+    {"home.fontColor", {kColor, {}}},
+    {"home.fillColor", {kColor, {}}},
+    {"home.alignLeft", {kStyleToggle, {}}},
+    {"home.alignCenter", {kStyleToggle, {}}},
+    {"home.alignRight", {kStyleToggle, {}}},
+    {"home.justify", {kStyleToggle, {}}},
+    {"home.alignTop", {kTargetOnly, {}}},
+    {"home.alignMiddle", {kTargetOnly, {}}},
+    {"home.alignBottom", {kTargetOnly, {}}},
     {"window.activate", {kWindowActivate, {}}},
     {"file.new", {kFileNew, {}}},
     {"file.open", {kFileOpen, {}}},

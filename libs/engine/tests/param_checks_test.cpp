@@ -156,6 +156,9 @@ TEST(ParamChecks, OptionalKeysAliasesAndIgnoringCommandsStillWork) {
   EXPECT_EQ(input_text_at(engine, 0, "A4"), "keep");
   testing_support::run_ok(engine, "home.deleteRows", {{"rows", "1:3"}});
   testing_support::run_ok(engine, "home.bold", {{"cell", "A1"}, {"sheet", "Sheet1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.doubleUnderline", {{"range", "A1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.alignCenter", {{"range", "A1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.fontSize", {{"range", "A1"}, {"size", 14}});
   EXPECT_EQ(input_text_at(engine, 0, "A1"), "keep");
   // Parameters that are not an object hold no members to check.
   testing_support::run_ok(engine, "selection.next", nlohmann::json::array());
@@ -212,7 +215,7 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
           << spec.id << " documents `" << key << "`: " << spec.params;
     }
   }
-  EXPECT_GE(checked, 27u);
+  EXPECT_GE(checked, 42u);
   EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
             (std::set<std::string>{"range", "active", "sheet"}));
   EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
