@@ -234,22 +234,31 @@ TEST_F(SaveFaults, OfTwoConcurrentSavesOnlyTheOneWhoseBytesLandReportsSuccess) {
   constexpr size_t kSize = size_t(48) << 20;
   for (int round = 0; round < 8; ++round) {
     put(target, "original");
-    int gate[2];
+    // Each child says when its bytes are ready; both start when the gate
+    // closes.
+    int gate[2], ready[2];
     ASSERT_EQ(::pipe(gate), 0);
+    ASSERT_EQ(::pipe(ready), 0);
     pid_t children[2];
     for (int i = 0; i < 2; ++i) {
       children[i] = ::fork();
       ASSERT_GE(children[i], 0);
       if (children[i] == 0) {
         ::close(gate[1]);
+        ::close(ready[0]);
         const std::string bytes(kSize, char('a' + i));
+        (void)!::write(ready[1], "r", 1);
         char go;
-        (void)!::read(gate[0], &go, 1);  // both start together
+        (void)!::read(gate[0], &go, 1);
         ::_exit(write_file_atomic(target.string(), bytes) ? 0 : 1);
       }
     }
     ::close(gate[0]);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::close(ready[1]);
+    char both[2];
+    ASSERT_EQ(::read(ready[0], both, 1), 1);
+    ASSERT_EQ(::read(ready[0], both + 1, 1), 1);
+    ::close(ready[0]);
     ::close(gate[1]);
     int succeeded = 0;
     char winner = 0;
