@@ -35,6 +35,22 @@ constexpr std::string_view kSaveBytes[] = {"format"};
 constexpr std::string_view kFileClose[] = {"force"};
 constexpr std::string_view kExport[] = {"path", "sheet"};
 
+constexpr std::string_view kSteps[] = {"steps"};
+constexpr std::string_view kGoTo[] = {"reference", "range"};
+constexpr std::string_view kGoToSpecial[] = {"kind"};
+constexpr std::string_view kCellOnly[] = {"cell"};
+constexpr std::string_view kRowsOnly[] = {"rows"};
+constexpr std::string_view kColsOnly[] = {"cols"};
+constexpr std::string_view kRowHeight[] = {"rows", "height"};
+constexpr std::string_view kColumnWidth[] = {"cols", "width", "chars"};
+constexpr std::string_view kWidthOnly[] = {"width"};
+constexpr std::string_view kInsertSheet[] = {"name", "before"};
+constexpr std::string_view kSheetTarget[] = {"sheet", "range", "cell"};
+constexpr std::string_view kSheetRename[] = {"sheet", "name", "range", "cell"};
+constexpr std::string_view kSheetMove[] = {"sheet", "to", "copy", "range", "cell"};
+constexpr std::string_view kSheetTabColor[] = {"sheet", "color", "range", "cell"};
+constexpr std::string_view kSheetOnly[] = {"sheet"};
+
 constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
 constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
 
@@ -89,6 +105,37 @@ const NamedSchema kSchemas[] = {
     {"file.close", {kFileClose, {}}},
     {"file.exportCsv", {kExport, {}}},
     {"file.exportHtml", {kExport, {}}},
+    {"edit.undo", {kSteps, {}}},
+    {"edit.redo", {kSteps, {}}},
+    {"edit.selectAll", {{}, {}}},
+    {"edit.goTo", {kGoTo, {}}},
+    {"edit.goToSpecial", {kGoToSpecial, {}}},
+    {"selection.currentRegion", {{}, {}}},
+    {"selection.row", {{}, {}}},
+    {"selection.column", {{}, {}}},
+    {"view.freezePanes", {kCellOnly, {}}},
+    {"view.freezeTopRow", {{}, {}}},
+    {"view.freezeFirstColumn", {{}, {}}},
+    {"view.unfreezePanes", {{}, {}}},
+    {"home.hideRows", {kRowsOnly, {}}},
+    {"home.unhideRows", {kRowsOnly, {}}},
+    {"home.hideColumns", {kColsOnly, {}}},
+    {"home.unhideColumns", {kColsOnly, {}}},
+    {"home.autofitRowHeight", {kRowsOnly, {}}},
+    {"home.autofitColumnWidth", {kColsOnly, {}}},
+    {"home.rowHeight", {kRowHeight, {}}},
+    {"home.columnWidth", {kColumnWidth, {}}},
+    {"home.defaultWidth", {kWidthOnly, {}}},
+    {"home.insertSheet", {kInsertSheet, {}}},
+    {"home.deleteSheet", {kSheetTarget, {}}},
+    {"sheet.rename", {kSheetRename, {}}},
+    {"sheet.move", {kSheetMove, {}}},
+    {"sheet.tabColor", {kSheetTabColor, {}}},
+    {"sheet.hide", {kSheetTarget, {}}},
+    {"sheet.unhide", {kSheetOnly, {}}},
+    {"sheet.activate", {kSheetTarget, {}}},
+    {"sheet.next", {{}, {}}},
+    {"sheet.previous", {{}, {}}},
 };
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {
@@ -111,6 +158,8 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
   if (!params.is_object()) return std::nullopt;
   for (const auto& [key, value] : params.items()) {
     if (std::find(schema.keys.begin(), schema.keys.end(), key) == schema.keys.end()) {
+      if (schema.keys.empty())
+        return invalid_params_error_owned(id, fmt::format("unknown parameter `{}`; it takes none", key));
       return invalid_params_error_owned(
           id, fmt::format("unknown parameter `{}`; expected one of: {}", key, fmt::join(schema.keys, ", ")));
     }

@@ -123,6 +123,31 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
       {"file.close",
        {{"forced", true}},
        "invalid parameters for `file.close`: unknown parameter `forced`; expected one of: force"},
+      {"edit.undo",
+       {{"step", 2}},
+       "invalid parameters for `edit.undo`: unknown parameter `step`; expected one of: steps"},
+      {"edit.selectAll",
+       {{"range", "A1"}},
+       "invalid parameters for `edit.selectAll`: unknown parameter `range`; it takes none"},
+      {"view.freezePanes",
+       {{"cells", "B2"}},
+       "invalid parameters for `view.freezePanes`: unknown parameter `cells`; expected one of: cell"},
+      {"home.hideRows",
+       {{"row", "1:1"}},
+       "invalid parameters for `home.hideRows`: unknown parameter `row`; expected one of: rows"},
+      {"home.columnWidth",
+       {{"cols", "A:A"}, {"widht", 90}},
+       "invalid parameters for `home.columnWidth`: unknown parameter `widht`; expected one of: cols, width, "
+       "chars"},
+      {"sheet.rename",
+       {{"sheet", 1}, {"nmae", "X"}},
+       "invalid parameters for `sheet.rename`: unknown parameter `nmae`; expected one of: sheet, name, "
+       "range, "
+       "cell"},
+      {"home.deleteSheet",
+       {{"index", 1}},
+       "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
+       "cell"},
   };
   for (const Case& c : cases) {
     Engine engine = engine_with_two_sheets();
@@ -203,6 +228,20 @@ std::set<std::string> documented_keys(std::string_view doc) {
   return keys;
 }
 
+// Each command runs with every key the catalogue documents for it (as null,
+// which handlers take as absent) and none of them is refused as unknown.
+TEST(ParamChecks, EveryDocumentedKeyRuns) {
+  for (const CommandSpec& spec : command_catalogue()) {
+    if (!spec.schema || !spec.handler) continue;
+    nlohmann::json params = nlohmann::json::object();
+    for (const std::string& key : documented_keys(spec.params)) params[key] = nullptr;
+    Engine engine = engine_with_two_sheets();
+    CommandResult result = engine_execute(engine, spec.id, params);
+    EXPECT_EQ(error_text(result).find("unknown parameter"), std::string::npos)
+        << spec.id << " " << params << ": " << error_text(result);
+  }
+}
+
 TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
   size_t checked = 0;
   for (const CommandSpec& spec : command_catalogue()) {
@@ -215,7 +254,7 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
           << spec.id << " documents `" << key << "`: " << spec.params;
     }
   }
-  EXPECT_GE(checked, 42u);
+  EXPECT_GE(checked, 73u);
   EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
             (std::set<std::string>{"range", "active", "sheet"}));
   EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
