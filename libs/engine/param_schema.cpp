@@ -51,6 +51,17 @@ constexpr std::string_view kSheetMove[] = {"sheet", "to", "copy", "range", "cell
 constexpr std::string_view kSheetTabColor[] = {"sheet", "color", "range", "cell"};
 constexpr std::string_view kSheetOnly[] = {"sheet"};
 
+constexpr std::string_view kInsertTable[] = {"range", "cell", "sheet", "header", "style", "name"};
+constexpr std::string_view kTableToggle[] = {"table", "on"};
+constexpr std::string_view kTableStyle[] = {"table", "style"};
+constexpr std::string_view kTableTotal[] = {"table", "column", "function"};
+constexpr std::string_view kNewNote[] = {"cell", "text", "author", "sheet", "range"};
+constexpr std::string_view kResolveComment[] = {"cell", "resolved", "sheet", "range"};
+constexpr std::string_view kNoteTarget[] = {"cell", "sheet", "range"};
+constexpr std::string_view kSpelling[] = {"range", "cell", "sheet"};
+constexpr std::string_view kChangeSpelling[] = {"cell", "word", "to", "all"};
+constexpr std::string_view kWordOnly[] = {"word"};
+
 constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
 constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
 
@@ -136,6 +147,26 @@ const NamedSchema kSchemas[] = {
     {"sheet.activate", {kSheetTarget, {}}},
     {"sheet.next", {{}, {}}},
     {"sheet.previous", {{}, {}}},
+    {"insert.table", {kInsertTable, {}}},
+    {"home.formatAsTable", {kInsertTable, {}}},
+    {"table.totalRow", {kTableToggle, {}}},
+    {"table.bandedRows", {kTableToggle, {}}},
+    {"table.bandedColumns", {kTableToggle, {}}},
+    {"table.headerRow", {kTableToggle, {}}},
+    {"table.firstColumn", {kTableToggle, {}}},
+    {"table.lastColumn", {kTableToggle, {}}},
+    {"table.style", {kTableStyle, {}}},
+    {"table.totalFunction", {kTableTotal, {}}},
+    {"review.newNote", {kNewNote, {}}},
+    {"review.newComment", {kNewNote, {}}},
+    {"review.replyComment", {kNewNote, {}}},
+    {"review.resolveComment", {kResolveComment, {}}},
+    {"review.deleteComment", {kNoteTarget, {}}},
+    {"review.showNote", {kNoteTarget, {}}},
+    {"review.spelling", {kSpelling, {}}},
+    {"review.changeSpelling", {kChangeSpelling, {}}},
+    {"review.addToDictionary", {kWordOnly, {}}},
+    {"review.thesaurus", {kWordOnly, {}}},
 };
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {

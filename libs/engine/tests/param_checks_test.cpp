@@ -144,6 +144,21 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        "invalid parameters for `sheet.rename`: unknown parameter `nmae`; expected one of: sheet, name, "
        "range, "
        "cell"},
+      {"table.style",
+       {{"tabel", "Table1"}, {"style", "TableStyleLight1"}},
+       "invalid parameters for `table.style`: unknown parameter `tabel`; expected one of: table, style"},
+      {"insert.table",
+       {{"range", "A1:B2"}, {"headers", true}},
+       "invalid parameters for `insert.table`: unknown parameter `headers`; expected one of: range, cell, "
+       "sheet, header, style, name"},
+      {"review.newNote",
+       {{"cell", "A1"}, {"txt", "hello"}},
+       "invalid parameters for `review.newNote`: unknown parameter `txt`; expected one of: cell, text, "
+       "author, sheet, range"},
+      {"review.changeSpelling",
+       {{"cell", "A1"}, {"word", "keep"}, {"with", "kept"}},
+       "invalid parameters for `review.changeSpelling`: unknown parameter `with`; expected one of: cell, "
+       "word, to, all"},
       {"home.deleteSheet",
        {{"index", 1}},
        "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
@@ -254,7 +269,7 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
           << spec.id << " documents `" << key << "`: " << spec.params;
     }
   }
-  EXPECT_GE(checked, 73u);
+  EXPECT_GE(checked, 93u);
   EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
             (std::set<std::string>{"range", "active", "sheet"}));
   EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
