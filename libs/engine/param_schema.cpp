@@ -62,6 +62,22 @@ constexpr std::string_view kSpelling[] = {"range", "cell", "sheet"};
 constexpr std::string_view kChangeSpelling[] = {"cell", "word", "to", "all"};
 constexpr std::string_view kWordOnly[] = {"word"};
 
+constexpr std::string_view kNumberFormat[] = {"range", "cell", "sheet", "format", "code"};
+constexpr std::string_view kAccounting[] = {"range", "cell", "sheet", "symbol"};
+constexpr std::string_view kOrientation[] = {"range", "cell", "sheet", "angle"};
+constexpr std::string_view kBorders[] = {"range", "cell", "sheet", "preset", "color", "style"};
+constexpr std::string_view kCellStyle[] = {"range", "cell", "sheet", "name"};
+constexpr std::string_view kFormatCells[] = {"range", "cell", "sheet", "style"};
+constexpr std::string_view kCopy[] = {"range", "cell", "sheet", "html"};
+constexpr std::string_view kPasteSpecial[] = {"what", "operation", "skipBlanks", "transpose", "link",
+                                              "at",   "sheet",     "range",      "cell"};
+constexpr std::string_view kAutoFill[] = {"source", "target", "mode", "range", "cell", "sheet"};
+constexpr std::string_view kFillSeries[] = {"range", "cell", "sheet", "direction",
+                                            "type",  "step", "stop",  "dateUnit"};
+constexpr std::string_view kFind[] = {"what",      "matchCase", "wholeCell", "lookIn",
+                                      "byColumns", "all",       "within"};
+constexpr std::string_view kReplace[] = {"what", "with", "matchCase", "wholeCell", "all", "within"};
+
 constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
 constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
 
@@ -167,6 +183,31 @@ const NamedSchema kSchemas[] = {
     {"review.changeSpelling", {kChangeSpelling, {}}},
     {"review.addToDictionary", {kWordOnly, {}}},
     {"review.thesaurus", {kWordOnly, {}}},
+    {"home.numberFormat", {kNumberFormat, {}}},
+    {"home.accounting", {kAccounting, {}}},
+    {"home.percent", {kTargetOnly, {}}},
+    {"home.comma", {kTargetOnly, {}}},
+    {"home.increaseDecimal", {kTargetOnly, {}}},
+    {"home.decreaseDecimal", {kTargetOnly, {}}},
+    {"home.increaseIndent", {kTargetOnly, {}}},
+    {"home.decreaseIndent", {kTargetOnly, {}}},
+    {"home.orientation", {kOrientation, {}}},
+    {"home.borders", {kBorders, {}}},
+    {"home.cellStyle", {kCellStyle, {}}},
+    {"home.formatCells", {kFormatCells, {}}},
+    {"edit.copy", {kCopy, {}}},
+    {"edit.cut", {kCopy, {}}},
+    {"edit.clearClipboard", {{}, {}}},
+    {"edit.pasteSpecial", {kPasteSpecial, {}}},
+    {"edit.fillDown", {kTargetOnly, {}}},
+    {"edit.fillRight", {kTargetOnly, {}}},
+    {"edit.fillUp", {kTargetOnly, {}}},
+    {"edit.fillLeft", {kTargetOnly, {}}},
+    {"edit.autoFill", {kAutoFill, {}}},
+    {"edit.fillSeries", {kFillSeries, {}}},
+    {"edit.beginEdit", {{}, {}}},
+    {"edit.find", {kFind, {}}},
+    {"edit.replace", {kReplace, {}}},
 };
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {

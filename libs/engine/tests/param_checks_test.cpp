@@ -159,6 +159,27 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        {{"cell", "A1"}, {"word", "keep"}, {"with", "kept"}},
        "invalid parameters for `review.changeSpelling`: unknown parameter `with`; expected one of: cell, "
        "word, to, all"},
+      {"home.numberFormat",
+       {{"range", "A1"}, {"fromat", "Percentage"}},
+       "invalid parameters for `home.numberFormat`: unknown parameter `fromat`; expected one of: range, "
+       "cell, "
+       "sheet, format, code"},
+      {"home.borders",
+       {{"range", "A1"}, {"preset", "all"}, {"colour", "FF0000"}},
+       "invalid parameters for `home.borders`: unknown parameter `colour`; expected one of: range, cell, "
+       "sheet, preset, color, style"},
+      {"edit.copy",
+       {{"range", "A1"}, {"htm", true}},
+       "invalid parameters for `edit.copy`: unknown parameter `htm`; expected one of: range, cell, sheet, "
+       "html"},
+      {"edit.fillSeries",
+       {{"range", "A1:A5"}, {"stepp", 2}},
+       "invalid parameters for `edit.fillSeries`: unknown parameter `stepp`; expected one of: range, cell, "
+       "sheet, direction, type, step, stop, dateUnit"},
+      {"edit.replace",
+       {{"what", "keep"}, {"replacement", "gone"}},
+       "invalid parameters for `edit.replace`: unknown parameter `replacement`; expected one of: what, with, "
+       "matchCase, wholeCell, all, within"},
       {"home.deleteSheet",
        {{"index", 1}},
        "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
@@ -269,7 +290,7 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
           << spec.id << " documents `" << key << "`: " << spec.params;
     }
   }
-  EXPECT_GE(checked, 93u);
+  EXPECT_GE(checked, 118u);
   EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
             (std::set<std::string>{"range", "active", "sheet"}));
   EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
