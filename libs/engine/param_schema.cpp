@@ -78,6 +78,26 @@ constexpr std::string_view kFind[] = {"what",      "matchCase", "wholeCell", "lo
                                       "byColumns", "all",       "within"};
 constexpr std::string_view kReplace[] = {"what", "with", "matchCase", "wholeCell", "all", "within"};
 
+constexpr std::string_view kSheetRead[] = {"range", "cell", "sheet", "formulas", "formatted"};
+constexpr std::string_view kCellGet[] = {"cell", "sheet", "range"};
+constexpr std::string_view kSearchOnly[] = {"search"};
+constexpr std::string_view kFunctions[] = {"category", "search"};
+constexpr std::string_view kCategoryOnly[] = {"category"};
+constexpr std::string_view kEvaluate[] = {"formula", "cell"};
+constexpr std::string_view kStandardFont[] = {"name", "size"};
+constexpr std::string_view kMoveColumns[] = {"cols", "range", "count", "before", "sheet", "cell"};
+constexpr std::string_view kShiftCells[] = {"range", "cell", "sheet", "shift"};
+constexpr std::string_view kInsertCopiedCells[] = {"at", "shift", "sheet", "range", "cell"};
+constexpr std::string_view kInsertChart[] = {"range", "cell",  "sheet",  "type", "subtype",   "title",
+                                             "at",    "width", "height", "mode", "anchorMode"};
+constexpr std::string_view kChartSet[] = {"chart",      "type",      "subtype", "title",  "legend",
+                                          "dataLabels", "gridlines", "style",   "xTitle", "yTitle",
+                                          "at",         "width",     "height",  "dx",     "dy"};
+constexpr std::string_view kChartOnly[] = {"chart"};
+constexpr std::string_view kSparkline[] = {"range", "location", "type", "markers"};
+constexpr std::string_view kConditionalFormat[] = {"range", "cell", "sheet", "rule"};
+constexpr std::string_view kManageRules[] = {"delete", "moveUp", "moveDown", "sheet", "range", "cell"};
+
 constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
 constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
 
@@ -86,9 +106,11 @@ struct NamedSchema {
   ParamSchema schema;
 };
 
-// Commands whose handlers read exactly these keys. A command that is not
-// listed keeps reading what it knows; one whose behaviour is to ignore other
-// keys (file.properties) stays unlisted on purpose.
+// Commands whose handlers read exactly these keys. Unlisted on purpose:
+// file.properties and the fixed-category function lists, which ignore keys
+// they do not know; the fixed-answer entries, which answer alike whatever
+// they are given; and chart.changeType, whose parameters go unchanged to
+// chart.set, which checks them.
 const NamedSchema kSchemas[] = {
     {"cell.set", {kCellSet, {}}},
     {"range.setValues", {kSetValues, {}}},
@@ -208,6 +230,31 @@ const NamedSchema kSchemas[] = {
     {"edit.beginEdit", {{}, {}}},
     {"edit.find", {kFind, {}}},
     {"edit.replace", {kReplace, {}}},
+    {"document.inspect", {{}, {}}},
+    {"sheet.read", {kSheetRead, {}}},
+    {"cell.get", {kCellGet, {}}},
+    {"selection.stats", {{}, {}}},
+    {"history.list", {{}, {}}},
+    {"app.commands", {kSearchOnly, {}}},
+    {"formulas.functions", {kFunctions, {}}},
+    {"formulas.evaluate", {kEvaluate, {}}},
+    {"formulas.moreFunctions", {kCategoryOnly, {}}},
+    {"options.standardFont", {kStandardFont, {}}},
+    {"file.options", {{}, {}}},
+    {"sheet.moveColumns", {kMoveColumns, kColumnCount}},
+    {"home.insertCells", {kShiftCells, {}}},
+    {"home.deleteCells", {kShiftCells, {}}},
+    {"home.insertCopiedCells", {kInsertCopiedCells, {}}},
+    {"insert.chart", {kInsertChart, {}}},
+    {"insert.recommendedCharts", {kInsertChart, {}}},
+    {"insert.chartRecommendations", {kTargetOnly, {}}},
+    {"chart.set", {kChartSet, {}}},
+    {"chart.switchRowColumn", {kChartOnly, {}}},
+    {"chart.delete", {kChartOnly, {}}},
+    {"insert.sparkline", {kSparkline, {}}},
+    {"home.conditionalFormat", {kConditionalFormat, {}}},
+    {"home.clearRules", {kTargetOnly, {}}},
+    {"home.manageRules", {kManageRules, {}}},
 };
 
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {

@@ -180,6 +180,41 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        {{"what", "keep"}, {"replacement", "gone"}},
        "invalid parameters for `edit.replace`: unknown parameter `replacement`; expected one of: what, with, "
        "matchCase, wholeCell, all, within"},
+      {"sheet.read",
+       {{"range", "A1:B2"}, {"formated", true}},
+       "invalid parameters for `sheet.read`: unknown parameter `formated`; expected one of: range, cell, "
+       "sheet, formulas, formatted"},
+      {"formulas.evaluate",
+       {{"formla", "=1+1"}},
+       "invalid parameters for `formulas.evaluate`: unknown parameter `formla`; expected one of: formula, "
+       "cell"},
+      {"formulas.moreFunctions",
+       {{"categroy", "Engineering"}},
+       "invalid parameters for `formulas.moreFunctions`: unknown parameter `categroy`; expected one of: "
+       "category"},
+      {"selection.stats",
+       {{"range", "A1:B2"}},
+       "invalid parameters for `selection.stats`: unknown parameter `range`; it takes none"},
+      {"options.standardFont",
+       {{"sise", 12}},
+       "invalid parameters for `options.standardFont`: unknown parameter `sise`; expected one of: name, "
+       "size"},
+      {"home.insertCells",
+       {{"range", "A1"}, {"shfit", "down"}},
+       "invalid parameters for `home.insertCells`: unknown parameter `shfit`; expected one of: range, cell, "
+       "sheet, shift"},
+      {"sheet.moveColumns",
+       {{"cols", "A:A"}, {"before", 3}, {"count", 0.5}},
+       "invalid parameters for `sheet.moveColumns`: `count` must be a whole number from 0 to 16384"},
+      {"insert.chart",
+       {{"range", "A1"}, {"tpye", "pie"}},
+       "invalid parameters for `insert.chart`: unknown parameter `tpye`; expected one of: range, cell, "
+       "sheet, "
+       "type, subtype, title, at, width, height, mode, anchorMode"},
+      {"home.conditionalFormat",
+       {{"range", "A1"}, {"rules", nlohmann::json::object()}},
+       "invalid parameters for `home.conditionalFormat`: unknown parameter `rules`; expected one of: range, "
+       "cell, sheet, rule"},
       {"home.deleteSheet",
        {{"index", 1}},
        "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
@@ -227,6 +262,12 @@ TEST(ParamChecks, OptionalKeysAliasesAndIgnoringCommandsStillWork) {
   const nlohmann::json properties =
       testing_support::run_ok(engine, "file.properties", {{"title", "T"}, {"titel", "x"}});
   EXPECT_EQ(properties["title"], "T");
+  // So do the fixed-category function lists.
+  const nlohmann::json text_functions =
+      testing_support::run_ok(engine, "formulas.dateTime", {{"category", "Text"}, {"x", 1}});
+  ASSERT_TRUE(text_functions.is_array());
+  ASSERT_FALSE(text_functions.empty());
+  EXPECT_EQ(text_functions[0]["category"], "DateTime");
 }
 
 // The keys the catalogue documents for a command: names at the start of a
@@ -290,7 +331,7 @@ TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
           << spec.id << " documents `" << key << "`: " << spec.params;
     }
   }
-  EXPECT_GE(checked, 118u);
+  EXPECT_GE(checked, 143u);
   EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
             (std::set<std::string>{"range", "active", "sheet"}));
   EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
