@@ -20,6 +20,11 @@ core::Result<ParsedArgs> cli_parse_options(std::span<const std::string> args,
   ParsedArgs parsed;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg == "--") {
+      // Everything after it is an operand, even a file named like an option.
+      parsed.positionals.insert(parsed.positionals.end(), args.begin() + ptrdiff_t(i) + 1, args.end());
+      break;
+    }
     if (arg.size() <= 2 || !arg.starts_with("--")) {
       parsed.positionals.push_back(arg);
       continue;

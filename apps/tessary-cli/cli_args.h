@@ -1,7 +1,8 @@
 #pragma once
 
 // The option parser every subcommand uses: "--name value", "--name=value"
-// and "--flag"; everything else is an operand.
+// and "--flag"; everything else is an operand, and so is everything after a
+// lone "--".
 
 #include <optional>
 #include <span>

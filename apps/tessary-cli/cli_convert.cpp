@@ -24,14 +24,16 @@ core::Result<void> cli_convert(Args args) {
   }
   auto engine = cli_open_path(operands[0]);
   if (!engine) return engine.failure();
-  if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated) return activated;
+  if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated)
+    return activated;
   const engine::Document* doc = engine::active_document_or_null(*engine);
   if (!doc || !doc->workbook) return core::fail("no workbook open");
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::save_workbook_file(*doc->workbook, out);
   if (!encoded) return core::fail(engine::engine_error_display(encoded.error()));
   for (const std::string& notice : encoded.value().notices) write_stderr_line("Warning: " + notice);
-  engine::Outcome<std::monostate> written = engine::write_file_atomic(out, encoded.value().bytes);
+  engine::Outcome<engine::FileWritten> written = engine::write_file_atomic(out, encoded.value().bytes);
   if (!written) return core::fail(engine::engine_error_display(written.error()));
+  if (written.value().notice) write_stderr_line("Warning: " + *written.value().notice);
   write_stderr_line(fmt::format("wrote {} ({} bytes)", out, encoded.value().bytes.size()));
   return {};
 }

@@ -34,7 +34,8 @@ core::Result<std::vector<RunStep>> script_steps(const std::string& path) {
   engine::Outcome<std::string> read = engine::read_file_limited(path);
   if (!read) return core::fail(engine::engine_error_display(read.error()));
   const std::string& text = read.value();
-  if (formula::first_invalid_utf8(text)) return core::fail(fmt::format("{}: the file is not valid UTF-8", path));
+  if (formula::first_invalid_utf8(text))
+    return core::fail(fmt::format("{}: the file is not valid UTF-8", path));
   std::vector<RunStep> steps;
   size_t start = 0;
   for (size_t number = 1; start < text.size(); ++number) {
@@ -46,7 +47,9 @@ core::Result<std::vector<RunStep>> script_steps(const std::string& path) {
     start = next;
     auto parsed = cli_parse_command_line(line);
     if (!parsed) return core::fail(fmt::format("{}:{}: {}", path, number, parsed.error()));
-    if (*parsed) steps.push_back({std::move((*parsed)->id), std::move((*parsed)->params), fmt::format("{}:{}", path, number)});
+    if (*parsed)
+      steps.push_back(
+          {std::move((*parsed)->id), std::move((*parsed)->params), fmt::format("{}:{}", path, number)});
   }
   return steps;
 }
@@ -86,11 +89,12 @@ core::Result<std::optional<TextCommand>> cli_parse_command_line(std::string_view
     }
     if (!name || !name->is_string()) return core::fail("JSON command needs a `command` field");
     const auto params = object->find("params");
-    return std::optional<TextCommand>(TextCommand{
-        name->get<std::string>(), params != object->end() ? *params : nlohmann::json::object()});
+    return std::optional<TextCommand>(
+        TextCommand{name->get<std::string>(), params != object->end() ? *params : nlohmann::json::object()});
   }
   const size_t separator = line.find_first_of("= \t");
-  if (separator == std::string_view::npos) return std::optional<TextCommand>(TextCommand{std::string(line), nlohmann::json::object()});
+  if (separator == std::string_view::npos)
+    return std::optional<TextCommand>(TextCommand{std::string(line), nlohmann::json::object()});
   const std::string id(line.substr(0, separator));
   const std::string_view rest = formula::trim_unicode_space(line.substr(separator + 1));
   if (rest.empty()) return std::optional<TextCommand>(TextCommand{id, nlohmann::json::object()});
@@ -104,7 +108,8 @@ core::Result<void> cli_run(Args args) {
   static constexpr std::string_view kFlags[] = {"quiet", "csv", "formulas"};
   auto parsed = cli_parse_options(args, kValued, kFlags);
   if (!parsed) return parsed.failure();
-  if (!parsed->positionals.empty()) return core::fail(fmt::format("unexpected argument `{}`", parsed->positionals[0]));
+  if (!parsed->positionals.empty())
+    return core::fail(fmt::format("unexpected argument `{}`", parsed->positionals[0]));
   auto engine = run_engine(*parsed);
   if (!engine) return engine.failure();
   const bool quiet = has_flag(*parsed, "quiet");
@@ -124,7 +129,8 @@ core::Result<void> cli_run(Args args) {
     for (RunStep& step : steps) {
       ++counter;
       auto result = cli_run_command(*engine, step.id, std::move(step.params));
-      if (!result) return core::fail(fmt::format("step {} ({}, {}): {}", counter, step.label, step.id, result.error()));
+      if (!result)
+        return core::fail(fmt::format("step {} ({}, {}): {}", counter, step.label, step.id, result.error()));
       if (quiet || result->is_null()) continue;
       nlohmann::json line = {{"command", step.id}, {"result", std::move(result).value()}};
       write_stdout(engine::reply_text(line) + "\n");
@@ -134,14 +140,20 @@ core::Result<void> cli_run(Args args) {
   if (const std::optional<std::string> out = last_option_value(*parsed, "out")) {
     auto saved = cli_run_command(*engine, "file.save", nlohmann::json{{"path", *out}});
     if (!saved) return saved.failure();
-    const nlohmann::json bytes = saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();
+    const nlohmann::json bytes =
+        saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();
+    if (saved->is_object() && saved->contains("notice") && (*saved)["notice"].is_string())
+      write_stderr_line("Warning: " + (*saved)["notice"].get<std::string>());
     write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, engine::reply_text(bytes)));
   }
   const std::optional<std::string> sheet = last_option_value(*parsed, "sheet");
   for (const auto& [name, value] : parsed->options) {
     if (name != "print") continue;
-    const std::optional<std::string> range = value.empty() || value == "used" ? std::nullopt : std::optional(value);
-    if (auto printed = cli_cat(*engine, range, sheet, has_flag(*parsed, "formulas"), has_flag(*parsed, "csv")); !printed)
+    const std::optional<std::string> range =
+        value.empty() || value == "used" ? std::nullopt : std::optional(value);
+    if (auto printed =
+            cli_cat(*engine, range, sheet, has_flag(*parsed, "formulas"), has_flag(*parsed, "csv"));
+        !printed)
       return printed;
   }
   return {};

@@ -4,6 +4,7 @@
 
 #include "engine/catalogue_table.h"
 #include "engine/command_lookup.h"
+#include "engine/param_schema.h"
 
 namespace engine {
 namespace {
@@ -43,6 +44,7 @@ Built build_command_catalog() {
     spec.ribbon = row.ribbon;
     spec.params = row.params;
     spec.precondition = precondition_of(row.precondition);
+    spec.schema = param_schema_for(row.id);
     spec.journal = (row.flags & kJournalFlag) != 0;
     spec.undo = (row.flags & kUndoFlag) != 0;
     built.specs.push_back(spec);

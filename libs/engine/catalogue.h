@@ -21,6 +21,7 @@
 namespace engine {
 
 struct Engine;
+struct ParamSchema;
 
 using CommandResult = Outcome<nlohmann::json>;
 // Nothing when the command can run now, else the reason why not.
@@ -36,7 +37,8 @@ struct CommandSpec {
   std::array<std::string_view, kMaxRibbonDepth> ribbon;  // unused places empty
   std::string_view params;
   Precondition precondition = nullptr;
-  Handler handler = nullptr;  // null: not built into this program yet
+  Handler handler = nullptr;            // null: not built into this program yet
+  const ParamSchema* schema = nullptr;  // null: the handler alone reads the parameters
   bool journal = false;
   bool undo = false;
 

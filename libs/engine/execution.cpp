@@ -7,6 +7,7 @@
 
 #include "engine/command_lookup.h"
 #include "engine/engine.h"
+#include "engine/param_schema.h"
 #include "engine/undo.h"
 
 namespace engine {
@@ -47,6 +48,10 @@ CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json
 
 CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann::json params) {
   if (auto reason = command_unavailable_reason(spec, engine)) return unavailable_error(spec.id, *reason);
+  if (spec.schema) {
+    if (std::optional<EngineError> refusal = check_params(spec.id, *spec.schema, params))
+      return std::move(*refusal);
+  }
 
   std::optional<BeforeState> before;
   if (const Document* doc = active_document_or_null(engine)) {

@@ -67,8 +67,8 @@ Outcome<std::vector<core::RangeRef>> resolve_ranges(const Engine& engine, const 
 Outcome<core::RangeRef> first_target_range(const Engine& engine, const nlohmann::json& params);
 
 // The index of the sheet the command works on: "sheet" as a name (ASCII case
-// folded) or a non-negative index, else the sheet prefix of "range" or
-// "cell", else the workbook's active sheet.
+// folded) or a 0-based index (any other number is "no such sheet"), else
+// the sheet prefix of "range" or "cell", else the workbook's active sheet.
 Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohmann::json& params);
 
 // The cell under `key`, none when the member is absent or null. A sheet

@@ -34,8 +34,12 @@ Outcome<size_t> resolve_sheet_param(const model::Workbook* workbook, const nlohm
       if (auto index = model::sheet_index_by_name(*workbook, name)) return *index;
       return invalid_params_error_owned("sheet", fmt::format("no sheet named `{}`", name));
     }
-    if (auto index = non_negative_integer(*it)) {
-      if (*index < workbook->sheets.size()) return size_t(*index);
+    // A number that is no index names no sheet: falling back to another
+    // sheet would change the wrong one. Other types are left to the command
+    // (home.clearRules takes true for the whole sheet).
+    if (it->is_number()) {
+      const std::optional<uint64_t> index = non_negative_integer(*it);
+      if (index && *index < workbook->sheets.size()) return size_t(*index);
       return invalid_params_error("sheet", "no such sheet");
     }
   }

@@ -53,6 +53,10 @@ struct SheetProtection {
   bool delete_rows = false;
   bool sort = false;
   bool autofilter = false;
+  bool insert_hyperlinks = false;
+  bool pivot_tables = false;
+  bool edit_objects = false;
+  bool edit_scenarios = false;
 
   friend bool operator==(const SheetProtection&, const SheetProtection&) = default;
 };

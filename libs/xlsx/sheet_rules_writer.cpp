@@ -32,14 +32,22 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
 
 std::string_view validation_type_name(model::ValidationKind kind) {
   switch (kind) {
-    case model::ValidationKind::Any: return "none";
-    case model::ValidationKind::Whole: return "whole";
-    case model::ValidationKind::Decimal: return "decimal";
-    case model::ValidationKind::List: return "list";
-    case model::ValidationKind::Date: return "date";
-    case model::ValidationKind::Time: return "time";
-    case model::ValidationKind::TextLength: return "textLength";
-    case model::ValidationKind::Custom: return "custom";
+    case model::ValidationKind::Any:
+      return "none";
+    case model::ValidationKind::Whole:
+      return "whole";
+    case model::ValidationKind::Decimal:
+      return "decimal";
+    case model::ValidationKind::List:
+      return "list";
+    case model::ValidationKind::Date:
+      return "date";
+    case model::ValidationKind::Time:
+      return "time";
+    case model::ValidationKind::TextLength:
+      return "textLength";
+    case model::ValidationKind::Custom:
+      return "custom";
   }
   return "none";
 }
@@ -47,14 +55,22 @@ std::string_view validation_type_name(model::ValidationKind kind) {
 // Between is the file's default and is never written.
 std::string_view validation_operator_name(model::CompareOp op) {
   switch (op) {
-    case model::CompareOp::Between: return "";
-    case model::CompareOp::NotBetween: return "notBetween";
-    case model::CompareOp::Equal: return "equal";
-    case model::CompareOp::NotEqual: return "notEqual";
-    case model::CompareOp::Greater: return "greaterThan";
-    case model::CompareOp::Less: return "lessThan";
-    case model::CompareOp::GreaterOrEqual: return "greaterThanOrEqual";
-    case model::CompareOp::LessOrEqual: return "lessThanOrEqual";
+    case model::CompareOp::Between:
+      return "";
+    case model::CompareOp::NotBetween:
+      return "notBetween";
+    case model::CompareOp::Equal:
+      return "equal";
+    case model::CompareOp::NotEqual:
+      return "notEqual";
+    case model::CompareOp::Greater:
+      return "greaterThan";
+    case model::CompareOp::Less:
+      return "lessThan";
+    case model::CompareOp::GreaterOrEqual:
+      return "greaterThanOrEqual";
+    case model::CompareOp::LessOrEqual:
+      return "lessThanOrEqual";
   }
   return "";
 }
@@ -68,13 +84,21 @@ bool ranges_overlap(const core::RangeRef& a, const core::RangeRef& b) {
 void write_sheet_protection(std::string& out, const model::Sheet& sheet) {
   if (!sheet.protection) return;
   const model::SheetProtection& p = *sheet.protection;
-  out += "<sheetProtection sheet=\"1\" objects=\"1\" scenarios=\"1\"";
+  out += "<sheetProtection sheet=\"1\"";
+  if (!p.edit_objects) out += " objects=\"1\"";
+  if (!p.edit_scenarios) out += " scenarios=\"1\"";
   const std::pair<bool, const char*> allowed[] = {
-      {p.format_cells, " formatCells=\"0\""},     {p.format_columns, " formatColumns=\"0\""},
-      {p.format_rows, " formatRows=\"0\""},       {p.insert_columns, " insertColumns=\"0\""},
-      {p.insert_rows, " insertRows=\"0\""},       {p.delete_columns, " deleteColumns=\"0\""},
-      {p.delete_rows, " deleteRows=\"0\""},       {p.sort, " sort=\"0\""},
+      {p.format_cells, " formatCells=\"0\""},
+      {p.format_columns, " formatColumns=\"0\""},
+      {p.format_rows, " formatRows=\"0\""},
+      {p.insert_columns, " insertColumns=\"0\""},
+      {p.insert_rows, " insertRows=\"0\""},
+      {p.insert_hyperlinks, " insertHyperlinks=\"0\""},
+      {p.delete_columns, " deleteColumns=\"0\""},
+      {p.delete_rows, " deleteRows=\"0\""},
+      {p.sort, " sort=\"0\""},
       {p.autofilter, " autoFilter=\"0\""},
+      {p.pivot_tables, " pivotTables=\"0\""},
   };
   for (const auto& [flag, text] : allowed) {
     if (flag) out += text;

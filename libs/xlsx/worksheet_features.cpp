@@ -45,6 +45,11 @@ void read_sheet_protection(const XmlElement& element, model::Sheet& sheet) {
   p.delete_rows = allowed("deleteRows");
   p.sort = allowed("sort");
   p.autofilter = allowed("autoFilter");
+  p.insert_hyperlinks = allowed("insertHyperlinks");
+  p.pivot_tables = allowed("pivotTables");
+  // Objects and scenarios are locked only when the file says so.
+  p.edit_objects = !attr_bool_or(element, "objects", false);
+  p.edit_scenarios = !attr_bool_or(element, "scenarios", false);
   sheet.protection = std::move(p);
 }
 

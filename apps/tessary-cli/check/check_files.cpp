@@ -9,7 +9,7 @@
 #include "check/calc_oracle.h"
 #include "core/ascii.h"
 #include "core/unicode_text.h"
-#include "engine/file/file_read.h"
+#include "engine/file/workbook_import.h"
 
 namespace cli {
 
@@ -93,7 +93,7 @@ std::string path_text(const fs::path& path) {
 
 FileCheck check_path(const fs::path& path, double tolerance, uint64_t max_report) {
   std::string text = path_text(path);
-  engine::Outcome<std::string> bytes = engine::read_file_limited(path.native());
+  engine::Outcome<std::string> bytes = engine::read_file_to_open(path.native());
   if (!bytes) return failed_file_check(std::move(text), engine::engine_error_display(bytes.error()));
   return check_file_guarded(text, bytes.value(), tolerance, max_report);
 }

@@ -21,7 +21,12 @@ TEST(CliParseOptions, OptionsFlagsAndOperands) {
       {{"--sheet", "--json"}, {}, {{"sheet", "--json"}}, {}},
       {{"--sheet=a=b"}, {}, {{"sheet", "a=b"}}, {}},
       {{"--sheet", "One", "--sheet", "Two"}, {}, {{"sheet", "One"}, {"sheet", "Two"}}, {}},
-      {{"-1+2", "-", "--", "-x"}, {"-1+2", "-", "--", "-x"}, {}, {}},
+      {{"-1+2", "-", "-x"}, {"-1+2", "-", "-x"}, {}, {}},
+      // A lone "--" ends the options: what follows is an operand, even "--".
+      {{"--json", "--", "--json", "--sheet=x", "--"}, {"--json", "--sheet=x", "--"}, {}, {"json"}},
+      {{"a", "--", "--nope"}, {"a", "--nope"}, {}, {}},
+      {{"--"}, {}, {}, {}},
+      {{"--sheet", "--", "b"}, {"b"}, {{"sheet", "--"}}, {}},
       {{"--json", "--json"}, {}, {}, {"json", "json"}},
   };
   for (const Case& c : cases) {

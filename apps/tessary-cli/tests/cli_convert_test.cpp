@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,16 @@ using cli_test::run_cli;
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The names of the files a save left beside its targets in `dir`.
+std::vector<std::string> temporaries_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with(".qvtmp")) names.push_back(name);
+  }
+  return names;
 }
 
 void save(const model::Workbook& wb, const std::string& path) {
@@ -125,7 +136,7 @@ TEST_F(CliConvert, RefusalsLeaveNoFile) {
     EXPECT_EQ(run.status, 1) << c.name;
     EXPECT_EQ(run.err, "Varnell-cli: " + c.message + "\n");
     EXPECT_FALSE(fs::exists(out)) << c.name;
-    EXPECT_FALSE(fs::exists(out + ".qvtmp")) << c.name;
+    EXPECT_TRUE(temporaries_in(dir_).empty()) << c.name;
   }
 }
 
@@ -136,7 +147,7 @@ TEST_F(CliConvert, FailedWritesLeaveNoTemporaryFile) {
   CliRun onto_folder = run_cli({"convert", input_, taken});
   EXPECT_EQ(onto_folder.status, 1);
   EXPECT_TRUE(onto_folder.err.starts_with("Varnell-cli: " + taken + ": ")) << onto_folder.err;
-  EXPECT_FALSE(fs::exists(taken + ".qvtmp"));
+  EXPECT_TRUE(temporaries_in(dir_).empty());
   EXPECT_TRUE(fs::is_directory(taken));
 
   // An existing file survives a failed conversion unchanged.
@@ -153,7 +164,22 @@ TEST_F(CliConvert, FailedWritesLeaveNoTemporaryFile) {
       "Varnell-cli: the sheet is too tall for a web page (100002 rows, at most 100001). Save as .xlsx or CSV "
       "instead.\n");
   EXPECT_EQ(read_all(page), "old");
-  EXPECT_FALSE(fs::exists(page + ".qvtmp"));
+  EXPECT_TRUE(temporaries_in(dir_).empty());
+}
+
+TEST_F(CliConvert, DoubleDashEndsOptionsSoFilesMayStartWithDashes) {
+  fs::copy_file(input_, dir_ + "/--in.xlsx");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  CliRun taken_for_option = run_cli({"convert", "--in.xlsx", "--out.csv"});
+  CliRun run = run_cli({"convert", "--", "--in.xlsx", "--out.csv"});
+  fs::current_path(before);
+  EXPECT_EQ(taken_for_option.status, 1);
+  EXPECT_EQ(taken_for_option.err, "Varnell-cli: unknown option --in.xlsx\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "wrote --out.csv (" + std::to_string(read_all(dir_ + "/--out.csv").size()) + " bytes)\n");
+  EXPECT_TRUE(read_all(dir_ + "/--out.csv").starts_with("name <x>,50.0%\r\n"));
 }
 
 TEST_F(CliConvert, CatIntoAClosedPipeEndsQuietly) {

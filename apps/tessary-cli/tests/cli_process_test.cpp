@@ -134,11 +134,13 @@ TEST(CliProcess, ConvertWritesByExtension) {
   // The output name is checked before the input is read.
   CliRun pdf = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.pdf"});
   EXPECT_EQ(pdf.status, 1);
-  EXPECT_EQ(pdf.err, "Varnell-cli: " + dir + "/out.pdf: unknown output format (use .xlsx, .csv, .tsv, .json or .html)\n");
+  EXPECT_EQ(pdf.err, "Varnell-cli: " + dir +
+                         "/out.pdf: unknown output format (use .xlsx, .csv, .tsv, .json or .html)\n");
 
   CliRun failed = run_cli({"convert", source, dir + "/no-folder/out.csv"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_FALSE(std::filesystem::exists(dir + "/no-folder/out.csv.qvtmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_FALSE(entry.path().string().ends_with(".qvtmp")) << entry.path();
   std::filesystem::remove_all(dir);
 }
 
@@ -161,7 +163,8 @@ TEST(CliProcess, RunStepsScriptsOutAndPrint) {
   CliRun echoed = run_cli({"run", "--cmd", "sheet.rename={\"name\":\"Data\"}", "--cmd", "home.insertSheet"});
   EXPECT_EQ(echoed.out, "{\"command\":\"home.insertSheet\",\"result\":{\"index\":1,\"name\":\"Sheet1\"}}\n");
 
-  CliRun failing = run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--cmd", "sheet.activate={\"sheet\":9}"});
+  CliRun failing =
+      run_cli({"run", "--cmd", "sheet.activate={\"sheet\":0}", "--cmd", "sheet.activate={\"sheet\":9}"});
   EXPECT_EQ(failing.status, 1);
   EXPECT_TRUE(failing.err.starts_with("Varnell-cli: step 2 (--cmd, sheet.activate): ")) << failing.err;
 

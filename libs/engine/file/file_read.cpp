@@ -33,22 +33,63 @@ class FileCloser {
   int fd_;
 };
 
-}  // namespace
-
-Outcome<std::string> read_file_limited(std::string_view path, uint64_t limit) {
+// Opens a regular file of at most `limit` bytes for reading; the size it
+// measured goes to `size`.
+Outcome<int> open_regular_file(std::string_view path, uint64_t limit, uint64_t& size) {
   const std::string path_text(path);
   // Non-blocking, so that opening a FIFO without a writer cannot hang.
   const int fd = ::open(path_text.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return os_error(path, errno);
-  FileCloser closer(fd);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return os_error(path, errno);
-  if (S_ISDIR(info.st_mode)) return os_error(path, EISDIR);
-  if (!S_ISREG(info.st_mode)) return failed_error(fmt::format("{}: not a regular file", path));
-  if (uint64_t(info.st_size) > limit) return too_large();
+  int error = ::fstat(fd, &info) != 0 ? errno : 0;
+  if (error == 0 && S_ISDIR(info.st_mode)) error = EISDIR;
+  if (error != 0) {
+    ::close(fd);
+    return os_error(path, error);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return failed_error(fmt::format("{}: not a regular file", path));
+  }
+  if (uint64_t(info.st_size) > limit) {
+    ::close(fd);
+    return too_large();
+  }
+  size = uint64_t(info.st_size);
+  return fd;
+}
+
+}  // namespace
+
+Outcome<std::string> read_file_head(std::string_view path, size_t count) {
+  uint64_t size = 0;
+  Outcome<int> opened = open_regular_file(path, kMaxFileBytes, size);
+  if (!opened) return std::move(opened).error();
+  FileCloser closer(opened.value());
+  std::string bytes(count, '\0');
+  size_t filled = 0;
+  while (filled < count) {
+    const ssize_t n = ::read(opened.value(), bytes.data() + filled, count - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return os_error(path, errno);
+    }
+    if (n == 0) break;
+    filled += size_t(n);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+Outcome<std::string> read_file_limited(std::string_view path, uint64_t limit) {
+  uint64_t size = 0;
+  Outcome<int> opened = open_regular_file(path, limit, size);
+  if (!opened) return std::move(opened).error();
+  const int fd = opened.value();
+  FileCloser closer(fd);
 
   std::string bytes;
-  bytes.resize(size_t(info.st_size));
+  bytes.resize(size_t(size));
   size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) {

@@ -18,4 +18,8 @@ inline constexpr uint64_t kMaxFileBytes = 2'147'483'648;  // 2 GiB
 // or "files larger than 2 GB aren't supported".
 Outcome<std::string> read_file_limited(std::string_view path, uint64_t limit = kMaxFileBytes);
 
+// At most the first `count` bytes of the file, with the same checks as
+// read_file_limited; fewer when the file is shorter.
+Outcome<std::string> read_file_head(std::string_view path, size_t count);
+
 }  // namespace engine

@@ -1,66 +1,175 @@
 #include "engine/file/file_write.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <variant>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "engine/file/temp_files.h"
 #include "formula/char_class.h"
 
 namespace engine {
 
 namespace {
 
+constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
+constexpr int kMaxNameAttempts = 16;
+
 EngineError os_error(std::string_view path, int error_number) {
   return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
 }
 
-// Creates the file afresh. A temporary file left by an earlier crash is
-// removed first; unlink removes a link itself, never what it points to.
-int create_exclusive(const std::string& tmp, mode_t mode) {
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(tmp.c_str(), flags, mode);
-  if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) fd = ::open(tmp.c_str(), flags, mode);
-  return fd;
+// The file a path finally names: symbolic links followed (a relative link
+// from the folder that holds it) until a file that is not a link, or a name
+// that does not exist yet.
+Outcome<std::string> follow_links(std::string_view path) {
+  std::string current(path);
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (::lstat(current.c_str(), &info) != 0) {
+      if (errno == ENOENT) return current;
+      return os_error(path, errno);
+    }
+    if (!S_ISLNK(info.st_mode)) return current;
+    if (hops == kMaxLinkHops) return os_error(path, ELOOP);
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer);
+    if (n < 0) return os_error(path, errno);
+    if (size_t(n) == sizeof buffer) return os_error(path, ENAMETOOLONG);
+    std::string link(buffer, size_t(n));
+    if (!link.starts_with('/')) {
+      const size_t slash = current.rfind('/');
+      if (slash != std::string::npos) link = current.substr(0, slash + 1) + link;
+    }
+    current = std::move(link);
+  }
 }
 
-void sync_folder_of(const std::string& path) {
-  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  const std::string folder = parent.empty() ? std::string(".") : parent.string();
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // the rename is done; a folder that cannot sync loses nothing now
-  ::close(fd);
+// Root may write any file, so the mode bits decide; everyone else asks the
+// system, which also knows access lists and read-only mounts.
+bool is_read_only(const std::string& path, const struct stat& info) {
+  if (::geteuid() == 0 && (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EROFS;
+}
+
+bool same_file_version(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Holds an exclusive lock on a folder while it lives, so that the check of
+// the target and the rename over it happen as one step among our writers.
+// Where the file system has no such locks the save goes on without.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Makes the rename durable; a folder that cannot sync loses nothing now.
+  void sync() const {
+    if (fd_ >= 0) ::fsync(fd_);
+  }
+
+ private:
+  int fd_;
+};
+
+struct TempFile {
+  std::string path;
+  int fd = -1;
+};
+
+// Creates a temporary file of our own beside the target. Exclusive creation
+// means nothing is ever written through a file or link someone else planted.
+Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& folder,
+                                     std::string_view prefix, std::string_view name, mode_t mode) {
+  const long name_max = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  TempFile temp;
+  for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+    temp.path = std::string(prefix) + temp_name_for(name, name_max > 0 ? size_t(name_max) : NAME_MAX);
+    temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (temp.fd >= 0) return temp;
+    if (errno != EEXIST) break;
+  }
+  return os_error(shown, errno);
 }
 
 }  // namespace
 
-Outcome<std::monostate> write_file_atomic(std::string_view path, std::string_view bytes) {
-  const std::string target(path);
-  const std::string tmp = target + ".qvtmp";
-  struct stat existing {};
-  const bool replacing = ::stat(target.c_str(), &existing) == 0;
-  const mode_t mode = replacing ? (existing.st_mode & 07777) : 0666;
+Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes) {
+  Outcome<std::string> followed = follow_links(path);
+  if (!followed) return std::move(followed).error();
+  const std::string& target = followed.value();
 
-  const int fd = create_exclusive(tmp, mode);
-  if (fd < 0) return os_error(path, errno);
-  int error = write_all_to_fd(fd, bytes);
-  if (error == 0 && replacing && ::fchmod(fd, mode) != 0) error = errno;
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) error = errno;
+  struct stat before {};
+  const bool replacing = ::stat(target.c_str(), &before) == 0;
+  if (!replacing && errno != ENOENT) return os_error(path, errno);
+  if (replacing && S_ISDIR(before.st_mode)) return os_error(path, EISDIR);
+  if (replacing && is_read_only(target, before)) return failed_error(fmt::format("{} is read-only", path));
+  const mode_t mode = replacing ? (before.st_mode & 07777) : 0666;
+
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const std::string_view prefix =
+      slash == std::string::npos ? "" : std::string_view(target).substr(0, slash + 1);
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(target) : std::string_view(target).substr(slash + 1);
+  remove_stale_temps(folder);
+
+  std::optional<CleanupSignalsHeld> held(std::in_place);
+  Outcome<TempFile> created = create_temp_beside(path, folder, prefix, name, mode);
+  if (!created) return std::move(created).error();
+  const TempFile temp = std::move(created).value();
+  TempFileGuard guard(temp.path);
+  held.reset();
+  int error = write_all_to_fd(temp.fd, bytes);
+  if (error == 0 && replacing && ::fchmod(temp.fd, mode) != 0) error = errno;
+  if (error == 0 && ::fsync(temp.fd) != 0) error = errno;
+  if (::close(temp.fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(tmp.c_str());
+    ::unlink(temp.path.c_str());
     return os_error(path, error);
   }
-  sync_folder_of(target);
-  return std::monostate{};
+
+  FolderLock lock(folder);
+  struct stat now {};
+  const bool exists_now = ::stat(target.c_str(), &now) == 0;
+  if (exists_now != replacing || (replacing && !same_file_version(before, now))) {
+    ::unlink(temp.path.c_str());
+    return failed_error(fmt::format(
+        "{}: another save replaced the file while this one was written; this one was not kept", path));
+  }
+  if (::rename(temp.path.c_str(), target.c_str()) != 0) {
+    error = errno;
+    ::unlink(temp.path.c_str());
+    return os_error(path, error);
+  }
+  lock.sync();
+
+  FileWritten written;
+  if (replacing && before.st_nlink > 1) {
+    written.notice = fmt::format("{} had other hard links; they keep the previous content", path);
+  }
+  return written;
 }
 
 int write_all_to_fd(int fd, std::string_view bytes) {

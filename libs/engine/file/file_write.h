@@ -10,11 +10,25 @@
 
 namespace engine {
 
-// Writes "{path}.qvtmp" (created afresh, never through a link), flushes it
-// to disk, renames it over the target and flushes the folder. The target
-// keeps its permission bits. On any failure the temporary file is removed,
-// the target is untouched, and the error reads "{path}: {why}".
-Outcome<std::monostate> write_file_atomic(std::string_view path, std::string_view bytes);
+struct FileWritten {
+  // Something the user should know about a save that succeeded.
+  std::optional<std::string> notice;
+};
+
+// Writes the bytes to a temporary file of its own beside the target (created
+// exclusively, never through a link), flushes it, renames it over the target
+// and flushes the folder; the target keeps its permission bits.
+// - A symbolic link is followed to its final target, which is replaced, so
+//   the link stays a link.
+// - A target without write permission for the user (by its mode bits, for
+//   root too) is refused with "{path} is read-only", nothing written.
+// - A target with other hard links is replaced; the notice says that those
+//   keep the old content.
+// - If another save replaced the target while this one was written, this one
+//   is not put in place: it succeeds only when its own bytes are there.
+// On any failure the temporary file is removed, the target is untouched, and
+// the error reads "{path}: {why}".
+Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view bytes);
 
 // Writes every byte to the descriptor, retrying after interruptions; 0, or
 // the errno of the failed write.

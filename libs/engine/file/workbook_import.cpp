@@ -5,6 +5,7 @@
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "engine/file/file_format.h"
+#include "engine/file/file_read.h"
 #include "engine/row_autofit.h"
 #include "formula/char_class.h"
 #include "model/cell_walk.h"
@@ -64,9 +65,10 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Xls:
       return cannot_open(name, kNotInThisBuild);
     case xlsx::FileKind::CompoundOther:
-      return failed_error(fmt::format(
-          "'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell can't open it.",
-          name));
+      return failed_error(
+          fmt::format("'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell "
+                      "can't open it.",
+                      name));
     case xlsx::FileKind::Text:
     case xlsx::FileKind::Encrypted:
     case xlsx::FileKind::Unrecognised:
@@ -79,12 +81,27 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
   return read_delimited_text(bytes);
 }
 
+Outcome<std::string> read_file_to_open(std::string_view path) {
+  // The kind of content is decided by this many leading bytes alone.
+  constexpr size_t kSniffedBytes = 4096;
+  Outcome<std::string> head = read_file_head(path, kSniffedBytes + 1);
+  if (!head) return head;
+  if (head.value().size() <= kSniffedBytes) return head;  // that was the whole file
+  const std::string_view leading = std::string_view(head.value()).substr(0, kSniffedBytes);
+  if (xlsx::sniff_file_format(leading) == xlsx::FileKind::Unrecognised) {
+    // The reader the name picks for such content has refused its start; it
+    // is not given the rest.
+    Outcome<WorkbookImport> tried = import_workbook_bytes(path, leading);
+    if (!tried) return std::move(tried).error();
+  }
+  return read_file_limited(path);
+}
+
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password) {
   if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
     if (!password) {
-      return failed_error(fmt::format(
-          "'{}' is password-protected. Enter its password to open it.", name));
+      return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
     }
     return cannot_open(name, fmt::format("encrypted workbooks: {}", kNotInThisBuild));
   }

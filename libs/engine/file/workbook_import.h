@@ -24,6 +24,12 @@ struct WorkbookImport {
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password);
 
+// The bytes of a file to open. A file whose leading bytes already show that
+// no reader takes it (neither a package, a compound file nor text) is refused
+// after those bytes, with the error opening it would give, so a large file of
+// something else is never read whole.
+Outcome<std::string> read_file_to_open(std::string_view path);
+
 // The reader step of the above, without the password step and the refit.
 Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes);
 

@@ -1,6 +1,8 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +12,7 @@
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_import.h"
+#include "leftover_temps.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -23,12 +26,23 @@ TEST(FileFormatFromName, ExtensionsAndNamesWithout) {
     std::optional<FileFormat> format;
   };
   const Case cases[] = {
-      {"Report.XLSX", FileFormat::Xlsx}, {"dir/data.Csv", FileFormat::Csv}, {"a.b.tsv", FileFormat::Tsv},
-      {"x.xltm", FileFormat::Xlsx},      {"old.xlt", FileFormat::Xls},      {"b.xlsb", FileFormat::Xlsb},
-      {"c.ods", FileFormat::Ods},        {"notes.txt", FileFormat::Tsv},    {"w.qvjson", FileFormat::Json},
-      {"page.htm", FileFormat::Html},    {".csv", std::nullopt},            {"csv", std::nullopt},
-      {"book.", std::nullopt},           {"..", std::nullopt},              {"dir/", std::nullopt},
-      {"report.pdf", std::nullopt},      {"x.\xff", std::nullopt},
+      {"Report.XLSX", FileFormat::Xlsx},
+      {"dir/data.Csv", FileFormat::Csv},
+      {"a.b.tsv", FileFormat::Tsv},
+      {"x.xltm", FileFormat::Xlsx},
+      {"old.xlt", FileFormat::Xls},
+      {"b.xlsb", FileFormat::Xlsb},
+      {"c.ods", FileFormat::Ods},
+      {"notes.txt", FileFormat::Tsv},
+      {"w.qvjson", FileFormat::Json},
+      {"page.htm", FileFormat::Html},
+      {".csv", std::nullopt},
+      {"csv", std::nullopt},
+      {"book.", std::nullopt},
+      {"..", std::nullopt},
+      {"dir/", std::nullopt},
+      {"report.pdf", std::nullopt},
+      {"x.\xff", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(file_format_from_name(c.name), c.format) << c.name;
 }
@@ -102,20 +116,23 @@ TEST_F(ReadFileLimited, RefusesWhatIsNotARegularFile) {
 TEST_F(ReadFileLimited, AtomicWriteReplacesKeepsModeAndLeavesNoTemporary) {
   const std::string path = write("out.csv", "old");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-  ASSERT_TRUE(write_file_atomic(path, "new bytes"));
+  auto written = write_file_atomic(path, "new bytes");
+  ASSERT_TRUE(written) << engine_error_display(written.error());
+  EXPECT_FALSE(written.value().notice);
   EXPECT_EQ(read_file_limited(path).value(), "new bytes");
   struct stat info {};
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
+  EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
 
-  // A temporary file left behind by a crash, even a link, is replaced, and
-  // what the link pointed to is not written through.
+  // A link planted under the name older versions used for the temporary is
+  // neither followed nor removed.
   const std::string victim = write("victim.txt", "keep me");
   fs::create_symlink(victim, path + ".qvtmp");
   ASSERT_TRUE(write_file_atomic(path, "third"));
   EXPECT_EQ(read_file_limited(path).value(), "third");
   EXPECT_EQ(read_file_limited(victim).value(), "keep me");
+  EXPECT_TRUE(fs::is_symlink(path + ".qvtmp"));
 }
 
 TEST_F(ReadFileLimited, FailedAtomicWriteLeavesNothing) {
@@ -123,15 +140,71 @@ TEST_F(ReadFileLimited, FailedAtomicWriteLeavesNothing) {
   auto written = write_file_atomic(path, "bytes");
   ASSERT_FALSE(written);
   EXPECT_EQ(engine_error_display(written.error()), path + ": No such file or directory");
-  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
 
-  // Renaming onto a folder fails: the folder stays and no temporary remains.
+  // Writing onto a folder fails: the folder stays and no temporary remains.
   const fs::path folder = dir_ / "taken";
   fs::create_directories(folder / "inside");
   auto onto_folder = write_file_atomic(folder.string(), "bytes");
   ASSERT_FALSE(onto_folder);
+  EXPECT_EQ(engine_error_display(onto_folder.error()), folder.string() + ": Is a directory");
   EXPECT_TRUE(fs::is_directory(folder / "inside"));
-  EXPECT_FALSE(fs::exists(folder.string() + ".qvtmp"));
+  EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
+}
+
+// Bytes this process has read so far, none where the system does not count.
+std::optional<uint64_t> bytes_read_so_far() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+TEST_F(ReadFileLimited, FilesOfNoKnownFormatAreRefusedAfterTheirFirstBytes) {
+  // 100 MB of zeros under names that pick each reader: the XLSX reader, the
+  // delimited-text reader with and without an extension.
+  for (const char* name : {"zeros.xlsx", "zeros.csv", "zeros"}) {
+    const std::string path = (dir_ / name).string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(100) << 20), 0);
+    ::close(fd);
+
+    const std::optional<uint64_t> read_before = bytes_read_so_far();
+    const auto start = std::chrono::steady_clock::now();
+    Outcome<std::string> bytes = read_file_to_open(path);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::optional<uint64_t> read_after = bytes_read_so_far();
+    ASSERT_FALSE(bytes) << name;
+    EXPECT_LT(took, std::chrono::milliseconds(100)) << name;
+    if (read_before && read_after) {
+      EXPECT_LE(*read_after - *read_before, 16384u) << name;
+    }
+
+    // The refusal is the one opening the whole file gives.
+    Outcome<std::string> whole = read_file_limited(path);
+    ASSERT_TRUE(whole);
+    auto opened = open_workbook_with_password(path, whole.value(), std::nullopt);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(engine_error_display(bytes.error()), engine_error_display(opened.error())) << name;
+    fs::remove(path);
+  }
+
+  // Text and packages are read whole, as are files no longer than the part
+  // that is looked at.
+  const std::string csv = write("long.csv", std::string(10000, 'a'));
+  ASSERT_TRUE(read_file_to_open(csv));
+  EXPECT_EQ(read_file_to_open(csv).value().size(), 10000u);
+  const std::string zip = write("package.xlsx", "PK\x03\x04" + std::string(9000, '\0'));
+  EXPECT_EQ(read_file_to_open(zip).value().size(), 9004u);
+  const std::string small = write("small.bin", std::string(4096, '\0'));
+  EXPECT_EQ(read_file_to_open(small).value().size(), 4096u);
+  auto missing = read_file_to_open((dir_ / "missing.xlsx").string());
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(engine_error_display(missing.error()),
+            (dir_ / "missing.xlsx").string() + ": No such file or directory");
 }
 
 TEST(AbsolutePathText, MakesRelativePathsAbsolute) {
@@ -177,7 +250,8 @@ TEST(ImportWorkbookBytes, DispatchAndMessages) {
   const Case cases[] = {
       {"book.xlsx", "PK\x03\x04 broken", "We can't open 'book.xlsx': "},
       {"odd.bin", compound,
-       "'odd.bin' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell can't open it."},
+       "'odd.bin' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell can't open "
+       "it."},
   };
   for (const Case& c : cases) {
     auto result = import_workbook_bytes(c.name, c.bytes);
@@ -211,7 +285,8 @@ TEST(OpenWorkbookWithPassword, AnEncryptedPackageAsksForItsPassword) {
 TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
-  for (uint32_t row : {0u, 1u, 2u}) model::sheet_set_cell(sheet, row, 0, model::Cell{core::Value::number(1), nullptr, 0});
+  for (uint32_t row : {0u, 1u, 2u})
+    model::sheet_set_cell(sheet, row, 0, model::Cell{core::Value::number(1), nullptr, 0});
   sheet.rows.mut().entry(1).size = 30.0f;  // taller than a number needs
   sheet.rows.mut().entry(5).size = 40.0f;  // no cells: left alone
   refit_imported_rows(wb);

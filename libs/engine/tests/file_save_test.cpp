@@ -10,6 +10,7 @@
 #include "engine/file/workbook_encode.h"
 #include "engine/programmatic.h"
 #include "engine_test_support.h"
+#include "leftover_temps.h"
 #include "model/sheet_cells.h"
 #include "xlsx/package.h"
 
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 
 model::Workbook workbook_with(double value) {
   model::Workbook wb = model::new_workbook_model();
-  model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), 0, 0, model::Cell{core::Value::number(value), nullptr, 0});
+  model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), 0, 0,
+                        model::Cell{core::Value::number(value), nullptr, 0});
   return wb;
 }
 
@@ -32,7 +34,9 @@ TEST(EncodeWorkbook, FormatsAndRefusals) {
   };
   const Case refused[] = {
       {"dir/report.pdf", "report.pdf: unknown file format. Save as .xlsx, .csv, .tsv, .json or .html."},
-      {"old.xls", "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export format."},
+      {"old.xls",
+       "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export "
+       "format."},
       {"b.xlsb", "XLSB is supported for data import only. Save as .xlsx or another supported export format."},
       {"c.ods", "ODS is supported for data import only. Save as .xlsx or another supported export format."},
   };
@@ -79,7 +83,7 @@ TEST_F(FileSave, XlsxMakesTheDocumentCleanAndReadsBack) {
   EXPECT_EQ(saved.value()["bytes"], fs::file_size(path));
   EXPECT_FALSE(engine_.documents[0].dirty());
   EXPECT_EQ(engine_.documents[0].path->string(), path);
-  EXPECT_FALSE(fs::exists(path + ".qvtmp"));
+  EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
 
   Engine reader = engine_new();
   ASSERT_TRUE(engine_execute(reader, "file.open", {{"path", path}}));
@@ -87,6 +91,23 @@ TEST_F(FileSave, XlsxMakesTheDocumentCleanAndReadsBack) {
 
   // Saving again without a path writes to the document's own path.
   ASSERT_TRUE(engine_execute(engine_, "file.save", nlohmann::json::object()));
+}
+
+TEST_F(FileSave, HardLinkedFileIsSavedWithANotice) {
+  const std::string path = (dir_ / "book.xlsx").string();
+  ASSERT_TRUE(engine_execute(engine_, "file.save", {{"path", path}}));
+  fs::create_hard_link(path, dir_ / "other-name.xlsx");
+  const std::string before = read_file_limited((dir_ / "other-name.xlsx").string()).value();
+  testing_support::publish_number(engine_.documents[0], 0, 0, 43);
+  engine_.ui_effects.clear();
+  auto saved = engine_execute(engine_, "file.save", nlohmann::json::object());
+  ASSERT_TRUE(saved) << engine_error_display(saved.error());
+  const std::string notice = path + " had other hard links; they keep the previous content";
+  EXPECT_EQ(saved.value()["notice"], notice);
+  ASSERT_EQ(engine_.ui_effects.size(), 1u);
+  EXPECT_EQ(engine_.ui_effects[0].text, notice);
+  EXPECT_EQ(read_file_limited((dir_ / "other-name.xlsx").string()).value(), before);
+  EXPECT_NE(read_file_limited(path).value(), before);
 }
 
 TEST_F(FileSave, TextFormatsLeaveTheDocumentDirty) {
@@ -104,7 +125,7 @@ TEST_F(FileSave, FailuresChangeNothing) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(engine_error_display(failed.error()), missing + ": No such file or directory");
   EXPECT_TRUE(engine_.documents[0].dirty());
-  EXPECT_FALSE(fs::exists(missing + ".qvtmp"));
+  EXPECT_TRUE(engine_test::leftover_temporaries(dir_).empty());
 
   auto unknown = engine_execute(engine_, "file.save", {{"path", (dir_ / "book.docx").string()}});
   ASSERT_FALSE(unknown);
@@ -191,10 +212,8 @@ TEST_F(FileSave, OptionsAndWindowActivate) {
     std::string message;
   };
   const Case refused[] = {
-      {{{"index", 1.0}}, "missing `index`"},
-      {{{"index", -1}}, "missing `index`"},
-      {{{"index", "1"}}, "missing `index`"},
-      {{{"index", 2}}, "no such window"},
+      {{{"index", 1.0}}, "missing `index`"},           {{{"index", -1}}, "missing `index`"},
+      {{{"index", "1"}}, "missing `index`"},           {{{"index", 2}}, "no such window"},
       {{{"index", 99999999999ull}}, "no such window"},
   };
   for (const Case& c : refused) {

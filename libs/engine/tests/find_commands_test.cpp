@@ -177,8 +177,8 @@ TEST(Find, NextHitMovesTheSelectionAndWraps) {
 TEST(FindReplace, RefusalsOfWhat) {
   for (const char* id : {"edit.find", "edit.replace"}) {
     const std::string missing = std::string("invalid parameters for `") + id + "`: missing `what`";
-    for (const json& params : {json::object(), json{{"what", ""}}, json{{"what", 5}}, json{{"with", "x"}},
-                               json::array({"what"}), json("what")}) {
+    for (const json& params : {json::object(), json{{"what", ""}}, json{{"what", 5}},
+                               json{{"matchCase", true}}, json::array({"what"}), json("what")}) {
       Engine engine = testing_support::engine_with(two_sheets());
       EXPECT_EQ(error_text(engine_execute(engine, id, params)), missing) << params;
       EXPECT_EQ(input_text_at(engine, 0, "B1"), "fox");

@@ -20,6 +20,7 @@
 #include "engine/file/html_document.h"
 #include "engine/file/workbook_encode.h"
 #include "engine_test_support.h"
+#include "leftover_temps.h"
 
 namespace engine {
 namespace {
@@ -319,7 +320,7 @@ TEST_F(HtmlFileCommands, ExportHtmlWritesThePageOfTheChosenSheet) {
     const std::string expected = expected_page(c.page);
     EXPECT_EQ(exported.value(), (nlohmann::json{{"bytes", expected.size()}, {"path", c.written}}));
     EXPECT_EQ(read_file_limited(c.written).value(), expected) << c.path;
-    EXPECT_FALSE(fs::exists(c.written + ".qvtmp"));
+    EXPECT_TRUE(engine_test::leftover_temporaries(fs::path(c.written).parent_path()).empty());
   }
   EXPECT_EQ(engine_.documents[0].workbook->active_sheet, 0u);
   EXPECT_TRUE(engine_.documents[0].dirty());

@@ -80,8 +80,12 @@ TEST(ParamsTargets, ResolveSheet) {
   const Case cases[] = {
       {R"({"sheet":"sheet2"})", 1, ""},
       {R"({"sheet":1})", 1, ""},
-      {R"({"sheet":1.0,"range":"Sheet2!A1"})", 1, ""},
-      {R"({"sheet":-1})", 2, ""},
+      // A number that is no index is refused, never replaced by another sheet.
+      {R"({"sheet":1.0,"range":"Sheet2!A1"})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
+      {R"({"sheet":-1})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
+      {R"({"sheet":1.5})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
+      {R"({"sheet":true})", 2, ""},
+      {R"({"sheet":null,"range":"Sheet2!A1"})", 1, ""},
       {R"({"sheet":7})", std::nullopt, "invalid parameters for `sheet`: no such sheet"},
       {R"({"sheet":"Nope"})", std::nullopt, "invalid parameters for `sheet`: no sheet named `Nope`"},
       {R"({"range":"'Q1 ''24'!A1:B2"})", 2, ""},

@@ -11,8 +11,8 @@
 #include "engine/cmd/table/table_lookup.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "model/sheet_cells.h"
 #include "engine_test_support.h"
+#include "model/sheet_cells.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -368,7 +368,9 @@ TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   // Outside every table and without a name, every switch refuses.
   ASSERT_TRUE(engine::engine_execute(engine, "selection.set", json{{"cell", "H9"}}));
   for (const char* id : {"table.totalRow", "table.bandedRows", "table.style", "table.totalFunction"}) {
-    engine::CommandResult r = engine::engine_execute(engine, id, json{{"column", "Units"}});
+    const json params =
+        std::string_view(id) == "table.totalFunction" ? json{{"column", "Units"}} : json::object();
+    engine::CommandResult r = engine::engine_execute(engine, id, params);
     ASSERT_FALSE(r) << id;
     EXPECT_EQ(r.error().message, "select a cell in a table") << id;
   }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
+#include <string>
 
 #include "model/rules.h"
 #include "sheet_writer_fixture.h"
@@ -27,7 +29,8 @@ model::Sheet round_trip(const model::Workbook& wb) {
   if (!output.rels.entries.empty())
     parts.emplace_back("xl/worksheets/_rels/sheet1.xml.rels", xlsx::relationships_xml(output.rels));
   xlsx_test::WorksheetFixture fixture(std::move(parts));
-  for (const std::string& text : package.shared_strings.strings()) fixture.ctx().shared_strings.emplace_back(text);
+  for (const std::string& text : package.shared_strings.strings())
+    fixture.ctx().shared_strings.emplace_back(text);
   fixture.ctx().xf_map.resize(wb.styles->styles.size());
   std::iota(fixture.ctx().xf_map.begin(), fixture.ctx().xf_map.end(), 0u);
   fixture.ctx().dxfs = package.dxfs;
@@ -129,14 +132,16 @@ TEST(WorksheetRoundTrip, RulesLinksAndProtection) {
   sheet.merges = {range("A1:B2"), range("D4:D9")};
 
   model::SheetProtection protection;
-  protection.password = model::PasswordHash{model::PasswordHash::Iterated{"SHA-512", "aGFzaA==", "c2FsdA==", 100000}};
+  protection.password =
+      model::PasswordHash{model::PasswordHash::Iterated{"SHA-512", "aGFzaA==", "c2FsdA==", 100000}};
   protection.select_unlocked = true;
   protection.insert_rows = true;
   protection.autofilter = true;
   sheet.protection = protection;
-  sheet.edit_ranges.push_back(
-      model::EditRange{"Inputs", {range("C3:C9"), range("E1")}, model::PasswordHash{model::PasswordHash::Legacy{0xCC1A}},
-                       std::nullopt});
+  sheet.edit_ranges.push_back(model::EditRange{"Inputs",
+                                               {range("C3:C9"), range("E1")},
+                                               model::PasswordHash{model::PasswordHash::Legacy{0xCC1A}},
+                                               std::nullopt});
 
   model::Validation list;
   list.ranges = {range("A1:A9")};
@@ -184,6 +189,43 @@ TEST(WorksheetRoundTrip, RulesLinksAndProtection) {
   EXPECT_EQ(read.cond_formats[0].ranges, format.ranges);
   EXPECT_EQ(read.cond_formats[0].rule, format.rule);
   EXPECT_EQ(read.autofilter, sheet.autofilter);
+}
+
+// The attributes of an element's start tag, in name order.
+std::map<std::string, std::string> start_tag_attributes(std::string_view element) {
+  std::map<std::string, std::string> attributes;
+  size_t at = element.find(' ');
+  while (at != std::string_view::npos) {
+    const size_t equals = element.find("=\"", at);
+    if (equals == std::string_view::npos) break;
+    const size_t close = element.find('"', equals + 2);
+    attributes[std::string(element.substr(at + 1, equals - at - 1))] =
+        std::string(element.substr(equals + 2, close - equals - 2));
+    at = element.find(' ', close);
+  }
+  return attributes;
+}
+
+TEST(WorksheetRoundTrip, EverySheetProtectionFlagOfAFileIsWrittenBack) {
+  const char* const elements[] = {
+      R"(<sheetProtection sheet="1" objects="1" scenarios="1" formatCells="0" formatColumns="0" )"
+      R"(formatRows="0" insertColumns="0" insertRows="0" insertHyperlinks="0" deleteColumns="0" )"
+      R"(deleteRows="0" sort="0" autoFilter="0" pivotTables="0" selectLockedCells="1" selectUnlockedCells="1"/>)",
+      R"(<sheetProtection sheet="1" insertHyperlinks="0" pivotTables="0"/>)",
+      R"(<sheetProtection sheet="1" objects="1"/>)",
+      R"(<sheetProtection sheet="1" scenarios="1" selectLockedCells="1" password="CC1A"/>)",
+  };
+  for (const char* element : elements) {
+    xlsx_test::WorksheetFixture fixture(xlsx_test::worksheet_xml(std::string("<sheetData/>") + element));
+    const model::Sheet read = fixture.sheet();
+    ASSERT_TRUE(read.protection) << element;
+    model::Workbook wb = xlsx_test::workbook_with_styles();
+    first_sheet(wb).protection = read.protection;
+    const std::string written =
+        xlsx_test::element_text(xlsx_test::write_first_sheet(wb).output.xml, "sheetProtection");
+    EXPECT_EQ(start_tag_attributes(written), start_tag_attributes(element)) << written;
+    EXPECT_EQ(round_trip(wb).protection, read.protection) << element;
+  }
 }
 
 TEST(WorksheetRoundTrip, PrintSettings) {

@@ -57,9 +57,11 @@ CommandResult export_sheet_file(Engine& engine, const nlohmann::json& params, st
   if (!target.ends_with(suffix)) target += suffix;
   Outcome<EncodedWorkbook> encoded = encode_workbook(copy, target);
   if (!encoded) return std::move(encoded).error();
-  Outcome<std::monostate> written = write_file_atomic(target, encoded.value().bytes);
+  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes);
   if (!written) return std::move(written).error();
-  return nlohmann::json{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+  nlohmann::json result{{"path", target}, {"bytes", encoded.value().bytes.size()}};
+  if (written.value().notice) result["notice"] = *written.value().notice;
+  return result;
 }
 
 }  // namespace
@@ -72,10 +74,10 @@ CommandResult cmd_file_save_bytes(Engine& engine, const nlohmann::json& params) 
   Outcome<EncodedWorkbook> encoded = encode_workbook(*doc.workbook, "x." + format);
   if (!encoded) return std::move(encoded).error();
   const std::string& bytes = encoded.value().bytes;
-  return nlohmann::json{
-      {"name", fmt::format("{}.{}", file_stem_or_book(document_display_name(doc)), format)},
-      {"base64", model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))},
-      {"bytes", bytes.size()}};
+  return nlohmann::json{{"name", fmt::format("{}.{}", file_stem_or_book(document_display_name(doc)), format)},
+                        {"base64", model::base64_encode_bytes(std::span(
+                                       reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()))},
+                        {"bytes", bytes.size()}};
 }
 
 CommandResult cmd_file_close(Engine& engine, const nlohmann::json& params) {
@@ -116,7 +118,7 @@ CommandResult cmd_file_options(Engine& engine, const nlohmann::json&) {
                           {"iterative", calc.iterative},
                           {"maxIterations", calc.max_iterations},
                           {"maxChange", std::isfinite(calc.max_change) ? nlohmann::json(calc.max_change)
-                                                                        : nlohmann::json(nullptr)}}}};
+                                                                       : nlohmann::json(nullptr)}}}};
 }
 
 CommandResult cmd_window_activate(Engine& engine, const nlohmann::json& params) {

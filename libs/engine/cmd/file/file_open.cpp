@@ -55,7 +55,8 @@ constexpr HandlerBinding kBindings[] = {
 
 std::optional<std::string> base64_decode_text(std::string_view text) {
   const size_t comma = text.find(',');
-  if (comma != std::string_view::npos && comma >= 5 && text.starts_with("data:")) text.remove_prefix(comma + 1);
+  if (comma != std::string_view::npos && comma >= 5 && text.starts_with("data:"))
+    text.remove_prefix(comma + 1);
   // The model's decoder skips the same white space, but not vertical tab.
   std::optional<std::vector<uint8_t>> bytes = model::base64_decode_bytes(text);
   if (!bytes) return std::nullopt;
@@ -94,7 +95,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
         return nlohmann::json{{"index", i}, {"alreadyOpen", true}};
       }
     }
-    Outcome<std::string> read = read_file_limited(*path);
+    Outcome<std::string> read = read_file_to_open(*path);
     if (!read) return std::move(read).error();
     bytes = std::move(read).value();
     name = std::string(*path);

@@ -53,22 +53,27 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
   Outcome<EncodedWorkbook> encoded =
       format ? save_workbook_bytes(source, target, *format) : encode_workbook(source, target);
   if (!encoded) return std::move(encoded).error();
-  Outcome<std::monostate> written = write_file_atomic(target, encoded.value().bytes);
+  Outcome<FileWritten> written = write_file_atomic(target, encoded.value().bytes);
   if (!written) return std::move(written).error();
+  std::vector<std::string>& notices = encoded.value().notices;
+  const auto content_notices = static_cast<std::ptrdiff_t>(notices.size());
+  if (written.value().notice) notices.push_back(*written.value().notice);
 
   if (format == FileFormat::Xlsx || format == FileFormat::Json) {
     doc.saved = doc.workbook;
     doc.path = std::filesystem::path(target);
   }
-  if (!encoded.value().notices.empty()) {
+  if (!notices.empty()) {
     UiEffect effect;
     effect.kind = UiEffect::Kind::Message;
-    effect.text = fmt::format("{}", fmt::join(encoded.value().notices, "\n\n"));
+    effect.text = fmt::format("{}", fmt::join(notices, "\n\n"));
     engine.ui_effects.push_back(std::move(effect));
   }
   nlohmann::json result{{"path", target}, {"bytes", encoded.value().bytes.size()}};
   // What the save could not carry over is part of the answer, not only a message.
-  if (!encoded.value().notices.empty()) result["warnings"] = encoded.value().notices;
+  if (content_notices > 0)
+    result["warnings"] = std::vector<std::string>(notices.begin(), notices.begin() + content_notices);
+  if (written.value().notice) result["notice"] = *written.value().notice;
   return result;
 }
 

@@ -1,0 +1,339 @@
+// Saving the way a user's machine treats files: links, read-only targets,
+// saves interrupted by signals, two saves racing for one target, the longest
+// file names, and temporaries a killed writer left behind.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/file/file_read.h"
+#include "engine/file/file_write.h"
+#include "engine/file/temp_files.h"
+#include "formula/char_class.h"
+#include "leftover_temps.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using engine_test::leftover_temporaries;
+
+std::string read_all(const fs::path& path) {
+  Outcome<std::string> bytes = read_file_limited(path.string());
+  return bytes ? bytes.value() : "<" + engine_error_display(bytes.error()) + ">";
+}
+
+void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class SaveFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) / ("save_faults_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+TEST_F(SaveFaults, SymbolicLinksAreWrittenThroughAndStayLinks) {
+  fs::create_directories(dir_ / "shared");
+  put(dir_ / "shared" / "book.csv", "old");
+  // A relative link, then a link to that link: both lead to the shared file.
+  fs::create_symlink("shared/book.csv", dir_ / "book.csv");
+  fs::create_symlink(dir_ / "book.csv", dir_ / "again.csv");
+  struct Case {
+    fs::path written;
+    std::string bytes;
+  };
+  const Case cases[] = {{dir_ / "book.csv", "first"}, {dir_ / "again.csv", "second"}};
+  for (const Case& c : cases) {
+    auto written = write_file_atomic(c.written.string(), c.bytes);
+    ASSERT_TRUE(written) << engine_error_display(written.error());
+    EXPECT_TRUE(fs::is_symlink(dir_ / "book.csv"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "again.csv"));
+    EXPECT_EQ(read_all(dir_ / "shared" / "book.csv"), c.bytes);
+  }
+  EXPECT_TRUE(leftover_temporaries(dir_).empty());
+  EXPECT_TRUE(leftover_temporaries(dir_ / "shared").empty());
+
+  // A link whose target does not exist yet creates that target.
+  fs::create_symlink("shared/new.csv", dir_ / "dangling.csv");
+  ASSERT_TRUE(write_file_atomic((dir_ / "dangling.csv").string(), "made"));
+  EXPECT_TRUE(fs::is_symlink(dir_ / "dangling.csv"));
+  EXPECT_EQ(read_all(dir_ / "shared" / "new.csv"), "made");
+
+  // A loop of links is refused and writes nothing.
+  fs::create_symlink("loop-b", dir_ / "loop-a");
+  fs::create_symlink("loop-a", dir_ / "loop-b");
+  auto looped = write_file_atomic((dir_ / "loop-a").string(), "x");
+  ASSERT_FALSE(looped);
+  EXPECT_EQ(engine_error_display(looped.error()), (dir_ / "loop-a").string() + ": " + std::strerror(ELOOP));
+  EXPECT_TRUE(leftover_temporaries(dir_).empty());
+}
+
+TEST_F(SaveFaults, HardLinkedTargetIsReplacedWithANotice) {
+  put(dir_ / "book.csv", "old");
+  fs::create_hard_link(dir_ / "book.csv", dir_ / "other-name.csv");
+  const std::string path = (dir_ / "book.csv").string();
+  auto written = write_file_atomic(path, "new");
+  ASSERT_TRUE(written) << engine_error_display(written.error());
+  EXPECT_EQ(written.value().notice, path + " had other hard links; they keep the previous content");
+  EXPECT_EQ(read_all(dir_ / "book.csv"), "new");
+  EXPECT_EQ(read_all(dir_ / "other-name.csv"), "old");
+
+  // Now the only name of its file: no notice.
+  auto again = write_file_atomic(path, "newer");
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again.value().notice);
+}
+
+void expect_read_only_refused(const fs::path& dir, const fs::path& target) {
+  const std::string before = read_all(target);
+  auto written = write_file_atomic(target.string(), "replaced");
+  ASSERT_FALSE(written) << target;
+  EXPECT_EQ(engine_error_display(written.error()), target.string() + " is read-only");
+  EXPECT_EQ(read_all(target), before);
+  EXPECT_TRUE(leftover_temporaries(dir).empty());
+}
+
+TEST_F(SaveFaults, ReadOnlyTargetIsRefusedAndNothingWritten) {
+  // Also for root, whom the system would let write: the mode bits decide.
+  put(dir_ / "locked.csv", "keep");
+  ASSERT_EQ(::chmod((dir_ / "locked.csv").c_str(), 0444), 0);
+  expect_read_only_refused(dir_, dir_ / "locked.csv");
+
+  // Through a link, the link's target is what is checked.
+  fs::create_symlink("locked.csv", dir_ / "link.csv");
+  expect_read_only_refused(dir_, dir_ / "link.csv");
+}
+
+TEST_F(SaveFaults, ReadOnlyTargetIsRefusedForAnOrdinaryUser) {
+  if (::geteuid() != 0) {
+    // Already an ordinary user: the test above ran as one.
+    GTEST_SKIP() << "running as an ordinary user already; ReadOnlyTargetIsRefusedAndNothingWritten covers it";
+  }
+  // A folder everyone may write, holding a file only its owner may write and
+  // a file nobody may write; a child process drops to "nobody" and saves.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  put(dir_ / "owners.csv", "owner's");
+  ASSERT_EQ(::chmod((dir_ / "owners.csv").c_str(), 0644), 0);
+  put(dir_ / "nobodys.csv", "nobody's");
+  ASSERT_EQ(::chmod((dir_ / "nobodys.csv").c_str(), 0444), 0);
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(::chown((dir_ / "nobodys.csv").c_str(), kNobody, kNobody), 0);
+  // The folders above must let the child reach this one.
+  for (fs::path up = dir_.parent_path(); up != up.root_path(); up = up.parent_path()) {
+    struct stat info {};
+    if (::stat(up.c_str(), &info) == 0 && (info.st_mode & S_IXOTH) == 0)
+      GTEST_SKIP() << up << " cannot be entered by another user";
+  }
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+    int failures = 0;
+    for (const char* name : {"owners.csv", "nobodys.csv"}) {
+      const fs::path target = dir_ / name;
+      auto written = write_file_atomic(target.string(), "replaced");
+      if (written || engine_error_display(written.error()) != target.string() + " is read-only") ++failures;
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 10) << "could not drop privileges";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that were not refused";
+  EXPECT_EQ(read_all(dir_ / "owners.csv"), "owner's");
+  EXPECT_EQ(read_all(dir_ / "nobodys.csv"), "nobody's");
+  EXPECT_TRUE(leftover_temporaries(dir_).empty());
+}
+
+// Forks a child that saves `size` bytes to the target and waits (up to a
+// few seconds) until its temporary is on disk; the child's id, or -1.
+pid_t start_large_save(const fs::path& dir, const fs::path& target, size_t size) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const std::string bytes(size, 'x');
+    ::_exit(write_file_atomic(target.string(), bytes) ? 0 : 1);
+  }
+  if (child < 0) return -1;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (leftover_temporaries(dir).empty() && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  return child;
+}
+
+TEST_F(SaveFaults, SignalDuringALargeSaveLeavesNoTemporary) {
+  const fs::path target = dir_ / "big.xlsx";
+  put(target, "the saved workbook");
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
+    ASSERT_GT(child, 0);
+    ASSERT_FALSE(leftover_temporaries(dir_).empty()) << "the save never started";
+    ASSERT_EQ(::kill(child, signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // The process ends as the signal asks, after removing its temporary.
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came after the save ended";
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_TRUE(leftover_temporaries(dir_).empty()) << "signal " << signal_number;
+    EXPECT_EQ(read_all(target), "the saved workbook");
+  }
+}
+
+TEST_F(SaveFaults, TemporaryOfAKilledWriterIsRemovedByALaterSave) {
+  const fs::path target = dir_ / "book.xlsx";
+  put(target, "old");
+  // kill -9 cannot be caught: its temporary stays until a later save.
+  const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const std::vector<std::string> left = leftover_temporaries(dir_);
+  ASSERT_EQ(left.size(), 1u);
+
+  // Written after this process started, it might belong to a writer still
+  // running, so it stays; once older than this process it goes.
+  const fs::path stale = dir_ / left[0];
+  const fs::path unrelated = dir_ / "notes.qvtmp";
+  put(unrelated, "not ours");
+  ASSERT_TRUE(write_file_atomic(target.string(), "one"));
+  EXPECT_TRUE(fs::exists(stale));
+  const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), hour_ago, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, unrelated.c_str(), hour_ago, 0), 0);
+  ASSERT_TRUE(write_file_atomic(target.string(), "two"));
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(unrelated));
+  EXPECT_EQ(read_all(target), "two");
+}
+
+TEST_F(SaveFaults, OfTwoConcurrentSavesOnlyTheOneWhoseBytesLandReportsSuccess) {
+  const fs::path target = dir_ / "shared.xlsx";
+  constexpr size_t kSize = size_t(48) << 20;
+  for (int round = 0; round < 8; ++round) {
+    put(target, "original");
+    // Each child says when its bytes are ready; both start when the gate
+    // closes.
+    int gate[2], ready[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t children[2];
+    for (int i = 0; i < 2; ++i) {
+      children[i] = ::fork();
+      ASSERT_GE(children[i], 0);
+      if (children[i] == 0) {
+        ::close(gate[1]);
+        ::close(ready[0]);
+        const std::string bytes(kSize, char('a' + i));
+        (void)!::write(ready[1], "r", 1);
+        char go;
+        (void)!::read(gate[0], &go, 1);
+        ::_exit(write_file_atomic(target.string(), bytes) ? 0 : 1);
+      }
+    }
+    ::close(gate[0]);
+    ::close(ready[1]);
+    char both[2];
+    ASSERT_EQ(::read(ready[0], both, 1), 1);
+    ASSERT_EQ(::read(ready[0], both + 1, 1), 1);
+    ::close(ready[0]);
+    ::close(gate[1]);
+    int succeeded = 0;
+    char winner = 0;
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(children[i], &status, 0), children[i]);
+      ASSERT_TRUE(WIFEXITED(status));
+      if (WEXITSTATUS(status) == 0) {
+        ++succeeded;
+        winner = char('a' + i);
+      }
+    }
+    const std::string landed = read_all(target);
+    EXPECT_EQ(succeeded, 1) << "round " << round;
+    ASSERT_EQ(landed.size(), kSize) << "round " << round;
+    EXPECT_EQ(landed.front(), winner) << "round " << round;
+    EXPECT_EQ(landed.find_first_not_of(landed.front()), std::string::npos);
+    EXPECT_TRUE(leftover_temporaries(dir_).empty()) << "round " << round;
+  }
+}
+
+TEST_F(SaveFaults, LongestFileNamesCanBeSaved) {
+  const std::string names[] = {
+      std::string(251, 'a') + ".csv",
+      // Two-byte characters: the temporary's name is cut between them.
+      "b" +
+          [] {
+            std::string s;
+            for (int i = 0; i < 125; ++i) s += "\xC3\xA9";
+            return s;
+          }() +
+          ".csv",
+  };
+  for (const std::string& name : names) {
+    ASSERT_EQ(name.size(), 255u);
+    const fs::path target = dir_ / name;
+    put(target, "old");
+    auto written = write_file_atomic(target.string(), "saved");
+    ASSERT_TRUE(written) << engine_error_display(written.error());
+    EXPECT_EQ(read_all(target), "saved");
+    EXPECT_TRUE(leftover_temporaries(dir_).empty());
+  }
+}
+
+TEST(TempNames, FitTheLimitAndAreRecognised) {
+  const std::string two_byte = [] {
+    std::string s;
+    for (int i = 0; i < 127; ++i) s += "\xC3\xA9";
+    return s + "x";
+  }();
+  struct Case {
+    std::string target;
+    std::string kept;  // the part of the target's name the temporary starts with
+  };
+  const Case cases[] = {
+      {"book.xlsx", "book.xlsx"},
+      {std::string(255, 'a'), std::string(240, 'a')},
+      {std::string(240, 'a'), std::string(240, 'a')},
+      {two_byte, two_byte.substr(0, 240)},
+      {"x" + two_byte, "x" + two_byte.substr(0, 238)},
+  };
+  for (const Case& c : cases) {
+    const std::string name = temp_name_for(c.target, 255);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(name.starts_with(c.kept + ".")) << name;
+    EXPECT_EQ(name.size(), c.kept.size() + 15) << name;
+    EXPECT_FALSE(formula::first_invalid_utf8(name)) << name;
+    EXPECT_TRUE(is_temp_name(name)) << name;
+  }
+  EXPECT_NE(temp_name_for("a", 255), temp_name_for("a", 255));
+  for (const char* other :
+       {"book.qvtmp", "book.xlsx.qvtmp", "a.ABCDEFGH.qvtmp", "a.abcdefgh.qvtmpx", ".abcdefg.qvtmp"})
+    EXPECT_FALSE(is_temp_name(other)) << other;
+  EXPECT_TRUE(is_temp_name(".abcdefgh.qvtmp"));
+}
+
+}  // namespace
+}  // namespace engine

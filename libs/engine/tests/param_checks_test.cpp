@@ -1,0 +1,342 @@
+// Parameters checked before a command runs: misspelled keys, sheets that do
+// not exist and counts out of range are refused and change nothing, while
+// optional keys, aliases and commands that ignore other keys work as before.
+
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/catalogue.h"
+#include "engine/command_lookup.h"
+#include "engine/param_schema.h"
+#include "engine_test_support.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::error_text;
+using testing_support::input_text_at;
+
+Engine engine_with_two_sheets() {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.emplace_back(model::sheet_new("Sheet2"));
+  Engine engine = testing_support::engine_with(std::move(wb));
+  testing_support::run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "keep"}, {"sheet", 0}});
+  return engine;
+}
+
+TEST(ParamChecks, RefusedParametersChangeNothing) {
+  const std::string path =
+      (fs::path(::testing::TempDir()) / ("params_" + std::to_string(::getpid()) + ".xlsx")).string();
+  struct Case {
+    const char* id;
+    nlohmann::json params;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"cell.set",
+       {{"cel", "B5"}, {"input", "7"}},
+       "invalid parameters for `cell.set`: unknown parameter `cel`; expected one of: cell, input, value, "
+       "sheet, "
+       "array, format"},
+      {"cell.set",
+       {{"cell", "B5"}, {"input", "7"}, {"Sheet", 1}},
+       "invalid parameters for `cell.set`: unknown parameter `Sheet`; expected one of: cell, input, value, "
+       "sheet, "
+       "array, format"},
+      {"cell.set",
+       {{"cell", "B5"}, {"input", "7"}, {"sheet", 999}},
+       "invalid parameters for `sheet`: no such sheet"},
+      {"cell.set",
+       {{"cell", "B5"}, {"input", "7"}, {"sheet", -1}},
+       "invalid parameters for `sheet`: no such sheet"},
+      {"cell.set",
+       {{"cell", "B5"}, {"input", "7"}, {"sheet", 0.5}},
+       "invalid parameters for `sheet`: no such sheet"},
+      {"range.setValues",
+       {{"rnage", "B2"}, {"values", {{1}}}},
+       "invalid parameters for `range.setValues`: unknown parameter `rnage`; expected one of: range, cell, "
+       "values, "
+       "sheet"},
+      {"range.fill",
+       {{"range", "A1:B2"}, {"inpt", "x"}},
+       "invalid parameters for `range.fill`: unknown parameter `inpt`; expected one of: range, cell, input, "
+       "format, "
+       "sheet"},
+      {"home.insertRows",
+       {{"count", 1.5}},
+       "invalid parameters for `home.insertRows`: `count` must be a whole number from 0 to 1048576"},
+      {"home.insertRows",
+       {{"count", 1e308}},
+       "invalid parameters for `home.insertRows`: `count` must be a whole number from 0 to 1048576"},
+      {"home.insertRows",
+       {{"count", -1}},
+       "invalid parameters for `home.insertRows`: `count` must be a whole number from 0 to 1048576"},
+      {"home.insertRows",
+       {{"count", "2"}},
+       "invalid parameters for `home.insertRows`: `count` must be a whole number from 0 to 1048576"},
+      {"home.insertRows",
+       {{"row", "3:5"}},
+       "invalid parameters for `home.insertRows`: unknown parameter `row`; expected one of: rows, range, "
+       "count, "
+       "sheet"},
+      {"home.insertColumns",
+       {{"count", 16385}},
+       "invalid parameters for `home.insertColumns`: `count` must be a whole number from 0 to 16384"},
+      {"home.deleteRows",
+       {{"rows", "1:1"}, {"count", -3}},
+       "invalid parameters for `home.deleteRows`: `count` must be a whole number from 0 to 1048576"},
+      {"home.deleteColumns",
+       {{"columns", "A:A"}},
+       "invalid parameters for `home.deleteColumns`: unknown parameter `columns`; expected one of: cols, "
+       "range, "
+       "count, sheet"},
+      {"selection.set",
+       {{"rang", "C3"}},
+       "invalid parameters for `selection.set`: unknown parameter `rang`; expected one of: range, cell, "
+       "active, "
+       "sheet"},
+      {"selection.move",
+       {{"dy", 1}},
+       "invalid parameters for `selection.move`: unknown parameter `dy`; expected one of: dr, dc, extend, "
+       "jump, "
+       "page"},
+      {"file.save",
+       {{"pth", path}},
+       "invalid parameters for `file.save`: unknown parameter `pth`; expected one of: path"},
+      {"file.saveAs",
+       {{"path", path}, {"format", "csv"}},
+       "invalid parameters for `file.saveAs`: unknown parameter `format`; expected one of: path"},
+      {"file.exportCsv",
+       {{"path", path}, {"sheets", 1}},
+       "invalid parameters for `file.exportCsv`: unknown parameter `sheets`; expected one of: path, sheet"},
+      {"window.activate",
+       {{"idx", 0}},
+       "invalid parameters for `window.activate`: unknown parameter `idx`; expected one of: index"},
+      {"file.close",
+       {{"forced", true}},
+       "invalid parameters for `file.close`: unknown parameter `forced`; expected one of: force"},
+      {"edit.undo",
+       {{"step", 2}},
+       "invalid parameters for `edit.undo`: unknown parameter `step`; expected one of: steps"},
+      {"edit.selectAll",
+       {{"range", "A1"}},
+       "invalid parameters for `edit.selectAll`: unknown parameter `range`; it takes none"},
+      {"view.freezePanes",
+       {{"cells", "B2"}},
+       "invalid parameters for `view.freezePanes`: unknown parameter `cells`; expected one of: cell"},
+      {"home.hideRows",
+       {{"row", "1:1"}},
+       "invalid parameters for `home.hideRows`: unknown parameter `row`; expected one of: rows"},
+      {"home.columnWidth",
+       {{"cols", "A:A"}, {"widht", 90}},
+       "invalid parameters for `home.columnWidth`: unknown parameter `widht`; expected one of: cols, width, "
+       "chars"},
+      {"sheet.rename",
+       {{"sheet", 1}, {"nmae", "X"}},
+       "invalid parameters for `sheet.rename`: unknown parameter `nmae`; expected one of: sheet, name, "
+       "range, "
+       "cell"},
+      {"table.style",
+       {{"tabel", "Table1"}, {"style", "TableStyleLight1"}},
+       "invalid parameters for `table.style`: unknown parameter `tabel`; expected one of: table, style"},
+      {"insert.table",
+       {{"range", "A1:B2"}, {"headers", true}},
+       "invalid parameters for `insert.table`: unknown parameter `headers`; expected one of: range, cell, "
+       "sheet, header, style, name"},
+      {"review.newNote",
+       {{"cell", "A1"}, {"txt", "hello"}},
+       "invalid parameters for `review.newNote`: unknown parameter `txt`; expected one of: cell, text, "
+       "author, sheet, range"},
+      {"review.changeSpelling",
+       {{"cell", "A1"}, {"word", "keep"}, {"with", "kept"}},
+       "invalid parameters for `review.changeSpelling`: unknown parameter `with`; expected one of: cell, "
+       "word, to, all"},
+      {"home.numberFormat",
+       {{"range", "A1"}, {"fromat", "Percentage"}},
+       "invalid parameters for `home.numberFormat`: unknown parameter `fromat`; expected one of: range, "
+       "cell, "
+       "sheet, format, code"},
+      {"home.borders",
+       {{"range", "A1"}, {"preset", "all"}, {"colour", "FF0000"}},
+       "invalid parameters for `home.borders`: unknown parameter `colour`; expected one of: range, cell, "
+       "sheet, preset, color, style"},
+      {"edit.copy",
+       {{"range", "A1"}, {"htm", true}},
+       "invalid parameters for `edit.copy`: unknown parameter `htm`; expected one of: range, cell, sheet, "
+       "html"},
+      {"edit.fillSeries",
+       {{"range", "A1:A5"}, {"stepp", 2}},
+       "invalid parameters for `edit.fillSeries`: unknown parameter `stepp`; expected one of: range, cell, "
+       "sheet, direction, type, step, stop, dateUnit"},
+      {"edit.replace",
+       {{"what", "keep"}, {"replacement", "gone"}},
+       "invalid parameters for `edit.replace`: unknown parameter `replacement`; expected one of: what, with, "
+       "matchCase, wholeCell, all, within"},
+      {"sheet.read",
+       {{"range", "A1:B2"}, {"formated", true}},
+       "invalid parameters for `sheet.read`: unknown parameter `formated`; expected one of: range, cell, "
+       "sheet, formulas, formatted"},
+      {"formulas.evaluate",
+       {{"formla", "=1+1"}},
+       "invalid parameters for `formulas.evaluate`: unknown parameter `formla`; expected one of: formula, "
+       "cell"},
+      {"formulas.moreFunctions",
+       {{"categroy", "Engineering"}},
+       "invalid parameters for `formulas.moreFunctions`: unknown parameter `categroy`; expected one of: "
+       "category"},
+      {"selection.stats",
+       {{"range", "A1:B2"}},
+       "invalid parameters for `selection.stats`: unknown parameter `range`; it takes none"},
+      {"options.standardFont",
+       {{"sise", 12}},
+       "invalid parameters for `options.standardFont`: unknown parameter `sise`; expected one of: name, "
+       "size"},
+      {"home.insertCells",
+       {{"range", "A1"}, {"shfit", "down"}},
+       "invalid parameters for `home.insertCells`: unknown parameter `shfit`; expected one of: range, cell, "
+       "sheet, shift"},
+      {"sheet.moveColumns",
+       {{"cols", "A:A"}, {"before", 3}, {"count", 0.5}},
+       "invalid parameters for `sheet.moveColumns`: `count` must be a whole number from 0 to 16384"},
+      {"insert.chart",
+       {{"range", "A1"}, {"tpye", "pie"}},
+       "invalid parameters for `insert.chart`: unknown parameter `tpye`; expected one of: range, cell, "
+       "sheet, "
+       "type, subtype, title, at, width, height, mode, anchorMode"},
+      {"home.conditionalFormat",
+       {{"range", "A1"}, {"rules", nlohmann::json::object()}},
+       "invalid parameters for `home.conditionalFormat`: unknown parameter `rules`; expected one of: range, "
+       "cell, sheet, rule"},
+      {"home.deleteSheet",
+       {{"index", 1}},
+       "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
+       "cell"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_two_sheets();
+    const auto before = engine.documents[0].workbook;
+    const size_t journal = engine.journal.size();
+    CommandResult result = engine_execute(engine, c.id, c.params);
+    EXPECT_EQ(error_text(result), c.error) << c.id << " " << c.params;
+    EXPECT_EQ(engine.documents.size(), 1u) << c.id;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id << " " << c.params;
+    EXPECT_EQ(engine.journal.size(), journal) << c.id;
+    EXPECT_EQ(input_text_at(engine, 0, "A1"), "keep");
+  }
+  EXPECT_FALSE(fs::exists(path));
+}
+
+TEST(ParamChecks, OptionalKeysAliasesAndIgnoringCommandsStillWork) {
+  Engine engine = engine_with_two_sheets();
+  // Optional keys left out.
+  testing_support::run_ok(engine, "selection.set", {{"range", "C3"}});
+  testing_support::run_ok(engine, "cell.set", {{"input", "at the active cell"}});
+  EXPECT_EQ(input_text_at(engine, 0, "C3"), "at the active cell");
+  // "value" for "input", "cell" for "range", a sheet by name and by index.
+  testing_support::run_ok(engine, "cell.set", {{"cell", "B2"}, {"value", 5}, {"sheet", "sheet2"}});
+  EXPECT_EQ(input_text_at(engine, 1, "B2"), "5");
+  testing_support::run_ok(engine, "range.setValues", {{"cell", "D1"}, {"values", {{1, 2}}}, {"sheet", 1}});
+  EXPECT_EQ(input_text_at(engine, 1, "E1"), "2");
+  // A null count is no count; whole counts within range are taken.
+  testing_support::run_ok(engine, "home.insertRows", {{"rows", "1:1"}, {"count", nullptr}});
+  EXPECT_EQ(input_text_at(engine, 0, "A2"), "keep");
+  testing_support::run_ok(engine, "home.insertRows", {{"rows", "1:1"}, {"count", 2}});
+  EXPECT_EQ(input_text_at(engine, 0, "A4"), "keep");
+  testing_support::run_ok(engine, "home.deleteRows", {{"rows", "1:3"}});
+  testing_support::run_ok(engine, "home.bold", {{"cell", "A1"}, {"sheet", "Sheet1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.doubleUnderline", {{"range", "A1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.alignCenter", {{"range", "A1"}, {"on", true}});
+  testing_support::run_ok(engine, "home.fontSize", {{"range", "A1"}, {"size", 14}});
+  EXPECT_EQ(input_text_at(engine, 0, "A1"), "keep");
+  // Parameters that are not an object hold no members to check.
+  testing_support::run_ok(engine, "selection.next", nlohmann::json::array());
+  // Document properties take the keys they know and ignore the others.
+  const nlohmann::json properties =
+      testing_support::run_ok(engine, "file.properties", {{"title", "T"}, {"titel", "x"}});
+  EXPECT_EQ(properties["title"], "T");
+  // So do the fixed-category function lists.
+  const nlohmann::json text_functions =
+      testing_support::run_ok(engine, "formulas.dateTime", {{"category", "Text"}, {"x", 1}});
+  ASSERT_TRUE(text_functions.is_array());
+  ASSERT_FALSE(text_functions.empty());
+  EXPECT_EQ(text_functions[0]["category"], "DateTime");
+}
+
+// The keys the catalogue documents for a command: names at the start of a
+// member of a top-level "{...}" group, before any "→" that starts the answer.
+std::set<std::string> documented_keys(std::string_view doc) {
+  doc = doc.substr(0, doc.find("\u2192"));
+  std::set<std::string> keys;
+  int braces = 0, parens = 0;
+  bool quoted = false, at_member = false;
+  for (size_t i = 0; i < doc.size(); ++i) {
+    const char c = doc[i];
+    if (quoted) {
+      quoted = c != '"';
+      continue;
+    }
+    if (c == '"') quoted = true;
+    if (c == '(') ++parens;
+    if (c == ')') --parens;
+    if (c == '{' || c == '[') ++braces;
+    if (c == '}' || c == ']') --braces;
+    if (parens > 0) continue;
+    if ((c == '{' && braces == 1) || (c == ',' && braces == 1)) {
+      at_member = true;
+      continue;
+    }
+    if (at_member && c == ' ') continue;
+    if (at_member && std::isalpha(static_cast<unsigned char>(c))) {
+      size_t end = i;
+      while (end < doc.size() && std::isalnum(static_cast<unsigned char>(doc[end]))) ++end;
+      keys.emplace(doc.substr(i, end - i));
+      i = end - 1;
+    }
+    at_member = false;
+  }
+  return keys;
+}
+
+// Each command runs with every key the catalogue documents for it (as null,
+// which handlers take as absent) and none of them is refused as unknown.
+TEST(ParamChecks, EveryDocumentedKeyRuns) {
+  for (const CommandSpec& spec : command_catalogue()) {
+    if (!spec.schema || !spec.handler) continue;
+    nlohmann::json params = nlohmann::json::object();
+    for (const std::string& key : documented_keys(spec.params)) params[key] = nullptr;
+    Engine engine = engine_with_two_sheets();
+    CommandResult result = engine_execute(engine, spec.id, params);
+    EXPECT_EQ(error_text(result).find("unknown parameter"), std::string::npos)
+        << spec.id << " " << params << ": " << error_text(result);
+  }
+}
+
+TEST(ParamChecks, EveryDocumentedKeyIsAccepted) {
+  size_t checked = 0;
+  for (const CommandSpec& spec : command_catalogue()) {
+    const ParamSchema* schema = param_schema_for(spec.id);
+    EXPECT_EQ(spec.schema, schema) << spec.id;
+    if (!schema) continue;
+    ++checked;
+    for (const std::string& key : documented_keys(spec.params)) {
+      EXPECT_NE(std::find(schema->keys.begin(), schema->keys.end(), key), schema->keys.end())
+          << spec.id << " documents `" << key << "`: " << spec.params;
+    }
+  }
+  EXPECT_GE(checked, 143u);
+  EXPECT_EQ(documented_keys(R"~({range: "A1:B2,D4" | cell, active?: "A1", sheet?})~"),
+            (std::set<std::string>{"range", "active", "sheet"}));
+  EXPECT_EQ(documented_keys(R"~({path} | {name, base64}, plus {password} for a workbook)~"),
+            (std::set<std::string>{"path", "name", "base64", "password"}));
+}
+
+}  // namespace
+}  // namespace engine
