@@ -38,6 +38,7 @@ PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
 
 std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes) {
   std::vector<ClippedMesh> out;
+  out.reserve(shapes.size());  // at most one mesh per shape bar lists
   for (ShapeWithClip& s : shapes) tessellate_item(std::move(s), out);
   if (config_.outline_clips) out = add_clip_outlines(std::move(out));
   if (config_.ignore_clips)
@@ -276,14 +277,12 @@ std::vector<ClippedMesh> Tessellator::add_clip_outlines(std::vector<ClippedMesh>
 }
 
 std::vector<ClippedMesh> Tessellator::drop_empty_meshes(std::vector<ClippedMesh> list) {
-  std::vector<ClippedMesh> out;
-  out.reserve(list.size());
-  for (ClippedMesh& entry : list) {
-    if (!entry.clip.is_positive()) continue;
-    if (const Mesh* m = entry.mesh(); m && m->is_empty()) continue;
-    out.push_back(std::move(entry));
-  }
-  return out;
+  std::erase_if(list, [](const ClippedMesh& entry) {
+    if (!entry.clip.is_positive()) return true;
+    const Mesh* m = entry.mesh();
+    return m && m->is_empty();
+  });
+  return list;
 }
 
 }  // namespace painter
