@@ -254,7 +254,9 @@ hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
   if (m.coords.empty()) return hb_font_;
   if (!hb_var_font_ || hb_var_hash_ != m.coords_hash) {
     if (hb_var_font_) hb_font_destroy(hb_var_font_);
-    hb_var_font_ = hb_font_create_sub_font(hb_font_);
+    // A font of its own rather than a sub-font: a sub-font asks its parent,
+    // which has no coordinates, for advances.
+    hb_var_font_ = hb_font_create(hb_font_get_face(hb_font_));
     std::vector<int> coords(m.coords.begin(), m.coords.end());
     hb_font_set_var_coords_normalized(hb_var_font_, coords.data(), unsigned(coords.size()));
     hb_var_hash_ = m.coords_hash;
