@@ -46,7 +46,7 @@ std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> 
   return drop_empty_meshes(std::move(out));
 }
 
-void Tessellator::tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& out) {
+void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out) {
   if (!item.clip.is_positive()) return;
   if (auto* list = std::get_if<ListShape>(&item.shape.v)) {
     for (Shape& s : list->shapes) tessellate_item({item.clip, std::move(s)}, out);
@@ -63,15 +63,15 @@ void Tessellator::tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& 
     last = std::get_if<Mesh>(&out.back().content);
   }
   clip_ = item.clip;
-  shape_to_mesh(std::move(item.shape), *last);
+  shape_to_mesh(item.shape, *last);
 }
 
-void Tessellator::shape_to_mesh(Shape shape, Mesh& out) {
+void Tessellator::shape_to_mesh(Shape& shape, Mesh& out) {
   std::visit(
       [&](auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ListShape>) {
-          for (Shape& s : x.shapes) shape_to_mesh(std::move(s), out);
+          for (Shape& s : x.shapes) shape_to_mesh(s, out);
         } else if constexpr (std::is_same_v<T, CircleShape>) {
           circle_to_mesh(x, out);
         } else if constexpr (std::is_same_v<T, EllipseShape>) {
