@@ -105,35 +105,6 @@ uint16_t box_extent(float lo, float hi, int32_t& start) {
 
 }  // namespace
 
-int32_t round_to_i32(float x) {
-  if (std::isnan(x)) return 0;
-  float r = std::round(x);
-  if (r >= 2147483647.f) return std::numeric_limits<int32_t>::max();
-  if (r <= -2147483648.f) return std::numeric_limits<int32_t>::min();
-  return int32_t(r);
-}
-
-std::pair<int32_t, uint32_t> subpixel_position(float x) {
-  float tf = std::trunc(x);
-  int32_t t = std::isnan(tf)        ? 0
-              : tf >= 2147483647.f  ? std::numeric_limits<int32_t>::max()
-              : tf <= -2147483648.f ? std::numeric_limits<int32_t>::min()
-                                    : int32_t(tf);
-  float f = x - float(t);
-  if (!std::signbit(x)) {
-    if (f < 0.125f) return {t, 0};
-    if (f < 0.375f) return {t, 1};
-    if (f < 0.625f) return {t, 2};
-    if (f < 0.875f) return {t, 3};
-    return {t + 1, 0};
-  }
-  if (f > -0.125f) return {t, 0};
-  if (f > -0.375f) return {t - 1, 3};
-  if (f > -0.625f) return {t - 1, 2};
-  if (f > -0.875f) return {t - 1, 1};
-  return {t - 1, 0};
-}
-
 FreeTypeLibrary::FreeTypeLibrary() { FT_Init_FreeType(&lib_); }
 FreeTypeLibrary::~FreeTypeLibrary() {
   if (lib_) FT_Done_FreeType(lib_);
@@ -283,7 +254,9 @@ hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
   if (m.coords.empty()) return hb_font_;
   if (!hb_var_font_ || hb_var_hash_ != m.coords_hash) {
     if (hb_var_font_) hb_font_destroy(hb_var_font_);
-    hb_var_font_ = hb_font_create_sub_font(hb_font_);
+    // A font of its own rather than a sub-font: a sub-font asks its parent,
+    // which has no coordinates, for advances.
+    hb_var_font_ = hb_font_create(hb_font_get_face(hb_font_));
     std::vector<int> coords(m.coords.begin(), m.coords.end());
     hb_font_set_var_coords_normalized(hb_var_font_, coords.data(), unsigned(coords.size()));
     hb_var_hash_ = m.coords_hash;
@@ -317,12 +290,17 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
   } else {
     std::tie(position, bin) = subpixel_position(x);
   }
-  uint64_t size_key = hash_combine(mix64(std::bit_cast<uint32_t>(m.pixels_per_point)),
-                                   std::bit_cast<uint32_t>(m.pixel_scale));
-  size_key = hash_combine(size_key, m.coords_hash);
-  if (size_key != fast_key_ || !fast_table_) {
+  // Consecutive glyphs nearly always share a size: compare before hashing.
+  const uint32_t ppp_bits = std::bit_cast<uint32_t>(m.pixels_per_point);
+  const uint32_t scale_bits = std::bit_cast<uint32_t>(m.pixel_scale);
+  if (!fast_table_ || ppp_bits != fast_ppp_bits_ || scale_bits != fast_scale_bits_ ||
+      m.coords_hash != fast_coords_hash_) {
+    uint64_t size_key = hash_combine(mix64(ppp_bits), scale_bits);
+    size_key = hash_combine(size_key, m.coords_hash);
     fast_table_ = &fast_tables_[size_key];
-    fast_key_ = size_key;
+    fast_ppp_bits_ = ppp_bits;
+    fast_scale_bits_ = scale_bits;
+    fast_coords_hash_ = m.coords_hash;
   }
   const size_t slot = size_t(glyph) * 4 + bin;
   if (slot < fast_table_->slots.size() && fast_table_->slots[slot] >= 0)

@@ -5,7 +5,9 @@
 // positions. FreeType parses, hints and rasterises; HarfBuzz shapes.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,10 +53,36 @@ struct AtlasGlyph {
   bool is_empty() const { return min == max; }
 };
 
+// round(x) as signed 32-bit, saturating, NaN giving 0; inline, as every placed glyph needs it.
+inline int32_t round_to_i32(float x) {
+  if (std::isnan(x)) return 0;
+  float r = std::round(x);
+  if (r >= 2147483647.f) return std::numeric_limits<int32_t>::max();
+  if (r <= -2147483648.f) return std::numeric_limits<int32_t>::min();
+  return int32_t(r);
+}
+
 // Position and quarter-pixel bin of a pen x in pixels.
-std::pair<int32_t, uint32_t> subpixel_position(float x);
-// round(x) as signed 32-bit, saturating, NaN giving 0.
-int32_t round_to_i32(float x);
+inline std::pair<int32_t, uint32_t> subpixel_position(float x) {
+  float tf = std::trunc(x);
+  int32_t t = std::isnan(tf)        ? 0
+              : tf >= 2147483647.f  ? std::numeric_limits<int32_t>::max()
+              : tf <= -2147483648.f ? std::numeric_limits<int32_t>::min()
+                                    : int32_t(tf);
+  float f = x - float(t);
+  if (!std::signbit(x)) {
+    if (f < 0.125f) return {t, 0};
+    if (f < 0.375f) return {t, 1};
+    if (f < 0.625f) return {t, 2};
+    if (f < 0.875f) return {t, 3};
+    return {t + 1, 0};
+  }
+  if (f > -0.125f) return {t, 0};
+  if (f > -0.375f) return {t - 1, 3};
+  if (f > -0.625f) return {t - 1, 2};
+  if (f > -0.875f) return {t - 1, 1};
+  return {t - 1, 0};
+}
 
 // A FreeType library handle shared by the faces of one font system.
 class FreeTypeLibrary {
@@ -136,8 +164,9 @@ class LoadedFace {
     std::vector<int32_t> slots;  // index into fast_results_, or -1
   };
   std::unordered_map<uint64_t, FastTable> fast_tables_;
-  uint64_t fast_key_ = 0;
-  FastTable* fast_table_ = nullptr;
+  FastTable* fast_table_ = nullptr;  // the table of the size below
+  uint32_t fast_ppp_bits_ = 0, fast_scale_bits_ = 0;
+  uint64_t fast_coords_hash_ = 0;
   std::vector<AtlasGlyph> fast_results_;
 };
 

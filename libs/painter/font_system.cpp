@@ -116,10 +116,12 @@ std::optional<FaceId> FontSystem::find_face_for_char(std::span<const FaceId> fal
 }
 
 FaceId FontSystem::face_for_char(FamilyFonts& family, char32_t c) {
+  if (c < 128 && family.ascii_faces[c] != 0) return family.ascii_faces[c];
   auto it = family.char_cache.find(c);
   if (it != family.char_cache.end()) return it->second;
   FaceId id = find_face_for_char(family.fallback, c).value_or(family.replacement_face);
   family.char_cache.emplace(c, id);
+  if (c < 128) family.ascii_faces[c] = id;
   return id;
 }
 

@@ -3,6 +3,7 @@
 // The painter's font store: every face of a setup loaded once, families
 // resolved into fallback lists on first use, and the glyph atlas.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -25,6 +26,8 @@ using FaceId = uint64_t;
 struct FamilyFonts {
   std::vector<FaceId> fallback;
   std::unordered_map<char32_t, FaceId> char_cache;
+  // ASCII answers without a hash probe; 0 is not yet resolved (ids are never 0).
+  std::array<FaceId, 128> ascii_faces{};
   FaceId replacement_face = 0;
   char32_t replacement_char = 0x25FB;
 };

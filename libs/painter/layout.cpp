@@ -13,6 +13,7 @@
 #include "core/unicode_text.h"
 #include "painter/check.h"
 #include "painter/layout_internal.h"
+#include "painter/text_hooks.h"
 
 namespace painter {
 
@@ -52,6 +53,27 @@ bool is_combining_mark(char32_t c) {
   return t == U_NON_SPACING_MARK || t == U_COMBINING_SPACING_MARK || t == U_ENCLOSING_MARK;
 }
 
+// True when every character is a grapheme cluster of its own but for CR LF:
+// characters below the combining marks at U+0300 (none of them extends or
+// prepends) and the unified CJK ideographs. Cell texts mostly are, and then
+// need no break iterator.
+bool every_char_stands_alone(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    uint8_t b = uint8_t(s[i]);
+    if (b < 0x80) {
+      ++i;
+    } else if (b >= 0xC2 && b < 0xCC && i + 1 < s.size() && (uint8_t(s[i + 1]) & 0xC0) == 0x80) {
+      i += 2;  // U+0080..U+02FF
+    } else if (b >= 0xE4 && b <= 0xE9 && i + 2 < s.size() && (uint8_t(s[i + 1]) & 0xC0) == 0x80 &&
+               (uint8_t(s[i + 2]) & 0xC0) == 0x80 && (b != 0xE4 || uint8_t(s[i + 1]) >= 0xB8)) {
+      i += 3;  // U+4E00..U+9FFF
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Byte offsets where extended grapheme clusters start, plus the end.
 class GraphemeSplitter {
  public:
@@ -61,16 +83,10 @@ class GraphemeSplitter {
   }
   void split(std::string_view s, std::vector<size_t>& out) {
     out.clear();
-    bool ascii = true;
-    for (char ch : s)
-      if (uint8_t(ch) >= 0x80) {
-        ascii = false;
-        break;
-      }
-    if (ascii) {
-      // In ASCII only CR LF joins two characters.
+    if (every_char_stands_alone(s)) {
+      // Only CR LF joins two of these characters.
       for (size_t i = 0; i < s.size(); ++i)
-        if (!(i > 0 && s[i] == '\n' && s[i - 1] == '\r')) out.push_back(i);
+        if ((uint8_t(s[i]) & 0xC0) != 0x80 && !(i > 0 && s[i] == '\n' && s[i - 1] == '\r')) out.push_back(i);
       out.push_back(s.size());
       return;
     }
@@ -211,11 +227,13 @@ class Placer {
 
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
+    const bool hooks = advance_hook() != nullptr;
     for (unsigned i = 0; i < count; ++i) {
       const hb_glyph_info_t& info = infos[i];
       const hb_glyph_position_t& pos = positions[i];
       float advance = float(pos.x_advance) * u;
-      if (auto hooked = face.hook_advance(info.codepoint, G)) advance = *hooked;
+      if (hooks)
+        if (auto hooked = face.hook_advance(info.codepoint, G)) advance = *hooked;
       size_t offset = info.cluster;
       char32_t c = 0xFFFD;
       if (offset < run.size() && is_char_boundary(run, offset)) {
@@ -276,11 +294,21 @@ class Placer {
     FaceId face;
   };
 
+  // Kept per thread so that a text laid out costs no allocation for them.
+  struct Scratch {
+    std::vector<size_t> bounds;
+    std::vector<FaceRun> runs;
+  };
+  static Scratch& scratch() {
+    thread_local Scratch s;
+    return s;
+  }
+
   LayoutContext& ctx_;
   std::vector<LayoutParagraph>& paragraphs_;
   hb_buffer_t* buffer_;
-  std::vector<size_t> bounds_;
-  std::vector<FaceRun> runs_;
+  std::vector<size_t>& bounds_ = scratch().bounds;
+  std::vector<FaceRun>& runs_ = scratch().runs;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "painter/layout_cache.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "painter/layout.h"
@@ -17,14 +18,39 @@ size_t galley_bytes(const Galley& g) {
   return n;
 }
 
+size_t LayoutCache::slot_of(uint64_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = size_t(hash) & mask;
+  while (slots_[i] != kEmptySlot && entries_[slots_[i]].hash != hash) i = (i + 1) & mask;
+  return i;
+}
+
+LayoutCache::Entry* LayoutCache::find(uint64_t hash) {
+  if (slots_.empty()) return nullptr;
+  uint32_t index = slots_[slot_of(hash)];
+  return index == kEmptySlot ? nullptr : &entries_[index];
+}
+
+void LayoutCache::reindex(size_t slot_count) {
+  slots_.assign(slot_count, kEmptySlot);
+  for (size_t k = 0; k < entries_.size(); ++k) slots_[slot_of(entries_[k].hash)] = uint32_t(k);
+}
+
 void LayoutCache::insert(uint64_t hash, std::shared_ptr<const Galley> galley,
                          std::shared_ptr<const std::vector<uint64_t>> children) {
   size_t bytes = galley_bytes(*galley);
   // Past the budget a frame's jobs are laid out but not kept.
   if (bytes_ + bytes > budget_) return;
-  auto [it, inserted] = entries_.try_emplace(hash);
-  if (!inserted) bytes_ -= it->second.bytes;
-  it->second = Entry{std::move(galley), std::move(children), generation_, bytes};
+  if (2 * (entries_.size() + 1) > slots_.size()) reindex(std::max<size_t>(64, 2 * slots_.size()));
+  size_t slot = slot_of(hash);
+  if (slots_[slot] != kEmptySlot) {
+    Entry& e = entries_[slots_[slot]];
+    bytes_ -= e.bytes;
+    e = Entry{hash, std::move(galley), std::move(children), generation_, bytes};
+  } else {
+    slots_[slot] = uint32_t(entries_.size());
+    entries_.push_back(Entry{hash, std::move(galley), std::move(children), generation_, bytes});
+  }
   bytes_ += bytes;
 }
 
@@ -32,13 +58,12 @@ std::pair<uint64_t, std::shared_ptr<const Galley>> LayoutCache::layout(FontSyste
                                                                        float ppp, bool split) {
   if (std::isfinite(job.wrap.width)) job.wrap.width = std::round(job.wrap.width);
   uint64_t hash = text_job_key(job, ppp);
-  if (auto it = entries_.find(hash); it != entries_.end()) {
-    Entry& e = it->second;
-    e.last_used = generation_;
-    if (e.children)
-      for (uint64_t child : *e.children)
-        if (auto c = entries_.find(child); c != entries_.end()) c->second.last_used = generation_;
-    return {hash, e.galley};
+  if (Entry* e = find(hash)) {
+    e->last_used = generation_;
+    if (e->children)
+      for (uint64_t child : *e->children)
+        if (Entry* c = find(child)) c->last_used = generation_;
+    return {hash, e->galley};
   }
   auto shared_job = std::make_shared<const TextJob>(std::move(job));
   const TextJob& j = *shared_job;
@@ -92,19 +117,27 @@ std::pair<uint64_t, std::shared_ptr<const Galley>> LayoutCache::layout(FontSyste
 }
 
 void LayoutCache::end_frame() {
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.last_used != generation_) {
-      bytes_ -= it->second.bytes;
-      it = entries_.erase(it);
-    } else {
-      ++it;
+  size_t kept = 0;
+  for (size_t k = 0; k < entries_.size(); ++k) {
+    if (entries_[k].last_used != generation_) {
+      bytes_ -= entries_[k].bytes;
+      continue;
     }
+    if (kept != k) entries_[kept] = std::move(entries_[k]);
+    ++kept;
+  }
+  if (kept != entries_.size()) {
+    entries_.resize(kept);
+    size_t slot_count = 64;
+    while (slot_count < 2 * kept) slot_count *= 2;
+    reindex(slot_count);
   }
   ++generation_;
 }
 
 void LayoutCache::clear() {
   entries_.clear();
+  slots_.clear();
   bytes_ = 0;
   generation_ = 0;
 }

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "painter/font_system.h"
@@ -35,6 +34,7 @@ class LayoutCache {
 
  private:
   struct Entry {
+    uint64_t hash = 0;
     std::shared_ptr<const Galley> galley;
     std::shared_ptr<const std::vector<uint64_t>> children;
     uint32_t last_used = 0;
@@ -42,8 +42,18 @@ class LayoutCache {
   };
   void insert(uint64_t hash, std::shared_ptr<const Galley> galley,
               std::shared_ptr<const std::vector<uint64_t>> children);
+  Entry* find(uint64_t hash);
+  // The slot that holds `hash` or the empty slot where it belongs.
+  size_t slot_of(uint64_t hash) const;
+  void reindex(size_t slot_count);
 
-  std::unordered_map<uint64_t, Entry> entries_;
+  // Entries in a vector and an open-addressed index of them: a frame of
+  // new texts probes the index, one cache line, per text instead of
+  // walking hash chains of scattered nodes. The keys are already mixed, so
+  // their low bits index the table directly.
+  static constexpr uint32_t kEmptySlot = UINT32_MAX;
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // index into entries_, a power of two long, at most half full
   uint32_t generation_ = 0;
   size_t budget_;
   size_t bytes_ = 0;

@@ -38,6 +38,7 @@ PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
 
 std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes) {
   std::vector<ClippedMesh> out;
+  out.reserve(shapes.size());  // at most one mesh per shape bar lists
   for (ShapeWithClip& s : shapes) tessellate_item(std::move(s), out);
   if (config_.outline_clips) out = add_clip_outlines(std::move(out));
   if (config_.ignore_clips)
@@ -45,7 +46,7 @@ std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> 
   return drop_empty_meshes(std::move(out));
 }
 
-void Tessellator::tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& out) {
+void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out) {
   if (!item.clip.is_positive()) return;
   if (auto* list = std::get_if<ListShape>(&item.shape.v)) {
     for (Shape& s : list->shapes) tessellate_item({item.clip, std::move(s)}, out);
@@ -62,15 +63,15 @@ void Tessellator::tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& 
     last = std::get_if<Mesh>(&out.back().content);
   }
   clip_ = item.clip;
-  shape_to_mesh(std::move(item.shape), *last);
+  shape_to_mesh(item.shape, *last);
 }
 
-void Tessellator::shape_to_mesh(Shape shape, Mesh& out) {
+void Tessellator::shape_to_mesh(Shape& shape, Mesh& out) {
   std::visit(
       [&](auto& x) {
         using T = std::decay_t<decltype(x)>;
         if constexpr (std::is_same_v<T, ListShape>) {
-          for (Shape& s : x.shapes) shape_to_mesh(std::move(s), out);
+          for (Shape& s : x.shapes) shape_to_mesh(s, out);
         } else if constexpr (std::is_same_v<T, CircleShape>) {
           circle_to_mesh(x, out);
         } else if constexpr (std::is_same_v<T, EllipseShape>) {
@@ -276,14 +277,12 @@ std::vector<ClippedMesh> Tessellator::add_clip_outlines(std::vector<ClippedMesh>
 }
 
 std::vector<ClippedMesh> Tessellator::drop_empty_meshes(std::vector<ClippedMesh> list) {
-  std::vector<ClippedMesh> out;
-  out.reserve(list.size());
-  for (ClippedMesh& entry : list) {
-    if (!entry.clip.is_positive()) continue;
-    if (const Mesh* m = entry.mesh(); m && m->is_empty()) continue;
-    out.push_back(std::move(entry));
-  }
-  return out;
+  std::erase_if(list, [](const ClippedMesh& entry) {
+    if (!entry.clip.is_positive()) return true;
+    const Mesh* m = entry.mesh();
+    return m && m->is_empty();
+  });
+  return list;
 }
 
 }  // namespace painter

@@ -49,8 +49,8 @@ class Tessellator {
               std::vector<PreparedDisc> discs);
 
   std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes);
-  void tessellate_item(ShapeWithClip item, std::vector<ClippedMesh>& out);
-  void shape_to_mesh(Shape shape, Mesh& out);
+  void tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out);
+  void shape_to_mesh(Shape& shape, Mesh& out);
 
   void circle_to_mesh(const CircleShape& s, Mesh& out);
   void ellipse_to_mesh(const EllipseShape& s, Mesh& out);
