@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
@@ -26,13 +26,13 @@ void fill_values(const model::Sheet& sheet, const core::RangeRef& block, JsonArr
     for (; it != end; ++it) {
       const core::CellRef at = it->first;
       if (at.col < c0 || at.col > block.end.col) continue;
-      rows[at.row - r0][at.col - c0] = cell_value_to_json(it->second);
+      rows[at.row - r0][at.col - c0] = docjson::cell_value_to_json(it->second);
     }
   }
   for (model::CellCursor cursor(sheet.cells, block); !cursor.done(); cursor.advance()) {
     model::CellView cell = cursor.cell();
     if (!cell.has_content()) continue;  // a style-only cell shows what spills into it
-    rows[cursor.row() - r0][cursor.col() - c0] = cell_value_to_json(cursor.value());
+    rows[cursor.row() - r0][cursor.col() - c0] = docjson::cell_value_to_json(cursor.value());
   }
 }
 
@@ -45,7 +45,7 @@ nlohmann::json position_json(const model::Workbook& workbook, const model::Sheet
     }
   }
   if (options.formatted) return numfmt::cell_view_text(workbook, sheet, row, col);
-  return cell_value_to_json(model::cell_value(sheet, row, col));
+  return docjson::cell_value_to_json(model::cell_value(sheet, row, col));
 }
 
 }  // namespace
