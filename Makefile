@@ -2,7 +2,8 @@
 #   make run [ARGS="..."]   set up, build, show the sales sample or run tessary-cli
 #   make test               set up, build (Release with assertions), run every test
 #   make test-asan          the same tests under AddressSanitizer and UBSan
-#   make bench              build the benchmarks (run them from build/release/bench)
+#   make bench              build the benchmarks (run them from build/release/bench);
+#                           `make build` and `make test` leave them out
 #   make format             clang-format every source file
 
 BUILD       ?= build/release
@@ -49,7 +50,8 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: setup $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target bench
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs -r clang-format -i

@@ -1,9 +1,12 @@
-# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...])
+# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...]
+#                 [PRECOMPILE header...])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
 # GoogleTest executable NAME_tests whose tests carry the CTest label NAME.
 # TEST_LINK targets are linked into the tests only (oracles, fixtures).
+# PRECOMPILE names heavy outside headers that most of the library's sources
+# include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
 #
 # The libraries form a layered graph, checked when the build is configured:
@@ -14,7 +17,7 @@
 # library below the engine cannot include an engine header, and the declared
 # dependencies always match the includes.
 function(varnell_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -33,6 +36,9 @@ function(varnell_library name)
   add_library(varnell::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LINK})
+  if(ARG_PRECOMPILE)
+    target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE})
+  endif()
   set_property(GLOBAL APPEND PROPERTY VARNELL_LIBRARIES ${name})
 
   if(VARNELL_TESTS)
@@ -76,7 +82,12 @@ function(varnell_check_includes name allowed files)
   endforeach()
 endfunction()
 
-# Test executables compile GoogleTest and the JSON library once per target,
-# from a precompiled header, instead of once per test file.
+# Test executables parse GoogleTest and the JSON library once per target,
+# from a precompiled header, instead of once per test file, and their own
+# code is optimised for debugging only: the libraries under test keep the
+# build's optimisation, and the test bodies (thousands of expanded
+# assertions) compile in about half the time.
 function(varnell_test_speedups target)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+  target_compile_options(${target} PRIVATE -Og)
 endfunction()

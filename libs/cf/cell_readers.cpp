@@ -1,5 +1,7 @@
 #include "cf/cell_readers.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

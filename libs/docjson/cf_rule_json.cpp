@@ -1,5 +1,7 @@
 #include "docjson/cf_rule_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include "docjson/style_json.h"
 
 namespace docjson {

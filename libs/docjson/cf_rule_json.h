@@ -3,7 +3,7 @@
 // Conditional-format rules as in-memory JSON values in their stored form,
 // and the rows of the rule-management list.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "model/rules.h"
 

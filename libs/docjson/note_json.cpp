@@ -1,5 +1,7 @@
 #include "docjson/note_json.h"
 
+#include <nlohmann/json.hpp>
+
 namespace docjson {
 
 nlohmann::json comment_to_json_value(const model::Comment& comment) {

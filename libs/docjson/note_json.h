@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
 #include "model/comments.h"

@@ -1,5 +1,7 @@
 #include "pivot/pivot_fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "core/ascii_case.h"

@@ -10,8 +10,6 @@
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
-
 TEST(RangeList, PiecesOnEitherAxis) {
   struct Case {
     const char* text;

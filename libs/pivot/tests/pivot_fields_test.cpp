@@ -1,6 +1,8 @@
 // PivotTable layout arrays, filter item labels, report number formats and
 // calculated fields.
 
+#include <nlohmann/json.hpp>
+
 #include "pivot/pivot_fields.h"
 
 #include <gtest/gtest.h>

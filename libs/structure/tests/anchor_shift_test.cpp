@@ -10,13 +10,7 @@
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
 core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
-
-void put(model::Sheet& sheet, std::string_view a1, core::Value v) {
-  const core::CellRef c = at(a1);
-  model::sheet_set_cell(sheet, c.row, c.col, model::Cell{std::move(v), nullptr, 0});
-}
 
 // Default sizes: columns 64 wide, rows 20 high. The object sits in B3 with
 // offsets (10, 5) and size 100 x 50, so its far corner lies in C5 at (46, 15).
