@@ -2,7 +2,8 @@
 #   make run [ARGS="..."]   set up, build, show the sales sample or run tessary-cli
 #   make test               set up, build (Release with assertions), run every test
 #   make test-asan          the same tests under AddressSanitizer and UBSan
-#   make bench              build the benchmarks (run them from build/release/bench)
+#   make bench              build the benchmarks (run them from build/release/bench);
+#                           `make build` and `make test` leave them out
 #   make fuzz [FUZZ_SECONDS=60]  build the fuzz targets with clang and run each (not part of test)
 #   make format             clang-format every source file
 
@@ -53,7 +54,8 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-bench: build
+bench: setup $(BUILD)/build.ninja
+	@cmake --build $(BUILD) -j $(JOBS) --target bench
 
 fuzz: setup
 	@bash scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -12,9 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-
+#include "cf/cf_eval.h"
 #include "core/testing/allocation_counter.h"
-#include "engine/cf/cf_eval.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
@@ -57,11 +56,11 @@ const model::Workbook& workbook() {
 }
 
 // One drawing pass over every cell; returns how many cells got a result.
-size_t draw_pass(engine::CfEvalCache& cache, const model::Workbook& wb) {
+size_t draw_pass(cf::CfEvalCache& cache, const model::Workbook& wb) {
   size_t shown = 0;
   for (uint32_t r = 0; r < kRows; ++r) {
     for (uint32_t c = 0; c < kCols; ++c) {
-      const auto result = engine::eval_conditional_formats(cache, wb, 0, r, c);
+      const auto result = cf::eval_conditional_formats(cache, wb, 0, r, c);
       shown += result.has_value();
       benchmark::DoNotOptimize(result);
     }
@@ -73,7 +72,7 @@ void BM_CfFirstPass(benchmark::State& state) {
   const model::Workbook& wb = workbook();
   long allocations = 0;
   for (auto _ : state) {
-    engine::CfEvalCache cache;
+    cf::CfEvalCache cache;
     const long before = t_allocations;
     benchmark::DoNotOptimize(draw_pass(cache, wb));
     allocations += t_allocations - before;
@@ -86,7 +85,7 @@ BENCHMARK(BM_CfFirstPass)->Unit(benchmark::kMillisecond);
 
 void BM_CfWarmPass(benchmark::State& state) {
   const model::Workbook& wb = workbook();
-  engine::CfEvalCache cache;
+  cf::CfEvalCache cache;
   draw_pass(cache, wb);  // gathers the statistics
   long allocations = 0;
   for (auto _ : state) {
@@ -103,8 +102,8 @@ BENCHMARK(BM_CfWarmPass)->Unit(benchmark::kMillisecond);
 // A cell outside every rule costs one scan of the record list.
 void BM_CfUncoveredCell(benchmark::State& state) {
   const model::Workbook& wb = workbook();
-  engine::CfEvalCache cache;
-  for (auto _ : state) benchmark::DoNotOptimize(engine::eval_conditional_formats(cache, wb, 0, kRows + 5, 3));
+  cf::CfEvalCache cache;
+  for (auto _ : state) benchmark::DoNotOptimize(cf::eval_conditional_formats(cache, wb, 0, kRows + 5, 3));
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_CfUncoveredCell);

@@ -14,10 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "core/value.h"
+#include "engine/cmd/edit/fill_range.h"
+#include "engine/cmd/edit/fill_series.h"
 #include "engine/edit_context.h"
-#include "engine/fill/fill_range.h"
-#include "engine/fill/fill_series.h"
-#include "engine/fill/series.h"
+#include "fill/series.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
@@ -77,19 +77,19 @@ void BM_FillSeriesLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_FillSeriesLinear)->Arg(10'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-void BM_SeriesValue(benchmark::State& state, engine::SeriesPlan plan) {
+void BM_SeriesValue(benchmark::State& state, fill::SeriesPlan plan) {
   constexpr uint64_t kCount = 1'000'000;
   for (auto _ : state) {
     for (uint64_t m = 1; m <= kCount; ++m)
       benchmark::DoNotOptimize(
-          engine::series_value(plan, engine::FillDirection::Forward, m, core::DateSystem::D1900));
+          fill::series_value(plan, fill::FillDirection::Forward, m, core::DateSystem::D1900));
   }
   state.SetItemsProcessed(int64_t(state.iterations() * kCount));
 }
-BENCHMARK_CAPTURE(BM_SeriesValue, linear, engine::SeriesPlan(engine::LinearSeries{2, 1, 1}))
+BENCHMARK_CAPTURE(BM_SeriesValue, linear, fill::SeriesPlan(fill::LinearSeries{2, 1, 1}))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SeriesValue, counted_text,
-                  engine::SeriesPlan(engine::TextNumberSeries{"Item ", "", 1, 1, 1, 1}))
+                  fill::SeriesPlan(fill::TextNumberSeries{"Item ", "", 1, 1, 1, 1}))
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/chart_helpers.h"
-#include "engine/collection_helpers.h"
+#include "chart/chart_helpers.h"
+#include "core/ascii_case.h"
 #include "engine/inspection_answers.h"
-#include "engine/page_geometry_helpers.h"
-#include "engine/pivot_source_fields.h"
+#include "model/list_pruning.h"
 #include "model/sheet_cells.h"
+#include "pivot/pivot_source_fields.h"
+#include "print/page_geometry.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void BM_EqIgnoreAsciiCase(benchmark::State& state) {
   for (size_t i = 0; i < n; i += 3) a[i] = 'Q';
   std::string b = a;
   for (char& c : b) c = (c == 'Q') ? 'q' : 'X';
-  for (auto _ : state) benchmark::DoNotOptimize(engine::eq_ignore_ascii_case(a, b));
+  for (auto _ : state) benchmark::DoNotOptimize(core::eq_ignore_ascii_case(a, b));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(n));
 }
 BENCHMARK(BM_EqIgnoreAsciiCase)->Arg(8)->Arg(64)->Arg(1024);
@@ -44,7 +45,7 @@ void BM_RemoveNameInScope(benchmark::State& state) {
     state.PauseTiming();
     std::vector<model::DefinedName> copy = names;
     state.ResumeTiming();
-    engine::remove_name_in_scope(copy, "NAME_" + std::to_string(names.size() / 2), std::nullopt);
+    model::remove_name_in_scope(copy, "NAME_" + std::to_string(names.size() / 2), std::nullopt);
     benchmark::DoNotOptimize(copy);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
@@ -64,7 +65,7 @@ void BM_FirstNumberInRect(benchmark::State& state) {
   const uint32_t rows = uint32_t(state.range(0));
   const model::Sheet sheet = text_sheet(rows, 10);
   const core::RangeRef rect{{0, 0}, {rows - 1, 9}};
-  for (auto _ : state) benchmark::DoNotOptimize(engine::first_number_in_rect(sheet, rect));
+  for (auto _ : state) benchmark::DoNotOptimize(chart::first_number_in_rect(sheet, rect));
   state.SetItemsProcessed(int64_t(state.iterations()) * rows * 10);
 }
 BENCHMARK(BM_FirstNumberInRect)->Arg(1000)->Arg(100000);
@@ -72,7 +73,7 @@ BENCHMARK(BM_FirstNumberInRect)->Arg(1000)->Arg(100000);
 void BM_FirstNumberWholeColumns(benchmark::State& state) {
   const model::Sheet sheet = text_sheet(1000, 10);
   const core::RangeRef columns = core::range_of_columns(0, 9);
-  for (auto _ : state) benchmark::DoNotOptimize(engine::first_number_in_rect(sheet, columns));
+  for (auto _ : state) benchmark::DoNotOptimize(chart::first_number_in_rect(sheet, columns));
   state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
 }
 BENCHMARK(BM_FirstNumberWholeColumns);
@@ -81,7 +82,7 @@ void BM_PivotSourceRows(benchmark::State& state) {
   const model::Sheet sheet = text_sheet(10000, 10);
   for (auto _ : state) {
     for (uint32_t r = 0; r < 10000; ++r)
-      benchmark::DoNotOptimize(engine::pivot_source_row_values(sheet, r, 0, 9));
+      benchmark::DoNotOptimize(pivot::pivot_source_row_values(sheet, r, 0, 9));
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 100000);
 }
@@ -91,7 +92,7 @@ void BM_UncoveredCells(benchmark::State& state) {
   std::vector<core::RangeRef> merges;
   for (uint32_t i = 0; i < 100; ++i) merges.push_back({{i * 2, i % 18}, {i * 2 + 1, i % 18 + 1}});
   const core::RangeRef page{{10, 0}, {59, 19}};
-  for (auto _ : state) benchmark::DoNotOptimize(engine::uncovered_cells(page, merges));
+  for (auto _ : state) benchmark::DoNotOptimize(print::uncovered_cells(page, merges));
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
 BENCHMARK(BM_UncoveredCells);

@@ -18,9 +18,9 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "engine/structure_adjust.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
+#include "structure/structure_adjust.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void BM_RewriteReferencesOnly(benchmark::State& state) {
   const model::Workbook start = formula_book();
   for (auto _ : state) {
     model::Workbook wb = start;
-    engine::adjust_workbook_for_change(wb, "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows});
+    structure::adjust_workbook_for_change(wb, "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows});
     benchmark::DoNotOptimize(wb);
   }
   state.counters["formulas"] = kFormulas;
@@ -97,8 +97,8 @@ void BM_BodyOnly(benchmark::State& state) {
     model::Workbook wb = start;
     model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
     model::shift_rows_from(s.cells, 0, 1);
-    engine::adjust_sheet_for_line_change(s, false, 0, 1, true);
-    engine::adjust_workbook_for_change(wb, "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows});
+    structure::adjust_sheet_for_line_change(s, false, 0, 1, true);
+    structure::adjust_workbook_for_change(wb, "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows});
     benchmark::DoNotOptimize(wb);
   }
 }

@@ -17,8 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "csv/delimited_text.h"
 #include "engine/cmd/inspect/inspect_commands.h"
-#include "engine/delimited_text.h"
 #include "engine/engine.h"
 #include "engine/reply_text.h"
 #include "model/sheet_cells.h"
@@ -86,7 +86,7 @@ void BM_SheetCsv(benchmark::State& state) {
   const model::Workbook wb = big_workbook(state.range(0) != 0);
   size_t bytes = 0;
   for (auto _ : state) {
-    auto text = engine::sheet_delimited_text(wb, *wb.sheets[0], ',', engine::kDelimitedTextLimit);
+    auto text = csv::sheet_delimited_text(wb, *wb.sheets[0], ',', csv::kDelimitedTextLimit);
     if (!text) {
       state.SkipWithError("export failed");
       break;

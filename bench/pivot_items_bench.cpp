@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "core/date_serial.h"
-#include "engine/pivot/pivot_item_tree.h"
 #include "model/workbook.h"
+#include "pivot/pivot_item_tree.h"
 
 namespace {
 
 constexpr size_t kRows = 1000000;
 
-const engine::PivotSource& source() {
-  static const engine::PivotSource s = [] {
-    engine::PivotSource out;
+const pivot::PivotSource& source() {
+  static const pivot::PivotSource s = [] {
+    pivot::PivotSource out;
     out.names = {"Region", "Product", "Date", "Amount"};
     out.formats = {"General", "General", "d-mmm-yy", "0.00"};
     std::vector<core::Value> regions, products;
@@ -58,14 +58,14 @@ model::PivotTable pivot() {
 }
 
 void BM_InternAndBuildRowTree(benchmark::State& state) {
-  const engine::PivotSource& s = source();
+  const pivot::PivotSource& s = source();
   const model::PivotTable p = pivot();
   const model::Workbook wb;
   for (auto _ : state) {
-    const engine::PivotItemPaths paths = engine::collect_pivot_item_paths(wb, s, p);
-    const std::vector<engine::ItemPathView> views = paths.rows.paths.views();
-    std::vector<engine::ItemNode> tree =
-        engine::pivot_group_level(views, 0, paths.rows.fields, paths.rows.tables);
+    const pivot::PivotItemPaths paths = pivot::collect_pivot_item_paths(wb, s, p);
+    const std::vector<pivot::ItemPathView> views = paths.rows.paths.views();
+    std::vector<pivot::ItemNode> tree =
+        pivot::pivot_group_level(views, 0, paths.rows.fields, paths.rows.tables);
     benchmark::DoNotOptimize(tree);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kRows));
@@ -74,12 +74,12 @@ void BM_InternAndBuildRowTree(benchmark::State& state) {
 BENCHMARK(BM_InternAndBuildRowTree)->Unit(benchmark::kMillisecond);
 
 void BM_InternWithFilter(benchmark::State& state) {
-  const engine::PivotSource& s = source();
+  const pivot::PivotSource& s = source();
   model::PivotTable p = pivot();
   p.filters.push_back({"Region", std::vector<std::string>{"region 1", "REGION 7", "Region 11"}});
   const model::Workbook wb;
   for (auto _ : state) {
-    const engine::PivotItemPaths paths = engine::collect_pivot_item_paths(wb, s, p);
+    const pivot::PivotItemPaths paths = pivot::collect_pivot_item_paths(wb, s, p);
     benchmark::DoNotOptimize(paths.selected.data());
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kRows));
@@ -88,11 +88,11 @@ void BM_InternWithFilter(benchmark::State& state) {
 BENCHMARK(BM_InternWithFilter)->Unit(benchmark::kMillisecond);
 
 void BM_BuildRowTree(benchmark::State& state) {
-  const engine::PivotItemPaths paths = engine::collect_pivot_item_paths(model::Workbook(), source(), pivot());
-  const std::vector<engine::ItemPathView> views = paths.rows.paths.views();
+  const pivot::PivotItemPaths paths = pivot::collect_pivot_item_paths(model::Workbook(), source(), pivot());
+  const std::vector<pivot::ItemPathView> views = paths.rows.paths.views();
   for (auto _ : state) {
-    std::vector<engine::ItemNode> tree =
-        engine::pivot_group_level(views, 0, paths.rows.fields, paths.rows.tables);
+    std::vector<pivot::ItemNode> tree =
+        pivot::pivot_group_level(views, 0, paths.rows.fields, paths.rows.tables);
     benchmark::DoNotOptimize(tree);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(views.size()));

@@ -1,19 +1,45 @@
-# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...])
+# varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...]
+#                 [PRECOMPILE header...])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
 # GoogleTest executable NAME_tests whose tests carry the CTest label NAME.
 # TEST_LINK targets are linked into the tests only (oracles, fixtures).
+# PRECOMPILE names heavy outside headers that most of the library's sources
+# include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
+#
+# The libraries form a layered graph, checked when the build is configured:
+# every library in DEPS must already have been added (the top-level list is
+# in dependency order, so no cycle can form), and every `#include "X/..."` of
+# a project library X in the sources must name the library itself or one in
+# its DEPS, and every library in DEPS must be included somewhere. So a
+# library below the engine cannot include an engine header, and the declared
+# dependencies always match the includes.
 function(varnell_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
-  add_library(${name} STATIC ${sources})
+
+  foreach(dep ${ARG_DEPS})
+    if(NOT TARGET ${dep})
+      message(FATAL_ERROR "libs/${name} depends on ${dep}, which is not added before it: "
+                          "order the library list in the top-level CMakeLists.txt by dependency")
+    endif()
+  endforeach()
+  varnell_check_includes(${name} "${name};${ARG_DEPS}" "${sources}")
+
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  add_library(${name} STATIC ${cpp_sources})
   add_library(varnell::${name} ALIAS ${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/libs)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PUBLIC_LINK})
+  if(ARG_PRECOMPILE)
+    target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VARNELL_LIBRARIES ${name})
 
   if(VARNELL_TESTS)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/tests/*.cpp)
@@ -23,9 +49,45 @@ function(varnell_library name)
       target_compile_definitions(${name}_tests PRIVATE
         VARNELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+      varnell_test_speedups(${name}_tests)
       gtest_discover_tests(${name}_tests
         PROPERTIES LABELS ${name}
         DISCOVERY_TIMEOUT 60)
     endif()
   endif()
+endfunction()
+
+# Fails the configuration when one of `files` includes a header of a project
+# library (a folder of libs/) that is not in `allowed`.
+function(varnell_check_includes name allowed files)
+  file(GLOB lib_dirs LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/libs ${PROJECT_SOURCE_DIR}/libs/*)
+  set(used)
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" lib "${line}")
+      list(APPEND used ${lib})
+      if(lib IN_LIST lib_dirs AND NOT lib IN_LIST allowed)
+        file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${file})
+        message(SEND_ERROR "${shown} includes a header of libs/${lib}, which libs/${name} does not "
+                            "depend on: add ${lib} to its DEPS if it lies below, or move the code")
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_ITEM allowed ${name})
+  foreach(dep ${allowed})
+    if(NOT dep IN_LIST used)
+      message(SEND_ERROR "libs/${name} lists ${dep} in its DEPS but includes none of its headers")
+    endif()
+  endforeach()
+endfunction()
+
+# Test executables parse GoogleTest and the JSON library once per target,
+# from a precompiled header, instead of once per test file, and their own
+# code is optimised for debugging only: the libraries under test keep the
+# build's optimisation, and the test bodies (thousands of expanded
+# assertions) compile in about half the time.
+function(varnell_test_speedups target)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+  target_compile_options(${target} PRIVATE -Og)
 endfunction()

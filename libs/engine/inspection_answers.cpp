@@ -4,7 +4,7 @@
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
 #include "engine/result_rows.h"
 #include "model/sheet_cells.h"
 
@@ -87,7 +87,7 @@ nlohmann::json name_manager_entry_json(const model::Workbook& wb, const model::D
           {"name", name.name},
           {"refersTo", "=" + name.formula},
           {"scope", scope_sheet ? scope_sheet->name : std::string("Workbook")},
-          {"value", cell_value_to_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
+          {"value", docjson::cell_value_to_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
 }
 
 nlohmann::json name_manager_list_json(const model::Workbook& wb) {

@@ -48,21 +48,6 @@ std::optional<uint32_t> params_u32(const nlohmann::json& params, std::string_vie
   return *n > UINT32_MAX ? UINT32_MAX : uint32_t(*n);
 }
 
-SheetPrefixSplit split_sheet_prefix(std::string_view text) {
-  size_t bang = text.rfind('!');
-  if (bang == std::string_view::npos) return {std::nullopt, text};
-  std::string_view name = text.substr(0, bang);
-  while (!name.empty() && name.front() == '\'') name.remove_prefix(1);
-  while (!name.empty() && name.back() == '\'') name.remove_suffix(1);
-  std::string unquoted;
-  unquoted.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
-    unquoted.push_back(name[i]);
-    if (name[i] == '\'' && i + 1 < name.size() && name[i + 1] == '\'') ++i;
-  }
-  return {std::move(unquoted), text.substr(bang + 1)};
-}
-
 std::optional<model::AnchorMode> parse_anchor_mode_param(const nlohmann::json& params) {
   auto text = params_str(params, "mode");
   if (!text) text = params_str(params, "anchorMode");

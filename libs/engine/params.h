@@ -20,6 +20,7 @@
 #include "core/cell_ref.h"
 #include "engine/document.h"
 #include "engine/engine_error.h"
+#include "formula/sheet_prefix.h"
 #include "model/drawing.h"
 
 namespace model {
@@ -45,13 +46,8 @@ std::optional<std::string_view> params_str(const nlohmann::json& params, std::st
 std::optional<uint32_t> params_u32(const nlohmann::json& params, std::string_view key);
 
 // ---- References ------------------------------------------------------------------
-struct SheetPrefixSplit {
-  std::optional<std::string> sheet;  // none without a "!"
-  std::string_view reference;        // the text after the last "!"
-};
-// 'My Sheet'!A1 gives My Sheet and A1; 'It''s'!B2 gives It's and B2. Every
-// leading and trailing quote of the name goes, then each '' reads as '.
-SheetPrefixSplit split_sheet_prefix(std::string_view text);
+using formula::SheetPrefixSplit;
+using formula::split_sheet_prefix;
 
 // ---- Targets ------------------------------------------------------------------
 // Each reads the engine's active document; the forms below it take that

@@ -13,9 +13,9 @@
 #include "calc/recalc.h"
 #include "engine/engine.h"
 #include "engine/row_autofit.h"
-#include "engine/table_names.h"
 #include "engine/transaction_profile.h"
-#include "engine/workbook_copy.h"
+#include "model/workbook_copy.h"
+#include "tables/table_names.h"
 
 namespace engine {
 
@@ -52,7 +52,11 @@ Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync
   Outcome<nlohmann::json> result = change(ctx);
   if (!result) return result;
 
-  if (tables == TableSync::Run) sync_table_columns(ctx);
+  if (tables == TableSync::Run) {
+    tables::HeaderSync sync{ctx.workbook, ctx.changed, ctx.structure_changed};
+    tables::sync_table_columns(sync);
+    ctx.structure_changed = sync.structure_changed;
+  }
   if (!ctx.skip_protection_check) {
     if (auto refusal = check_protected_cells(*target.workbook, ctx.workbook, target.unlocked_ranges))
       return std::move(*refusal);

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
 
 namespace cli {
 
@@ -40,8 +40,8 @@ nlohmann::json function_tallies_json(const FunctionTallies& functions) {
 nlohmann::json mismatch_json(const Mismatch& mismatch) {
   return {{"cell", mismatch.cell},
           {"formula", mismatch.formula},
-          {"expected", engine::cell_value_to_json(mismatch.expected)},
-          {"actual", engine::cell_value_to_json(mismatch.actual)},
+          {"expected", docjson::cell_value_to_json(mismatch.expected)},
+          {"actual", docjson::cell_value_to_json(mismatch.actual)},
           {"kind", mismatch.kind},
           {"functions", mismatch.functions},
           {"primary", mismatch.primary}};

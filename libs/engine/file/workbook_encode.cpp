@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/delimited_text.h"
+#include "csv/delimited_text.h"
 #include "engine/file/file_write.h"
 #include "engine/file/html_document.h"
 #include "formula/char_class.h"
@@ -17,7 +17,8 @@ namespace {
 
 Outcome<EncodedWorkbook> active_sheet_text(const model::Workbook& workbook, uint8_t delimiter) {
   if (workbook.active_sheet >= workbook.sheets.size()) return EncodedWorkbook{};
-  Outcome<std::string> text = write_delimited_text(workbook, *workbook.sheets[workbook.active_sheet], delimiter);
+  Outcome<std::string> text =
+      write_delimited_text(workbook, *workbook.sheets[workbook.active_sheet], delimiter);
   if (!text) return std::move(text).error();
   return EncodedWorkbook{std::move(text).value(), {}};
 }
@@ -26,7 +27,8 @@ Outcome<EncodedWorkbook> active_sheet_text(const model::Workbook& workbook, uint
 
 Outcome<std::string> write_delimited_text(const model::Workbook& workbook, const model::Sheet& sheet,
                                           uint8_t delimiter) {
-  core::Result<std::string> text = sheet_delimited_text(workbook, sheet, delimiter, kDelimitedTextLimit);
+  core::Result<std::string> text =
+      csv::sheet_delimited_text(workbook, sheet, delimiter, csv::kDelimitedTextLimit);
   if (!text) return failed_error("the file is too large: " + text.error());
   return std::move(text).value();
 }
@@ -42,11 +44,14 @@ Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, st
     }
     case FileFormat::Xls:
       return failed_error(
-          "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export format.");
+          "Doded 97-2003 (.xls) is supported for import only. Save as .xlsx or another supported export "
+          "format.");
     case FileFormat::Xlsb:
-      return failed_error("XLSB is supported for data import only. Save as .xlsx or another supported export format.");
+      return failed_error(
+          "XLSB is supported for data import only. Save as .xlsx or another supported export format.");
     case FileFormat::Ods:
-      return failed_error("ODS is supported for data import only. Save as .xlsx or another supported export format.");
+      return failed_error(
+          "ODS is supported for data import only. Save as .xlsx or another supported export format.");
     case FileFormat::Csv:
       return active_sheet_text(workbook, workbook.csv_delimiter.value_or(uint8_t(',')));
     case FileFormat::Tsv:

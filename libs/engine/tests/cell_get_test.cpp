@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cell_fixture.h"
-#include "engine/style_json.h"
+#include "docjson/style_json.h"
 #include "inspect_test_support.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -96,7 +96,8 @@ TEST(CellGet, EffectiveStyleOfEmptyPositions) {
       {"B2", &col_fmt}, {"B5", &row_fmt}, {"C5", &row_fmt}, {"B7", &col_fmt}, {"B9", &plain}, {"C2", &plain},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(run(engine, "cell.get", {{"cell", c.cell}})["style"], style_to_json_value(*c.style)) << c.cell;
+    EXPECT_EQ(run(engine, "cell.get", {{"cell", c.cell}})["style"], docjson::style_to_json_value(*c.style))
+        << c.cell;
   }
 }
 

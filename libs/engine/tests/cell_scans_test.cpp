@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cell_fixture.h"
-#include "engine/cell_scans.h"
+#include "engine/cmd/find/cell_scans.h"
 #include "engine/cmd/find/find_in_cell.h"
 #include "engine/document.h"
 

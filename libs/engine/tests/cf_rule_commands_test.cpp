@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/cf_rule_json.h"
+#include "docjson/cf_rule_json.h"
 #include "engine/cmd/insert/cf_rule_params.h"
 #include "engine/selection_ops.h"
 #include "sheet_fixture.h"
@@ -365,7 +365,7 @@ TEST(ManageRules, ListsWithoutAChange) {
   CommandResult r = run(engine, "home.manageRules");
   ASSERT_TRUE(r) << error_text(r);
   json expected = json::array();
-  for (const model::CondFormat& f : rules(engine)) expected.push_back(cf_rule_entry_json(f));
+  for (const model::CondFormat& f : rules(engine)) expected.push_back(docjson::cf_rule_entry_json(f));
   EXPECT_EQ(r.value(), (json{{"rules", expected}}));
   EXPECT_EQ(r.value()["rules"][0]["ranges"], (json{"A1:A5", "C1:C5"}));
   EXPECT_TRUE(engine.documents[0].undo.size() == 3);  // the three additions only

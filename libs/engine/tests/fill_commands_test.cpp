@@ -13,8 +13,8 @@
 #include "core/date_serial.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "engine/fill/series.h"
 #include "engine_test_support.h"
+#include "fill/series.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -302,7 +302,7 @@ TEST(FillCommands, LongAndLargeSeriesNeverWrapRound) {
   const engine::WorkbookPtr before = text.engine.documents[0].workbook;
   auto counted = text.run("edit.autoFill", R"({"source":"A1:A2","target":"A1:A3"})");
   ASSERT_FALSE(counted.ok());
-  EXPECT_EQ(counted.error().message, engine::kSeriesNumberTooLarge);
+  EXPECT_EQ(counted.error().message, fill::kSeriesNumberTooLarge);
   EXPECT_EQ(text.engine.documents[0].workbook, before);
 
   // Numbers past the largest double become #NUM!, months past the date range

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cell_fixture.h"
+#include "docjson/style_json.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/cells/format_transaction.h"
-#include "engine/style_json.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -59,13 +59,13 @@ TEST(FormatCellsStyle, PatchedColourReplacesTheOldVariantWhole) {
            {R"({"borders":{"top":{"color":{"Theme":[1,0]}}}})", model::Color::from_theme(4, -250),
             model::Color::from_theme(1, 0)},
        }) {
-    auto r = engine::style_with_patch(themed, json::parse(c.patch));
+    auto r = docjson::style_with_patch(themed, json::parse(c.patch));
     ASSERT_TRUE(r.ok()) << c.patch << ": " << r.error();
     EXPECT_EQ(r->font.color, c.font) << c.patch;
     EXPECT_EQ(r->borders.top.color, c.top) << c.patch;
     EXPECT_EQ(r->borders.top.style, model::BorderStyle::Thin) << c.patch;
   }
   // The generic merge still merges objects key by key.
-  EXPECT_EQ(engine::json_merge(json::parse(R"({"c":{"Theme":[1,0]}})"), json::parse(R"({"c":{"Rgb":1}})")),
+  EXPECT_EQ(docjson::json_merge(json::parse(R"({"c":{"Theme":[1,0]}})"), json::parse(R"({"c":{"Rgb":1}})")),
             json::parse(R"({"c":{"Theme":[1,0],"Rgb":1}})"));
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cell_fixture.h"
+#include "docjson/note_json.h"
 #include "engine/document.h"
-#include "engine/note_json.h"
 #include "engine/result_rows.h"
 
 namespace engine {
@@ -139,7 +139,7 @@ TEST(ResultRows, NotesAndLinksKeyedByCell) {
   comments[core::CellRef{9, 0}] =
       model::Comment{"Bo", "later", {{"Al", "ok"}}, true, false, false, {"2024-01-02"}};
   comments[core::CellRef{2, 1}] = model::Comment{"Al", "first", {}, false, false, true, {}};
-  nlohmann::json map = serialize_cellref_map(comments);
+  nlohmann::json map = docjson::serialize_cellref_map(comments);
   ASSERT_EQ(map.size(), 2u);
   EXPECT_EQ(
       map["B3"],
@@ -150,7 +150,7 @@ TEST(ResultRows, NotesAndLinksKeyedByCell) {
 
   std::map<core::CellRef, model::Hyperlink> links;
   links[core::CellRef{0, 0}] = model::Hyperlink{"Sheet2!A1", std::string("Go"), false};
-  EXPECT_EQ(serialize_cellref_map_b(links),
+  EXPECT_EQ(docjson::serialize_cellref_map_b(links),
             nlohmann::json::parse(R"({"A1": {"external": false, "target": "Sheet2!A1", "tooltip": "Go"}})"));
 }
 

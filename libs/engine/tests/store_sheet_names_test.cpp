@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/collection_helpers.h"
-#include "engine/store_sheet_names.h"
+#include "engine/cmd/sheet/store_sheet_names.h"
+#include "model/list_pruning.h"
 #include "sheet_fixture.h"
 
 namespace engine {
@@ -54,7 +54,7 @@ const model::DefinedName* store(const Engine& engine, std::string_view key) {
 }
 
 json watch_list(const Engine& engine) {
-  const model::DefinedName* n = store(engine, kWatchStoreName);
+  const model::DefinedName* n = store(engine, model::kWatchStoreName);
   return n ? json::parse(literals_text(n->formula)) : json();
 }
 
@@ -87,7 +87,7 @@ Engine book_with_stores() {
     scenario_formula += as_literal(text.substr(i, 250));
   }
   wb.names.mut() = {
-      {std::string(kWatchStoreName), std::nullopt, as_literal(watches.dump()), "", true},
+      {std::string(model::kWatchStoreName), std::nullopt, as_literal(watches.dump()), "", true},
       {"_qv_scenarios", std::nullopt, scenario_formula, "Varnell Scenario Manager data", true},
   };
   return open(std::move(wb));
@@ -126,7 +126,8 @@ TEST(StoreSheetNames, RenamingAnotherSheetOrUnreadableStoresChangeNothing) {
                                  {"comment", ""}}})));
 
   std::vector<model::DefinedName> damaged = {
-      {std::string(kWatchStoreName), std::nullopt, "\"[\"\"Data!A1\"\"", "", true},  // no closing bracket
+      {std::string(model::kWatchStoreName), std::nullopt, "\"[\"\"Data!A1\"\"", "",
+       true},  // no closing bracket
       {"_qv_scenarios", std::nullopt, "\"[{\"\"sheet\"\":\"\"Data\"\"}\"", "", true},
   };
   const std::vector<model::DefinedName> kept = damaged;

@@ -11,15 +11,15 @@
 
 #include "cell_fixture.h"
 #include "engine/cmd/sheet/line_edits.h"
-#include "engine/formula_records.h"
-#include "engine/structure_adjust.h"
 #include "model/sheet_geometry.h"
+#include "structure/formula_records.h"
+#include "structure/structure_adjust.h"
 
 using namespace testcells;
 
 namespace {
 
-using engine::StructuralChange;
+using formula::StructuralChange;
 
 model::Workbook two_sheets() {
   model::Workbook wb = model::new_workbook_model();
@@ -196,7 +196,7 @@ TEST(StructureRecords, LineInheritanceOnInsert) {
 
 TEST(StructureRecords, RangeRule) {
   struct Case {
-    StructuralChange change;
+    formula::StructuralChange change;
     const char* before;
     const char* after;  // "" when gone
   };
@@ -213,7 +213,7 @@ TEST(StructureRecords, RangeRule) {
       {formula::InsertCells{1, 1, 2, 2, Axis::Rows}, "A5:C9", "A5:C9"},
   };
   for (const Case& c : cases) {
-    std::optional<core::RangeRef> moved = engine::adjust_range_for_change(rr(c.before), c.change);
+    std::optional<core::RangeRef> moved = structure::adjust_range_for_change(rr(c.before), c.change);
     EXPECT_EQ(moved ? core::range_ref_text(*moved) : "", c.after) << c.before;
   }
 }
@@ -232,8 +232,8 @@ TEST(StructureRecords, TextsThatDoNotParseStay) {
   EXPECT_EQ(e.wb().sheets[1]->charts[0].series[0].values, "Sheet1!$A$1:(((");
   EXPECT_EQ(formula_text(e.wb(), 1, "A1"), "SUM(Sheet1!A5:A6");
   EXPECT_EQ((*e.wb().names).back().formula, "Sheet1!A5+");
-  EXPECT_EQ(engine::rewrite_formula_text("Sheet2", "Sheet1", formula::InsertLines{0, 1, formula::Axis::Rows},
-                                         "Sheet1!A1+A1"),
+  EXPECT_EQ(structure::rewrite_formula_text("Sheet2", "Sheet1",
+                                            formula::InsertLines{0, 1, formula::Axis::Rows}, "Sheet1!A1+A1"),
             "Sheet1!A2+A1");
 }
 

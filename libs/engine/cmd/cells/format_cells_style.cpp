@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/style_json.h"
 #include "engine/cmd/cells/format_transaction.h"
 #include "engine/edit_checks.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/style_json.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 
@@ -30,7 +30,7 @@ std::optional<EngineError> format_gate(const model::Workbook& wb, size_t sheet_i
 }  // namespace
 
 void apply_style_patch(model::Style& s, const nlohmann::json& patch) {
-  auto patched = style_with_patch(s, patch);
+  auto patched = docjson::style_with_patch(s, patch);
   if (patched) s = std::move(*patched);
 }
 
@@ -62,7 +62,7 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   // reports the reader's error before anything changes.
   auto current = active_cell_style(engine);
   if (!current) return std::move(current).error();
-  auto checked = style_with_patch(current.value(), *patch);
+  auto checked = docjson::style_with_patch(current.value(), *patch);
   if (!checked) return invalid_params_error(kFormatCells, checked.error());
 
   auto sheet_index = resolve_sheet_param(engine, params);

@@ -11,9 +11,9 @@
 #include "engine/cmd/clipboard/html_clipboard_table.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/workbook_copy.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "model/workbook_copy.h"
 #include "numfmt/cell_display.h"
 
 namespace engine {
@@ -42,7 +42,8 @@ void erase_keys_inside(Map& map, const core::RangeRef& block) {
 
 void erase_lines(model::LineMap& lines, uint32_t first, uint32_t last) {
   std::vector<uint32_t> doomed;
-  for (auto it = lines.lower_bound(first); it != lines.end() && it->first <= last; ++it) doomed.push_back(it->first);
+  for (auto it = lines.lower_bound(first); it != lines.end() && it->first <= last; ++it)
+    doomed.push_back(it->first);
   for (uint32_t index : doomed) lines.erase(index);
 }
 
@@ -52,7 +53,8 @@ void clear_block(model::Sheet& sheet, const core::RangeRef& block, bool stacked)
   if (!sheet.spilled_values->empty()) erase_keys_inside(sheet.spilled_values.mut(), block);
   if (!sheet.spill_anchors->empty()) erase_keys_inside(sheet.spill_anchors.mut(), block);
   erase_keys_inside(sheet.comments, block);
-  std::erase_if(sheet.merges, [&](const core::RangeRef& m) { return core::range_intersection(m, block).has_value(); });
+  std::erase_if(sheet.merges,
+                [&](const core::RangeRef& m) { return core::range_intersection(m, block).has_value(); });
   if (stacked) {
     if (!sheet.rows->empty()) erase_lines(sheet.rows.mut(), block.start.row, block.end.row);
   } else if (!sheet.cols->empty()) {
@@ -61,8 +63,8 @@ void clear_block(model::Sheet& sheet, const core::RangeRef& block, bool stacked)
 }
 
 // Writes one area of the source sheet into the block at the given offset.
-void place_area(const model::Sheet& src, model::Sheet& dst, const core::RangeRef& area, int64_t dr, int64_t dc,
-                bool stacked) {
+void place_area(const model::Sheet& src, model::Sheet& dst, const core::RangeRef& area, int64_t dr,
+                int64_t dc, bool stacked) {
   for (auto [row, col, cell] : model::cells_in_range(src.cells, area)) {
     auto to = shifted(row, col, dr, dc);
     if (!to) continue;
@@ -70,10 +72,11 @@ void place_area(const model::Sheet& src, model::Sheet& dst, const core::RangeRef
     auto pic = src.cell_pictures->find({row, col});
     if (pic != src.cell_pictures->end()) dst.cell_pictures.mut().insert_or_assign(*to, pic->second);
   }
-  for (auto it = src.comments.lower_bound(area.start); it != src.comments.end() && it->first.row <= area.end.row;
-       ++it) {
+  for (auto it = src.comments.lower_bound(area.start);
+       it != src.comments.end() && it->first.row <= area.end.row; ++it) {
     if (!area.contains(it->first)) continue;
-    if (auto to = shifted(it->first.row, it->first.col, dr, dc)) dst.comments.insert_or_assign(*to, it->second);
+    if (auto to = shifted(it->first.row, it->first.col, dr, dc))
+      dst.comments.insert_or_assign(*to, it->second);
   }
   for (const core::RangeRef& m : src.merges) {
     if (!area.contains(m.start) || !area.contains(m.end)) continue;
@@ -113,9 +116,10 @@ std::optional<JoinedAreas> copy_multi_area_block(const model::Workbook& workbook
   const bool side_by_side = std::all_of(sorted.begin(), sorted.end(), [&](const core::RangeRef& a) {
     return a.start.row == first.start.row && a.end.row == first.end.row;
   });
-  const bool stacked = !side_by_side && std::all_of(sorted.begin(), sorted.end(), [&](const core::RangeRef& a) {
-    return a.start.col == first.start.col && a.end.col == first.end.col;
-  });
+  const bool stacked =
+      !side_by_side && std::all_of(sorted.begin(), sorted.end(), [&](const core::RangeRef& a) {
+        return a.start.col == first.start.col && a.end.col == first.end.col;
+      });
   if (!side_by_side && !stacked) return std::nullopt;
   std::stable_sort(sorted.begin(), sorted.end(), [&](const core::RangeRef& a, const core::RangeRef& b) {
     return stacked ? a.start.row < b.start.row : a.start.col < b.start.col;
@@ -148,7 +152,9 @@ std::optional<JoinedAreas> copy_multi_area_block(const model::Workbook& workbook
   return out;
 }
 
-EngineError multiple_selections_error() { return failed_error("This action won't work on multiple selections."); }
+EngineError multiple_selections_error() {
+  return failed_error("This action won't work on multiple selections.");
+}
 
 CommandResult copy_range_command(Engine& engine, const nlohmann::json& params, bool cut) {
   auto sheet_index = resolve_sheet_param(engine, params);

@@ -16,7 +16,6 @@
 #include "core/typed_input.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/clipboard/moved_block_references.h"
-#include "engine/workbook_copy.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
@@ -24,6 +23,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/workbook_copy.h"
 
 namespace engine {
 namespace {
@@ -37,7 +37,8 @@ std::optional<double> operand_number(const core::Value& v, bool date1904) {
     case core::ValueKind::Bool:
       return v.as_bool() ? 1.0 : 0.0;
     case core::ValueKind::Text: {
-      auto parsed = core::parse_number_input(core::trim_white_space(v.as_text()), date1904, core::default_locale());
+      auto parsed =
+          core::parse_number_input(core::trim_white_space(v.as_text()), date1904, core::default_locale());
       if (!parsed) return std::nullopt;
       return parsed->value;
     }
@@ -56,14 +57,14 @@ std::optional<char> operation_sign(std::string_view operation) {
 }
 
 // Cuts `hole` out of `range`: what is left as up to four rectangles.
-void cut_rectangle(const core::RangeRef& range, const core::RangeRef& hole, std::vector<core::RangeRef>& out) {
+void cut_rectangle(const core::RangeRef& range, const core::RangeRef& hole,
+                   std::vector<core::RangeRef>& out) {
   const std::optional<core::RangeRef> inner = core::range_intersection(range, hole);
   if (!inner) {
     out.push_back(range);
     return;
   }
-  if (inner->start.row > range.start.row)
-    out.push_back({range.start, {inner->start.row - 1, range.end.col}});
+  if (inner->start.row > range.start.row) out.push_back({range.start, {inner->start.row - 1, range.end.col}});
   if (inner->start.col > range.start.col)
     out.push_back({{inner->start.row, range.start.col}, {inner->end.row, inner->start.col - 1}});
   if (inner->end.col < range.end.col)
@@ -135,7 +136,11 @@ struct SourceCell {
 class PasteRun {
  public:
   PasteRun(const PasteRequest& req, EditContext& ctx, const model::Sheet& src, model::Sheet& dest)
-      : req_(req), ctx_(ctx), src_(src), dest_(dest), date1904_(ctx.workbook.date_system == core::DateSystem::D1904),
+      : req_(req),
+        ctx_(ctx),
+        src_(src),
+        dest_(dest),
+        date1904_(ctx.workbook.date_system == core::DateSystem::D1904),
         preexisting_validations_(dest.validations.size()) {}
 
   // Cells taken out of the source by a move, in row-major order.
@@ -203,9 +208,10 @@ class PasteRun {
 
   void read_source(core::CellRef at, SourceCell& out) {
     if (req_.cut_move) {
-      auto it = std::lower_bound(moved_.begin(), moved_.end(), at, [](const model::TakenCell& t, core::CellRef p) {
-        return core::CellRef{t.row, t.col} < p;
-      });
+      auto it =
+          std::lower_bound(moved_.begin(), moved_.end(), at, [](const model::TakenCell& t, core::CellRef p) {
+            return core::CellRef{t.row, t.col} < p;
+          });
       if (it != moved_.end() && it->row == at.row && it->col == at.col) out.cell = &it->cell;
       auto pic = moved_pictures_.find(at);
       if (pic != moved_pictures_.end()) out.picture = pic->second;
@@ -224,7 +230,9 @@ class PasteRun {
   uint32_t map_style(uint32_t index) {
     if (req_.same_document) return index;
     auto [it, inserted] = style_map_.try_emplace(index, 0);
-    if (inserted) it->second = model::intern_style(ctx_.workbook.styles.mut(), model::style_at(*req_.snapshot->styles, index));
+    if (inserted)
+      it->second =
+          model::intern_style(ctx_.workbook.styles.mut(), model::style_at(*req_.snapshot->styles, index));
     return it->second;
   }
 
@@ -265,7 +273,8 @@ class PasteRun {
     }
     // Onto another sheet, references without a sheet keep naming the source.
     formula::Expr qualified = formula::rewrite_formula(*tree, [&](formula::Expr&& e) -> formula::Expr {
-      if (auto* ref = e.get_if<formula::RefNode>(); ref && ref->ref.sheet.kind == formula::SheetSpec::Kind::None)
+      if (auto* ref = e.get_if<formula::RefNode>();
+          ref && ref->ref.sheet.kind == formula::SheetSpec::Kind::None)
         ref->ref.sheet = formula::SheetSpec::sheet(move_source_name_);
       return std::move(e);
     });
@@ -320,7 +329,8 @@ class PasteRun {
   void paste_validation(core::CellRef from, core::CellRef to) {
     const model::Validation* found = nullptr;
     for (const model::Validation& v : src_.validations) {
-      if (std::any_of(v.ranges.begin(), v.ranges.end(), [&](const core::RangeRef& r) { return r.contains(from); })) {
+      if (std::any_of(v.ranges.begin(), v.ranges.end(),
+                      [&](const core::RangeRef& r) { return r.contains(from); })) {
         found = &v;
         break;
       }
@@ -377,8 +387,8 @@ class PasteRun {
           take_content(cell, source, from, to);
           cell.style = map_style(source_style);
           if (what_is(PasteWhat::AllExceptBorders)) {
-            cell.style = style_for_paste_special(cell.style,
-                                                 model::style_at(*ctx_.workbook.styles, dest_cell.style).borders);
+            cell.style = style_for_paste_special(
+                cell.style, model::style_at(*ctx_.workbook.styles, dest_cell.style).borders);
           }
           break;
         case PasteWhat::Formulas:
@@ -404,8 +414,8 @@ class PasteRun {
         case PasteWhat::ColumnWidths:
           break;
       }
-      const bool operates = what_is(PasteWhat::All) || what_is(PasteWhat::Formulas) || what_is(PasteWhat::Values) ||
-                            what_is(PasteWhat::ValuesAndNumberFormats);
+      const bool operates = what_is(PasteWhat::All) || what_is(PasteWhat::Formulas) ||
+                            what_is(PasteWhat::Values) || what_is(PasteWhat::ValuesAndNumberFormats);
       if (operates && req_.operation != "none" && !cell.formula)
         apply_operation(cell, picture, dest_cell, dest_picture != nullptr);
       if (what_is(PasteWhat::All) || what_is(PasteWhat::Validation) || what_is(PasteWhat::AllExceptBorders))
@@ -453,8 +463,8 @@ class PasteRun {
 
 }  // namespace
 
-core::Value combine_pasted_value(const core::Value& dest, const core::Value& pasted, std::string_view operation,
-                                 bool date1904) {
+core::Value combine_pasted_value(const core::Value& dest, const core::Value& pasted,
+                                 std::string_view operation, bool date1904) {
   const bool pasted_number = pasted.is_empty() || pasted.is_number();
   if (!pasted_number) return pasted;
   std::optional<double> d;
@@ -507,7 +517,8 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
   }
 
   model::Sheet& dest = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
-  const uint64_t positions = req.source_range.rows() * req.source_range.cols() * req.repeat_rows * req.repeat_cols;
+  const uint64_t positions =
+      req.source_range.rows() * req.source_range.cols() * req.repeat_rows * req.repeat_cols;
   ctx.changed.reserve(ctx.changed.size() + size_t(std::min<uint64_t>(positions, 1u << 24)));
   PasteRun run(req, ctx, *src, dest);
   if (req.cut_move) run.use_moved_cells(std::move(moved), std::move(moved_pictures), move_source_name);
@@ -519,13 +530,14 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
     const core::RangeRef& s = req.source_range;
     const core::CellRef to = req.dest_top_left;
     if (req.dest_sheet == req.source_sheet) {
-      rewrite_references_to_moved_block(ctx.workbook, move_source_name,
-                                        formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col});
+      rewrite_references_to_moved_block(
+          ctx.workbook, move_source_name,
+          formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col});
     } else {
       rewrite_references_to_moved_block(
           ctx.workbook, move_source_name,
-          formula::MoveRangeToSheet{ctx.workbook.sheets[req.dest_sheet]->name, s.start.row, s.start.col, s.end.row,
-                                    s.end.col, to.row, to.col});
+          formula::MoveRangeToSheet{ctx.workbook.sheets[req.dest_sheet]->name, s.start.row, s.start.col,
+                                    s.end.row, s.end.col, to.row, to.col});
     }
     ctx.structure_changed = true;
   }
@@ -533,8 +545,9 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
   const core::CellRef top_left = req.dest_top_left;
   const uint64_t bottom = uint64_t(top_left.row) + uint64_t(req.block_rows) * req.repeat_rows - 1;
   const uint64_t right = uint64_t(top_left.col) + uint64_t(req.block_cols) * req.repeat_cols - 1;
-  ctx.selection.ranges = {core::RangeRef{
-      top_left, {uint32_t(std::min<uint64_t>(bottom, core::kLastRow)), uint32_t(std::min<uint64_t>(right, core::kLastCol))}}};
+  ctx.selection.ranges = {core::RangeRef{top_left,
+                                         {uint32_t(std::min<uint64_t>(bottom, core::kLastRow)),
+                                          uint32_t(std::min<uint64_t>(right, core::kLastCol))}}};
   ctx.selection.active = top_left;
   ctx.selection.anchor = top_left;
   return nlohmann::json(nullptr);

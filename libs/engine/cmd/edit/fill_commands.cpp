@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/cells/fill.h"
+#include "engine/cmd/edit/fill_range.h"
+#include "engine/cmd/edit/fill_series.h"
 #include "engine/engine.h"
-#include "engine/fill/fill_range.h"
-#include "engine/fill/fill_series.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"

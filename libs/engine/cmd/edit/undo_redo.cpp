@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "engine/cmd/sheet/store_sheet_names.h"
 #include "engine/engine.h"
-#include "engine/store_sheet_names.h"
 
 namespace engine {
 namespace {

@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cell_scans.h"
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/find/cell_scans.h"
 #include "engine/cmd/find/find_in_cell.h"
 #include "engine/cmd/find/text_match.h"
 #include "engine/engine.h"

@@ -9,10 +9,10 @@
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/format_params.h"
 #include "engine/engine.h"
-#include "engine/format_decimals.h"
 #include "engine/params.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "numfmt/format_decimals.h"
 #include "numfmt/format_presets.h"
 
 namespace engine {
@@ -106,7 +106,8 @@ std::string change_format_decimals(std::string_view code, const core::Value& val
   size_t start = 0;
   for (;;) {
     const size_t end = code.find(';', start);
-    out += step_section_decimals(code.substr(start, end == std::string_view::npos ? end : end - start), step);
+    out += numfmt::step_section_decimals(
+        code.substr(start, end == std::string_view::npos ? end : end - start), step);
     if (end == std::string_view::npos) break;
     out.push_back(';');
     start = end + 1;

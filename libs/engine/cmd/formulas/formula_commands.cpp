@@ -5,7 +5,7 @@
 #include "calc/eval_call.h"
 #include "calc/eval_formula.h"
 #include "core/ascii.h"
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "functions/registry.h"
@@ -62,8 +62,10 @@ std::vector<nlohmann::json> list_worksheet_functions() {
 
 CommandResult cmd_formulas_functions(Engine&, const nlohmann::json& params) {
   std::optional<std::string> category, search;
-  if (const std::optional<std::string_view> c = params_str(params, "category")) category = lower_ascii(std::string(*c));
-  if (const std::optional<std::string_view> s = params_str(params, "search")) search = lower_ascii(std::string(*s));
+  if (const std::optional<std::string_view> c = params_str(params, "category"))
+    category = lower_ascii(std::string(*c));
+  if (const std::optional<std::string_view> s = params_str(params, "search"))
+    search = lower_ascii(std::string(*s));
   nlohmann::json out = nlohmann::json::array();
   for (nlohmann::json& entry : list_worksheet_functions()) {
     if (category && lower_ascii(text_member(entry, "category")) != *category) continue;
@@ -85,7 +87,8 @@ CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params
   if (!cell) return std::move(cell).error();
   const core::CellRef at = cell.value().value_or(doc->selection.active);
   const model::Workbook& workbook = *doc->workbook;
-  return cell_value_to_json(calc::eval_formula_text(workbook, workbook.active_sheet, at.row, at.col, *formula));
+  return docjson::cell_value_to_json(
+      calc::eval_formula_text(workbook, workbook.active_sheet, at.row, at.col, *formula));
 }
 
 std::span<const HandlerBinding> formula_handlers() { return kBindings; }

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cf_rule_json.h"
+#include "docjson/cf_rule_json.h"
 #include "engine/cmd/insert/cf_rule_edits.h"
 #include "engine/cmd/insert/cf_rule_params.h"
 #include "engine/engine.h"
@@ -59,7 +59,7 @@ CommandResult cmd_home_manage_rules(Engine& engine, const nlohmann::json& params
   nlohmann::json rules = nlohmann::json::array();
   if (sheet.value() < doc->workbook->sheets.size()) {
     for (const model::CondFormat& f : doc->workbook->sheets[sheet.value()]->cond_formats)
-      rules.push_back(cf_rule_entry_json(f));
+      rules.push_back(docjson::cf_rule_entry_json(f));
   }
   return nlohmann::json{{"rules", std::move(rules)}};
 }

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/collection_helpers.h"
+#include "cf/cf_prune.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/workbook.h"
@@ -34,8 +34,8 @@ Outcome<nlohmann::json> run_edit_clear_cf_rules(Engine& engine, size_t sheet,
     if (whole_sheet) {
       formats.clear();
     } else {
-      for (model::CondFormat& f : formats) ranges_intersect_any(f.ranges, ranges);
-      retain_live_cond_formats(formats);
+      for (model::CondFormat& f : formats) cf::ranges_intersect_any(f.ranges, ranges);
+      cf::retain_live_cond_formats(formats);
     }
     return nlohmann::json();
   });

@@ -10,10 +10,10 @@
 #include "core/ascii.h"
 #include "core/text_space.h"
 #include "core/typed_input.h"
+#include "docjson/style_json.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/color_param.h"
 #include "engine/params.h"
-#include "engine/style_json.h"
 
 namespace engine {
 
@@ -193,7 +193,7 @@ Outcome<model::CfRule> cf_rule_from_json(const nlohmann::json& rule) {
   model::Style style;
   const nlohmann::json* partial = member(rule, "style");
   if (partial && partial->is_object()) {
-    core::Result<model::Style> read = style_with_patch(model::style_default(), *partial);
+    core::Result<model::Style> read = docjson::style_with_patch(model::style_default(), *partial);
     if (!read.ok()) return invalid_params_error(kCommand, read.error());
     style = std::move(read).value();
   } else {

@@ -6,10 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/chart_title.h"
+#include "chart/chart_title.h"
 #include "engine/cmd/insert/chart_recommend.h"
 #include "engine/cmd/insert/chart_source.h"
-#include "engine/collection_helpers.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -106,7 +105,7 @@ Outcome<NewChart> insert_chart_command(const Engine& engine, const nlohmann::jso
 
   std::optional<std::string> given;
   if (auto title = params_str(params, "title")) given = std::string(*title);
-  chart.title = chart_default_title(std::move(given), {chart.series, *wb, si, chart.anchor.cell});
+  chart.title = chart::chart_default_title(std::move(given), {chart.series, *wb, si, chart.anchor.cell});
 
   const std::optional<double> width = params_f64(params, "width");
   const std::optional<double> height = params_f64(params, "height");

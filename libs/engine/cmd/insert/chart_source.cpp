@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/collection_helpers.h"
+#include "core/ascii_case.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/selection_ops.h"
@@ -196,7 +196,7 @@ std::optional<InferredChartSource> infer_chart_source(const std::vector<model::S
     if (!ref) return false;
     if (!sheet_name) {
       sheet_name = ref->first;
-    } else if (!eq_ignore_ascii_case(*sheet_name, ref->first)) {
+    } else if (!core::eq_ignore_ascii_case(*sheet_name, ref->first)) {
       return false;
     }
     const core::RangeRef& rect = ref->second;

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/collection_helpers.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
 #include "model/chart.h"
+#include "model/list_pruning.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -47,7 +47,7 @@ CommandResult cmd_insert_sparkline(Engine& engine, const nlohmann::json& params)
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     Outcome<model::Sheet*> sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
     if (!sheet) return std::move(sheet).error();
-    remove_sparkline_at(sheet.value()->sparklines, sparkline.cell);
+    model::remove_sparkline_at(sheet.value()->sparklines, sparkline.cell);
     sheet.value()->sparklines.push_back(std::move(sparkline));
     return nlohmann::json();
   });

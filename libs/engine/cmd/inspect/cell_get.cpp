@@ -1,11 +1,11 @@
 // cell.get: everything about one cell of the active document.
 
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
+#include "docjson/note_json.h"
+#include "docjson/style_json.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/engine.h"
-#include "engine/note_json.h"
 #include "engine/params.h"
-#include "engine/style_json.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
@@ -83,7 +83,7 @@ CommandResult cmd_cell_get(Engine& engine, const nlohmann::json& params) {
   nlohmann::json result = nlohmann::json::object();
   result["cell"] = core::cell_ref_text(at);
   if (auto it = sheet->comments.find(at); it != sheet->comments.end()) {
-    result["comment"] = comment_to_json_value(it->second);
+    result["comment"] = docjson::comment_to_json_value(it->second);
   } else {
     result["comment"] = nullptr;
   }
@@ -93,7 +93,7 @@ CommandResult cmd_cell_get(Engine& engine, const nlohmann::json& params) {
     result["formula"] = nullptr;
   }
   if (auto it = sheet->hyperlinks.find(at); it != sheet->hyperlinks.end()) {
-    result["hyperlink"] = hyperlink_to_json_value(it->second);
+    result["hyperlink"] = docjson::hyperlink_to_json_value(it->second);
   } else {
     result["hyperlink"] = nullptr;
   }
@@ -107,10 +107,10 @@ CommandResult cmd_cell_get(Engine& engine, const nlohmann::json& params) {
   result["spill"] = range_or_null(spill);
   result["spilledFrom"] =
       spilled_from ? nlohmann::json(core::cell_ref_text(*spilled_from)) : nlohmann::json(nullptr);
-  result["style"] = style_to_json_value(numfmt::effective_style(workbook, *sheet, row, col));
+  result["style"] = docjson::style_to_json_value(numfmt::effective_style(workbook, *sheet, row, col));
   result["text"] = numfmt::cell_view_text(workbook, *sheet, row, col);
   result["type"] = picture ? std::string_view("picture") : value_kind_text(value);
-  result["value"] = cell_value_to_json(value);
+  result["value"] = docjson::cell_value_to_json(value);
   return result;
 }
 

@@ -1,10 +1,10 @@
 // document.inspect: a summary of the active document and each of its sheets.
 
 #include "engine/cmd/inspect/inspect_commands.h"
-#include "engine/collection_helpers.h"
 #include "engine/engine.h"
 #include "engine/inspection_answers.h"
 #include "engine/result_rows.h"
+#include "model/object_names.h"
 
 namespace engine {
 
@@ -48,7 +48,7 @@ CommandResult cmd_document_inspect(Engine& engine, const nlohmann::json&) {
   nlohmann::json result = nlohmann::json::object();
   result["activeCell"] = core::cell_ref_text(doc->selection.active);
   result["activeSheet"] = workbook.active_sheet;
-  result["calcMode"] = calc_mode_name(workbook.calc.mode);
+  result["calcMode"] = model::calc_mode_name(workbook.calc.mode);
   result["dirty"] = doc->dirty();
   result["mode"] = cell_mode_name(engine.mode);
   result["names"] = std::move(names);

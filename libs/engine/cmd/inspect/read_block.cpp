@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/cell_json.h"
+#include "docjson/cell_json.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
@@ -48,7 +48,7 @@ bool fill_values(const model::Sheet& sheet, const core::RangeRef& block, JsonArr
       const core::CellRef at = it->first;
       if (at.col < c0 || at.col > block.end.col) continue;
       nlohmann::json& slot = rows[at.row - r0][at.col - c0];
-      slot = cell_value_to_json(it->second);
+      slot = docjson::cell_value_to_json(it->second);
       if (!budget.spend(slot)) return false;
     }
   }
@@ -56,7 +56,7 @@ bool fill_values(const model::Sheet& sheet, const core::RangeRef& block, JsonArr
     model::CellView cell = cursor.cell();
     if (!cell.has_content()) continue;  // a style-only cell shows what spills into it
     nlohmann::json& slot = rows[cursor.row() - r0][cursor.col() - c0];
-    slot = cell_value_to_json(cursor.value());
+    slot = docjson::cell_value_to_json(cursor.value());
     if (!budget.spend(slot)) return false;
   }
   return true;
@@ -71,7 +71,7 @@ nlohmann::json position_json(const model::Workbook& workbook, const model::Sheet
     }
   }
   if (options.formatted) return numfmt::cell_view_text(workbook, sheet, row, col);
-  return cell_value_to_json(model::cell_value(sheet, row, col));
+  return docjson::cell_value_to_json(model::cell_value(sheet, row, col));
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ Outcome<bool> check_lines_protection(const Engine& engine, const nlohmann::json&
   return true;
 }
 
-Outcome<bool> check_table_shift(std::span<const model::Table> tables, const StructuralChange& change) {
+Outcome<bool> check_table_shift(std::span<const model::Table> tables,
+                                const formula::StructuralChange& change) {
   const auto* ins = std::get_if<formula::InsertCells>(&change);
   const auto* del = std::get_if<formula::DeleteCells>(&change);
   if (!ins && !del) return true;
@@ -274,7 +275,7 @@ CommandResult cells_command(Engine& engine, const nlohmann::json& params, bool i
   auto sheet_index = resolve_sheet_param(engine, params);
   if (!sheet_index) return std::move(sheet_index).error();
   if (!active_document_or_null(engine)) return no_workbook_error();
-  const StructuralChange change =
+  const formula::StructuralChange change =
       insert ? insert_cells_change(range, sideways) : delete_cells_change(range, sideways);
   if (const model::Sheet* sheet = target_sheet(engine, sheet_index.value())) {
     auto allowed = check_table_shift(sheet->tables, change);

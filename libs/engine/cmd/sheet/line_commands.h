@@ -15,10 +15,10 @@
 #include "engine/catalogue.h"
 #include "engine/edit_checks.h"  // kProtectedSheetMessage
 #include "engine/engine_error.h"
-#include "engine/structure_adjust.h"
 #include "model/line_map.h"
 #include "model/style_table.h"
 #include "model/table.h"
+#include "structure/structure_adjust.h"
 
 namespace engine {
 
@@ -48,7 +48,8 @@ bool lines_locked(uint32_t first, uint32_t last, const model::StyleTable& styles
                   const model::LineMap& lines);
 EngineError protected_sheet_error();
 // Refuses a cell shift that would split a table.
-Outcome<bool> check_table_shift(std::span<const model::Table> tables, const StructuralChange& change);
+Outcome<bool> check_table_shift(std::span<const model::Table> tables,
+                                const formula::StructuralChange& change);
 // Drops the copied or cut range when it came from the active document.
 void forget_copied_range(Engine& engine);
 

@@ -62,12 +62,12 @@ void move_anchors_in_columns(std::vector<Object>& objects, uint32_t first, uint3
 
 }  // namespace
 
-StructuralChange insert_cells_change(const core::RangeRef& b, bool shift_right) {
+formula::StructuralChange insert_cells_change(const core::RangeRef& b, bool shift_right) {
   return formula::InsertCells{b.start.row, b.start.col, b.end.row, b.end.col,
                               shift_right ? Axis::Cols : Axis::Rows};
 }
 
-StructuralChange delete_cells_change(const core::RangeRef& b, bool shift_left) {
+formula::StructuralChange delete_cells_change(const core::RangeRef& b, bool shift_left) {
   return formula::DeleteCells{b.start.row, b.start.col, b.end.row, b.end.col,
                               shift_left ? Axis::Cols : Axis::Rows};
 }
@@ -79,10 +79,10 @@ Outcome<nlohmann::json> insert_lines_body(EditContext& ctx, size_t sheet_index, 
   model::Sheet& s = *sheet.value();
   const std::string name = s.name;
   shift_lines(s, columns, start, count);
-  adjust_sheet_for_line_change(s, columns, start, count, true);
+  structure::adjust_sheet_for_line_change(s, columns, start, count, true);
   inherit_line_format(s, columns, start, count);
-  adjust_workbook_for_change(ctx.workbook, name,
-                             formula::InsertLines{start, count, columns ? Axis::Cols : Axis::Rows});
+  structure::adjust_workbook_for_change(
+      ctx.workbook, name, formula::InsertLines{start, count, columns ? Axis::Cols : Axis::Rows});
   mark_structural(ctx, true);
   return nlohmann::json();
 }
@@ -99,8 +99,8 @@ Outcome<nlohmann::json> delete_lines_body(EditContext& ctx, std::span<const Line
     const uint64_t end = uint64_t(block.start) + block.count;  // one past the block
     model::clear_range(s, line_rect(columns, block.start, uint32_t(std::min<uint64_t>(end - 1, last_line))));
     if (end <= last_line) shift_lines(s, columns, uint32_t(end), -int64_t(block.count));
-    adjust_sheet_for_line_change(s, columns, block.start, block.count, false);
-    adjust_workbook_for_change(
+    structure::adjust_sheet_for_line_change(s, columns, block.start, block.count, false);
+    structure::adjust_workbook_for_change(
         ctx.workbook, name,
         formula::DeleteLines{block.start, block.count, columns ? Axis::Cols : Axis::Rows});
   }
@@ -114,14 +114,14 @@ Outcome<nlohmann::json> insert_cells_body(EditContext& ctx, size_t sheet_index, 
   if (!sheet) return std::move(sheet).error();
   model::Sheet& s = *sheet.value();
   const std::string name = s.name;
-  const StructuralChange change = insert_cells_change(block, shift_right);
+  const formula::StructuralChange change = insert_cells_change(block, shift_right);
   if (shift_right) {
     model::shift_row_block_right(s.cells, block.start.row, block.end.row, block.start.col, block.cols());
   } else {
     model::shift_column_block_down(s.cells, block.start.col, block.end.col, block.start.row, block.rows());
   }
-  adjust_sheet_ranges_for_shift(s, change);
-  adjust_workbook_for_change(ctx.workbook, name, change);
+  structure::adjust_sheet_ranges_for_shift(s, change);
+  structure::adjust_workbook_for_change(ctx.workbook, name, change);
   mark_structural(ctx, false);
   return nlohmann::json();
 }
@@ -132,7 +132,7 @@ Outcome<nlohmann::json> delete_cells_body(EditContext& ctx, size_t sheet_index, 
   if (!sheet) return std::move(sheet).error();
   model::Sheet& s = *sheet.value();
   const std::string name = s.name;
-  const StructuralChange change = delete_cells_change(block, shift_left);
+  const formula::StructuralChange change = delete_cells_change(block, shift_left);
   model::clear_range(s, block);
   if (shift_left) {
     if (block.end.col < core::kLastCol)
@@ -142,8 +142,8 @@ Outcome<nlohmann::json> delete_cells_body(EditContext& ctx, size_t sheet_index, 
     model::shift_column_block_down(s.cells, block.start.col, block.end.col, block.end.row + 1,
                                    -int64_t(block.rows()));
   }
-  adjust_sheet_ranges_for_shift(s, change);
-  adjust_workbook_for_change(ctx.workbook, name, change);
+  structure::adjust_sheet_ranges_for_shift(s, change);
+  structure::adjust_workbook_for_change(ctx.workbook, name, change);
   mark_structural(ctx, false);
   return nlohmann::json();
 }
@@ -159,8 +159,9 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
   {
     model::Sheet& s = *sheet.value();
     model::shift_columns_from(s.cells, plan.insert_col, n);
-    adjust_sheet_for_line_change(s, true, plan.insert_col, n, true);
-    adjust_workbook_for_change(ctx.workbook, name, formula::InsertLines{plan.insert_col, n, Axis::Cols});
+    structure::adjust_sheet_for_line_change(s, true, plan.insert_col, n, true);
+    structure::adjust_workbook_for_change(ctx.workbook, name,
+                                          formula::InsertLines{plan.insert_col, n, Axis::Cols});
   }
 
   sheet = sheet_mut_or_error(ctx.workbook, plan.sheet);
@@ -195,8 +196,9 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     }
   }
 
-  const StructuralChange move = formula::MoveRange{0, src, core::kLastRow, src_last, 0, plan.insert_col};
-  adjust_sheet_ranges_for_shift(s, move);
+  const formula::StructuralChange move =
+      formula::MoveRange{0, src, core::kLastRow, src_last, 0, plan.insert_col};
+  structure::adjust_sheet_ranges_for_shift(s, move);
   move_anchors_in_columns(s.charts, src, src_last, offset);
   move_anchors_in_columns(s.images, src, src_last, offset);
   move_anchors_in_columns(s.shapes, src, src_last, offset);
@@ -218,7 +220,7 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     model::LineMap& cols = s.cols.mut();
     for (auto& [k, info] : column_settings) cols.set(plan.insert_col + k, std::move(info));
   }
-  adjust_workbook_for_change(ctx.workbook, name, move);
+  structure::adjust_workbook_for_change(ctx.workbook, name, move);
 
   // The emptied source columns go.
   sheet = sheet_mut_or_error(ctx.workbook, plan.sheet);
@@ -227,8 +229,9 @@ Outcome<nlohmann::json> move_columns_body(EditContext& ctx, const MoveColumnsPla
     model::Sheet& d = *sheet.value();
     if (uint64_t(plan.delete_col) + n <= core::kLastCol)
       model::shift_columns_from(d.cells, plan.delete_col + n, -int64_t(n));
-    adjust_sheet_for_line_change(d, true, plan.delete_col, n, false);
-    adjust_workbook_for_change(ctx.workbook, name, formula::DeleteLines{plan.delete_col, n, Axis::Cols});
+    structure::adjust_sheet_for_line_change(d, true, plan.delete_col, n, false);
+    structure::adjust_workbook_for_change(ctx.workbook, name,
+                                          formula::DeleteLines{plan.delete_col, n, Axis::Cols});
   }
 
   const core::RangeRef moved = line_rect(true, plan.final_col, plan.final_col + n - 1);

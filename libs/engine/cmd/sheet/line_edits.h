@@ -17,7 +17,7 @@
 #include "core/cell_ref.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
-#include "engine/structure_adjust.h"
+#include "structure/structure_adjust.h"
 
 namespace engine {
 
@@ -71,7 +71,7 @@ Outcome<nlohmann::json> run_edit_delete_cells(Engine& engine, size_t sheet, cons
 Outcome<nlohmann::json> run_edit_move_columns(Engine& engine, const MoveColumnsPlan& plan);
 
 // The change that inserting or deleting the block describes.
-StructuralChange insert_cells_change(const core::RangeRef& block, bool shift_right);
-StructuralChange delete_cells_change(const core::RangeRef& block, bool shift_left);
+formula::StructuralChange insert_cells_change(const core::RangeRef& block, bool shift_right);
+formula::StructuralChange delete_cells_change(const core::RangeRef& block, bool shift_left);
 
 }  // namespace engine

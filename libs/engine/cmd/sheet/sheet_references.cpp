@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/ascii.h"
-#include "engine/formula_records.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "structure/formula_records.h"
 
 namespace engine {
 
@@ -47,11 +47,14 @@ struct RenameRewrite {
 
 template <typename Edit>
 void rewrite_workbook(model::Workbook& wb, const Edit& edit) {
-  auto touches = [&](const formula::Expr& tree, std::string_view, FormulaSite) { return edit.touches(tree); };
-  auto rewrite = [&](formula::Expr&& tree, std::string_view, FormulaSite) -> std::optional<formula::Expr> {
+  auto touches = [&](const formula::Expr& tree, std::string_view, structure::FormulaSite) {
+    return edit.touches(tree);
+  };
+  auto rewrite = [&](formula::Expr&& tree, std::string_view,
+                     structure::FormulaSite) -> std::optional<formula::Expr> {
     return edit.apply(std::move(tree));
   };
-  rewrite_every_formula(wb, FormulaRewrite{touches, rewrite});
+  rewrite_every_formula(wb, structure::FormulaRewrite{touches, rewrite});
 }
 
 }  // namespace
@@ -78,12 +81,15 @@ void delete_sheet_everywhere(model::Workbook& wb, std::string_view deleted_name,
 std::string rename_sheet_in_formula(std::string_view old_name, std::string_view new_name,
                                     std::string_view text) {
   const RenameRewrite edit{old_name, new_name};
-  auto touches = [&](const formula::Expr& tree, std::string_view, FormulaSite) { return edit.touches(tree); };
-  auto rewrite = [&](formula::Expr&& tree, std::string_view, FormulaSite) -> std::optional<formula::Expr> {
+  auto touches = [&](const formula::Expr& tree, std::string_view, structure::FormulaSite) {
+    return edit.touches(tree);
+  };
+  auto rewrite = [&](formula::Expr&& tree, std::string_view,
+                     structure::FormulaSite) -> std::optional<formula::Expr> {
     return edit.apply(std::move(tree));
   };
-  std::optional<std::string> next =
-      rewrite_formula_record_text(text, {}, FormulaSite::Cell, FormulaRewrite{touches, rewrite});
+  std::optional<std::string> next = structure::rewrite_formula_record_text(
+      text, {}, structure::FormulaSite::Cell, structure::FormulaRewrite{touches, rewrite});
   return next ? std::move(*next) : std::string(text);
 }
 

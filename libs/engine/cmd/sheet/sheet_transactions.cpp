@@ -6,17 +6,17 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/sheet/sheet_references.h"
-#include "engine/collection_helpers.h"
-#include "engine/scoped_name_copy.h"
-#include "engine/store_sheet_names.h"
+#include "engine/cmd/sheet/store_sheet_names.h"
 #include "engine/transaction.h"
-#include "engine/workbook_copy.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
+#include "model/list_pruning.h"
+#include "model/workbook_copy.h"
+#include "structure/scoped_name_copy.h"
 
 namespace engine {
 
@@ -208,7 +208,7 @@ Outcome<nlohmann::json> run_edit_delete_sheet(Engine& engine, size_t index, std:
         for (const model::DefinedName& n : *wb.names) scoped = scoped || n.scope.has_value();
         if (scoped) {
           std::vector<model::DefinedName>& names = wb.names.mut();
-          remove_sheet_scoped_names(names, index);
+          model::remove_sheet_scoped_names(names, index);
           for (model::DefinedName& n : names)
             if (n.scope && *n.scope > index) *n.scope -= 1;
         }
@@ -306,7 +306,7 @@ Outcome<nlohmann::json> run_edit_move_sheet(Engine& engine, size_t index, bool c
 
     const size_t target = std::min(to, count);
     std::vector<model::DefinedName> scoped =
-        copy_sheet_scoped_names(*wb.names, index, target, source.name, duplicate.name);
+        structure::copy_sheet_scoped_names(*wb.names, index, target, source.name, duplicate.name);
     renumber_scopes(wb, [&](size_t s) { return s >= target ? s + 1 : s; });
     if (!scoped.empty()) {
       std::vector<model::DefinedName>& names = wb.names.mut();

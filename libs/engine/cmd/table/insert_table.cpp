@@ -12,10 +12,10 @@
 #include "engine/cmd/table/table_lookup.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/table_headers.h"
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "tables/table_headers.h"
 
 namespace engine {
 
@@ -96,7 +96,7 @@ Outcome<nlohmann::json> run_edit_insert_table(EditContext& ctx, const InsertTabl
   }
 
   const std::vector<std::string> texts =
-      header_row_texts(sheet, range.start.row, range.start.col, range.end.col);
+      tables::header_row_texts(sheet, range.start.row, range.start.col, range.end.col);
   std::map<std::string, uint64_t> next_suffix;
   std::set<std::string> given;
   std::vector<model::TableColumn> columns;

@@ -1,0 +1,148 @@
+#include "csv/delimited_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "core/ascii.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "numfmt/cell_display.h"
+
+namespace csv {
+
+namespace {
+
+constexpr uint64_t kMiB = 1'048'576;
+constexpr uint64_t kSampleRows = 256;
+
+std::string over_limit(std::string_view what, uint64_t limit_bytes) {
+  return fmt::format("the CSV would be {}, over the limit of {} MiB; export a smaller range", what,
+                     limit_bytes / kMiB);
+}
+
+// The shortest digits that read back as the same number, never in exponent
+// form: 3, 0.1, and 1E+21 as a 1 and twenty-one zeros.
+void append_plain_number(std::string& out, double x) {
+  char buf[400];  // the longest fixed form of a double is about 330 characters
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
+  if (ec == std::errc()) out.append(buf, end);
+}
+
+class FieldWriter {
+ public:
+  explicit FieldWriter(uint8_t delimiter) {
+    if (delimiter < 0x80) {
+      delimiter_[0] = char(delimiter);
+      delimiter_len_ = 1;
+    } else {
+      delimiter_[0] = char(0xC0 | (delimiter >> 6));
+      delimiter_[1] = char(0x80 | (delimiter & 0x3F));
+      delimiter_len_ = 2;
+    }
+    stops_[0] = '"';
+    stops_[1] = '\n';
+    stops_[2] = '\r';
+    stops_len_ = 3;
+    if (delimiter_len_ == 1) stops_[stops_len_++] = delimiter_[0];
+  }
+
+  std::string_view delimiter() const { return std::string_view(delimiter_, delimiter_len_); }
+
+  void write(std::string& out, std::string_view text) const {
+    if (!needs_quotes(text)) {
+      out.append(text);
+      return;
+    }
+    out.push_back('"');
+    for (char c : text) {
+      if (c == '"') out.push_back('"');
+      out.push_back(c);
+    }
+    out.push_back('"');
+  }
+
+ private:
+  bool needs_quotes(std::string_view text) const {
+    if (text.find_first_of(std::string_view(stops_, stops_len_)) != std::string_view::npos) return true;
+    return delimiter_len_ == 2 && text.find(delimiter()) != std::string_view::npos;
+  }
+
+  char delimiter_[2] = {',', 0};
+  size_t delimiter_len_ = 1;
+  char stops_[4] = {};
+  size_t stops_len_ = 0;
+};
+
+// Whether a style index formats as General, remembered for the last index
+// seen: neighbouring cells mostly share one style.
+class GeneralStyleCache {
+ public:
+  explicit GeneralStyleCache(const model::StyleTable& styles) : styles_(styles) {}
+  bool is_general(uint32_t index) {
+    if (index != last_index_) {
+      last_index_ = index;
+      last_general_ = core::ascii_iequals(model::style_at(styles_, index).num_fmt.view(), "general");
+    }
+    return last_general_;
+  }
+
+ private:
+  const model::StyleTable& styles_;
+  uint32_t last_index_ = UINT32_MAX;
+  bool last_general_ = false;
+};
+
+}  // namespace
+
+core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, const model::Sheet& sheet,
+                                               uint8_t delimiter, uint64_t limit_bytes) {
+  const std::optional<core::RangeRef> used = model::used_range(sheet);
+  if (!used) return std::string();
+  const FieldWriter writer(delimiter == 0 ? uint8_t(',') : delimiter);
+  const uint64_t rows = used->rows();
+  const uint64_t cols = used->cols();
+
+  // The least the text can take: the delimiters and line ends alone.
+  const unsigned __int128 least = (unsigned __int128)rows * ((cols - 1) * writer.delimiter().size() + 2);
+  if (least > limit_bytes) {
+    const uint64_t least_mib = least / kMiB > UINT64_MAX ? UINT64_MAX : uint64_t(least / kMiB);
+    return core::fail(over_limit(
+        fmt::format("at least {} MiB ({} rows by {} columns)", least_mib, rows, cols), limit_bytes));
+  }
+
+  std::string out;
+  out.reserve(size_t(least));
+  GeneralStyleCache general(*workbook.styles);
+  for (uint32_t row = used->start.row; row <= used->end.row; ++row) {
+    for (uint32_t col = used->start.col; col <= used->end.col; ++col) {
+      if (col != used->start.col) out.append(writer.delimiter());
+      const core::Value* value = model::value_ref_at(sheet, row, col);
+      if (!value) continue;
+      if (value->is_number() && std::isfinite(value->as_number()) &&
+          general.is_general(model::cell_style_index(sheet, row, col))) {
+        append_plain_number(out, value->as_number());
+        continue;
+      }
+      writer.write(out, numfmt::cell_text(workbook, sheet, row, col));
+    }
+    out.append("\r\n");
+    if (row - used->start.row + 1 == kSampleRows && rows > kSampleRows) {
+      // Room for the whole text at the rate of the first rows, so that a
+      // large sheet is not copied into ever larger buffers as it grows.
+      const double estimate = double(out.size()) / kSampleRows * double(rows) * 1.125;
+      out.reserve(size_t(std::min(estimate, double(limit_bytes) + 1)));
+    }
+    if (out.size() > limit_bytes) {
+      return core::fail(over_limit(
+          fmt::format("more than {} MiB (stopped at row {})", limit_bytes / kMiB, uint64_t(row) + 1),
+          limit_bytes));
+    }
+  }
+  return out;
+}
+
+}  // namespace csv

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
+#include "csv/delimited_text.h"
+#include "model/sheet_cells.h"
+#include "model/tests/cell_builders.h"
+
+namespace csv {
+namespace {
+
+using testcells::format_style;
+using testcells::number;
+using testcells::put;
+using testcells::text;
+
+struct Put {
+  const char* cell;
+  model::Cell value;
+};
+
+TEST(DelimitedText, FieldsQuotingAndLineEnds) {
+  struct Case {
+    const char* name;
+    std::vector<Put> cells;
+    uint8_t delimiter;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a sheet without cells", {}, ',', ""},
+      {"only the used range is written", {{"B2", number(1)}, {"C3", text("x,y")}}, ',', "1,\r\n,\"x,y\"\r\n"},
+      {"delimiter 0 is a comma", {{"A1", number(1)}, {"B1", number(2)}}, 0, "1,2\r\n"},
+      {"a tab does not quote commas", {{"A1", text("a,b")}, {"B1", text("c\td")}}, '\t', "a,b\t\"c\td\"\r\n"},
+      {"quotes are doubled", {{"A1", text("say \"hi\"")}}, ',', "\"say \"\"hi\"\"\"\r\n"},
+      {"line feeds and carriage returns are quoted",
+       {{"A1", text("a\nb")}, {"B1", text("c\rd")}},
+       ';',
+       "\"a\nb\";\"c\rd\"\r\n"},
+      {"an empty text writes nothing", {{"A1", text("")}, {"B1", text("z")}}, ',', ",z\r\n"},
+      {"a two-byte delimiter",
+       {{"A1", number(1)},
+        {"B1", text("a\xC2\xA7"
+                    "b")}},
+       0xA7,
+       "1\xC2\xA7\"a\xC2\xA7"
+       "b\"\r\n"},
+      {"General numbers keep every digit, never an exponent",
+       {{"A1", number(0.1 + 0.2)}, {"B1", number(1e21)}, {"C1", number(3)}, {"D1", number(-0.5)}},
+       ',',
+       "0.30000000000000004,1000000000000000000000,3,-0.5\r\n"},
+      {"errors, booleans and spills as the grid shows them",
+       {{"A1", model::Cell{core::Value::error(core::CellError::NA), nullptr, 0}},
+        {"B1", model::Cell{core::Value::boolean(false), nullptr, 0}},
+        {"A2", testcells::formula_cell("SEQUENCE(1,2)")}},
+       ',',
+       "#N/A,FALSE\r\n1,2\r\n"},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    for (const Put& p : c.cells) put(wb, 0, p.cell, p.value);
+    // The first calculation, as a document gets it when opened.
+    auto text = [&] {
+      calc::CalcState state = calc::new_calc_state();
+      model::Workbook calculated = wb;
+      (void)calc::recalc_after_load(state, calculated);
+      return sheet_delimited_text(calculated, *calculated.sheets[0], c.delimiter, kDelimitedTextLimit);
+    }();
+    ASSERT_TRUE(text) << c.name << ": " << text.error();
+    EXPECT_EQ(*text, c.expected) << c.name;
+  }
+}
+
+TEST(DelimitedText, NumbersUnderOtherFormatsUseTheirDisplayText) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", number(0.1 + 0.2, format_style(wb, "0.00")));
+  put(wb, 0, "B1", number(1234.5, format_style(wb, "GENERAL")));  // any letter case is General
+  put(wb, 0, "C1", number(0.25, format_style(wb, "0%")));
+  auto text = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, "0.30,1234.5,25%\r\n");
+}
+
+TEST(DelimitedText, WholeSheetFailsBeforeReadingAnyCell) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", number(1));
+  put(wb, 0, "XFD1048576", number(2));
+  auto text = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error(),
+            "the CSV would be at least 16385 MiB (1048576 rows by 16384 columns), over the limit of 512 MiB; "
+            "export a smaller range");
+}
+
+TEST(DelimitedText, StopsAfterTheRowThatPassesTheLimit) {
+  model::Workbook wb = model::new_workbook_model();
+  const std::string wide(600, 'w');
+  for (int row = 1; row <= 2000; ++row) put(wb, 0, "A" + std::to_string(row), text(wide));
+  // Each row takes 602 bytes; 1742 rows are the first to pass 1 MiB.
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', 1'048'576);
+  ASSERT_FALSE(csv);
+  EXPECT_EQ(csv.error(),
+            "the CSV would be more than 1 MiB (stopped at row 1742), over the limit of 1 MiB; export a "
+            "smaller range");
+  EXPECT_TRUE(sheet_delimited_text(wb, *wb.sheets[0], ',', 2000 * 602));
+}
+
+}  // namespace
+}  // namespace csv

@@ -1,0 +1,48 @@
+// Recorded script steps and the notices shown after a file opened.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/file/import_notices.h"
+#include "engine/journal_steps.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(RecordedScriptSteps, LeavesOutScriptCommands) {
+  engine::Journal journal;
+  journal.append("cell.set", {{"cell", "Z1"}, {"value", 0}});  // before the recording
+  journal.append("automate.recordActions", {{"start", true}});
+  journal.append("edit.copy", {{"range", "A1:B2"}});
+  journal.append("cell.set", {{"cell", "C3"}, {"value", 5}, {"password", "secret"}});
+  journal.append("automate.newScript", {{"name", "x"}});
+  const size_t first = 1;
+
+  const nlohmann::json steps = engine::recorded_script_steps(journal, first);
+  const nlohmann::json expected = nlohmann::json::parse(R"([
+    {"command": "edit.copy", "params": {"range": "A1:B2"}},
+    {"command": "cell.set", "params": {"cell": "C3", "value": 5}}
+  ])");
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(steps[0].begin().key(), "command");  // keys in byte order
+  EXPECT_EQ(engine::recorded_script_steps(journal, journal.size()), nlohmann::json::array());
+  EXPECT_EQ(engine::recorded_script_steps(journal, 99), nlohmann::json::array());
+}
+
+TEST(DropPasswordNotice, KeepsOtherNoticesInOrder) {
+  const Strings notices = {"Sheet2 has 3 unsupported charts.", std::string(engine::kPasswordDroppedNotice),
+                           "Macros were kept but will not run."};
+  EXPECT_EQ(engine::drop_password_notice(notices),
+            (Strings{"Sheet2 has 3 unsupported charts.", "Macros were kept but will not run."}));
+  EXPECT_EQ(engine::drop_password_notice({}), Strings{});
+  // Only the exact notice goes.
+  const Strings similar = {"this workbook was password-protected. Varnell saves it without the password."};
+  EXPECT_EQ(engine::drop_password_notice(similar), similar);
+}
+
+}  // namespace

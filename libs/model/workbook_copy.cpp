@@ -1,0 +1,17 @@
+#include "model/workbook_copy.h"
+
+namespace model {
+
+model::Workbook clone_workbook(const model::Workbook& wb) {
+  // Copying the struct copies the sheet slots (shared pointers) and the Cow
+  // holders of the workbook tables; no sheet, band or cell is touched.
+  return wb;
+}
+
+model::Sheet clone_sheet(const model::Sheet& sheet) { return sheet; }
+
+formula::Expr clone_formula_node(const formula::Expr& expr) { return expr; }
+
+bool formula_node_eq(const formula::Expr& a, const formula::Expr& b) { return a == b; }
+
+}  // namespace model

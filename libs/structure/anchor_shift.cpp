@@ -1,0 +1,82 @@
+#include "structure/anchor_shift.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "model/sheet_geometry.h"
+
+namespace structure {
+
+namespace {
+
+template <typename Object>
+std::vector<model::Anchor> collect_anchors(const model::Sheet& sheet, std::span<const Object> objects,
+                                           size_t family_offset, std::span<const AnchorFarCorner> corners,
+                                           const LineChange& change) {
+  std::vector<model::Anchor> anchors;
+  anchors.reserve(objects.size());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const size_t position = family_offset + i;
+    anchors.push_back(position < corners.size()
+                          ? shift_anchor(sheet, objects[i].anchor, corners[position], change)
+                          : objects[i].anchor);
+  }
+  return anchors;
+}
+
+}  // namespace
+
+uint32_t shift_line_index(uint32_t index, const LineChange& change) {
+  if (index < change.at) return index;
+  if (change.insert) {
+    const uint64_t moved = uint64_t(index) + change.count;
+    return moved > std::numeric_limits<uint32_t>::max() ? change.at : uint32_t(moved);
+  }
+  const uint64_t block_end = uint64_t(change.at) + change.count;  // one past the deleted block
+  return index < block_end ? change.at : uint32_t(index - change.count);
+}
+
+model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& anchor,
+                           const AnchorFarCorner& corner, const LineChange& change) {
+  if (anchor.mode == model::AnchorMode::Absolute) return anchor;
+  model::Anchor moved = anchor;
+  core::CellRef far = corner.cell;
+  if (change.columns) {
+    moved.cell.col = shift_line_index(anchor.cell.col, change);
+    far.col = shift_line_index(far.col, change);
+  } else {
+    moved.cell.row = shift_line_index(anchor.cell.row, change);
+    far.row = shift_line_index(far.row, change);
+  }
+  if (anchor.mode == model::AnchorMode::MoveOnly) return moved;
+  const double width = model::column_left(sheet, far.col) + corner.dx -
+                       (model::column_left(sheet, moved.cell.col) + anchor.dx);
+  const double height =
+      model::row_top(sheet, far.row) + corner.dy - (model::row_top(sheet, moved.cell.row) + anchor.dy);
+  moved.width = float(std::max(0.0, width));
+  moved.height = float(std::max(0.0, height));
+  return moved;
+}
+
+std::vector<model::Anchor> collect_chart_anchors(const model::Sheet& sheet,
+                                                 std::span<const model::Chart> charts,
+                                                 std::span<const AnchorFarCorner> corners,
+                                                 const LineChange& change) {
+  return collect_anchors(sheet, charts, 0, corners, change);
+}
+
+std::vector<model::Anchor> collect_image_anchors(const model::Sheet& sheet,
+                                                 std::span<const model::Image> images,
+                                                 std::span<const AnchorFarCorner> corners,
+                                                 const LineChange& change) {
+  return collect_anchors(sheet, images, sheet.charts.size(), corners, change);
+}
+
+std::vector<model::Anchor> collect_shape_anchors(const model::Sheet& sheet,
+                                                 std::span<const model::Shape> shapes,
+                                                 std::span<const AnchorFarCorner> corners,
+                                                 const LineChange& change) {
+  return collect_anchors(sheet, shapes, sheet.charts.size() + sheet.images.size(), corners, change);
+}
+
+}  // namespace structure

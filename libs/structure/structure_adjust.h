@@ -1,0 +1,80 @@
+#pragma once
+
+// Following a structural change of one sheet: rows or columns inserted or
+// deleted, cells shifted, a block moved on its sheet or to another sheet.
+// Everything that points at a cell position follows the cells, by one rule
+// (formula::adjust_reference): ranges move, shrink or vanish exactly as a
+// formula reference with the same corners would.
+//
+// A structural edit applies three layers, always in this order, on the
+// transaction's copy of the workbook:
+//   1. the cell store of the changed sheet (model::shift_rows_from, ...);
+//   2. the changed sheet's own records: adjust_sheet_for_line_change for
+//      whole lines, adjust_sheet_ranges_for_shift for cell shifts and moves;
+//   3. every reference to the sheet anywhere in the workbook:
+//      adjust_workbook_for_change.
+// None of these fails: what vanishes is dropped, removed with its owner or
+// becomes #REF!, and a formula text that does not parse stays as it is.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/cell_ref.h"
+#include "formula/rewrite.h"
+#include "model/workbook.h"
+#include "structure/anchor_shift.h"
+
+namespace structure {
+
+using formula::StructuralChange;
+
+// ---- One range ----------------------------------------------------------------
+// The rectangle after the change, normalised; none when it vanishes. A range
+// spanning every column or row is an ordinary range here: inserting a column
+// at A turns A1:XFD5 into B1:XFD5.
+std::optional<core::RangeRef> adjust_range_for_change(const core::RangeRef& range,
+                                                      const StructuralChange& change);
+
+// ---- The changed sheet ----------------------------------------------------------
+// The cell under an object's bottom-right corner, with the sheet's geometry
+// as it stands.
+AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor);
+
+// Adds (insert) or removes table columns for columns inserted or deleted
+// inside the table; `table.range` must still be the range before the change.
+void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert);
+
+// Whole rows (columns false) or columns inserted or deleted: line settings,
+// merges, conditional formats, allowed edit ranges, validations, tables, the
+// sheet filter, cell pictures, comments, hyperlinks, drawing anchors,
+// sparkline cells, pivot report anchors, page breaks, print area and titles.
+void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count,
+                                  bool insert);
+
+// InsertCells, DeleteCells or MoveRange: the same range-holding records;
+// line settings and drawing anchors stay.
+void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& change);
+
+// ---- The workbook -----------------------------------------------------------------
+// Every cell formula of every sheet (with the array areas of array formulas on
+// the changed sheet) and every defined name. A name has no home sheet: only
+// its references that name the changed sheet move. Only formulas a reference
+// of which changes are written again.
+void rewrite_formula_references(model::Workbook& wb, std::string_view changed_sheet,
+                                const StructuralChange& change);
+
+// rewrite_formula_references, then the formula texts of the other records:
+// chart series and chart sources, sparkline sources, conditional-format and
+// validation formulas, table column formulas, pivot sources and hyperlink
+// locations inside the workbook.
+void adjust_workbook_for_change(model::Workbook& wb, std::string_view changed_sheet,
+                                const StructuralChange& change);
+
+// The formula text (without "=") of a formula at home on `home_sheet`,
+// rewritten for the change; an unchanged copy when it does not parse.
+std::string rewrite_formula_text(std::string_view home_sheet, std::string_view changed_sheet,
+                                 const StructuralChange& change, std::string_view text);
+
+}  // namespace structure

@@ -1,0 +1,433 @@
+// The changed sheet's own records after a structural change.
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cf/cf_prune.h"
+#include "core/ascii.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "model/list_pruning.h"
+#include "model/sheet_geometry.h"
+#include "structure/structure_adjust.h"
+
+namespace structure {
+
+namespace {
+
+using formula::Axis;
+
+core::RangeRef one_cell(core::CellRef c) { return {c, c}; }
+
+// Each rectangle of the list through the change; vanished ones go.
+void adjust_range_list(std::vector<core::RangeRef>& ranges, const StructuralChange& change) {
+  size_t kept = 0;
+  for (const core::RangeRef& r : ranges) {
+    if (std::optional<core::RangeRef> moved = adjust_range_for_change(r, change)) ranges[kept++] = *moved;
+  }
+  ranges.resize(kept);
+}
+
+// A cell-keyed map rebuilt in one pass: surviving entries with their new keys.
+template <typename Value>
+void rekey_cells(std::map<core::CellRef, Value>& map, const StructuralChange& change) {
+  bool moves = false;
+  for (const auto& entry : map) {
+    std::optional<core::RangeRef> moved = adjust_range_for_change(one_cell(entry.first), change);
+    if (!moved || moved->start != entry.first) {
+      moves = true;
+      break;
+    }
+  }
+  if (!moves) return;
+  std::vector<std::pair<core::CellRef, Value>> entries;
+  entries.reserve(map.size());
+  for (auto& [cell, value] : map) {
+    if (std::optional<core::RangeRef> moved = adjust_range_for_change(one_cell(cell), change))
+      entries.emplace_back(moved->start, std::move(value));
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::map<core::CellRef, Value> rebuilt;
+  for (auto& e : entries) rebuilt.insert_or_assign(rebuilt.end(), e.first, std::move(e.second));
+  map = std::move(rebuilt);
+}
+
+void rekey_pictures(model::Sheet& sheet, const StructuralChange& change) {
+  if (sheet.cell_pictures->empty()) return;
+  rekey_cells(sheet.cell_pictures.mut(), change);
+}
+
+// A conditional format's or validation's formulas are relative to the top
+// left cell of its first range. When that cell is deleted, the range's new top
+// left is a cell that was further down or right: its relative references are
+// first moved to where that cell was, so the rule keeps meaning the same for
+// the cells that remain instead of turning into #REF!.
+struct AnchorMove {
+  int64_t rows = 0;
+  int64_t cols = 0;
+  bool any() const { return rows != 0 || cols != 0; }
+};
+
+AnchorMove anchor_move(const std::vector<core::RangeRef>& before, const std::vector<core::RangeRef>& after,
+                       const StructuralChange& change) {
+  if (before.empty() || after.empty()) return {};
+  const core::CellRef old_top_left = before.front().start;
+  if (adjust_range_for_change(one_cell(old_top_left), change)) return {};
+  // Only a deletion removes a cell; the new top left was `count` lines on.
+  const core::CellRef now = after.front().start;
+  core::CellRef was = now;
+  if (const auto* d = std::get_if<formula::DeleteLines>(&change)) {
+    (d->axis == Axis::Rows ? was.row : was.col) += d->count;
+  } else if (const auto* d = std::get_if<formula::DeleteCells>(&change)) {
+    if (d->axis == Axis::Rows) {
+      was.row += d->bottom - d->top + 1;
+    } else {
+      was.col += d->right - d->left + 1;
+    }
+  } else {
+    return {};
+  }
+  return {int64_t(was.row) - int64_t(old_top_left.row), int64_t(was.col) - int64_t(old_top_left.col)};
+}
+
+void move_relative_text(std::string& text, const AnchorMove& move) {
+  if (text.empty()) return;
+  auto parsed = formula::parse_formula_default(text);
+  if (!parsed) return;
+  const bool eq = text.front() == '=';
+  text = (eq ? "=" : "") + formula::print_formula_string(formula::shift_formula_references(
+                               std::move(parsed).value(), move.rows, move.cols));
+}
+
+void move_rule_anchor(model::CfRule& rule, const AnchorMove& move) {
+  auto threshold = [&](model::CfValueKind& kind) {
+    if (auto* f = std::get_if<model::CfValueKind::Formula>(&kind.form)) move_relative_text(f->text, move);
+  };
+  std::visit(
+      [&](auto& r) {
+        using Rule = std::decay_t<decltype(r)>;
+        if constexpr (std::is_same_v<Rule, model::CfRule::CellIs>) {
+          move_relative_text(r.a, move);
+          if (r.b) move_relative_text(*r.b, move);
+        } else if constexpr (std::is_same_v<Rule, model::CfRule::Expression>) {
+          move_relative_text(r.formula, move);
+        } else if constexpr (std::is_same_v<Rule, model::CfRule::ColorScale>) {
+          for (auto& stop : r.stops) threshold(stop.first);
+        } else if constexpr (std::is_same_v<Rule, model::CfRule::DataBar>) {
+          threshold(r.min);
+          threshold(r.max);
+        } else if constexpr (std::is_same_v<Rule, model::CfRule::IconSet>) {
+          for (auto& t : r.thresholds) threshold(t);
+        }
+      },
+      rule.form);
+}
+
+void adjust_rules(model::Sheet& sheet, const StructuralChange& change) {
+  for (core::RangeRef& m : sheet.merges) {
+    std::optional<core::RangeRef> moved = adjust_range_for_change(m, change);
+    m = moved ? *moved : core::RangeRef{{1, 1}, {0, 0}};  // marked for removal
+  }
+  std::erase_if(sheet.merges, [](const core::RangeRef& r) { return r.start.row > r.end.row; });
+
+  for (model::CondFormat& cf : sheet.cond_formats) {
+    const std::vector<core::RangeRef> before = cf.ranges;
+    adjust_range_list(cf.ranges, change);
+    if (AnchorMove move = anchor_move(before, cf.ranges, change); move.any()) move_rule_anchor(cf.rule, move);
+  }
+  for (model::EditRange& er : sheet.edit_ranges) adjust_range_list(er.ranges, change);
+  model::remove_empty_edit_ranges(sheet.edit_ranges);
+  cf::retain_live_cond_formats(sheet.cond_formats);
+  for (model::Validation& v : sheet.validations) {
+    const std::vector<core::RangeRef> before = v.ranges;
+    adjust_range_list(v.ranges, change);
+    if (AnchorMove move = anchor_move(before, v.ranges, change); move.any()) {
+      move_relative_text(v.f1, move);
+      if (v.f2) move_relative_text(*v.f2, move);
+    }
+  }
+  std::erase_if(sheet.validations, [](const model::Validation& v) { return v.ranges.empty(); });
+}
+
+// Filter criteria are keyed by the column's position inside the filtered
+// range: columns inserted or deleted inside it move the later criteria, and
+// the criteria of deleted columns go.
+void shift_filter_columns(std::vector<model::ColumnFilter>& criteria, uint32_t first, uint32_t last,
+                          uint32_t at, uint32_t count, bool insert) {
+  if (criteria.empty()) return;
+  if (insert) {
+    if (!(first < at && at <= last)) return;
+    for (model::ColumnFilter& c : criteria) {
+      if (c.first >= at - first) c.first += count;
+    }
+    return;
+  }
+  const uint64_t span_start = std::max<uint64_t>(at, first);
+  const uint64_t span_end = std::min<uint64_t>(uint64_t(last) + 1, uint64_t(at) + count);
+  if (span_start >= span_end) return;
+  const uint64_t rs = span_start - first, re = span_end - first;
+  std::erase_if(criteria, [&](const model::ColumnFilter& c) { return c.first >= rs && c.first < re; });
+  for (model::ColumnFilter& c : criteria) {
+    if (c.first >= re) c.first -= uint32_t(re - rs);
+  }
+}
+
+struct ColumnShift {
+  uint32_t at = 0;
+  uint32_t count = 0;
+  bool insert = false;
+};
+
+// The columns a change inserts into or deletes from a range of rows r0..r1.
+std::optional<ColumnShift> column_shift_for(const StructuralChange& change, uint32_t r0, uint32_t r1) {
+  if (const auto* c = std::get_if<formula::InsertLines>(&change); c && c->axis == Axis::Cols)
+    return ColumnShift{c->at, c->count, true};
+  if (const auto* c = std::get_if<formula::DeleteLines>(&change); c && c->axis == Axis::Cols)
+    return ColumnShift{c->at, c->count, false};
+  if (const auto* c = std::get_if<formula::InsertCells>(&change);
+      c && c->axis == Axis::Cols && r0 >= c->top && r1 <= c->bottom)
+    return ColumnShift{c->left, c->right - c->left + 1, true};
+  if (const auto* c = std::get_if<formula::DeleteCells>(&change);
+      c && c->axis == Axis::Cols && r0 >= c->top && r1 <= c->bottom)
+    return ColumnShift{c->left, c->right - c->left + 1, false};
+  return std::nullopt;
+}
+
+void adjust_filter(model::Sheet& sheet, const StructuralChange& change) {
+  if (!sheet.autofilter) return;
+  const core::RangeRef before = sheet.autofilter->range;
+  std::optional<core::RangeRef> moved = adjust_range_for_change(before, change);
+  if (!moved) {
+    sheet.autofilter.reset();
+    return;
+  }
+  if (std::optional<ColumnShift> shift = column_shift_for(change, before.start.row, before.end.row))
+    shift_filter_columns(sheet.autofilter->criteria, before.start.col, before.end.col, shift->at,
+                         shift->count, shift->insert);
+  sheet.autofilter->range = *moved;
+}
+
+void adjust_print_area(model::Sheet& sheet, const StructuralChange& change) {
+  if (sheet.print.print_area)
+    sheet.print.print_area = adjust_range_for_change(*sheet.print.print_area, change);
+}
+
+void adjust_table_ranges(model::Sheet& sheet, const StructuralChange& change) {
+  std::erase_if(sheet.tables, [&](model::Table& t) {
+    std::optional<core::RangeRef> moved = adjust_range_for_change(t.range, change);
+    if (!moved) return true;
+    t.range = *moved;
+    return t.columns.empty();
+  });
+}
+
+// Sparklines keep their cell when it is deleted or would leave the sheet.
+void adjust_sparkline_cells(model::Sheet& sheet, const StructuralChange& change) {
+  for (model::Sparkline& s : sheet.sparklines) {
+    if (std::optional<core::RangeRef> moved = adjust_range_for_change(one_cell(s.cell), change))
+      s.cell = moved->start;
+  }
+}
+
+// A pivot report's cells move with the lines; its anchor goes with them, and
+// stays when its row or column is deleted (the next refresh writes it there).
+void adjust_pivot_anchors(model::Sheet& sheet, const StructuralChange& change) {
+  for (model::PivotTable& p : sheet.pivots) {
+    if (std::optional<core::RangeRef> moved = adjust_range_for_change(one_cell(p.anchor), change))
+      p.anchor = moved->start;
+  }
+}
+
+// Page breaks sit before a line and move with it; a break on a deleted line goes.
+void adjust_breaks(std::vector<uint32_t>& breaks, uint32_t at, uint32_t count, bool insert, uint32_t last) {
+  size_t kept = 0;
+  for (uint32_t b : breaks) {
+    uint64_t v = b;
+    if (insert) {
+      if (v >= at) v += count;
+      if (v > last) continue;
+    } else if (v >= at) {
+      if (v < uint64_t(at) + count) continue;
+      v -= count;
+    }
+    breaks[kept++] = uint32_t(v);
+  }
+  breaks.resize(kept);
+}
+
+// Print titles are a span of whole lines on one axis.
+void adjust_titles(std::optional<std::pair<uint32_t, uint32_t>>& titles, bool columns, uint32_t at,
+                   uint32_t count, bool insert) {
+  if (!titles) return;
+  const core::RangeRef as_range = columns
+                                      ? core::RangeRef{{0, titles->first}, {core::kLastRow, titles->second}}
+                                      : core::RangeRef{{titles->first, 0}, {titles->second, core::kLastCol}};
+  const Axis axis = columns ? Axis::Cols : Axis::Rows;
+  const StructuralChange change = insert ? StructuralChange(formula::InsertLines{at, count, axis})
+                                         : StructuralChange(formula::DeleteLines{at, count, axis});
+  std::optional<core::RangeRef> moved = adjust_range_for_change(as_range, change);
+  if (!moved) {
+    titles.reset();
+    return;
+  }
+  titles =
+      columns ? std::pair{moved->start.col, moved->end.col} : std::pair{moved->start.row, moved->end.row};
+}
+
+void rekey_lines(model::Cow<model::LineMap>& slot, uint32_t at, uint32_t count, bool insert, uint32_t limit) {
+  const model::LineMap& lines = *slot;
+  if (lines.empty() || lines.lower_bound(at) == lines.end()) return;
+  model::LineMap rebuilt;
+  for (const auto& [index, info] : lines) {
+    uint64_t key = index;
+    if (key >= at) {
+      if (insert) {
+        key += count;
+      } else if (key < uint64_t(at) + count) {
+        continue;
+      } else {
+        key -= count;
+      }
+    }
+    if (key >= limit) continue;
+    rebuilt.set(uint32_t(key), info);
+  }
+  slot.mut() = std::move(rebuilt);
+}
+
+}  // namespace
+
+std::optional<core::RangeRef> adjust_range_for_change(const core::RangeRef& range,
+                                                      const StructuralChange& change) {
+  formula::Reference ref;
+  ref.area.kind = formula::Area::Kind::Range;
+  ref.area.start = {range.start.row, range.start.col, false, false};
+  ref.area.end = {range.end.row, range.end.col, false, false};
+  std::optional<formula::Reference> moved = formula::adjust_reference(ref, change);
+  if (!moved) return std::nullopt;
+  const formula::Area& a = moved->area;
+  return core::RangeRef{{std::min(a.start.row, a.end.row), std::min(a.start.col, a.end.col)},
+                        {std::max(a.start.row, a.end.row), std::max(a.start.col, a.end.col)}};
+}
+
+AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor) {
+  auto extent = [](float v) { return v > 0 ? double(v) : 0.0; };  // NaN and negatives count as 0
+  const double x = model::column_left(sheet, anchor.cell.col) + anchor.dx + extent(anchor.width);
+  const double y = model::row_top(sheet, anchor.cell.row) + anchor.dy + extent(anchor.height);
+  const uint32_t col = model::line_at_offset(x, sheet.default_col_width, *sheet.cols, core::kMaxCols);
+  const uint32_t row = model::line_at_offset(y, sheet.default_row_height, *sheet.rows, core::kMaxRows);
+  return AnchorFarCorner{{row, col}, x - model::column_left(sheet, col), y - model::row_top(sheet, row)};
+}
+
+void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert) {
+  const uint32_t first = std::min(table.range.start.col, table.range.end.col);
+  const uint32_t last = std::max(table.range.start.col, table.range.end.col);
+  shift_filter_columns(table.filter, first, last, at, count, insert);
+  auto& columns = table.columns;
+  if (insert) {
+    if (!(first < at && last >= at)) return;
+    size_t counter = columns.size();
+    for (uint32_t k = 0; k < count; ++k) {
+      std::string name;
+      do {
+        ++counter;
+        name = "Column" + std::to_string(counter);
+      } while (std::any_of(columns.begin(), columns.end(),
+                           [&](const model::TableColumn& c) { return core::ascii_iequals(c.name, name); }));
+      model::TableColumn column;
+      column.name = std::move(name);
+      const size_t position = size_t(at - first) + k;
+      columns.insert(columns.begin() + ptrdiff_t(std::min(position, columns.size())), std::move(column));
+    }
+    return;
+  }
+  const uint64_t span_start = std::max<uint64_t>(at, first);
+  const uint64_t span_end = std::min<uint64_t>(uint64_t(last) + 1, uint64_t(at) + count);
+  if (span_start >= span_end || columns.size() < span_end - first) return;
+  columns.erase(columns.begin() + ptrdiff_t(span_start - first),
+                columns.begin() + ptrdiff_t(span_end - first));
+}
+
+void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count,
+                                  bool insert) {
+  if (count == 0) return;
+  const Axis axis = columns ? Axis::Cols : Axis::Rows;
+  const StructuralChange change = insert ? StructuralChange(formula::InsertLines{at, count, axis})
+                                         : StructuralChange(formula::DeleteLines{at, count, axis});
+  const LineChange line_change{columns, insert, at, count};
+  sheet.kept_line_changes.push_back({columns, insert, at, count});
+
+  // Drawing corners are measured with the geometry before the change.
+  std::vector<AnchorFarCorner> corners;
+  corners.reserve(sheet.charts.size() + sheet.images.size() + sheet.shapes.size());
+  for (const model::Chart& c : sheet.charts) corners.push_back(anchor_far_corner(sheet, c.anchor));
+  for (const model::Image& i : sheet.images) corners.push_back(anchor_far_corner(sheet, i.anchor));
+  for (const model::Shape& s : sheet.shapes) corners.push_back(anchor_far_corner(sheet, s.anchor));
+  std::vector<AnchorFarCorner> slicer_corners;
+  for (const model::Slicer& s : sheet.slicers) slicer_corners.push_back(anchor_far_corner(sheet, s.anchor));
+
+  if (columns) {
+    rekey_lines(sheet.cols, at, count, insert, core::kMaxCols);
+  } else {
+    rekey_lines(sheet.rows, at, count, insert, core::kMaxRows);
+  }
+  adjust_rules(sheet, change);
+  for (model::Table& t : sheet.tables) {
+    if (columns && adjust_range_for_change(t.range, change)) adjust_table_columns(t, at, count, insert);
+  }
+  adjust_table_ranges(sheet, change);
+  adjust_filter(sheet, change);
+  rekey_pictures(sheet, change);
+  rekey_cells(sheet.comments, change);
+  rekey_cells(sheet.hyperlinks, change);
+
+  const std::vector<model::Anchor> charts = collect_chart_anchors(sheet, sheet.charts, corners, line_change);
+  const std::vector<model::Anchor> images = collect_image_anchors(sheet, sheet.images, corners, line_change);
+  const std::vector<model::Anchor> shapes = collect_shape_anchors(sheet, sheet.shapes, corners, line_change);
+  for (size_t i = 0; i < charts.size(); ++i) sheet.charts[i].anchor = charts[i];
+  for (size_t i = 0; i < images.size(); ++i) sheet.images[i].anchor = images[i];
+  for (size_t i = 0; i < shapes.size(); ++i) sheet.shapes[i].anchor = shapes[i];
+  for (size_t i = 0; i < sheet.slicers.size(); ++i)
+    sheet.slicers[i].anchor = shift_anchor(sheet, sheet.slicers[i].anchor, slicer_corners[i], line_change);
+
+  adjust_sparkline_cells(sheet, change);
+  adjust_pivot_anchors(sheet, change);
+  adjust_print_area(sheet, change);
+  if (columns) {
+    adjust_breaks(sheet.print.col_breaks, at, count, insert, core::kLastCol);
+    adjust_titles(sheet.print.title_cols, true, at, count, insert);
+  } else {
+    adjust_breaks(sheet.print.row_breaks, at, count, insert, core::kLastRow);
+    adjust_titles(sheet.print.title_rows, false, at, count, insert);
+  }
+}
+
+void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& change) {
+  adjust_rules(sheet, change);
+  const auto* ins = std::get_if<formula::InsertCells>(&change);
+  const auto* del = std::get_if<formula::DeleteCells>(&change);
+  if ((ins && ins->axis == Axis::Cols) || (del && del->axis == Axis::Cols)) {
+    const uint32_t top = ins ? ins->top : del->top;
+    const uint32_t bottom = ins ? ins->bottom : del->bottom;
+    const uint32_t left = ins ? ins->left : del->left;
+    const uint32_t right = ins ? ins->right : del->right;
+    for (model::Table& t : sheet.tables) {
+      const uint32_t r0 = std::min(t.range.start.row, t.range.end.row);
+      const uint32_t r1 = std::max(t.range.start.row, t.range.end.row);
+      if (r0 >= top && r1 <= bottom) adjust_table_columns(t, left, right - left + 1, ins != nullptr);
+    }
+  }
+  adjust_table_ranges(sheet, change);
+  adjust_filter(sheet, change);
+  rekey_pictures(sheet, change);
+  rekey_cells(sheet.comments, change);
+  rekey_cells(sheet.hyperlinks, change);
+  adjust_sparkline_cells(sheet, change);
+  adjust_pivot_anchors(sheet, change);
+  adjust_print_area(sheet, change);
+}
+
+}  // namespace structure

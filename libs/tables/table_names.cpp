@@ -1,0 +1,231 @@
+#include "tables/table_names.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/ascii.h"
+#include "core/text_space.h"
+#include "core/unicode_case.h"
+#include "formula/rewrite.h"
+#include "formula/walk.h"
+#include "model/cell_walk.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
+
+namespace tables {
+
+namespace {
+
+std::u32string lower_key(std::string_view text) {
+  std::u32string key;
+  core::LowercaseWalker walker(text);
+  for (char32_t cp; walker.next(cp);) key.push_back(cp);
+  return key;
+}
+
+// The names of one table's columns by their lower-case form, and the next
+// number suffix to try for each base name.
+struct NameRegistry {
+  std::map<std::u32string, size_t> columns;
+  std::map<std::u32string, uint64_t> next_suffix;
+};
+
+struct ColumnRename {
+  std::string table;
+  std::string old_name;
+  uint64_t sheet;
+  core::RangeRef range;
+  std::string new_name;
+};
+
+struct HeaderRow {
+  uint64_t sheet;
+  uint32_t row;
+  uint32_t first_col;
+  uint32_t last_col;
+};
+
+std::vector<model::CellKey> header_candidates(const HeaderSync& ctx) {
+  std::vector<HeaderRow> headers;
+  for (size_t s = 0; s < ctx.workbook.sheets.size(); ++s) {
+    for (const model::Table& t : ctx.workbook.sheets[s]->tables) {
+      if (!t.header_row) continue;
+      headers.push_back({s, t.range.start.row, std::min(t.range.start.col, t.range.end.col),
+                         std::max(t.range.start.col, t.range.end.col)});
+    }
+  }
+  std::vector<model::CellKey> out;
+  if (ctx.structure_changed) {
+    for (const HeaderRow& h : headers)
+      for (uint32_t c = h.first_col;; ++c) {
+        out.push_back({h.sheet, h.row, c});
+        if (c == h.last_col) break;
+      }
+  } else {
+    for (const model::CellKey& k : ctx.changed) {
+      for (const HeaderRow& h : headers) {
+        if (h.sheet == k.sheet && h.row == k.row && k.col >= h.first_col && k.col <= h.last_col) {
+          out.push_back(k);
+          break;
+        }
+      }
+    }
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+std::optional<size_t> header_table(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  for (size_t i = 0; i < sheet.tables.size(); ++i) {
+    const model::Table& t = sheet.tables[i];
+    if (t.header_row && t.range.start.row == row && t.range.end.row >= row && t.range.start.col <= col &&
+        col <= t.range.end.col)
+      return i;
+  }
+  return std::nullopt;
+}
+
+bool ascii_case_only_difference(std::string_view a, std::string_view b) { return core::ascii_iequals(a, b); }
+
+// Renames the column in a structured reference that belongs to the rename's
+// table; true when something changed.
+bool rename_in(formula::StructRef& sref, const ColumnRename& rename) {
+  bool changed = false;
+  for (std::optional<std::string>* end : {&sref.first_col, &sref.last_col}) {
+    if (*end && core::ascii_iequals(**end, rename.old_name)) {
+      **end = rename.new_name;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool belongs_to(const formula::StructRef& sref, const ColumnRename& rename, uint64_t sheet, uint32_t row,
+                uint32_t col) {
+  if (!sref.table.empty()) return core::ascii_iequals(sref.table, rename.table);
+  return sheet == rename.sheet && rename.range.contains({row, col});
+}
+
+// Whether the tree holds a structured reference naming some renamed column;
+// checked on the shared tree so that only formulas to rewrite are copied.
+bool mentions_renamed_column(const formula::Expr& tree, const std::vector<ColumnRename>& renames) {
+  bool found = false;
+  formula::walk_formula(tree, [&](const formula::Expr& node) {
+    if (found) return;
+    const formula::StructRefNode* s = node.get_if<formula::StructRefNode>();
+    if (!s) return;
+    for (const ColumnRename& r : renames) {
+      for (const std::optional<std::string>* end : {&s->sref.first_col, &s->sref.last_col})
+        if (*end && core::ascii_iequals(**end, r.old_name)) found = true;
+    }
+  });
+  return found;
+}
+
+void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
+  struct Rewritten {
+    uint32_t row;
+    uint32_t col;
+    model::FormulaPtr formula;
+  };
+  for (size_t s = 0; s < ctx.workbook.sheets.size(); ++s) {
+    std::vector<Rewritten> rewritten;
+    const model::Sheet& sheet = *ctx.workbook.sheets[s];
+    for (const model::CellEntry& e : model::cells_in_range(sheet.cells, core::range_full_sheet())) {
+      const model::Formula* f = e.cell.formula();
+      if (!f) continue;
+      std::shared_ptr<const formula::Expr> shared = model::formula_ast(*f);
+      if (!shared || !mentions_renamed_column(*shared, renames)) continue;
+      bool changed = false;
+      formula::Expr tree = formula::rewrite_formula(*shared, [&](formula::Expr&& node) -> formula::Expr {
+        if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
+          for (const ColumnRename& r : renames)
+            if (belongs_to(sr->sref, r, s, e.row, e.col) && rename_in(sr->sref, r)) changed = true;
+        }
+        return std::move(node);
+      });
+      if (!changed) continue;
+      model::Formula next = model::formula_from_ast(std::move(tree));
+      // An array formula keeps its area: only its text changed.
+      next.array = f->array;
+      rewritten.push_back({e.row, e.col, std::make_shared<const model::Formula>(std::move(next))});
+    }
+    if (rewritten.empty()) continue;
+    model::Sheet& writable = model::make_sheet_mut(ctx.workbook.sheets[s]);
+    for (Rewritten& r : rewritten)
+      if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col))
+        cell.set_formula(std::move(r.formula));
+  }
+}
+
+}  // namespace
+
+void sync_table_columns(HeaderSync& ctx) {
+  model::Workbook& wb = ctx.workbook;
+  bool any_table = false;
+  for (const model::SheetSlot& slot : wb.sheets) any_table = any_table || !slot->tables.empty();
+  if (!any_table) return;
+
+  std::map<std::pair<uint64_t, size_t>, NameRegistry> registries;
+  std::vector<ColumnRename> renames;
+  for (const model::CellKey& key : header_candidates(ctx)) {
+    if (key.sheet >= wb.sheets.size()) continue;
+    const model::Sheet& sheet = *wb.sheets[key.sheet];
+    std::optional<size_t> table_index = header_table(sheet, key.row, key.col);
+    if (!table_index) continue;
+    const model::Table& table = sheet.tables[*table_index];
+    const size_t k = key.col - table.range.start.col;
+    if (table.columns.size() <= k) continue;
+    const std::string old_name = table.columns[k].name;
+
+    const core::Value value = model::cell_value(sheet, key.row, key.col);
+    const model::CellView stored = model::cell(sheet, key.row, key.col);
+    std::string text;
+    if (value.is_text()) {
+      text = std::string(value.as_text());
+    } else if (sheet.show_formulas && stored && stored.has_formula() &&
+               !numfmt::formula_hidden(wb, sheet, key.row, key.col)) {
+      text = "=" + stored.formula()->text;
+    } else {
+      text = numfmt::cell_text(wb, sheet, key.row, key.col);
+    }
+    const bool plain = value.is_text() && !(stored && stored.has_formula());
+    if (plain && text == old_name) continue;
+
+    auto [it, created] = registries.try_emplace({key.sheet, *table_index});
+    NameRegistry& reg = it->second;
+    if (created)
+      for (size_t i = 0; i < table.columns.size(); ++i) reg.columns[lower_key(table.columns[i].name)] = i;
+
+    if (auto found = reg.columns.find(lower_key(old_name)); found != reg.columns.end() && found->second == k)
+      reg.columns.erase(found);
+    const std::string base = core::trim_white_space(text).empty() ? "Column" + std::to_string(k + 1) : text;
+    uint64_t& suffix = reg.next_suffix.try_emplace(lower_key(base), 2).first->second;
+    std::string name = base;
+    while (reg.columns.count(lower_key(name))) name = base + std::to_string(suffix++);
+    reg.columns[lower_key(name)] = k;
+
+    const uint32_t style = model::cell_style_index(sheet, key.row, key.col);
+    model::Sheet& writable = model::make_sheet_mut(wb.sheets[key.sheet]);
+    if (*table_index < writable.tables.size() && k < writable.tables[*table_index].columns.size())
+      writable.tables[*table_index].columns[k].name = name;
+    if (!(plain && name == text))
+      model::cell_store_set(writable.cells, key.row, key.col,
+                            model::Cell{core::Value::text(name), nullptr, style});
+    if (!ascii_case_only_difference(old_name, name)) {
+      const model::Table& t = writable.tables[*table_index];
+      renames.push_back({t.name, old_name, key.sheet, t.range, name});
+    }
+  }
+  if (renames.empty()) return;
+  rename_references(ctx, renames);
+  ctx.structure_changed = true;
+}
+
+}  // namespace tables

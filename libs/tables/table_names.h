@@ -1,0 +1,29 @@
+#pragma once
+
+// Keeping table column names in step with their header cells after an edit:
+// each affected header's text becomes its column's name, made unique within
+// the table and written back into the cell as constant text; a column whose
+// name changes (other than in letter case) is renamed in the structured
+// references of every cell formula, and the edit then counts as structural.
+
+#include <vector>
+
+#include "model/cell_key.h"
+#include "model/workbook.h"
+
+namespace tables {
+
+// Works on the context's working copy. Looks at the header cells among the
+// changed cells, or at every header cell after a structural change. Never
+// fails; never adds to the changed cells or the rows to refit.
+// What the sync looks at and what it reports.
+struct HeaderSync {
+  model::Workbook& workbook;                   // the working copy
+  const std::vector<model::CellKey>& changed;  // cells the edit set
+  // In: every header cell is looked at. Out: set when a column was renamed.
+  bool structure_changed = false;
+};
+
+void sync_table_columns(HeaderSync& ctx);
+
+}  // namespace tables

@@ -1,0 +1,64 @@
+#include "whatif/whatif_trial.h"
+
+#include "calc/recalc.h"
+#include "model/sheet_cells.h"
+#include "model/workbook_copy.h"
+
+namespace whatif {
+
+WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook) {
+  WhatIfScratch scratch{calc, model::clone_workbook(workbook)};
+  // A trial must recalculate the dependents of its inputs even when the
+  // document calculates by hand.
+  scratch.workbook.calc.mode = model::CalcMode::Automatic;
+  return scratch;
+}
+
+std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
+                                              std::span<const model::CellKey> outputs) {
+  model::Workbook trial = clone_workbook(scratch.workbook);
+  std::vector<model::CellKey> changed;
+  changed.reserve(inputs.size());
+  bool replaces_formula = false;
+  for (const TrialInput& input : inputs) {
+    const model::Sheet* before = model::sheet_at(scratch.workbook, input.cell.sheet);
+    if (!before) continue;
+    const model::CellView old = model::find_cell(before->cells, input.cell.row, input.cell.col);
+    replaces_formula = replaces_formula || (old && old.has_formula());
+    model::set_cell_value(*model::sheet_mut(trial, input.cell.sheet), input.cell.row, input.cell.col,
+                          input.value);
+    changed.push_back(input.cell);
+  }
+  if (replaces_formula) {
+    // The recalculation forgets the replaced formula's precedents; the next
+    // trial starts from the scratch's workbook, where the formula is still
+    // there, so this trial must not leave its index behind.
+    calc::CalcState state = scratch.calc;
+    calc::recalc_changed(state, trial, changed);
+  } else {
+    calc::recalc_changed(scratch.calc, trial, changed);
+  }
+  std::vector<core::Value> values;
+  values.reserve(outputs.size());
+  for (const model::CellKey& out : outputs) {
+    const model::Sheet* sheet = model::sheet_at(trial, out.sheet);
+    values.push_back(sheet ? model::cell_value(*sheet, out.row, out.col) : core::Value());
+  }
+  return values;
+}
+
+std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,
+                                                             std::span<const ScenarioInputs> scenarios,
+                                                             std::span<const model::CellKey> result_cells) {
+  std::vector<std::vector<core::Value>> results;
+  results.reserve(scenarios.size());
+  std::vector<TrialInput> inputs;
+  for (const ScenarioInputs& scenario : scenarios) {
+    inputs.clear();
+    for (const auto& [cell, value] : scenario) inputs.push_back({{sheet, cell.row, cell.col}, value});
+    results.push_back(evaluate_with_inputs(scratch, inputs, result_cells));
+  }
+  return results;
+}
+
+}  // namespace whatif

@@ -1,0 +1,53 @@
+#pragma once
+
+// Trial evaluations for the what-if commands: what the formulas would show
+// if some cells held other values, computed on throw-away copies of a
+// document's workbook without touching the document.
+
+#include <map>
+#include <span>
+#include <vector>
+
+#include "calc/calc_state.h"
+#include "core/cell_ref.h"
+#include "core/value.h"
+#include "model/cell_key.h"
+#include "model/workbook.h"
+
+namespace whatif {
+
+// One value to place for a trial.
+struct TrialInput {
+  model::CellKey cell;
+  core::Value value;
+};
+
+// The snapshot trials run on: a copy of the document's calculation state,
+// carried from trial to trial, and a copy of its workbook set to automatic
+// calculation, never written (each trial works on a fresh copy of it).
+struct WhatIfScratch {
+  calc::CalcState calc;
+  model::Workbook workbook;
+};
+
+WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook);
+
+// The values of `outputs` after writing the inputs (each cell keeping its
+// style; inputs on sheets past the last are skipped, a later input on the
+// same cell wins) into a fresh copy of the scratch's workbook and
+// recalculating their dependents. An output on a sheet past the last gives
+// Empty. A trial whose inputs replace formulas runs on a copy of the
+// calculation state, so later trials still see those formulas' precedents.
+std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
+                                              std::span<const model::CellKey> outputs);
+
+// A scenario's changing cells and the values it gives them.
+using ScenarioInputs = std::map<core::CellRef, core::Value>;
+
+// Per scenario, in order, the values of the result cells with that
+// scenario's inputs placed on `sheet`.
+std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,
+                                                             std::span<const ScenarioInputs> scenarios,
+                                                             std::span<const model::CellKey> result_cells);
+
+}  // namespace whatif
