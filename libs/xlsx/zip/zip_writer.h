@@ -6,16 +6,24 @@
 // not fit 32 bits.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "xlsx/xlsx_error.h"
 
+struct libdeflate_compressor;
+
 namespace xlsx {
 
 class ZipWriter {
  public:
+  ZipWriter();
+  ~ZipWriter();
+  ZipWriter(ZipWriter&&) noexcept;
+  ZipWriter& operator=(ZipWriter&&) noexcept;
+
   XlsxStatus add_entry(std::string_view name, std::string_view data);
   // Writes the central directory and hands over the archive's bytes.
   XlsxResult<std::string> finish();
@@ -28,6 +36,12 @@ class ZipWriter {
     uint64_t size = 0;
     uint64_t offset = 0;
   };
+  struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const;
+  };
+  bool deflate_into(std::string_view data);
+
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
   std::string out_;
   std::vector<Written> written_;
   bool finished_ = false;
