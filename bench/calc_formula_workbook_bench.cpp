@@ -69,6 +69,20 @@ double peak_rss_mb() {
   return double(usage.ru_maxrss) / 1024.0;
 }
 
+// With VARNELL_FORMULA_WORKBOOK_DIR set, both files are written there
+// (orders.xlsx without values, orders-values.xlsx with them) for other
+// programs to open side by side.
+void write_files_if_asked() {
+  const char* dir = std::getenv("VARNELL_FORMULA_WORKBOOK_DIR");
+  if (dir == nullptr) return;
+  const auto write = [&](const char* name, const std::string& bytes) {
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  write("orders.xlsx", bytes_without_values());
+  write("orders-values.xlsx", bytes_with_values());
+}
+
 void set_counters(benchmark::State& state, uint64_t evaluated) {
   state.counters["formulas"] = double(order_rows()) * bench_formulas::kFormulasPerRow;
   state.counters["evaluated"] = double(evaluated);
@@ -90,6 +104,7 @@ void BM_OpenWithoutValues(benchmark::State& state) {
 BENCHMARK(BM_OpenWithoutValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenWithValues(benchmark::State& state) {
+  write_files_if_asked();
   const std::string& bytes = bytes_with_values();
   uint64_t evaluated = 0;
   for (auto _ : state) {
