@@ -533,6 +533,11 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   Value array = EvalContext::context_range_array(sheet, rect);
   ++range_arrays_built_;
   if (blocked_ != kNoSlot || cells > kSharedRangeMaxCells) return array;
+  // A rectangle read once (one that moves with its row) is not kept.
+  if (it == range_arrays_.end()) {
+    if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
+    if (ranges_read_.insert(RangeKeyHash{}(key)).second) return array;
+  }
   // Shared only once every cell of the round inside it is computed: until
   // the next spill of the round (or a cell started again) it reads the same.
   if (cells_.may_hold(sheet, rect)) {

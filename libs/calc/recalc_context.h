@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "calc/eval_context.h"
@@ -211,6 +212,8 @@ class RecalcContext final : public EvalContext {
   };
   std::unordered_map<RangeKey, SharedRange, RangeKeyHash> range_arrays_;
   std::vector<uint32_t> range_slots_;
+  // Hashes of the rectangles read once; a collision only shares early.
+  std::unordered_set<size_t> ranges_read_;
   uint64_t round_version_ = 0;
   uint64_t range_array_cells_ = 0;
   uint64_t range_arrays_built_ = 0;

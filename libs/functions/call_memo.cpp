@@ -1,6 +1,8 @@
 #include "functions/call_memo.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace functions {
 namespace {
@@ -48,10 +50,14 @@ void CallMemo::build_key(uint8_t function, Args args) {
 const core::Value* CallMemo::find(uint8_t function, Args args) {
   build_key(function, args);
   auto it = entries_.find(key_);
-  return it != entries_.end() ? &it->second : nullptr;
+  if (it != entries_.end()) return &it->second;
+  if (asked_.size() >= kMaxEntries * 4) asked_.clear();
+  asked_before_ = !asked_.insert(std::hash<std::string>{}(key_)).second;
+  return nullptr;
 }
 
 void CallMemo::remember(uint8_t function, Args args, core::Value result) {
+  if (!std::exchange(asked_before_, false)) return;
   size_t added = 0;
   for (const FunctionArg& a : args)
     if (a.value.is_array() && held_arrays_.count(&a.value.as_array()) == 0)
@@ -69,6 +75,7 @@ void CallMemo::remember(uint8_t function, Args args, core::Value result) {
 
 void CallMemo::clear() {
   entries_.clear();
+  asked_.clear();
   held_arrays_.clear();
   held_ = 0;
 }

@@ -6,13 +6,16 @@
 // second asking of a question gets the first one's answer. A call is the
 // function, the identity of each array argument and the exact content of
 // each other argument; the arrays are held, so that no other array takes
-// their address while the entry lives. Bounded: past kMaxHeldElements array
-// elements or kMaxEntries entries everything is let go.
+// their address while the entry lives. A call is remembered only when it is
+// asked a second time, so that calls never repeated (ranges that move with
+// their row) hold nothing. Bounded: past kMaxHeldElements array elements or
+// kMaxEntries entries everything is let go.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/value.h"
 #include "functions/args.h"
@@ -27,6 +30,8 @@ class CallMemo {
 
   // The remembered result of the call, or null.
   const core::Value* find(uint8_t function, Args args);
+  // Remembers the result of the call find() last missed, if that call was
+  // asked before.
   void remember(uint8_t function, Args args, core::Value result);
   size_t size() const { return entries_.size(); }
   void clear();
@@ -39,6 +44,9 @@ class CallMemo {
   std::unordered_map<const core::Array*, core::SharedArray> held_arrays_;
   std::string key_;  // scratch, kept between calls
   size_t held_ = 0;
+  // Hashes of the calls asked once; a collision only remembers early.
+  std::unordered_set<size_t> asked_;
+  bool asked_before_ = false;
 };
 
 // The function's result through the context's memo, computed when missing.

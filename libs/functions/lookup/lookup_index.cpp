@@ -78,22 +78,22 @@ size_t LookupIndexCache::KeyHash::operator()(const Key& k) const noexcept {
 const LookupIndex* LookupIndexCache::index_for(const core::SharedArray& array, const ValueList& list) {
   if (list.size() < kMinIndexedLength || list.size() > UINT32_MAX) return nullptr;
   const Key key{list.first(), list.size(), list.stride()};
-  auto it = entries_.find(key);
-  if (it == entries_.end()) {
-    const size_t held = array->data.size();
-    if (elements_ + held > kMaxIndexedElements) clear();
-    if (held > kMaxIndexedElements) return nullptr;
-    elements_ += held;
-    entries_.emplace(key, Entry{array, nullptr});
-    return nullptr;
-  }
-  Entry& entry = it->second;
-  if (!entry.index) entry.index = std::make_unique<LookupIndex>(list);
-  return entry.index.get();
+  if (auto it = entries_.find(key); it != entries_.end()) return it->second.index.get();
+  // Built on the second request: a list searched once is scanned. The first
+  // request holds nothing, so the list is indexed as it is at the second.
+  if (asked_.size() >= kMaxIndexedElements / kMinIndexedLength) asked_.clear();
+  if (asked_.insert(KeyHash{}(key)).second) return nullptr;
+  const size_t held = array->data.size();
+  if (held > kMaxIndexedElements) return nullptr;
+  if (elements_ + held > kMaxIndexedElements) clear();
+  elements_ += held;
+  auto [it, inserted] = entries_.emplace(key, Entry{array, std::make_unique<LookupIndex>(list)});
+  return it->second.index.get();
 }
 
 void LookupIndexCache::clear() {
   entries_.clear();
+  asked_.clear();
   elements_ = 0;
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/value.h"
 
@@ -58,7 +59,8 @@ class LookupIndexCache {
   static constexpr size_t kMinIndexedLength = 16;
 
   // The index of the list inside `array`, built on the second request for
-  // the same list; null before that, and for a short list.
+  // the same list (only then is the array held); null before that, and for
+  // a short list.
   const LookupIndex* index_for(const core::SharedArray& array, const ValueList& list);
   size_t entry_count() const { return entries_.size(); }
   void clear();
@@ -75,9 +77,11 @@ class LookupIndexCache {
   };
   struct Entry {
     core::SharedArray array;
-    std::unique_ptr<LookupIndex> index;  // null until the second request
+    std::unique_ptr<LookupIndex> index;
   };
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  // Hashes of the lists asked for once; a collision only indexes early.
+  std::unordered_set<size_t> asked_;
   size_t elements_ = 0;
 };
 
