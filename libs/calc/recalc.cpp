@@ -263,7 +263,10 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
 
   const double t0 = wall_clock_ms();
-  std::vector<CellKey> closure = dependency_closure(state.index, seeds, true);
+  // A file without values names every formula: nothing is left to reach.
+  std::vector<CellKey> closure = seeds;
+  sort_unique_cell_keys(closure);
+  if (closure.size() != state.index.formulas.size()) closure = dependency_closure(state.index, seeds, true);
   const size_t closure_size = closure.size();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   if (recalc_profiling())
