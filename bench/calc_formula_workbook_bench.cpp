@@ -6,13 +6,16 @@
 // by us with every value cached, which must compute nothing (target: under
 // 2 s); BM_FullRecalc recomputes all formulas of the open workbook (target:
 // under 1 s); BM_Vlookup100kInto1kTable and BM_Sumifs100kOver100kRows time
-// a recalculation of many lookups and criteria sums. When VARNELL_SOFFICE is set (e.g. to "soffice"),
+// a recalculation of many lookups and criteria sums;
+// BM_MillionSimpleFormulasMemory the memory of 1,000,000 simple formulas.
+// When VARNELL_SOFFICE is set (e.g. to "soffice"),
 // BM_LibreOfficeConvert times that program's headless open, recalculation
 // and save of the file without values, side by side. The peak resident size
 // of the process is printed as peak_rss_mb.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -199,6 +202,38 @@ void BM_Sumifs100kOver100kRows(benchmark::State& state) {
   state.counters["evaluated"] = double(calc.evaluated_count);
 }
 BENCHMARK(BM_Sumifs100kOver100kRows)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+size_t resident_bytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The memory of 1,000,000 formulas =An*2+1 entered beside their numbers
+// (target: under 64 MB beyond the values): the resident growth from adding
+// the formula cells, printed as formulas_mb and bytes_per_formula.
+void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
+  constexpr uint32_t kFormulas = 1'000'000;
+  double growth = 0;
+  for (auto _ : state) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+    for (uint32_t r = 0; r < kFormulas; ++r) put_number(sheet, r, 0, r);
+    const size_t before = resident_bytes();
+    for (uint32_t r = 0; r < kFormulas; ++r)
+      model::sheet_set_cell(sheet, r, 1,
+                            model::new_formula_cell(std::make_shared<const model::Formula>(
+                                model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1"))));
+    growth = double(resident_bytes() - before);
+    benchmark::DoNotOptimize(wb);
+  }
+  state.counters["formulas_mb"] = growth / 1e6;
+  state.counters["bytes_per_formula"] = growth / kFormulas;
+}
+BENCHMARK(BM_MillionSimpleFormulasMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The other program's open + recalculation + save of the file without
 // values, run as a child process; skipped unless VARNELL_SOFFICE names it.
