@@ -3,6 +3,7 @@
 #   make test               set up, build (Release with assertions), run every test
 #   make test-asan          the same tests under AddressSanitizer and UBSan
 #   make bench              build the benchmarks (run them from build/release/bench)
+#   make fuzz [FUZZ_SECONDS=60]  build the fuzz targets with clang and run each (not part of test)
 #   make format             clang-format every source file
 
 BUILD       ?= build/release
@@ -11,7 +12,10 @@ JOBS        ?= $(shell nproc)
 CLI         := $(BUILD)/apps/tessary-cli/tessary-cli
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -g1"
 
-.PHONY: all setup build run test test-asan bench format clean
+FUZZ_BUILD   ?= build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all setup build run test test-asan bench fuzz format clean
 
 all: build
 
@@ -50,6 +54,9 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: build
+
+fuzz: setup
+	@bash scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs -r clang-format -i

@@ -5,6 +5,7 @@
 #include "cli_args.h"
 #include "cli_output.h"
 #include "cli_runner.h"
+#include "core/value_json.h"
 #include "engine/engine_error.h"
 #include "engine/file/file_read.h"
 #include "engine/reply_text.h"
@@ -21,12 +22,12 @@ struct RunStep {
 };
 
 std::optional<nlohmann::json> parse_json(std::string_view text, std::string& error) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    error = e.what();
+  auto parsed = core::parse_json_text(text);
+  if (!parsed) {
+    error = parsed.error();
     return std::nullopt;
   }
+  return std::move(parsed).value();
 }
 
 core::Result<std::vector<RunStep>> script_steps(const std::string& path) {

@@ -103,7 +103,13 @@ size_t write_number_text(double x, char* buf) {
     std::memcpy(buf + n, e + 1, exp_len);
     return n + exp_len;
   }
-  int digits = 14 - static_cast<int>(std::floor(std::log10(a)));
+  // The decimal exponent from the exact digits: log10 rounds up just below a
+  // power of ten (9999999999999.992 gives 13) and would lose a digit.
+  int exponent = 0;
+  std::from_chars(
+      shortest.text + shortest.exponent_at + (shortest.text[shortest.exponent_at + 1] == '+' ? 2 : 1),
+      shortest.text + shortest.size, exponent);
+  int digits = 14 - exponent;
   if (digits < 0) digits = 0;
   if (digits > 30) digits = 30;
   auto res = std::to_chars(tmp, tmp + sizeof tmp, x, std::chars_format::fixed, digits);

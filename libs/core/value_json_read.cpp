@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -183,14 +184,33 @@ Result<RangeRef> range_ref_deserialize(const json& j) {
 }
 
 Result<json> parse_json_text(std::string_view text) {
-  try {
-    return json::parse(text);
-  } catch (const json::parse_error& e) {
-    // Drop the library's "[json.exception.parse_error.N] " prefix.
-    std::string_view message = e.what();
-    if (auto close = message.find("] "); close != std::string_view::npos) message.remove_prefix(close + 2);
-    return fail(std::string(message));
-  }
+  // Parsing through the event interface turns every failure into a result: a
+  // number beyond the range of a double would otherwise escape as an
+  // exception of its own kind, past callers that expect only syntax errors.
+  struct Reader : nlohmann::detail::json_sax_dom_parser<json> {
+    using json_sax_dom_parser::json_sax_dom_parser;
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+      failed_at = position;
+      message = e.what();
+      return false;
+    }
+    std::size_t failed_at = 0;
+    std::string message;
+  };
+  json result;
+  Reader reader(result, false);
+  if (json::sax_parse(text, &reader)) return result;
+  std::string_view message = reader.message;
+  // Drop the library's "[json.exception.kind.N] " prefix.
+  if (auto close = message.find("] "); close != std::string_view::npos) message.remove_prefix(close + 2);
+  if (message.starts_with("parse error")) return fail(std::string(message));
+  const size_t end = std::min(reader.failed_at, text.size());
+  const std::string_view before = text.substr(0, end);
+  const size_t line = 1 + size_t(std::count(before.begin(), before.end(), '\n'));
+  const size_t line_start = before.rfind('\n');
+  const size_t column = line_start == std::string_view::npos ? end : end - line_start - 1;
+  return fail("parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
+              std::string(message));
 }
 
 }  // namespace core

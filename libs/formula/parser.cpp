@@ -112,6 +112,15 @@ std::optional<std::pair<uint32_t, bool>> parse_row_part(std::string_view s) {
   return std::pair{row - 1, abs};
 }
 
+// Whether a word would read as a number where "." is the decimal separator,
+// as in the formula text that is stored: such a word can name nothing ('1A',
+// or '.5' read with a comma as the separator).
+bool begins_like_number(std::string_view word) {
+  if (word.empty()) return false;
+  if (is_ascii_digit(word[0])) return true;
+  return word[0] == '.' && word.size() > 1 && is_ascii_digit(word[1]);
+}
+
 // Nodes are built where they will stay: on the heap, owned by a unique
 // pointer that becomes the parent's ExprBox. Moving a pointer instead of a
 // node keeps long formulas cheap. A null Node means the parse failed.
@@ -119,7 +128,7 @@ using Node = std::unique_ptr<Expr>;
 
 template <typename T, typename... Args>
 Node make_node(Args&&... args) {
-  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
+  return Node(new Expr{ExprNode(std::in_place_type<T>, T{std::forward<Args>(args)...})});
 }
 
 Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, ExprBox(std::move(operand))); }
@@ -269,6 +278,7 @@ Node Parser::parse_primary(bool union_allowed) {
     case TokenKind::Word: {
       const Token& next = current();
       if (next.kind == TokenKind::Struct && !complete_cell(t.text)) {
+        if (begins_like_number(t.text)) return fail("unexpected " + describe_token(t));
         // A table name and its brackets; errors point at the brackets.
         ++pos_;
         return structured_reference(t.text, next, next.start);
@@ -356,6 +366,7 @@ bool Parser::parse_arguments(std::vector<Expr>& args) {
 }
 
 Node Parser::parse_function(const Token& func) {
+  if (begins_like_number(func.text)) return fail("unexpected " + describe_token(func));
   std::string name = normalize_function_name(func.text);
   std::vector<Expr> args;
   if (!parse_arguments(args)) return nullptr;
@@ -444,6 +455,9 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
 
   switch (sheet.kind) {
     case SheetSpec::Kind::Sheet: {
+      // Only the row part of a row range begins with a digit; no name does
+      // ('Sheet1!4:A' is no reference either).
+      if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
       std::string name = std::move(sheet.first);
       name += '!';
       name += word;
@@ -454,7 +468,7 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
     case SheetSpec::Kind::None:
       break;
   }
-  if (!word.empty() && is_ascii_digit(word[0])) return fail("unexpected `" + std::string(word) + "`");
+  if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
   constexpr std::string_view kLetPrefix = "_xleta.";
   if (core::ascii_istarts_with(word, kLetPrefix))
     return make_node<NameNode>(core::ascii_to_upper(word.substr(kLetPrefix.size())));
@@ -533,11 +547,35 @@ void drop_insignificant_spaces(std::vector<Token>& tokens) {
 
 }  // namespace
 
+namespace {
+
+// Whether a function name read without its file prefix is still read as the
+// same name when printed before "(": it must begin as a word does (not with
+// a digit, nor with "." and a digit, which begin numbers), and carry no
+// prefix that would be taken off again.
+bool stands_alone_as_function_name(std::string_view rest) {
+  if (rest.empty() || core::is_ascii_digit(rest[0])) return false;
+  if (rest[0] == '.' && rest.size() > 1 && core::is_ascii_digit(rest[1])) return false;
+  return !rest.starts_with("_XLFN.") && !rest.starts_with("_XLWS.") && !rest.starts_with("_XLUDF.");
+}
+
+}  // namespace
+
 std::string normalize_function_name(std::string_view name) {
   std::string upper = core::ascii_to_upper(name);
   std::string_view u = upper;
-  if (u.starts_with("_XLFN._XLWS.")) return std::string(u.substr(12));
-  if (u.starts_with("_XLFN.") || u.starts_with("_XLWS.")) return std::string(u.substr(6));
+  size_t prefix = 0;
+  if (u.starts_with("_XLFN._XLWS.")) {
+    prefix = 12;
+  } else if (u.starts_with("_XLFN.") || u.starts_with("_XLWS.")) {
+    prefix = 6;
+  }
+  if (prefix != 0) {
+    // A prefix before something that is no function name stays, so that the
+    // name prints as it reads.
+    if (stands_alone_as_function_name(u.substr(prefix))) return std::string(u.substr(prefix));
+    return upper;
+  }
   if (u.starts_with("_XLUDF.")) upper.replace(0, 7, "_xludf.");
   return upper;
 }

@@ -4,6 +4,9 @@
 
 #include "formula/printer.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -13,6 +16,8 @@
 namespace formula {
 
 namespace {
+
+constexpr double kLargest15DigitNumber = 1.79769313486231e308;
 
 constexpr std::string_view kBinaryText[] = {"+", "-", "*",  "/",  "^", "&", "=", "<>",
                                             "<", ">", "<=", ">=", ":", ",", " "};
@@ -69,6 +74,10 @@ class Sink {
     std::memcpy(room(s.size()), s.data(), s.size());
     used_ += s.size();
   }
+  // The last byte produced, or 0 before the first.
+  char last() const { return used_ ? block_[used_ - 1] : out_.empty() ? '\0' : out_.back(); }
+  // How many bytes this sink has produced so far.
+  size_t written() const { return out_.size() + used_; }
   // The output string with everything collected so far appended.
   std::string& string() {
     flush();
@@ -131,7 +140,7 @@ class Printer {
     while (owed_.size() > base) {
       const Owed next = owed_.back();
       owed_.pop_back();
-      out_.put(next.text);
+      put_operator(next.text);
       if (next.right) print(*next.right);
     }
   }
@@ -142,8 +151,20 @@ class Printer {
   void print_chain_end(const Expr& e) {
     switch (e.kind()) {
       case ExprKind::Number: {
+        const double value = e.as<NumberNode>().value;
+        if (std::fabs(value) > kLargest15DigitNumber) {
+          // 15 digits would round past the largest double and not read back.
+          char* at = out_.room(core::kNumberTextMax);
+          const auto r = std::to_chars(at, at + core::kNumberTextMax, value, std::chars_format::scientific);
+          std::replace(at, r.ptr, 'e', 'E');
+          out_.commit(size_t(r.ptr - at));
+          return;
+        }
         char* at = out_.room(core::kNumberTextMax);
-        out_.commit(core::write_number_text(e.as<NumberNode>().value, at));
+        const size_t size = core::write_number_text(value, at);
+        out_.commit(size);
+        if (std::all_of(at, at + size, [](char c) { return c >= '0' && c <= '9'; }))
+          digits_end_ = out_.written();
         return;
       }
       case ExprKind::Text:
@@ -164,21 +185,25 @@ class Printer {
       case ExprKind::Name:
         print_name(e.as<NameNode>().name);
         return;
-      case ExprKind::StructRef:
-        append_structured_ref(out_.string(), e.as<StructRefNode>().sref, true);
+      case ExprKind::StructRef: {
+        const StructRef& sref = e.as<StructRefNode>().sref;
+        if (sref.table.starts_with('.') && out_.last() == ':') out_.put(' ');  // as for names
+        append_structured_ref(out_.string(), sref, true);
         return;
+      }
       case ExprKind::Unary:
         print_unary(e.as<UnaryNode>());
         return;
       case ExprKind::Binary: {
         const auto& b = e.as<BinaryNode>();
         print(*b.left);
-        out_.put(binary_text(b.op));
+        put_operator(binary_text(b.op));
         print(*b.right);
         return;
       }
       case ExprKind::Call: {
         const auto& call = e.as<CallNode>();
+        if (call.name.starts_with('.') && out_.last() == ':') out_.put(' ');  // as for names
         out_.put(call.name);
         print_arguments(call.args);
         return;
@@ -224,7 +249,37 @@ class Printer {
     out_.put('}');
   }
 
+  // Right after a range operator an unquoted sheet name would join the word
+  // before it into one 3-D prefix ('A:Sheet1!B1' reads as the sheets A to
+  // Sheet1), so there the name is quoted. A word that follows a sheet prefix
+  // itself joins nothing ('Sheet1!A1:Sheet1!B2').
+  bool sheet_needs_quotes_here() const {
+    const char c = out_.last();
+    if (c != ':' && c != '.') return false;
+    return !(operator_end_ == out_.written() && operator_after_sheet_word_);
+  }
+
+  void put_quoted_sheet_name(std::string_view name) {
+    std::string& out = out_.string();
+    out += '\'';
+    for (char c : name) {
+      if (c == '\'') out += '\'';
+      out += c;
+    }
+    out += '\'';
+  }
+
   void print_reference(const Reference& ref, std::string_view separator) {
+    if (ref.sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
+      std::string joined = ref.sheet.first;
+      if (ref.sheet.kind == SheetSpec::Kind::Sheets) joined.append(":").append(ref.sheet.last);
+      put_quoted_sheet_name(joined);
+      out_.put('!');
+      Reference unprefixed{SheetSpec{}, ref.area};
+      print_reference(unprefixed, separator);
+      sheet_word_end_ = out_.written();
+      return;
+    }
     if (ref.sheet.kind == SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell) {
       // The most common reference of all, written without the general path.
       char* at = out_.room(detail::kCellTextMax);
@@ -237,25 +292,44 @@ class Printer {
     } else {
       append_reference_a1(out_.string(), ref, separator);
     }
+    if (ref.sheet.kind != SheetSpec::Kind::None) sheet_word_end_ = out_.written();
+    if (ref.area.kind == Area::Kind::Rows) rows_end_ = out_.written();
   }
 
   // A name scoped by a sheet is stored as "Sheet!Name" with the sheet unquoted.
   void print_name(std::string_view name) {
     const size_t bang = name.rfind('!');
     if (bang == std::string_view::npos) {
+      if (name.starts_with('.') && out_.last() == ':') out_.put(' ');
       out_.put(name);
+      name_end_ = out_.written();
       return;
     }
-    append_quoted_sheet_name(out_.string(), name.substr(0, bang));
+    if (sheet_needs_quotes_here()) {
+      put_quoted_sheet_name(name.substr(0, bang));
+    } else {
+      append_quoted_sheet_name(out_.string(), name.substr(0, bang));
+    }
     out_.put(name.substr(bang));
+    name_end_ = out_.written();
+    sheet_word_end_ = name_end_;
   }
 
   void print_unary(const UnaryNode& u) {
     const Expr& operand = *u.operand;
     switch (u.op) {
+      case UnaryOp::ImplicitIntersection:
+        if (!reads_whole_after_at(operand)) {
+          // "@" takes only what binds tighter than any operator; the function
+          // form keeps an operand such as a sum whole ('SINGLE(A1+B1)').
+          out_.put("SINGLE(");
+          print(operand);
+          out_.put(')');
+          return;
+        }
+        [[fallthrough]];
       case UnaryOp::Negate:
       case UnaryOp::Plus:
-      case UnaryOp::ImplicitIntersection:
         out_.put(u.op == UnaryOp::Negate ? '-' : u.op == UnaryOp::Plus ? '+' : '@');
         print(operand);
         return;
@@ -275,6 +349,31 @@ class Printer {
     }
   }
 
+  // Whether the operand's text after "@" reads back as the whole operand.
+  static bool reads_whole_after_at(const Expr& operand) {
+    switch (operand.kind()) {
+      case ExprKind::Binary:
+        return false;
+      case ExprKind::Unary: {
+        const UnaryNode& u = operand.as<UnaryNode>();
+        switch (u.op) {
+          case UnaryOp::Percent:
+            return false;
+          case UnaryOp::SpillRange:
+            return u.operand->kind() == ExprKind::Ref || u.operand->kind() == ExprKind::Error;
+          case UnaryOp::TrimLeading:
+          case UnaryOp::TrimTrailing:
+          case UnaryOp::TrimBoth:
+            return !as_range_operator(*u.operand);
+          default:
+            return true;
+        }
+      }
+      default:
+        return true;
+    }
+  }
+
   void print_trim(UnaryOp op, const Expr& operand) {
     if (operand.kind() == ExprKind::Error) {
       print(operand);
@@ -286,7 +385,7 @@ class Printer {
     }
     if (const BinaryNode* range = as_range_operator(operand)) {
       print(*range->left);
-      out_.put(trim_text(op));
+      put_operator(trim_text(op));
       print(*range->right);
       return;
     }
@@ -310,9 +409,36 @@ class Printer {
     out_.put(')');
   }
 
+  // A number written as bare digits reads as a row number when a range
+  // operator follows it ('10:2' is rows 2 to 10), so there it keeps a
+  // fraction ('10.0:2'), which reads back as the same number.
+  //
+  // A name directly before a trim operator would take its "." ('N.:B' reads
+  // as the name 'N.' and ":"), as would the last row number of a row range
+  // ('1:5.:A1' reads '5.'), and a name ending in "." before ":" would
+  // read as a trimmed range; a space keeps them apart and is dropped again
+  // when the text is read. Names starting with "." get the same space after
+  // a range operator (print_name).
+  void put_operator(std::string_view text) {
+    const bool range_like = text.starts_with(':') || text.starts_with('.');
+    if (range_like && digits_end_ == out_.written()) out_.put(".0");
+    if ((text.starts_with(':') && out_.last() == '.') ||
+        (text.starts_with('.') && (name_end_ == out_.written() || rows_end_ == out_.written())))
+      out_.put(' ');
+    operator_after_sheet_word_ = sheet_word_end_ == out_.written();
+    out_.put(text);
+    operator_end_ = out_.written();
+  }
+
   Sink& out_;
   const PrintContext& ctx_;
   std::vector<Owed>& owed_;
+  size_t digits_end_ = size_t(-1);      // where the last number of bare digits ended
+  size_t name_end_ = size_t(-1);        // where the last name ended
+  size_t rows_end_ = size_t(-1);        // where the last whole-row reference ended
+  size_t sheet_word_end_ = size_t(-1);  // where the last reference or name after a sheet prefix ended
+  size_t operator_end_ = size_t(-1);    // where the last operator ended
+  bool operator_after_sheet_word_ = false;
 };
 
 static_assert(detail::kCellTextMax <= Sink::kRoom && core::kNumberTextMax <= Sink::kRoom);

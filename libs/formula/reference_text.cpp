@@ -62,6 +62,8 @@ void append_doubling(std::string& out, std::string_view text, char c) {
 bool sheet_name_needs_quoting(std::string_view name) {
   if (name.empty()) return true;
   if (core::is_ascii_digit(name[0])) return true;
+  // '.5x!A1' would begin with the number .5.
+  if (name[0] == '.' && name.size() > 1 && core::is_ascii_digit(name[1])) return true;
   if (has_char_needing_quotes(name)) return true;
   if (auto cell = core::parse_cell_ref_prefix(name); cell && cell->rest.empty()) return true;
   return core::ascii_iequals(name, "TRUE") || core::ascii_iequals(name, "FALSE");

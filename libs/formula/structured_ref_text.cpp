@@ -28,7 +28,7 @@ std::string_view item_text(StructItem item) {
 // with "@" would read back as the this-row shorthand; both need an inner
 // pair of brackets.
 bool lone_column_needs_inner_brackets(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty()) return true;  // '[]' alone names no column at all
   if (name.front() == '@') return true;
   return trim_unicode_space(name).size() != name.size();
 }
@@ -36,7 +36,8 @@ bool lone_column_needs_inner_brackets(std::string_view name) {
 // The "@" shorthand without inner brackets reads the column up to the
 // closing bracket, trimmed, with no escapes.
 bool fits_bare_this_row_form(std::string_view name) {
-  return name.find_first_of(" #',:[]") == std::string_view::npos;
+  return name.find_first_of(" #',:[]") == std::string_view::npos &&
+         trim_unicode_space(name).size() == name.size();
 }
 
 void append_general_form(std::string& out, const StructRef& sref) {
@@ -106,7 +107,8 @@ void append_structured_ref(std::string& out, const StructRef& sref, bool allow_a
       out += inner ? "]]" : "]";
       return;
     }
-    if (this_row_shorthand) {
+    // '[@[]]' reads as the row alone, so an empty column takes the general form.
+    if (this_row_shorthand && !column.empty()) {
       const bool bare = fits_bare_this_row_form(column);
       out += bare ? "[@" : "[@[";
       append_escaped_table_column(out, column);

@@ -16,6 +16,12 @@ using core::is_ascii_digit;
 
 constexpr bool is_formula_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// What may follow the "." of a trim operator (':.', '.:.') for the "." to
+// belong to it: the start of a reference, a quoted sheet name included.
+constexpr bool begins_trimmed_operand(char c) {
+  return c == '$' || c == '\'' || is_ascii_digit(c) || is_ascii_alpha(c);
+}
+
 constexpr std::array<bool, 128> make_ascii_word_table() {
   std::array<bool, 128> t{};
   for (int c = 0; c < 128; ++c)
@@ -198,8 +204,7 @@ std::optional<ParseError> Tokenizer::run() {
         break;
     }
     if (c == '.' && at(i_ + 1, ':')) {
-      if (at(i_ + 2, '.') && i_ + 3 < n_ &&
-          (s_[i_ + 3] == '$' || is_ascii_digit(s_[i_ + 3]) || is_ascii_alpha(s_[i_ + 3]))) {
+      if (at(i_ + 2, '.') && i_ + 3 < n_ && begins_trimmed_operand(s_[i_ + 3])) {
         push(TokenKind::Trim, i_, i_ + 3).code = 2;
         i_ += 3;
       } else {
@@ -282,8 +287,7 @@ std::optional<ParseError> Tokenizer::run() {
         continue;
       }
       case ':':
-        if (at(i_ + 1, '.') && i_ + 2 < n_ &&
-            (s_[i_ + 2] == '$' || is_ascii_digit(s_[i_ + 2]) || is_ascii_alpha(s_[i_ + 2]))) {
+        if (at(i_ + 1, '.') && i_ + 2 < n_ && begins_trimmed_operand(s_[i_ + 2])) {
           push(TokenKind::Trim, i_, i_ + 2).code = 1;
           i_ += 2;
         } else {

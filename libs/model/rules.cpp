@@ -17,7 +17,7 @@ std::vector<CfValueKind> icon_set_default_thresholds(std::string_view set_name) 
   std::vector<CfValueKind> out;
   out.reserve(n);
   for (uint32_t i = 0; i < n; ++i)
-    out.emplace_back().form.emplace<CfValueKind::Percent>(std::round(100.0 * i / n));
+    out.emplace_back().form.emplace<CfValueKind::Percent>(CfValueKind::Percent{std::round(100.0 * i / n)});
   return out;
 }
 

@@ -41,7 +41,8 @@ std::optional<bool> spanish_boolean_word(std::string_view name) {
 bool exceeds_depth(const formula::Expr& root) {
   std::vector<std::pair<const formula::Expr*, size_t>> stack{{&root, 0}};
   while (!stack.empty()) {
-    auto [e, depth] = stack.back();
+    const formula::Expr* e = stack.back().first;
+    const size_t depth = stack.back().second;
     stack.pop_back();
     if (depth > kMaxDepth) return true;
     auto push = [&](const formula::Expr& child) { stack.emplace_back(&child, depth + 1); };

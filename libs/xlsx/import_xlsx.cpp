@@ -51,7 +51,12 @@ XlsxResult<WorkbookPart> read_workbook_part(Package& package, std::string name) 
   }
   XmlElement root = std::move(**read);
   if (root.name != "workbook") {
-    return XlsxError::invalid(fmt::format("unexpected root element <{}> in workbook part", root.name));
+    // The name comes from the file: control bytes (a part in UTF-32 shows
+    // NULs here) would make the message unreadable.
+    std::string shown = root.name;
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return XlsxError::invalid(fmt::format("unexpected root element <{}> in workbook part", shown));
   }
   return WorkbookPart{std::move(name), std::move(root)};
 }

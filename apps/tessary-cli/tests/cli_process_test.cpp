@@ -183,4 +183,20 @@ TEST(CliProcess, ClosedOutputEndsQuietly) {
   EXPECT_EQ(run.out, "1\n");
 }
 
+TEST(CliProcess, NumberBeyondDoubleRangeInScriptIsAnError) {
+  const std::string dir = ::testing::TempDir() + "cli_huge_number_" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "/s.jsonl") << "{\"command\":\"sheet.read\",\"params\":{\"x\":-1e400}}\n";
+  CliRun run = run_cli({"run", "--sample", "sales", "--script", dir + "/s.jsonl"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "Varnell-cli: " + dir +
+                         "/s.jsonl:1: bad JSON: parse error at line 1, column 44: number overflow parsing '-1e400'\n");
+
+  CliRun cmd = run_cli({"run", "--cmd", "cell.set={\"cell\":\"A1\",\"input\":8E946}"});
+  EXPECT_EQ(cmd.status, 1);
+  EXPECT_TRUE(cmd.err.starts_with("Varnell-cli: cell.set: bad JSON params: parse error at line 1, column "))
+      << cmd.err;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

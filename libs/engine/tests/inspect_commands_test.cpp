@@ -96,6 +96,23 @@ TEST(SheetRead, RefusesBadBlocks) {
   }
 }
 
+TEST(SheetRead, RefusesBlocksHoldingTooMuchText) {
+  // One long text shared by many cells, as a shared-strings table allows:
+  // little memory in the workbook, gigabytes if every cell's copy were sent.
+  model::Workbook wb = model::new_workbook_model();
+  const model::Cell shared{core::Value::text(std::string(1 << 20, 'x')), nullptr, 0};
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t row = 0; row < 300; ++row) model::sheet_set_cell(sheet, row, 0, shared);
+  Engine engine = engine_with(std::move(wb));
+  const char* error =
+      "invalid parameters for `sheet.read`: range holds more than 256 MB of text; read it in parts";
+  EXPECT_EQ(run_error(engine, "sheet.read", json::object()), error);
+  EXPECT_EQ(run_error(engine, "sheet.read", {{"formatted", true}}), error);
+  json part = run(engine, "sheet.read", {{"range", "A1:A200"}});
+  ASSERT_EQ(part["values"].size(), 200u);
+  EXPECT_EQ(part["values"][199][0].get_ref<const std::string&>().size(), size_t(1) << 20);
+}
+
 TEST(SheetRead, ValueForms) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", number(2.5));

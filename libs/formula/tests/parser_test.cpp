@@ -334,9 +334,15 @@ TEST(Parser, FunctionNameNormalisation) {
       {"_xlfn.xlookup", "XLOOKUP"},
       {"_XLWS.SORT", "SORT"},
       {"_xlfn._xlws.sort", "SORT"},
-      {"_xlws._xlfn.x", "_XLFN.X"},
+      // A prefix stays where what follows would not read back as the same
+      // name: another prefix, a digit, nothing.
+      {"_xlws._xlfn.x", "_XLWS._XLFN.X"},
       {"_xludf.myFn", "_xludf.MYFN"},
-      {"_xlfn._xludf.f", "_XLUDF.F"},
+      {"_xlfn._xludf.f", "_XLFN._XLUDF.F"},
+      {"_xlfn.1unt", "_XLFN.1UNT"},
+      {"_xlfn.", "_XLFN."},
+      {"_xlfn..5", "_XLFN..5"},
+      {"_xlfn.\\x", "\\X"},
       {"ÄbC", "ÄBC"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(formula::normalize_function_name(in), out) << in;

@@ -293,8 +293,10 @@ XlsxResult<std::string> ZipReader::read(size_t index, uint64_t limit) const {
           message == "unexpected end of compressed data" ? message : "invalid deflate stream: " + message);
     if (out.size() > limit) return out;
   }
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION  // mutated inputs would stop here
   const auto crc = uint32_t(libdeflate_crc32(0, out.data(), out.size()));
   if (crc != e.crc32) return XlsxError::zip("Invalid checksum");
+#endif
   return out;
 }
 

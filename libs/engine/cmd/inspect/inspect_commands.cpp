@@ -75,7 +75,11 @@ CommandResult cmd_sheet_read(Engine& engine, const nlohmann::json& params) {
   nlohmann::json result = nlohmann::json::object();
   result["range"] = core::range_ref_text(*block);
   result["sheet"] = sheet->name;
-  result["values"] = read_block_values(workbook, *sheet, *block, options);
+  std::optional<nlohmann::json> values =
+      read_block_values(workbook, *sheet, *block, options, kMaxReadTextBytes);
+  if (!values)
+    return invalid_params_error("sheet.read", "range holds more than 256 MB of text; read it in parts");
+  result["values"] = std::move(*values);
   return result;
 }
 

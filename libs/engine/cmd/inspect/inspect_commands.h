@@ -18,6 +18,8 @@ struct Engine;
 
 // The largest block one sheet.read returns.
 inline constexpr uint64_t kMaxReadCells = 1'000'000;
+// The most text one sheet.read returns, counted in UTF-8 bytes.
+inline constexpr size_t kMaxReadTextBytes = size_t(256) << 20;
 
 // document.inspect: {} -> activeCell, activeSheet, calcMode, dirty, mode,
 // names, path, redo, selection, sheets, theme, title, undo.

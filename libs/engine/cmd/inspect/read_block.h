@@ -26,7 +26,10 @@ struct ReadOptions {
 
 // One array per row of the block, each holding the row's values from left
 // to right. A formula hidden by sheet protection never reads as its text.
-nlohmann::json read_block_values(const model::Workbook& workbook, const model::Sheet& sheet,
-                                 const core::RangeRef& block, ReadOptions options);
+// Nothing when the texts read would pass max_text_bytes: a few cells that
+// share one long text must not make a reply of gigabytes.
+std::optional<nlohmann::json> read_block_values(const model::Workbook& workbook, const model::Sheet& sheet,
+                                                const core::RangeRef& block, ReadOptions options,
+                                                size_t max_text_bytes);
 
 }  // namespace engine

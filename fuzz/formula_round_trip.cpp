@@ -1,0 +1,68 @@
+// Formula text -> tree -> text -> tree: whatever the parser accepts must print
+// as text that reads back as the same tree and prints the same again. Numbers
+// print with at most 15 significant digits, so they are compared that way.
+//
+// The first byte picks the parse: odd reads with a comma as the decimal
+// separator (localized when bit 2 is set), even with the default.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "core/value.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "formula/rewrite.h"
+
+namespace {
+
+formula::Expr numbers_as_printed(formula::Expr tree) {
+  return formula::rewrite_formula(std::move(tree), [](formula::Expr&& e) {
+    if (const auto* n = e.get_if<formula::NumberNode>())
+      return formula::Expr::number(core::round_to_15_digits(n->value));
+    return std::move(e);
+  });
+}
+
+// Control characters shown as escapes, so that the report is one line each.
+std::string visible(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", unsigned(static_cast<unsigned char>(c)));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void fail(std::string_view what, std::string_view text, std::string_view printed,
+                       std::string_view again = {}) {
+  std::fprintf(stderr, "%.*s\n  input:   %s\n  printed: %s\n  again:   %s\n", int(what.size()), what.data(),
+               visible(text).c_str(), visible(printed).c_str(), visible(again).c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t mode = data[0];
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  auto first =
+      mode & 1 ? formula::parse_formula(text, U',', (mode & 2) != 0) : formula::parse_formula_default(text);
+  if (!first) return 0;
+  const std::string printed = formula::print_formula_string(*first);
+  auto second = formula::parse_formula_default(printed);
+  if (!second) fail("printed text does not parse: " + second.error().message, text, printed);
+  if (const std::string again = formula::print_formula_string(*second); again != printed)
+    fail("printed text prints differently", text, printed, again);
+  if (!(numbers_as_printed(std::move(*first)) == *second))
+    fail("printed text reads as another tree", text, printed);
+  return 0;
+}

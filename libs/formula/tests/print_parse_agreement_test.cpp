@@ -1,0 +1,150 @@
+// Every tree the parser builds prints as text that parses back to the same
+// tree and prints the same again, so a formula keeps its meaning when it is
+// saved and reopened. Number literals print with at most 15 significant
+// digits, so the trees are compared with their numbers rounded that way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/value.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "formula/rewrite.h"
+#include "tree_dump.h"
+
+namespace formula {
+namespace {
+
+using formula_test::dump;
+
+Expr numbers_as_printed(Expr tree) {
+  return rewrite_formula(std::move(tree), [](Expr&& e) {
+    if (const NumberNode* n = e.get_if<NumberNode>()) return Expr::number(core::round_to_15_digits(n->value));
+    return std::move(e);
+  });
+}
+
+// What breaks in the round trip of a tree parsed from `text`, or "" when
+// nothing does (a text that does not parse has nothing to keep).
+std::string round_trip_fault(std::string_view text, char32_t decimal_separator, bool localized) {
+  auto first = parse_formula(text, decimal_separator, localized);
+  if (!first) return "";
+  const std::string printed = print_formula_string(*first);
+  auto second = parse_formula_default(printed);
+  if (!second) return "printed `" + printed + "` does not parse: " + second.error().message;
+  const std::string reprinted = print_formula_string(*second);
+  if (reprinted != printed) return "printed `" + printed + "` prints again as `" + reprinted + "`";
+  const std::string before = dump(numbers_as_printed(std::move(*first)));
+  const std::string after = dump(*second);
+  if (before != after) return "printed `" + printed + "` reads as " + after + ", not " + before;
+  return "";
+}
+
+TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
+  struct Case {
+    std::string_view typed, printed;
+  } cases[] = {
+      // A number before ":" would read as a row number without its fraction.
+      {"=ROWS(1E1:2)", "ROWS(10.0:2)"},
+      {"=301E+8:0", "30100000000.0:0"},
+      {"=0e25:0", "0.0:0"},
+      {"=.0:.$6", "0.0:.$6"},
+      {"=1E0.:A1", "1.0.:A1"},
+      {"=A:1E0:2", "A:1.0:2"},
+      {"=1.5:2", "1.5:2"},
+      {"=1.:TU1", "1.0:TU1"},
+      {"=1:5", "1:5"},
+      {"=A1:5", "A1:5"},
+      {"=1E1+2", "10+2"},
+      {"=SUM(10,2)", "SUM(10,2)"},
+      // A sheet name right after a range operator is quoted where the word
+      // before it would otherwise take it in as a 3-D prefix.
+      {"=Te0: SPILL!T", "Te0:'SPILL'!T"},
+      {"='.5x'!A1", "'.5x'!A1"},
+      {"=Sheet1!A1:Sheet1!B2", "Sheet1!A1:Sheet1!B2"},
+      {"=S!A1.:.S!B5", "S!A1.:.S!B5"},
+      {"=N1.:.'S 1'!B5", "N1.:.'S 1'!B5"},
+      // Names that would merge with a range or trim operator keep a space.
+      {"=xyzw .:qq", "xyzw .:qq"},
+      {"=a. :b", "a. :b"},
+      {"=1:5 .:A1", "1:5 .:A1"},
+      {"=lf:\n.nlf", "lf: .nlf"},
+      {"=T[[#This Row],[\v]]", "T[@[\v]]"},
+      {"=1.7976931348623157E308", "1.7976931348623157E+308"},
+      {"=SINGLE(A1+B1)", "SINGLE(A1+B1)"},
+      {"=SINGLE(A1)+B1", "@A1+B1"},
+      {"=T[[]]", "T[[]]"},
+      {"=T[[#This Row],[]]", "T[[#This Row],[]]"},
+      // A file prefix stays where what follows it could not stand alone.
+      {"=_xlfn.1UNT(1)", "_XLFN.1UNT(1)"},
+      {"=IF(_xlws.4(1))", "IF(_XLWS.4(1))"},
+      {"=_xlfn.(1)", "_XLFN.(1)"},
+      {"=_xlfn._xlfn.X(1)", "_XLFN._XLFN.X(1)"},
+      {"=_xlfn._xludf.f(1)", "_XLFN._XLUDF.F(1)"},
+      {"=_xlfn.XLOOKUP(1,A:A,B:B)", "XLOOKUP(1,A:A,B:B)"},
+      {"=_xlfn._xlws.SORT(A1:A3)", "SORT(A1:A3)"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
+    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
+TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
+  struct Case {
+    std::string_view text;
+    char32_t decimal_separator;
+    std::string_view error;
+  } cases[] = {
+      {"=Sheet1!4:$4S!A1", U'.', "unexpected `4`"},  {"=.5", U',', "unexpected `.5`"},
+      {"=1+.5x", U',', "unexpected `.5x`"},          {"=.5(1)", U',', "unexpected Func(\".5\")"},
+      {"=.5[Col]", U',', "unexpected Word(\".5\")"}, {"=Sheet1!.5", U',', "unexpected `.5`"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula(c.text, c.decimal_separator, false);
+    ASSERT_FALSE(tree.ok()) << c.text << " -> " << print_formula_string(*tree);
+    EXPECT_EQ(tree.error().message, c.error) << c.text;
+  }
+  // With a comma as the separator ".T" is a word, kept apart from ":".
+  auto dotted = parse_formula("=N: .T()", U',', false);
+  ASSERT_TRUE(dotted.ok());
+  EXPECT_EQ(print_formula_string(*dotted), "N: .T()");
+  auto comma = parse_formula("=1,5+A1", U',', false);
+  ASSERT_TRUE(comma.ok());
+  EXPECT_EQ(print_formula_string(*comma), "1.5+A1");
+}
+
+// Inputs a fuzzer found, one per file: the first byte picks the parse (odd:
+// comma as decimal separator, localized when bit 2 is set; even: the
+// default), the rest is the formula text. Returns how many were checked.
+size_t check_reproducers(const std::filesystem::path& dir) {
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) continue;
+    ++files;
+    const unsigned char mode = static_cast<unsigned char>(bytes[0]);
+    const std::string_view text = std::string_view(bytes).substr(1);
+    const std::string fault =
+        mode & 1 ? round_trip_fault(text, U',', (mode & 2) != 0) : round_trip_fault(text, U'.', false);
+    EXPECT_EQ(fault, "") << entry.path().filename() << ": " << text;
+  }
+  return files;
+}
+
+TEST(PrintParseAgreement, FuzzReproducers) {
+  const std::filesystem::path source = VARNELL_SOURCE_DIR;
+  EXPECT_GT(check_reproducers(source / "libs/formula/tests/data/print-parse"), 0u);
+  const std::filesystem::path shared = source / "../shared/fuzz/formula-roundtrip";
+  if (!std::filesystem::is_directory(shared)) GTEST_SKIP() << "no shared reproducers at " << shared;
+  EXPECT_GT(check_reproducers(shared), 0u);
+}
+
+}  // namespace
+}  // namespace formula
