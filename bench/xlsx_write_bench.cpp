@@ -6,8 +6,8 @@
 // strings part and the deflated archive, the work a save of that sheet does.
 // When libxlsxwriter is installed, BM_LibxlsxwriterSameCells writes the same
 // cells with it (a complete file, default mode) for comparison; the target is
-// within 1.5x of it. Measured on a loaded 8-core machine: write 0.74 s, save
-// 2.4 s, libxlsxwriter 2.95 s.
+// a save at least 1.5x faster than it. Measured on a loaded 8-core machine:
+// write 0.31 s, save 1.15 s (2.0 s with zlib), libxlsxwriter 2.76 s.
 
 #include <benchmark/benchmark.h>
 

@@ -117,6 +117,10 @@ class ColumnContents {
     for (const auto& entry : index.formulas) mark(entry.first.sheet, entry.first.col, kFormulas);
     for (const auto& entry : index.dependents) mark(entry.first.sheet, entry.first.col, kCells);
     for (const auto& entry : index.column_index) mark(entry.first.sheet, entry.first.col, kSpans);
+    // Marking leaves the last column remembered without its flags; the
+    // first query must look it up, not read the stale flags.
+    last_ = SheetColumn{~uint64_t{0}, 0};
+    last_flags_ = 0;
   }
 
   uint8_t at(uint64_t sheet, uint32_t col) {
@@ -146,14 +150,16 @@ class ColumnContents {
 };
 
 // dependents_of_cell, skipping what `flags` says holds nothing.
-void append_dependents(const DependencyIndex& index, const CellKey& cell, uint8_t flags, std::vector<CellKey>& out) {
+void append_dependents(const DependencyIndex& index, const CellKey& cell, uint8_t flags,
+                       std::vector<CellKey>& out) {
   if (flags & ColumnContents::kCells) {
     if (auto it = index.dependents.find(cell); it != index.dependents.end())
       out.insert(out.end(), it->second.begin(), it->second.end());
   }
   if (flags & ColumnContents::kSpans) {
     if (auto it = index.column_index.find(SheetColumn{cell.sheet, cell.col}); it != index.column_index.end())
-      interval_query(it->second, cell.row, cell.row, [&](const ColumnEntry& e) { out.push_back(e.dependent); });
+      interval_query(it->second, cell.row, cell.row,
+                     [&](const ColumnEntry& e) { out.push_back(e.dependent); });
   }
   if (index.area_index.empty()) return;
   if (auto it = index.area_index.find(cell.sheet); it != index.area_index.end()) {
@@ -188,7 +194,8 @@ std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<
   // Building the column summary costs a pass over the index: worth it only
   // for a batch of seeds of comparable size.
   const size_t seed_count = first.size() + then.size();
-  const bool summarize = seed_count >= 1024 && seed_count * 4 >= index.formulas.size() + index.dependents.size();
+  const bool summarize =
+      seed_count >= 1024 && seed_count * 4 >= index.formulas.size() + index.dependents.size();
   std::optional<ColumnContents> columns;
   if (summarize) columns.emplace(index);
   auto flags_of = [&](const CellKey& cell) -> uint8_t {

@@ -17,6 +17,10 @@
 namespace model {
 struct Workbook;
 }
+namespace functions {
+class CallMemo;
+class LookupIndexCache;
+}  // namespace functions
 
 namespace calc {
 
@@ -61,6 +65,14 @@ class EvalContext {
   // then reads the rectangle with context_range_values).
   virtual bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect,
                                           ValueVisitor& visitor) = 0;
+  // The rectangle's values as one array (the caller bounds its size). A
+  // context may hand the same shared array to every reader of a rectangle
+  // whose values cannot change while it lives.
+  virtual core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect);
+  // The exact-lookup indexes kept while this context lives; null for none.
+  virtual functions::LookupIndexCache* context_lookup_indexes() { return nullptr; }
+  // The remembered results of criteria functions; null for none.
+  virtual functions::CallMemo* context_call_memo() { return nullptr; }
 };
 
 }  // namespace calc

@@ -110,7 +110,7 @@ EvalResult eval_expr(EvalFrame& frame, const Expr& node) {
     case ExprKind::Name:
       return resolve_name(frame, node.as<formula::NameNode>().name);
     case ExprKind::StructRef:
-      return eval_struct_ref_node(frame, node.as<formula::StructRefNode>().sref);
+      return eval_struct_ref_node(frame, *node.as<formula::StructRefNode>().sref);
     case ExprKind::Unary:
       return eval_unary_node(frame, node.as<formula::UnaryNode>());
     case ExprKind::Binary:

@@ -79,7 +79,7 @@ std::optional<std::string_view> parameter_name(const Expr& arg) {
     return text;
   }
   if (const auto* sref = arg.get_if<formula::StructRefNode>()) {
-    const formula::StructRef& r = sref->sref;
+    const formula::StructRef& r = *sref->sref;
     if (r.table.empty() && r.items.empty() && r.first_col && !r.last_col)
       return std::string_view(*r.first_col);
   }

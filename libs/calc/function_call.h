@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "calc/eval_types.h"
 #include <span>
+#include "calc/eval_types.h"
 
 #include "core/value.h"
 #include "formula/expr.h"
@@ -28,6 +28,8 @@ class CalcFunctionContext final : public functions::FunctionContext {
   double next_random() override;
   functions::CriterionAnswer eval_criterion_cell(int64_t row_offset, int64_t col_offset,
                                                  const core::Array& database, uint64_t record) override;
+  functions::LookupIndexCache* lookup_indexes() override;
+  functions::CallMemo* call_memo() override;
 
   std::optional<RefArea> criteria_area;
   EvalFrame& frame;

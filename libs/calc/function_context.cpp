@@ -22,6 +22,12 @@ bool CalcFunctionContext::date1904() const {
 
 double CalcFunctionContext::now() { return frame.context->context_now(); }
 
+functions::LookupIndexCache* CalcFunctionContext::lookup_indexes() {
+  return frame.context->context_lookup_indexes();
+}
+
+functions::CallMemo* CalcFunctionContext::call_memo() { return frame.context->context_call_memo(); }
+
 double CalcFunctionContext::next_random() { return frame.context->context_next_random(); }
 
 CriterionAnswer CalcFunctionContext::eval_criterion_cell(int64_t row_offset, int64_t col_offset,
@@ -32,8 +38,10 @@ CriterionAnswer CalcFunctionContext::eval_criterion_cell(int64_t row_offset, int
   if (__builtin_add_overflow(int64_t(area.first_row), row_offset, &r) ||
       __builtin_add_overflow(int64_t(area.first_col), col_offset, &c))
     return CriterionAnswer::NoFormula;
-  if (r < int64_t(area.first_row) || r > int64_t(area.last_row) || r > core::kLastRow) return CriterionAnswer::NoFormula;
-  if (c < int64_t(area.first_col) || c > int64_t(area.last_col) || c > core::kLastCol) return CriterionAnswer::NoFormula;
+  if (r < int64_t(area.first_row) || r > int64_t(area.last_row) || r > core::kLastRow)
+    return CriterionAnswer::NoFormula;
+  if (c < int64_t(area.first_col) || c > int64_t(area.last_col) || c > core::kLastCol)
+    return CriterionAnswer::NoFormula;
 
   const model::Workbook& wb = frame.context->context_workbook();
   const model::Sheet* sheet = model::sheet_at(wb, area.sheet);

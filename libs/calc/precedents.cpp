@@ -102,7 +102,7 @@ class Scanner {
         return;
       case ExprKind::StructRef: {
         record_.uses_names = true;
-        auto area = structured_ref_area(wb_, sheet, row_, col_, node.as<formula::StructRefNode>().sref);
+        auto area = structured_ref_area(wb_, sheet, row_, col_, *node.as<formula::StructRefNode>().sref);
         if (area) out_->push_back(*area);
         return;
       }
@@ -224,7 +224,7 @@ class Scanner {
         return std::nullopt;
       }
       case ExprKind::StructRef: {
-        auto area = structured_ref_area(wb_, sheet, row_, col_, e.as<formula::StructRefNode>().sref);
+        auto area = structured_ref_area(wb_, sheet, row_, col_, *e.as<formula::StructRefNode>().sref);
         if (!area) return std::nullopt;
         return *area;
       }

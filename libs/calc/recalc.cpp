@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "calc/acyclic_check.h"
 #include "calc/calc_state.h"
 #include "calc/cell_key_sort.h"
 #include "calc/dependency_index.h"
@@ -69,7 +70,8 @@ void update_index_for(CalcState& state, model::Workbook& wb, const CellKey& k,
   model::Sheet& mut = model::make_sheet_mut(wb.sheets[k.sheet]);
   if (auto taken = take_spill(mut, at)) cleared.push_back(FreedArea{k.sheet, taken->area});
   if (has_formula) {
-    if (model::CellMut m = model::cell_mut(mut.cells, k.row, k.col)) m.value() = Value::error(CellError::Name);
+    if (model::CellMut m = model::cell_mut(mut.cells, k.row, k.col))
+      m.value() = Value::error(CellError::Name);
   }
 }
 
@@ -107,10 +109,12 @@ void add_spill_neighbours(const CalcState& state, const model::Workbook& wb, std
   // each of many edited cells.
   bool scan_neighbourhoods = true;
   if (changed.size() >= kSpillNeighbourhood) {
-    scan_neighbourhoods = std::any_of(state.index.formulas.begin(), state.index.formulas.end(), [&](const auto& f) {
-      const CellKey& key = f.first;
-      return key.sheet < wb.sheets.size() && is_spill_error(model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col));
-    });
+    scan_neighbourhoods =
+        std::any_of(state.index.formulas.begin(), state.index.formulas.end(), [&](const auto& f) {
+          const CellKey& key = f.first;
+          return key.sheet < wb.sheets.size() &&
+                 is_spill_error(model::value_ref_at(*wb.sheets[key.sheet], key.row, key.col));
+        });
   }
   for (const CellKey& k : changed) {
     if (k.sheet >= wb.sheets.size()) continue;
@@ -150,50 +154,6 @@ void add_area_cells(uint64_t sheet, const RangeRef& area, std::vector<CellKey>& 
   for (uint64_t r = area.start.row; r <= area.end.row; ++r)
     for (uint64_t c = area.start.col; c <= area.end.col; ++c)
       seeds.push_back(CellKey{sheet, uint32_t(r), uint32_t(c)});
-}
-
-// Whether the formulas' recorded precedents form no cycle, found by a
-// depth-first search with an explicit stack. Gives up (false) past the
-// precedents budget.
-bool formulas_acyclic(const DependencyIndex& index) {
-  const FormulaCellIndex formula_cells = build_formula_cell_index(index);
-  enum : uint8_t { kOpen = 1, kClosed = 2 };
-  std::unordered_map<CellKey, uint8_t, CellKeyHash> mark;
-  mark.reserve(index.formulas.size());
-  uint64_t counter = 0;
-  struct Frame {
-    CellKey key;
-    std::vector<CellKey> precedents;
-    size_t next = 0;
-  };
-  std::vector<Frame> stack;
-  const auto open = [&](const CellKey& key) {
-    auto precedents = formula_precedents_among(index, formula_cells, counter, key);
-    if (!precedents) return false;
-    mark[key] = kOpen;
-    stack.push_back(Frame{key, std::move(*precedents), 0});
-    return true;
-  };
-  for (const auto& [start, record] : index.formulas) {
-    if (mark.count(start) != 0) continue;
-    if (!open(start)) return false;
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      if (f.next < f.precedents.size()) {
-        const CellKey p = f.precedents[f.next++];
-        auto it = mark.find(p);
-        if (it == mark.end()) {
-          if (!open(p)) return false;
-        } else if (it->second == kOpen) {
-          return false;
-        }
-        continue;
-      }
-      mark[f.key] = kClosed;
-      stack.pop_back();
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -252,8 +212,8 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   const double t2 = wall_clock_ms();
   if (recalc_profiling())
-    fmt::print(stderr, "recalc: {} seeds, closure {} cells {:.1f} ms, run {:.1f} ms\n", changed.size() + seeds.size(),
-               closure_size, t1 - t0, t2 - t1);
+    fmt::print(stderr, "recalc: {} seeds, closure {} cells {:.1f} ms, run {:.1f} ms\n",
+               changed.size() + seeds.size(), closure_size, t1 - t0, t2 - t1);
   return outcome;
 }
 
@@ -279,10 +239,16 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   const std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
   wb.load_dirty_cells.reset();
   if (!listed) return rebuild_and_recalc_all(state, wb);
+  const double t_index = wall_clock_ms();
   rebuild_dependency_index(state, wb);
+  const double t_check = wall_clock_ms();
   // Stored values can be trusted only where every formula comes after its
   // precedents; a cycle (or a graph too large to check) means computing all.
-  if (!formulas_acyclic(state.index)) return recalc_all(state, wb);
+  const bool acyclic = formulas_acyclic(state.index);
+  if (recalc_profiling())
+    fmt::print(stderr, "load index: {} formulas {:.1f} ms, cycle check {:.1f} ms\n",
+               state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
+  if (!acyclic) return recalc_all(state, wb);
 
   std::vector<CellKey> seeds;
   for (const CellKey& k : *listed)
@@ -297,7 +263,10 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
 
   const double t0 = wall_clock_ms();
-  std::vector<CellKey> closure = dependency_closure(state.index, seeds, true);
+  // A file without values names every formula: nothing is left to reach.
+  std::vector<CellKey> closure = seeds;
+  sort_unique_cell_keys(closure);
+  if (closure.size() != state.index.formulas.size()) closure = dependency_closure(state.index, seeds, true);
   const size_t closure_size = closure.size();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   if (recalc_profiling())

@@ -251,6 +251,7 @@ Value RecalcContext::finish(uint32_t slot, Value&& value) {
     if (a.rows > 1 || a.cols > 1) {
       spill_rows_max_ = uint32_t(std::min<uint64_t>(std::max<uint64_t>(spill_rows_max_, a.rows), UINT32_MAX));
       spills_[slot] = std::move(array);
+      ++round_version_;
     }
   }
   if (auto it = spills_.find(slot); it != spills_.end()) {
@@ -260,6 +261,7 @@ Value RecalcContext::finish(uint32_t slot, Value&& value) {
     const model::Sheet& sheet = *workbook_.sheets[key.sheet];
     if (spill_blocked_in_round(sheet, key.sheet, CellRef{key.row, key.col}, area, cells_)) {
       spills_.erase(it);
+      ++round_version_;
       value = Value::error(CellError::Spill);
     }
   }
@@ -313,7 +315,8 @@ void RecalcContext::order_remaining_by_precedents(uint32_t root) {
     seen[slot] = 1;
     const size_t begin = children.size();
     if (auto it = index_->formulas.find(cells_.key(slot)); it != index_->formulas.end()) {
-      for (const RefArea& a : record_areas(*index_, it->second)) cells_.slots_in(a.sheet, a.range(), children);
+      for (const RefArea& a : record_areas(*index_, it->second))
+        cells_.slots_in(a.sheet, a.range(), children);
     }
     stack.push_back(Frame{slot, begin, begin, children.size()});
   };
@@ -353,6 +356,7 @@ void RecalcContext::start_again(uint32_t slot, Value previous) {
   state_[slot] = kPending;
   results_[slot] = Value();
   spills_.erase(slot);
+  ++round_version_;
 }
 
 const Value* RecalcContext::previous_value(uint32_t slot) const {
@@ -507,6 +511,55 @@ bool RecalcContext::context_visit_range_values(uint64_t sheet, const RangeRef& r
     if (!go_on) break;
   }
   return true;
+}
+
+size_t RecalcContext::RangeKeyHash::operator()(const RangeKey& k) const noexcept {
+  uint64_t h = k.sheet * 0x9e3779b97f4a7c15ull;
+  h ^= (uint64_t(k.rect.start.row) << 32 | k.rect.start.col) + 0x632be59bd9b4e019ull + (h << 6);
+  h ^= (uint64_t(k.rect.end.row) << 32 | k.rect.end.col) + 0x94d049bb133111ebull + (h >> 2);
+  h ^= h >> 31;
+  return size_t(h * 0xbf58476d1ce4e5b9ull);
+}
+
+Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
+  // Small rectangles cost less to copy than to look up; iterative rounds
+  // note every read of a value a cycle affects, which a shared array skips.
+  const uint64_t cells = rect.rows() * rect.cols();
+  if (cells < kSharedRangeMinCells || iterative || blocked_ != kNoSlot || sheet >= workbook_.sheets.size())
+    return EvalContext::context_range_array(sheet, rect);
+  const RangeKey key{sheet, rect};
+  auto it = range_arrays_.find(key);
+  if (it != range_arrays_.end() && it->second.version == round_version_) {
+    ++range_arrays_shared_;
+    return it->second.array;
+  }
+  Value array = EvalContext::context_range_array(sheet, rect);
+  ++range_arrays_built_;
+  if (blocked_ != kNoSlot || cells > kSharedRangeMaxCells) return array;
+  // A rectangle read once (one that moves with its row) is not kept.
+  if (it == range_arrays_.end()) {
+    if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
+    if (ranges_read_.insert(RangeKeyHash{}(key)).second) return array;
+  }
+  // Shared only once every cell of the round inside it is computed: until
+  // the next spill of the round (or a cell started again) it reads the same.
+  if (cells_.may_hold(sheet, rect)) {
+    range_slots_.clear();
+    cells_.slots_in(sheet, rect, range_slots_);
+    for (uint32_t slot : range_slots_)
+      if (state_[slot] != kDone) return array;
+  }
+  if (it != range_arrays_.end()) {
+    it->second = SharedRange{array, round_version_};
+    return array;
+  }
+  if (range_array_cells_ + cells > kSharedRangeMaxCells) {
+    range_arrays_.clear();
+    range_array_cells_ = 0;
+  }
+  range_array_cells_ += cells;
+  range_arrays_.emplace(key, SharedRange{array, round_version_});
+  return array;
 }
 
 Value eval_cell(RecalcContext& context, const CellKey& key) {

@@ -17,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "calc/eval_context.h"
@@ -25,6 +27,8 @@
 #include "calc/round_cells.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
+#include "functions/call_memo.h"
+#include "functions/lookup/lookup_index.h"
 
 namespace model {
 struct Workbook;
@@ -41,6 +45,10 @@ inline constexpr uint64_t kMaxNestedComputations = 48;
 // Stack bytes the nested computations of a round may take before further
 // ones are deferred (the evaluator's own nesting of one formula comes on top).
 inline constexpr uintptr_t kNestedStackBudget = 256 * 1024;
+// Range arrays of at least this many cells are shared within a round, up to
+// this many cells in all (past it the shared ones are let go).
+inline constexpr uint64_t kSharedRangeMinCells = 16;
+inline constexpr uint64_t kSharedRangeMaxCells = 4'000'000;
 
 // The per-cell storage of a round, kept by the driver from round to round
 // so that a large recalculation reuses memory instead of mapping it afresh.
@@ -72,6 +80,15 @@ class RecalcContext final : public EvalContext {
                             std::vector<core::Value>& out) override;
   std::optional<core::RangeRef> context_used_range(uint64_t sheet) override;
   bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override;
+  core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect) override;
+  functions::LookupIndexCache* context_lookup_indexes() override {
+    return iterative ? nullptr : &lookup_indexes_;
+  }
+  functions::CallMemo* context_call_memo() override { return iterative ? nullptr : &call_memo_; }
+
+  // Range arrays built so far and handed out again (a measure of sharing).
+  uint64_t range_arrays_built() const { return range_arrays_built_; }
+  uint64_t range_arrays_shared() const { return range_arrays_shared_; }
 
   const RoundCells& cells() const { return cells_; }
 
@@ -177,6 +194,32 @@ class RecalcContext final : public EvalContext {
   uint64_t restarted_ = 0;
   LargeVector<uint8_t>& restarts_;  // per slot; sized on the first deferral
   bool ordered_by_precedents_ = false;
+
+  // Arrays of rectangles whose cells of the round are all computed: every
+  // reader shares one array until a spill of the round appears or goes, or a
+  // cell is started again (each bumps round_version_).
+  struct RangeKey {
+    uint64_t sheet;
+    core::RangeRef rect;
+    friend bool operator==(const RangeKey&, const RangeKey&) = default;
+  };
+  struct RangeKeyHash {
+    size_t operator()(const RangeKey& k) const noexcept;
+  };
+  struct SharedRange {
+    core::Value array;
+    uint64_t version = 0;
+  };
+  std::unordered_map<RangeKey, SharedRange, RangeKeyHash> range_arrays_;
+  std::vector<uint32_t> range_slots_;
+  // Hashes of the rectangles read once; a collision only shares early.
+  std::unordered_set<size_t> ranges_read_;
+  uint64_t round_version_ = 0;
+  uint64_t range_array_cells_ = 0;
+  uint64_t range_arrays_built_ = 0;
+  uint64_t range_arrays_shared_ = 0;
+  functions::LookupIndexCache lookup_indexes_;
+  functions::CallMemo call_memo_;
 };
 
 // The value of the cell as the round sees it: computed on demand when it is

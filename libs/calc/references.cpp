@@ -24,7 +24,8 @@ core::RangeRef area_rect(const Area& area) {
     case Area::Kind::Range:
       return core::range_from_corners(area.start.row, area.start.col, area.end.row, area.end.col);
     case Area::Kind::Rows:
-      return core::range_of_rows(std::min(area.start.row, area.end.row), std::max(area.start.row, area.end.row));
+      return core::range_of_rows(std::min(area.start.row, area.end.row),
+                                 std::max(area.start.row, area.end.row));
     case Area::Kind::Cols:
       return core::range_of_columns(std::min(area.start.col, area.end.col),
                                     std::max(area.start.col, area.end.col));
@@ -74,9 +75,13 @@ Value area_value(EvalFrame& frame, const RefArea& area) {
     }
   }
   if (cut.cell_count() > kMaxAreaCells) return Value::error(CellError::Num);
+  return ctx.context_range_array(cut.sheet, cut.range());
+}
+
+Value EvalContext::context_range_array(uint64_t sheet, const core::RangeRef& rect) {
   std::vector<Value> values;
-  ctx.context_range_values(cut.sheet, cut.range(), values);
-  auto array = core::array_new(cut.rows(), cut.cols(), std::move(values));
+  context_range_values(sheet, rect, values);
+  auto array = core::array_new(rect.rows(), rect.cols(), std::move(values));
   if (!array) return Value::error(CellError::Value);
   return Value::array(std::move(*array));
 }
@@ -106,7 +111,9 @@ core::CellResult<RefArea> structured_ref_area(const model::Workbook& wb, uint64_
   const uint32_t bottom = table->range.end.row;
   const std::optional<core::RangeRef> data = model::table_data_range(*table);
   const auto& items = ref.items;
-  const auto has = [&](formula::StructItem item) { return std::find(items.begin(), items.end(), item) != items.end(); };
+  const auto has = [&](formula::StructItem item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+  };
 
   uint32_t first_row = 0, last_row = 0;
   if (items.empty() || (items.size() == 1 && items[0] == formula::StructItem::Data)) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -25,17 +26,19 @@ struct CellAddr {
   friend bool operator==(const CellAddr&, const CellAddr&) = default;
 };
 
+// Names are shared texts: a reference node stays small (a copied tree shares
+// the characters), and most references name no sheet at all.
 struct SheetSpec {
   enum class Kind : uint8_t { None, Sheet, Sheets };
   Kind kind = Kind::None;
-  std::string first;  // the sheet name (Sheet), or the first of a 3-D range
-  std::string last;   // the last sheet of a 3-D range (Sheets only)
+  core::SharedText first;  // the sheet name (Sheet), or the first of a 3-D range
+  core::SharedText last;   // the last sheet of a 3-D range (Sheets only)
   friend bool operator==(const SheetSpec&, const SheetSpec&) = default;
 
   static SheetSpec none() { return {}; }
-  static SheetSpec sheet(std::string name) { return {Kind::Sheet, std::move(name), {}}; }
-  static SheetSpec sheets(std::string first, std::string last) {
-    return {Kind::Sheets, std::move(first), std::move(last)};
+  static SheetSpec sheet(std::string_view name) { return {Kind::Sheet, core::SharedText(name), {}}; }
+  static SheetSpec sheets(std::string_view first, std::string_view last) {
+    return {Kind::Sheets, core::SharedText(first), core::SharedText(last)};
   }
 };
 
@@ -123,7 +126,28 @@ struct ArrayNode {
 };
 struct RefNode { Reference ref; friend bool operator==(const RefNode&, const RefNode&) = default; };
 struct NameNode { std::string name; friend bool operator==(const NameNode&, const NameNode&) = default; };
-struct StructRefNode { StructRef sref; friend bool operator==(const StructRefNode&, const StructRefNode&) = default; };
+// A structured reference is rare and large, so it lives behind a box that
+// keeps every other node small.
+struct StructRefNode {
+  StructRefNode(StructRef s) : sref(std::make_unique<StructRef>(std::move(s))) {}
+  StructRefNode(const StructRefNode& o) : sref(copy_of(o.sref)) {}
+  StructRefNode(StructRefNode&&) noexcept = default;
+  StructRefNode& operator=(const StructRefNode& o) {
+    if (this != &o) sref = copy_of(o.sref);
+    return *this;
+  }
+  StructRefNode& operator=(StructRefNode&&) noexcept = default;
+  friend bool operator==(const StructRefNode& a, const StructRefNode& b) {
+    return a.sref && b.sref ? *a.sref == *b.sref : a.sref == b.sref;
+  }
+
+  std::unique_ptr<StructRef> sref;  // null only in a moved-from node
+
+ private:
+  static std::unique_ptr<StructRef> copy_of(const std::unique_ptr<StructRef>& p) {
+    return p ? std::make_unique<StructRef>(*p) : nullptr;
+  }
+};
 struct UnaryNode {
   UnaryOp op;
   ExprBox operand;
@@ -191,5 +215,7 @@ struct Expr {
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size) noexcept;
 };
+
+static_assert(sizeof(Expr) <= 64, "a tree node must stay within 64 bytes");
 
 }  // namespace formula

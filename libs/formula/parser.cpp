@@ -458,7 +458,7 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
       // Only the row part of a row range begins with a digit; no name does
       // ('Sheet1!4:A' is no reference either).
       if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
-      std::string name = std::move(sheet.first);
+      std::string name = sheet.first.str();
       name += '!';
       name += word;
       return make_node<NameNode>(std::move(name));

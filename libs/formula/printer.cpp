@@ -186,7 +186,7 @@ class Printer {
         print_name(e.as<NameNode>().name);
         return;
       case ExprKind::StructRef: {
-        const StructRef& sref = e.as<StructRefNode>().sref;
+        const StructRef& sref = *e.as<StructRefNode>().sref;
         if (sref.table.starts_with('.') && out_.last() == ':') out_.put(' ');  // as for names
         append_structured_ref(out_.string(), sref, true);
         return;
@@ -271,7 +271,7 @@ class Printer {
 
   void print_reference(const Reference& ref, std::string_view separator) {
     if (ref.sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
-      std::string joined = ref.sheet.first;
+      std::string joined = ref.sheet.first.str();
       if (ref.sheet.kind == SheetSpec::Kind::Sheets) joined.append(":").append(ref.sheet.last);
       put_quoted_sheet_name(joined);
       out_.put('!');

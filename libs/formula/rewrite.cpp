@@ -159,8 +159,9 @@ Expr rename_sheet_references(Expr tree, std::string_view old_name, std::string_v
     if (auto* r = e.get_if<RefNode>()) {
       SheetSpec& sheet = r->ref.sheet;
       if (sheet.kind == SheetSpec::Kind::None) return;
-      if (sheet_is(sheet.first, old_name)) sheet.first = new_name;
-      if (sheet.kind == SheetSpec::Kind::Sheets && sheet_is(sheet.last, old_name)) sheet.last = new_name;
+      if (sheet_is(sheet.first, old_name)) sheet.first = core::SharedText(new_name);
+      if (sheet.kind == SheetSpec::Kind::Sheets && sheet_is(sheet.last, old_name))
+        sheet.last = core::SharedText(new_name);
     } else if (auto* n = e.get_if<NameNode>()) {
       // A name scoped by a sheet is stored as "Sheet!Name", the sheet unquoted.
       std::string& name = n->name;

@@ -10,6 +10,9 @@
 
 namespace functions {
 
+class CallMemo;
+class LookupIndexCache;
+
 // What a computed criterion of a database function says about one record.
 // The database functions treat NoFormula like Rejects; the distinction is
 // kept for callers that report why a record was not selected.
@@ -36,6 +39,12 @@ class FunctionContext {
   // result coerces to TRUE.
   virtual CriterionAnswer eval_criterion_cell(int64_t row_offset, int64_t col_offset,
                                               const core::Array& database, uint64_t record) = 0;
+  // The exact-lookup indexes of the running calculation round; null where
+  // the caller keeps none, and lookups then scan.
+  virtual LookupIndexCache* lookup_indexes() { return nullptr; }
+  // Results of criteria functions remembered for the running round; null
+  // where the caller keeps none.
+  virtual CallMemo* call_memo() { return nullptr; }
 };
 
 }  // namespace functions

@@ -121,7 +121,7 @@ bool mentions_renamed_column(const formula::Expr& tree, const std::vector<Column
     const formula::StructRefNode* s = node.get_if<formula::StructRefNode>();
     if (!s) return;
     for (const ColumnRename& r : renames) {
-      for (const std::optional<std::string>* end : {&s->sref.first_col, &s->sref.last_col})
+      for (const std::optional<std::string>* end : {&s->sref->first_col, &s->sref->last_col})
         if (*end && core::ascii_iequals(**end, r.old_name)) found = true;
     }
   });
@@ -146,7 +146,7 @@ void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames
       formula::Expr tree = formula::rewrite_formula(*shared, [&](formula::Expr&& node) -> formula::Expr {
         if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
           for (const ColumnRename& r : renames)
-            if (belongs_to(sr->sref, r, s, e.row, e.col) && rename_in(sr->sref, r)) changed = true;
+            if (belongs_to(*sr->sref, r, s, e.row, e.col) && rename_in(*sr->sref, r)) changed = true;
         }
         return std::move(node);
       });

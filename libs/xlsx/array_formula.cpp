@@ -219,7 +219,7 @@ class Analyser {
       case ExprKind::Name:
         return name(e.as<formula::NameNode>().name, sheet, accepts, depth);
       case ExprKind::StructRef:
-        return {structured_reference_is_array(e.as<formula::StructRefNode>().sref, sheet), false};
+        return {structured_reference_is_array(*e.as<formula::StructRefNode>().sref, sheet), false};
       case ExprKind::Unary:
         return unary(e.as<formula::UnaryNode>(), sheet, accepts, depth);
       case ExprKind::Binary:

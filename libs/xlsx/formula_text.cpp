@@ -289,7 +289,7 @@ Expr ooxml_node_rewrite(Expr&& node, const FormulaNameContext& names) {
       return std::move(node);
     }
     case ExprKind::StructRef: {
-      formula::StructRef& sref = node.as<formula::StructRefNode>().sref;
+      formula::StructRef& sref = *node.as<formula::StructRefNode>().sref;
       if (!sref.table.empty()) {
         if (const std::string* written = names.written_table_name(sref.table)) sref.table = *written;
       }

@@ -35,6 +35,27 @@ TEST(Expr, MovedFromBoxCopiesAsEmpty) {
   EXPECT_EQ(b->as<NumberNode>().value, 1);
 }
 
+TEST(Expr, SheetNamesAndStructuredReferencesCopyWithTheirTree) {
+  Expr tree = parse_formula_default("Data!A1+Table1[[#Data],[Qty]]").value();
+  Expr copy = tree;
+  EXPECT_EQ(copy, tree);
+  const Reference& ref = tree.as<BinaryNode>().left->as<RefNode>().ref;
+  const Reference& copied_ref = copy.as<BinaryNode>().left->as<RefNode>().ref;
+  EXPECT_TRUE(ref.sheet.first.same_storage(copied_ref.sheet.first));
+  // A structured reference is owned by its node: changing the copy's leaves
+  // the original as parsed.
+  copy.as<BinaryNode>().right->as<StructRefNode>().sref->table = "Other";
+  EXPECT_NE(copy, tree);
+  EXPECT_EQ(tree.as<BinaryNode>().right->as<StructRefNode>().sref->table, "Table1");
+
+  StructRefNode moved_from = tree.as<BinaryNode>().right->as<StructRefNode>();
+  StructRefNode taken(std::move(moved_from));
+  StructRefNode copy_of_moved_from(moved_from);  // must not crash
+  EXPECT_EQ(copy_of_moved_from.sref, nullptr);
+  EXPECT_EQ(copy_of_moved_from, moved_from);
+  EXPECT_NE(copy_of_moved_from, taken);
+}
+
 TEST(Expr, TreesMayBeBuiltOnOneThreadAndDroppedOnAnother) {
   // Nodes are recycled per thread; trees crossing threads and threads that
   // end while holding recycled nodes must both be safe.

@@ -33,8 +33,8 @@ inline std::string dump_ref(const formula::Reference& r) {
   using formula::Area;
   using formula::SheetSpec;
   std::string s;
-  if (r.sheet.kind == SheetSpec::Kind::Sheet) s = r.sheet.first + "!";
-  if (r.sheet.kind == SheetSpec::Kind::Sheets) s = r.sheet.first + ":" + r.sheet.last + "!";
+  if (r.sheet.kind == SheetSpec::Kind::Sheet) s = r.sheet.first.str() + "!";
+  if (r.sheet.kind == SheetSpec::Kind::Sheets) s = r.sheet.first.str() + ":" + r.sheet.last.str() + "!";
   const Area& a = r.area;
   switch (a.kind) {
     case Area::Kind::Cell:
@@ -88,7 +88,7 @@ inline std::string dump(const formula::Expr& e) {
       return "Name(" + e.as<NameNode>().name + ")";
     case ExprKind::StructRef: {
       static const char* items[] = {"#All", "#Data", "#Headers", "#Totals", "#This Row"};
-      const StructRef& s = e.as<StructRefNode>().sref;
+      const StructRef& s = *e.as<StructRefNode>().sref;
       std::string out = "SR(" + s.table + ";";
       for (size_t i = 0; i < s.items.size(); ++i) out += std::string(i ? "," : "") + items[int(s.items[i])];
       out += ";" + (s.first_col ? *s.first_col : std::string("-"));

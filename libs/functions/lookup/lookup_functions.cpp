@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "functions/collect.h"
+#include "functions/function_context.h"
+#include "functions/lookup/lookup_index.h"
 #include "functions/lookup/lookup_search.h"
 #include "functions/results.h"
 
@@ -25,12 +27,43 @@ ValueList all_elements(const ArgArray& table) { return {table.values().data(), t
 // A found blank shows as 0.
 Value found(const Value& v) { return finish_result(v.is_empty() ? Value::number(0) : v); }
 
+bool has_wildcards(const Value& value) {
+  return value.is_text() && value.as_text().find_first_of("*?~") != std::string_view::npos;
+}
+
+// exact_search through the round's index of the list, when there is one.
+std::optional<size_t> exact_hit(FunctionContext& ctx, const Value& array_value, const ValueList& list,
+                                const Value& value) {
+  if (has_wildcards(value)) return exact_search(value, list);
+  return indexed_exact_search(ctx.lookup_indexes(), &array_value, list, value, false,
+                              [&] { return exact_search(value, list); });
+}
+
+// mode_search through the round's index where the modes make it an equality
+// search (or one that an equal element ends).
+core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Value& array_value,
+                                                 const ValueList& list, const Value& value,
+                                                 int64_t match_mode, int64_t search_mode) {
+  const bool equality = match_mode == 0 || (match_mode == 2 && !has_wildcards(value));
+  const bool nearest = match_mode == -1 || match_mode == 1;
+  if ((search_mode == 1 || search_mode == -1) && (equality || nearest)) {
+    bool scanned = false;
+    const std::optional<size_t> hit =
+        indexed_exact_search(ctx.lookup_indexes(), &array_value, list, value, search_mode == -1, [&] {
+          scanned = true;
+          return std::optional<size_t>();
+        });
+    if (!scanned && (hit || equality)) return hit;
+  }
+  return mode_search(value, list, match_mode, search_mode);
+}
+
 Value position_result(std::optional<size_t> hit) {
   if (!hit) return finish_result(CellError::NA);
   return Value::number(double(*hit) + 1);
 }
 
-Value table_lookup(Args args, bool vertical) {
+Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   if (args.size() < 3) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
@@ -47,7 +80,7 @@ Value table_lookup(Args args, bool vertical) {
 
   const ValueList keys = vertical ? first_column(table) : first_row(table);
   const std::optional<size_t> hit =
-      *approximate ? approximate_search(*value, keys, false) : exact_search(*value, keys);
+      *approximate ? approximate_search(*value, keys, false) : exact_hit(ctx, args[1].value, keys, *value);
   if (!hit) return finish_result(CellError::NA);
   const uint64_t other = uint64_t(k) - 1;
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
@@ -61,8 +94,8 @@ core::CellResult<int64_t> mode_argument(Args args, size_t i, int64_t fallback) {
 
 }  // namespace
 
-core::Value function_vlookup(Args args, FunctionContext&) { return table_lookup(args, true); }
-core::Value function_hlookup(Args args, FunctionContext&) { return table_lookup(args, false); }
+core::Value function_vlookup(Args args, FunctionContext& ctx) { return table_lookup(args, ctx, true); }
+core::Value function_hlookup(Args args, FunctionContext& ctx) { return table_lookup(args, ctx, false); }
 
 core::Value function_lookup(Args args, FunctionContext&) {
   if (args.size() < 2) return finish_result(CellError::Value);
@@ -96,7 +129,7 @@ core::Value function_lookup(Args args, FunctionContext&) {
   return found(result.at(*hit, 0));
 }
 
-core::Value function_match(Args args, FunctionContext&) {
+core::Value function_match(Args args, FunctionContext& ctx) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
@@ -107,11 +140,11 @@ core::Value function_match(Args args, FunctionContext&) {
   auto match_type = arg_number_or(args, 2, 1);
   if (!match_type) return finish_result(match_type.error());
   const ValueList list = all_elements(table);
-  if (*match_type == 0) return position_result(exact_search(*value, list));
+  if (*match_type == 0) return position_result(exact_hit(ctx, args[1].value, list, *value));
   return position_result(approximate_search(*value, list, *match_type < 0));
 }
 
-core::Value function_xmatch(Args args, FunctionContext&) {
+core::Value function_xmatch(Args args, FunctionContext& ctx) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
@@ -122,12 +155,12 @@ core::Value function_xmatch(Args args, FunctionContext&) {
   if (!match_mode) return finish_result(match_mode.error());
   auto search_mode = mode_argument(args, 3, 1);
   if (!search_mode) return finish_result(search_mode.error());
-  auto hit = mode_search(*value, all_elements(table), *match_mode, *search_mode);
+  auto hit = searched(ctx, args[1].value, all_elements(table), *value, *match_mode, *search_mode);
   if (!hit) return finish_result(hit.error());
   return position_result(*hit);
 }
 
-core::Value function_xlookup(Args args, FunctionContext&) {
+core::Value function_xlookup(Args args, FunctionContext& ctx) {
   if (args.size() < 3) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
@@ -158,7 +191,7 @@ core::Value function_xlookup(Args args, FunctionContext&) {
   if (!match_mode) return finish_result(match_mode.error());
   auto search_mode = mode_argument(args, 5, 1);
   if (!search_mode) return finish_result(search_mode.error());
-  auto hit = mode_search(*value, all_elements(keys), *match_mode, *search_mode);
+  auto hit = searched(ctx, args[1].value, all_elements(keys), *value, *match_mode, *search_mode);
   if (!hit) return finish_result(hit.error());
   if (!*hit) {
     if (arg_given(args, 3)) return finish_result(args[3].value);

@@ -20,6 +20,8 @@ class ValueList {
   ValueList(const core::Value* first, size_t size, size_t stride = 1)
       : first_(first), size_(size), stride_(stride) {}
   size_t size() const { return size_; }
+  size_t stride() const { return stride_; }
+  const core::Value* first() const { return first_; }
   const core::Value& operator[](size_t i) const { return first_[i * stride_]; }
 
  private:

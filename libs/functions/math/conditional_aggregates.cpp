@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "functions/call_memo.h"
 #include "functions/collect.h"
 #include "functions/criteria.h"
 #include "functions/results.h"
@@ -128,6 +129,18 @@ std::optional<CellError> masked_numbers(Args args, Selection& selection) {
 
 core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
 
+// Which function a remembered call belongs to.
+enum MemoFunction : uint8_t {
+  kSumif = 1,
+  kAverageif,
+  kSumifs,
+  kAverageifs,
+  kMaxifs,
+  kMinifs,
+  kCountif,
+  kCountifs
+};
+
 core::Value average_of(const Selection& selection) {
   if (selection.count == 0) return finish_result(CellError::Div0);
   return finish_number(selection.sum / selection.count);
@@ -135,58 +148,74 @@ core::Value average_of(const Selection& selection) {
 
 }  // namespace
 
-core::Value function_sumif(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
-  return finish_number(selection.sum);
+core::Value function_sumif(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kSumif, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
+    return finish_number(selection.sum);
+  });
 }
 
-core::Value function_averageif(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
-  return average_of(selection);
+core::Value function_averageif(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kAverageif, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = criteria_numbers(args, selection)) return finish_result(*error);
+    return average_of(selection);
+  });
 }
 
-core::Value function_sumifs(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
-  return finish_number(selection.sum);
+core::Value function_sumifs(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kSumifs, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+    return finish_number(selection.sum);
+  });
 }
 
-core::Value function_averageifs(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
-  return average_of(selection);
+core::Value function_averageifs(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kAverageifs, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+    return average_of(selection);
+  });
 }
 
-core::Value function_maxifs(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
-  return finish_number(selection.count == 0 ? 0.0 : selection.max);
+core::Value function_maxifs(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kMaxifs, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+    return finish_number(selection.count == 0 ? 0.0 : selection.max);
+  });
 }
 
-core::Value function_minifs(Args args, FunctionContext&) {
-  Selection selection;
-  if (auto error = masked_numbers(args, selection)) return finish_result(*error);
-  return finish_number(selection.count == 0 ? 0.0 : selection.min);
+core::Value function_minifs(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kMinifs, args, [&]() -> core::Value {
+    Selection selection;
+    if (auto error = masked_numbers(args, selection)) return finish_result(*error);
+    return finish_number(selection.count == 0 ? 0.0 : selection.min);
+  });
 }
 
-core::Value function_countif(Args args, FunctionContext&) {
-  if (args.size() < 2) return finish_result(CellError::Value);
-  auto criterion = criterion_from_value_strict(args[1].value);
-  if (!criterion) return finish_result(criterion.error());
-  ArgArray range(args[0].value);
-  return finish_number(double(criterion_count(*criterion, range.values())));
+core::Value function_countif(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kCountif, args, [&]() -> core::Value {
+    if (args.size() < 2) return finish_result(CellError::Value);
+    auto criterion = criterion_from_value_strict(args[1].value);
+    if (!criterion) return finish_result(criterion.error());
+    ArgArray range(args[0].value);
+    return finish_number(double(criterion_count(*criterion, range.values())));
+  });
 }
 
-core::Value function_countifs(Args args, FunctionContext&) {
-  if (args.empty()) return finish_result(CellError::Value);
-  ArgArray first(args[0].value);
-  std::vector<uint8_t> mask;
-  if (auto error = criteria_mask(args, 0, first.rows(), first.cols(), mask)) return finish_result(*error);
-  double count = 0;
-  for (uint8_t selected : mask) count += selected;
-  return finish_number(count);
+core::Value function_countifs(Args args, FunctionContext& ctx) {
+  return memoised_call(ctx, kCountifs, args, [&]() -> core::Value {
+    if (args.empty()) return finish_result(CellError::Value);
+    ArgArray first(args[0].value);
+    std::vector<uint8_t> mask;
+    if (auto error = criteria_mask(args, 0, first.rows(), first.cols(), mask)) return finish_result(*error);
+    double count = 0;
+    for (uint8_t selected : mask) count += selected;
+    return finish_number(count);
+  });
 }
 
 }  // namespace functions

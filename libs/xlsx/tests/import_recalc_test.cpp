@@ -57,4 +57,47 @@ TEST(ImportRecalc, FullCalculationOnLoadComputesEverything) {
   EXPECT_EQ(model::cell_value(s, 0, 3), core::Value::number(7));
 }
 
+// Rows of formulas that each read a whole column of formula cells: A holds
+// numbers, B = A*2, C sums B over A's matches, D runs a total of B. With
+// `cached`, each formula carries a deliberately wrong value.
+std::string column_reading_rows(int rows, bool cached) {
+  const std::string last = std::to_string(rows);
+  std::string xml;
+  for (int r = 1; r <= rows; ++r) {
+    const std::string n = std::to_string(r);
+    const std::string v = cached ? "<v>-1</v>" : "";
+    xml += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + std::to_string(r % 7) + "</v></c>";
+    xml += "<c r=\"B" + n + "\"><f>A" + n + "*2</f>" + v + "</c>";
+    xml += "<c r=\"C" + n + "\"><f>SUMIFS($B$1:$B$" + last + ",$A$1:$A$" + last + ",A" + n + ")</f>" + v +
+           "</c>";
+    xml += "<c r=\"D" + n + "\"><f>" + (r == 1 ? std::string("B1") : "D" + std::to_string(r - 1) + "+B" + n) +
+           "</f>" + v + "</c></row>";
+  }
+  return xml;
+}
+
+uint64_t cells_evaluated_on_open(const xlsx_test::PackageSpec& spec, model::Workbook& wb) {
+  auto result = xlsx::import_xlsx(spec.zip());
+  EXPECT_TRUE(result.ok());
+  if (!result.ok()) return UINT64_MAX;
+  wb = std::move(result->workbook);
+  calc::CalcState state;
+  calc::recalc_after_load(state, wb);
+  return state.evaluated_count;
+}
+
+TEST(ImportRecalc, OpeningAFileWithEveryValueCachedComputesNothing) {
+  constexpr int kRows = 3000;  // every C reads 3,000 formula cells
+  model::Workbook wb = model::new_workbook_model();
+  EXPECT_EQ(cells_evaluated_on_open(one_sheet(column_reading_rows(kRows, true)), wb), 0u);
+  const model::Sheet& s = *wb.sheets[0];
+  EXPECT_EQ(model::cell_value(s, 10, 1), core::Value::number(-1));
+  EXPECT_EQ(model::cell_value(s, kRows - 1, 3), core::Value::number(-1));
+
+  EXPECT_EQ(cells_evaluated_on_open(one_sheet(column_reading_rows(kRows, false)), wb), 3u * kRows);
+  const model::Sheet& computed = *wb.sheets[0];
+  EXPECT_EQ(model::cell_value(computed, 10, 1), core::Value::number(8));  // A11 = 11 % 7 = 4
+  EXPECT_EQ(model::cell_value(computed, 1, 3), core::Value::number(6));   // 2 + 4
+}
+
 }  // namespace

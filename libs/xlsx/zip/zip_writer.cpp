@@ -1,11 +1,12 @@
 #include "xlsx/zip/zip_writer.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace xlsx {
 
@@ -32,47 +33,7 @@ bool is_ascii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
-uint32_t crc_of(std::string_view data) {
-  auto crc = uint32_t(::crc32(0, nullptr, 0));
-  for (size_t at = 0; at < data.size();) {
-    uInt take = uInt(std::min<size_t>(data.size() - at, 1u << 30));
-    crc = uint32_t(::crc32(crc, reinterpret_cast<const Bytef*>(data.data() + at), take));
-    at += take;
-  }
-  return crc;
-}
-
-// Raw deflate at level 6, appended to `out`.
-bool deflate_into(std::string& out, std::string_view data) {
-  z_stream z{};
-  if (deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  size_t start = out.size();
-  size_t produced = 0;
-  size_t in_at = 0;
-  int rc = Z_OK;
-  out.resize(start + std::max<size_t>(deflateBound(&z, uLong(std::min<size_t>(data.size(), 1u << 30))), 64));
-  while (rc != Z_STREAM_END) {
-    if (z.avail_in == 0 && in_at < data.size()) {
-      uInt take = uInt(std::min<size_t>(data.size() - in_at, 1u << 30));
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data() + in_at));
-      z.avail_in = take;
-      in_at += take;
-    }
-    if (start + produced == out.size()) out.resize(out.size() + out.size() / 2 + 65536);
-    uInt room = uInt(std::min<size_t>(out.size() - start - produced, 1u << 30));
-    z.next_out = reinterpret_cast<Bytef*>(out.data() + start + produced);
-    z.avail_out = room;
-    rc = deflate(&z, in_at == data.size() ? Z_FINISH : Z_NO_FLUSH);
-    produced += room - z.avail_out;
-    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) {
-      deflateEnd(&z);
-      return false;
-    }
-  }
-  deflateEnd(&z);
-  out.resize(start + produced);
-  return true;
-}
+uint32_t crc_of(std::string_view data) { return uint32_t(libdeflate_crc32(0, data.data(), data.size())); }
 
 }  // namespace
 
@@ -123,7 +84,7 @@ XlsxStatus ZipWriter::add_entry(std::string_view name, std::string_view data) {
   const size_t sizes_at = w.offset + 18;
   const size_t extra_at = w.offset + 30 + name.size();
   size_t data_at = out_.size();
-  if (!deflate_into(out_, data)) return XlsxError::zip("i/o error");
+  if (!deflate_into(data)) return XlsxError::zip("i/o error");
   w.compressed = out_.size() - data_at;
   if (zip64) {
     for (int i = 0; i < 8; ++i) out_[extra_at + 12 + i] = char((w.compressed >> (8 * i)) & 0xFF);
@@ -151,6 +112,28 @@ XlsxStatus ZipWriter::add_stored_entry(std::string_view name, const StoredZipDat
   out_.append(data.compressed);
   written_.push_back(std::move(w));
   return {};
+}
+
+void ZipWriter::FreeCompressor::operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+
+ZipWriter::ZipWriter() = default;
+ZipWriter::~ZipWriter() = default;
+ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
+ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
+
+// The whole entry compressed at once, into a buffer that is never cleared
+// first (only the bytes the compressor writes are touched), then appended.
+bool ZipWriter::deflate_into(std::string_view data) {
+  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(6));
+  if (!compressor_) return false;
+  const size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), data.size());
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);
+  if (!buffer) return false;
+  const size_t produced =
+      libdeflate_deflate_compress(compressor_.get(), data.data(), data.size(), buffer.get(), bound);
+  if (produced == 0) return false;
+  out_.append(buffer.get(), produced);
+  return true;
 }
 
 XlsxResult<std::string> ZipWriter::finish() {

@@ -8,11 +8,14 @@
 // offset does not fit 32 bits.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "xlsx/xlsx_error.h"
+
+struct libdeflate_compressor;
 
 namespace xlsx {
 
@@ -26,6 +29,11 @@ struct StoredZipData {
 
 class ZipWriter {
  public:
+  ZipWriter();
+  ~ZipWriter();
+  ZipWriter(ZipWriter&&) noexcept;
+  ZipWriter& operator=(ZipWriter&&) noexcept;
+
   XlsxStatus add_entry(std::string_view name, std::string_view data);
   // Room for an archive of about `bytes`, so that large copied entries are
   // not moved again each time the archive grows.
@@ -46,6 +54,12 @@ class ZipWriter {
   };
   // The local header of `w` with sizes and checksum; the data follows it.
   void put_local_header(const Written& w, bool zip64);
+  struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const;
+  };
+  bool deflate_into(std::string_view data);
+
+  std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor_;
   std::string out_;
   std::vector<Written> written_;
   bool finished_ = false;

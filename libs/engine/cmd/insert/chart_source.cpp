@@ -44,7 +44,7 @@ std::optional<std::pair<std::string, core::RangeRef>> single_sheet_reference(std
   if (!parsed) return std::nullopt;
   const formula::RefNode* ref = parsed.value().get_if<formula::RefNode>();
   if (!ref || ref->ref.sheet.kind != formula::SheetSpec::Kind::Sheet) return std::nullopt;
-  return std::make_pair(ref->ref.sheet.first, formula::reference_rect(ref->ref));
+  return std::make_pair(ref->ref.sheet.first.str(), formula::reference_rect(ref->ref));
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ bool mentions_table(const formula::Expr& tree, const std::vector<TableRename>& r
   formula::walk_formula(tree, [&](const formula::Expr& node) {
     if (found) return;
     if (const auto* s = node.get_if<formula::StructRefNode>())
-      found = renamed_table(renames, s->sref.table) != nullptr;
+      found = renamed_table(renames, s->sref->table) != nullptr;
     else if (const auto* n = node.get_if<formula::NameNode>())
       found = renamed_table(renames, n->name) != nullptr;
   });
@@ -101,7 +101,7 @@ bool mentions_table(const formula::Expr& tree, const std::vector<TableRename>& r
 formula::Expr rename_tables_in(formula::Expr tree, const std::vector<TableRename>& renames) {
   return formula::rewrite_formula(std::move(tree), [&](formula::Expr&& node) -> formula::Expr {
     if (auto* s = node.get_if<formula::StructRefNode>()) {
-      if (const std::string* to = renamed_table(renames, s->sref.table)) s->sref.table = *to;
+      if (const std::string* to = renamed_table(renames, s->sref->table)) s->sref->table = *to;
     } else if (auto* n = node.get_if<formula::NameNode>()) {
       if (const std::string* to = renamed_table(renames, n->name)) n->name = *to;
     }

@@ -1,0 +1,82 @@
+// The cycle test of a load: formula cells and the rectangles they read,
+// each rectangle walked once however many formulas read it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc/acyclic_check.h"
+#include "recalc_fixture.h"
+
+namespace {
+
+using recalc_test::Doc;
+
+struct Cell {
+  const char* a1;
+  const char* input;
+  uint64_t sheet = 0;
+};
+
+bool acyclic(const std::vector<Cell>& cells, uint64_t budget = calc::kAcyclicStepBudget) {
+  Doc d;
+  d.add_sheet("Two");
+  for (const Cell& c : cells) d.put(c.a1, c.input, c.sheet);
+  calc::rebuild_dependency_index(d.state, d.wb);
+  return calc::formulas_acyclic(d.state.index, budget);
+}
+
+TEST(AcyclicCheck, FindsCyclesThroughCellsAndRanges) {
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;
+    bool acyclic;
+  };
+  const std::vector<Case> cases = {
+      {"no formulas", {{"A1", "1"}}, true},
+      {"chain", {{"A1", "1"}, {"B1", "=A1+1"}, {"C1", "=B1+1"}, {"D1", "=C1*2"}}, true},
+      {"two cells", {{"A1", "=B1"}, {"B1", "=A1"}}, false},
+      {"self", {{"A1", "=A1+1"}}, false},
+      {"range holding its reader", {{"A5", "=SUM(A1:A10)"}}, false},
+      {"range of formulas, acyclic",
+       {{"A1", "=1"}, {"A2", "=A1+1"}, {"A3", "=A2+1"}, {"B1", "=SUM(A1:A3)"}, {"B2", "=SUM(A1:A3)+B1"}},
+       true},
+      {"cycle through a range read twice",
+       {{"A1", "=1"}, {"A2", "=B2"}, {"B1", "=SUM(A1:A3)"}, {"B2", "=SUM(A1:A3)"}},
+       false},
+      {"ranges on another sheet",
+       {{"A1", "=SUM(Two!A1:A3)"}, {"A2", "=COUNT(Two!A1:A3)"}, {"A1", "=5", 1}, {"A2", "=A1+1", 1}},
+       true},
+      {"cycle across sheets", {{"A1", "=SUM(Two!A1:A3)"}, {"A2", "=Sheet1!A1", 1}}, false},
+      {"whole column", {{"B1", "=SUM(A:A)"}, {"A7", "=C1"}, {"C1", "=5"}}, true},
+      {"whole column, cycle", {{"B1", "=SUM(A:A)"}, {"A7", "=B1"}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(acyclic(c.cells), c.acyclic);
+  }
+}
+
+TEST(AcyclicCheck, GivesUpPastItsBudget) {
+  const std::vector<Cell> cells = {{"A1", "1"}, {"B1", "=A1+1"}, {"C1", "=B1+1"}, {"D1", "=C1*2"}};
+  EXPECT_TRUE(acyclic(cells, 100));
+  EXPECT_FALSE(acyclic(cells, 3));
+}
+
+// Every row sums a column of formula cells: a reader-by-reader walk would
+// meet rows x rows cells; this walks the column once.
+TEST(AcyclicCheck, RangeReadByEveryRowIsWalkedOnce) {
+  Doc d;
+  constexpr int kRows = 2000;
+  for (int r = 1; r <= kRows; ++r) {
+    const std::string row = std::to_string(r);
+    d.put("A" + row, "=" + row + "*2");
+    d.put("B" + row, "=SUM($A$1:$A$" + std::to_string(kRows) + ")+A" + row);
+  }
+  calc::rebuild_dependency_index(d.state, d.wb);
+  // Steps: each formula, each of its areas and each cell of the one column.
+  EXPECT_TRUE(calc::formulas_acyclic(d.state.index, 20 * kRows));
+}
+
+}  // namespace
