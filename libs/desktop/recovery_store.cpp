@@ -147,28 +147,42 @@ core::Result<RecoveryStore> open_recovery_store(const std::string& folder, const
                 std::chrono::system_clock::now().time_since_epoch())
                 .count();
   if (ms < 0) ms = 0;
-  std::string name = fmt::format("s{}-{}", ::getpid(), ms);
-  // Built under a hidden name that scans skip, and renamed only once locked.
-  std::string hidden = folder + "/." + name;
-  std::string final_dir = folder + "/" + name;
-  if (int err = make_private_folders(hidden))
-    return core::fail(fmt::format("{}: {}", hidden, system_error_text(err)));
-  int fd = open_locked(hidden + "/lock", true);
-  if (fd < 0) {
-    int err = errno;
-    remove_folder(hidden);
-    if (err == EWOULDBLOCK)
-      return core::fail("AutoRecover lock: lock acquisition failed because the operation would block");
-    if (err == EINTR || err == ENOLCK || err == EBADF || err == EINVAL)
-      return core::fail("AutoRecover lock: lock acquisition failed due to I/O error");
-    return core::fail(fmt::format("{}/lock: {}", hidden, system_error_text(err)));
-  }
-  (void)engine::write_file_atomic(hidden + "/pid", std::to_string(::getpid()));
-  if (::rename(hidden.c_str(), final_dir.c_str()) != 0) {
-    int err = errno;
-    ::close(fd);
-    remove_folder(hidden);
-    return core::fail(fmt::format("{}: {}", final_dir, system_error_text(err)));
+  if (int err = make_private_folders(folder))
+    return core::fail(fmt::format("{}: {}", folder, system_error_text(err)));
+  // Two stores opened in one millisecond would want the same name: the later takes the next free one.
+  std::string final_dir;
+  int fd = -1;
+  for (int attempt = 0; fd < 0; ++attempt) {
+    if (attempt == 1000) return core::fail(fmt::format("{}: no free instance folder name", folder));
+    std::string name = fmt::format("s{}-{}", ::getpid(), ms + attempt);
+    final_dir = folder + "/" + name;
+    // Built under a hidden name that scans skip, and renamed only once locked.
+    std::string hidden = folder + "/." + name;
+    struct stat st {};
+    if (::lstat(final_dir.c_str(), &st) == 0) continue;
+    if (::mkdir(hidden.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return core::fail(fmt::format("{}: {}", hidden, system_error_text(errno)));
+    }
+    fd = open_locked(hidden + "/lock", true);
+    if (fd < 0) {
+      int err = errno;
+      remove_folder(hidden);
+      if (err == EWOULDBLOCK)
+        return core::fail("AutoRecover lock: lock acquisition failed because the operation would block");
+      if (err == EINTR || err == ENOLCK || err == EBADF || err == EINVAL)
+        return core::fail("AutoRecover lock: lock acquisition failed due to I/O error");
+      return core::fail(fmt::format("{}/lock: {}", hidden, system_error_text(err)));
+    }
+    (void)engine::write_file_atomic(hidden + "/pid", std::to_string(::getpid()));
+    if (::rename(hidden.c_str(), final_dir.c_str()) != 0) {
+      int err = errno;
+      ::close(fd);
+      fd = -1;
+      remove_folder(hidden);
+      if (err == EEXIST || err == ENOTEMPTY) continue;
+      return core::fail(fmt::format("{}: {}", final_dir, system_error_text(err)));
+    }
   }
   RecoveryStore store;
   store.folder_ = folder;

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "desktop/recovery_meta.h"
 #include "desktop_test_env.h"
 
@@ -212,6 +214,21 @@ TEST_F(RecoveryStoreTest, RunningInstanceIsSkippedAndAKilledOneIsOffered) {
   EXPECT_EQ(read_recovered_copy(records[0]).value(), "child copy");
   EXPECT_EQ(fs::path(records[0].file).parent_path().filename().string().rfind(fmt::format("s{}-", child), 0),
             0u);
+}
+
+TEST_F(RecoveryStoreTest, StoresOpenedTogetherGetTheirOwnFolders) {
+  std::vector<RecoveryStore> stores;
+  for (int i = 0; i < 5; ++i) {
+    auto opened = open();
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    stores.push_back(std::move(opened).value());
+  }
+  std::set<std::string> dirs;
+  for (const RecoveryStore& s : stores) dirs.insert(s.instance_dir());
+  EXPECT_EQ(dirs.size(), 5u);
+  // Each holds its own lock: none of them offers another's folder.
+  for (RecoveryStore& s : stores) EXPECT_TRUE(s.scan_recovered_documents().empty());
+  for (const std::string& d : dirs) EXPECT_TRUE(fs::exists(d));
 }
 
 TEST(SanitizeFileStemTest, OneUnderscorePerCharacter) {
