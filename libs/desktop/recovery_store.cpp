@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -109,6 +110,58 @@ uint64_t unix_seconds() {
 }
 
 }  // namespace
+
+namespace {
+
+// Writes a fresh file, flushed; 0 or the errno.
+int write_flushed(const std::string& path, std::string_view bytes) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  int err = engine::write_all_to_fd(fd, bytes);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) ::unlink(path.c_str());
+  return err;
+}
+
+std::string metadata_text(const std::string& name, const std::optional<std::string>& original,
+                          const std::string& app_version, const std::string& copy_name) {
+  return write_flat_json_object({{"name", name},
+                                 {"original", original.value_or("untitled")},
+                                 {"time", unix_seconds()},
+                                 {"appVersion", app_version},
+                                 {"file", copy_name}});
+}
+
+}  // namespace
+
+CopyResult prepare_copy_files(const std::string& instance_dir, const CopyLabel& label,
+                              std::string_view bytes) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t n = counter.fetch_add(1);
+  std::string stem = sanitize_file_stem(label.key);
+  std::string copy_name = fmt::format("{}.{}", stem, sanitize_file_stem(label.ext));
+  // Stems like "3.xlsx.7" are not the document's, so discarding the document
+  // never races the worker, and the ".part" extension keeps scans away.
+  std::string copy_part = fmt::format("{}/{}.{}.part", instance_dir, copy_name, n);
+  std::string meta_part = fmt::format("{}/{}.json.{}.part", instance_dir, stem, n);
+  CopyResult result;
+  ::unlink(fmt::format("{}/{}.retired", instance_dir, copy_name).c_str());
+  ::unlink(fmt::format("{}/{}.json.retired", instance_dir, stem).c_str());
+  if (int err = write_flushed(copy_part, bytes)) {
+    result.error = fmt::format("{}: {}", copy_part, system_error_text(err));
+    return result;
+  }
+  if (int err =
+          write_flushed(meta_part, metadata_text(label.name, label.original, label.app_version, copy_name))) {
+    ::unlink(copy_part.c_str());
+    result.error = fmt::format("{}: {}", meta_part, system_error_text(err));
+    return result;
+  }
+  result.prepared_copy = copy_part;
+  result.prepared_meta = meta_part;
+  return result;
+}
 
 std::string sanitize_file_stem(std::string_view text) {
   // One character for one character: a multi-byte character becomes one "_".
@@ -335,25 +388,52 @@ std::vector<std::string> RecoveryStore::poll_recovery_jobs() {
       failures.push_back(*result.error);
       continue;
     }
-    auto doc = docs_.find(job.key);
-    if (doc == docs_.end() || doc->second.generation != job.generation) continue;
-    std::string stem = sanitize_file_stem(job.key);
-    std::string copy_name = fmt::format("{}.{}", stem, sanitize_file_stem(job.ext));
-    // Flushed to disk before the rename, so a power cut leaves the old copy or the new, never an empty one.
-    auto written = engine::write_file_atomic(instance_dir_ + "/" + copy_name, result.bytes);
-    if (!written.ok()) {
-      failures.push_back(written.error().message);
+    bool prepared = result.prepared_copy && result.prepared_meta;
+    auto drop_prepared = [&] {
+      if (result.prepared_copy) ::unlink(result.prepared_copy->c_str());
+      if (result.prepared_meta) ::unlink(result.prepared_meta->c_str());
+    };
+    // Only files the worker made in our own folder are taken over.
+    if ((result.prepared_copy || result.prepared_meta) &&
+        (!prepared || fs::path(*result.prepared_copy).parent_path() != fs::path(instance_dir_) ||
+         fs::path(*result.prepared_meta).parent_path() != fs::path(instance_dir_))) {
+      failures.push_back("AutoRecover: a prepared copy outside the instance folder was refused");
       continue;
     }
-    std::string meta = write_flat_json_object({{"name", job.name},
-                                               {"original", job.original.value_or("untitled")},
-                                               {"time", unix_seconds()},
-                                               {"appVersion", app_version_},
-                                               {"file", copy_name}});
-    auto meta_written = engine::write_file_atomic(fmt::format("{}/{}.json", instance_dir_, stem), meta);
-    if (!meta_written.ok()) {
-      failures.push_back(meta_written.error().message);
+    auto doc = docs_.find(job.key);
+    if (doc == docs_.end() || doc->second.generation != job.generation) {
+      if (prepared) drop_prepared();
       continue;
+    }
+    std::string stem = sanitize_file_stem(job.key);
+    std::string copy_name = fmt::format("{}.{}", stem, sanitize_file_stem(job.ext));
+    std::string copy_path = instance_dir_ + "/" + copy_name;
+    std::string meta_path = fmt::format("{}/{}.json", instance_dir_, stem);
+    if (prepared) {
+      // Both files are flushed already; the renames only swap whole files in.
+      // Replacing a large copy would free its blocks here, inside the frame:
+      // a second link keeps them, and the next worker deletes it.
+      ::link(copy_path.c_str(), (copy_path + ".retired").c_str());
+      ::link(meta_path.c_str(), (meta_path + ".retired").c_str());
+      if (::rename(result.prepared_copy->c_str(), copy_path.c_str()) != 0 ||
+          ::rename(result.prepared_meta->c_str(), meta_path.c_str()) != 0) {
+        failures.push_back(fmt::format("{}: {}", instance_dir_, system_error_text(errno)));
+        drop_prepared();
+        continue;
+      }
+    } else {
+      // Flushed to disk before the rename, so a power cut leaves the old copy or the new, never an empty one.
+      auto written = engine::write_file_atomic(copy_path, result.bytes);
+      if (!written.ok()) {
+        failures.push_back(written.error().message);
+        continue;
+      }
+      auto meta_written = engine::write_file_atomic(
+          meta_path, metadata_text(job.name, job.original, app_version_, copy_name));
+      if (!meta_written.ok()) {
+        failures.push_back(meta_written.error().message);
+        continue;
+      }
     }
     doc->second.has_copy = true;
     doc->second.copy_version = job.version;

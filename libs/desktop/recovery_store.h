@@ -24,7 +24,28 @@ namespace desktop {
 struct CopyResult {
   std::string bytes;
   std::optional<std::string> error;
+  // Set instead of bytes when the worker already wrote and flushed the copy
+  // and its metadata to files in the instance folder (prepare_copy_files):
+  // the frame then only renames them.
+  std::optional<std::string> prepared_copy;
+  std::optional<std::string> prepared_meta;
 };
+
+// What the metadata says about a copy.
+struct CopyLabel {
+  std::string key;
+  std::string name;
+  std::string ext;
+  std::optional<std::string> original;
+  std::string app_version;
+};
+
+// Worker side: writes the bytes and the metadata, each flushed, to fresh
+// files beside their final names, so that a large copy never costs the
+// interface thread more than two renames. The result names the files, or
+// carries the error.
+CopyResult prepare_copy_files(const std::string& instance_dir, const CopyLabel& label,
+                              std::string_view bytes);
 
 struct CopySlot;
 

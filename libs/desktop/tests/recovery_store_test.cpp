@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <thread>
 
 #include "desktop/recovery_meta.h"
 #include "desktop_test_env.h"
@@ -28,7 +29,7 @@ class RecoveryStoreTest : public DesktopEnvironment {
                                uint64_t generation, std::string bytes,
                                std::optional<std::string> original = std::nullopt) {
     auto [sender, receiver] = make_copy_channel();
-    sender.send({std::move(bytes), std::nullopt});
+    sender.send({std::move(bytes), std::nullopt, std::nullopt, std::nullopt});
     store.add_job(
         {std::move(receiver), key, "Book" + key + ".xlsx", "xlsx", std::move(original), version, generation});
   }
@@ -77,7 +78,7 @@ TEST_F(RecoveryStoreTest, TimerCopiesAndPruning) {
 
   // A worker error and a worker that stopped are reported; the state stays.
   auto [sender, receiver] = make_copy_channel();
-  sender.send({"", std::string("disk on fire")});
+  sender.send({"", std::string("disk on fire"), std::nullopt, std::nullopt});
   store.add_job({std::move(receiver), "3", "Book3", "xlsx", std::nullopt, 1, *store.begin_copy("3", 1)});
   {
     auto [dropped, waiting] = make_copy_channel();
@@ -94,7 +95,7 @@ TEST_F(RecoveryStoreTest, TimerCopiesAndPruning) {
   write(leftover, "partial");
   store.prune_recovery_documents({"3"});
   EXPECT_EQ(store.pending_jobs(), 0u);
-  late_sender.send({"late", std::nullopt});
+  late_sender.send({"late", std::nullopt, std::nullopt, std::nullopt});
   EXPECT_TRUE(store.poll_recovery_jobs().empty());
   EXPECT_FALSE(fs::exists(fs::path(dir) / "x_y_z.xlsx"));
   EXPECT_FALSE(fs::exists(fs::path(dir) / "x_y_z.json"));
@@ -188,7 +189,7 @@ TEST_F(RecoveryStoreTest, RunningInstanceIsSkippedAndAKilledOneIsOffered) {
     if (!store.ok()) ::_exit(1);
     auto g = store->begin_copy("12", 1);
     auto [sender, receiver] = make_copy_channel();
-    sender.send({"child copy", std::nullopt});
+    sender.send({"child copy", std::nullopt, std::nullopt, std::nullopt});
     store->add_job({std::move(receiver), "12", "Child.xlsx", "xlsx", std::nullopt, 1, g.value_or(0)});
     if (!store->poll_recovery_jobs().empty()) ::_exit(2);
     char c = 'r';
@@ -214,6 +215,80 @@ TEST_F(RecoveryStoreTest, RunningInstanceIsSkippedAndAKilledOneIsOffered) {
   EXPECT_EQ(read_recovered_copy(records[0]).value(), "child copy");
   EXPECT_EQ(fs::path(records[0].file).parent_path().filename().string().rfind(fmt::format("s{}-", child), 0),
             0u);
+}
+
+TEST_F(RecoveryStoreTest, PreparedCopiesAreOnlyRenamedByTheFrame) {
+  auto opened = open();
+  ASSERT_TRUE(opened.ok());
+  RecoveryStore store = std::move(opened).value();
+  fs::path dir = store.instance_dir();
+  auto label = [](std::string name) {
+    return CopyLabel{"7", std::move(name), "xlsx", "/d/Seven.xlsx", "1.6.19"};
+  };
+  auto g = store.begin_copy("7", 1);
+  ASSERT_TRUE(g);
+  auto [sender, receiver] = make_copy_channel();
+  std::thread worker([&, s = std::move(sender)]() mutable {
+    s.send(prepare_copy_files(dir.string(), label("Seven.xlsx"), "big"));
+  });
+  worker.join();
+  store.add_job({std::move(receiver), "7", "Seven.xlsx", "xlsx", std::nullopt, 1, *g});
+  EXPECT_TRUE(store.poll_recovery_jobs().empty());
+  EXPECT_EQ(read(dir / "7.xlsx"), "big");
+  auto meta = parse_flat_json_object(read(dir / "7.json"));
+  ASSERT_TRUE(meta);
+  EXPECT_EQ(std::get<std::string>(meta->at("file")), "7.xlsx");
+  EXPECT_EQ(std::get<std::string>(meta->at("original")), "/d/Seven.xlsx");
+  int files = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(dir)) ++files;
+  EXPECT_EQ(files, 4);  // lock, pid, the copy and its metadata: no part files left
+
+  // A newer copy replaces the old one; the old one's blocks are released by the next worker.
+  auto g1 = store.begin_copy("7", 5);
+  ASSERT_TRUE(g1);
+  auto [s1, r1] = make_copy_channel();
+  s1.send(prepare_copy_files(dir.string(), label("Seven.xlsx"), "bigger"));
+  store.add_job({std::move(r1), "7", "Seven.xlsx", "xlsx", std::nullopt, 5, *g1});
+  EXPECT_TRUE(store.poll_recovery_jobs().empty());
+  EXPECT_EQ(read(dir / "7.xlsx"), "bigger");
+  EXPECT_EQ(read(dir / "7.xlsx.retired"), "big");
+  CopyResult next = prepare_copy_files(dir.string(), label("Seven.xlsx"), "next");
+  EXPECT_FALSE(fs::exists(dir / "7.xlsx.retired"));
+  ::unlink(next.prepared_copy->c_str());
+  ::unlink(next.prepared_meta->c_str());
+
+  // Files prepared for a copy that is no longer wanted are removed, not left behind.
+  auto g2 = store.begin_copy("7", 6);
+  ASSERT_TRUE(g2);
+  CopyResult stale = prepare_copy_files(dir.string(), label("Stale"), "stale");
+  ASSERT_TRUE(stale.prepared_copy && stale.prepared_meta);
+  std::string stale_copy = *stale.prepared_copy, stale_meta = *stale.prepared_meta;
+  auto [s2, r2] = make_copy_channel();
+  s2.send(std::move(stale));
+  store.add_job({std::move(r2), "7", "Seven.xlsx", "xlsx", std::nullopt, 6, *g2});
+  store.discard_document_copies("7");  // the worker's files are not the document's
+  EXPECT_TRUE(fs::exists(stale_copy));
+  auto [s3, r3] = make_copy_channel();
+  CopyResult late = prepare_copy_files(dir.string(), label("Late"), "late");
+  std::string late_copy = *late.prepared_copy;
+  s3.send(std::move(late));
+  store.add_job({std::move(r3), "7", "Seven.xlsx", "xlsx", std::nullopt, 6, *g2});
+  EXPECT_TRUE(store.poll_recovery_jobs().empty());
+  EXPECT_FALSE(fs::exists(late_copy));
+  EXPECT_FALSE(fs::exists(dir / "7.xlsx"));
+  EXPECT_TRUE(store.scan_recovered_documents().empty());
+
+  // A result naming files outside the folder is refused and leaves them alone.
+  auto [s4, r4] = make_copy_channel();
+  CopyResult outside;
+  outside.prepared_copy = (root_ / "elsewhere.part").string();
+  outside.prepared_meta = (root_ / "elsewhere.json.part").string();
+  write(*outside.prepared_copy, "x");
+  s4.send(std::move(outside));
+  store.add_job({std::move(r4), "8", "Eight", "xlsx", std::nullopt, 1, *store.begin_copy("8", 1)});
+  EXPECT_EQ(store.poll_recovery_jobs().size(), 1u);
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere.part"));
+  EXPECT_FALSE(fs::exists(dir / "8.xlsx"));
 }
 
 TEST_F(RecoveryStoreTest, StoresOpenedTogetherGetTheirOwnFolders) {
