@@ -1,0 +1,104 @@
+#pragma once
+
+// The listening side of the local control channel: a TCP listener on
+// 127.0.0.1 and the discovery file "control.json" that tells clients its port,
+// the owning process and the per-run token that every request must carry.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+
+namespace control {
+
+struct DiscoveryConfig {
+  std::string app = "varnell";
+  std::string name = "Varnell";
+  uint16_t default_port = 31002;
+};
+
+struct ControlPortSetting {
+  enum Kind { Auto, Port, Invalid } kind = Invalid;
+  uint16_t port = 0;
+  bool operator==(const ControlPortSetting&) const = default;
+};
+
+enum class ControlBinding { Requested, Default, Fallback };
+
+// The 256-bit token of this run, as 64 lower-case hex digits.
+std::string make_control_token();
+
+// Owns a socket descriptor and closes it.
+class Socket {
+ public:
+  Socket() = default;
+  explicit Socket(int fd) : fd_(fd) {}
+  Socket(Socket&& other) noexcept : fd_(other.release()) {}
+  Socket& operator=(Socket&& other) noexcept;
+  ~Socket();
+  int fd() const { return fd_; }
+  int release() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The right and duty to remove the discovery file: released, it deletes the
+// file only while the file still names this pid and port.
+class DiscoveryFile {
+ public:
+  DiscoveryFile(std::string path, uint32_t pid, uint16_t port)
+      : path_(std::move(path)), pid_(pid), port_(port) {}
+  DiscoveryFile(DiscoveryFile&& other) noexcept;
+  DiscoveryFile& operator=(DiscoveryFile&&) = delete;
+  ~DiscoveryFile();
+  const std::string& path() const { return path_; }
+  uint32_t pid() const { return pid_; }
+  uint16_t port() const { return port_; }
+
+ private:
+  std::string path_;
+  uint32_t pid_;
+  uint16_t port_;
+};
+
+struct ControlEndpoint {
+  std::optional<std::string> warning;  // why no discovery file was written
+  std::optional<DiscoveryFile> discovery;
+  Socket listener;
+  uint16_t port = 0;
+  ControlBinding binding = ControlBinding::Default;
+  std::string token;
+};
+
+ControlPortSetting parse_control_arg(std::string_view text);
+
+// $APPDATA/Ombrath/<name> when APPDATA is set, else
+// $XDG_RUNTIME_DIR/Ombrath/<name>, else /run/user/<uid>/Ombrath/<name>.
+std::optional<std::string> control_dir(const DiscoveryConfig& config);
+
+core::Result<ControlEndpoint> open_control_endpoint(const DiscoveryConfig& config,
+                                                    std::optional<uint16_t> requested);
+core::Result<ControlEndpoint> bind_control_listener(const DiscoveryConfig& config,
+                                                    std::optional<uint16_t> requested,
+                                                    const std::optional<std::string>& folder);
+
+std::string describe_binding(const ControlEndpoint& endpoint, const DiscoveryConfig& config);
+
+// The number stored under a key ("pid") in a small JSON text: the first
+// occurrence of the quoted key, a colon, then 1 to 10 digits.
+std::optional<uint64_t> find_json_number(std::string_view text, std::string_view key);
+// The string stored under a key, without unescaping (the token holds none).
+std::optional<std::string> find_json_string(std::string_view text, std::string_view key);
+
+// Compares two texts in time that depends only on their lengths.
+bool constant_time_equals(std::string_view a, std::string_view b);
+
+}  // namespace control

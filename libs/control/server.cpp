@@ -1,0 +1,324 @@
+#include "control/server.h"
+
+#include <arpa/inet.h>
+#include <errno.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "control/request_json.h"
+#include "control/utf8_line.h"
+#include "platform/log.h"
+
+namespace control {
+
+using Json = nlohmann::json;
+
+struct PendingRequest {
+  enum class State { Queued, Taken, Answered, Closed, Withdrawn };
+  std::string method;
+  Json params;
+  std::mutex mutex;
+  std::condition_variable changed;
+  State state = State::Queued;
+  Json answer;
+};
+
+struct RequestQueueState {
+  std::mutex mutex;
+  std::deque<std::shared_ptr<PendingRequest>> queue;
+  bool receiver_gone = false;
+
+  bool push(std::shared_ptr<PendingRequest> request) {
+    std::lock_guard lock(mutex);
+    if (receiver_gone) return false;
+    queue.push_back(std::move(request));
+    return true;
+  }
+};
+
+ControlReply& ControlReply::operator=(ControlReply&& other) noexcept {
+  if (this != &other) {
+    close();
+    pending_ = std::move(other.pending_);
+  }
+  return *this;
+}
+
+ControlReply::~ControlReply() { close(); }
+
+void ControlReply::send(Json answer) {
+  if (!pending_) return;
+  {
+    std::lock_guard lock(pending_->mutex);
+    pending_->answer = std::move(answer);
+    pending_->state = PendingRequest::State::Answered;
+  }
+  pending_->changed.notify_all();
+  pending_.reset();
+}
+
+void ControlReply::close() {
+  if (!pending_) return;
+  {
+    std::lock_guard lock(pending_->mutex);
+    pending_->state = PendingRequest::State::Closed;
+  }
+  pending_->changed.notify_all();
+  pending_.reset();
+}
+
+ControlRequestReceiver::~ControlRequestReceiver() {
+  if (!state_) return;
+  std::deque<std::shared_ptr<PendingRequest>> left;
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->receiver_gone = true;
+    left.swap(state_->queue);
+  }
+  // Requests nobody will run end like an interface that went away.
+  for (auto& pending : left) ControlReply{std::move(pending)};
+}
+
+std::optional<ControlRequest> ControlRequestReceiver::try_receive() {
+  while (true) {
+    std::shared_ptr<PendingRequest> pending;
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->queue.empty()) return std::nullopt;
+      pending = std::move(state_->queue.front());
+      state_->queue.pop_front();
+    }
+    std::lock_guard lock(pending->mutex);
+    // A request whose connection stopped waiting was withdrawn: it must not run.
+    if (pending->state != PendingRequest::State::Queued) continue;
+    pending->state = PendingRequest::State::Taken;
+    ControlRequest request{std::move(pending->method), std::make_unique<Json>(std::move(pending->params)),
+                           ControlReply(pending)};
+    return request;
+  }
+}
+
+namespace {
+
+struct ServerShared {
+  ControlServerOptions options;
+  std::shared_ptr<RequestQueueState> queue;
+  std::atomic<int> open_connections{0};
+};
+
+bool write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+bool write_reply(int fd, const Json& reply) {
+  std::string line = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+  line += '\n';
+  return write_all(fd, line);
+}
+
+Json server_error(const char* text) { return Json{{"ok", false}, {"error", text}}; }
+
+// Reads lines through an 8 KiB buffer. A line past the limit is not kept: its
+// bytes are dropped as they arrive and the line is reported as too large.
+class LineReader {
+ public:
+  enum class Status { Line, TooLarge, End, Error };
+
+  LineReader(int fd, size_t max_bytes) : fd_(fd), max_bytes_(max_bytes) {}
+
+  Status next(std::string& line) {
+    line.clear();
+    bool too_large = false;
+    while (true) {
+      if (pos_ == len_) {
+        ssize_t n = ::recv(fd_, buf_, sizeof buf_, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return Status::Error;
+        if (n == 0) {
+          if (line.empty() && !too_large) return Status::End;
+          at_end_ = true;
+          break;
+        }
+        pos_ = 0;
+        len_ = static_cast<size_t>(n);
+      }
+      const char* start = buf_ + pos_;
+      const void* lf = std::memchr(start, '\n', len_ - pos_);
+      size_t take = lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : len_ - pos_;
+      // One byte beyond the limit is held back for a carriage return before the line feed.
+      if (!too_large) {
+        if (line.size() + take > max_bytes_ + 1) {
+          too_large = true;
+          line.clear();
+          line.shrink_to_fit();
+        } else {
+          line.append(start, take);
+        }
+      }
+      pos_ += take;
+      if (lf) {
+        ++pos_;
+        break;
+      }
+    }
+    // Only a line that ended in a line feed loses its carriage return.
+    if (!too_large && !at_end_ && !line.empty() && line.back() == '\r') line.pop_back();
+    if (too_large || line.size() > max_bytes_) return Status::TooLarge;
+    return Status::Line;
+  }
+
+ private:
+  int fd_;
+  size_t max_bytes_;
+  char buf_[8192];
+  size_t pos_ = 0, len_ = 0;
+  bool at_end_ = false;
+};
+
+enum class Decision { Continue, Close };
+
+// Runs one request line that parsed: checks the token, queues it and writes
+// the answer.
+Decision serve_request(ServerShared& shared, int fd, Json& value) {
+  const Json* token = value.is_object() ? &value["token"] : nullptr;
+  if (token == nullptr || !token->is_string() ||
+      !constant_time_equals(token->get_ref<const std::string&>(), shared.options.token)) {
+    write_reply(fd, server_error("unauthorized"));
+    return Decision::Close;
+  }
+  auto pending = std::make_shared<PendingRequest>();
+  Json id = nullptr;
+  if (auto it = value.find("id"); it != value.end()) id = std::move(*it);
+  if (auto it = value.find("method"); it != value.end() && it->is_string())
+    pending->method = it->get<std::string>();
+  if (auto it = value.find("params"); it != value.end()) {
+    pending->params = std::move(*it);
+  } else {
+    pending->params = Json::object();
+  }
+  if (!shared.queue->push(pending)) return Decision::Close;
+  if (shared.options.wake) shared.options.wake();
+
+  Json reply;
+  {
+    std::unique_lock lock(pending->mutex);
+    auto done = [&] {
+      return pending->state == PendingRequest::State::Answered ||
+             pending->state == PendingRequest::State::Closed;
+    };
+    if (!pending->changed.wait_for(lock, shared.options.reply_wait, done)) {
+      if (pending->state == PendingRequest::State::Queued) {
+        pending->state = PendingRequest::State::Withdrawn;
+      } else {
+        // Taken by the interface: it is running now, so its answer is the truth.
+        pending->changed.wait(lock, done);
+      }
+    }
+    if (pending->state == PendingRequest::State::Answered) {
+      reply = std::move(pending->answer);
+      if (reply.is_object()) reply["id"] = std::move(id);
+    } else {
+      reply = server_error("timed out waiting for the UI (is the window minimised?)");
+      reply["id"] = std::move(id);
+    }
+  }
+  return write_reply(fd, reply) ? Decision::Continue : Decision::Close;
+}
+
+void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> shared) {
+  platform::set_current_thread_name("control-conn");
+  int fd = socket.fd();
+  LineReader reader(fd, shared->options.max_line_bytes);
+  bool first = true;
+  std::string line;
+  while (true) {
+    LineReader::Status status = reader.next(line);
+    if (status == LineReader::Status::End || status == LineReader::Status::Error) break;
+    if (status == LineReader::Status::TooLarge) {
+      // Whoever opens with a huge line is no client of ours.
+      if (first) break;
+      write_reply(fd, server_error("request too large"));
+      continue;
+    }
+    if (!is_valid_utf8(line)) break;
+    if (is_blank_text(line)) continue;
+    core::Result<Json> parsed = parse_request_json(line);
+    if (first) {
+      // Anything but a JSON object first (a browser's "GET / HTTP/1.1") is
+      // another protocol: close at once, answer nothing.
+      if (!parsed.ok() || !parsed.value().is_object()) break;
+      first = false;
+    }
+    if (!parsed.ok()) {
+      Json reply = server_error("");
+      reply["error"] = "invalid JSON: " + parsed.error();
+      write_reply(fd, reply);
+      continue;
+    }
+    if (serve_request(*shared, fd, parsed.value()) == Decision::Close) break;
+  }
+  shared->open_connections.fetch_sub(1);
+}
+
+void control_accept_loop(Socket listener, std::shared_ptr<ServerShared> shared) {
+  platform::set_current_thread_name("control");
+  while (true) {
+    int fd = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      // Out of descriptors, accepting again at once would only spin.
+      if (errno != EINTR) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      continue;
+    }
+    Socket connection(fd);
+    if (shared->open_connections.fetch_add(1) >= shared->options.max_connections) {
+      shared->open_connections.fetch_sub(1);
+      continue;  // closed by the Socket going out of scope
+    }
+    try {
+      std::thread(serve_control_connection, std::move(connection), shared).detach();
+    } catch (const std::system_error&) {
+      shared->open_connections.fetch_sub(1);
+    }
+  }
+}
+
+}  // namespace
+
+core::Result<ControlRequestReceiver> start_control_listener(Socket listener, ControlServerOptions options) {
+  sockaddr_in addr{};
+  socklen_t len = sizeof addr;
+  if (::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+    return core::fail(std::strerror(errno));
+  uint16_t port = ntohs(addr.sin_port);
+  auto shared = std::make_shared<ServerShared>();
+  shared->options = std::move(options);
+  shared->queue = std::make_shared<RequestQueueState>();
+  ControlRequestReceiver receiver(shared->queue);
+  try {
+    std::thread(control_accept_loop, std::move(listener), shared).detach();
+  } catch (const std::system_error& e) {
+    return core::fail(e.what());
+  }
+  platform::log_record("tessary::control_server", platform::LogLevel::info,
+                       "control channel listening on 127.0.0.1:{}", port);
+  return receiver;
+}
+
+}  // namespace control

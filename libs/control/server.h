@@ -1,0 +1,78 @@
+#pragma once
+
+// The network half of the control channel. A listener thread accepts
+// connections on the loopback socket; each connection thread reads one JSON
+// request per line, checks the run's token, hands the request to the
+// interface thread through one queue and writes the answer back as one line.
+// The interface thread drains the queue with try_receive during a frame and
+// answers each request on its own reply.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "control/endpoint.h"
+#include "core/result.h"
+
+namespace control {
+
+struct PendingRequest;
+struct RequestQueueState;
+
+// The sending end of one request's reply. Dropped without an answer, it tells
+// the waiting connection that no answer will come.
+class ControlReply {
+ public:
+  explicit ControlReply(std::shared_ptr<PendingRequest> pending) : pending_(std::move(pending)) {}
+  ControlReply(ControlReply&&) noexcept = default;
+  ControlReply& operator=(ControlReply&&) noexcept;
+  ~ControlReply();
+  // Sends the one answer; later calls do nothing.
+  void send(nlohmann::json answer);
+
+ private:
+  void close();
+  std::shared_ptr<PendingRequest> pending_;
+};
+
+struct ControlRequest {
+  std::string method;                      // empty when the request's "method" is absent or not a string
+  std::unique_ptr<nlohmann::json> params;  // never null; an empty object when absent
+  ControlReply reply;
+};
+
+// The receiving end of the request queue, held by the interface thread.
+// Dropping it makes every later request end its connection without a reply.
+class ControlRequestReceiver {
+ public:
+  explicit ControlRequestReceiver(std::shared_ptr<RequestQueueState> state) : state_(std::move(state)) {}
+  ControlRequestReceiver(ControlRequestReceiver&&) noexcept = default;
+  ControlRequestReceiver& operator=(ControlRequestReceiver&&) noexcept = default;
+  ~ControlRequestReceiver();
+  // The next request still wanted by its connection; never blocks.
+  std::optional<ControlRequest> try_receive();
+
+ private:
+  std::shared_ptr<RequestQueueState> state_;
+};
+
+struct ControlServerOptions {
+  std::string token;  // every request's "token" must equal it
+  // Asks the interface for a frame so an idle window drains the queue. Called
+  // from connection threads: it must be safe from any thread.
+  std::function<void()> wake;
+  std::chrono::milliseconds reply_wait{60000};
+  std::size_t max_line_bytes = 67108864;
+  int max_connections = 16;
+};
+
+// Starts the detached "control" thread accepting on the listener (which it
+// takes over) and returns the queue's receiving end, or the system error.
+core::Result<ControlRequestReceiver> start_control_listener(Socket listener, ControlServerOptions options);
+
+}  // namespace control

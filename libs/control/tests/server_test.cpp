@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "control/server.h"
+
+namespace control {
+namespace {
+
+using Json = nlohmann::json;
+using namespace std::chrono_literals;
+
+const std::string kToken(64, 'a');
+
+// The interface thread's stand-in: drains the queue when woken (or every
+// 20 ms) and echoes each request's method and params; paused, it takes nothing.
+class TestDispatcher {
+ public:
+  explicit TestDispatcher(ControlRequestReceiver receiver) : receiver_(std::move(receiver)) {
+    thread_ = std::thread([this] { run(); });
+  }
+  ~TestDispatcher() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  void wake() {
+    wakes_.fetch_add(1);
+    cv_.notify_all();
+  }
+  void set_paused(bool paused) {
+    {
+      std::lock_guard lock(mutex_);
+      paused_ = paused;
+    }
+    cv_.notify_all();
+  }
+  int runs_of(const std::string& method) {
+    std::lock_guard lock(mutex_);
+    return runs_[method];
+  }
+  int wakes() const { return wakes_.load(); }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+      cv_.wait_for(lock, 20ms);
+      if (paused_) continue;
+      while (auto request = receiver_.try_receive()) {
+        ++runs_[request->method];
+        request->reply.send(
+            Json{{"ok", true}, {"result", {{"method", request->method}, {"params", *request->params}}}});
+      }
+    }
+  }
+
+  ControlRequestReceiver receiver_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::map<std::string, int> runs_;
+  std::atomic<int> wakes_{0};
+  bool paused_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+class Client {
+ public:
+  explicit Client(uint16_t port) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  }
+  ~Client() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void send(std::string_view text) {
+    while (!text.empty()) {
+      ssize_t n = ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<size_t>(n));
+    }
+  }
+  void request(Json request) {
+    if (!request.contains("token")) request["token"] = kToken;
+    send(request.dump() + "\n");
+  }
+  // The next reply line, or "<closed>" / "<silent>" (nothing within the wait).
+  std::string line(std::chrono::milliseconds wait = 5000ms) {
+    while (true) {
+      if (auto lf = pending_.find('\n'); lf != std::string::npos) {
+        std::string line = pending_.substr(0, lf);
+        pending_.erase(0, lf + 1);
+        return line;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) return "<silent>";
+      char buf[4096];
+      ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) return "<closed>";
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+  std::string pending_;
+};
+
+class ControlServerTest : public ::testing::Test {
+ protected:
+  void start(ControlServerOptions options = {}) {
+    DiscoveryConfig config;
+    config.default_port = 0;
+    auto endpoint = bind_control_listener(config, std::nullopt, std::nullopt);
+    ASSERT_TRUE(endpoint.ok());
+    port_ = endpoint->port;
+    options.token = kToken;
+    options.wake = [this] {
+      if (dispatcher_) dispatcher_->wake();
+    };
+    auto receiver = start_control_listener(std::move(endpoint->listener), std::move(options));
+    ASSERT_TRUE(receiver.ok());
+    dispatcher_ = std::make_unique<TestDispatcher>(std::move(receiver).value());
+  }
+  std::unique_ptr<TestDispatcher> dispatcher_;
+  uint16_t port_ = 0;
+};
+
+TEST_F(ControlServerTest, RequestsReachTheDispatcherAndCarryTheirId) {
+  start();
+  Client client(port_);
+  ASSERT_TRUE(client.connected());
+  const std::pair<Json, const char*> cases[] = {
+      {{{"id", 7}, {"method", "cell.get"}},
+       R"({"id":7,"ok":true,"result":{"method":"cell.get","params":{}}})"},
+      {{{"id", "x"}, {"method", "m"}, {"params", {1, 2}}},
+       R"({"id":"x","ok":true,"result":{"method":"m","params":[1,2]}})"},
+      {{{"method", "m"}, {"params", nullptr}},
+       R"({"id":null,"ok":true,"result":{"method":"m","params":null}})"},
+      {{{"method", 5}, {"id", nullptr}}, R"({"id":null,"ok":true,"result":{"method":"","params":{}}})"},
+  };
+  for (const auto& [request, reply] : cases) {
+    client.request(request);
+    EXPECT_EQ(client.line(), reply) << request.dump();
+  }
+  EXPECT_GT(dispatcher_->wakes(), 0);
+}
+
+TEST_F(ControlServerTest, TokenRules) {
+  start();
+  const std::pair<Json, const char*> cases[] = {
+      {{{"method", "m"}, {"token", std::string(64, 'b')}}, "wrong token"},
+      {{{"method", "m"}, {"token", "a"}}, "short token"},
+      {{{"method", "m"}, {"token", 1}}, "token not a string"},
+      {{{"method", "m"}, {"token", nullptr}}, "token null"},
+  };
+  for (const auto& [request, what] : cases) {
+    Client client(port_);
+    client.request(request);
+    EXPECT_EQ(client.line(), R"({"error":"unauthorized","ok":false})") << what;
+    EXPECT_EQ(client.line(), "<closed>") << what;
+  }
+  // Without a token member at all.
+  Client client(port_);
+  client.send(R"({"method":"m"})"
+              "\n");
+  EXPECT_EQ(client.line(), R"({"error":"unauthorized","ok":false})");
+  EXPECT_EQ(client.line(), "<closed>");
+  EXPECT_EQ(dispatcher_->runs_of("m"), 0);
+}
+
+TEST_F(ControlServerTest, AnotherProtocolIsClosedWithNoReply) {
+  start();
+  const char* openings[] = {"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+                            "POST / HTTP/1.1\r\n",
+                            "[1]\n",
+                            "7\n",
+                            "{\"method\":\n",
+                            "\xFF\n"};
+  for (const char* opening : openings) {
+    Client client(port_);
+    client.send(opening);
+    EXPECT_EQ(client.line(), "<closed>") << opening;
+  }
+  EXPECT_EQ(dispatcher_->runs_of(""), 0);
+}
+
+TEST_F(ControlServerTest, FramingAfterTheFirstRequest) {
+  start();
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  EXPECT_EQ(client.line(), R"({"id":1,"ok":true,"result":{"method":"a","params":{}}})");
+  // Blank lines get nothing; CR LF ends a line like LF; two lines in one write answer in order.
+  client.send("\n   \n\r\n\xE3\x80\x80\n");
+  client.send(Json{{"id", 2}, {"method", "b"}, {"token", kToken}}.dump() + "\r\n" +
+              Json{{"id", 3}, {"method", "c"}, {"token", kToken}}.dump() + "\n");
+  EXPECT_EQ(client.line(), R"({"id":2,"ok":true,"result":{"method":"b","params":{}}})");
+  EXPECT_EQ(client.line(), R"({"id":3,"ok":true,"result":{"method":"c","params":{}}})");
+  client.send("{\"a\":\n");
+  std::string invalid = client.line();
+  EXPECT_TRUE(invalid.starts_with(R"({"error":"invalid JSON: EOF while parsing an object at line 1 column )"))
+      << invalid;
+  EXPECT_TRUE(invalid.ends_with(R"(","ok":false})")) << invalid;
+  client.send(std::string(128, '[') + std::string(128, ']') + "\n");
+  EXPECT_EQ(client.line(),
+            R"({"error":"invalid JSON: recursion limit exceeded at line 1 column 128","ok":false})");
+  client.request({{"id", 4}, {"method", "d"}});
+  EXPECT_EQ(client.line(), R"({"id":4,"ok":true,"result":{"method":"d","params":{}}})");
+  // A bare array carries no token.
+  client.send("[1,2]\n");
+  EXPECT_EQ(client.line(), R"({"error":"unauthorized","ok":false})");
+  EXPECT_EQ(client.line(), "<closed>");
+}
+
+TEST_F(ControlServerTest, InvalidUtf8ClosesTheConnection) {
+  start();
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  EXPECT_NE(client.line(), "<closed>");
+  client.send("{\"method\":\"\xC0\xAF\"}\n");
+  EXPECT_EQ(client.line(), "<closed>");
+}
+
+TEST_F(ControlServerTest, LongLinesAreRefusedAndTheConnectionGoesOn) {
+  ControlServerOptions options;
+  options.max_line_bytes = 200;
+  start(options);
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  EXPECT_NE(client.line(), "<closed>");
+  auto line_of_length = [](size_t length) {
+    std::string head = R"({"token":")" + kToken + R"(","method":"p","params":")";
+    return head + std::string(length - head.size() - 2, 'x') + "\"}";
+  };
+  client.send(line_of_length(200) + "\r\n");
+  EXPECT_EQ(client.line().substr(0, 18), R"({"id":null,"ok":tr)");
+  client.send(line_of_length(201) + "\n");
+  EXPECT_EQ(client.line(), R"({"error":"request too large","ok":false})");
+  // Far past the limit, in pieces: dropped as it arrives.
+  client.send(std::string(100000, ' '));
+  client.send(std::string(100000, ' ') + "\n");
+  EXPECT_EQ(client.line(), R"({"error":"request too large","ok":false})");
+  client.request({{"id", 2}, {"method", "b"}});
+  EXPECT_EQ(client.line(), R"({"id":2,"ok":true,"result":{"method":"b","params":{}}})");
+  EXPECT_EQ(dispatcher_->runs_of("p"), 1);
+}
+
+TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
+  start();
+  std::vector<std::unique_ptr<Client>> clients;
+  for (int i = 0; i < 16; ++i) {
+    clients.push_back(std::make_unique<Client>(port_));
+    // Each answered request proves its connection is being served.
+    clients.back()->request({{"id", i}, {"method", "m"}});
+    ASSERT_NE(clients.back()->line(), "<closed>");
+  }
+  Client extra(port_);
+  EXPECT_EQ(extra.line(), "<closed>");
+  clients.pop_back();
+  // The freed place is taken again once its thread has ended.
+  bool served = false;
+  for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    Client again(port_);
+    again.request({{"id", 99}, {"method", "m"}});
+    served = again.line() != "<closed>";
+    if (!served) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST_F(ControlServerTest, TimedOutRequestIsWithdrawnAndNeverRuns) {
+  ControlServerOptions options;
+  options.reply_wait = 200ms;
+  start(options);
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  EXPECT_NE(client.line(), "<closed>");
+  dispatcher_->set_paused(true);
+  client.request({{"id", 5}, {"method", "slow"}});
+  EXPECT_EQ(client.line(),
+            R"x({"error":"timed out waiting for the UI (is the window minimised?)","id":5,"ok":false})x");
+  dispatcher_->set_paused(false);
+  client.request({{"id", 6}, {"method", "b"}});
+  EXPECT_EQ(client.line(), R"({"id":6,"ok":true,"result":{"method":"b","params":{}}})");
+  EXPECT_EQ(dispatcher_->runs_of("slow"), 0);
+}
+
+TEST_F(ControlServerTest, ReplyDroppedWithoutAnswerIsATimeOut) {
+  start();
+  dispatcher_.reset();  // nothing drains the queue any more
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  // The receiver is gone: the connection ends with no reply.
+  EXPECT_EQ(client.line(), "<closed>");
+}
+
+}  // namespace
+}  // namespace control
+
+namespace control {
+namespace {
+
+TEST_F(ControlServerTest, DefaultLimitIs64MiB) {
+  start();
+  Client client(port_);
+  client.request({{"id", 1}, {"method", "a"}});
+  EXPECT_NE(client.line(), "<closed>");
+  auto line_of_length = [](size_t length) {
+    std::string head = R"({"token":")" + kToken + R"(","method":"big","pad":")";
+    return head + std::string(length - head.size() - 2, 'x') + "\"}";
+  };
+  client.send(line_of_length(67108864) + "\n");
+  EXPECT_EQ(client.line(), R"({"id":null,"ok":true,"result":{"method":"big","params":{}}})");
+  client.send(line_of_length(67108865) + "\n");
+  EXPECT_EQ(client.line(), R"({"error":"request too large","ok":false})");
+}
+
+}  // namespace
+}  // namespace control
