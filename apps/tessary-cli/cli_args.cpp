@@ -29,7 +29,8 @@ core::Result<ParsedArgs> cli_parse_options(std::span<const std::string> args,
       parsed.positionals.push_back(arg);
       continue;
     }
-    const std::string_view body = std::string_view(arg).substr(2);
+    std::string_view body = arg;
+    body.remove_prefix(2);
     const size_t equals = body.find('=');
     const std::string name(body.substr(0, equals));
     const bool inline_value = equals != std::string_view::npos;
