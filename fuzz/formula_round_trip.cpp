@@ -12,38 +12,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/value.h"
 #include "formula/parser.h"
+#include "formula/printed_form.h"
 #include "formula/printer.h"
-#include "formula/rewrite.h"
 
 namespace {
-
-// The tree as its text reads back: numbers rounded to 15 digits, and a trim
-// over something other than a range in the function form it prints as.
-formula::Expr as_printed(formula::Expr tree) {
-  using namespace formula;
-  return rewrite_formula(std::move(tree), [](Expr&& e) {
-    if (const NumberNode* n = e.get_if<NumberNode>()) return Expr::number(core::round_to_15_digits(n->value));
-    if (UnaryNode* u = e.get_if<UnaryNode>(); u && u->op <= UnaryOp::TrimBoth) {
-      const Expr& operand = *u->operand;
-      const RefNode* ref = operand.get_if<RefNode>();
-      const BinaryNode* range = operand.get_if<BinaryNode>();
-      const bool operator_form = operand.kind() == ExprKind::Error ||
-                                 (ref && ref->ref.area.kind != Area::Kind::Cell) ||
-                                 (range && range->op == BinaryOp::Range);
-      if (!operator_form) {
-        const double n = double(int(u->op) + 1);
-        std::vector<Expr> args;
-        args.push_back(std::move(*u->operand));
-        args.push_back(Expr::number(n));
-        args.push_back(Expr::number(n));
-        return Expr::call("TRIMRANGE", std::move(args));
-      }
-    }
-    return std::move(e);
-  });
-}
 
 // Control characters shown as escapes, so that the report is one line each.
 std::string visible(std::string_view text) {
@@ -81,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!second) fail("printed text does not parse: " + second.error().message, text, printed);
   if (const std::string again = formula::print_formula_string(*second); again != printed)
     fail("printed text prints differently", text, printed, again);
-  if (!(as_printed(std::move(*first)) == *second)) fail("printed text reads as another tree", text, printed);
+  if (!(formula::printed_form(std::move(*first)) == *second))
+    fail("printed text reads as another tree", text, printed);
   return 0;
 }

@@ -10,41 +10,15 @@
 #include <iterator>
 #include <string>
 
-#include "core/value.h"
 #include "formula/parser.h"
+#include "formula/printed_form.h"
 #include "formula/printer.h"
-#include "formula/rewrite.h"
 #include "tree_dump.h"
 
 namespace formula {
 namespace {
 
 using formula_test::dump;
-
-// The tree as its text reads back: numbers rounded to 15 digits, and a trim
-// over something other than a range in the function form it prints as.
-Expr as_printed(Expr tree) {
-  return rewrite_formula(std::move(tree), [](Expr&& e) {
-    if (const NumberNode* n = e.get_if<NumberNode>()) return Expr::number(core::round_to_15_digits(n->value));
-    if (UnaryNode* u = e.get_if<UnaryNode>(); u && u->op <= UnaryOp::TrimBoth) {
-      const Expr& operand = *u->operand;
-      const RefNode* ref = operand.get_if<RefNode>();
-      const BinaryNode* range = operand.get_if<BinaryNode>();
-      const bool operator_form = operand.kind() == ExprKind::Error ||
-                                 (ref && ref->ref.area.kind != Area::Kind::Cell) ||
-                                 (range && range->op == BinaryOp::Range);
-      if (!operator_form) {
-        const double n = double(int(u->op) + 1);
-        std::vector<Expr> args;
-        args.push_back(std::move(*u->operand));
-        args.push_back(Expr::number(n));
-        args.push_back(Expr::number(n));
-        return Expr::call("TRIMRANGE", std::move(args));
-      }
-    }
-    return std::move(e);
-  });
-}
 
 // What breaks in the round trip of a tree parsed from `text`, or "" when
 // nothing does (a text that does not parse has nothing to keep).
@@ -56,7 +30,7 @@ std::string round_trip_fault(std::string_view text, char32_t decimal_separator, 
   if (!second) return "printed `" + printed + "` does not parse: " + second.error().message;
   const std::string reprinted = print_formula_string(*second);
   if (reprinted != printed) return "printed `" + printed + "` prints again as `" + reprinted + "`";
-  const std::string before = dump(as_printed(std::move(*first)));
+  const std::string before = dump(printed_form(std::move(*first)));
   const std::string after = dump(*second);
   if (before != after) return "printed `" + printed + "` reads as " + after + ", not " + before;
   return "";
