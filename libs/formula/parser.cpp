@@ -194,6 +194,17 @@ class Parser {
     if (pos_ < tokens_.size()) ++pos_;
     return t;
   }
+  // Whether a range or trim operator stands, spaces aside, on either side of
+  // the word just consumed.
+  bool next_to_range_operator() const {
+    auto is_range = [](const Token& t) { return t.kind == TokenKind::Colon || t.kind == TokenKind::Trim; };
+    size_t after = pos_;
+    while (after < tokens_.size() && tokens_[after].kind == TokenKind::Space) ++after;
+    if (after < tokens_.size() && is_range(tokens_[after])) return true;
+    size_t before = pos_ >= 1 ? pos_ - 1 : 0;  // the word itself
+    while (before > 0 && tokens_[before - 1].kind == TokenKind::Space) --before;
+    return before > 0 && is_range(tokens_[before - 1]);
+  }
   // Fails at the current token.
   Node fail(std::string message) { return fail_at(std::move(message), current().start); }
   Node fail_at(std::string message, size_t pos) {
@@ -472,10 +483,12 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
   constexpr std::string_view kLetPrefix = "_xleta.";
   if (core::ascii_istarts_with(word, kLetPrefix)) {
     // The prefix stays where the rest would not read back as this name: an
-    // empty rest, a number, a logical value or a cell address.
+    // empty rest, a number, a logical value, a cell address, or a column or
+    // row part next to a range operator ('_xleta.x:y' is no column range).
     const std::string_view rest = word.substr(kLetPrefix.size());
     if (!rest.empty() && !begins_like_number(rest) && !complete_cell(rest) &&
-        !core::ascii_iequals(rest, "TRUE") && !core::ascii_iequals(rest, "FALSE"))
+        !core::ascii_iequals(rest, "TRUE") && !core::ascii_iequals(rest, "FALSE") &&
+        !(next_to_range_operator() && (column_part(rest) || parse_row_part(rest))))
       return make_node<NameNode>(core::ascii_to_upper(rest));
   }
   return make_node<NameNode>(std::string(word));
