@@ -92,8 +92,8 @@ void set_counters(benchmark::State& state, uint64_t evaluated) {
   state.counters["peak_rss_mb"] = peak_rss_mb();
 }
 
-void BM_OpenWithoutValues(benchmark::State& state) {
-  const std::string& bytes = bytes_without_values();
+// Opens the package as a file open does, reporting how many cells it computed.
+void open_package(benchmark::State& state, const std::string& bytes) {
   uint64_t evaluated = 0;
   for (auto _ : state) {
     calc::CalcState calc;
@@ -104,20 +104,13 @@ void BM_OpenWithoutValues(benchmark::State& state) {
   set_counters(state, evaluated);
   state.counters["zip_mb"] = double(bytes.size()) / 1e6;
 }
+
+void BM_OpenWithoutValues(benchmark::State& state) { open_package(state, bytes_without_values()); }
 BENCHMARK(BM_OpenWithoutValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OpenWithValues(benchmark::State& state) {
   write_files_if_asked();
-  const std::string& bytes = bytes_with_values();
-  uint64_t evaluated = 0;
-  for (auto _ : state) {
-    calc::CalcState calc;
-    model::Workbook wb = open_workbook(bytes, calc);
-    evaluated = calc.evaluated_count;
-    benchmark::DoNotOptimize(wb);
-  }
-  set_counters(state, evaluated);
-  state.counters["zip_mb"] = double(bytes.size()) / 1e6;
+  open_package(state, bytes_with_values());
 }
 BENCHMARK(BM_OpenWithValues)->Unit(benchmark::kMillisecond)->Iterations(1);
 
