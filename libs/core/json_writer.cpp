@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace core {
 
@@ -45,19 +44,17 @@ void JsonWriter::element() { separator(); }
 
 void JsonWriter::string(std::string_view text) { append_json_string(out_, text); }
 
-void JsonWriter::f64(double x) {
-  if (!std::isfinite(x)) {
-    null();
-    return;
-  }
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, x);
-  size_t n = size_t(res.ptr - buf);
-  out_.append(buf, n);
-  if (!std::memchr(buf, '.', n) && !std::memchr(buf, 'e', n)) out_ += ".0";
-}
+void JsonWriter::f64(double x) { append_json_f64(out_, x); }
+
+void JsonWriter::f32(float x) { append_json_f32(out_, x); }
 
 void JsonWriter::u64(uint64_t n) {
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof buf, n);
+  out_.append(buf, res.ptr);
+}
+
+void JsonWriter::i64(int64_t n) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, n);
   out_.append(buf, res.ptr);
@@ -68,6 +65,59 @@ void JsonWriter::boolean(bool b) { out_ += b ? "true" : "false"; }
 void JsonWriter::null() { out_ += "null"; }
 
 namespace {
+
+// Lays out the shortest digits of a finite, non-zero float. `positional_min`
+// and `positional_max` bound the decimal exponents written without "e".
+template <typename F>
+void append_float(std::string& out, F x, int positional_min, int positional_max) {
+  if (!std::isfinite(x)) {
+    out += "null";
+    return;
+  }
+  if (x == 0) {
+    out += std::signbit(x) ? "-0.0" : "0.0";
+    return;
+  }
+  // Scientific form gives the shortest round-trip digits as d[.ddd]e±XX.
+  char sci[48];
+  const char* end = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific).ptr;
+  const char* p = sci;
+  if (*p == '-') {
+    out += '-';
+    ++p;
+  }
+  char digits[24];
+  int n = 0;
+  for (; p < end && *p != 'e'; ++p) {
+    if (*p != '.') digits[n++] = *p;
+  }
+  int exp = 0;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), end, exp);
+  if (exp >= positional_min && exp <= positional_max) {
+    if (exp >= n - 1) {
+      out.append(digits, size_t(n));
+      out.append(size_t(exp + 1 - n), '0');
+      out += ".0";
+    } else if (exp >= 0) {
+      out.append(digits, size_t(exp + 1));
+      out += '.';
+      out.append(digits + exp + 1, size_t(n - exp - 1));
+    } else {
+      out += "0.";
+      out.append(size_t(-exp - 1), '0');
+      out.append(digits, size_t(n));
+    }
+    return;
+  }
+  out += digits[0];
+  if (n > 1) {
+    out += '.';
+    out.append(digits + 1, size_t(n - 1));
+  }
+  out += exp < 0 ? "e-" : "e+";
+  char buf[8];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, exp < 0 ? -exp : exp).ptr);
+}
 
 // Length of the valid UTF-8 sequence at s[i] (at least 2 bytes), or 0.
 size_t utf8_sequence_length(std::string_view s, size_t i) {
@@ -94,6 +144,9 @@ size_t utf8_sequence_length(std::string_view s, size_t i) {
 }
 
 }  // namespace
+
+void append_json_f64(std::string& out, double x) { append_float(out, x, -5, 15); }
+void append_json_f32(std::string& out, float x) { append_float(out, x, -6, 12); }
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";

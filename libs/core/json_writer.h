@@ -36,7 +36,10 @@ class JsonWriter {
   // Shortest text that reads back to the same number; whole numbers keep a
   // ".0" so they read back as floats; a number that is not finite is null.
   void f64(double x);
+  // The same for a 32-bit float, from its own shortest digits.
+  void f32(float x);
   void u64(uint64_t n);
+  void i64(int64_t n);
   void boolean(bool b);
   void null();
 
@@ -51,6 +54,14 @@ class JsonWriter {
   // One entry per open object or array: whether it has members yet.
   std::vector<bool> has_members_;
 };
+
+// Appends a float as the document format writes it: "null" when not finite,
+// "0.0" and "-0.0" for zeros, else the shortest digits that read back to the
+// same value, positional ("1000000000000000.0", "0.00001") for decimal
+// exponents -5..15 and exponent form ("1e+16", "1e-6") outside them. A 32-bit
+// float uses its own shortest digits and the exponents -6..12.
+void append_json_f64(std::string& out, double x);
+void append_json_f32(std::string& out, float x);
 
 // Appends `text` as a quoted JSON string with the escapes JSON requires.
 // Bytes that are not valid UTF-8 become U+FFFD, so the output always parses.

@@ -10,76 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/names.h"
+#include "docjson/read_errors.h"
+
 namespace docjson {
 namespace {
 
 using core::Result;
 using nlohmann::json;
 
-constexpr std::array<std::string_view, 5> kUnderlineNames = {"None", "Single", "Double", "SingleAccounting",
-                                                             "DoubleAccounting"};
-constexpr std::array<std::string_view, 3> kVertAlignNames = {"Baseline", "Superscript", "Subscript"};
-constexpr std::array<std::string_view, 19> kPatternNames = {
-    "None",      "Solid",    "Gray50",         "Gray75",          "Gray25",
-    "Gray125",   "Gray0625", "DarkHorizontal", "DarkVertical",    "DarkDown",
-    "DarkUp",    "DarkGrid", "DarkTrellis",    "LightHorizontal", "LightVertical",
-    "LightDown", "LightUp",  "LightGrid",      "LightTrellis"};
-constexpr std::array<std::string_view, 14> kBorderStyleNames = {
-    "None", "Thin",         "Medium",  "Thick",         "Dashed",     "Dotted",           "Double",
-    "Hair", "MediumDashed", "DashDot", "MediumDashDot", "DashDotDot", "MediumDashDotDot", "SlantDashDot"};
-constexpr std::array<std::string_view, 8> kHAlignNames = {
-    "General", "Left", "Center", "Right", "Fill", "Justify", "CenterAcross", "Distributed"};
-constexpr std::array<std::string_view, 5> kVAlignNames = {"Top", "Center", "Bottom", "Justify",
-                                                          "Distributed"};
-constexpr std::array<std::string_view, 3> kColorNames = {"Auto", "Rgb", "Theme"};
-
-constexpr std::array<std::string_view, 6> kStyleFields = {"font",  "fill",    "borders",
-                                                          "align", "num_fmt", "protection"};
-constexpr std::array<std::string_view, 8> kFontFields = {"name",      "size",   "bold",  "italic",
-                                                         "underline", "strike", "color", "vert"};
-constexpr std::array<std::string_view, 3> kFillFields = {"pattern", "fg", "bg"};
-constexpr std::array<std::string_view, 6> kBordersFields = {"left",   "right",     "top",
-                                                            "bottom", "diag_down", "diag_up"};
-constexpr std::array<std::string_view, 2> kBorderLineFields = {"style", "color"};
-constexpr std::array<std::string_view, 6> kAlignFields = {"h", "v", "wrap", "shrink", "indent", "rotation"};
-constexpr std::array<std::string_view, 2> kProtectionFields = {"locked", "hidden"};
-
-// How an offending value is named in an error text.
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-    case json::value_t::number_integer:
-      return "integer `" + std::to_string(v.get<int64_t>()) + "`";
-    case json::value_t::number_unsigned:
-      return "integer `" + std::to_string(v.get<uint64_t>()) + "`";
-    case json::value_t::number_float:
-      return "floating point `" + v.dump() + "`";
-    case json::value_t::string:
-      return "string " + v.dump();
-    case json::value_t::array:
-      return "sequence";
-    case json::value_t::object:
-      return "map";
-    default:
-      return "value";
-  }
-}
-
-core::Failure invalid_type(const json& v, std::string_view expected) {
-  return core::fail("invalid type: " + describe(v) + ", expected " + std::string(expected));
-}
-
-std::string name_list(std::span<const std::string_view> names) {
-  std::string out;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (i) out += i + 1 == names.size() ? " or " : ", ";
-    out += "`" + std::string(names[i]) + "`";
-  }
-  return out;
-}
+constexpr auto& kPatternNames = kPatternTypeNames;
+constexpr auto& kAlignFields = kAlignmentFields;
 
 // ---- Scalars ----
 
@@ -144,10 +85,9 @@ Result<Variant> read_variant(json&& v, std::string_view enum_name, std::span<con
   } else {
     return invalid_type(v, "enum " + std::string(enum_name));
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (names[i] == name) return Variant{i, std::move(payload)};
-  }
-  return core::fail("unknown variant `" + name + "`, expected one of " + name_list(names));
+  auto index = variant_index(names, name);
+  if (!index) return index.failure();
+  return Variant{*index, std::move(payload)};
 }
 
 template <typename E, size_t N>
@@ -226,7 +166,7 @@ Result<void> read_record(json&& v, std::string_view record, const std::array<std
     }
   }
   for (size_t i = 0; i < N; ++i) {
-    if (!seen[i]) return core::fail("missing field `" + std::string(fields[i]) + "`");
+    if (!seen[i]) return missing_field(fields[i]);
   }
   return {};
 }

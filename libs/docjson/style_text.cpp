@@ -1,48 +1,10 @@
 #include "docjson/style_text.h"
 
-#include <charconv>
-#include <cmath>
-#include <string>
-
 #include "core/json_writer.h"
-#include "docjson/style_json.h"
+#include "docjson/names.h"
+#include "docjson/writer.h"
 
 namespace docjson {
-namespace {
-
-// A signed integer as its decimal text, with a minus sign when negative.
-void write_i64(core::JsonWriter& writer, int64_t n) { writer.output() += std::to_string(n); }
-
-// The shortest decimal that reads back to the same 32-bit value, with ".0"
-// on whole numbers; null when not finite.
-void write_f32(core::JsonWriter& writer, float x) {
-  if (!std::isfinite(x)) {
-    writer.null();
-    return;
-  }
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-  std::string_view text(buf, size_t(end - buf));
-  writer.output() += text;
-  if (text.find_first_of(".e") == std::string_view::npos) writer.output() += ".0";
-}
-
-void name_field(core::JsonWriter& writer, std::string_view key, std::string_view name) {
-  writer.key(key);
-  writer.string(name);
-}
-
-void bool_field(core::JsonWriter& writer, std::string_view key, bool value) {
-  writer.key(key);
-  writer.boolean(value);
-}
-
-void color_field(core::JsonWriter& writer, std::string_view key, const model::Color& color) {
-  writer.key(key);
-  color_serialize(color, writer);
-}
-
-}  // namespace
 
 void color_serialize(const model::Color& color, core::JsonWriter& writer) {
   switch (color.kind) {
@@ -59,7 +21,7 @@ void color_serialize(const model::Color& color, core::JsonWriter& writer) {
       writer.element();
       writer.u64(color.theme);
       writer.element();
-      write_i64(writer, color.tint);
+      writer.i64(color.tint);
       writer.end_array();
       writer.end_object();
       return;
@@ -68,11 +30,26 @@ void color_serialize(const model::Color& color, core::JsonWriter& writer) {
   }
 }
 
+void write_color_field(core::JsonWriter& writer, std::string_view key, const model::Color& color) {
+  writer.key(key);
+  color_serialize(color, writer);
+}
+
+void write_optional_color_field(core::JsonWriter& writer, std::string_view key,
+                                const std::optional<model::Color>& color) {
+  writer.key(key);
+  if (color) {
+    color_serialize(*color, writer);
+  } else {
+    writer.null();
+  }
+}
+
 void border_line_serialize(core::JsonWriter& writer, std::string_view key, const model::BorderLine& line) {
   writer.key(key);
   writer.begin_object();
-  name_field(writer, "style", border_style_name(line.style));
-  color_field(writer, "color", line.color);
+  write_json_string_field(writer, "style", variant_name(kBorderStyleNames, line.style));
+  write_color_field(writer, "color", line.color);
   writer.end_object();
 }
 
@@ -81,22 +58,21 @@ void style_serialize(const model::Style& s, core::JsonWriter& writer) {
 
   writer.key("font");
   writer.begin_object();
-  name_field(writer, "name", s.font.name);
-  writer.key("size");
-  write_f32(writer, s.font.size);
-  bool_field(writer, "bold", s.font.bold);
-  bool_field(writer, "italic", s.font.italic);
-  name_field(writer, "underline", underline_name(s.font.underline));
-  bool_field(writer, "strike", s.font.strike);
-  color_field(writer, "color", s.font.color);
-  name_field(writer, "vert", vert_align_name(s.font.vert));
+  write_json_string_field(writer, "name", s.font.name);
+  write_json_f32_field(writer, "size", s.font.size);
+  write_json_bool_field(writer, "bold", s.font.bold);
+  write_json_bool_field(writer, "italic", s.font.italic);
+  write_json_string_field(writer, "underline", variant_name(kUnderlineNames, s.font.underline));
+  write_json_bool_field(writer, "strike", s.font.strike);
+  write_color_field(writer, "color", s.font.color);
+  write_json_string_field(writer, "vert", variant_name(kVertAlignNames, s.font.vert));
   writer.end_object();
 
   writer.key("fill");
   writer.begin_object();
-  name_field(writer, "pattern", pattern_type_name(s.fill.pattern));
-  color_field(writer, "fg", s.fill.fg);
-  color_field(writer, "bg", s.fill.bg);
+  write_json_string_field(writer, "pattern", variant_name(kPatternTypeNames, s.fill.pattern));
+  write_color_field(writer, "fg", s.fill.fg);
+  write_color_field(writer, "bg", s.fill.bg);
   writer.end_object();
 
   writer.key("borders");
@@ -111,22 +87,20 @@ void style_serialize(const model::Style& s, core::JsonWriter& writer) {
 
   writer.key("align");
   writer.begin_object();
-  name_field(writer, "h", h_align_name(s.align.h));
-  name_field(writer, "v", v_align_name(s.align.v));
-  bool_field(writer, "wrap", s.align.wrap);
-  bool_field(writer, "shrink", s.align.shrink);
-  writer.key("indent");
-  writer.u64(s.align.indent);
-  writer.key("rotation");
-  write_i64(writer, s.align.rotation);
+  write_json_string_field(writer, "h", variant_name(kHAlignNames, s.align.h));
+  write_json_string_field(writer, "v", variant_name(kVAlignNames, s.align.v));
+  write_json_bool_field(writer, "wrap", s.align.wrap);
+  write_json_bool_field(writer, "shrink", s.align.shrink);
+  write_json_u8_field(writer, "indent", s.align.indent);
+  write_json_i16_field(writer, "rotation", s.align.rotation);
   writer.end_object();
 
-  name_field(writer, "num_fmt", s.num_fmt.view());
+  write_json_string_field(writer, "num_fmt", s.num_fmt.view());
 
   writer.key("protection");
   writer.begin_object();
-  bool_field(writer, "locked", s.protection.locked);
-  bool_field(writer, "hidden", s.protection.hidden);
+  write_json_bool_field(writer, "locked", s.protection.locked);
+  write_json_bool_field(writer, "hidden", s.protection.hidden);
   writer.end_object();
 
   writer.end_object();

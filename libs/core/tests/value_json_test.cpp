@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -66,18 +67,78 @@ TEST(ValueJsonWrite, NumbersAndStrings) {
     double x;
     const char* text;
   } numbers[] = {{2, "2.0"},
+                 {1, "1.0"},
+                 {100, "100.0"},
+                 {0.0, "0.0"},
                  {-0.0, "-0.0"},
                  {0.1, "0.1"},
+                 {12.5, "12.5"},
+                 {-12.5, "-12.5"},
+                 {0.5, "0.5"},
+                 {0.001234, "0.001234"},
+                 {1e15, "1000000000000000.0"},
+                 {1.5e15, "1500000000000000.0"},
+                 {123456789012345.6, "123456789012345.6"},
+                 {1e16, "1e+16"},
+                 {1.5e16, "1.5e+16"},
                  {1e21, "1e+21"},
+                 {1e-5, "0.00001"},
+                 {1.25e-5, "0.0000125"},
+                 {1e-6, "1e-6"},
+                 {1.5e-7, "1.5e-7"},
+                 {-2.5e-10, "-2.5e-10"},
                  {5e-324, "5e-324"},
+                 {1.7976931348623157e308, "1.7976931348623157e+308"},
                  {123456.75, "123456.75"},
+                 {3.141592653589793, "3.141592653589793"},
                  {std::numeric_limits<double>::infinity(), "null"},
+                 {-std::numeric_limits<double>::infinity(), "null"},
                  {std::numeric_limits<double>::quiet_NaN(), "null"}};
   for (const auto& c : numbers) {
     std::string out;
     core::JsonWriter(out).f64(c.x);
+    EXPECT_EQ(out, c.text) << c.text;
+    if (std::isfinite(c.x)) {
+      EXPECT_EQ(std::strtod(out.c_str(), nullptr), c.x) << out;
+    }
+  }
+  // 32-bit floats from their own digits, with their own positional range.
+  struct FloatCase {
+    float x;
+    const char* text;
+  } floats[] = {{8.43f, "8.43"},
+                {11.0f, "11.0"},
+                {0.7f, "0.7"},
+                {10.1f, "10.1"},
+                {-0.0f, "-0.0"},
+                {1e12f, "1000000000000.0"},
+                {1e13f, "1e+13"},
+                {1e-6f, "0.000001"},
+                {1e-7f, "1e-7"},
+                {3.4028235e38f, "3.4028235e+38"},
+                {1e-45f, "1e-45"},
+                {std::numeric_limits<float>::infinity(), "null"},
+                {std::numeric_limits<float>::quiet_NaN(), "null"}};
+  for (const auto& c : floats) {
+    std::string out;
+    core::JsonWriter(out).f32(c.x);
+    EXPECT_EQ(out, c.text) << c.text;
+    if (std::isfinite(c.x)) {
+      EXPECT_EQ(std::strtof(out.c_str(), nullptr), c.x) << out;
+    }
+  }
+  struct IntCase {
+    int64_t n;
+    const char* text;
+  } ints[] = {{0, "0"}, {-45, "-45"}, {255, "255"}, {-32768, "-32768"}, {INT64_MIN, "-9223372036854775808"}};
+  for (const auto& c : ints) {
+    std::string out;
+    core::JsonWriter(out).i64(c.n);
     EXPECT_EQ(out, c.text);
   }
+  std::string max_u64;
+  core::JsonWriter(max_u64).u64(UINT64_MAX);
+  EXPECT_EQ(max_u64, "18446744073709551615");
   struct StringCase {
     std::string in, out;
   } strings[] = {

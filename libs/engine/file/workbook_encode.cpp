@@ -5,13 +5,19 @@
 #include <fmt/format.h>
 
 #include "csv/delimited_text.h"
+#include "docjson/workbook_text.h"
+#include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/html_document.h"
+#include "engine/file/kept_content_notice.h"
 #include "formula/char_class.h"
 #include "xlsx/link_rebase.h"
 #include "xlsx/write_xlsx.h"
 
 namespace engine {
+
+// A saved document must open again: the file layer reads up to this size.
+static_assert(docjson::kMaxDocumentBytes == kMaxFileBytes);
 
 namespace {
 
@@ -56,8 +62,14 @@ Outcome<EncodedWorkbook> save_workbook_bytes(const model::Workbook& workbook, st
       return active_sheet_text(workbook, workbook.csv_delimiter.value_or(uint8_t(',')));
     case FileFormat::Tsv:
       return active_sheet_text(workbook, uint8_t('\t'));
-    case FileFormat::Json:
-      return failed_error("saving Varnell JSON workbooks is not available in this build");
+    case FileFormat::Json: {
+      core::Result<std::string> document = docjson::workbook_document(workbook);
+      if (!document) return failed_error(document.error());
+      EncodedWorkbook encoded{std::move(document).value(), {}};
+      if (std::optional<std::string> notice = json_dropped_content_notice(workbook))
+        encoded.notices.push_back(std::move(*notice));
+      return encoded;
+    }
     case FileFormat::Html: {
       Outcome<std::string> page = write_html_document(workbook, workbook.active_sheet);
       if (!page) return std::move(page).error();
