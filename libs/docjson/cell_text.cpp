@@ -7,8 +7,8 @@
 
 namespace docjson {
 
-core::Result<void> cell_store_serialize(core::JsonWriter& w, std::string_view key, const model::CellStore& store,
-                                        size_t max_bytes) {
+core::Result<void> cell_store_serialize(core::JsonWriter& w, std::string_view key,
+                                        const model::CellStore& store, size_t max_bytes) {
   w.key(key);
   w.begin_object();
   w.key("bands");

@@ -25,8 +25,8 @@ inline constexpr size_t kMaxDocumentBytes = size_t(2) << 30;
 
 // The member `key` of the open object with the cell store as its value. Fails
 // once the output passes `max_bytes`, checked after every band.
-core::Result<void> cell_store_serialize(core::JsonWriter& w, std::string_view key, const model::CellStore& store,
-                                        size_t max_bytes = kMaxDocumentBytes);
+core::Result<void> cell_store_serialize(core::JsonWriter& w, std::string_view key,
+                                        const model::CellStore& store, size_t max_bytes = kMaxDocumentBytes);
 // {"value", "formula", "style"}.
 void cell_serialize(core::JsonWriter& w, const core::Value& value, const model::Formula* formula,
                     uint32_t style);

@@ -18,18 +18,29 @@ namespace docjson {
 using NameTable = std::span<const std::string_view>;
 
 // ---- Records ----------------------------------------------------------------------
-inline constexpr std::array<std::string_view, 14> kWorkbookFields = {
-    "sheets", "names",  "styles",        "theme",        "date_system", "calc",        "active_sheet",
-    "props",  "protected_structure", "structure_password", "custom_lists", "cell_styles", "vba_project",
-    "csv_delimiter"};
+inline constexpr std::array<std::string_view, 14> kWorkbookFields = {"sheets",
+                                                                     "names",
+                                                                     "styles",
+                                                                     "theme",
+                                                                     "date_system",
+                                                                     "calc",
+                                                                     "active_sheet",
+                                                                     "props",
+                                                                     "protected_structure",
+                                                                     "structure_password",
+                                                                     "custom_lists",
+                                                                     "cell_styles",
+                                                                     "vba_project",
+                                                                     "csv_delimiter"};
 inline constexpr std::array<std::string_view, 1> kStyleTableFields = {"styles"};
-inline constexpr std::array<std::string_view, 4> kThemeFields = {"name", "colors", "major_font", "minor_font"};
-inline constexpr std::array<std::string_view, 5> kCalcSettingsFields = {"mode", "iterative", "max_iterations",
-                                                                        "max_change", "precision_as_displayed"};
+inline constexpr std::array<std::string_view, 4> kThemeFields = {"name", "colors", "major_font",
+                                                                 "minor_font"};
+inline constexpr std::array<std::string_view, 5> kCalcSettingsFields = {
+    "mode", "iterative", "max_iterations", "max_change", "precision_as_displayed"};
 inline constexpr std::array<std::string_view, 5> kDefinedNameFields = {"name", "scope", "formula", "comment",
                                                                        "hidden"};
-inline constexpr std::array<std::string_view, 6> kDocPropsFields = {"title",    "subject",  "author",
-                                                                    "company",  "keywords", "description"};
+inline constexpr std::array<std::string_view, 6> kDocPropsFields = {"title",   "subject",  "author",
+                                                                    "company", "keywords", "description"};
 
 inline constexpr std::array<std::string_view, 6> kStyleFields = {"font",  "fill",    "borders",
                                                                  "align", "num_fmt", "protection"};
@@ -51,40 +62,84 @@ inline constexpr std::array<std::string_view, 3> kCellFields = {"value", "formul
 inline constexpr std::array<std::string_view, 2> kFormulaFields = {"text", "array"};
 inline constexpr std::array<std::string_view, 3> kCellPictureFields = {"data", "mime", "alt"};
 
-inline constexpr std::array<std::string_view, 35> kSheetFields = {
-    "name",          "cells",         "cell_pictures", "cols",          "rows",
-    "default_col_width", "default_row_height", "merges", "freeze",       "tab_color",
-    "visibility",    "show_gridlines", "show_headings", "show_formulas", "show_zeros",
-    "right_to_left", "zoom",          "cond_formats",  "validations",   "tables",
-    "autofilter",    "comments",      "hyperlinks",    "charts",        "images",
-    "shapes",        "sparklines",    "slicers",       "pivots",        "protection",
-    "edit_ranges",   "print",         "view_active",   "view_top_left", "view"};
+inline constexpr std::array<std::string_view, 35> kSheetFields = {"name",
+                                                                  "cells",
+                                                                  "cell_pictures",
+                                                                  "cols",
+                                                                  "rows",
+                                                                  "default_col_width",
+                                                                  "default_row_height",
+                                                                  "merges",
+                                                                  "freeze",
+                                                                  "tab_color",
+                                                                  "visibility",
+                                                                  "show_gridlines",
+                                                                  "show_headings",
+                                                                  "show_formulas",
+                                                                  "show_zeros",
+                                                                  "right_to_left",
+                                                                  "zoom",
+                                                                  "cond_formats",
+                                                                  "validations",
+                                                                  "tables",
+                                                                  "autofilter",
+                                                                  "comments",
+                                                                  "hyperlinks",
+                                                                  "charts",
+                                                                  "images",
+                                                                  "shapes",
+                                                                  "sparklines",
+                                                                  "slicers",
+                                                                  "pivots",
+                                                                  "protection",
+                                                                  "edit_ranges",
+                                                                  "print",
+                                                                  "view_active",
+                                                                  "view_top_left",
+                                                                  "view"};
 inline constexpr std::array<std::string_view, 6> kLineInfoFields = {"size",      "hidden", "outline",
                                                                     "collapsed", "style",  "custom"};
-inline constexpr std::array<std::string_view, 24> kPrintSettingsFields = {
-    "orientation", "paper",       "margins",         "print_area",         "title_rows",   "title_cols",
-    "scale",       "fit_to",      "gridlines",       "headings",           "center_h",     "center_v",
-    "header",      "footer",      "row_breaks",      "col_breaks",         "different_first",
-    "different_odd_even", "first_header", "first_footer", "even_header", "even_footer",
-    "hf_scale_with_doc", "hf_align_with_margins"};
+inline constexpr std::array<std::string_view, 24> kPrintSettingsFields = {"orientation",
+                                                                          "paper",
+                                                                          "margins",
+                                                                          "print_area",
+                                                                          "title_rows",
+                                                                          "title_cols",
+                                                                          "scale",
+                                                                          "fit_to",
+                                                                          "gridlines",
+                                                                          "headings",
+                                                                          "center_h",
+                                                                          "center_v",
+                                                                          "header",
+                                                                          "footer",
+                                                                          "row_breaks",
+                                                                          "col_breaks",
+                                                                          "different_first",
+                                                                          "different_odd_even",
+                                                                          "first_header",
+                                                                          "first_footer",
+                                                                          "even_header",
+                                                                          "even_footer",
+                                                                          "hf_scale_with_doc",
+                                                                          "hf_align_with_margins"};
 // The model keeps four more permissions than workbook files of old did; they
 // follow the eleven common ones so that no setting is lost on a round trip.
 inline constexpr std::array<std::string_view, 17> kSheetProtectionFields = {
-    "password",       "password_hash",  "select_locked", "select_unlocked", "format_cells",
-    "format_columns", "format_rows",    "insert_columns", "insert_rows",    "delete_columns",
-    "delete_rows",    "sort",           "autofilter",    "insert_hyperlinks", "pivot_tables",
-    "edit_objects",   "edit_scenarios"};
+    "password",    "password_hash",     "select_locked", "select_unlocked", "format_cells",  "format_columns",
+    "format_rows", "insert_columns",    "insert_rows",   "delete_columns",  "delete_rows",   "sort",
+    "autofilter",  "insert_hyperlinks", "pivot_tables",  "edit_objects",    "edit_scenarios"};
 inline constexpr std::array<std::string_view, 4> kIteratedHashFields = {"algorithm", "hash", "salt",
                                                                         "spin_count"};
 inline constexpr std::array<std::string_view, 4> kEditRangeFields = {"title", "ranges", "password",
                                                                      "security_descriptor"};
 
 inline constexpr std::array<std::string_view, 15> kTableFields = {
-    "id",          "name",       "range",     "header_row", "totals_row",    "columns",
-    "style",       "banded_rows", "banded_cols", "first_col", "last_col",    "filter_button",
-    "filter",      "table_type", "connection_id"};
-inline constexpr std::array<std::string_view, 6> kTableColumnFields = {"name",    "totals",      "totals_label",
-                                                                       "formula", "unique_name", "xml"};
+    "id",       "name",          "range",       "header_row",  "totals_row",
+    "columns",  "style",         "banded_rows", "banded_cols", "first_col",
+    "last_col", "filter_button", "filter",      "table_type",  "connection_id"};
+inline constexpr std::array<std::string_view, 6> kTableColumnFields = {
+    "name", "totals", "totals_label", "formula", "unique_name", "xml"};
 inline constexpr std::array<std::string_view, 4> kXmlColumnPrFields = {"map_id", "xpath", "data_type",
                                                                        "denormalized"};
 inline constexpr std::array<std::string_view, 2> kAutoFilterFields = {"range", "criteria"};
@@ -98,15 +153,26 @@ inline constexpr std::array<std::string_view, 2> kIconCriterionFields = {"set", 
 inline constexpr std::array<std::string_view, 4> kCondFormatFields = {"ranges", "rule", "priority",
                                                                       "stop_if_true"};
 inline constexpr std::array<std::string_view, 2> kDataBarExtFields = {"attrs", "colors"};
-inline constexpr std::array<std::string_view, 14> kValidationFields = {
-    "ranges",        "kind",        "op",         "f1",          "f2",           "allow_blank",
-    "in_cell_dropdown", "input_title", "input_message", "show_input", "error_title", "error_message",
-    "error_style",   "show_error"};
+inline constexpr std::array<std::string_view, 14> kValidationFields = {"ranges",
+                                                                       "kind",
+                                                                       "op",
+                                                                       "f1",
+                                                                       "f2",
+                                                                       "allow_blank",
+                                                                       "in_cell_dropdown",
+                                                                       "input_title",
+                                                                       "input_message",
+                                                                       "show_input",
+                                                                       "error_title",
+                                                                       "error_message",
+                                                                       "error_style",
+                                                                       "show_error"};
 
-inline constexpr std::array<std::string_view, 6> kAnchorFields = {"cell", "dx", "dy", "width", "height", "mode"};
+inline constexpr std::array<std::string_view, 6> kAnchorFields = {"cell",  "dx",     "dy",
+                                                                  "width", "height", "mode"};
 inline constexpr std::array<std::string_view, 16> kChartFields = {
-    "id",       "kind",   "anchor",  "title",  "series",  "legend", "data_labels", "gridlines",
-    "style",    "x_title", "y_title", "source", "by_rows", "pivot",  "label_parts", "y2_title"};
+    "id",    "kind",    "anchor",  "title",  "series",  "legend", "data_labels", "gridlines",
+    "style", "x_title", "y_title", "source", "by_rows", "pivot",  "label_parts", "y2_title"};
 inline constexpr std::array<std::string_view, 3> kLabelPartsFields = {"percent", "category", "series"};
 inline constexpr std::array<std::string_view, 9> kSeriesFields = {
     "name", "categories", "values", "bubble_sizes", "color", "secondary", "kind", "smooth", "trendlines"};
@@ -117,19 +183,33 @@ inline constexpr std::array<std::string_view, 5> kImageFields = {"id", "anchor",
 inline constexpr std::array<std::string_view, 7> kShapeFields = {"id",   "kind", "anchor", "fill",
                                                                  "line", "text", "format"};
 inline constexpr std::array<std::string_view, 12> kShapeFormatFields = {
-    "no_line", "font_size", "bold",   "italic",   "font",   "text_color",
-    "text_outline", "align", "anchor", "rotation", "flip_h", "flip_v"};
+    "no_line",      "font_size", "bold",   "italic",   "font",   "text_color",
+    "text_outline", "align",     "anchor", "rotation", "flip_h", "flip_v"};
 inline constexpr std::array<std::string_view, 5> kSparklineFields = {"cell", "source", "kind", "color",
                                                                      "markers"};
-inline constexpr std::array<std::string_view, 7> kCommentFields = {"author",   "text",    "replies", "threaded",
-                                                                   "resolved", "visible", "dates"};
+inline constexpr std::array<std::string_view, 7> kCommentFields = {
+    "author", "text", "replies", "threaded", "resolved", "visible", "dates"};
 inline constexpr std::array<std::string_view, 3> kHyperlinkFields = {"target", "tooltip", "external"};
 
-inline constexpr std::array<std::string_view, 19> kPivotTableFields = {
-    "id",        "name",   "source",    "anchor",         "rows",
-    "columns",   "values", "filters",   "layout",         "grand_totals_rows",
-    "grand_totals_cols", "subtotals", "subtotals_top", "style", "show_headers",
-    "last_range", "calculated_fields", "values_on_rows", "values_position"};
+inline constexpr std::array<std::string_view, 19> kPivotTableFields = {"id",
+                                                                       "name",
+                                                                       "source",
+                                                                       "anchor",
+                                                                       "rows",
+                                                                       "columns",
+                                                                       "values",
+                                                                       "filters",
+                                                                       "layout",
+                                                                       "grand_totals_rows",
+                                                                       "grand_totals_cols",
+                                                                       "subtotals",
+                                                                       "subtotals_top",
+                                                                       "style",
+                                                                       "show_headers",
+                                                                       "last_range",
+                                                                       "calculated_fields",
+                                                                       "values_on_rows",
+                                                                       "values_position"};
 inline constexpr std::array<std::string_view, 4> kPivotFieldFields = {"source_col", "sort", "date_group",
                                                                       "collapsed_items"};
 inline constexpr std::array<std::string_view, 5> kPivotValueFields = {"source_col", "func", "name", "show_as",
@@ -161,7 +241,8 @@ inline constexpr std::array<std::string_view, 8> kHAlignNames = {
 inline constexpr std::array<std::string_view, 5> kVAlignNames = {"Top", "Center", "Bottom", "Justify",
                                                                  "Distributed"};
 
-inline constexpr std::array<std::string_view, 3> kSheetViewNames = {"normal", "pageLayout", "pageBreakPreview"};
+inline constexpr std::array<std::string_view, 3> kSheetViewNames = {"normal", "pageLayout",
+                                                                    "pageBreakPreview"};
 inline constexpr std::array<std::string_view, 3> kVisibilityNames = {"Visible", "Hidden", "VeryHidden"};
 inline constexpr std::array<std::string_view, 2> kOrientationNames = {"Portrait", "Landscape"};
 inline constexpr std::array<std::string_view, 2> kPasswordHashNames = {"Legacy", "Iterated"};
@@ -174,9 +255,9 @@ inline constexpr std::array<std::string_view, 8> kCompareOpNames = {
 inline constexpr std::array<std::string_view, 6> kCfValueKindNames = {"Min",     "Max",        "Number",
                                                                       "Percent", "Percentile", "Formula"};
 inline constexpr std::array<std::string_view, 18> kCfRuleNames = {
-    "CellIs",   "Expression", "ContainsText", "NotContainsText", "BeginsWith", "EndsWith",
-    "Blanks",   "NoBlanks",   "Errors",       "NoErrors",        "Duplicate",  "Unique",
-    "Top10",    "AboveAverage", "TimePeriod", "ColorScale",      "DataBar",    "IconSet"};
+    "CellIs", "Expression",   "ContainsText", "NotContainsText", "BeginsWith", "EndsWith",
+    "Blanks", "NoBlanks",     "Errors",       "NoErrors",        "Duplicate",  "Unique",
+    "Top10",  "AboveAverage", "TimePeriod",   "ColorScale",      "DataBar",    "IconSet"};
 inline constexpr std::array<std::string_view, 8> kValidationKindNames = {
     "Any", "Whole", "Decimal", "List", "Date", "Time", "TextLength", "Custom"};
 inline constexpr std::array<std::string_view, 3> kErrorStyleNames = {"Stop", "Warning", "Information"};
@@ -187,11 +268,11 @@ inline constexpr std::array<std::string_view, 25> kChartKindNames = {
     "Bubble",          "Radar",         "Histogram",        "Waterfall",    "Funnel",
     "Treemap",         "Sunburst",      "BoxWhisker",       "Stock",        "Combo"};
 inline constexpr std::array<std::string_view, 5> kLegendPosNames = {"None", "Bottom", "Top", "Left", "Right"};
-inline constexpr std::array<std::string_view, 6> kTrendKindNames = {"Linear", "Exponential", "Logarithmic",
-                                                                    "Polynomial", "Power", "MovingAverage"};
+inline constexpr std::array<std::string_view, 6> kTrendKindNames = {
+    "Linear", "Exponential", "Logarithmic", "Polynomial", "Power", "MovingAverage"};
 inline constexpr std::array<std::string_view, 11> kDashStyleNames = {
-    "Solid",     "Dot",          "Dash",    "LgDash", "DashDot",      "LgDashDot",
-    "LgDashDotDot", "SysDash",   "SysDot",  "SysDashDot", "SysDashDotDot"};
+    "Solid",        "Dot",     "Dash",   "LgDash",     "DashDot",      "LgDashDot",
+    "LgDashDotDot", "SysDash", "SysDot", "SysDashDot", "SysDashDotDot"};
 inline constexpr std::array<std::string_view, 9> kShapeKindNames = {
     "Rectangle", "RoundedRectangle", "Ellipse", "Triangle", "Line", "Arrow", "TextBox", "Icon", "Ink"};
 inline constexpr std::array<std::string_view, 3> kTextAlignNames = {"Left", "Center", "Right"};
@@ -204,9 +285,8 @@ inline constexpr std::array<std::string_view, 5> kDateGroupNames = {"None", "Yea
                                                                     "Days"};
 inline constexpr std::array<std::string_view, 11> kAggFuncNames = {
     "Sum", "Count", "Average", "Max", "Min", "Product", "CountNumbers", "StdDev", "StdDevP", "Var", "VarP"};
-inline constexpr std::array<std::string_view, 6> kShowAsNames = {"Normal",           "PercentOfGrandTotal",
-                                                                 "PercentOfColumnTotal", "PercentOfRowTotal",
-                                                                 "RunningTotal",     "Rank"};
+inline constexpr std::array<std::string_view, 6> kShowAsNames = {
+    "Normal", "PercentOfGrandTotal", "PercentOfColumnTotal", "PercentOfRowTotal", "RunningTotal", "Rank"};
 
 // ---- Look-ups ------------------------------------------------------------------------
 // The position of `key` among the fields, or fields.size() for any other key

@@ -8,7 +8,6 @@ namespace docjson {
 
 using nlohmann::json;
 
-
 std::string describe(const json& v) {
   switch (v.type()) {
     case json::value_t::null:
@@ -49,6 +48,8 @@ core::Failure unknown_variant(std::string_view name, NameTable variants) {
   return core::fail("unknown variant `" + std::string(name) + "`, expected one of " + name_list(variants));
 }
 
-core::Failure missing_field(std::string_view name) { return core::fail("missing field `" + std::string(name) + "`"); }
+core::Failure missing_field(std::string_view name) {
+  return core::fail("missing field `" + std::string(name) + "`");
+}
 
 }  // namespace docjson

@@ -13,8 +13,8 @@ namespace docjson {
 
 struct Scenario {
   std::string name;
-  std::string sheet;     // the sheet holding the changing cells
-  std::string changing;  // relative A1 references joined by ","
+  std::string sheet;                   // the sheet holding the changing cells
+  std::string changing;                // relative A1 references joined by ","
   std::vector<nlohmann::json> values;  // one per changing cell, stored unchanged
   std::string comment;
   friend bool operator==(const Scenario&, const Scenario&) = default;

@@ -14,7 +14,8 @@
 namespace docjson {
 namespace {
 
-void write_range_list_field(core::JsonWriter& w, std::string_view key, const std::vector<core::RangeRef>& ranges) {
+void write_range_list_field(core::JsonWriter& w, std::string_view key,
+                            const std::vector<core::RangeRef>& ranges) {
   w.key(key);
   w.begin_array();
   for (const core::RangeRef& range : ranges) {
@@ -77,7 +78,8 @@ core::Result<void> sheet_serialize(const model::Sheet& sheet, core::JsonWriter& 
   } else {
     w.null();
   }
-  if (!sheet.edit_ranges.empty()) write_json_list_field(w, "edit_ranges", sheet.edit_ranges, edit_range_serialize);
+  if (!sheet.edit_ranges.empty())
+    write_json_list_field(w, "edit_ranges", sheet.edit_ranges, edit_range_serialize);
   w.key("print");
   print_settings_serialize(sheet.print, w);
   w.key("view_active");
@@ -190,7 +192,8 @@ void edit_range_serialize(const model::EditRange& range, core::JsonWriter& w) {
   } else {
     w.null();
   }
-  if (range.security_descriptor) write_json_string_field(w, "security_descriptor", *range.security_descriptor);
+  if (range.security_descriptor)
+    write_json_string_field(w, "security_descriptor", *range.security_descriptor);
   w.end_object();
 }
 

@@ -24,7 +24,8 @@ size_t estimated_document_size(const model::Workbook& workbook) {
 
 }  // namespace
 
-core::Result<void> workbook_serialize(const model::Workbook& workbook, core::JsonWriter& w, size_t max_bytes) {
+core::Result<void> workbook_serialize(const model::Workbook& workbook, core::JsonWriter& w,
+                                      size_t max_bytes) {
   w.begin_object();
   w.key("sheets");
   w.begin_array();

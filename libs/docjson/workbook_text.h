@@ -25,7 +25,8 @@ core::Result<void> workbook_serialize(const model::Workbook& workbook, core::Jso
 
 // The document's bytes, or the error that stopped it. The buffer is reserved
 // from an estimate of the size, so it seldom has to grow.
-core::Result<std::string> workbook_document(const model::Workbook& workbook, size_t max_bytes = kMaxDocumentBytes);
+core::Result<std::string> workbook_document(const model::Workbook& workbook,
+                                            size_t max_bytes = kMaxDocumentBytes);
 
 void defined_name_serialize(const model::DefinedName& name, core::JsonWriter& w);
 void theme_serialize(const model::Theme& theme, core::JsonWriter& w);

@@ -7,8 +7,12 @@
 namespace docjson {
 
 void write_json_u8_field(JsonWriter& w, std::string_view key, uint8_t n) { write_json_u64_field(w, key, n); }
-void write_json_u16_field(JsonWriter& w, std::string_view key, uint16_t n) { write_json_u64_field(w, key, n); }
-void write_json_u32_field(JsonWriter& w, std::string_view key, uint32_t n) { write_json_u64_field(w, key, n); }
+void write_json_u16_field(JsonWriter& w, std::string_view key, uint16_t n) {
+  write_json_u64_field(w, key, n);
+}
+void write_json_u32_field(JsonWriter& w, std::string_view key, uint32_t n) {
+  write_json_u64_field(w, key, n);
+}
 
 void write_json_i16_field(JsonWriter& w, std::string_view key, int16_t n) {
   w.key(key);
@@ -20,7 +24,8 @@ void write_json_f32_field(JsonWriter& w, std::string_view key, float x) {
   w.f32(x);
 }
 
-void write_optional_string_field(JsonWriter& w, std::string_view key, const std::optional<std::string>& text) {
+void write_optional_string_field(JsonWriter& w, std::string_view key,
+                                 const std::optional<std::string>& text) {
   w.key(key);
   if (text) {
     w.string(*text);

@@ -46,13 +46,14 @@ void write_optional_f64_field(JsonWriter& w, std::string_view key, std::optional
 
 // An enumeration variant without data, as its name.
 template <typename E, size_t N>
-void write_json_variant_field(JsonWriter& w, std::string_view key, const std::array<std::string_view, N>& names,
-                              E value) {
+void write_json_variant_field(JsonWriter& w, std::string_view key,
+                              const std::array<std::string_view, N>& names, E value) {
   write_json_tag_field(w, key, variant_name(names, value));
 }
 template <typename E, size_t N>
 void write_optional_variant_field(JsonWriter& w, std::string_view key,
-                                  const std::array<std::string_view, N>& names, const std::optional<E>& value) {
+                                  const std::array<std::string_view, N>& names,
+                                  const std::optional<E>& value) {
   w.key(key);
   if (value) {
     w.string(variant_name(names, *value));

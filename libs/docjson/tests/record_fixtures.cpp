@@ -13,12 +13,13 @@ model::Workbook rich_workbook() {
                                     std::make_shared<model::Formula>(model::Formula{"PI()", {}, {}}), 0});
   model::cell_store_set(first.cells, 4, 2, model::Cell{core::Value::text("tab\there \"q\""), nullptr, 1});
   model::cell_store_set(first.cells, 64, 0, model::Cell{core::Value::boolean(true), nullptr, 0});
-  model::cell_store_set(first.cells, 5, 0, model::Cell{core::Value::error(core::CellError::Div0), nullptr, 0});
-  model::cell_store_set(
-      first.cells, 6, 0,
-      model::Cell{core::Value(),
-                  std::make_shared<model::Formula>(model::Formula{"SEQUENCE(2)", core::RangeRef{{6, 0}, {7, 0}}, {}}),
-                  0});
+  model::cell_store_set(first.cells, 5, 0,
+                        model::Cell{core::Value::error(core::CellError::Div0), nullptr, 0});
+  model::cell_store_set(first.cells, 6, 0,
+                        model::Cell{core::Value(),
+                                    std::make_shared<model::Formula>(
+                                        model::Formula{"SEQUENCE(2)", core::RangeRef{{6, 0}, {7, 0}}, {}}),
+                                    0});
   model::intern_style(wb.styles.mut(), [] {
     model::Style bold = model::style_default();
     bold.font.bold = true;
@@ -29,11 +30,11 @@ model::Workbook rich_workbook() {
   first.merges = {core::RangeRef{{10, 0}, {10, 3}}};
   first.freeze = std::pair{1u, 1u};
   first.tab_color = model::Color::from_rgb(0x00FF00);
-  first.cond_formats = {model::CondFormat{{core::RangeRef{{0, 0}, {9, 0}}},
-                                          model::CfRule{model::CfRule::CellIs{model::CompareOp::Between, "1", "5",
-                                                                              model::style_default()}},
-                                          1,
-                                          true}};
+  first.cond_formats = {model::CondFormat{
+      {core::RangeRef{{0, 0}, {9, 0}}},
+      model::CfRule{model::CfRule::CellIs{model::CompareOp::Between, "1", "5", model::style_default()}},
+      1,
+      true}};
   first.validations = {model::Validation{}};
   first.validations[0].ranges = {core::RangeRef{{0, 5}, {0, 5}}};
   first.validations[0].kind = model::ValidationKind::List;
@@ -46,15 +47,18 @@ model::Workbook rich_workbook() {
   first.charts = {full_chart()};
   first.images = {model::Image{11, full_anchor(), {0x89, 'P', 'N', 'G'}, "image/png", "logo"}};
   first.shapes = {full_shape()};
-  first.sparklines = {model::Sparkline{{0, 7}, "A1:F1", model::SparklineKind::WinLoss, model::Color::from_theme(4, 0),
-                                       true}};
-  first.slicers = {model::Slicer{12, "Sales", "Region", "Region", full_anchor(), std::vector<std::string>{}, 2}};
+  first.sparklines = {
+      model::Sparkline{{0, 7}, "A1:F1", model::SparklineKind::WinLoss, model::Color::from_theme(4, 0), true}};
+  first.slicers = {
+      model::Slicer{12, "Sales", "Region", "Region", full_anchor(), std::vector<std::string>{}, 2}};
   first.pivots = {full_pivot()};
   model::SheetProtection protection;
-  protection.password = model::PasswordHash{model::PasswordHash::Iterated{"SHA-512", "aGFzaA==", "c2FsdA==", 100000}};
+  protection.password =
+      model::PasswordHash{model::PasswordHash::Iterated{"SHA-512", "aGFzaA==", "c2FsdA==", 100000}};
   protection.select_locked = true;
   first.protection = protection;
-  first.edit_ranges = {model::EditRange{"Inputs", {core::RangeRef{{0, 0}, {3, 0}}}, std::nullopt, std::nullopt}};
+  first.edit_ranges = {
+      model::EditRange{"Inputs", {core::RangeRef{{0, 0}, {3, 0}}}, std::nullopt, std::nullopt}};
   first.cell_pictures.mut()[{2, 1}] =
       std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2, 3}, "image/png", ""});
 

@@ -114,7 +114,8 @@ inline model::PivotTable full_pivot() {
   pivot.source = "Sheet1!$A$1:$D$20";
   pivot.anchor = {2, 6};
   pivot.rows = {model::PivotField{"Region", model::SortOrder::Desc, model::DateGroup::Months, {"East"}}};
-  pivot.values = {model::PivotValue{"Sales", model::AggFunc::Sum, "Sum of Sales", model::ShowAs::Rank, "0.0"}};
+  pivot.values = {
+      model::PivotValue{"Sales", model::AggFunc::Sum, "Sum of Sales", model::ShowAs::Rank, "0.0"}};
   pivot.filters = {model::PivotFilter{"Year", std::vector<std::string>{"2024"}}};
   pivot.last_range = core::RangeRef{{2, 6}, {9, 8}};
   pivot.calculated_fields = {model::PivotCalcField{"Margin", "Sales-Cost"}};

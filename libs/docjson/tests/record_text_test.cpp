@@ -30,7 +30,8 @@ std::string sheet_text(const model::Sheet& sheet) {
 
 // `text` with two more blanks at the start of every line but the first.
 std::string indented(std::string text) {
-  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) text.insert(at + 1, "  ");
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+    text.insert(at + 1, "  ");
   return text;
 }
 
@@ -86,9 +87,11 @@ TEST(CellStoreText, BandsRowsAndColumnsAreNumericKeys) {
   model::cell_store_set(store, 64, 0, model::Cell{core::Value::number(1), nullptr, 0});
   model::cell_store_set(store, 640, 0, model::Cell{core::Value::number(1), nullptr, 0});
   model::cell_store_set(store, 128, 0, model::Cell{core::Value::number(1), nullptr, 0});
-  model::cell_store_set(store, 7, 0, model::Cell{core::Value(), std::make_shared<model::Formula>(
-                                                                    model::Formula{"A1:B2", core::RangeRef{{7, 0}, {8, 1}}, {}}),
-                                                 0});
+  model::cell_store_set(
+      store, 7, 0,
+      model::Cell{
+          core::Value(),
+          std::make_shared<model::Formula>(model::Formula{"A1:B2", core::RangeRef{{7, 0}, {8, 1}}, {}}), 0});
   std::string out;
   core::JsonWriter w(out);
   w.begin_object();
@@ -104,7 +107,8 @@ TEST(CellStoreText, BandsRowsAndColumnsAreNumericKeys) {
   const ojson& array_cell = bands["0"]["rows"]["7"]["0"];
   EXPECT_EQ(keys_of(array_cell), names_of(docjson::kCellFields));
   EXPECT_EQ(array_cell["value"], ojson::parse(R"({"t": "Empty"})"));
-  EXPECT_EQ(array_cell["formula"]["array"], ojson::parse(R"({"start": {"row": 7, "col": 0}, "end": {"row": 8, "col": 1}})"));
+  EXPECT_EQ(array_cell["formula"]["array"],
+            ojson::parse(R"({"start": {"row": 7, "col": 0}, "end": {"row": 8, "col": 1}})"));
   EXPECT_EQ(doc["cells"]["len"], 5);
 }
 
@@ -119,7 +123,8 @@ TEST(CellStoreText, EmptyStoreAndPictures) {
 
   model::CellPictureMap pictures;
   pictures[{2, 1}] = std::make_shared<const model::CellPicture>(model::CellPicture{{}, "image/png", ""});
-  pictures[{0, 5}] = std::make_shared<const model::CellPicture>(model::CellPicture{{0xFF}, "image/gif", "dot"});
+  pictures[{0, 5}] =
+      std::make_shared<const model::CellPicture>(model::CellPicture{{0xFF}, "image/gif", "dot"});
   const ojson list = ojson::parse(written(pictures, docjson::serialize_cell_picture_list));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0][0], ojson::parse(R"({"row": 0, "col": 5})"));
@@ -156,7 +161,8 @@ TEST(SheetText, NewSheetAlone) {
   EXPECT_EQ(keys_of(sheet), expected);
   EXPECT_EQ(sheet["cols"], ojson::object());
   EXPECT_EQ(sheet["rows"], ojson::object());
-  for (const char* absent : {"freeze", "tab_color", "autofilter", "protection"}) EXPECT_TRUE(sheet[absent].is_null());
+  for (const char* absent : {"freeze", "tab_color", "autofilter", "protection"})
+    EXPECT_TRUE(sheet[absent].is_null());
   EXPECT_EQ(sheet["zoom"], 100);
   EXPECT_EQ(sheet["visibility"], "Visible");
   EXPECT_EQ(sheet["view"], "normal");
@@ -166,7 +172,8 @@ TEST(SheetText, NewSheetAlone) {
   EXPECT_EQ(keys_of(sheet["print"]), names_of(docjson::kPrintSettingsFields));
   for (const char* line : {"  \"default_col_width\": 64.0,\n", "  \"default_row_height\": 20.0,\n",
                            "  \"merges\": [],\n", "  \"comments\": {},\n",
-                           "    \"margins\": [\n      0.7,\n      0.7,\n      0.75,\n      0.75,\n      0.3,\n      0.3\n    ],\n"}) {
+                           "    \"margins\": [\n      0.7,\n      0.7,\n      0.75,\n      0.75,\n      "
+                           "0.3,\n      0.3\n    ],\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
   EXPECT_EQ(text.front(), '{');
@@ -226,21 +233,25 @@ TEST(SheetText, ProtectionWithAndWithoutPassword) {
   both.password = model::PasswordHash{model::PasswordHash::Iterated{"SHA-512", "aA==", "cw==", 100000}};
   const std::string text = written(both, docjson::sheet_protection_serialize);
   EXPECT_EQ(keys_of(ojson::parse(text)), names_of(docjson::kSheetProtectionFields));
-  EXPECT_EQ(text.rfind("{\n  \"password\": {\n    \"Iterated\": {\n      \"algorithm\": \"SHA-512\",\n      \"hash\": "
-                       "\"aA==\",\n      \"salt\": \"cw==\",\n      \"spin_count\": 100000\n    }\n  },\n  "
-                       "\"password_hash\": 1234,\n",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind(
+          "{\n  \"password\": {\n    \"Iterated\": {\n      \"algorithm\": \"SHA-512\",\n      \"hash\": "
+          "\"aA==\",\n      \"salt\": \"cw==\",\n      \"spin_count\": 100000\n    }\n  },\n  "
+          "\"password_hash\": 1234,\n",
+          0),
+      0u)
       << text;
 }
 
 TEST(TableText, AutoFilterExamples) {
   model::AutoFilter none{core::RangeRef{{0, 0}, {9, 3}}, {}};
   EXPECT_EQ(written(none, docjson::auto_filter_serialize),
-            "{\n  \"range\": {\n    \"start\": {\n      \"row\": 0,\n      \"col\": 0\n    },\n    \"end\": {\n      "
+            "{\n  \"range\": {\n    \"start\": {\n      \"row\": 0,\n      \"col\": 0\n    },\n    \"end\": "
+            "{\n      "
             "\"row\": 9,\n      \"col\": 3\n    }\n  },\n  \"criteria\": []\n}");
-  model::AutoFilter values{core::RangeRef{{0, 0}, {20, 4}},
-                           {{2, model::FilterCriterion{model::FilterCriterion::Values{{"East", "West"}, false}}}}};
+  model::AutoFilter values{
+      core::RangeRef{{0, 0}, {20, 4}},
+      {{2, model::FilterCriterion{model::FilterCriterion::Values{{"East", "West"}, false}}}}};
   EXPECT_EQ(written(values, docjson::auto_filter_serialize), R"({
   "range": {
     "start": {
@@ -277,7 +288,8 @@ TEST(TableText, CriterionForms) {
   } cases[] = {
       {C{C::Custom{{">", "5"}, C::Comparison{"<", "1"}, false}},
        R"({"Custom": {"a": [">", "5"], "b": ["<", "1"], "and": false}})"},
-      {C{C::Custom{{"=", "x*"}, std::nullopt, true}}, R"({"Custom": {"a": ["=", "x*"], "b": null, "and": true}})"},
+      {C{C::Custom{{"=", "x*"}, std::nullopt, true}},
+       R"({"Custom": {"a": ["=", "x*"], "b": null, "and": true}})"},
       {C{C::Top10{true, true, 10}}, R"({"Top10": {"bottom": true, "percent": true, "count": 10}})"},
       {C{C::AboveAverage{false}}, R"({"AboveAverage": false})"},
       {C{C::FillColor{model::Color::from_rgb(255)}}, R"({"FillColor": {"Rgb": 255}})"},
@@ -301,7 +313,8 @@ TEST(TableText, TableColumnAndSlicerKeys) {
   EXPECT_EQ(keys_of(doc["columns"][0]), names_of(docjson::kTableColumnFields));
   EXPECT_EQ(keys_of(doc["columns"][0]["xml"]), names_of(docjson::kXmlColumnPrFields));
   // A column without label, formula, unique name or mapping: four nulls.
-  for (const char* key : {"totals_label", "formula", "unique_name", "xml"}) EXPECT_TRUE(doc["columns"][1][key].is_null());
+  for (const char* key : {"totals_label", "formula", "unique_name", "xml"})
+    EXPECT_TRUE(doc["columns"][1][key].is_null());
   EXPECT_EQ(doc["columns"][1]["totals"], "None");
   EXPECT_EQ(doc["filter"][0][0], 0);
 
@@ -317,7 +330,8 @@ TEST(RuleText, RuleAndThresholdForms) {
   using R = model::CfRule;
   using K = model::CfValueKind;
   const model::Style plain = model::style_default();
-  const ojson greater = ojson::parse(written(R{R::CellIs{model::CompareOp::Greater, "5", {}, plain}}, docjson::cf_rule_serialize));
+  const ojson greater = ojson::parse(
+      written(R{R::CellIs{model::CompareOp::Greater, "5", {}, plain}}, docjson::cf_rule_serialize));
   EXPECT_EQ(keys_of(greater["CellIs"]), (std::vector<std::string>{"op", "a", "b", "style"}));
   EXPECT_TRUE(greater["CellIs"]["b"].is_null());
   EXPECT_EQ(keys_of(greater["CellIs"]["style"]), names_of(docjson::kStyleFields));
@@ -326,15 +340,19 @@ TEST(RuleText, RuleAndThresholdForms) {
                                {K{K::Percentile{50}}, model::Color::from_rgb(0xFFFF00)},
                                {K{K::Max{}}, model::Color::from_rgb(0x00FF00)}}}};
   const std::string scale_text = written(scale, docjson::cf_rule_serialize);
-  EXPECT_EQ(ojson::parse(scale_text)["ColorScale"]["stops"],
-            ojson::parse(R"([["Min", {"Rgb": 16711680}], [{"Percentile": 50.0}, {"Rgb": 16776960}], ["Max", {"Rgb": 65280}]])"));
+  EXPECT_EQ(
+      ojson::parse(scale_text)["ColorScale"]["stops"],
+      ojson::parse(
+          R"([["Min", {"Rgb": 16711680}], [{"Percentile": 50.0}, {"Rgb": 16776960}], ["Max", {"Rgb": 65280}]])"));
   EXPECT_NE(scale_text.find("\"Percentile\": 50.0"), std::string::npos);
 
   EXPECT_EQ(written(K{K::Number{std::numeric_limits<double>::quiet_NaN()}}, docjson::cf_value_kind_serialize),
             "{\n  \"Number\": null\n}");
-  EXPECT_EQ(written(K{K::Formula{"$A$1"}}, docjson::cf_value_kind_serialize), "{\n  \"Formula\": \"$A$1\"\n}");
+  EXPECT_EQ(written(K{K::Formula{"$A$1"}}, docjson::cf_value_kind_serialize),
+            "{\n  \"Formula\": \"$A$1\"\n}");
 
-  const ojson below = ojson::parse(written(R{R::AboveAverage{true, false, 2, plain}}, docjson::cf_rule_serialize));
+  const ojson below =
+      ojson::parse(written(R{R::AboveAverage{true, false, 2, plain}}, docjson::cf_rule_serialize));
   EXPECT_EQ(below["AboveAverage"]["below"], true);
   EXPECT_EQ(below["AboveAverage"]["std_dev"], 2);
 
@@ -343,11 +361,15 @@ TEST(RuleText, RuleAndThresholdForms) {
   std::get<R::DataBar>(bar.form).ext =
       model::DataBarExt{{{"minLength", "0"}}, {{"fillColor", {{"rgb", "FF638EC6"}}}}};
   const ojson with_ext = ojson::parse(written(bar, docjson::cf_rule_serialize))["DataBar"];
-  EXPECT_EQ(keys_of(with_ext), (std::vector<std::string>{"min", "max", "color", "gradient", "show_value", "ext"}));
-  EXPECT_EQ(with_ext["ext"], ojson::parse(R"({"attrs": [["minLength", "0"]], "colors": [["fillColor", [["rgb", "FF638EC6"]]]]})"));
+  EXPECT_EQ(keys_of(with_ext),
+            (std::vector<std::string>{"min", "max", "color", "gradient", "show_value", "ext"}));
+  EXPECT_EQ(
+      with_ext["ext"],
+      ojson::parse(R"({"attrs": [["minLength", "0"]], "colors": [["fillColor", [["rgb", "FF638EC6"]]]]})"));
 
-  const ojson icons = ojson::parse(
-      written(R{R::IconSet{"3Arrows", {K{K::Percent{0}}, K{K::Percent{33}}}, true, false}}, docjson::cf_rule_serialize));
+  const ojson icons =
+      ojson::parse(written(R{R::IconSet{"3Arrows", {K{K::Percent{0}}, K{K::Percent{33}}}, true, false}},
+                           docjson::cf_rule_serialize));
   EXPECT_EQ(icons["IconSet"]["thresholds"], ojson::parse(R"([{"Percent": 0.0}, {"Percent": 33.0}])"));
 
   model::Validation list;
@@ -374,14 +396,16 @@ TEST(DrawingText, ChartSeriesTrendlineKeysAndForms) {
   bare.series[0].trendlines[0].kind.form = model::TrendKind::MovingAverage{4};
   const std::string text = written(bare, docjson::chart_serialize);
   const ojson plain = ojson::parse(text);
-  for (const char* key : {"title", "x_title", "y_title", "source", "pivot", "y2_title"}) EXPECT_TRUE(plain[key].is_null());
+  for (const char* key : {"title", "x_title", "y_title", "source", "pivot", "y2_title"})
+    EXPECT_TRUE(plain[key].is_null());
   EXPECT_EQ(plain["label_parts"], ojson::parse(R"({"percent": false, "category": false, "series": false})"));
   const ojson& trend = plain["series"][0]["trendlines"][0];
   EXPECT_EQ(trend["kind"], ojson::parse(R"({"MovingAverage": 4})"));
   // The model's plain width is written as it is; absent periods are null.
   EXPECT_EQ(trend["width"], 0.0);
   EXPECT_TRUE(trend["forward"].is_null());
-  EXPECT_NE(text.find("\"kind\": {\n            \"MovingAverage\": 4\n          }"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"kind\": {\n            \"MovingAverage\": 4\n          }"), std::string::npos)
+      << text;
   model::Trendline linear;
   EXPECT_EQ(ojson::parse(written(linear, docjson::trendline_serialize))["kind"], "Linear");
 }
@@ -395,7 +419,8 @@ TEST(DrawingText, ShapesImagesSparklinesAndNotes) {
 
   const std::string plain_text = written(model::Shape{}, docjson::shape_serialize);
   const ojson plain = ojson::parse(plain_text);
-  for (const char* key : {"font", "text_color", "text_outline", "align", "anchor"}) EXPECT_TRUE(plain["format"][key].is_null());
+  for (const char* key : {"font", "text_color", "text_outline", "align", "anchor"})
+    EXPECT_TRUE(plain["format"][key].is_null());
   EXPECT_NE(plain_text.find("\"rotation\": 0.0"), std::string::npos);
 
   const model::Image image{11, docjson_test::full_anchor(), {0x89, 'P', 'N', 'G'}, "image/png", "logo"};
@@ -404,7 +429,8 @@ TEST(DrawingText, ShapesImagesSparklinesAndNotes) {
   EXPECT_EQ(image_json["data"], "iVBORw==");
   EXPECT_EQ(image_json["anchor"]["height"], 200.25);
 
-  const model::Sparkline spark{{0, 7}, "A1:F1", model::SparklineKind::WinLoss, model::Color::automatic(), true};
+  const model::Sparkline spark{
+      {0, 7}, "A1:F1", model::SparklineKind::WinLoss, model::Color::automatic(), true};
   const ojson spark_json = ojson::parse(written(spark, docjson::sparkline_serialize));
   EXPECT_EQ(keys_of(spark_json), names_of(docjson::kSparklineFields));
   EXPECT_EQ(spark_json["kind"], "WinLoss");
@@ -418,7 +444,8 @@ TEST(DrawingText, ShapesImagesSparklinesAndNotes) {
 }
 
 TEST(PivotText, ValueExampleAndKeys) {
-  const model::PivotValue sum{"Sales", model::AggFunc::Sum, "Sum of Sales", model::ShowAs::Normal, std::nullopt};
+  const model::PivotValue sum{"Sales", model::AggFunc::Sum, "Sum of Sales", model::ShowAs::Normal,
+                              std::nullopt};
   EXPECT_EQ(written(sum, docjson::pivot_value_serialize), R"({
   "source_col": "Sales",
   "func": "Sum",
@@ -434,7 +461,8 @@ TEST(PivotText, ValueExampleAndKeys) {
   EXPECT_EQ(keys_of(pivot["calculated_fields"][0]), names_of(docjson::kPivotCalcFieldFields));
 
   const ojson rows_only = ojson::parse(written(model::pivot_table_default(), docjson::pivot_table_serialize));
-  for (const char* key : {"columns", "values", "filters", "calculated_fields"}) EXPECT_EQ(rows_only[key], ojson::array());
+  for (const char* key : {"columns", "values", "filters", "calculated_fields"})
+    EXPECT_EQ(rows_only[key], ojson::array());
   EXPECT_TRUE(rows_only["last_range"].is_null());
   EXPECT_TRUE(rows_only["values_position"].is_null());
   EXPECT_EQ(rows_only["name"], "PivotTable1");

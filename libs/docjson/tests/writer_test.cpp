@@ -36,14 +36,17 @@ TEST(DocWriter, FieldWritersOfEveryKind) {
     const char* expected;
   } cases[] = {
       {in_object([](JsonWriter& w) { docjson::write_json_u8_field(w, "k", 255); }), "{\n  \"k\": 255\n}"},
-      {in_object([](JsonWriter& w) { docjson::write_json_u16_field(w, "k", 65535); }), "{\n  \"k\": 65535\n}"},
+      {in_object([](JsonWriter& w) { docjson::write_json_u16_field(w, "k", 65535); }),
+       "{\n  \"k\": 65535\n}"},
       {in_object([](JsonWriter& w) { docjson::write_json_u32_field(w, "k", 4294967295u); }),
        "{\n  \"k\": 4294967295\n}"},
       {in_object([](JsonWriter& w) { docjson::write_json_u64_field(w, "k", UINT64_MAX); }),
        "{\n  \"k\": 18446744073709551615\n}"},
-      {in_object([](JsonWriter& w) { docjson::write_json_i16_field(w, "k", -32768); }), "{\n  \"k\": -32768\n}"},
+      {in_object([](JsonWriter& w) { docjson::write_json_i16_field(w, "k", -32768); }),
+       "{\n  \"k\": -32768\n}"},
       {in_object([](JsonWriter& w) { docjson::write_json_f32_field(w, "k", 8.43f); }), "{\n  \"k\": 8.43\n}"},
-      {in_object([&](JsonWriter& w) { docjson::write_json_f32_field(w, "k", nan32); }), "{\n  \"k\": null\n}"},
+      {in_object([&](JsonWriter& w) { docjson::write_json_f32_field(w, "k", nan32); }),
+       "{\n  \"k\": null\n}"},
       {in_object([](JsonWriter& w) { docjson::write_optional_f32_field(w, "k", std::nullopt); }),
        "{\n  \"k\": null\n}"},
       {in_object([](JsonWriter& w) { docjson::write_optional_f64_field(w, "k", 1e16); }),
@@ -51,7 +54,8 @@ TEST(DocWriter, FieldWritersOfEveryKind) {
       {in_object([](JsonWriter& w) { docjson::write_optional_string_field(w, "k", std::nullopt); }),
        "{\n  \"k\": null\n}"},
       {in_object([](JsonWriter& w) { docjson::write_optional_u32_field(w, "k", 7u); }), "{\n  \"k\": 7\n}"},
-      {in_object([](JsonWriter& w) { docjson::write_json_bool_field(w, "k", false); }), "{\n  \"k\": false\n}"},
+      {in_object([](JsonWriter& w) { docjson::write_json_bool_field(w, "k", false); }),
+       "{\n  \"k\": false\n}"},
       // Empty lists and maps stay on the line of their key.
       {in_object([](JsonWriter& w) {
          w.key("list");
@@ -66,7 +70,9 @@ TEST(DocWriter, FieldWritersOfEveryKind) {
          docjson::write_json_string_pair_list(w, std::vector<docjson::StringPair>{{"a", "b"}});
        }),
        "{\n  \"pairs\": [\n    [\n      \"a\",\n      \"b\"\n    ]\n  ]\n}"},
-      {in_object([](JsonWriter& w) { docjson::write_optional_u32_pair_field(w, "freeze", std::pair{3u, 2u}); }),
+      {in_object([](JsonWriter& w) {
+         docjson::write_optional_u32_pair_field(w, "freeze", std::pair{3u, 2u});
+       }),
        "{\n  \"freeze\": [\n    3,\n    2\n  ]\n}"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
@@ -76,7 +82,8 @@ TEST(DocWriter, EnumerationForms) {
   // A unit variant is a bare name; one with data a one-member object over
   // three lines, several values an array under the name.
   EXPECT_EQ(in_object([](JsonWriter& w) {
-              docjson::write_json_variant_field(w, "mode", docjson::kAnchorModeNames, model::AnchorMode::Absolute);
+              docjson::write_json_variant_field(w, "mode", docjson::kAnchorModeNames,
+                                                model::AnchorMode::Absolute);
             }),
             "{\n  \"mode\": \"Absolute\"\n}");
   EXPECT_EQ(in_object([](JsonWriter& w) {
@@ -116,11 +123,13 @@ TEST(DocWriter, CompactFormHasNoWhiteSpace) {
   std::string out;
   docjson::CompactObject object(out);
   docjson::write_compact_json_string_field(object, "s", "say \"hi\"\n");
-  docjson::write_compact_json_list_field(object, "values", std::vector<nlohmann::json>(values.begin(), values.end()));
+  docjson::write_compact_json_list_field(object, "values",
+                                         std::vector<nlohmann::json>(values.begin(), values.end()));
   object.close();
-  EXPECT_EQ(out,
-            "{\"s\":\"say \\\"hi\\\"\\n\",\"values\":[1,-2,2.5,1e+16,1e-6,\"a b\",true,null,[1,{\"k\":\"v w\"}],"
-            "0.1,18446744073709551615]}");
+  EXPECT_EQ(
+      out,
+      "{\"s\":\"say \\\"hi\\\"\\n\",\"values\":[1,-2,2.5,1e+16,1e-6,\"a b\",true,null,[1,{\"k\":\"v w\"}],"
+      "0.1,18446744073709551615]}");
   EXPECT_EQ(nlohmann::json::parse(out)["values"], values);
 }
 
@@ -138,11 +147,11 @@ TEST(DocNames, FieldAndVariantLookups) {
   EXPECT_EQ(wrong.error(), "unknown variant `hidden`, expected one of `Visible`, `Hidden` or `VeryHidden`");
   EXPECT_FALSE(docjson::variant_index(docjson::kSheetViewNames, "PageLayout").ok());
   // Every table's names are distinct, or a key could never reach its field.
-  const docjson::NameTable tables[] = {docjson::kWorkbookFields,   docjson::kSheetFields,
+  const docjson::NameTable tables[] = {docjson::kWorkbookFields,      docjson::kSheetFields,
                                        docjson::kPrintSettingsFields, docjson::kSheetProtectionFields,
-                                       docjson::kTableFields,       docjson::kChartFields,
-                                       docjson::kPivotTableFields,  docjson::kCfRuleNames,
-                                       docjson::kChartKindNames,    docjson::kPatternTypeNames};
+                                       docjson::kTableFields,         docjson::kChartFields,
+                                       docjson::kPivotTableFields,    docjson::kCfRuleNames,
+                                       docjson::kChartKindNames,      docjson::kPatternTypeNames};
   for (docjson::NameTable table : tables) {
     for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(docjson::field_index(table, table[i]), i) << table[i];
   }

@@ -42,7 +42,8 @@ void add_kind(std::vector<std::string_view>& kinds, std::string_view kind) {
   if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) kinds.push_back(kind);
 }
 
-void add_relationships(std::vector<std::string_view>& kinds, const std::vector<xlsx::KeptRelationship>& rels) {
+void add_relationships(std::vector<std::string_view>& kinds,
+                       const std::vector<xlsx::KeptRelationship>& rels) {
   for (const xlsx::KeptRelationship& rel : rels) {
     const std::string_view segment = xlsx::rel_type_segment(rel.type);
     std::string_view kind = "other content";
@@ -77,7 +78,8 @@ std::optional<std::string> json_dropped_content_notice(const model::Workbook& wo
   if (chart_xml) add_kind(kinds, "chart formatting kept as XML");
   if (kinds.empty()) return std::nullopt;
   return fmt::format(
-      "The JSON file leaves out content of the original XLSX file that Varnell keeps only for XLSX: {}. Save as "
+      "The JSON file leaves out content of the original XLSX file that Varnell keeps only for XLSX: {}. Save "
+      "as "
       ".xlsx to keep it.",
       fmt::join(kinds, ", "));
 }
