@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "cli_process_run.h"
 #include "engine/engine_error.h"
@@ -114,6 +115,19 @@ TEST_F(CliConvert, WritesEachFormatByExtension) {
   ASSERT_EQ(xlsx.status, 0) << xlsx.err;
   CliRun shown = run_cli({"cat", dir_ + "/copy.xlsx", "--csv"});
   EXPECT_EQ(shown.out, "name <x>,50.0%\n\"a,b \"\"q\"\"\",\"1,234.50\"\n2023-03-15,0.3\n") << shown.err;
+
+  // The native JSON document: the same cells, and the same bytes a second time.
+  const std::string json_out = dir_ + "/book.json";
+  CliRun json = run_cli({"convert", input_, json_out});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.err, "wrote " + json_out + " (" + std::to_string(fs::file_size(json_out)) + " bytes)\n");
+  const std::string text = read_all(json_out);
+  const nlohmann::json doc = nlohmann::json::parse(text);
+  const nlohmann::json& row0 = doc["sheets"][0]["cells"]["bands"]["0"]["rows"]["0"];
+  EXPECT_EQ(row0["0"]["value"], (nlohmann::json{{"t", "Text"}, {"v", "name <x>"}}));
+  EXPECT_EQ(doc["sheets"][0]["cells"]["bands"]["0"]["rows"]["2"]["1"]["value"]["v"], 0.1 + 0.2);
+  ASSERT_EQ(run_cli({"convert", input_, json_out}).status, 0);
+  EXPECT_EQ(read_all(json_out), text);
 }
 
 TEST_F(CliConvert, RefusalsLeaveNoFile) {
