@@ -16,12 +16,6 @@ json attrs_json(const std::vector<model::DataBarExt::Attr>& attrs) {
   return out;
 }
 
-json data_bar_ext_json(const model::DataBarExt& ext) {
-  json colors = json::array();
-  for (const auto& [name, attrs] : ext.colors) colors.push_back(json::array({name, attrs_json(attrs)}));
-  return json{{"attrs", attrs_json(ext.attrs)}, {"colors", std::move(colors)}};
-}
-
 json with_style(json fields, const model::Style& style) {
   fields["style"] = style_to_json_value(style);
   return fields;
@@ -76,7 +70,7 @@ struct RuleFields {
                 {"color", color_to_json_value(r.color)},
                 {"gradient", r.gradient},
                 {"show_value", r.show_value},
-                {"ext", r.ext ? data_bar_ext_json(*r.ext) : json()}};
+                {"ext", r.ext ? data_bar_ext_to_json_value(*r.ext) : json()}};
   }
   json operator()(const model::CfRule::IconSet& r) const {
     json thresholds = json::array();
@@ -100,6 +94,12 @@ constexpr const char* kCompareOpNames[] = {"Between", "NotBetween", "Equal",    
                                            "Greater", "Less",       "GreaterOrEqual", "LessOrEqual"};
 
 }  // namespace
+
+json data_bar_ext_to_json_value(const model::DataBarExt& ext) {
+  json colors = json::array();
+  for (const auto& [name, attrs] : ext.colors) colors.push_back(json::array({name, attrs_json(attrs)}));
+  return json{{"attrs", attrs_json(ext.attrs)}, {"colors", std::move(colors)}};
+}
 
 json compare_op_to_json_value(model::CompareOp op) {
   const size_t index = size_t(op);

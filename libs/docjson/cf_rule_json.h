@@ -18,6 +18,9 @@ nlohmann::json cf_value_kind_to_json_value(const model::CfValueKind& kind);
 // rule's variant name holding the object of its fields.
 nlohmann::json cf_rule_to_json_value(const model::CfRule& rule);
 
+// {"attrs": [[name, value], ...], "colors": [[element, [[name, value], ...]], ...]}.
+nlohmann::json data_bar_ext_to_json_value(const model::DataBarExt& ext);
+
 // {"ranges": the A1 texts of the format's ranges, "rule": its rule}.
 nlohmann::json cf_rule_entry_json(const model::CondFormat& format);
 
