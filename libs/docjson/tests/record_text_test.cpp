@@ -112,6 +112,25 @@ TEST(CellStoreText, BandsRowsAndColumnsAreNumericKeys) {
   EXPECT_EQ(doc["cells"]["len"], 5);
 }
 
+TEST(CellStoreText, ArrayValuesKeepTheirRowsColumnsAndData) {
+  core::Array array;
+  array.rows = 1;
+  array.cols = 2;
+  array.data = {core::Value::number(1e-6), core::Value::text("x")};
+  model::CellStore store;
+  model::cell_store_set(store, 0, 0, model::Cell{core::Value::array(array), nullptr, 0});
+  std::string out;
+  core::JsonWriter w(out);
+  w.begin_object();
+  ASSERT_TRUE(docjson::cell_store_serialize(w, "cells", store).ok());
+  w.end_object();
+  const ojson value = ojson::parse(out)["cells"]["bands"]["0"]["rows"]["0"]["0"]["value"];
+  EXPECT_EQ(value,
+            ojson::parse(R"({"t": "Array", "v": {"rows": 1, "cols": 2, "data": [{"t": "Number", "v": 1e-6},
+                                    {"t": "Text", "v": "x"}]}})"));
+  EXPECT_NE(out.find("\"v\": 1e-6\n"), std::string::npos) << out;
+}
+
 TEST(CellStoreText, EmptyStoreAndPictures) {
   model::CellStore empty;
   std::string out;

@@ -131,6 +131,11 @@ TEST(DocWriter, CompactFormHasNoWhiteSpace) {
       "{\"s\":\"say \\\"hi\\\"\\n\",\"values\":[1,-2,2.5,1e+16,1e-6,\"a b\",true,null,[1,{\"k\":\"v w\"}],"
       "0.1,18446744073709551615]}");
   EXPECT_EQ(nlohmann::json::parse(out)["values"], values);
+  // A number JSON cannot hold is null, as in the document.
+  std::string odd;
+  docjson::write_compact_json_value(odd,
+                                    nlohmann::json::array({std::numeric_limits<double>::infinity(), -0.0}));
+  EXPECT_EQ(odd, "[null,-0.0]");
 }
 
 TEST(DocNames, FieldAndVariantLookups) {
