@@ -57,8 +57,9 @@ AxisScale auto_axis_scale(double a, double b, bool include_zero) {
   double p = std::floor(std::log10(0.125 * span));
   double candidates[12];
   int n = 0;
-  for (double e = p - 1; e <= p + 2; ++e) {
-    double base = std::pow(10.0, e);
+  // Counted by integer: a span near the smallest doubles gives p = -inf.
+  for (int k = -1; k <= 2; ++k) {
+    double base = std::pow(10.0, p + k);
     candidates[n++] = base;
     candidates[n++] = base + base;
     candidates[n++] = base * 5;

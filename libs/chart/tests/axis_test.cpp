@@ -52,6 +52,10 @@ TEST(AutoAxisScale, HugeValuesAreClampedAndStayFinite) {
     EXPECT_LT(s.min, s.max);
     EXPECT_GT(s.major, 0);
   }
+  // A span so small that an eighth of it underflows to zero still scales.
+  AxisScale denormal = auto_axis_scale(0, 5e-324, false);
+  EXPECT_LT(denormal.min, denormal.max);
+  EXPECT_GT(denormal.major, 0);
   // Exactly five sixths of the maximum keeps its own minimum.
   EXPECT_GT(auto_axis_scale(50, 60, false).min, 0);
 }
