@@ -38,11 +38,9 @@ HistogramBins histogram_bins(const std::vector<double>& values) {
   double range = hi - lo;
   bool usable = range > 0 && std::isfinite(range);
   size_t c = usable ? std::clamp<size_t>(size_t(std::ceil(std::sqrt(double(n)))), 1, kMaxBins) : 1;
-  // A range too wide for a double (from -1e308 to 1e308) is cut into bins of
-  // a representable width, measured as halves so the sum never overflows.
+  // A range too wide for a double (from -1e308 to 1e308) gets one bin of
+  // width 1 like a single value, so no edge or label is computed from infinity.
   double width = usable ? range / double(c) : 1;
-  if (!usable && range > 0) width = (hi / 2 - lo / 2) / double(c) * 2;
-  if (!std::isfinite(width)) width = 1;
   bins.min = lo;
   bins.width = width;
   bins.upper.resize(c);

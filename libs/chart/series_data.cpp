@@ -71,6 +71,31 @@ std::optional<std::vector<std::string_view>> split_union(std::string_view text) 
   return pieces;
 }
 
+// A sheet name that a formula may write without quotes.
+bool bare_sheet_name(std::string_view name) {
+  if (name.empty() || (name.front() >= '0' && name.front() <= '9')) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '.' || (static_cast<unsigned char>(c) & 0x80);
+  });
+}
+
+// The range of a text that evaluating would read as a plain reference; none
+// for anything else (formulas, names, unquoted names a formula cannot parse).
+std::optional<std::pair<size_t, core::RangeRef>> plain_reference(const model::Workbook& wb, size_t sheet,
+                                                                 std::string_view text) {
+  std::string_view t = text;
+  if (!t.empty() && t.front() == '=') t.remove_prefix(1);
+  if (!t.empty() && t.front() == '=') return std::nullopt;
+  size_t bang = t.rfind('!');
+  if (bang != std::string_view::npos) {
+    std::string_view name = t.substr(0, bang);
+    bool quoted = name.size() >= 2 && name.front() == '\'' && name.back() == '\'';
+    if (!quoted && !bare_sheet_name(name)) return std::nullopt;
+  }
+  return resolve_series_ref(wb.sheets, sheet, t);
+}
+
 // Calls `sink` with each value the text gives, row by row, until `limit`
 // values were given. A plain reference is read straight from the cells (what
 // evaluating it would give, without building an array of the whole range).
@@ -88,7 +113,7 @@ void visit_ref_values(const model::Workbook& wb, size_t sheet, std::string_view 
       return;
     }
   }
-  if (auto ref = resolve_series_ref(wb.sheets, sheet, text)) {
+  if (auto ref = plain_reference(wb, sheet, text)) {
     const model::Sheet& s = *wb.sheets[ref->first];
     const core::RangeRef& r = ref->second;
     static const core::Value kEmpty;

@@ -90,6 +90,10 @@ TEST_F(SeriesDataTest, MixedCellsGiveOnlyFiniteNumbers) {
   EXPECT_EQ(series_ref_numbers(wb, 0, "=1+2"), std::vector<double>{3});
   EXPECT_TRUE(std::isnan(series_ref_numbers(wb, 0, "=1/0")[0]));
   EXPECT_TRUE(std::isnan(series_ref_numbers(wb, 0, "Sheet1!A1:(")[0]));
+  // Read straight from the cells only where evaluating would read a reference.
+  put(wb, 1, 0, 0, core::Value::number(9));
+  EXPECT_EQ(series_ref_numbers(wb, 0, "'Other Data'!A1"), std::vector<double>{9});
+  EXPECT_TRUE(std::isnan(series_ref_numbers(wb, 0, "Other Data!A1")[0]));
 }
 
 TEST_F(SeriesDataTest, UnionsAndTheirLimits) {
