@@ -237,9 +237,8 @@ TEST(CategoryPlot, LabelAndCategoryLimits) {
   std::vector<double> v200(200, 1.0), v250(250, 1.0);
   auto labels = [&](const std::vector<double>& v) {
     size_t n = 0;
-    for (const TextPrim* t : all_of<TextPrim>(
-             category_plot(chart_of(K::ColumnClustered, true), series_of({v}), {0, 0, 2000, 300})))
-      n += t->v_align == VAlign::Bottom;
+    PrimitiveList out = category_plot(chart_of(K::ColumnClustered, true), series_of({v}), {0, 0, 2000, 300});
+    for (const TextPrim* t : all_of<TextPrim>(out)) n += t->v_align == VAlign::Bottom;
     return n;
   };
   EXPECT_EQ(labels(v200), 200u);

@@ -81,9 +81,11 @@ TEST(LayoutChart, BandsTakenByTheTitleMoveThePlot) {
   c.kind = model::ChartKind::Pie;
   ChartSeriesData d = one_series();
   c.title = "T";
-  auto with_title = all_of<WedgePrim>(layout_chart(c, d, 300, 200, m));
+  PrimitiveList titled = layout_chart(c, d, 300, 200, m);
+  auto with_title = all_of<WedgePrim>(titled);
   c.title = " ";
-  auto without = all_of<WedgePrim>(layout_chart(c, d, 300, 200, m));
+  PrimitiveList untitled = layout_chart(c, d, 300, 200, m);
+  auto without = all_of<WedgePrim>(untitled);
   ASSERT_FALSE(with_title.empty());
   ASSERT_FALSE(without.empty());
   // 200 high: pad 8, title size 14, band 14 x 1.3 + 4 = 22.2, so the centre drops by half of it.
