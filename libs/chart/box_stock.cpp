@@ -25,7 +25,7 @@ double quantile(std::vector<double>& v, double q) {
   return lo + (hi - lo) * (p - double(i));
 }
 
-void line(PrimitiveList& out, float x0, float y0, float x1, float y1, Rgba color, float width) {
+void segment(PrimitiveList& out, float x0, float y0, float x1, float y1, Rgba color, float width) {
   out.push_back(PolylinePrim{{{x0, y0}, {x1, y1}}, color, width, false});
 }
 
@@ -93,16 +93,16 @@ void layout_box_whisker_plot(const PlotInput& in) {
     std::optional<BoxStats> st = box_stats(s.values, scratch);
     if (!st) continue;
     float cx = plot.x + (float(i) + 0.5f) * slot;
-    line(in.out, cx, y(st->high), cx, y(st->q3), s.color, 1.25f);
-    line(in.out, cx, y(st->q1), cx, y(st->low), s.color, 1.25f);
-    line(in.out, cx - b / 4, y(st->high), cx + b / 4, y(st->high), s.color, 1.25f);
-    line(in.out, cx - b / 4, y(st->low), cx + b / 4, y(st->low), s.color, 1.25f);
+    segment(in.out, cx, y(st->high), cx, y(st->q3), s.color, 1.25f);
+    segment(in.out, cx, y(st->q1), cx, y(st->low), s.color, 1.25f);
+    segment(in.out, cx - b / 4, y(st->high), cx + b / 4, y(st->high), s.color, 1.25f);
+    segment(in.out, cx - b / 4, y(st->low), cx + b / 4, y(st->low), s.color, 1.25f);
     in.out.push_back(
         RectPrim{std::nullopt, cx - b / 2, y(st->q3), b, std::max(y(st->q1) - y(st->q3), 0.5f), 0, s.color});
-    line(in.out, cx - b / 2, y(st->median), cx + b / 2, y(st->median), kWhite, 1.5f);
+    segment(in.out, cx - b / 2, y(st->median), cx + b / 2, y(st->median), kWhite, 1.5f);
     float ym = y(st->mean);
-    line(in.out, cx - 3, ym - 3, cx + 3, ym + 3, kWhite, 1.25f);
-    line(in.out, cx - 3, ym + 3, cx + 3, ym - 3, kWhite, 1.25f);
+    segment(in.out, cx - 3, ym - 3, cx + 3, ym + 3, kWhite, 1.25f);
+    segment(in.out, cx - 3, ym + 3, cx + 3, ym - 3, kWhite, 1.25f);
     outliers.clear();
     for (double v : scratch)
       if (v < st->lower_fence || v > st->upper_fence) outliers.push_back(v);
@@ -159,14 +159,14 @@ void layout_stock_plot(const PlotInput& in) {
   for (size_t k = 0; k < m; ++k) {
     float x = plot.x + (float(k) + 0.5f) * slot;
     auto h = at(high, k), l = at(low, k), c = at(close, k), o = at(open, k);
-    if (h && l) line(in.out, x, y(*h), x, y(*l), kStockInk, 1.25f);
+    if (h && l) segment(in.out, x, y(*h), x, y(*l), kStockInk, 1.25f);
     if (!c) continue;
     if (o) {
       float yo = y(*o), yc = y(*c);
       in.out.push_back(RectPrim{Stroke{kStockInk, 1.0f}, x - body / 2, std::min(yo, yc), body,
                                 std::max(std::fabs(yo - yc), 0.75f), 0, *o <= *c ? kWhite : kStockInk});
     } else if (high) {
-      line(in.out, x, y(*c), x + tick, y(*c), kStockInk, 1.25f);
+      segment(in.out, x, y(*c), x + tick, y(*c), kStockInk, 1.25f);
     } else {
       in.out.push_back(CirclePrim{std::nullopt, x, y(*c), 2.5f, kStockInk});
     }

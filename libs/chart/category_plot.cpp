@@ -19,7 +19,6 @@ using K = model::ChartKind;
 constexpr size_t kMaxCategorySlots = 20'000;
 constexpr size_t kMaxLabelledCategories = 200;
 constexpr size_t kAreaEdgeLimit = 4000;
-constexpr double kMaxForecast = 1e9;
 
 enum class Mode : uint8_t { Clustered, Stacked, Stacked100, Line, StackedLine, Area, StackedArea };
 
@@ -211,9 +210,7 @@ void layout_category_plot(const PlotInput& in, bool horizontal) {
     if (!shows_trendlines(plans[i].kind)) continue;
     for (const TrendlineData& t : data.series[i].trendlines) {
       if (std::holds_alternative<model::TrendKind::MovingAverage>(t.kind.form)) continue;
-      double f =
-          t.forward && std::isfinite(*t.forward) && *t.forward > 0 ? std::min(*t.forward, kMaxForecast) : 0;
-      forecast = std::max(forecast, f);
+      forecast = std::max(forecast, trend_reach(t.forward));
     }
   }
   const size_t slots =

@@ -10,7 +10,7 @@ namespace chart {
 namespace {
 
 constexpr size_t kMaxFunnelBands = 20'000;
-constexpr size_t kMaxMeasuredLabels = 2000;
+constexpr size_t kMaxMeasuredFunnelLabels = 2000;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ void layout_funnel_plot(const PlotInput& in) {
   };
   const Box& r = in.region;
   float widest = 0;
-  for (size_t i = 0; i < std::min(n, kMaxMeasuredLabels); ++i)
+  for (size_t i = 0; i < std::min(n, kMaxMeasuredFunnelLabels); ++i)
     widest = std::max(widest, measure_text(in.measure, label(i), 9));
   const float lw = std::min(widest + 8, 0.35f * r.w);
   const float left = r.x + lw, w = r.w - lw;

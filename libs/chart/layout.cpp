@@ -23,7 +23,6 @@ constexpr float kAxisTitleBand = 16;
 constexpr float kMaxStrokeWidth = 50;
 constexpr float kVerticalText = -std::numbers::pi_v<float> / 2;
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
-constexpr double kTintCycle[6] = {0, 0.4, -0.25, 0.6, -0.5, 0.2};
 
 bool usable_region(const Box& b) { return std::isfinite(b.w) && std::isfinite(b.h) && b.w > 4 && b.h > 4; }
 
@@ -229,9 +228,7 @@ void push_chart_text(PrimitiveList& out, float x, float y, std::string_view text
 
 Rgba series_color(size_t n) {
   static const model::Theme theme = model::theme_default();
-  model::Rgb accent = model::Rgb::from_packed(theme.colors[model::kThemeAccent1 + n % 6]);
-  model::Rgb c = model::apply_tint(accent, kTintCycle[(n / 6) % 6]);
-  return Rgba{c.red, c.green, c.blue, 255};
+  return accent_cycle_color(theme, n);
 }
 
 Rgba point_color(const ChartSeriesData& data, size_t i) {

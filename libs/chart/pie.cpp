@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kMaxSlices = 20'000;
 constexpr size_t kMaxLabelledSlices = 200;
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+constexpr float kFullTurn = 2 * std::numbers::pi_v<float>;
 
 struct PendingLabel {
   std::string text;
@@ -56,13 +56,14 @@ void layout_pie_plot(const PlotInput& in) {
   float a = 0;
   for (size_t i = 0; i < n; ++i) {
     double v = std::isnan(s.values[i]) ? 0 : std::fabs(s.values[i]);
-    float span = float(v / total) * kTwoPi;
+    float span = float(v / total) * kFullTurn;
     if (span <= 0.0001f) {
       a += span;
       continue;
     }
     Rgba fill = point_color(data, i);
-    in.out.push_back(WedgePrim{Stroke{kWhite, 1.5f}, cx, cy, R, inner, a, std::min(a + span, kTwoPi), fill});
+    in.out.push_back(
+        WedgePrim{Stroke{kWhite, 1.5f}, cx, cy, R, inner, a, std::min(a + span, kFullTurn), fill});
     if (labels) {
       std::string text;
       if (kind == K::Sunburst) {

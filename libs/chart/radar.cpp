@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kMaxSpokes = 1000;
 constexpr size_t kMaxDrawnSpokes = 72;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kRadarTurn = 2 * std::numbers::pi;
 
 }  // namespace
 
@@ -53,10 +53,10 @@ void layout_radar_plot(const PlotInput& in) {
     if (rho > 0.5f && in.chart.gridlines) {
       std::vector<Point> ring;
       if (n >= 3) {
-        for (size_t s = 0; s < n; ++s) ring.push_back(on_spoke(kTwoPi * double(s) / double(n), rho));
+        for (size_t s = 0; s < n; ++s) ring.push_back(on_spoke(kRadarTurn * double(s) / double(n), rho));
         ring.push_back(ring.front());
       } else {
-        for (size_t s = 0; s <= 48; ++s) ring.push_back(on_spoke(kTwoPi * double(s) / 48, rho));
+        for (size_t s = 0; s <= 48; ++s) ring.push_back(on_spoke(kRadarTurn * double(s) / 48, rho));
       }
       in.out.push_back(PolylinePrim{std::move(ring), kBorderGray, 0.75f, false});
     }
@@ -68,7 +68,7 @@ void layout_radar_plot(const PlotInput& in) {
 
   size_t step = std::max<size_t>((n + kMaxDrawnSpokes - 1) / kMaxDrawnSpokes, 1);
   for (size_t i = 0; i < n; i += step) {
-    double a = kTwoPi * double(i) / double(n);
+    double a = kRadarTurn * double(i) / double(n);
     in.out.push_back(PolylinePrim{{{cx, cy}, on_spoke(a, R)}, kBorderGray, 0.75f, false});
     std::string text = fit_chart_text(in.measure, labels[i], 9, std::max(lw, 20.0f));
     double sn = std::sin(a), cs = std::cos(a);
@@ -87,7 +87,7 @@ void layout_radar_plot(const PlotInput& in) {
       double f = 0;
       if (std::isfinite(v) && span > 0 && std::isfinite(span))
         f = std::clamp((v - scale.min) / span, -0.5, 1.5);
-      line.push_back(on_spoke(kTwoPi * double(i) / double(n), float(f) * R));
+      line.push_back(on_spoke(kRadarTurn * double(i) / double(n), float(f) * R));
     }
     line.push_back(line.front());
     in.out.push_back(PolylinePrim{std::move(line), s.color, 2, false});

@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kSamples = 200;
 constexpr size_t kTrendPointLimit = 2000;
-constexpr double kMaxReach = 1e9;
 constexpr int kMaxDegree = 6;
 
 struct Transform {
@@ -44,11 +43,6 @@ double horner(const std::vector<double>& c, double t) {
   double h = 0;
   for (size_t k = c.size(); k-- > 0;) h = h * t + c[k];
   return h;
-}
-
-double reach(const std::optional<double>& v) {
-  if (!v || !std::isfinite(*v) || !(*v > 0)) return 0;
-  return std::min(*v, kMaxReach);
 }
 
 using UnitPoint = std::pair<double, double>;
@@ -132,6 +126,11 @@ float trend_width(const TrendlineData& t) {
 }
 
 }  // namespace
+
+double trend_reach(const std::optional<double>& v) {
+  if (!v || !std::isfinite(*v) || !(*v > 0)) return 0;
+  return std::min(*v, 1e9);
+}
 
 std::optional<TrendFit> fit_trendline(const TrendlineData& trend, const std::vector<DataPoint>& points) {
   if (is_moving_average(trend.kind)) return std::nullopt;
@@ -392,7 +391,7 @@ void layout_trendlines(PrimitiveList& out, const std::vector<TrendlineData>& tre
       if (!fit) continue;
       if (t.display_equation) labels.push_back(trendline_equation(*fit));
       if (t.display_r_squared) labels.push_back(r_squared_text(*fit));
-      curve = sample_trendline(*fit, lo - reach(t.backward), hi + reach(t.forward), to_unit);
+      curve = sample_trendline(*fit, lo - trend_reach(t.backward), hi + trend_reach(t.forward), to_unit);
     }
     draw_clipped_curve(out, curve, to_chart, t.color, trend_width(t), dashed);
   }

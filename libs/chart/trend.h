@@ -57,6 +57,10 @@ void layout_trendlines(PrimitiveList& out, const std::vector<TrendlineData>& tre
                        const std::vector<DataPoint>& points, const DataToUnit& to_unit,
                        const UnitToChart& to_chart, std::vector<std::string>& labels);
 
+// How far a forecast distance reaches: min(v, 1e9) when positive and
+// finite, else 0.
+double trend_reach(const std::optional<double>& v);
+
 // "Linear (Sales)", "3 per. Mov. Avg. (Sales)".
 std::string trendline_default_name(const model::TrendKind& kind, const std::string& series_name);
 

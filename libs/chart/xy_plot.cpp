@@ -17,11 +17,6 @@ using K = model::ChartKind;
 constexpr size_t kMaxBubbles = 5000;
 constexpr size_t kMaxMarkedLineValues = 500;
 constexpr size_t kMaxLabelledValues = 200;
-constexpr double kMaxReach = 1e9;
-
-double reach(const std::optional<double>& v) {
-  return v && std::isfinite(*v) && *v > 0 ? std::min(*v, kMaxReach) : 0;
-}
 
 // IEEE total order of doubles, larger first.
 bool larger_total(double a, double b) {
@@ -96,8 +91,8 @@ void layout_xy_plot(const PlotInput& in) {
     double fwd = 0, back = 0;
     for (const TrendlineData& t : s.trendlines) {
       if (std::holds_alternative<model::TrendKind::MovingAverage>(t.kind.form)) continue;
-      fwd = std::max(fwd, reach(t.forward));
-      back = std::max(back, reach(t.backward));
+      fwd = std::max(fwd, trend_reach(t.forward));
+      back = std::max(back, trend_reach(t.backward));
     }
     if (!s.trendlines.empty()) x_hi = std::max(x_hi, s_hi + fwd), x_lo = std::min(x_lo, s_lo - back);
   }
