@@ -344,3 +344,20 @@ TEST(PlotArea, NumericAxisAndGridlines) {
 
 }  // namespace
 }  // namespace chart
+
+namespace chart {
+namespace {
+
+TEST(CategoryPlot, DateLabelsFollowTheWorkbookDateSystem) {
+  for (bool date1904 : {false, true}) {
+    ChartSeriesData d = series_of({{45000}});
+    d.series[0].number_format = "yyyy-mm-dd";
+    d.date1904 = date1904;
+    auto t = texts_of(category_plot(chart_of(K::ColumnClustered, true), d, {0, 0, 400, 300}));
+    const char* label = date1904 ? "2027-03-16" : "2023-03-15";
+    EXPECT_NE(std::find(t.begin(), t.end(), label), t.end()) << date1904;
+  }
+}
+
+}  // namespace
+}  // namespace chart

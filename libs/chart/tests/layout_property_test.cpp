@@ -180,6 +180,42 @@ TEST(LayoutProperty, RandomChartsOfEveryKindStayInsideTheirBox) {
   }
 }
 
+TEST(LayoutProperty, HostileSeriesTextsCollectAndLayOut) {
+  model::Workbook wb = model::new_workbook_model();
+  for (uint32_t r = 0; r < 50; ++r) testing::put(wb, r, 0, r % 7 == 0 ? 1e308 : double(r) - 20);
+  testing::put(wb, 0, 3, 1, core::Value::text(std::string(32767, 'L')));
+  const char* texts[] = {"Sheet1!A1:A50",
+                         "nonsense((",
+                         "Missing!A1:A5",
+                         "(((((Sheet1!A1,Sheet1!A2)))))",
+                         "(Sheet1!A1:A3,Sheet1!A4",
+                         "=1/0",
+                         "Sheet1!B1:B4",
+                         "",
+                         "(Sheet1!A1,(Sheet1!A2,Sheet1!A3))",
+                         "=SEQUENCE(3,3)",
+                         "A:A"};
+  testing::HalfEm m;
+  for (int k = 0; k < 25; ++k) {
+    model::Chart c;
+    c.kind = model::ChartKind(k);
+    c.legend = model::LegendPos::Right;
+    c.data_labels = true;
+    for (size_t i = 0; i < std::size(texts); ++i) {
+      model::Series s;
+      s.values = texts[i];
+      s.categories = texts[(i + 3) % std::size(texts)];
+      s.name = texts[(i + 5) % std::size(texts)];
+      s.bubble_sizes = texts[(i + 1) % std::size(texts)];
+      c.series.push_back(s);
+    }
+    ChartSeriesData d = collect_series_data(wb, 0, c);
+    ASSERT_EQ(d.series.size(), std::size(texts));
+    PrimitiveList list = layout_chart(c, d, 640, 480, m);
+    ASSERT_TRUE(sound(list, 640, 480)) << k;
+  }
+}
+
 TEST(LayoutProperty, UnusableSizesForEveryKind) {
   testing::HalfEm m;
   std::mt19937 r(5);
