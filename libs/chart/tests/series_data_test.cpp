@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "calc/eval_formula.h"
 #include "chart/layout.h"
 #include "chart_test_support.h"
 #include "model/style_table.h"
@@ -94,6 +95,25 @@ TEST_F(SeriesDataTest, MixedCellsGiveOnlyFiniteNumbers) {
   put(wb, 1, 0, 0, core::Value::number(9));
   EXPECT_EQ(series_ref_numbers(wb, 0, "'Other Data'!A1"), std::vector<double>{9});
   EXPECT_TRUE(std::isnan(series_ref_numbers(wb, 0, "Other Data!A1")[0]));
+}
+
+TEST_F(SeriesDataTest, PlainReferencesReadWhatEvaluationGives) {
+  put(wb, 0, 3, 0, core::Value::error(core::CellError::NA));  // A4
+  for (const char* text :
+       {"Sheet1!A1:A6", "Sheet1!$A$1:$C$3", "Sheet1!A2", "Sheet1!Z99", "'Other Data'!A1:B2"}) {
+    std::vector<core::Value> direct = evaluate_series_ref(wb, 0, text);
+    core::Value evaluated = calc::eval_formula_text(wb, 0, 0, 0, text);
+    std::vector<core::Value> expected;
+    if (evaluated.is_array())
+      expected = evaluated.as_array().data;
+    else
+      expected.push_back(evaluated);
+    ASSERT_EQ(direct.size(), expected.size()) << text;
+    for (size_t i = 0; i < direct.size(); ++i) {
+      bool both_blank = direct[i].is_empty() && expected[i].is_empty();
+      EXPECT_TRUE(both_blank || direct[i] == expected[i]) << text << " value " << i;
+    }
+  }
 }
 
 TEST_F(SeriesDataTest, UnionsAndTheirLimits) {
