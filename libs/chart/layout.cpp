@@ -8,7 +8,6 @@
 #include "chart/legend.h"
 #include "chart/plots.h"
 #include "core/text_space.h"
-#include "model/color.h"
 #include "model/theme.h"
 
 namespace chart {
