@@ -587,21 +587,53 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   }
   // Spilled values, stored or of the round, are read through the array.
   if (sheet_has_round_spill(sheet) || spill_has_value_in(*s, rect)) return false;
+  // A rectangle read again in the round is read from one compact array that
+  // every later reader shares: scanning the stored cells down a column costs
+  // several times a scan of that array, which is built once.
+  if (rect.rows() * rect.cols() >= kSharedRangeMinCells) {
+    const RangeKey range{sheet, rect};
+    if (range_arrays_.count(range) != 0) return false;
+    if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
+    if (!ranges_read_.insert(RangeKeyHash{}(range)).second) return false;
+  }
   key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
                             rect.start.col, rect.end.row,   rect.end.col};
   return true;
 }
 
+// Walks the bands directly: a range of one or a few columns meets one short
+// row after another, where a general cursor would search every row.
 bool RecalcContext::context_visit_in_place(uint64_t sheet, const RangeRef& rect, InPlaceVisit visit) {
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
   if (s == nullptr) return true;
-  for (model::CellCursor cur(s->cells, rect); !cur.done(); cur.advance()) {
-    const Value* v = &cur.value();
-    if (cur.has_formula()) {
-      const uint32_t slot = cells_.find(sheet, cur.row(), cur.col());
-      if (slot != kNoSlot) v = &results_[slot];
+  const model::CellStore& store = s->cells;
+  const uint32_t c0 = rect.start.col, c1 = rect.end.col;
+  const uint32_t last_band = model::band_of_row(rect.end.row);
+  for (uint32_t b = store.next_band(model::band_of_row(rect.start.row));
+       b != model::kNoBand && b <= last_band; b = store.next_band(b + 1)) {
+    const model::Band& band = *store.band(b);
+    const size_t rows = band.row_count();
+    for (size_t i = band.lower_row(rect.start.row); i < rows; ++i) {
+      const uint32_t row = band.row_at(i);
+      if (row > rect.end.row) return true;
+      const model::CellSlot* slot = band.slots() + band.row_begin(i);
+      const model::CellSlot* end = band.slots() + band.row_end(i);
+      if (c0 != 0) {
+        if (end - slot > 16)
+          slot = std::lower_bound(slot, end, c0,
+                                  [](const model::CellSlot& x, uint32_t c) { return x.col() < c; });
+        else
+          while (slot != end && slot->col() < c0) ++slot;
+      }
+      for (; slot != end && slot->col() <= c1; ++slot) {
+        const Value* v = &slot->value;
+        if (slot->has_formula()) {
+          const uint32_t at = cells_.find(sheet, row, slot->col());
+          if (at != kNoSlot) v = &results_[at];
+        }
+        if (!v->is_empty() && !visit(row, slot->col(), *v)) return false;
+      }
     }
-    if (!v->is_empty() && !visit(cur.row(), cur.col(), *v)) return false;
   }
   return true;
 }

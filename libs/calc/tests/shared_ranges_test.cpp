@@ -70,6 +70,10 @@ std::string random_key(std::mt19937& rng, int row) {
                               "ber\"",
                               "\"k\"",
                               "1E+15+1",
+                              "\"\"",
+                              "\"<>\"",
+                              "\"<>a\"",
+                              "\"<5\"",
                               "A" + std::to_string(row)};
   return keys[rng() % std::size(keys)];
 }
@@ -143,6 +147,14 @@ void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
       "WORKDAY.INTL(40300,-ROW(),11,T!$F$1:$G$" + n + ")",
       "NETWORKDAYS(40000,40300,T!$A$1:$A$" + n + ")",
       "NETWORKDAYS(40000,40000+ROW(),T!$E$1:$E$60)",
+      "MAX(T!$A$1:$D$" + n + ",@K)",
+      "MINA(T!$B$1:$B$" + n + ",T!$D:$D)",
+      "COUNT(T!$A@R:$G@R,T!$A$1:$C$40)",
+      "COUNTA(T!$A$1:$G$" + n + ")",
+      "COUNTBLANK(T!$A$1:$G$" + n + ")",
+      "AVERAGEA(T!$C@R:$G$" + n + ")",
+      "PRODUCT(T!$B$1:$B$9,@K)",
+      "SUMSQ(T!$F:$F)",
   };
   // The same over the table without a spill.
   for (size_t i = 0, count = shapes.size(); i < count; ++i) {
