@@ -155,6 +155,9 @@ void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
       "AVERAGEA(T!$C@R:$G$" + n + ")",
       "PRODUCT(T!$B$1:$B$9,@K)",
       "SUMSQ(T!$F:$F)",
+      "VLOOKUP(@K,T!$A@R:$D$" + n + ",4,FALSE)",
+      "HLOOKUP(@K,T!$A@R:$G$" + n + ",3,FALSE)",
+      "MATCH(@K,T!$B@R:$B$" + n + ",0)",
   };
   // The same over the table without a spill.
   for (size_t i = 0, count = shapes.size(); i < count; ++i) {

@@ -133,6 +133,15 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       shape("NETWORKDAYS.INTL", {num(40000), num(40060), num(7), R}),
       shape("WORKDAY", {num(40003), num(25), R}),
       shape("WORKDAY.INTL", {num(40050), num(-20), txt("0000011"), R}),
+      shape("VLOOKUP", {num(40010), R, num(2), boolean(false)}),
+      shape("VLOOKUP", {txt("a"), R, num(1), empty()}),
+      shape("VLOOKUP", {num(0), R, num(3), num(0)}),
+      shape("HLOOKUP", {boolean(true), R, num(2), boolean(false)}),
+      shape("HLOOKUP", {txt("40010"), R, num(1), boolean(false)}),
+      shape("VLOOKUP", {txt("A*"), R, num(1), boolean(false)}),
+      shape("MATCH", {num(40005), R, num(0)}),
+      shape("MATCH", {txt("A"), R, num(0)}),
+      shape("MATCH", {num(0), R}),
   };
   std::mt19937 rng(7);
   uint64_t context = 0;
