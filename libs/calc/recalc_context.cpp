@@ -575,6 +575,13 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   if (iterative || blocked_ != kNoSlot) return false;
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
   if (s == nullptr) return false;
+  // A rectangle read again in the round is read from one compact array that
+  // every later reader shares: scanning the stored cells down a column costs
+  // several times a scan of that array, which is built once.
+  const bool shareable = rect.rows() * rect.cols() >= kSharedRangeMinCells;
+  const RangeKey range{sheet, rect};
+  const size_t range_hash = RangeKeyHash{}(range);
+  if (shareable && (ranges_read_.count(range_hash) != 0 || range_arrays_.count(range) != 0)) return false;
   // The round's formula cells of the rectangle first, so that their spills
   // are known; one still in progress (a cycle) is read as the array reads it.
   if (cells_.may_hold(sheet, rect)) {
@@ -587,14 +594,9 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   }
   // Spilled values, stored or of the round, are read through the array.
   if (sheet_has_round_spill(sheet) || spill_has_value_in(*s, rect)) return false;
-  // A rectangle read again in the round is read from one compact array that
-  // every later reader shares: scanning the stored cells down a column costs
-  // several times a scan of that array, which is built once.
-  if (rect.rows() * rect.cols() >= kSharedRangeMinCells) {
-    const RangeKey range{sheet, rect};
-    if (range_arrays_.count(range) != 0) return false;
+  if (shareable) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
-    if (!ranges_read_.insert(RangeKeyHash{}(range)).second) return false;
+    if (!ranges_read_.insert(range_hash).second) return false;
   }
   key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
                             rect.start.col, rect.end.row,   rect.end.col};
