@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
+#include "calc/cell_range_view.h"
 #include "calc/eval_call.h"
 #include "calc/eval_context.h"
 #include "calc/eval_nodes.h"
@@ -67,14 +69,45 @@ uint32_t end_index(uint32_t start, uint64_t count, uint32_t last) {
   return end > last ? last : uint32_t(end);
 }
 
-// What the evaluation of a call's arguments has gathered so far.
+// What the evaluation of a call's arguments has gathered so far. Never
+// moved once begun: arguments point at its views.
 struct CallState {
+  CallState() = default;
+  CallState(const CallState&) = delete;
+  CallState& operator=(const CallState&) = delete;
+
   std::vector<FunctionArg> args;
   std::optional<RefArea> criteria;
   std::optional<Shape> sum_shape;
+  const FunctionSpec* spec = nullptr;
   bool database = false;
   bool resizes_sum_range = false;
+  // The rectangles handed in place: the first inline, any more on the heap.
+  std::optional<CellRangeView> first_view;
+  std::vector<std::unique_ptr<CellRangeView>> more_views;
 };
+
+// A reference of one area of several cells, for a function that reads range
+// views in a whole position: a view of it, kept by the call state, when the
+// context can read it in place. Readied now, where the plain path would read
+// its array, so that both see the round in the same state.
+CALC_NOINLINE const functions::RangeView* view_of(EvalFrame& frame, CallState& st, size_t i,
+                                                  const EvalResult& r) {
+  if (!st.spec->reads_range_views() || functions::arg_kind(*st.spec, i) != functions::kArgWhole)
+    return nullptr;
+  if (!r.is_refs() || r.refs().size() != 1 || r.refs().front().is_single_cell()) return nullptr;
+  const std::optional<RefArea> cut = clipped_area(frame, r.refs().front());
+  if (!cut) return nullptr;
+  if (!st.first_view) {
+    if (st.first_view.emplace(frame, *cut).prepare()) return &*st.first_view;
+    st.first_view.reset();
+    return nullptr;
+  }
+  auto view = std::make_unique<CellRangeView>(frame, *cut);
+  if (!view->prepare()) return nullptr;
+  st.more_views.push_back(std::move(view));
+  return st.more_views.back().get();
+}
 
 // Adjusts and records one evaluated argument.
 CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, EvalResult&& r) {
@@ -88,6 +121,10 @@ CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, EvalResul
       r = EvalResult(a);
     }
   }
+  if (const functions::RangeView* view = view_of(frame, st, i, r)) {
+    st.args.push_back(FunctionArg{Value(), true, view});
+    return;
+  }
   st.args.push_back(make_arg(frame, std::move(r)));
 }
 
@@ -100,16 +137,16 @@ CALC_NOINLINE EvalResult invoke_call(EvalFrame& frame, const FunctionSpec& spec,
 
 // The general path: every argument evaluated, then one invocation. Its frame
 // is paid once per level of nested calls, so it keeps only the call state.
-CALC_NOINLINE CallState begin_call(const FunctionSpec& spec, size_t n) {
-  CallState st;
+CALC_NOINLINE void begin_call(CallState& st, const FunctionSpec& spec, size_t n) {
+  st.spec = &spec;
   st.database = spec.category == functions::FunctionCategory::Database;
   st.resizes_sum_range = n == 3 && (spec.name == "SUMIF" || spec.name == "AVERAGEIF");
   st.args.reserve(n);
-  return st;
 }
 
 CALC_NOINLINE EvalResult call_library(EvalFrame& frame, const FunctionSpec& spec, FormArgs args) {
-  CallState st = begin_call(spec, args.size());
+  CallState st;
+  begin_call(st, spec, args.size());
   for (size_t i = 0; i < args.size(); ++i) take_arg(frame, st, i, eval_nested_result(frame, args[i]));
   return invoke_call(frame, spec, st);
 }
@@ -178,7 +215,8 @@ struct AggregateState {
 
 // Adds one evaluated argument: each area of a reference streamed where the
 // context can, every other result through the library's rules.
-CALC_NOINLINE void add_to_aggregate(EvalFrame& frame, AggregateKind kind, AggregateState& st, EvalResult&& r) {
+CALC_NOINLINE void add_to_aggregate(EvalFrame& frame, AggregateKind kind, AggregateState& st,
+                                    EvalResult&& r) {
   const auto note = [&st](std::optional<Value> s) {
     if (s && !st.stop) st.stop = std::move(s);
   };
@@ -216,8 +254,8 @@ uint64_t count_from_number(double x) {
 
 }  // namespace
 
-std::optional<Value> sum_and_count(EvalFrame& frame, AggregateKind kind, const Value& value, bool from_reference,
-                                   SumCount& acc) {
+std::optional<Value> sum_and_count(EvalFrame& frame, AggregateKind kind, const Value& value,
+                                   bool from_reference, SumCount& acc) {
   const FunctionSpec* sum = sum_entry();
   const FunctionSpec* count = count_entry();
   if (sum == nullptr || count == nullptr) return Value::error(CellError::Name);

@@ -13,6 +13,7 @@
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "formula/expr.h"
+#include "formula/function_ref.h"
 
 namespace model {
 struct Workbook;
@@ -20,6 +21,7 @@ struct Workbook;
 namespace functions {
 class CallMemo;
 class LookupIndexCache;
+struct RangeKey;
 }  // namespace functions
 
 namespace calc {
@@ -69,6 +71,16 @@ class EvalContext {
   // context may hand the same shared array to every reader of a rectangle
   // whose values cannot change while it lives.
   virtual core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect);
+  // Readies the rectangle to be read where its cells are stored (computing
+  // whatever the context still owes inside it) and sets `key` to name its
+  // values. False when it must be read through context_range_array instead:
+  // the default, and wherever spilled values or cycles make in-place reading
+  // differ from the array.
+  virtual bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key);
+  // After a successful prepare: the rectangle's cells holding a value, by
+  // absolute position, row by row, until `visit` answers false (then false).
+  using InPlaceVisit = formula::FunctionRef<bool(uint32_t row, uint32_t col, const core::Value& value)>;
+  virtual bool context_visit_in_place(uint64_t sheet, const core::RangeRef& rect, InPlaceVisit visit);
   // The exact-lookup indexes kept while this context lives; null for none.
   virtual functions::LookupIndexCache* context_lookup_indexes() { return nullptr; }
   // The remembered results of criteria functions; null for none.

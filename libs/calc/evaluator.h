@@ -45,6 +45,9 @@ inline constexpr uint64_t kMaxAreaCells = 16'000'000;
 // The value of one rectangle: a single cell's value, else an array of the
 // rectangle (cut to the used range when large).
 core::Value area_value(EvalFrame& frame, const RefArea& area);
+// The rectangle area_value reads for an area of more than one cell: cut to
+// the used range when large; none when still above kMaxAreaCells.
+std::optional<RefArea> clipped_area(EvalFrame& frame, const RefArea& area);
 
 // The rectangles a reference names (one per sheet of a 3-D reference).
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref);

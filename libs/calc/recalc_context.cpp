@@ -1,12 +1,14 @@
 #include "calc/recalc_context.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "calc/calc_context.h"
 #include "calc/dependency_index.h"
 #include "calc/evaluator.h"
 #include "calc/formula_program.h"
 #include "calc/spill.h"
+#include "functions/range_view.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -45,6 +47,11 @@ core::SharedArray blanks_as_zero(const core::SharedArray& array) {
 
 uintptr_t frame_address() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
 
+uint64_t next_round_serial() {
+  static std::atomic<uint64_t> serial{0};
+  return serial.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 bool same_cell_value(const Value& a, const Value& b) {
@@ -60,6 +67,7 @@ RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells,
                              double now, RecalcBuffers& buffers)
     : workbook_(wb),
       cells_(cells),
+      serial_(next_round_serial()),
       rng_(random_state),
       now_(now),
       date1904_(core::is_1904(wb.date_system)),
@@ -560,6 +568,76 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   range_array_cells_ += cells;
   range_arrays_.emplace(key, SharedRange{array, round_version_});
   return array;
+}
+
+bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rect, functions::RangeKey& key) {
+  // Iterative rounds note every read of a value a cycle affects.
+  if (iterative || blocked_ != kNoSlot) return false;
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr) return false;
+  // A rectangle read again in the round is read from one compact array that
+  // every later reader shares: scanning the stored cells down a column costs
+  // several times a scan of that array, which is built once.
+  const bool shareable = rect.rows() * rect.cols() >= kSharedRangeMinCells;
+  const RangeKey range{sheet, rect};
+  const size_t range_hash = RangeKeyHash{}(range);
+  if (shareable && (ranges_read_.count(range_hash) != 0 || range_arrays_.count(range) != 0)) return false;
+  // The round's formula cells of the rectangle first, so that their spills
+  // are known; one still in progress (a cycle) is read as the array reads it.
+  if (cells_.may_hold(sheet, rect)) {
+    std::vector<uint32_t> slots;  // computing may read other ranges: not a member
+    cells_.slots_in(sheet, rect, slots);
+    for (uint32_t slot : slots) eval_slot(slot);
+    if (blocked_ != kNoSlot) return false;
+    for (uint32_t slot : slots)
+      if (state_[slot] != kDone) return false;
+  }
+  // Spilled values, stored or of the round, are read through the array.
+  if (sheet_has_round_spill(sheet) || spill_has_value_in(*s, rect)) return false;
+  if (shareable) {
+    if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
+    if (!ranges_read_.insert(range_hash).second) return false;
+  }
+  key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
+                            rect.start.col, rect.end.row,   rect.end.col};
+  return true;
+}
+
+// Walks the bands directly: a range of one or a few columns meets one short
+// row after another, where a general cursor would search every row.
+bool RecalcContext::context_visit_in_place(uint64_t sheet, const RangeRef& rect, InPlaceVisit visit) {
+  const model::Sheet* s = model::sheet_at(workbook_, sheet);
+  if (s == nullptr) return true;
+  const model::CellStore& store = s->cells;
+  const uint32_t c0 = rect.start.col, c1 = rect.end.col;
+  const uint32_t last_band = model::band_of_row(rect.end.row);
+  for (uint32_t b = store.next_band(model::band_of_row(rect.start.row));
+       b != model::kNoBand && b <= last_band; b = store.next_band(b + 1)) {
+    const model::Band& band = *store.band(b);
+    const size_t rows = band.row_count();
+    for (size_t i = band.lower_row(rect.start.row); i < rows; ++i) {
+      const uint32_t row = band.row_at(i);
+      if (row > rect.end.row) return true;
+      const model::CellSlot* slot = band.slots() + band.row_begin(i);
+      const model::CellSlot* end = band.slots() + band.row_end(i);
+      if (c0 != 0) {
+        if (end - slot > 16)
+          slot = std::lower_bound(slot, end, c0,
+                                  [](const model::CellSlot& x, uint32_t c) { return x.col() < c; });
+        else
+          while (slot != end && slot->col() < c0) ++slot;
+      }
+      for (; slot != end && slot->col() <= c1; ++slot) {
+        const Value* v = &slot->value;
+        if (slot->has_formula()) {
+          const uint32_t at = cells_.find(sheet, row, slot->col());
+          if (at != kNoSlot) v = &results_[at];
+        }
+        if (!v->is_empty() && !visit(row, slot->col(), *v)) return false;
+      }
+    }
+  }
+  return true;
 }
 
 Value eval_cell(RecalcContext& context, const CellKey& key) {

@@ -81,6 +81,9 @@ class RecalcContext final : public EvalContext {
   std::optional<core::RangeRef> context_used_range(uint64_t sheet) override;
   bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override;
   core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect) override;
+  bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect,
+                                functions::RangeKey& key) override;
+  bool context_visit_in_place(uint64_t sheet, const core::RangeRef& rect, InPlaceVisit visit) override;
   functions::LookupIndexCache* context_lookup_indexes() override {
     return iterative ? nullptr : &lookup_indexes_;
   }
@@ -152,6 +155,8 @@ class RecalcContext final : public EvalContext {
 
   const model::Workbook& workbook_;
   const RoundCells& cells_;
+  // Names this round in the keys of ranges read in place; never reused.
+  const uint64_t serial_;
   uint64_t& rng_;
   double now_;
   const DependencyIndex* index_ = nullptr;

@@ -59,9 +59,8 @@ core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Refer
   return CellError::Ref;
 }
 
-Value area_value(EvalFrame& frame, const RefArea& area) {
+std::optional<RefArea> clipped_area(EvalFrame& frame, const RefArea& area) {
   EvalContext& ctx = *frame.context;
-  if (area.is_single_cell()) return ctx.context_cell_value(area.sheet, area.first_row, area.first_col);
   RefArea cut = area;
   if (area.cell_count() > kAreaClipCells && area.sheet < ctx.context_workbook().sheets.size()) {
     // Whole columns and rows read only as far as the sheet is used.
@@ -74,8 +73,16 @@ Value area_value(EvalFrame& frame, const RefArea& area) {
       cut.last_col = area.first_col;
     }
   }
-  if (cut.cell_count() > kMaxAreaCells) return Value::error(CellError::Num);
-  return ctx.context_range_array(cut.sheet, cut.range());
+  if (cut.cell_count() > kMaxAreaCells) return std::nullopt;
+  return cut;
+}
+
+Value area_value(EvalFrame& frame, const RefArea& area) {
+  EvalContext& ctx = *frame.context;
+  if (area.is_single_cell()) return ctx.context_cell_value(area.sheet, area.first_row, area.first_col);
+  const std::optional<RefArea> cut = clipped_area(frame, area);
+  if (!cut) return Value::error(CellError::Num);
+  return ctx.context_range_array(cut->sheet, cut->range());
 }
 
 Value EvalContext::context_range_array(uint64_t sheet, const core::RangeRef& rect) {

@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "functions/range_view.h"
 
 namespace functions {
 namespace {
@@ -16,10 +19,19 @@ void append_bytes(std::string& out, const T& v) {
 
 }  // namespace
 
-void CallMemo::build_key(uint8_t function, Args args) {
+bool CallMemo::build_key(uint8_t function, Args args) {
   key_.clear();
   key_.push_back(char(function));
   for (const FunctionArg& a : args) {
+    if (a.view != nullptr) {
+      // A range in place by its key: the round and the version it was read at.
+      static_assert(std::has_unique_object_representations_v<RangeKey>, "keys are compared as bytes");
+      const RangeKey k = a.view->key();
+      if (!k.valid()) return false;
+      key_.push_back(char(0x7f));
+      append_bytes(key_, k);
+      continue;
+    }
     const core::Value& v = a.value;
     key_.push_back(char(uint8_t(v.kind()) << 1 | (a.from_reference ? 1 : 0)));
     switch (v.kind()) {
@@ -45,10 +57,12 @@ void CallMemo::build_key(uint8_t function, Args args) {
         break;
     }
   }
+  return true;
 }
 
 const core::Value* CallMemo::find(uint8_t function, Args args) {
-  build_key(function, args);
+  asked_before_ = false;
+  if (!build_key(function, args)) return nullptr;
   auto it = entries_.find(key_);
   if (it != entries_.end()) return &it->second;
   if (asked_.size() >= kMaxEntries * 4) asked_.clear();
@@ -69,7 +83,7 @@ void CallMemo::remember(uint8_t function, Args args, core::Value result) {
     auto [it, inserted] = held_arrays_.try_emplace(&a.value.as_array(), a.value.shared_array());
     if (inserted) held_ += it->second->data.size();
   }
-  build_key(function, args);
+  if (!build_key(function, args)) return;
   entries_.insert_or_assign(key_, std::move(result));
 }
 

@@ -37,7 +37,8 @@ class CallMemo {
   void clear();
 
  private:
-  void build_key(uint8_t function, Args args);
+  // False when an argument cannot be named (a view without a key).
+  bool build_key(uint8_t function, Args args);
 
   std::unordered_map<std::string, core::Value> entries_;
   // Every array an entry names, held once however many entries name it.

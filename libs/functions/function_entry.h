@@ -48,6 +48,10 @@ inline constexpr size_t kUnboundedArgs = std::numeric_limits<size_t>::max();
 
 // Bit of FunctionSpec::flags: the result may change at every recalculation.
 inline constexpr uint8_t kFlagVolatile = 1;
+// Bit of FunctionSpec::flags: the implementation reads a range given in a
+// whole position through FunctionArg::view, so the calculation may hand it
+// the rectangle in place instead of copying it into an array.
+inline constexpr uint8_t kFlagRangeViews = 2;
 
 // Computes a function's result from its arguments (in call order, any count
 // from min_args to max_args) and the context. Failures are error values.
@@ -67,6 +71,7 @@ struct FunctionSpec {
   uint8_t flags = 0;
 
   bool is_volatile() const { return (flags & kFlagVolatile) != 0; }
+  bool reads_range_views() const { return (flags & kFlagRangeViews) != 0; }
 };
 
 // The kind of the argument at position i: the entry at min(i, size - 1).

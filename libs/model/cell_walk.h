@@ -35,6 +35,8 @@ class CellCursor {
   uint32_t row() const { return row_; }
   uint32_t col() const { return slot_->col(); }
   const core::Value& value() const { return slot_->value; }
+  // The cell's formula flag, without finding the formula.
+  bool has_formula() const { return slot_->has_formula(); }
   CellView cell() const {
     return CellView(slot_, slot_->has_formula() ? band_->formula_at(row_, slot_->col()) : nullptr);
   }

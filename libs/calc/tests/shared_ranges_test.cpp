@@ -70,6 +70,10 @@ std::string random_key(std::mt19937& rng, int row) {
                               "ber\"",
                               "\"k\"",
                               "1E+15+1",
+                              "\"\"",
+                              "\"<>\"",
+                              "\"<>a\"",
+                              "\"<5\"",
                               "A" + std::to_string(row)};
   return keys[rng() % std::size(keys)];
 }
@@ -80,21 +84,36 @@ void put_value(Doc& d, uint32_t row, uint32_t col, core::Value v, uint64_t sheet
 }
 
 std::string a1(uint32_t col, uint32_t row) {
-  return std::string(1, char('A' + col)) + std::to_string(row + 1);
+  std::string letters = col < 26 ? "" : std::string(1, char('A' + col / 26 - 1));
+  return letters + char('A' + col % 26) + std::to_string(row + 1);
 }
 
-// Sheet 0 "Sheet1" holds keys in A and the formulas; sheet 1 "T" a table in
-// A:C, formulas in D and a spilled sequence from E1.
-void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
-  const uint64_t t = d.add_sheet("T");
+// A table in A:C, formulas in D, dates with gaps in F and formulas over
+// them in G.
+void fill_table(Doc& d, std::mt19937& rng, uint64_t t) {
   for (int r = 0; r < kTableRows; ++r) {
     for (uint32_t c = 0; c < 3; ++c) put_value(d, uint32_t(r), c, random_constant(rng), t);
     d.put(a1(3, uint32_t(r)),
           "=IF(ISNUMBER(B" + std::to_string(r + 1) + "),B" + std::to_string(r + 1) + "*2,\"t\")", t);
   }
+  for (int r = 0; r < kTableRows; ++r) {
+    if (r % 7 == 3) continue;
+    const std::string row = std::to_string(r + 1);
+    d.put("F" + row, std::to_string(40000 + r * 3 + r % 5), t);
+    d.put("G" + row, r % 11 == 0 ? "=\"\"" : "=F" + row + "+1", t);
+  }
+}
+
+// Sheet 0 "Sheet1" holds keys in A and the formulas; sheets "T" and "U" a
+// table each, and T also a spilled sequence from E1 (so that its ranges are
+// read as arrays, U's in place).
+void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
+  const uint64_t t = d.add_sheet("T");
+  fill_table(d, rng, t);
   d.put("E1", "=SEQUENCE(50,1,0,0.5)", t);
+  fill_table(d, rng, d.add_sheet("U"));
   const std::string n = std::to_string(kTableRows);
-  const std::vector<std::string> shapes = {
+  std::vector<std::string> shapes = {
       "VLOOKUP(@K,T!$A$1:$C$" + n + ",2,FALSE)",
       "VLOOKUP(@K,T!$A$1:$D$" + n + ",4,FALSE)",
       "HLOOKUP(@K,T!$A$1:$C$3,2,FALSE)",
@@ -116,13 +135,44 @@ void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
       "COUNTIF(T!$A$1:$C$" + n + ",@K)",
       "SUMIF(T!$A$1:$A$" + n + ",@K,T!$B$1:$B$" + n + ")",
       "SUMIFS($B$1:$B$" + std::to_string(kMainRows) + ",$A$1:$A$" + std::to_string(kMainRows) + ",@K)",
+      "TEXTJOIN(\",\",TRUE,T!$A$1:$C$" + n + ")",
+      "TEXTJOIN(\"|\",FALSE,T!$A@R:$G@R,@K)",
+      "TEXTJOIN(T!$A$1:$A$3,FALSE,T!$D$1:$E$9)",
+      "TEXTJOIN(\";\",TRUE,T!$E:$E)",
+      "CONCAT(T!$B@R:$E@R,$A$1:$A$" + std::to_string(kMainRows) + ")",
+      "CONCAT(T!$D$1:$D$30,T!$E$45:$E$60)",
+      "NETWORKDAYS(40000,40000+ROW()*4,T!$F$1:$F$" + n + ")",
+      "NETWORKDAYS.INTL(40010,40000+ROW()*4,\"0000011\",T!$G$1:$G$" + n + ")",
+      "WORKDAY(40000,ROW()*2,T!$F:$F)",
+      "WORKDAY.INTL(40300,-ROW(),11,T!$F$1:$G$" + n + ")",
+      "NETWORKDAYS(40000,40300,T!$A$1:$A$" + n + ")",
+      "NETWORKDAYS(40000,40000+ROW(),T!$E$1:$E$60)",
+      "MAX(T!$A$1:$D$" + n + ",@K)",
+      "MINA(T!$B$1:$B$" + n + ",T!$D:$D)",
+      "COUNT(T!$A@R:$G@R,T!$A$1:$C$40)",
+      "COUNTA(T!$A$1:$G$" + n + ")",
+      "COUNTBLANK(T!$A$1:$G$" + n + ")",
+      "AVERAGEA(T!$C@R:$G$" + n + ")",
+      "PRODUCT(T!$B$1:$B$9,@K)",
+      "SUMSQ(T!$F:$F)",
+      "VLOOKUP(@K,T!$A@R:$D$" + n + ",4,FALSE)",
+      "HLOOKUP(@K,T!$A@R:$G$" + n + ",3,FALSE)",
+      "MATCH(@K,T!$B@R:$B$" + n + ",0)",
   };
+  // The same over the table without a spill.
+  for (size_t i = 0, count = shapes.size(); i < count; ++i) {
+    std::string f = shapes[i];
+    if (f.find("T!$E") != std::string::npos || f.find("T!E") != std::string::npos) continue;
+    for (size_t at; (at = f.find("T!")) != std::string::npos;) f.replace(at, 2, "U!");
+    if (f != shapes[i]) shapes.push_back(std::move(f));
+  }
   for (int r = 0; r < kMainRows; ++r) {
     put_value(d, uint32_t(r), 0, random_constant(rng), 0);
     for (size_t s = 0; s < shapes.size(); ++s) {
       std::string f = shapes[s];
       const std::string key = random_key(rng, r + 1);
       for (size_t at; (at = f.find("@K")) != std::string::npos;) f.replace(at, 2, key);
+      for (size_t at; (at = f.find("@R")) != std::string::npos;) f.replace(at, 2, std::to_string(r + 1));
       const std::string cell = a1(uint32_t(s + 1), uint32_t(r));
       d.put(cell, "=" + f);
       formula_cells.push_back(cell);
@@ -159,6 +209,8 @@ TEST(SharedRanges, RandomLookupsAndCriteriaMatchThePlainPath) {
     // Ranges changed between evaluations: table cells, a formula column's
     // input and a key on the formulas' own sheet.
     d.edit({{"A5", "apple"}, {"B7", "3"}, {"A1", "2"}, {"C9", ""}}, 1);
+    expect_same_as_plain_path(d, cells);
+    d.edit({{"A5", "apple"}, {"F8", "40020"}, {"A1", "2"}, {"B2", "=1/0"}, {"F2", ""}}, 2);
     expect_same_as_plain_path(d, cells);
     d.edit({{"A3", "7"}, {"A4", "a"}});
     expect_same_as_plain_path(d, cells);

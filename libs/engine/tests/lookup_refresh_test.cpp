@@ -1,6 +1,7 @@
 // Lookups that many formulas share into one table give fresh answers after
 // every kind of change to the table: an edit inside it, rows and columns
-// inserted into it, its sheet renamed or deleted.
+// inserted into it, its sheet renamed or deleted. The same holds for the
+// functions that read ranges in place and key their caches by the range.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,55 @@ TEST(LookupRefresh, AnswersFollowEveryChangeToTheTable) {
   run_ok(engine, "home.deleteSheet", {{"sheet", "Prices"}});
   EXPECT_EQ(shown(engine, "A7"), "#REF!");
   EXPECT_EQ(shown(engine, "B5"), "#REF!");
+}
+
+// Sheet1 row k: working days to a date past every holiday, the holidays
+// joined, and how many holidays fall before day k; T!A holds 30 holidays.
+TEST(LookupRefresh, RangesReadInPlaceFollowEveryChange) {
+  engine::Engine engine = engine::testing_support::engine_with_blank();
+  run_ok(engine, "home.insertSheet", {{"name", "T"}});
+  for (int k = 1; k <= 30; ++k)
+    run_ok(engine, "cell.set",
+           {{"sheet", "T"}, {"cell", "A" + std::to_string(k)}, {"input", std::to_string(40000 + 7 * k)}});
+  for (int k = 1; k <= 20; ++k) {
+    const std::string row = std::to_string(k);
+    run_ok(engine, "cell.set",
+           {{"sheet", "Sheet1"},
+            {"cell", "A" + row},
+            {"input", "=NETWORKDAYS(40000,40300+" + row + ",T!$A$1:$A$30)"}});
+    run_ok(engine, "cell.set",
+           {{"sheet", "Sheet1"}, {"cell", "B" + row}, {"input", "=TEXTJOIN(\",\",TRUE,T!$A$1:$A$3)"}});
+    run_ok(engine, "cell.set",
+           {{"sheet", "Sheet1"},
+            {"cell", "C" + row},
+            {"input", "=COUNTIFS(T!$A$1:$A$30,\"<\"&(40000+7*" + row + "))"}});
+  }
+  // 40007, 40014, ... 40210 are all Mondays.
+  EXPECT_EQ(shown(engine, "A1"), "186");
+  EXPECT_EQ(shown(engine, "B2"), "40007,40014,40021");
+  EXPECT_EQ(shown(engine, "C5"), "4");
+
+  // An edit inside the range.
+  run_ok(engine, "cell.set", {{"sheet", "T"}, {"cell", "A2"}, {"input", ""}});
+  EXPECT_EQ(shown(engine, "B2"), "40007,40021");
+  EXPECT_EQ(shown(engine, "C5"), "3");
+  EXPECT_EQ(shown(engine, "A1"), "187");
+
+  // A row inserted inside the range: it grows and keeps its holidays.
+  run_ok(engine, "home.insertRows", {{"sheet", "T"}, {"rows", "2:2"}});
+  run_ok(engine, "cell.set", {{"sheet", "T"}, {"cell", "A2"}, {"input", "40003"}});
+  EXPECT_EQ(shown(engine, "B2"), "40007,40003,40021");
+  EXPECT_EQ(shown(engine, "C5"), "4");
+  EXPECT_EQ(shown(engine, "A1"), "186");  // 40003 is a Thursday
+
+  // Renamed: the same answers; deleted: every reader loses its range.
+  run_ok(engine, "sheet.rename", {{"sheet", "T"}, {"name", "Holidays"}});
+  EXPECT_EQ(shown(engine, "B2"), "40007,40003,40021");
+  EXPECT_EQ(shown(engine, "A1"), "186");
+  EXPECT_EQ(shown(engine, "C5"), "4");
+  run_ok(engine, "home.deleteSheet", {{"sheet", "Holidays"}});
+  EXPECT_EQ(shown(engine, "A1"), "#REF!");
+  EXPECT_EQ(shown(engine, "B2"), "#REF!");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/number_locale.h"
@@ -13,6 +14,7 @@
 #include "functions/collect.h"
 #include "functions/date/date_functions.h"
 #include "functions/date/date_support.h"
+#include "functions/range_view.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -90,18 +92,20 @@ struct HolidayList {
   }
 };
 
-core::CellResult<HolidayList> read_holidays(const Value& argument) {
+core::CellResult<HolidayList> read_holidays(const FunctionArg& argument) {
   HolidayList list;
-  ArgArray values = arg_values(argument);
-  list.days.reserve(values.values().size());
-  for (const Value& element : values.values()) {
+  if (argument.value.is_array()) list.days.reserve(argument.value.as_array().data.size());
+  std::optional<CellError> error;
+  visit_arg_elements(argument, true, [&](const Value& element) {
     const Value& v = scalar_of(element);
     double x = 0;
     switch (v.kind()) {
       case core::ValueKind::Empty:
-        continue;
+      case core::ValueKind::Array:
+        return true;
       case core::ValueKind::Error:
-        return v.as_error();
+        error = v.as_error();
+        return false;
       case core::ValueKind::Number:
         x = v.as_number();
         break;
@@ -111,16 +115,22 @@ core::CellResult<HolidayList> read_holidays(const Value& argument) {
       case core::ValueKind::Text: {
         // Text holidays are read as 1900-system serials in either system.
         auto parsed = core::parse_number_input(v.as_text(), false, core::default_locale());
-        if (!parsed) return CellError::Value;
+        if (!parsed) {
+          error = CellError::Value;
+          return false;
+        }
         x = parsed->value;
         break;
       }
-      case core::ValueKind::Array:
-        continue;
     }
-    if (!(x >= 0 && x < kSerialBound)) return CellError::Num;
+    if (!(x >= 0 && x < kSerialBound)) {
+      error = CellError::Num;
+      return false;
+    }
     list.days.push_back(static_cast<int64_t>(std::floor(x)));
-  }
+    return true;
+  });
+  if (error) return *error;
   std::sort(list.days.begin(), list.days.end());
   list.days.erase(std::unique(list.days.begin(), list.days.end()), list.days.end());
   list.prefix.resize(list.days.size() + 1);
@@ -136,22 +146,19 @@ core::CellResult<HolidayList> read_holidays(const Value& argument) {
 // argument's value: arrays are immutable and shared, so while the copy
 // lives the same storage always holds the same holidays. A range read
 // afresh for every formula arrives in new storage and is recognised by its
-// values, which costs one comparison per cell instead of a sort.
+// values, which costs one comparison per cell instead of a sort. A range
+// read in place is recognised by its key.
 struct HolidayCacheEntry {
   Value key;
+  functions::RangeKey range;
   std::shared_ptr<const core::CellResult<HolidayList>> list;
 };
 
-std::shared_ptr<const core::CellResult<HolidayList>> prepared_holidays(Args args, size_t i) {
-  static const auto kNone = std::make_shared<const core::CellResult<HolidayList>>(HolidayList{});
-  if (i >= args.size()) return kNone;
-  const Value& argument = args[i].value;
-  // Small lists are cheaper to read again than to look up.
-  if (!argument.is_array() || argument.as_array().data.size() < 16) {
-    return std::make_shared<const core::CellResult<HolidayList>>(read_holidays(argument));
-  }
-  thread_local std::array<HolidayCacheEntry, 4> cache;
-  thread_local size_t next = 0;
+using PreparedHolidays = std::shared_ptr<const core::CellResult<HolidayList>>;
+
+PreparedHolidays prepared_from_array(const FunctionArg& arg, std::array<HolidayCacheEntry, 4>& cache,
+                                     size_t& next) {
+  const Value& argument = arg.value;
   const core::Array& array = argument.as_array();
   for (const HolidayCacheEntry& entry : cache) {
     if (entry.list && entry.key.is_array() && &entry.key.as_array() == &array) return entry.list;
@@ -168,8 +175,33 @@ std::shared_ptr<const core::CellResult<HolidayList>> prepared_holidays(Args args
   }
   HolidayCacheEntry& slot = cache[next];
   next = (next + 1) % cache.size();
-  slot.key = argument;
-  slot.list = std::make_shared<const core::CellResult<HolidayList>>(read_holidays(argument));
+  slot = HolidayCacheEntry{
+      argument, {}, std::make_shared<const core::CellResult<HolidayList>>(read_holidays(arg))};
+  return slot.list;
+}
+
+PreparedHolidays prepared_holidays(Args args, size_t i) {
+  static const auto kNone = std::make_shared<const core::CellResult<HolidayList>>(HolidayList{});
+  if (i >= args.size()) return kNone;
+  const FunctionArg& arg = args[i];
+  const auto read_now = [](const FunctionArg& a) {
+    return std::make_shared<const core::CellResult<HolidayList>>(read_holidays(a));
+  };
+  // Small lists are cheaper to read again than to look up.
+  const uint64_t size = arg.view != nullptr    ? arg.view->size()
+                        : arg.value.is_array() ? arg.value.as_array().data.size()
+                                               : 1;
+  if (size < 16) return read_now(arg);
+  thread_local std::array<HolidayCacheEntry, 4> cache;
+  thread_local size_t next = 0;
+  if (arg.view == nullptr) return prepared_from_array(arg, cache, next);
+  const functions::RangeKey key = arg.view->key();
+  if (!key.valid()) return prepared_from_array(FunctionArg{arg.view->materialised(), true}, cache, next);
+  for (const HolidayCacheEntry& entry : cache)
+    if (entry.list && entry.range == key) return entry.list;
+  HolidayCacheEntry& slot = cache[next];
+  next = (next + 1) % cache.size();
+  slot = HolidayCacheEntry{Value(), key, read_now(arg)};
   return slot.list;
 }
 

@@ -10,6 +10,7 @@
 #include "functions/function_context.h"
 #include "functions/lookup/lookup_index.h"
 #include "functions/lookup/lookup_search.h"
+#include "functions/range_view.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -58,17 +59,59 @@ core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Val
   return mode_search(value, list, match_mode, search_mode);
 }
 
+// An exact search of a range read in place (a range read once in the round;
+// one read again arrives as the round's shared array, with its index). Only
+// cells holding a value can equal a lookup value, so only those are walked;
+// `in_list` picks the cells of the searched row or column and gives their
+// position in it. None when the value has wildcards: the caller then reads
+// the array.
+template <class InList>
+std::optional<std::optional<size_t>> exact_in_place(const RangeView& view, const Value& value,
+                                                    InList in_list) {
+  if (has_wildcards(value)) return std::nullopt;
+  std::optional<size_t> hit;
+  view.visit_values([&](uint64_t r, uint64_t c, const Value& v) {
+    const std::optional<size_t> at = in_list(r, c);
+    if (at && exact_search(value, ValueList(&v, 1))) hit = *at;
+    return !hit;
+  });
+  return hit;
+}
+
 Value position_result(std::optional<size_t> hit) {
   if (!hit) return finish_result(CellError::NA);
   return Value::number(double(*hit) + 1);
+}
+
+// VLOOKUP and HLOOKUP over a table read in place, for an exact search;
+// none when the array path must answer.
+std::optional<Value> table_lookup_in_place(const RangeView& table, const Value& value, uint64_t other,
+                                           bool vertical) {
+  const auto hit = exact_in_place(table, value, [&](uint64_t r, uint64_t c) -> std::optional<size_t> {
+    if (vertical ? c != 0 : r != 0) return std::nullopt;
+    return vertical ? r : c;
+  });
+  if (!hit) return std::nullopt;
+  if (!*hit) return finish_result(CellError::NA);
+  return found(vertical ? table.value_at(**hit, other) : table.value_at(other, **hit));
 }
 
 Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   if (args.size() < 3) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  if (args[1].value.is_error()) return args[1].value;
-  const ArgArray table(args[1].value);
+  if (const RangeView* view = args[1].view) {
+    auto index = arg_number(args, 2);
+    auto approximate = arg_bool(args, 3, true);
+    if (index && *index >= 1 && approximate && !*approximate &&
+        std::trunc(*index) <= double(vertical ? view->cols() : view->rows())) {
+      if (auto answer = table_lookup_in_place(*view, *value, uint64_t(std::trunc(*index)) - 1, vertical))
+        return *answer;
+    }
+  }
+  const Value& table_value = whole_value(args[1]);
+  if (table_value.is_error()) return table_value;
+  const ArgArray table(table_value);
   auto index = arg_number(args, 2);
   if (!index) return finish_result(index.error());
   if (!(*index >= 1)) return finish_result(CellError::Value);
@@ -80,7 +123,7 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
 
   const ValueList keys = vertical ? first_column(table) : first_row(table);
   const std::optional<size_t> hit =
-      *approximate ? approximate_search(*value, keys, false) : exact_hit(ctx, args[1].value, keys, *value);
+      *approximate ? approximate_search(*value, keys, false) : exact_hit(ctx, table_value, keys, *value);
   if (!hit) return finish_result(CellError::NA);
   const uint64_t other = uint64_t(k) - 1;
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
@@ -133,14 +176,25 @@ core::Value function_match(Args args, FunctionContext& ctx) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  if (args[1].value.is_error()) return args[1].value;
-  const ArgArray table(args[1].value);
+  if (const RangeView* view = args[1].view) {
+    auto match_type = arg_number_or(args, 2, 1);
+    if (view->rows() != 1 && view->cols() != 1) return finish_result(CellError::NA);
+    if (match_type && *match_type == 0) {
+      const uint64_t cols = view->cols();
+      if (auto hit = exact_in_place(
+              *view, *value, [&](uint64_t r, uint64_t c) { return std::optional<size_t>(r * cols + c); }))
+        return position_result(*hit);
+    }
+  }
+  const Value& table_value = whole_value(args[1]);
+  if (table_value.is_error()) return table_value;
+  const ArgArray table(table_value);
   if (!is_vector(table)) return finish_result(CellError::NA);
   // Read whenever present: an omitted third argument is 0, an exact search.
   auto match_type = arg_number_or(args, 2, 1);
   if (!match_type) return finish_result(match_type.error());
   const ValueList list = all_elements(table);
-  if (*match_type == 0) return position_result(exact_hit(ctx, args[1].value, list, *value));
+  if (*match_type == 0) return position_result(exact_hit(ctx, table_value, list, *value));
   return position_result(approximate_search(*value, list, *match_type < 0));
 }
 

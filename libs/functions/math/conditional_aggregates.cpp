@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "functions/call_memo.h"
 #include "functions/collect.h"
 #include "functions/criteria.h"
+#include "functions/range_view.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -56,12 +58,31 @@ std::optional<CellError> take(const core::Value& v, Selection& selection) {
 // is never resized: matches outside it contribute nothing.
 std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
   if (args.size() < 2) return CellError::Value;
-  ArgArray range(args[0].value);
   auto criterion = criterion_from_value_strict(args[1].value);
   if (!criterion) return criterion.error();
   const bool separate = args.size() == 3 && arg_given(args, 2);
-  ArgArray values(separate ? args[2].value : args[0].value);
+  ArgArray values(whole_value(separate ? args[2] : args[0]));
 
+  // A criteria range in place is walked by its values; its blanks only when
+  // the criterion selects blanks and their values come from elsewhere.
+  if (const RangeView* view = args[0].view) {
+    std::optional<CellError> error;
+    const auto select = [&](uint64_t r, uint64_t c, const core::Value& cell) {
+      if (!criterion_matches(*criterion, cell)) return true;
+      if (!separate)
+        error = take(cell, selection);
+      else if (r < values.rows() && c < values.cols())
+        error = take(values.at(r, c), selection);
+      return !error;
+    };
+    if (separate && criterion_matches(*criterion, core::Value()))
+      visit_every_cell(*view, select);
+    else
+      view->visit_values(select);
+    return error;
+  }
+
+  ArgArray range(args[0].value);
   const uint64_t rows = range.rows(), cols = range.cols();
   std::span<const core::Value> cells = range.values();
   for (uint64_t r = 0; r < rows; ++r) {
@@ -78,6 +99,34 @@ std::optional<CellError> criteria_numbers(Args args, Selection& selection) {
   return std::nullopt;
 }
 
+// The rows and columns of a whole argument.
+std::pair<uint64_t, uint64_t> arg_shape(const FunctionArg& arg) {
+  if (arg.view != nullptr) return {arg.view->rows(), arg.view->cols()};
+  const ArgArray array(arg.value);
+  return {array.rows(), array.cols()};
+}
+
+// criterion_narrow over a range read in place: blank positions take the
+// criterion's answer for a blank, the others are tested one by one.
+void narrow_view(const Criterion& criterion, const RangeView& view, std::span<uint8_t> mask, bool first) {
+  const uint8_t blank = criterion_matches(criterion, core::Value()) ? 1 : 0;
+  if (first) std::fill(mask.begin(), mask.end(), blank);
+  uint64_t next = 0;  // positions before it are settled
+  const auto settle_blanks = [&](uint64_t end) {
+    if (!first && blank == 0 && next < end) std::fill(mask.begin() + next, mask.begin() + end, 0);
+  };
+  const uint64_t cols = view.cols();
+  view.visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
+    const uint64_t at = r * cols + c;
+    if (at >= mask.size()) return false;
+    settle_blanks(at);
+    next = at + 1;
+    if (first || mask[at] != 0) mask[at] = criterion_matches(criterion, v) ? 1 : 0;
+    return true;
+  });
+  settle_blanks(mask.size());
+}
+
 // The selection mask of the (criteria range, criteria) pairs from argument
 // `first` on, for a value range of rows by cols: one byte per cell, cleared
 // by the first pair that rejects the cell. Later pairs test only the cells
@@ -89,8 +138,7 @@ std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, u
   const bool single_pair = remaining == 2;
   mask.assign(rows * cols, 1);
   for (size_t i = first; i < args.size(); i += 2) {
-    ArgArray range(args[i].value);
-    if (range.rows() != rows || range.cols() != cols) return CellError::Value;
+    if (arg_shape(args[i]) != std::pair(rows, cols)) return CellError::Value;
     // One pair refuses an over-long criterion text; several pairs cut it.
     Criterion criterion;
     if (single_pair) {
@@ -100,7 +148,10 @@ std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, u
     } else {
       criterion = criterion_from_value(args[i + 1].value);
     }
-    criterion_narrow(criterion, range.values(), mask, i == first);
+    if (args[i].view != nullptr)
+      narrow_view(criterion, *args[i].view, mask, i == first);
+    else
+      criterion_narrow(criterion, ArgArray(args[i].value).values(), mask, i == first);
   }
   return std::nullopt;
 }
@@ -109,9 +160,29 @@ std::optional<CellError> criteria_mask(Args args, size_t first, uint64_t rows, u
 // pairs from argument 1 select them.
 std::optional<CellError> masked_numbers(Args args, Selection& selection) {
   if (args.empty()) return CellError::Value;
-  ArgArray values(args[0].value);
+  const auto [rows, cols] = arg_shape(args[0]);
   std::vector<uint8_t> mask;
-  if (auto error = criteria_mask(args, 1, values.rows(), values.cols(), mask)) return error;
+  if (auto error = criteria_mask(args, 1, rows, cols, mask)) return error;
+  if (const RangeView* view = args[0].view) {
+    // Blank value cells add nothing: only the stored ones are walked.
+    std::optional<CellError> error;
+    Selection local = selection;
+    view->visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
+      const uint64_t at = r * cols + c;
+      if (at >= mask.size()) return false;
+      if (v.is_number()) {
+        local.add_if(v.as_number(), mask[at] != 0);
+      } else if (mask[at] && v.is_error()) {
+        error = v.as_error();
+        return false;
+      }
+      return true;
+    });
+    if (error) return error;
+    selection = local;
+    return std::nullopt;
+  }
+  ArgArray values(args[0].value);
   std::span<const core::Value> cells = values.values();
   const size_t n = std::min(mask.size(), cells.size());
   Selection local = selection;  // kept in registers through the loop
@@ -201,6 +272,17 @@ core::Value function_countif(Args args, FunctionContext& ctx) {
     if (args.size() < 2) return finish_result(CellError::Value);
     auto criterion = criterion_from_value_strict(args[1].value);
     if (!criterion) return finish_result(criterion.error());
+    if (const RangeView* view = args[0].view) {
+      // Stored cells one by one; the blanks all at once.
+      uint64_t count = 0, stored = 0;
+      view->visit_values([&](uint64_t, uint64_t, const core::Value& v) {
+        ++stored;
+        count += criterion_matches(*criterion, v) ? 1 : 0;
+        return true;
+      });
+      if (criterion_matches(*criterion, core::Value())) count += view->size() - stored;
+      return finish_number(double(count));
+    }
     ArgArray range(args[0].value);
     return finish_number(double(criterion_count(*criterion, range.values())));
   });
@@ -209,9 +291,9 @@ core::Value function_countif(Args args, FunctionContext& ctx) {
 core::Value function_countifs(Args args, FunctionContext& ctx) {
   return memoised_call(ctx, kCountifs, args, [&]() -> core::Value {
     if (args.empty()) return finish_result(CellError::Value);
-    ArgArray first(args[0].value);
+    const auto [rows, cols] = arg_shape(args[0]);
     std::vector<uint8_t> mask;
-    if (auto error = criteria_mask(args, 0, first.rows(), first.cols(), mask)) return finish_result(*error);
+    if (auto error = criteria_mask(args, 0, rows, cols, mask)) return finish_result(*error);
     double count = 0;
     for (uint8_t selected : mask) count += selected;
     return finish_number(count);

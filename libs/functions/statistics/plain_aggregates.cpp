@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "functions/range_view.h"
 #include "functions/results.h"
 #include "functions/statistics/number_walk.h"
 
@@ -49,9 +50,24 @@ Value function_mina(Args args, FunctionContext&) { return extreme<true, false>(a
 Value function_max(Args args, FunctionContext&) { return extreme<false, true>(args); }
 Value function_maxa(Args args, FunctionContext&) { return extreme<true, true>(args); }
 
+// The elements of a range read in place that `counts` accepts.
+template <class Counts>
+uint64_t count_in_view(const RangeView& view, Counts counts) {
+  uint64_t count = 0;
+  view.visit_values([&](uint64_t, uint64_t, const Value& v) {
+    count += counts(v) ? 1 : 0;
+    return true;
+  });
+  return count;
+}
+
 Value function_count(Args args, FunctionContext&) {
   uint64_t count = 0;
   for (const FunctionArg& arg : args) {
+    if (arg.view != nullptr) {
+      count += count_in_view(*arg.view, [](const Value& v) { return v.is_number(); });
+      continue;
+    }
     const Value& v = arg.value;
     switch (v.kind()) {
       case ValueKind::Number:
@@ -76,6 +92,10 @@ Value function_count(Args args, FunctionContext&) {
 Value function_counta(Args args, FunctionContext&) {
   uint64_t count = 0;
   for (const FunctionArg& arg : args) {
+    if (arg.view != nullptr) {
+      count += count_in_view(*arg.view, [](const Value&) { return true; });  // visits only non-empty cells
+      continue;
+    }
     const Value& v = arg.value;
     if (v.is_array()) {
       for (const Value& element : v.as_array().data) count += !element.is_empty();
@@ -91,6 +111,15 @@ Value function_counta(Args args, FunctionContext&) {
 
 Value function_countblank(Args args, FunctionContext&) {
   if (args.empty()) return finish_result(CellError::Value);
+  if (const RangeView* view = args[0].view) {
+    // Cells never stored are blank; stored ones count when empty text.
+    uint64_t stored = 0;
+    const uint64_t empty_texts = count_in_view(*view, [&](const Value& v) {
+      ++stored;
+      return is_blank(v);
+    });
+    return Value::number(static_cast<double>(view->size() - stored + empty_texts));
+  }
   const Value& v = args[0].value;
   if (!v.is_array()) return Value::number(is_blank(v) ? 1 : 0);
   uint64_t count = 0;

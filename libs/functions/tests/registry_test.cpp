@@ -114,7 +114,7 @@ TEST(Registry, EveryRowIsWellFormed) {
     EXPECT_TRUE(row.description.ends_with(".")) << row.description;
     EXPECT_NE(row.implementation, nullptr);
     EXPECT_LT(static_cast<int>(row.category), functions::kFunctionCategoryCount);
-    EXPECT_EQ(row.flags & ~functions::kFlagVolatile, 0);
+    EXPECT_EQ(row.flags & ~(functions::kFlagVolatile | functions::kFlagRangeViews), 0);
   }
 }
 

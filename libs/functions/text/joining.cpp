@@ -2,9 +2,11 @@
 // as soon as the text built passes the byte bound, so a huge range costs one
 // pass and never a huge allocation.
 
+#include <optional>
 #include <string>
 
 #include "functions/collect.h"
+#include "functions/range_view.h"
 #include "functions/results.h"
 #include "functions/text/text_builder.h"
 #include "functions/text/text_functions.h"
@@ -61,13 +63,16 @@ Value function_concatenate(Args args, FunctionContext&) {
 
 Value function_concat(Args args, FunctionContext&) {
   std::string out;
+  std::optional<CellError> error;
   for (const FunctionArg& arg : args) {
-    ArgArray values = arg_values(arg.value);
-    for (const Value& v : values.values()) {
+    // Empty cells add nothing, so a range in place is walked by its values.
+    const bool finished = visit_arg_elements(arg, true, [&](const Value& v) {
       auto appended = append_value_text(out, v);
-      if (!appended) return finish_result(appended.error());
-      if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
-    }
+      if (!appended) error = appended.error();
+      if (!error && out.size() > kMaxBuiltTextBytes) error = CellError::Value;
+      return !error;
+    });
+    if (!finished) return finish_result(*error);
   }
   return text_result(std::move(out));
 }
@@ -85,34 +90,39 @@ Value function_textjoin(Args args, FunctionContext&) {
   if (args.size() < 3) return finish_result(CellError::Value);
   // Delimiters are used in turn; they are turned into text only when used,
   // so a huge delimiter range is checked once and never copied.
-  ArgArray delimiters = arg_values(args[0].value);
+  ArgArray delimiters = arg_values(whole_value(args[0]));
   for (const Value& d : delimiters.values()) {
     if (scalar_of(d).is_error()) return Value::error(scalar_of(d).as_error());
   }
   auto ignore_empty = arg_bool(args, 1);
   if (!ignore_empty) return finish_result(ignore_empty.error());
-  for (size_t i = 2; i < args.size(); ++i) {
-    ArgArray items = arg_values(args[i].value);
-    for (const Value& v : items.values()) {
-      if (scalar_of(v).is_error()) return Value::error(scalar_of(v).as_error());
-    }
+  std::optional<CellError> error;
+  for (size_t i = 2; i < args.size() && !error; ++i) {
+    visit_arg_elements(args[i], true, [&](const Value& v) {
+      if (scalar_of(v).is_error()) error = scalar_of(v).as_error();
+      return !error;
+    });
   }
+  if (error) return Value::error(*error);
 
   std::span<const Value> delimiter_values = delimiters.values();
   std::string out;
   size_t joined = 0;
-  for (size_t i = 2; i < args.size(); ++i) {
-    ArgArray items = arg_values(args[i].value);
-    for (const Value& v : items.values()) {
-      if (*ignore_empty && is_empty_item(v)) continue;
+  bool too_long = false;
+  for (size_t i = 2; i < args.size() && !too_long; ++i) {
+    // Ignored empty items are never visited; kept ones take a delimiter.
+    visit_arg_elements(args[i], *ignore_empty, [&](const Value& v) {
+      if (*ignore_empty && is_empty_item(v)) return true;
       if (joined > 0 && !delimiter_values.empty()) {
         (void)append_value_text(out, delimiter_values[(joined - 1) % delimiter_values.size()]);
       }
       (void)append_value_text(out, scalar_of(v));
       ++joined;
-      if (out.size() > kMaxBuiltTextBytes) return finish_result(CellError::Value);
-    }
+      too_long = out.size() > kMaxBuiltTextBytes;
+      return !too_long;
+    });
   }
+  if (too_long) return finish_result(CellError::Value);
   return text_result(std::move(out));
 }
 

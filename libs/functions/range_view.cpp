@@ -1,0 +1,19 @@
+#include "functions/range_view.h"
+
+#include "functions/function_arg.h"
+
+namespace functions {
+
+size_t RangeKeyHash::operator()(const RangeKey& k) const noexcept {
+  uint64_t h = k.context * 0x9e3779b97f4a7c15ull ^ k.version;
+  h ^= (k.sheet + (uint64_t(k.first_row) << 20 | k.first_col)) * 0xbf58476d1ce4e5b9ull;
+  h ^= (uint64_t(k.last_row) << 20 | k.last_col) * 0x94d049bb133111ebull;
+  h ^= h >> 31;
+  return size_t(h * 0xbf58476d1ce4e5b9ull);
+}
+
+const core::Value& whole_value(const FunctionArg& arg) {
+  return arg.view != nullptr ? arg.view->materialised() : arg.value;
+}
+
+}  // namespace functions

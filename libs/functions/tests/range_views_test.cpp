@@ -1,0 +1,206 @@
+// Functions that read ranges in place give, for every rectangle, the result
+// they give for the same rectangle handed as an array: random rectangles of
+// blanks, texts, empty texts, logical values, errors and numbers, under
+// every function whose registry row asks for views.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "functions/call_memo.h"
+#include "functions/range_view.h"
+#include "functions/registry.h"
+#include "test_support.h"
+
+namespace {
+
+using core::Value;
+using functions::FunctionArg;
+using namespace functions::testing;
+
+// A rectangle held as an array and shown as a view, the way the calculation
+// shows stored cells: only cells holding a value are visited.
+class ArrayView final : public functions::RangeView {
+ public:
+  ArrayView(Value array, uint64_t context)
+      : RangeView(array.as_array().rows, array.as_array().cols), array_(std::move(array)) {
+    key_.context = context;
+    key_.last_row = uint32_t(rows() - 1);
+    key_.last_col = uint32_t(cols() - 1);
+  }
+
+  bool visit_values(Visit visit) const override {
+    const core::Array& a = array_.as_array();
+    for (uint64_t i = 0; i < a.data.size(); ++i)
+      if (!a.data[i].is_empty() && !visit(i / a.cols, i % a.cols, a.data[i])) return false;
+    return true;
+  }
+  Value value_at(uint64_t row, uint64_t col) const override { return array_.as_array().at(row, col); }
+  functions::RangeKey key() const override { return key_; }
+  const Value& materialised() const override { return array_; }
+
+ private:
+  Value array_;
+  functions::RangeKey key_;
+};
+
+Value random_cell(std::mt19937& rng) {
+  switch (rng() % 9) {
+    case 0:
+    case 1:
+      return empty();
+    case 2:
+      return txt(rng() % 2 ? "a" : "");
+    case 3:
+      return txt(rng() % 2 ? "A*" : "40010");
+    case 4:
+      return boolean(rng() % 2 == 0);
+    case 5:
+      return rng() % 4 == 0 ? err(core::CellError::NA) : num(0);
+    default:
+      return num(double(40000 + rng() % 40) / (rng() % 3 == 0 ? 2 : 1));
+  }
+}
+
+Value random_grid(std::mt19937& rng, uint64_t rows, uint64_t cols) {
+  std::vector<Value> cells;
+  for (uint64_t i = 0; i < rows * cols; ++i) cells.push_back(random_cell(rng));
+  return grid(rows, cols, std::move(cells));
+}
+
+// A memo that remembers every call: a second asking finds the first answer.
+class MemoContext final : public FakeContext {
+ public:
+  functions::CallMemo* call_memo() override { return &memo_; }
+
+ private:
+  functions::CallMemo memo_;
+};
+
+struct Shape {
+  const char* function;
+  // Argument templates: "R" a random rectangle (the same shape for every R
+  // of a call), anything else a constant written as a value.
+  std::vector<Value> constants;
+  std::vector<bool> is_range;
+};
+
+// "R" marks a range position; other entries are constants.
+Shape shape(const char* function, std::vector<Value> args) {
+  Shape s{function, {}, {}};
+  for (Value& v : args) {
+    const bool range = v.is_text() && v.as_text() == "\x01R";
+    s.is_range.push_back(range);
+    s.constants.push_back(range ? Value() : std::move(v));
+  }
+  return s;
+}
+
+const Value R = txt("\x01R");
+
+TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
+  const std::vector<Shape> shapes = {
+      shape("TEXTJOIN", {txt(","), boolean(true), R}),
+      shape("TEXTJOIN", {txt("-"), boolean(false), R, txt("x"), R}),
+      shape("TEXTJOIN", {R, boolean(false), R}),
+      shape("CONCAT", {R, num(1), R}),
+      shape("SUMIF", {R, txt(">40010")}),
+      shape("SUMIF", {R, txt(""), R}),
+      shape("AVERAGEIF", {R, txt("<>"), R}),
+      shape("SUMIFS", {R, R, txt(""), R, txt("<40020")}),
+      shape("SUMIFS", {R, R, txt("a")}),
+      shape("AVERAGEIFS", {R, R, txt("<>a")}),
+      shape("MAXIFS", {R, R, num(0), R, txt("<>")}),
+      shape("MINIFS", {R, R, txt(">=40005")}),
+      shape("COUNTIF", {R, txt("")}),
+      shape("COUNTIF", {R, txt("<>")}),
+      shape("COUNTIF", {R, txt("a*")}),
+      shape("COUNTIFS", {R, txt("<>a"), R, txt("")}),
+      shape("COUNT", {R, num(3), R}),
+      shape("COUNTA", {R, R}),
+      shape("COUNTBLANK", {R}),
+      shape("MIN", {R}),
+      shape("MAX", {R, num(-1)}),
+      shape("MINA", {R}),
+      shape("MAXA", {R, R}),
+      shape("AVERAGEA", {R}),
+      shape("PRODUCT", {R, num(2)}),
+      shape("SUMSQ", {R}),
+      shape("NETWORKDAYS", {num(40000), num(40060), R}),
+      shape("NETWORKDAYS.INTL", {num(40000), num(40060), num(7), R}),
+      shape("WORKDAY", {num(40003), num(25), R}),
+      shape("WORKDAY.INTL", {num(40050), num(-20), txt("0000011"), R}),
+      shape("VLOOKUP", {num(40010), R, num(2), boolean(false)}),
+      shape("VLOOKUP", {txt("a"), R, num(1), empty()}),
+      shape("VLOOKUP", {num(0), R, num(3), num(0)}),
+      shape("HLOOKUP", {boolean(true), R, num(2), boolean(false)}),
+      shape("HLOOKUP", {txt("40010"), R, num(1), boolean(false)}),
+      shape("VLOOKUP", {txt("A*"), R, num(1), boolean(false)}),
+      shape("MATCH", {num(40005), R, num(0)}),
+      shape("MATCH", {txt("A"), R, num(0)}),
+      shape("MATCH", {num(0), R}),
+  };
+  std::mt19937 rng(7);
+  uint64_t context = 0;
+  for (int round = 0; round < 60; ++round) {
+    // Shapes from one cell to a column long enough for the holiday cache.
+    const uint64_t rows = round % 3 == 0 ? 1 + rng() % 3 : 1 + rng() % 40;
+    const uint64_t cols = 1 + rng() % 3;
+    for (const Shape& s : shapes) {
+      const functions::FunctionSpec* spec = functions::find_function(s.function);
+      ASSERT_NE(spec, nullptr) << s.function;
+      EXPECT_TRUE(spec->reads_range_views()) << s.function;
+      std::vector<std::unique_ptr<ArrayView>> views;
+      std::vector<FunctionArg> plain, viewed;
+      for (size_t i = 0; i < s.constants.size(); ++i) {
+        if (!s.is_range[i]) {
+          plain.push_back(direct(s.constants[i]));
+          viewed.push_back(direct(s.constants[i]));
+          continue;
+        }
+        Value array = random_grid(rng, rows, cols);
+        views.push_back(std::make_unique<ArrayView>(array, ++context));
+        plain.push_back(referenced(array));
+        viewed.push_back(FunctionArg{Value(), true, views.back().get()});
+      }
+      FakeContext plain_context;
+      MemoContext memo_context;
+      const Value expected = functions::invoke_checked(*spec, plain, plain_context);
+      // Through a memo, which remembers a call asked twice: the third call
+      // is answered by the views' keys.
+      for (int ask = 0; ask < 3; ++ask) {
+        const Value got = functions::invoke_checked(*spec, viewed, memo_context);
+        EXPECT_TRUE(got == expected ||
+                    (got.is_number() && expected.is_number() && got.as_number() == expected.as_number()))
+            << s.function << " over " << rows << "x" << cols << " (round " << round << ", ask " << ask << ")";
+      }
+    }
+  }
+}
+
+// A view whose values may change (no key) is never remembered, and views
+// with different keys never share an answer.
+TEST(RangeViews, MemoKeysViewsByTheirKey) {
+  MemoContext ctx;
+  const functions::FunctionSpec* countif = functions::find_function("COUNTIF");
+  ASSERT_NE(countif, nullptr);
+  ArrayView three(grid(3, 1, {num(1), num(1), num(1)}), 1);
+  ArrayView one(grid(3, 1, {num(1), num(2), num(3)}), 2);
+  ArrayView unkeyed_three(grid(3, 1, {num(1), num(1), num(1)}), 0);
+  ArrayView unkeyed_none(grid(3, 1, {num(5), num(5), num(5)}), 0);
+  const auto count = [&](const functions::RangeView& view) {
+    const FunctionArg args[] = {FunctionArg{Value(), true, &view}, direct(num(1))};
+    return functions::invoke_checked(*countif, args, ctx).as_number();
+  };
+  for (int ask = 0; ask < 3; ++ask) {
+    EXPECT_EQ(count(three), 3);
+    EXPECT_EQ(count(one), 1);
+    EXPECT_EQ(count(unkeyed_three), 3);
+    EXPECT_EQ(count(unkeyed_none), 0);
+  }
+}
+
+}  // namespace
