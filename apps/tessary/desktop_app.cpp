@@ -17,7 +17,7 @@ namespace tessary {
 bool open_file_path(DesktopState& state, const std::string& path) {
   auto result = execute_gui_command(state, "file.open", {{"path", path}, {"password", nullptr}});
   if (!result) {
-    platform::log_record("tessary", platform::LogLevel::warn, "{}: {}", path, result.error());
+    platform::log_record("tessary", platform::LogLevel::warn, result.error());
     return false;
   }
   remember_recent(state.ui, path);
