@@ -42,6 +42,8 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
+  // The next batch of synthetic input enters the next frame.
+  if (!state_.control.injected.empty()) ctx.request_repaint();
 
   double end = wall_clock_ms();
   FrameFigures& perf = state_.perf;

@@ -247,6 +247,9 @@ class WindowLoop {
 
     app.raw_input_hook(ctx_, input);
     app.logic(ctx_);
+    // This frame draws what the hooks so far changed; only a request made
+    // while drawing (or after) needs another frame.
+    ctx_.repaint_now_ = false;
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, pw, ph);

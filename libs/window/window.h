@@ -72,7 +72,9 @@ class Context {
 
 // The application object's hooks, in the order the loop uses them: the
 // raw-input hook, then logic and update once per frame (update may draw with
-// OpenGL over the cleared frame), on_exit once when the window closes.
+// OpenGL over the cleared frame), on_exit once when the window closes. A
+// repaint asked for before update is served by the frame being drawn; one
+// asked for in update gets another frame.
 class App {
  public:
   virtual ~App() = default;

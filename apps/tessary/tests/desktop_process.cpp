@@ -189,7 +189,7 @@ bool DesktopProcess::connect(std::chrono::milliseconds timeout) {
       ::close(socket_);
       socket_ = -1;
     }
-    std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(1ms);
   }
   return false;
 }

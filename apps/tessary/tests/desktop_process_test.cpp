@@ -179,3 +179,53 @@ TEST_F(DesktopProcessTest, DocumentsOfTheCommandLineOpenAndBadOnesAreLogged) {
 
 }  // namespace
 }  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+// Runs `tessary` (or another program) to its end with the home's folders; its
+// standard output, or none when it failed.
+std::optional<std::string> run_to_end(const DesktopHome& home, std::vector<std::string> args) {
+  std::string out_path = (home.root() / "out.txt").string();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [k, v] : home.environment("")) ::setenv(k.c_str(), v.c_str(), 1);
+    int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  std::ifstream in(out_path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(DesktopRegisterTest, RegistersOnceForTheUserOnly) {
+  if (::access("/usr/bin/desktop-file-validate", X_OK) != 0 || ::access("/usr/bin/xdg-mime", X_OK) != 0)
+    GTEST_SKIP() << "desktop-file-utils or xdg-utils missing";
+  DesktopHome home;
+  auto first = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, "Varnell is registered for its file types.\n");
+  fs::path entry = home.root() / "data" / "applications" / "ombrath-varnell.desktop";
+  ASSERT_TRUE(fs::exists(entry));
+  EXPECT_TRUE(run_to_end(home, {"desktop-file-validate", entry.string()}));
+  auto handler = run_to_end(home, {"xdg-mime", "query", "default",
+                                   "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
+  ASSERT_TRUE(handler);
+  EXPECT_EQ(*handler, "ombrath-varnell.desktop\n");
+
+  auto stamp = fs::last_write_time(entry);
+  auto second = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, "The file types were already registered; nothing was changed.\n");
+  EXPECT_EQ(fs::last_write_time(entry), stamp);
+}
+
+}  // namespace
+}  // namespace tessary::testing
