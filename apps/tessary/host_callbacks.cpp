@@ -13,6 +13,7 @@
 
 #include "control/utf8_line.h"
 #include "platform/log.h"
+#include "window/x11_clipboard.h"
 
 extern char** environ;
 
@@ -174,6 +175,42 @@ std::optional<std::string> run_file_picker(const std::string& program, const std
   return out;
 }
 
+void add_clipboard_callbacks(HostCallbacks& host) {
+  struct Cell {
+    bool tried = false;
+    bool busy = false;
+    std::unique_ptr<window::X11Clipboard> clipboard;
+    window::X11Clipboard* get() {
+      if (!tried) {
+        tried = true;
+        clipboard = window::X11Clipboard::open();
+      }
+      return clipboard.get();
+    }
+  };
+  auto cell = std::make_shared<Cell>();
+  // A callback entered while another holds the cell finds it busy.
+  auto with_clipboard = [cell](auto&& use) -> decltype(use(std::declval<window::X11Clipboard*>())) {
+    if (cell->busy) return std::nullopt;
+    cell->busy = true;
+    auto result = use(cell->get());
+    cell->busy = false;
+    return result;
+  };
+  host.clipboard_write = [cell](const std::string& html, const std::string& text) -> core::Result<void> {
+    if (cell->busy) return core::fail(window::kClipboardHeld);
+    window::X11Clipboard* clipboard = cell->get();
+    if (!clipboard) return core::fail(window::kClipboardUnsupported);
+    return clipboard->write(html, text);
+  };
+  host.clipboard_read_html = [with_clipboard] {
+    return with_clipboard([](window::X11Clipboard* c) { return c ? c->read_html() : std::nullopt; });
+  };
+  host.clipboard_read_text = [with_clipboard] {
+    return with_clipboard([](window::X11Clipboard* c) { return c ? c->read_text() : std::nullopt; });
+  };
+}
+
 HostCallbacks make_host_callbacks() {
   HostCallbacks host;
   host.printer_discovery = [] { return start_printer_list(); };
@@ -193,6 +230,7 @@ HostCallbacks make_host_callbacks() {
     };
   }
   host.open_link = [](const std::string& link) { open_link_with("xdg-open", link); };
+  add_clipboard_callbacks(host);
   return host;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/result.h"
 #include "print_threads.h"
 
 namespace tessary {
@@ -32,6 +33,10 @@ struct HostCallbacks {
   std::function<std::optional<std::string>(const std::string&)> save_as_picker;
   std::function<std::optional<std::string>()> picture_picker;
   std::function<void(const std::string&)> open_link;
+  // The three share one clipboard connection, opened on first use.
+  std::function<core::Result<void>(const std::string& html, const std::string& text)> clipboard_write;
+  std::function<std::optional<std::string>()> clipboard_read_html;
+  std::function<std::optional<std::string>()> clipboard_read_text;
 };
 
 std::vector<FileFilter> open_file_filters();
@@ -49,6 +54,10 @@ bool open_link_with(const std::string& opener, const std::string& link);
 // cancelled, failed or not valid UTF-8.
 std::optional<std::string> run_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
                                            const std::optional<std::string>& save_name);
+
+// Fills the three clipboard entries around one shared, lazily opened
+// connection to the X display.
+void add_clipboard_callbacks(HostCallbacks& host);
 
 // The callbacks of this machine: pickers only when zenity is on the PATH.
 HostCallbacks make_host_callbacks();
