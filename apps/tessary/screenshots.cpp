@@ -93,7 +93,7 @@ nlohmann::json encode_screenshot_answer(const painter::PixelImage& image,
   size_t width = image.width(), height = image.height();
   if (width != 0 && height > std::numeric_limits<size_t>::max() / 4 / width) return failure("bad image");
   if (image.pixels.size() < width * height) return failure("bad image");
-  auto png = painter_gl::encode_png(image);
+  auto png = painter_gl::encode_png(image, painter_gl::PngSpeed::Fast);
   if (!png) return failure(png.error());
   nlohmann::json result;
   if (path) {

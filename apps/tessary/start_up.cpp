@@ -22,6 +22,7 @@
 #include "graphics_probe.h"
 #include "numfmt/number_settings.h"
 #include "platform/log.h"
+#include "renderer_retry.h"
 #include "start_args.h"
 
 namespace tessary {
@@ -206,11 +207,8 @@ int tessary_main(const std::vector<std::string>& args) {
     return std::unique_ptr<window::App>(std::move(app));
   };
 
-  std::optional<window::RunError> failure = window::run_window(options, create);
-  if (failure && failure->renderer) {
-    if (auto other = desktop::retry_backends(backends, !slot.has_value(), failure->message))
-      failure = window::run_window(options, create);
-  }
+  std::optional<window::RunError> failure = run_with_renderer_retry(
+      backends, [&] { return window::run_window(options, create); }, [&] { return !slot.has_value(); });
   listener.reset();
   endpoint.reset();
   if (failure) {
