@@ -6,13 +6,14 @@
 
 namespace painter_gl {
 
-core::Result<std::vector<uint8_t>> encode_png(const painter::PixelImage& image) {
+core::Result<std::vector<uint8_t>> encode_png(const painter::PixelImage& image, PngSpeed speed) {
   if (image.width() == 0 || image.height() == 0) return core::fail("an empty image cannot be written as PNG");
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = png_uint_32(image.width());
   png.height = png_uint_32(image.height());
   png.format = PNG_FORMAT_RGBA;
+  if (speed == PngSpeed::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
   // Files hold straight alpha.
   std::vector<uint8_t> rgba(image.pixels.size() * 4);
   for (size_t i = 0; i < image.pixels.size(); ++i) {

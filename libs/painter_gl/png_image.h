@@ -12,7 +12,11 @@
 
 namespace painter_gl {
 
-core::Result<std::vector<uint8_t>> encode_png(const painter::PixelImage& image);
+enum class PngSpeed { Small, Fast };
+
+// Fast trades a larger file for encoding time (screenshots of the window).
+core::Result<std::vector<uint8_t>> encode_png(const painter::PixelImage& image,
+                                              PngSpeed speed = PngSpeed::Small);
 core::Result<painter::PixelImage> decode_png(std::span<const uint8_t> bytes);
 
 }  // namespace painter_gl

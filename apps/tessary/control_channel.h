@@ -1,0 +1,52 @@
+#pragma once
+
+// What the interface keeps for the control channel between frames: the
+// request queue's receiving end, the synthetic input waiting to enter frames
+// and the screenshot requests in flight. One record, so the interface state
+// holds it whole.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "control/server.h"
+#include "window/input_events.h"
+
+namespace tessary {
+
+using InputBatch = std::vector<window::InputEvent>;
+
+// Synthetic input is bounded so a client cannot exhaust memory: a click
+// repeats at most this often, a drag has at most this many steps, and the
+// queue holds at most this many batches (the oldest wait; new ones are refused).
+inline constexpr uint64_t kMaxClickCount = 10;
+inline constexpr uint64_t kMaxDragSteps = 1000;
+inline constexpr size_t kMaxQueuedBatches = 10000;
+
+struct ScreenshotIssue {
+  uint64_t id = 0;
+  double due_ms = 0;
+  uint32_t frames = 0;
+};
+
+struct PendingScreenshot {
+  control::ControlReply reply;
+  std::optional<std::string> path;
+  uint64_t id = 0;
+  double deadline_ms = 0;
+};
+
+struct ControlChannelState {
+  std::optional<control::ControlRequestReceiver> receiver;
+  std::deque<InputBatch> injected;
+  uint64_t screenshot_counter = 0;
+  std::vector<ScreenshotIssue> issue;
+  std::vector<PendingScreenshot> pending;
+};
+
+// Wall-clock milliseconds since the Unix epoch (0 before it).
+double wall_clock_ms();
+
+}  // namespace tessary

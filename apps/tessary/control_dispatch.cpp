@@ -1,0 +1,225 @@
+#include "control_dispatch.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/command_lookup.h"
+#include "engine/execution.h"
+#include "inspection.h"
+#include "platform/log.h"
+#include "screenshots.h"
+#include "synthetic_input.h"
+
+namespace tessary {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kMaxWindowSide = 16384;
+
+std::optional<std::string> param_str(const Json& params, const char* key) {
+  if (!params.is_object()) return std::nullopt;
+  auto it = params.find(key);
+  if (it == params.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+float param_number(const Json& params, const char* key) {
+  if (!params.is_object()) return 0;
+  auto it = params.find(key);
+  if (it == params.end() || !it->is_number()) return 0;
+  return float(it->get<double>());
+}
+
+std::optional<bool> param_bool(const Json& params, const char* key) {
+  if (!params.is_object()) return std::nullopt;
+  auto it = params.find(key);
+  if (it == params.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+std::optional<uint64_t> param_count(const Json& params, const char* key) {
+  if (!params.is_object()) return std::nullopt;
+  auto it = params.find(key);
+  if (it == params.end()) return std::nullopt;
+  if (it->is_number_unsigned()) return it->get<uint64_t>();
+  if (it->is_number_integer() && it->get<int64_t>() >= 0) return uint64_t(it->get<int64_t>());
+  return std::nullopt;
+}
+
+Json member_or(const Json& params, const char* key, Json fallback) {
+  if (!params.is_object()) return fallback;
+  auto it = params.find(key);
+  return it == params.end() ? fallback : *it;
+}
+
+const Json kInputQueueFull =
+    reply_error("too much input is waiting; wait for the window to take it, then retry");
+
+Json command_path(DesktopState& state, const Json& params) {
+  if (!params.is_object()) return reply_error("missing `command`");
+  auto id = param_str(params, "command");
+  if (!id) id = param_str(params, "id");
+  if (!id) return reply_error("missing `command`");
+  return reply_from_result(execute_gui_command(state, *id, member_or(params, "params", Json::object())));
+}
+
+Json ui_set(DesktopState& state, const Json& params) {
+  if (params.is_object() && !params.empty()) {
+    if (auto dark = param_bool(params, "dark")) {
+      state.ui.dark = *dark;
+      state.ui.system_theme = false;
+    }
+    if (auto bar = param_bool(params, "formulaBar"))
+      (void)execute_gui_command(state, "view.formulaBar", Json{{"on", *bar}});
+    if (auto collapsed = param_bool(params, "ribbonCollapsed")) state.ui.ribbon_collapsed = *collapsed;
+    if (auto animations = param_bool(params, "animations")) state.ui.animations = *animations;
+  }
+  Json result = ui_state_json(state.ui);
+  if (result.is_object()) result["formulaBar"] = state.engine.prefs.formula_bar;
+  return reply_ok(std::move(result));
+}
+
+Json app_open(DesktopState& state, const Json& params) {
+  auto path = param_str(params, "path");
+  if (!path) return reply_error("missing `path`");
+  Json open_params = {{"path", *path}, {"password", nullptr}};
+  if (auto password = param_str(params, "password")) open_params["password"] = *password;
+  auto result = execute_gui_command(state, "file.open", std::move(open_params));
+  if (!result) return reply_error(result.error());
+  remember_recent(state.ui, *path);
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  return reply_ok({{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}});
+}
+
+}  // namespace
+
+Json reply_ok(Json value) { return {{"ok", true}, {"result", std::move(value)}}; }
+Json reply_error(std::string text) { return {{"ok", false}, {"error", std::move(text)}}; }
+Json reply_from_result(core::Result<Json> result) {
+  if (!result) return reply_error(result.error());
+  return reply_ok(std::move(result).value());
+}
+
+Json quit_app(DesktopState& state, window::Context& ctx, bool force) {
+  std::vector<std::string> unsaved =
+      force ? std::vector<std::string>{} : unsaved_document_names(state.engine);
+  if (force) state.quit_confirmed = true;
+  if (unsaved.empty()) {
+    ctx.send_viewport_command(window::CloseCommand{});
+  } else {
+    platform::log_record("tessary", platform::LogLevel::warn,
+                         "not closing: {} document(s) have unsaved changes; save them or quit with force",
+                         unsaved.size());
+  }
+  return {{"force", force}, {"unsaved", unsaved}};
+}
+
+ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, std::string_view method,
+                                     const Json& params) {
+  // Input methods answer at once; the input itself enters later frames.
+  if (method == "ui.key") {
+    auto name = param_str(params, "key");
+    auto key = name ? parse_key_name(*name) : std::nullopt;
+    if (!key) return reply_error("unknown or missing `key`");
+    window::Modifiers mods = param_modifiers(params);
+    InputBatch batch;
+    batch.push_back(window::KeyEvent{*key, true, false, mods});
+    batch.push_back(window::KeyEvent{*key, false, false, mods});
+    if (!queue_batch(state.control, std::move(batch))) return kInputQueueFull;
+  } else if (method == "ui.text") {
+    if (!queue_batch(state.control,
+                     single_event_batch(window::TextEvent{param_str(params, "text").value_or("")})))
+      return kInputQueueFull;
+  } else if (method == "ui.move") {
+    if (!queue_batch(state.control, single_event_batch(window::PointerMovedEvent{param_number(params, "x"),
+                                                                                 param_number(params, "y")})))
+      return kInputQueueFull;
+  } else if (method == "ui.click") {
+    if (!queue_click(state.control, param_number(params, "x"), param_number(params, "y"),
+                     param_str(params, "button") == "right", param_count(params, "count").value_or(1),
+                     param_modifiers(params)))
+      return kInputQueueFull;
+  } else if (method == "ui.drag") {
+    if (!queue_drag(state.control, param_number(params, "x"), param_number(params, "y"),
+                    param_number(params, "toX"), param_number(params, "toY"),
+                    param_count(params, "steps").value_or(8), param_modifiers(params)))
+      return kInputQueueFull;
+  } else if (method == "ui.cell.click" || method == "ui.cell.drag") {
+    // Until the grid is drawn no cell has a place on screen.
+    if (method == "ui.cell.click" ? !param_str(params, "cell")
+                                  : (!param_str(params, "from") || !param_str(params, "to")))
+      return reply_error(method == "ui.cell.click" ? "missing `cell`" : "missing `from`/`to`");
+    return reply_error("no grid yet");
+  } else if (method == "ui.screenshot") {
+    return DeferredScreenshot{param_str(params, "path")};
+  } else {
+    Json answer;
+    if (method == "command" || method == "engine.execute" || method == "ui.menu.invoke") {
+      answer = command_path(state, params);
+      if (answer.value("error", "") == "missing `command`") return answer;
+    } else if (method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
+               method == "selection.stats") {
+      answer = reply_from_result(engine::engine_execute_text(state.engine, method, params));
+    } else if (method == "engine.commands") {
+      answer = reply_ok(engine_command_entries(state.engine, params));
+    } else if (method == "engine.journal") {
+      answer = reply_ok(journal_json(state.engine.journal));
+    } else if (method == "ui.inspect") {
+      answer = reply_ok(inspect_ui(state, ctx.screen_size()));
+    } else if (method == "ui.set") {
+      answer = ui_set(state, params);
+    } else if (method == "ui.ribbon") {
+      state.ui.ribbon_tab = param_str(params, "tab").value_or("Home");
+      state.ui.ribbon_collapsed = false;
+      answer = reply_ok(nullptr);
+    } else if (method == "ui.resize") {
+      auto side = [](float value, float least) {
+        return std::isfinite(value) ? std::clamp(value, least, kMaxWindowSide) : least;
+      };
+      ctx.send_viewport_command(window::InnerSizeCommand{side(param_number(params, "width"), 400),
+                                                         side(param_number(params, "height"), 300)});
+      answer = reply_ok(nullptr);
+    } else if (method == "ui.focus") {
+      ctx.send_viewport_command(window::FocusCommand{});
+      answer = reply_ok(nullptr);
+    } else if (method == "app.open") {
+      answer = app_open(state, params);
+      if (answer.value("error", "") == "missing `path`") return answer;
+    } else if (method == "app.save") {
+      Json save_params = {{"path", nullptr}};
+      if (auto path = param_str(params, "path")) save_params["path"] = *path;
+      answer = reply_from_result(execute_gui_command(state, "file.save", std::move(save_params)));
+    } else if (method == "app.quit") {
+      answer = reply_ok(quit_app(state, ctx, param_bool(params, "force").value_or(false)));
+    } else if (engine::find_command(method)) {
+      answer = reply_from_result(execute_gui_command(state, method, params));
+    } else {
+      return reply_error(fmt::format("unknown method `{}`", method));
+    }
+    ctx.request_repaint();
+    return answer;
+  }
+  ctx.request_repaint();
+  return reply_ok(nullptr);
+}
+
+void drain_control_requests(DesktopState& state, window::Context& ctx) {
+  if (!state.control.receiver) return;
+  std::optional<control::ControlRequestReceiver> receiver = std::move(state.control.receiver);
+  state.control.receiver.reset();
+  while (auto request = receiver->try_receive()) {
+    ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params);
+    if (auto* json = std::get_if<Json>(&answer))
+      request->reply.send(std::move(*json));
+    else
+      register_screenshot(state.control, std::move(request->reply), std::get<DeferredScreenshot>(answer).path,
+                          wall_clock_ms());
+  }
+  state.control.receiver = std::move(receiver);
+  if (!state.control.injected.empty()) ctx.request_repaint();
+}
+
+}  // namespace tessary

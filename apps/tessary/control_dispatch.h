@@ -1,0 +1,37 @@
+#pragma once
+
+// The interface-thread half of the control channel: at the start of every
+// frame each queued request is run against the desktop state and answered on
+// its own reply, in queue order. Screenshots are answered frames later.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "desktop_state.h"
+#include "window/window.h"
+
+namespace tessary {
+
+struct DeferredScreenshot {
+  std::optional<std::string> path;
+};
+
+using ControlAnswer = std::variant<nlohmann::json, DeferredScreenshot>;
+
+nlohmann::json reply_ok(nlohmann::json value);
+nlohmann::json reply_error(std::string text);
+nlohmann::json reply_from_result(core::Result<nlohmann::json> result);
+
+ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, std::string_view method,
+                                     const nlohmann::json& params);
+void drain_control_requests(DesktopState& state, window::Context& ctx);
+
+// What app.quit answers; asks the window to close unless documents with
+// unsaved changes would be lost without `force`.
+nlohmann::json quit_app(DesktopState& state, window::Context& ctx, bool force);
+
+}  // namespace tessary

@@ -1,0 +1,49 @@
+#pragma once
+
+// The application object the window drives: it injects the control channel's
+// input, answers its requests before each frame, completes screenshots after
+// drawing and saves the preference files when the window closes.
+
+#include <optional>
+#include <string>
+
+#include "desktop/window_state.h"
+#include "desktop_state.h"
+#include "window/window.h"
+
+namespace tessary {
+
+struct ExitOptions {
+  bool no_prefs = false;
+  std::optional<std::string> data_folder;
+};
+
+class DesktopApp : public window::App {
+ public:
+  DesktopApp(DesktopState state, ExitOptions exit) : state_(std::move(state)), exit_(std::move(exit)) {}
+
+  void raw_input_hook(window::Context& ctx, window::RawInput& input) override;
+  void logic(window::Context& ctx) override;
+  void update(window::Context& ctx, const window::RawInput& input) override;
+  void on_exit() override;
+  bool close_requested() override;
+  std::array<float, 4> clear_color() const override { return {8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f}; }
+
+  DesktopState& state() { return state_; }
+
+ private:
+  DesktopState state_;
+  ExitOptions exit_;
+  desktop::WindowStateTracker window_state_;
+  double frame_start_ms_ = 0;
+};
+
+// Opens one file for the interface; a failure is logged (there is no message
+// box yet). True when it opened.
+bool open_file_path(DesktopState& state, const std::string& path);
+
+// Waits for print jobs, releases the recovery lock and writes ui.json and
+// prefs.json (unless no_prefs); failures are ignored.
+void save_state_on_exit(DesktopState& state, const ExitOptions& exit);
+
+}  // namespace tessary

@@ -1,0 +1,237 @@
+#include "host_callbacks.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "control/utf8_line.h"
+#include "platform/log.h"
+#include "window/x11_clipboard.h"
+
+extern char** environ;
+
+namespace tessary {
+namespace {
+
+constexpr const char* kTarget = "tessary";
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return out;
+}
+
+std::optional<std::string> find_on_path(const std::string& program) {
+  if (program.find('/') != std::string::npos)
+    return ::access(program.c_str(), X_OK) == 0 ? std::optional(program) : std::nullopt;
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::string_view rest(path);
+  while (true) {
+    size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (!dir.empty()) {
+      std::string candidate = dir + "/" + program;
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+std::vector<char*> argv_of(std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// JSON-style quoting for the log line: quotes, backslashes and control
+// characters escaped.
+std::string quoted_for_log(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::vector<FileFilter> open_file_filters() {
+  return {{"Spreadsheets", {"xlsx", "xlsm", "xls", "xlsb", "ods", "csv", "tsv", "txt", "json"}},
+          {"Doded Workbook", {"xlsx", "xlsm"}},
+          {"Doded 97-2003 Workbook (import)", {"xls"}},
+          {"Doded Binary Workbook (data import)", {"xlsb"}},
+          {"OpenDocument Spreadsheet (data import)", {"ods"}},
+          {"CSV", {"csv"}}};
+}
+
+std::vector<FileFilter> picture_filters() { return {{"Pictures (PNG, JPEG)", {"png", "jpg", "jpeg"}}}; }
+
+SaveProposal save_as_proposal(std::string_view current_name) {
+  std::filesystem::path path{std::string(current_name)};
+  std::string stem = path.stem().string();
+  if (stem.empty() || !control::is_valid_utf8(stem)) stem = "Book1";
+  std::string ext = path.has_extension() ? ascii_lower(path.extension().string().substr(1)) : std::string();
+  if (ext != "csv" && ext != "pdf" && ext != "xlsx" && ext != "html") ext = "xlsx";
+  std::vector<FileFilter> table = {{"Doded Workbook (.xlsx)", {"xlsx"}},
+                                   {"CSV UTF-8 (.csv)", {"csv"}},
+                                   {"Web Page (.html)", {"html"}},
+                                   {"PDF (.pdf)", {"pdf"}}};
+  std::stable_partition(table.begin(), table.end(),
+                        [&](const FileFilter& f) { return f.extensions[0] == ext; });
+  return {stem + "." + ext, std::move(table)};
+}
+
+bool is_external_link(std::string_view link) {
+  std::string lower = ascii_lower(link.substr(0, 8));
+  return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
+}
+
+bool open_link_with(const std::string& opener, const std::string& link) {
+  if (!is_external_link(link)) {
+    platform::log_record(kTarget, platform::LogLevel::warn,
+                         "refused to open {}: only http, https and mailto links are opened",
+                         quoted_for_log(link));
+    return false;
+  }
+  std::vector<std::string> args = {opener, link};
+  auto argv = argv_of(args);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, argv.data(), environ);
+  if (rc != 0) {
+    platform::log_record(kTarget, platform::LogLevel::warn, "explorer {}: {}", link, std::strerror(rc));
+    return false;
+  }
+  // Not waited for by the interface; a detached reaper keeps it from lingering.
+  std::thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return true;
+}
+
+std::optional<std::string> run_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
+                                           const std::optional<std::string>& save_name) {
+  std::vector<std::string> args = {program, "--file-selection"};
+  if (save_name) {
+    args.push_back("--save");
+    args.push_back("--confirm-overwrite");
+    args.push_back("--filename=" + *save_name);
+  }
+  for (const FileFilter& filter : filters) {
+    std::string arg = "--file-filter=" + filter.name + " |";
+    for (const std::string& ext : filter.extensions) arg += " *." + ext;
+    args.push_back(std::move(arg));
+  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  auto argv = argv_of(args);
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  if (rc != 0) {
+    ::close(fds[0]);
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[4096];
+  while (true) {
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    if (out.size() < (1 << 20)) out.append(buf, size_t(n));
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  if (out.empty() || !control::is_valid_utf8(out)) return std::nullopt;
+  return out;
+}
+
+void add_clipboard_callbacks(HostCallbacks& host) {
+  struct Cell {
+    bool tried = false;
+    bool busy = false;
+    std::unique_ptr<window::X11Clipboard> clipboard;
+    window::X11Clipboard* get() {
+      if (!tried) {
+        tried = true;
+        clipboard = window::X11Clipboard::open();
+      }
+      return clipboard.get();
+    }
+  };
+  auto cell = std::make_shared<Cell>();
+  // A callback entered while another holds the cell finds it busy.
+  auto with_clipboard = [cell](auto&& use) -> decltype(use(std::declval<window::X11Clipboard*>())) {
+    if (cell->busy) return std::nullopt;
+    cell->busy = true;
+    auto result = use(cell->get());
+    cell->busy = false;
+    return result;
+  };
+  host.clipboard_write = [cell](const std::string& html, const std::string& text) -> core::Result<void> {
+    if (cell->busy) return core::fail(window::kClipboardHeld);
+    window::X11Clipboard* clipboard = cell->get();
+    if (!clipboard) return core::fail(window::kClipboardUnsupported);
+    return clipboard->write(html, text);
+  };
+  host.clipboard_read_html = [with_clipboard] {
+    return with_clipboard([](window::X11Clipboard* c) { return c ? c->read_html() : std::nullopt; });
+  };
+  host.clipboard_read_text = [with_clipboard] {
+    return with_clipboard([](window::X11Clipboard* c) { return c ? c->read_text() : std::nullopt; });
+  };
+}
+
+HostCallbacks make_host_callbacks() {
+  HostCallbacks host;
+  host.printer_discovery = [] { return start_printer_list(); };
+  host.print_job = [](std::vector<uint8_t> pdf, PrintJobRequest request) {
+    return start_print_worker(std::move(pdf), std::move(request));
+  };
+  if (auto zenity = find_on_path("zenity")) {
+    host.open_file_picker = [program = *zenity] {
+      return run_file_picker(program, open_file_filters(), std::nullopt);
+    };
+    host.picture_picker = [program = *zenity] {
+      return run_file_picker(program, picture_filters(), std::nullopt);
+    };
+    host.save_as_picker = [program = *zenity](const std::string& current) {
+      SaveProposal proposal = save_as_proposal(current);
+      return run_file_picker(program, proposal.filters, proposal.file_name);
+    };
+  }
+  host.open_link = [](const std::string& link) { open_link_with("xdg-open", link); };
+  add_clipboard_callbacks(host);
+  return host;
+}
+
+}  // namespace tessary

@@ -1,0 +1,114 @@
+#include "inspection.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/pref_files.h"
+
+namespace tessary {
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return out;
+}
+
+bool member_contains(const nlohmann::json& entry, const char* key, std::string_view search) {
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() &&
+         ascii_lower(it->get_ref<const std::string&>()).find(search) != std::string::npos;
+}
+
+nlohmann::json finite_or_null(double value) {
+  return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json();
+}
+
+const char* mode_name(engine::CellMode mode) {
+  switch (mode) {
+    case engine::CellMode::Enter:
+      return "Enter";
+    case engine::CellMode::Edit:
+      return "Edit";
+    case engine::CellMode::Point:
+      return "Point";
+    case engine::CellMode::Ready:
+      break;
+  }
+  return "Ready";
+}
+
+}  // namespace
+
+nlohmann::json document_list_json(const std::vector<engine::Document>& documents) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const engine::Document& doc : documents)
+    list.push_back({{"dirty", doc.dirty()}, {"title", engine::document_display_name(doc)}});
+  return list;
+}
+
+nlohmann::json journal_json(const engine::Journal& journal) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const engine::JournalEntry& entry : journal)
+    list.push_back({{"command", entry.id}, {"params", entry.params}});
+  return list;
+}
+
+nlohmann::json ui_state_json(const desktop::UiState& ui) {
+  auto parsed = nlohmann::json::parse(desktop::ui_state_text(ui), nullptr, false);
+  return parsed.is_discarded() ? nlohmann::json() : parsed;
+}
+
+nlohmann::json filter_command_entries(const nlohmann::json& entries, std::string_view search) {
+  nlohmann::json kept = nlohmann::json::array();
+  for (const nlohmann::json& entry : entries) {
+    bool match = member_contains(entry, "id", search) || member_contains(entry, "label", search);
+    if (!match) {
+      auto menu = entry.find("menu");
+      if (menu != entry.end() && menu->is_array())
+        for (const nlohmann::json& item : *menu)
+          if (item.is_string() &&
+              ascii_lower(item.get_ref<const std::string&>()).find(search) != std::string::npos)
+            match = true;
+    }
+    if (match) kept.push_back(entry);
+  }
+  return kept;
+}
+
+nlohmann::json engine_command_entries(const engine::Engine& engine, const nlohmann::json& params) {
+  nlohmann::json entries = nlohmann::json::array();
+  for (const engine::CommandInfo& info : engine::list_command_infos(engine))
+    entries.push_back(engine::serialize_command_info(info));
+  if (params.is_object()) {
+    auto search = params.find("search");
+    if (search != params.end() && search->is_string())
+      return filter_command_entries(entries, ascii_lower(search->get_ref<const std::string&>()));
+  }
+  return entries;
+}
+
+nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window_size) {
+  nlohmann::json snapshot;
+  snapshot["ui"] = ui_state_json(state.ui);
+  snapshot["window"] = {finite_or_null(window_size[0]), finite_or_null(window_size[1])};
+  snapshot["grid"] = nullptr;
+  snapshot["scroll"] = {0.0, 0.0};
+  snapshot["editor"] = nullptr;
+  snapshot["dialog"] = nullptr;
+  snapshot["backstage"] = nullptr;
+  snapshot["message"] = nullptr;
+  snapshot["selectedChart"] = nullptr;
+  snapshot["mode"] = mode_name(state.engine.mode);
+  snapshot["documents"] = document_list_json(state.engine.documents);
+  snapshot["activeDocument"] = state.engine.active;
+  snapshot["perf"] = {{"fps", finite_or_null(state.perf.fps)},
+                      {"frameMs", finite_or_null(state.perf.frame_ms)},
+                      {"gridMs", finite_or_null(state.perf.grid_ms)}};
+  return snapshot;
+}
+
+}  // namespace tessary

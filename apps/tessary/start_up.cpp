@@ -1,0 +1,223 @@
+#include "start_up.h"
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app_icon.h"
+#include "core/version.h"
+#include "desktop/file_association.h"
+#include "desktop/folders.h"
+#include "desktop/graphics_backend.h"
+#include "desktop/pref_files.h"
+#include "desktop/window_state.h"
+#include "desktop_app.h"
+#include "engine/programmatic.h"
+#include "engine/samples/sample_workbooks.h"
+#include "graphics_probe.h"
+#include "numfmt/number_settings.h"
+#include "platform/log.h"
+#include "renderer_retry.h"
+#include "start_args.h"
+
+namespace tessary {
+namespace {
+
+constexpr const char* kTarget = "tessary";
+
+void log_sample_warning(std::string_view target, std::string_view message) {
+  platform::log_record(target, platform::LogLevel::warn, message);
+}
+
+// The first of the user's preferred languages (LANGUAGE, then the locale).
+desktop::Language system_language() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+    auto value = desktop::usable_environment_value(name);
+    if (!value) continue;
+    std::string first = value->substr(0, value->find(':'));
+    if (first == "C" || first == "POSIX" || first.starts_with("C.")) return desktop::Language::en;
+    return desktop::language_from_code(first);
+  }
+  return desktop::Language::en;
+}
+
+std::string executable_path() {
+  std::error_code ec;
+  auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("tessary") : path.string();
+}
+
+int register_types() {
+  auto changed = desktop::ensure_file_associations(desktop::kConfigFolderName, executable_path());
+  if (!changed) {
+    std::fprintf(stderr, "Error: %s\n", changed.error().c_str());
+    return 1;
+  }
+  std::fputs(*changed ? "Varnell is registered for its file types.\n"
+                      : "The file types were already registered; nothing was changed.\n",
+             stdout);
+  return 0;
+}
+
+void load_preference_files(DesktopState& state) {
+  state.ui.language = system_language();
+  state.ui.system_theme = true;
+  numfmt::NumberSettings system_numbers = numfmt::startup_number_settings();
+  state.ui.number_format = system_numbers;
+  auto folder = desktop::data_folder();
+  if (!folder) return;
+  if (auto loaded = desktop::load_ui_state(*folder)) {
+    desktop::UiState ui = loaded->state;
+    auto text = desktop::read_whole_file(*folder + "/ui.json");
+    auto plain = nlohmann::json::parse(text.value_or(""), nullptr, false);
+    bool known_language = false;
+    if (plain.is_object() && plain.contains("language") && plain["language"].is_string()) {
+      std::string code = plain["language"].get<std::string>();
+      desktop::Language language = desktop::language_from_code(code);
+      // language_from_code falls back to English: only an "en" code names it.
+      known_language =
+          language != desktop::Language::en || code.substr(0, 2) == "en" || code.substr(0, 2) == "EN";
+      if (known_language) ui.language = language;
+    }
+    if (!known_language) ui.language = state.ui.language;
+    if (!loaded->has_number_format) ui.number_format = system_numbers;
+    numfmt::resolve_system_region(ui.number_format);
+    state.ui = std::move(ui);
+  }
+  if (auto prefs = desktop::load_prefs(*folder)) state.engine.prefs = std::move(*prefs);
+}
+
+}  // namespace
+
+int tessary_main(const std::vector<std::string>& args) {
+  platform::AppLogger* logger =
+      platform::install_logger(platform::parse_log_filter(platform::log_filter_text_from_environment()));
+  platform::install_panic_report_hook();
+  engine::set_sample_warning_sink(&log_sample_warning);
+
+  std::optional<std::string> environment_port = desktop::usable_environment_value("TESSARY_CONTROL_PORT");
+  StartSettings settings = parse_start_args(args, environment_port);
+  if (settings.version) {
+    std::fputs(fmt::format("{} {}\n", core::kProductName, core::kVersion).c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& warning : settings.warnings)
+    platform::log_record(kTarget, platform::LogLevel::warn, warning);
+  if (settings.register_types) return register_types();
+
+  const bool no_prefs = std::getenv("TESSARY_NO_PREFS") != nullptr;
+  auto data_folder = desktop::data_folder();
+  if (logger) {
+    if (data_folder && !no_prefs) {
+      auto opened = logger->open_log_file(*desktop::log_folder());
+      if (opened)
+        platform::log_record(kTarget, platform::LogLevel::info, "{} {}, log file {}", core::kProductName,
+                             core::kVersion, *opened);
+      else
+        platform::log_record(kTarget, platform::LogLevel::warn, "no log file: {}", opened.error());
+    } else {
+      logger->disable_log_file();
+    }
+  }
+
+  DesktopState state;
+  state.engine = engine::engine_new();
+  if (settings.sample) {
+    auto made = engine::engine_execute_programmatic(state.engine, "file.new", {{"sample", *settings.sample}});
+    if (!made)
+      platform::log_record(kTarget, platform::LogLevel::warn, "sample {}: {}", *settings.sample,
+                           engine::engine_error_display(made.error()));
+  }
+  if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
+  state.host = make_host_callbacks();
+
+  control::DiscoveryConfig control_config;
+  std::optional<control::ControlEndpoint> endpoint;
+  if (settings.control.kind != control::ControlPortSetting::Invalid) {
+    std::optional<uint16_t> requested;
+    if (settings.control.kind == control::ControlPortSetting::Port) requested = settings.control.port;
+    auto opened = control::open_control_endpoint(control_config, requested);
+    if (!opened) {
+      platform::log_record(kTarget, platform::LogLevel::error, "control channel: {}", opened.error());
+    } else {
+      endpoint.emplace(std::move(*opened));
+      platform::log_record(kTarget, platform::LogLevel::info,
+                           control::describe_binding(*endpoint, control_config));
+      if (endpoint->warning)
+        platform::log_record(kTarget, platform::LogLevel::warn,
+                             "control discovery file not written ({}); use `--connect {}`",
+                             *endpoint->warning, endpoint->port);
+    }
+  }
+
+  if (!no_prefs) {
+    load_preference_files(state);
+    auto store = desktop::open_default_recovery_store(core::kVersion);
+    if (store) {
+      state.recovered = store->scan_recovered_documents();
+      if (!state.recovered.empty())
+        platform::log_record(kTarget, platform::LogLevel::info,
+                             "auto-recovery: {} document(s) can be recovered", state.recovered.size());
+      state.recovery.emplace(std::move(*store));
+    } else {
+      platform::log_record(kTarget, platform::LogLevel::warn, "auto-recovery: {}", store.error());
+    }
+  }
+  numfmt::install_number_settings(state.ui.number_format);
+
+  for (const std::string& path : settings.documents) open_file_path(state, path);
+
+  window::WindowOptions options;
+  options.title = "Varnell";
+  options.app_name = "Varnell";
+  options.app_id = "com.ombrath.Varnell";
+  options.maximized = desktop::load_window_state(desktop::kConfigFolderName);
+  options.icon = app_icon();
+
+  desktop::BackendChoice backends =
+      desktop::choose_backends(desktop::backend_override_from_environment(), &probe_system_adapters);
+
+  std::optional<DesktopState> slot(std::move(state));
+  std::optional<control::Socket> listener;
+  if (endpoint) listener = std::move(endpoint->listener);
+  std::string token = endpoint ? endpoint->token : std::string();
+  ExitOptions exit{no_prefs, no_prefs ? std::nullopt : data_folder};
+
+  window::CreateApp create =
+      [&](window::CreationContext& creation) -> core::Result<std::unique_ptr<window::App>> {
+    if (!slot) return core::fail("the app was already created");
+    auto app = std::make_unique<DesktopApp>(std::move(*slot), exit);
+    slot.reset();
+    if (listener) {
+      control::ControlServerOptions server;
+      server.token = token;
+      server.wake = [waker = creation.waker] { waker.wake(); };
+      auto receiver = control::start_control_listener(std::move(*listener), std::move(server));
+      listener.reset();
+      if (receiver)
+        app->state().control.receiver.emplace(std::move(*receiver));
+      else
+        platform::log_record(kTarget, platform::LogLevel::error, "control channel: {}", receiver.error());
+    }
+    return std::unique_ptr<window::App>(std::move(app));
+  };
+
+  std::optional<window::RunError> failure = run_with_renderer_retry(
+      backends, [&] { return window::run_window(options, create); }, [&] { return !slot.has_value(); });
+  listener.reset();
+  endpoint.reset();
+  if (failure) {
+    std::fprintf(stderr, "Error: %s\n", failure->message.c_str());
+    // The state never reached a window: its recovery lock still goes.
+    if (slot && slot->recovery) desktop::release_recovery_lock(std::move(*slot->recovery));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tessary

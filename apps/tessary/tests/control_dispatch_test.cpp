@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "control_dispatch.h"
+#include "engine/engine.h"
+
+namespace tessary {
+namespace {
+
+using Json = nlohmann::json;
+
+class DispatchTest : public ::testing::Test {
+ protected:
+  DispatchTest() {
+    state_.engine = engine::engine_new();
+    engine::create_blank_document(state_.engine);
+  }
+  Json run(std::string_view method, Json params = Json::object()) {
+    ControlAnswer answer = handle_control_request(state_, ctx_, method, params);
+    EXPECT_TRUE(std::holds_alternative<Json>(answer)) << method;
+    return std::holds_alternative<Json>(answer) ? std::get<Json>(answer) : Json();
+  }
+  std::optional<window::InnerSizeCommand> last_size() const {
+    std::optional<window::InnerSizeCommand> size;
+    for (const auto& command : ctx_.viewport_commands())
+      if (auto* s = std::get_if<window::InnerSizeCommand>(&command)) size = *s;
+    return size;
+  }
+  bool close_asked() const {
+    for (const auto& command : ctx_.viewport_commands())
+      if (std::holds_alternative<window::CloseCommand>(command)) return true;
+    return false;
+  }
+  DesktopState state_;
+  window::Context ctx_;
+};
+
+TEST_F(DispatchTest, MethodNamesAndTheCatalogueFallback) {
+  struct Case {
+    const char* method;
+    Json params;
+    std::optional<std::string> error;  // none: success
+  };
+  const Case cases[] = {
+      {"UI.INSPECT", Json::object(), "unknown method `UI.INSPECT`"},
+      {"", Json::object(), "unknown method ``"},
+      {"view.darkMode", Json::object(), "unknown method `view.darkMode`"},
+      {"home.bold", Json::object(), std::nullopt},
+      {"command", Json::array(), "missing `command`"},
+      {"command", Json{{"command", 5}}, "missing `command`"},
+      {"command", Json{{"command", 5}, {"id", "home.italic"}}, std::nullopt},
+      {"engine.execute", Json{{"command", "home.underline"}, {"id", "no.such"}}, std::nullopt},
+      {"ui.menu.invoke", Json{{"id", "no.such"}}, "unknown command `no.such`"},
+      {"app.open", Json{{"path", 3}}, "missing `path`"},
+      {"ui.key", Json{{"key", "Ctrl+S"}}, "unknown or missing `key`"},
+      {"ui.key", Json::object(), "unknown or missing `key`"},
+      {"ui.cell.click", Json{{"cell", 1}}, "missing `cell`"},
+      {"ui.cell.click", Json{{"cell", "B2"}}, "no grid yet"},
+      {"ui.cell.drag", Json{{"from", "A1"}}, "missing `from`/`to`"},
+      {"ui.key", Json{{"key", "return"}}, std::nullopt},
+      {"ui.click", Json::object(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    Json answer = run(c.method, c.params);
+    if (c.error) {
+      EXPECT_EQ(answer.value("ok", true), false) << c.method << " " << c.params;
+      EXPECT_EQ(answer.value("error", ""), *c.error) << c.method;
+    } else {
+      EXPECT_EQ(answer.value("ok", false), true) << c.method << " " << answer.dump();
+    }
+  }
+  // The three commands ran in the order given, through the journal.
+  Json journal = run("engine.journal")["result"];
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[0]["command"], "home.bold");
+  EXPECT_EQ(journal[1]["command"], "home.italic");
+  EXPECT_EQ(journal[2]["command"], "home.underline");
+}
+
+TEST_F(DispatchTest, EngineReadsAndWrites) {
+  EXPECT_TRUE(run("command", {{"command", "cell.set"}, {"params", {{"cell", "B2"}, {"input", "42"}}}})["ok"]);
+  Json cell = run("cell.get", {{"cell", "B2"}});
+  ASSERT_TRUE(cell["ok"]) << cell.dump();
+  EXPECT_EQ(cell["result"]["input"], "42");
+  Json inspect = run("document.inspect");
+  EXPECT_EQ(inspect["result"]["dirty"], true);
+  Json ui = run("ui.inspect")["result"];
+  EXPECT_EQ(ui["documents"], Json::parse(R"([{"dirty":true,"title":"Book1"}])"));
+  EXPECT_EQ(ui["activeDocument"], 0);
+  EXPECT_TRUE(ui["grid"].is_null());
+  EXPECT_EQ(ui["scroll"], Json::parse("[0.0,0.0]"));
+  EXPECT_EQ(ui["mode"], "Ready");
+  EXPECT_EQ(ui["perf"]["fps"], 0.0);
+  EXPECT_EQ(ui["ui"]["ribbonTab"], "Home");
+}
+
+TEST_F(DispatchTest, ResizeIsHeldBetweenTheLeastAndTheLargestWindow) {
+  struct Case {
+    Json params;
+    float width, height;
+  };
+  const Case cases[] = {
+      {Json::object(), 400, 300},
+      {{{"width", 100}, {"height", 5000}}, 400, 5000},
+      {{{"width", 1440.5}, {"height", "900"}}, 1440.5f, 300},
+      {{{"width", 1e12}, {"height", -7}}, 16384, 300},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(run("ui.resize", c.params)["ok"]);
+    ASSERT_TRUE(last_size());
+    EXPECT_EQ(last_size()->width, c.width) << c.params;
+    EXPECT_EQ(last_size()->height, c.height) << c.params;
+  }
+}
+
+TEST_F(DispatchTest, QuitRefusesToLoseUnsavedDocumentsUnlessForced) {
+  EXPECT_EQ(run("app.quit")["result"], Json::parse(R"({"force":false,"unsaved":[]})"));
+  EXPECT_TRUE(close_asked());
+
+  window::Context fresh;
+  std::swap(ctx_, fresh);
+  ASSERT_TRUE(run("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}})["ok"]);
+  EXPECT_EQ(run("app.quit", {{"force", "yes"}})["result"],
+            Json::parse(R"({"force":false,"unsaved":["Book1"]})"));
+  EXPECT_FALSE(close_asked());
+  EXPECT_FALSE(state_.quit_confirmed);
+  EXPECT_EQ(run("app.quit", {{"force", true}})["result"], Json::parse(R"({"force":true,"unsaved":[]})"));
+  EXPECT_TRUE(close_asked());
+  EXPECT_TRUE(state_.quit_confirmed);
+}
+
+TEST_F(DispatchTest, CommandSearchIgnoresCaseAndAnEmptySearchKeepsAll) {
+  Json all = run("engine.commands")["result"];
+  Json empty = run("engine.commands", {{"search", ""}})["result"];
+  EXPECT_EQ(all, empty);
+  Json lower = run("engine.commands", {{"search", "bold"}})["result"];
+  Json upper = run("engine.commands", {{"search", "BOLD"}})["result"];
+  EXPECT_EQ(lower, upper);
+  ASSERT_FALSE(lower.empty());
+  EXPECT_LT(lower.size(), all.size());
+  for (const Json& entry : lower) EXPECT_TRUE(entry.contains("shortcut"));
+}
+
+TEST_F(DispatchTest, UiSetChangesOnlyWhatItIsGiven) {
+  state_.ui.system_theme = true;
+  Json result = run("ui.set", {{"dark", true}, {"animations", "no"}, {"ribbonCollapsed", true}})["result"];
+  EXPECT_EQ(result["dark"], true);
+  EXPECT_EQ(result["systemTheme"], false);
+  EXPECT_EQ(result["animations"], true);
+  EXPECT_EQ(result["ribbonCollapsed"], true);
+  EXPECT_TRUE(result.contains("formulaBar"));
+  EXPECT_TRUE(run("ui.ribbon", {{"tab", "Data"}})["result"].is_null());
+  EXPECT_EQ(state_.ui.ribbon_tab, "Data");
+  EXPECT_FALSE(state_.ui.ribbon_collapsed);
+}
+
+TEST_F(DispatchTest, ScreenshotIsDeferredWithItsPath) {
+  ControlAnswer answer = handle_control_request(state_, ctx_, "ui.screenshot", {{"path", "/tmp/x.png"}});
+  ASSERT_TRUE(std::holds_alternative<DeferredScreenshot>(answer));
+  EXPECT_EQ(std::get<DeferredScreenshot>(answer).path, "/tmp/x.png");
+  answer = handle_control_request(state_, ctx_, "ui.screenshot", {{"path", 7}});
+  EXPECT_EQ(std::get<DeferredScreenshot>(answer).path, std::nullopt);
+}
+
+}  // namespace
+}  // namespace tessary

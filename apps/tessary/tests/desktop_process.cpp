@@ -1,0 +1,232 @@
+#include "desktop_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tessary::testing {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::optional<std::string> find_program(const std::string& name) {
+  for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+    std::string path = std::string(dir) + "/" + name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return std::nullopt;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd, int err_fd,
+            int keep_fd = -1) {
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
+  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+}  // namespace
+
+std::optional<XvfbDisplay> XvfbDisplay::start() {
+  auto xvfb = find_program("Xvfb");
+  if (!xvfb) return std::nullopt;
+  int fds[2];
+  if (::pipe(fds) != 0) return std::nullopt;  // the write end must survive exec
+  ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  int devnull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  pid_t pid = spawn({*xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1920x1080x24", "-nolisten",
+                     "tcp", "-noreset"},
+                    env, devnull, devnull, fds[1]);
+  ::close(fds[1]);
+  ::close(devnull);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return std::nullopt;
+  }
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (::poll(&p, 1, 10000) > 0) {
+    char c;
+    if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(fds[0]);
+  if (number.empty()) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return std::nullopt;
+  }
+  return XvfbDisplay(pid, ":" + number);
+}
+
+XvfbDisplay::~XvfbDisplay() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+DesktopHome::DesktopHome() {
+  char pattern[] = "/tmp/tessary-home-XXXXXX";
+  root_ = ::mkdtemp(pattern);
+  for (const char* sub : {"config", "state", "data", "run"}) fs::create_directories(root_ / sub);
+  fs::permissions(root_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+  // Xvfb has no window manager to restore a maximized window.
+  fs::create_directories(root_ / "config" / "Ombrath" / "varnell");
+  std::ofstream(root_ / "config" / "Ombrath" / "varnell" / "window.json") << R"({"maximized":false})";
+}
+
+DesktopHome::~DesktopHome() {
+  std::error_code ec;
+  fs::remove_all(root_, ec);
+}
+
+std::map<std::string, std::string> DesktopHome::environment(const std::string& display) const {
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry(*e);
+    size_t eq = entry.find('=');
+    if (eq != std::string::npos) env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  for (const char* name :
+       {"APPDATA", "LOCALAPPDATA", "TESSARY_CONTROL_PORT", "TESSARY_NO_PREFS", "WAYLAND_DISPLAY"})
+    env.erase(name);
+  env["HOME"] = root_.string();
+  env["XDG_CONFIG_HOME"] = (root_ / "config").string();
+  env["XDG_STATE_HOME"] = (root_ / "state").string();
+  env["XDG_DATA_HOME"] = (root_ / "data").string();
+  env["XDG_RUNTIME_DIR"] = (root_ / "run").string();
+  env["DISPLAY"] = display;
+  return env;
+}
+
+DesktopProcess::DesktopProcess(const DesktopHome& home, const std::string& display,
+                               const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& extra)
+    : home_(home) {
+  std::map<std::string, std::string> env = home.environment(display);
+  for (const auto& [k, v] : extra) env[k] = v;
+  std::vector<std::string> envp;
+  for (const auto& [k, v] : env) envp.push_back(k + "=" + v);
+  std::vector<std::string> argv = {TESSARY_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  static int counter = 0;
+  stderr_path_ = home.root() / ("stderr." + std::to_string(++counter));
+  int err = ::open(stderr_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  pid_ = spawn(argv, envp, err, err);
+  ::close(err);
+}
+
+DesktopProcess::~DesktopProcess() {
+  if (socket_ >= 0) ::close(socket_);
+  if (pid_ > 0 && !status_) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool DesktopProcess::running() {
+  if (status_) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return false;
+  }
+  return true;
+}
+
+bool DesktopProcess::connect(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline && running()) {
+    std::string text = read_text(home_.discovery_file());
+    auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_object() && doc.value("pid", 0) == pid_) {
+      port_ = doc.value("port", 0);
+      token_ = doc.value("token", "");
+      socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_port = htons(port_);
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(socket_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        int one = 1;
+        ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return true;
+      }
+      ::close(socket_);
+      socket_ = -1;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return false;
+}
+
+nlohmann::json DesktopProcess::call(const std::string& method, const nlohmann::json& params) {
+  nlohmann::json request = {{"id", next_id_++}, {"token", token_}, {"method", method}, {"params", params}};
+  std::string line = request.dump() + "\n";
+  if (::send(socket_, line.data(), line.size(), MSG_NOSIGNAL) != ssize_t(line.size()))
+    return nlohmann::json::value_t::discarded;
+  while (true) {
+    size_t nl = buffer_.find('\n');
+    if (nl != std::string::npos) {
+      std::string answer = buffer_.substr(0, nl);
+      buffer_.erase(0, nl + 1);
+      return nlohmann::json::parse(answer, nullptr, false);
+    }
+    char chunk[65536];
+    ssize_t n = ::recv(socket_, chunk, sizeof chunk, 0);
+    if (n <= 0) return nlohmann::json::value_t::discarded;
+    buffer_.append(chunk, size_t(n));
+  }
+}
+
+int DesktopProcess::wait_exit(std::chrono::milliseconds timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (running()) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      status_ = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  return *status_;
+}
+
+std::string DesktopProcess::stderr_text() const { return read_text(stderr_path_); }
+
+}  // namespace tessary::testing

@@ -1,0 +1,81 @@
+#pragma once
+
+// Runs the desktop program as a child on a private Xvfb display, with every
+// folder it reads or writes inside one temporary folder, and talks to it over
+// its control channel as a client does.
+
+#include <nlohmann/json.hpp>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessary::testing {
+
+// An X server of its own; absent when Xvfb is not installed.
+class XvfbDisplay {
+ public:
+  static std::optional<XvfbDisplay> start();
+  XvfbDisplay(XvfbDisplay&& other) noexcept : pid_(other.pid_), display_(std::move(other.display_)) {
+    other.pid_ = -1;
+  }
+  ~XvfbDisplay();
+  const std::string& display() const { return display_; }
+
+ private:
+  XvfbDisplay(pid_t pid, std::string display) : pid_(pid), display_(std::move(display)) {}
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// The folders of one user: config, state, runtime and data homes.
+class DesktopHome {
+ public:
+  DesktopHome();
+  ~DesktopHome();
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path data_folder() const { return root_ / "config" / "Varnell"; }
+  std::filesystem::path discovery_file() const {
+    return root_ / "run" / "Ombrath" / "Varnell" / "control.json";
+  }
+  std::map<std::string, std::string> environment(const std::string& display) const;
+
+ private:
+  std::filesystem::path root_;
+};
+
+class DesktopProcess {
+ public:
+  // Starts `tessary` with the arguments and the home's environment plus `extra`.
+  DesktopProcess(const DesktopHome& home, const std::string& display, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& extra = {});
+  ~DesktopProcess();
+  pid_t pid() const { return pid_; }
+  // Waits for a discovery file naming this process, then connects.
+  bool connect(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  uint16_t port() const { return port_; }
+  // One request, one answer line parsed; a discarded value when the connection ends.
+  nlohmann::json call(const std::string& method, const nlohmann::json& params = nlohmann::json::object());
+  // The exit status, or -1 when it did not end in time (it is then killed).
+  int wait_exit(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  bool running();
+  std::string stderr_text() const;
+
+ private:
+  const DesktopHome& home_;
+  pid_t pid_ = -1;
+  int socket_ = -1;
+  uint16_t port_ = 0;
+  std::string token_;
+  std::string buffer_;
+  uint64_t next_id_ = 1;
+  std::optional<int> status_;
+  std::filesystem::path stderr_path_;
+};
+
+}  // namespace tessary::testing

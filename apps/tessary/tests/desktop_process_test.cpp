@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "desktop_process.h"
+#include "engine/engine.h"
+#include "engine/programmatic.h"
+#include "model/base64.h"
+#include "painter_gl/png_image.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::optional<painter::PixelImage> read_png(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto image = painter_gl::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+// Every pixel is the clear colour: nothing else draws yet.
+void expect_clear_colour(const painter::PixelImage& image) {
+  size_t other = 0;
+  for (const painter::PaintColor& c : image.pixels)
+    if (c.r != 8 || c.g != 8 || c.b != 8) ++other;
+  EXPECT_EQ(other, 0u);
+}
+
+class DesktopProcessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new std::optional<XvfbDisplay>(XvfbDisplay::start()); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!display_->has_value()) GTEST_SKIP() << "Xvfb is not installed";
+  }
+  const std::string& display() const { return (*display_)->display(); }
+
+  static std::optional<XvfbDisplay>* display_;
+  DesktopHome home_;
+};
+std::optional<XvfbDisplay>* DesktopProcessTest::display_ = nullptr;
+
+TEST(DesktopVersionTest, VersionLineAndNothingElse) {
+  DesktopHome home;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::setenv("XDG_CONFIG_HOME", (home.root() / "config").c_str(), 1);
+    ::execl(TESSARY_PATH, TESSARY_PATH, "book.xlsx", "--version", nullptr);
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  std::string out;
+  char buf[256];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(out, "Varnell 1.6.19\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(fs::exists(home.data_folder()));
+}
+
+TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+
+  Json inspect = app.call("document.inspect");
+  ASSERT_TRUE(inspect.value("ok", false)) << inspect.dump();
+  EXPECT_EQ(inspect["result"]["sheets"].size(), 1u);
+  Json set = app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "C3"}, {"input", "=6*7"}}}});
+  ASSERT_TRUE(set.value("ok", false)) << set.dump();
+  Json cell = app.call("cell.get", {{"cell", "C3"}});
+  EXPECT_EQ(cell["result"]["formula"], "=6*7") << cell.dump();
+
+  // The window opens at 1440 × 900 when window.json says it is not maximized.
+  Json shot = app.call("ui.screenshot");
+  ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
+  EXPECT_EQ(shot["result"]["width"], 1440);
+  EXPECT_EQ(shot["result"]["height"], 900);
+  auto png = model::base64_decode_bytes(shot["result"]["base64"].get<std::string>());
+  ASSERT_TRUE(png);
+  auto image = painter_gl::decode_png(*png);
+  ASSERT_TRUE(image);
+  expect_clear_colour(*image);
+
+  EXPECT_TRUE(app.call("ui.resize", {{"width", 800}, {"height", 600}})["ok"]);
+  fs::path path = home_.root() / "after-resize.png";
+  Json resized = app.call("ui.screenshot", {{"path", path.string()}});
+  ASSERT_TRUE(resized.value("ok", false)) << resized.dump();
+  EXPECT_EQ(resized["result"], Json({{"height", 600}, {"path", path.string()}, {"width", 800}}));
+  auto written = read_png(path);
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->width(), 800u);
+  expect_clear_colour(*written);
+  Json window = app.call("ui.inspect")["result"]["window"];
+  EXPECT_EQ(window, Json::parse("[800.0,600.0]"));
+
+  // Unsaved work keeps the window open until the quit is forced.
+  Json refused = app.call("app.quit");
+  EXPECT_EQ(refused["result"], Json::parse(R"({"force":false,"unsaved":["Book1"]})"));
+  EXPECT_TRUE(app.call("cell.get", {{"cell", "A1"}}).value("ok", false));
+  EXPECT_TRUE(app.running());
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["result"], Json::parse(R"({"force":true,"unsaved":[]})"));
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+
+  EXPECT_FALSE(fs::exists(home_.discovery_file()));
+  EXPECT_TRUE(fs::exists(home_.data_folder() / "ui.json"));
+  EXPECT_TRUE(fs::exists(home_.data_folder() / "prefs.json"));
+  EXPECT_TRUE(fs::exists(home_.data_folder() / "logs" / "tessary.log"));
+  // The recovery instance folder went with the lock.
+  fs::path recover = home_.root() / "state" / "Ombrath" / "Varnell" / "AutoRecover";
+  if (fs::exists(recover)) {
+    EXPECT_TRUE(fs::is_empty(recover));
+  }
+}
+
+TEST_F(DesktopProcessTest, NoPrefsWritesNoFiles) {
+  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "budget"},
+                     {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  Json docs = app.call("ui.inspect")["result"]["documents"];
+  ASSERT_EQ(docs.size(), 1u);
+  EXPECT_EQ(docs[0]["dirty"], false);
+  EXPECT_TRUE(app.call("app.quit")["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+  EXPECT_FALSE(fs::exists(home_.data_folder()));
+}
+
+TEST_F(DesktopProcessTest, SecondInstanceFallsBackToAnotherPort) {
+  DesktopProcess first(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(first.connect()) << first.stderr_text();
+  DesktopProcess second(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(second.connect()) << second.stderr_text();
+  EXPECT_NE(first.port(), second.port());
+  EXPECT_TRUE(first.call("cell.get", {{"cell", "A1"}})["ok"]);
+  EXPECT_TRUE(second.call("cell.get", {{"cell", "A1"}})["ok"]);
+  EXPECT_TRUE(second.call("app.quit")["ok"]);
+  EXPECT_TRUE(first.call("app.quit")["ok"]);
+  EXPECT_EQ(second.wait_exit(), 0);
+  EXPECT_EQ(first.wait_exit(), 0);
+}
+
+TEST_F(DesktopProcessTest, DocumentsOfTheCommandLineOpenAndBadOnesAreLogged) {
+  fs::path book = home_.root() / "numbers.xlsx";
+  {
+    engine::Engine engine = engine::engine_new();
+    engine::create_blank_document(engine);
+    ASSERT_TRUE(engine::engine_execute_programmatic(engine, "cell.set", {{"cell", "B2"}, {"input", "4"}}));
+    ASSERT_TRUE(engine::engine_execute_programmatic(engine, "file.saveAs", {{"path", book.string()}}));
+  }
+  DesktopProcess app(home_, display(), {"--control", "auto", book.string(), "--help"},
+                     {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  Json ui = app.call("ui.inspect")["result"];
+  Json docs = ui["documents"];
+  ASSERT_FALSE(docs.empty());
+  EXPECT_EQ(docs[ui["activeDocument"].get<size_t>()]["title"], "numbers.xlsx") << ui.dump();
+  EXPECT_EQ(app.call("cell.get", {{"cell", "B2"}})["result"]["input"], "4");
+  EXPECT_TRUE(app.call("app.quit")["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0);
+  EXPECT_NE(app.stderr_text().find("--help"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tessary::testing
+
+namespace tessary::testing {
+namespace {
+
+// Runs `tessary` (or another program) to its end with the home's folders; its
+// standard output, or none when it failed.
+std::optional<std::string> run_to_end(const DesktopHome& home, std::vector<std::string> args) {
+  std::string out_path = (home.root() / "out.txt").string();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [k, v] : home.environment("")) ::setenv(k.c_str(), v.c_str(), 1);
+    int fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  std::ifstream in(out_path);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+TEST(DesktopRegisterTest, RegistersOnceForTheUserOnly) {
+  if (::access("/usr/bin/desktop-file-validate", X_OK) != 0 || ::access("/usr/bin/xdg-mime", X_OK) != 0)
+    GTEST_SKIP() << "desktop-file-utils or xdg-utils missing";
+  DesktopHome home;
+  auto first = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(first);
+  EXPECT_EQ(*first, "Varnell is registered for its file types.\n");
+  fs::path entry = home.root() / "data" / "applications" / "ombrath-varnell.desktop";
+  ASSERT_TRUE(fs::exists(entry));
+  EXPECT_TRUE(run_to_end(home, {"desktop-file-validate", entry.string()}));
+  auto handler = run_to_end(home, {"xdg-mime", "query", "default",
+                                   "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"});
+  ASSERT_TRUE(handler);
+  EXPECT_EQ(*handler, "ombrath-varnell.desktop\n");
+
+  auto stamp = fs::last_write_time(entry);
+  auto second = run_to_end(home, {TESSARY_PATH, "--register"});
+  ASSERT_TRUE(second);
+  EXPECT_EQ(*second, "The file types were already registered; nothing was changed.\n");
+  EXPECT_EQ(fs::last_write_time(entry), stamp);
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,92 @@
+#pragma once
+
+// The raw input of one frame as the window delivers it: keys, text, the
+// pointer, scrolling, dropped files and the images of requested screenshots.
+// Kept in the window's own small records; the interface translates them.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "painter/pixel_image.h"
+
+namespace window {
+
+struct Modifiers {
+  bool alt = false;
+  bool ctrl = false;
+  bool shift = false;
+  bool mac_cmd = false;
+  bool command = false;  // the platform's command key: ctrl here
+  friend bool operator==(const Modifiers&, const Modifiers&) = default;
+};
+
+enum class PointerButton : uint8_t { Primary, Secondary, Middle };
+
+// `key` is the key's name: "A".."Z", "Num0".."Num9", "F1".."F35", "Enter",
+// "ArrowUp", "Comma" and the other names of key_names.h.
+struct KeyEvent {
+  std::string key;
+  bool pressed = true;
+  bool repeat = false;
+  Modifiers modifiers;
+  friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+struct TextEvent {
+  std::string text;
+  friend bool operator==(const TextEvent&, const TextEvent&) = default;
+};
+
+// Positions are in points from the content area's top-left corner.
+struct PointerMovedEvent {
+  float x = 0, y = 0;
+  friend bool operator==(const PointerMovedEvent&, const PointerMovedEvent&) = default;
+};
+
+struct PointerButtonEvent {
+  float x = 0, y = 0;
+  PointerButton button = PointerButton::Primary;
+  bool pressed = true;
+  Modifiers modifiers;
+  friend bool operator==(const PointerButtonEvent&, const PointerButtonEvent&) = default;
+};
+
+struct PointerGoneEvent {
+  friend bool operator==(const PointerGoneEvent&, const PointerGoneEvent&) = default;
+};
+
+struct ScrollEvent {
+  float dx = 0, dy = 0;  // in points, positive right and down
+  Modifiers modifiers;
+  friend bool operator==(const ScrollEvent&, const ScrollEvent&) = default;
+};
+
+struct FocusEvent {
+  bool focused = true;
+  friend bool operator==(const FocusEvent&, const FocusEvent&) = default;
+};
+
+// A presented frame, as asked for by a screenshot command carrying user_data.
+struct ScreenshotEvent {
+  uint64_t user_data = 0;
+  std::shared_ptr<const painter::PixelImage> image;  // never null
+};
+
+using InputEvent = std::variant<KeyEvent, TextEvent, PointerMovedEvent, PointerButtonEvent, PointerGoneEvent,
+                                ScrollEvent, FocusEvent, ScreenshotEvent>;
+
+struct RawInput {
+  std::vector<InputEvent> events;
+  std::vector<std::string> dropped_files;  // paths as the system gave them (UTF-8 expected, not checked)
+  float width = 0, height = 0;             // the content area in points
+  float pixels_per_point = 1;
+  bool focused = false;
+  std::optional<bool> maximized;
+  std::optional<bool> minimized;
+};
+
+}  // namespace window

@@ -1,0 +1,140 @@
+#include "window/sdl_keys.h"
+
+#include <string_view>
+
+namespace window {
+
+std::optional<std::string> key_name_from_sdl(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) return std::string(1, char('A' + (code - SDLK_a)));
+  if (code >= SDLK_0 && code <= SDLK_9) return "Num" + std::string(1, char('0' + (code - SDLK_0)));
+  if (code >= SDLK_KP_1 && code <= SDLK_KP_9) return "Num" + std::string(1, char('1' + (code - SDLK_KP_1)));
+  if (code >= SDLK_F1 && code <= SDLK_F12) return "F" + std::to_string(1 + (code - SDLK_F1));
+  if (code >= SDLK_F13 && code <= SDLK_F24) return "F" + std::to_string(13 + (code - SDLK_F13));
+  std::string_view name;
+  switch (code) {
+    case SDLK_DOWN:
+      name = "ArrowDown";
+      break;
+    case SDLK_LEFT:
+      name = "ArrowLeft";
+      break;
+    case SDLK_RIGHT:
+      name = "ArrowRight";
+      break;
+    case SDLK_UP:
+      name = "ArrowUp";
+      break;
+    case SDLK_ESCAPE:
+      name = "Escape";
+      break;
+    case SDLK_TAB:
+      name = "Tab";
+      break;
+    case SDLK_BACKSPACE:
+      name = "Backspace";
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      name = "Enter";
+      break;
+    case SDLK_SPACE:
+      name = "Space";
+      break;
+    case SDLK_INSERT:
+      name = "Insert";
+      break;
+    case SDLK_DELETE:
+      name = "Delete";
+      break;
+    case SDLK_HOME:
+      name = "Home";
+      break;
+    case SDLK_END:
+      name = "End";
+      break;
+    case SDLK_PAGEUP:
+      name = "PageUp";
+      break;
+    case SDLK_PAGEDOWN:
+      name = "PageDown";
+      break;
+    case SDLK_COPY:
+      name = "Copy";
+      break;
+    case SDLK_CUT:
+      name = "Cut";
+      break;
+    case SDLK_PASTE:
+      name = "Paste";
+      break;
+    case SDLK_COLON:
+      name = "Colon";
+      break;
+    case SDLK_COMMA:
+      name = "Comma";
+      break;
+    case SDLK_BACKSLASH:
+      name = "Backslash";
+      break;
+    case SDLK_SLASH:
+    case SDLK_KP_DIVIDE:
+      name = "Slash";
+      break;
+    case SDLK_QUESTION:
+      name = "Questionmark";
+      break;
+    case SDLK_EXCLAIM:
+      name = "Exclamationmark";
+      break;
+    case SDLK_LEFTBRACKET:
+      name = "OpenBracket";
+      break;
+    case SDLK_RIGHTBRACKET:
+      name = "CloseBracket";
+      break;
+    case SDLK_BACKQUOTE:
+      name = "Backtick";
+      break;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+      name = "Minus";
+      break;
+    case SDLK_PERIOD:
+    case SDLK_KP_PERIOD:
+      name = "Period";
+      break;
+    case SDLK_PLUS:
+    case SDLK_KP_PLUS:
+      name = "Plus";
+      break;
+    case SDLK_EQUALS:
+      name = "Equals";
+      break;
+    case SDLK_SEMICOLON:
+      name = "Semicolon";
+      break;
+    case SDLK_QUOTE:
+      name = "Quote";
+      break;
+    case SDLK_KP_0:
+      name = "Num0";
+      break;
+    case SDLK_AC_BACK:
+      name = "BrowserBack";
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::string(name);
+}
+
+Modifiers modifiers_from_sdl(uint16_t mod) {
+  Modifiers m;
+  m.alt = (mod & KMOD_ALT) != 0;
+  m.ctrl = (mod & KMOD_CTRL) != 0;
+  m.shift = (mod & KMOD_SHIFT) != 0;
+  m.command = m.ctrl;
+  return m;
+}
+
+}  // namespace window

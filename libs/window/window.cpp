@@ -1,0 +1,313 @@
+#include "window/window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "painter_gl/renderer.h"
+#include "platform/log.h"
+#include "window/sdl_keys.h"
+
+namespace window {
+
+struct Waker::State {
+  std::mutex mutex;
+  bool alive = false;
+  std::atomic<bool> pending{false};
+  uint32_t event_type = 0;
+};
+
+void Waker::wake() const {
+  if (!state_) return;
+  // One queued wake-up is enough however many threads ask before the frame.
+  if (state_->pending.exchange(true)) return;
+  std::lock_guard lock(state_->mutex);
+  if (!state_->alive) return;
+  SDL_Event event{};
+  event.type = state_->event_type;
+  if (SDL_PushEvent(&event) < 0) state_->pending = false;
+}
+
+void Context::request_repaint_after(std::chrono::milliseconds delay) {
+  auto at = std::chrono::steady_clock::now() + delay;
+  if (!repaint_at_ || at < *repaint_at_) repaint_at_ = at;
+}
+
+namespace {
+
+constexpr const char* kTarget = "tessary::window";
+
+// SDL wants straight alpha; the painter's images are premultiplied.
+SDL_Surface* icon_surface(const painter::PixelImage& icon, std::vector<uint8_t>& bytes) {
+  bytes.resize(icon.pixels.size() * 4);
+  for (size_t i = 0; i < icon.pixels.size(); ++i) {
+    painter::PaintColor c = icon.pixels[i];
+    auto straight = [&](uint8_t v) { return c.a == 0 ? uint8_t(0) : uint8_t(std::min(255, v * 255 / c.a)); };
+    bytes[i * 4] = straight(c.r);
+    bytes[i * 4 + 1] = straight(c.g);
+    bytes[i * 4 + 2] = straight(c.b);
+    bytes[i * 4 + 3] = c.a;
+  }
+  return SDL_CreateRGBSurfaceWithFormatFrom(bytes.data(), int(icon.width()), int(icon.height()), 32,
+                                            int(icon.width() * 4), SDL_PIXELFORMAT_RGBA32);
+}
+
+}  // namespace
+
+class WindowLoop {
+ public:
+  explicit WindowLoop(const WindowOptions& options) : options_(options) {}
+  ~WindowLoop() { close(); }
+
+  std::optional<RunError> open() {
+    SDL_SetHint(SDL_HINT_APP_NAME, options_.app_name.c_str());
+    // SDL takes the X11 window class from this variable.
+    if (!options_.app_id.empty()) SDL_setenv("SDL_VIDEO_X11_WMCLASS", options_.app_id.c_str(), 1);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      return RunError{true, fmt::format("SDL: {}", SDL_GetError())};
+    sdl_up_ = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               int(std::lround(options_.width)), int(std::lround(options_.height)), flags);
+    if (!window_) return RunError{true, fmt::format("no drawing surface: {}", SDL_GetError())};
+    SDL_SetWindowMinimumSize(window_, int(std::lround(options_.min_width)),
+                             int(std::lround(options_.min_height)));
+    if (options_.icon) {
+      std::vector<uint8_t> bytes;
+      if (SDL_Surface* surface = icon_surface(*options_.icon, bytes)) {
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+      }
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) return RunError{true, fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError())};
+    if (SDL_GL_MakeCurrent(window_, gl_) != 0)
+      return RunError{true, fmt::format("OpenGL: {}", SDL_GetError())};
+    // Frames are drawn on demand; waiting for the display would only delay answers.
+    SDL_GL_SetSwapInterval(0);
+    platform::log_record(kTarget, platform::LogLevel::info, "OpenGL: {} / {} / {}",
+                         reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
+                         reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                         reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    SDL_EventState(SDL_DROPFILE, options_.drag_and_drop ? SDL_ENABLE : SDL_DISABLE);
+    SDL_StartTextInput();
+
+    auto state = std::make_shared<Waker::State>();
+    state->event_type = SDL_RegisterEvents(1);
+    if (state->event_type == uint32_t(-1)) return RunError{false, "SDL: no user event left"};
+    state->alive = true;
+    waker_state_ = state;
+    ctx_.waker_.state_ = state;
+    return std::nullopt;
+  }
+
+  const Waker& waker() const { return ctx_.waker_; }
+
+  void run(App& app) {
+    next_save_ = std::chrono::steady_clock::now() + app.auto_save_interval();
+    ctx_.repaint_now_ = true;  // the first frame
+    RawInput input;
+    while (!closing_) {
+      wait_for_work();
+      collect_events(app, input);
+      if (closing_) break;
+      auto now = std::chrono::steady_clock::now();
+      if (now >= next_save_) {
+        app.save();
+        next_save_ = now + app.auto_save_interval();
+      }
+      bool due = ctx_.repaint_at_ && now >= *ctx_.repaint_at_;
+      if (!ctx_.repaint_now_ && !due && input.events.empty() && input.dropped_files.empty()) continue;
+      frame(app, input);
+      input = RawInput{};
+      input.events = std::move(carried_events_);
+      carried_events_.clear();
+      if (!input.events.empty()) ctx_.repaint_now_ = true;
+    }
+    app.on_exit();
+  }
+
+  void close() {
+    if (waker_state_) {
+      std::lock_guard lock(waker_state_->mutex);
+      waker_state_->alive = false;
+    }
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdl_up_) SDL_Quit();
+    sdl_up_ = false;
+  }
+
+ private:
+  void wait_for_work() {
+    if (ctx_.repaint_now_) return;
+    auto now = std::chrono::steady_clock::now();
+    auto until = next_save_;
+    if (ctx_.repaint_at_) until = std::min(until, *ctx_.repaint_at_);
+    if (until <= now) return;
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    // Without an event to fill, SDL only waits and leaves the queue as it is.
+    SDL_WaitEventTimeout(nullptr, int(std::min<long long>(ms, 1 << 30)));
+  }
+
+  void collect_events(App& app, RawInput& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+      if (waker_state_ && e.type == waker_state_->event_type) {
+        waker_state_->pending = false;
+        ctx_.repaint_now_ = true;
+        continue;
+      }
+      switch (e.type) {
+        case SDL_QUIT:
+          if (app.close_requested()) closing_ = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            if (app.close_requested()) closing_ = true;
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input.events.push_back(FocusEvent{e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED});
+          } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+            input.events.push_back(PointerGoneEvent{});
+          }
+          ctx_.repaint_now_ = true;
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (auto name = key_name_from_sdl(e.key.keysym.sym))
+            input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                                            modifiers_from_sdl(e.key.keysym.mod)});
+          break;
+        case SDL_TEXTINPUT:
+          input.events.push_back(TextEvent{e.text.text});
+          break;
+        case SDL_MOUSEMOTION:
+          input.events.push_back(PointerMovedEvent{float(e.motion.x), float(e.motion.y)});
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          PointerButton button = e.button.button == SDL_BUTTON_RIGHT    ? PointerButton::Secondary
+                                 : e.button.button == SDL_BUTTON_MIDDLE ? PointerButton::Middle
+                                                                        : PointerButton::Primary;
+          input.events.push_back(PointerButtonEvent{float(e.button.x), float(e.button.y), button,
+                                                    e.type == SDL_MOUSEBUTTONDOWN,
+                                                    modifiers_from_sdl(uint16_t(SDL_GetModState()))});
+          break;
+        }
+        case SDL_MOUSEWHEEL: {
+          constexpr float kPointsPerNotch = 50;
+          input.events.push_back(ScrollEvent{e.wheel.preciseX * kPointsPerNotch,
+                                             -e.wheel.preciseY * kPointsPerNotch,
+                                             modifiers_from_sdl(uint16_t(SDL_GetModState()))});
+          break;
+        }
+        case SDL_DROPFILE:
+          if (e.drop.file) {
+            input.dropped_files.emplace_back(e.drop.file);
+            SDL_free(e.drop.file);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  void frame(App& app, RawInput& input) {
+    ctx_.repaint_now_ = false;
+    ctx_.repaint_at_.reset();
+    int w = 0, h = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &pw, &ph);
+    ctx_.screen_size_ = {float(w), float(h)};
+    ctx_.drawable_size_ = {uint32_t(std::max(pw, 0)), uint32_t(std::max(ph, 0))};
+    ctx_.pixels_per_point_ = w > 0 ? float(pw) / float(w) : 1.0f;
+    uint32_t flags = SDL_GetWindowFlags(window_);
+    input.width = float(w);
+    input.height = float(h);
+    input.pixels_per_point = ctx_.pixels_per_point_;
+    input.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    input.maximized = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    input.minimized = (flags & SDL_WINDOW_MINIMIZED) != 0;
+
+    app.raw_input_hook(ctx_, input);
+    app.logic(ctx_);
+    // This frame draws what the hooks so far changed; only a request made
+    // while drawing (or after) needs another frame.
+    ctx_.repaint_now_ = false;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pw, ph);
+    std::array<float, 4> clear = app.clear_color();
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    app.update(ctx_, input);
+
+    std::vector<ViewportCommand> commands = std::move(ctx_.commands_);
+    ctx_.commands_.clear();
+    for (const ViewportCommand& command : commands) {
+      if (const auto* shot = std::get_if<ScreenshotCommand>(&command)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        carried_events_.push_back(
+            ScreenshotEvent{shot->user_data, std::make_shared<const painter::PixelImage>(
+                                                 painter_gl::Renderer::read_pixels(ctx_.drawable_size_))});
+      }
+    }
+    SDL_GL_SwapWindow(window_);
+    for (ViewportCommand& command : commands) apply(command);
+  }
+
+  void apply(const ViewportCommand& command) {
+    if (std::holds_alternative<FocusCommand>(command)) {
+      SDL_ShowWindow(window_);
+      SDL_RaiseWindow(window_);
+      SDL_SetWindowInputFocus(window_);
+    } else if (const auto* size = std::get_if<InnerSizeCommand>(&command)) {
+      if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+      SDL_SetWindowSize(window_, int(std::lround(size->width)), int(std::lround(size->height)));
+      ctx_.repaint_now_ = true;
+    } else if (std::holds_alternative<CloseCommand>(command)) {
+      closing_ = true;
+    }
+  }
+
+  WindowOptions options_;
+  bool sdl_up_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  std::shared_ptr<Waker::State> waker_state_;
+  Context ctx_;
+  std::vector<InputEvent> carried_events_;
+  std::chrono::steady_clock::time_point next_save_;
+  bool closing_ = false;
+};
+
+std::optional<RunError> run_window(const WindowOptions& options, const CreateApp& create) {
+  WindowLoop loop(options);
+  if (auto error = loop.open()) return error;
+  CreationContext creation{loop.waker()};
+  auto app = create(creation);
+  if (!app) return RunError{false, app.error()};
+  loop.run(**app);
+  // The application object goes before the context it may hold GL names in.
+  app->reset();
+  return std::nullopt;
+}
+
+}  // namespace window
