@@ -1,0 +1,162 @@
+// The widgets and every interface icon painted offscreen through the GPU
+// renderer and compared with reference images, per channel with a small
+// tolerance. Run with VARNELL_UPDATE_GOLDENS=1 to rewrite them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "painter_gl/offscreen_context.h"
+#include "painter_gl/png_image.h"
+#include "painter_gl/renderer.h"
+#include "toolkit/area.h"
+#include "toolkit/scroll_area.h"
+#include "toolkit/text_edit.h"
+#include "ui/icons/icon_paint.h"
+#include "ui/theme/palette.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n";
+}
+
+namespace ui {
+namespace {
+
+using painter::PixelImage;
+using painter::Rect;
+using painter::Vec2;
+
+// The embedded default faces under the interface's family names, so that
+// the images do not depend on the fonts of the machine.
+painter::FontSetup interface_test_fonts() {
+  painter::FontSetup setup = painter::font_setup_default();
+  auto prop = setup.families[painter::FontFamily::proportional()];
+  setup.families[painter::FontFamily::named("ui")] = prop;
+  setup.families[painter::FontFamily::named("ui-bold")] = prop;
+  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
+  return setup;
+}
+
+bool gl_ready(std::string& error) {
+  static painter_gl::OffscreenContext* shared = [] {
+    auto ctx = painter_gl::OffscreenContext::create();
+    return ctx ? std::move(*ctx).release() : nullptr;
+  }();
+  if (!shared) {
+    error = "no offscreen OpenGL";
+    return false;
+  }
+  return shared->make_current();
+}
+
+PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::Ui&)>& build) {
+  tk::Context ctx(interface_test_fonts());
+  install_visuals(ctx, dark);
+  tk::RawInput in;
+  in.screen_rect = Rect{{0, 0}, size};
+  in.native_pixels_per_point = ppp;
+  in.time = 1;
+  tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
+    tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); });
+  });
+  std::array<uint32_t, 2> px{uint32_t(std::lround(size.x * ppp)), uint32_t(std::lround(size.y * ppp))};
+  auto renderer = painter_gl::Renderer::create();
+  EXPECT_TRUE(renderer.ok());
+  painter_gl::OffscreenTarget target(px[0], px[1]);
+  EXPECT_TRUE(target.complete());
+  target.bind();
+  (*renderer)->apply_changes(out.textures);
+  (*renderer)->paint(out.meshes, out.pixels_per_point, px, ui_palette(ctx).window_bg);
+  return painter_gl::Renderer::read_pixels(px);
+}
+
+void compare_with_golden(const PixelImage& img, const std::string& name, int tolerance = 12) {
+  auto path = std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data" / (name + ".png");
+  const char* update = std::getenv("VARNELL_UPDATE_GOLDENS");
+  if ((update && *update) || !std::filesystem::exists(path)) {
+    auto png = painter_gl::encode_png(img);
+    ASSERT_TRUE(png.ok());
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    if (!(update && *update)) FAIL() << "reference image written: " << path;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto golden = painter_gl::decode_png(bytes);
+  ASSERT_TRUE(golden.ok()) << golden.error();
+  ASSERT_EQ(golden->size, img.size) << name;
+  size_t off = 0;
+  int worst = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    auto a = img.pixels[i], b = golden->pixels[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    worst = std::max(worst, d);
+    if (d > tolerance) ++off;
+  }
+  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ by more than " << tolerance << " (worst " << worst << ")";
+}
+
+struct Goldens : ::testing::TestWithParam<std::tuple<bool, float>> {
+  void SetUp() override {
+    std::string error;
+    if (!gl_ready(error)) GTEST_SKIP() << error;
+  }
+  std::string suffix() const {
+    auto [dark, ppp] = GetParam();
+    return std::string(dark ? "_dark" : "_light") + (ppp == 1 ? "_1x" : "_2x");
+  }
+};
+
+TEST_P(Goldens, Widgets) {
+  auto [dark, ppp] = GetParam();
+  std::string text = "=SUM(A1:B2)";
+  std::string notes = "Two rows\nof text";
+  bool on = true, off = false;
+  PixelImage img = render(dark, ppp, {320, 260}, [&](tk::Ui& ui) {
+    ui.heading("Format Cells");
+    ui.label("Number of decimal places");
+    ui.horizontal([&](tk::Ui& row) {
+      row.button("OK");
+      row.button("Cancel");
+      row.selectable_label(true, "Selected");
+      row.selectable_label(false, "Plain");
+    });
+    ui.checkbox(on, "Wrap text");
+    ui.checkbox(off, "Shrink to fit");
+    ui.separator();
+    tk::TextEdit(text).show(ui);
+    tk::TextEdit(notes).multiline(true).desired_rows(2).show(ui);
+    tk::ScrollArea::vertical().max_height(48).show_rows(ui, 14, 1000, [](tk::Ui& rows, size_t a, size_t b) {
+      for (size_t i = a; i < b; ++i) rows.small("Row " + std::to_string(i + 1));
+    });
+  });
+  compare_with_golden(img, "widgets" + suffix());
+}
+
+TEST_P(Goldens, AllInterfaceIcons) {
+  auto [dark, ppp] = GetParam();
+  const GlyphLibrary& lib = interface_icons();
+  std::vector<std::string> names = lib.order;
+  const float cell = 24, icon = 20;
+  const size_t columns = 18;
+  size_t rows = (names.size() + columns - 1) / columns;
+  icon_cache_clear();
+  PixelImage img = render(dark, ppp, {columns * cell, float(rows) * cell}, [&](tk::Ui& ui) {
+    tk::Painter& p = ui.painter();
+    for (size_t i = 0; i < names.size(); ++i) {
+      Vec2 at{float(i % columns) * cell + (cell - icon) / 2, float(i / columns) * cell + (cell - icon) / 2};
+      IconState state = names[i] == "paste" ? IconState::Disabled : IconState::Normal;
+      draw_themed_icon(lib, p, Rect::from_min_size(at, {icon, icon}), names[i], dark, state);
+    }
+  });
+  compare_with_golden(img, "icons" + suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1.0f, 2.0f)));
+
+}  // namespace
+}  // namespace ui
