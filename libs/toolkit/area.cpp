@@ -57,7 +57,9 @@ Response Area::show(Context& ctx, const std::function<void(Ui&)>& add) const {
     st.pos.x = std::max(screen.min.x, std::min(st.pos.x, screen.max.x - st.size.x));
     st.pos.y = std::max(screen.min.y, std::min(st.pos.y, screen.max.y - st.size.y));
   }
-  Rect max{st.pos, {std::max(st.pos.x, screen.max.x), std::max(st.pos.y, screen.max.y)}};
+  Rect max{
+      st.pos,
+      {std::max(st.pos.x, std::min(screen.max.x, st.pos.x + max_width_)), std::max(st.pos.y, screen.max.y)}};
   Ui ui(ctx, lid, id_, max, screen);
   add(ui);
   Vec2 size = ui.min_rect().max - st.pos;

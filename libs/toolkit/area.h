@@ -50,6 +50,12 @@ class Area {
     interactable_ = b;
     return *this;
   }
+  // Content wider than this wraps or is cut; rows that fill the width
+  // (right-to-left groups, separators) stop here.
+  Area& max_width(float w) {
+    max_width_ = w;
+    return *this;
+  }
   Area& constrain_to_screen(bool b) {
     constrain_ = b;
     return *this;
@@ -65,6 +71,7 @@ class Area {
   Align2 pivot_ = Align2::left_top();
   bool interactable_ = true;
   bool constrain_ = true;
+  float max_width_ = INFINITY;
 };
 
 enum class PanelSide : uint8_t { Top, Bottom, Left, Right, Central };

@@ -1,6 +1,7 @@
 #include "toolkit/ui.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/text_edit.h"
 
@@ -13,12 +14,22 @@ Ui::Ui(Context& ctx, LayerId layer, Id id, Rect max_rect, Rect clip, Direction d
       id_(id),
       max_rect_(max_rect),
       used_{max_rect.min, max_rect.min},
-      cursor_(max_rect.min),
-      dir_(dir) {}
+      cursor_(dir == Direction::RightToLeft ? Vec2{max_rect.max.x, max_rect.min.y} : max_rect.min),
+      dir_(dir) {
+  if (dir == Direction::RightToLeft)
+    used_ = {{max_rect.max.x, max_rect.min.y}, {max_rect.max.x, max_rect.min.y}};
+}
 
 Rect Ui::available_rect() const {
-  if (dir_ == Direction::TopDown) return {{max_rect_.min.x, cursor_.y}, {max_rect_.max.x, max_rect_.max.y}};
-  return {{cursor_.x, max_rect_.min.y}, {max_rect_.max.x, max_rect_.max.y}};
+  switch (dir_) {
+    case Direction::TopDown:
+      return {{max_rect_.min.x, cursor_.y}, {max_rect_.max.x, max_rect_.max.y}};
+    case Direction::LeftToRight:
+      return {{cursor_.x, max_rect_.min.y}, {max_rect_.max.x, max_rect_.max.y}};
+    case Direction::RightToLeft:
+      break;
+  }
+  return {{max_rect_.min.x, max_rect_.min.y}, {cursor_.x, max_rect_.max.y}};
 }
 
 void Ui::expand_to_include(Rect r) { used_ = used_.union_with(r); }
@@ -26,14 +37,22 @@ void Ui::expand_to_include(Rect r) { used_ = used_.union_with(r); }
 Rect Ui::allocate_space(Vec2 size) {
   Vec2 spacing = style_->spacing.item_spacing;
   Rect r;
+  float cross_y = max_rect_.min.y;
+  if (center_cross_ && std::isfinite(max_rect_.height())) cross_y += (max_rect_.height() - size.y) / 2;
   if (dir_ == Direction::TopDown) {
     if (placed_any_) cursor_.y += spacing.y;
-    r = Rect::from_min_size({max_rect_.min.x, cursor_.y}, size);
+    float x = max_rect_.min.x;
+    if (center_cross_ && std::isfinite(max_rect_.width())) x += (max_rect_.width() - size.x) / 2;
+    r = Rect::from_min_size({x, cursor_.y}, size);
     cursor_.y = r.max.y;
-  } else {
+  } else if (dir_ == Direction::LeftToRight) {
     if (placed_any_) cursor_.x += spacing.x;
-    r = Rect::from_min_size({cursor_.x, max_rect_.min.y}, size);
+    r = Rect::from_min_size({cursor_.x, cross_y}, size);
     cursor_.x = r.max.x;
+  } else {
+    if (placed_any_) cursor_.x -= spacing.x;
+    r = Rect::from_min_size({cursor_.x - size.x, cross_y}, size);
+    cursor_.x = r.min.x;
   }
   placed_any_ = true;
   expand_to_include(r);
@@ -57,8 +76,10 @@ Response Ui::interact(Rect r, Id id, Sense sense) {
 void Ui::add_space(float amount) {
   if (dir_ == Direction::TopDown) {
     cursor_.y += amount;
-  } else {
+  } else if (dir_ == Direction::LeftToRight) {
     cursor_.x += amount;
+  } else {
+    cursor_.x -= amount;
   }
 }
 
@@ -68,30 +89,49 @@ Ui Ui::child(Rect rect, Direction dir, std::string_view salt) {
   return c;
 }
 
-Rect Ui::advance_after_child(const Ui& child) {
-  Rect used = child.min_rect();
-  return allocate_space(used.size());
+Rect Ui::next_child_rect() const {
+  Rect avail = available_rect();
+  if (placed_any_) {
+    Vec2 sp = style_->spacing.item_spacing;
+    if (dir_ == Direction::TopDown) avail.min.y += sp.y;
+    if (dir_ == Direction::LeftToRight) avail.min.x += sp.x;
+    if (dir_ == Direction::RightToLeft) avail.max.x -= sp.x;
+  }
+  return avail;
+}
+
+Response Ui::nested(Direction dir, bool centred, const std::function<void(Ui&)>& add) {
+  Rect avail = next_child_rect();
+  Id row_id = id_.with(uint64_t(auto_counter_ + 1));
+  if (centred) {
+    float h = std::max(ctx_->data().get_temp<float>(row_id.with("height")).value_or(0.f),
+                       style_->spacing.interact_size.y);
+    avail.max.y = std::min(avail.max.y, avail.min.y + h);
+  }
+  Ui c = child(avail, dir);
+  c.center_cross_ = centred;
+  add(c);
+  Rect used = c.min_rect();
+  if (centred) {
+    ctx_->data().insert_temp<float>(row_id.with("height"), used.height());
+    used = used.union_with({avail.min, {avail.min.x, avail.max.y}});
+  }
+  // The child already sits where it belongs; record it as one item here.
+  Rect r = allocate_space(dir == Direction::RightToLeft ? Vec2{avail.width(), used.height()} : used.size());
+  (void)r;
+  return ctx_->interact(clip_rect(), used, {}, layer(), Sense::hover(), enabled_);
 }
 
 Response Ui::horizontal(const std::function<void(Ui&)>& add) {
-  Rect avail = available_rect();
-  if (dir_ == Direction::TopDown && placed_any_) avail.min.y += style_->spacing.item_spacing.y;
-  if (dir_ == Direction::LeftToRight && placed_any_) avail.min.x += style_->spacing.item_spacing.x;
-  Ui c = child(avail, Direction::LeftToRight);
-  add(c);
-  Rect r = advance_after_child(c);
-  return ctx_->interact(clip_rect(), r, {}, layer(), Sense::hover(), enabled_);
+  return nested(Direction::LeftToRight, false, add);
 }
-
-Response Ui::vertical(const std::function<void(Ui&)>& add) {
-  Rect avail = available_rect();
-  if (dir_ == Direction::TopDown && placed_any_) avail.min.y += style_->spacing.item_spacing.y;
-  if (dir_ == Direction::LeftToRight && placed_any_) avail.min.x += style_->spacing.item_spacing.x;
-  Ui c = child(avail, Direction::TopDown);
-  add(c);
-  Rect r = advance_after_child(c);
-  return ctx_->interact(clip_rect(), r, {}, layer(), Sense::hover(), enabled_);
+Response Ui::horizontal_centered(const std::function<void(Ui&)>& add) {
+  return nested(Direction::LeftToRight, true, add);
 }
+Response Ui::right_to_left(const std::function<void(Ui&)>& add) {
+  return nested(Direction::RightToLeft, false, add);
+}
+Response Ui::vertical(const std::function<void(Ui&)>& add) { return nested(Direction::TopDown, false, add); }
 
 Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, float wrap_width) {
   auto g = painter_.layout(std::string(text), style_->font(ts), color, wrap_width);
@@ -110,6 +150,15 @@ Response Ui::colored_label(PaintColor color, std::string_view text) {
 }
 Response Ui::heading(std::string_view text) {
   return label_with(text, TextStyle::Heading, style_->visuals.widgets.active.fg_stroke.color, INFINITY);
+}
+Response Ui::label_with_style(std::string_view text, TextStyle ts) {
+  return label_with(text, ts, style_->visuals.text_color(), INFINITY);
+}
+Response Ui::strong(std::string_view text) {
+  return label_with(text, TextStyle::Body, style_->visuals.widgets.active.fg_stroke.color, INFINITY);
+}
+Response Ui::weak(std::string_view text) {
+  return label_with(text, TextStyle::Body, style_->visuals.text_color().faded(0.65f), INFINITY);
 }
 Response Ui::small(std::string_view text) {
   return label_with(text, TextStyle::Small, style_->visuals.text_color(), INFINITY);

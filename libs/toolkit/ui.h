@@ -12,7 +12,7 @@
 
 namespace tk {
 
-enum class Direction : uint8_t { TopDown, LeftToRight };
+enum class Direction : uint8_t { TopDown, LeftToRight, RightToLeft };
 
 class Ui {
  public:
@@ -51,15 +51,23 @@ class Ui {
   void expand_to_include(Rect r);
 
   Response horizontal(const std::function<void(Ui&)>& add);
+  // A row whose items are centred vertically on the row's height (that of
+  // its tallest item in the last frame).
+  Response horizontal_centered(const std::function<void(Ui&)>& add);
+  // Items from the right edge leftwards, taking the rest of the row.
+  Response right_to_left(const std::function<void(Ui&)>& add);
   Response vertical(const std::function<void(Ui&)>& add);
   // A child placed at `rect`, not moving this ui's cursor.
   Ui child(Rect rect, Direction dir = Direction::TopDown, std::string_view salt = {});
-  // Records what a child used, as one widget of this ui.
-  Rect advance_after_child(const Ui& child);
+  // Items of a row are centred in its height, items of a column in its width.
+  void set_center_cross(bool b) { center_cross_ = b; }
 
   Response label(std::string_view text);
   Response colored_label(PaintColor color, std::string_view text);
   Response heading(std::string_view text);
+  Response strong(std::string_view text);
+  Response label_with_style(std::string_view text, TextStyle style);
+  Response weak(std::string_view text);
   Response small(std::string_view text);
   // Text wrapped at the available width.
   Response label_wrapped(std::string_view text);
@@ -77,6 +85,8 @@ class Ui {
 
  private:
   Response label_with(std::string_view text, TextStyle style, PaintColor color, float wrap_width);
+  Rect next_child_rect() const;
+  Response nested(Direction dir, bool centred, const std::function<void(Ui&)>& add);
 
   Context* ctx_;
   std::shared_ptr<const Style> style_;
@@ -88,6 +98,7 @@ class Ui {
   Direction dir_;
   bool enabled_ = true;
   bool placed_any_ = false;
+  bool center_cross_ = false;
   uint32_t auto_counter_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "toolkit/area.h"
 #include "toolkit/popup.h"
 #include "toolkit/scroll_area.h"
+#include "toolkit/window.h"
 
 namespace tk {
 namespace {
@@ -122,6 +123,47 @@ TEST(Focus, TabAndShiftTabWalkFocusableWidgetsAndWrap) {
   // A press on nothing takes the focus away.
   h.frame({Harness::press({390, 290}), Harness::release({390, 290})}, build);
   EXPECT_FALSE(c.has_focus);
+}
+
+TEST(Layout, RowsRightToLeftAndCentred) {
+  Harness h;
+  Response left, tall, right_edge, next;
+  auto build = [&](Ui& ui) {
+    ui.horizontal_centered([&](Ui& row) {
+      tall = row.allocate_response({50, 60}, Sense::hover());
+      left = row.allocate_response({20, 10}, Sense::hover());
+      row.right_to_left([&](Ui& r) {
+        right_edge = r.allocate_response({30, 10}, Sense::hover());
+        next = r.allocate_response({30, 10}, Sense::hover());
+      });
+    });
+  };
+  h.frame({}, build);
+  h.frame({}, build);  // the row knows its height from the last frame
+  EXPECT_EQ(right_edge.rect.max.x, 400);
+  EXPECT_EQ(next.rect.max.x, 400 - 30 - h.ctx.style()->spacing.item_spacing.x);
+  EXPECT_EQ(left.rect.center().y, tall.rect.center().y) << "centred on the tallest item";
+}
+
+TEST(Windows, CloseButtonClearsTheOpenFlag) {
+  Harness h;
+  bool open = true;
+  std::optional<Response> r;
+  auto build = [&](Ui& ui) {
+    r = Window("Find", Id::make("find")).fixed_pos({20, 20}).open(&open).show(ui.ctx(), [](Ui& w) {
+      w.label("body");
+    });
+  };
+  h.frame({}, build);
+  h.frame({}, build);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->rect.min, (Vec2{20, 20}));
+  // The close button is the window's only clickable widget.
+  Vec2 x = h.ctx.prev_widgets().at(0).rect.center();
+  h.frame({Harness::press(x), Harness::release(x)}, build);
+  EXPECT_FALSE(open);
+  h.frame({}, build);
+  EXPECT_FALSE(r) << "a closed window draws nothing";
 }
 
 TEST(Areas, TopmostAreaTakesThePointer) {

@@ -16,6 +16,7 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/icons/icon_paint.h"
+#include "ui/recovery_panel.h"
 #include "ui/theme/palette.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -59,9 +60,8 @@ PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::
   in.screen_rect = Rect{{0, 0}, size};
   in.native_pixels_per_point = ppp;
   in.time = 1;
-  tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
-    tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); });
-  });
+  tk::FullOutput out =
+      ctx.run(in, [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); });
   std::array<uint32_t, 2> px{uint32_t(std::lround(size.x * ppp)), uint32_t(std::lround(size.y * ppp))};
   auto renderer = painter_gl::Renderer::create();
   EXPECT_TRUE(renderer.ok());
@@ -79,7 +79,8 @@ void compare_with_golden(const PixelImage& img, const std::string& name, int tol
   if ((update && *update) || !std::filesystem::exists(path)) {
     auto png = painter_gl::encode_png(img);
     ASSERT_TRUE(png.ok());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
     if (!(update && *update)) FAIL() << "reference image written: " << path;
     return;
   }
@@ -96,7 +97,8 @@ void compare_with_golden(const PixelImage& img, const std::string& name, int tol
     worst = std::max(worst, d);
     if (d > tolerance) ++off;
   }
-  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ by more than " << tolerance << " (worst " << worst << ")";
+  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ by more than " << tolerance << " (worst "
+                     << worst << ")";
 }
 
 struct Goldens : ::testing::TestWithParam<std::tuple<bool, float>> {
@@ -153,6 +155,18 @@ TEST_P(Goldens, AllInterfaceIcons) {
     }
   });
   compare_with_golden(img, "icons" + suffix());
+}
+
+TEST_P(Goldens, RecoveryPanel) {
+  auto [dark, ppp] = GetParam();
+  // Times in the future read "just now", whenever the test runs.
+  std::vector<desktop::RecoveredDocument> docs = {
+      {"Budget 2027.xlsx", "", "", "", "/home/ana/Budget 2027.xlsx", UINT64_MAX},
+      {"Book1", "", "", "", std::nullopt, UINT64_MAX}};
+  PixelImage img = render(dark, ppp, {560, 340}, [&](tk::Ui& ui) {
+    recovery_panel(ui.ctx(), docs, [](std::string_view s) { return std::string(s); });
+  });
+  compare_with_golden(img, "recovery" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,
