@@ -95,6 +95,7 @@ void Context::begin_frame(RawInput raw) {
   long_touch_id_ = {};
   tab_backwards_.reset();
 
+  had_events_ = !raw.events.empty();
   input_.begin_frame(raw, pixels_per_point(), input_options_);
   {
     std::unique_lock l(mutex_);
@@ -301,7 +302,7 @@ FullOutput Context::end_frame() {
     move_focus(*tab_backwards_);
   // One more frame after input lets state that changed late in this frame
   // (an opened pop-up, a moved focus) show; without input nothing repeats.
-  if (!input_.events().empty()) request_repaint();
+  if (had_events_) request_repaint();
   if (!drag_id_.is_null()) output_.cursor = CursorIcon::Grabbing;
 
   for (auto it = areas_.begin(); it != areas_.end();) {

@@ -247,6 +247,7 @@ class Context {
 
   PlatformOutput output_;
   double repaint_after_ = INFINITY;
+  bool had_events_ = false;
 };
 
 }  // namespace tk

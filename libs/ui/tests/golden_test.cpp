@@ -15,6 +15,7 @@
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
 #include "ui/recovery_panel.h"
 #include "ui/theme/palette.h"
@@ -140,18 +141,24 @@ TEST_P(Goldens, Widgets) {
 
 TEST_P(Goldens, AllInterfaceIcons) {
   auto [dark, ppp] = GetParam();
-  const GlyphLibrary& lib = interface_icons();
-  std::vector<std::string> names = lib.order;
+  // In code order, 18 to a row; the first row in the other states and the
+  // last one with a red text colour.
   const float cell = 24, icon = 20;
   const size_t columns = 18;
-  size_t rows = (names.size() + columns - 1) / columns;
+  size_t rows = (kIconCount + columns - 1) / columns;
   icon_cache_clear();
   PixelImage img = render(dark, ppp, {columns * cell, float(rows) * cell}, [&](tk::Ui& ui) {
     tk::Painter& p = ui.painter();
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < kIconCount; ++i) {
       Vec2 at{float(i % columns) * cell + (cell - icon) / 2, float(i / columns) * cell + (cell - icon) / 2};
-      IconState state = names[i] == "paste" ? IconState::Disabled : IconState::Normal;
-      draw_themed_icon(lib, p, Rect::from_min_size(at, {icon, icon}), names[i], dark, state);
+      Rect r = Rect::from_min_size(at, {icon, icon});
+      if (i < 6) {
+        paint_icon_with_state(p, r, Icon(i), i < 3 ? 2 : 3);
+      } else if (i >= kIconCount - 6) {
+        paint_theme_icon(p, r, Icon(i), PaintColor::from_rgb(200, 0, 0));
+      } else {
+        paint_icon_with_state(p, r, Icon(i), 0);
+      }
     }
   });
   compare_with_golden(img, "icons" + suffix());
