@@ -165,6 +165,9 @@ class Context {
   // -- interaction
   Response interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sense, bool enabled);
   const std::vector<WidgetRect>& prev_widgets() const { return prev_widgets_; }
+  // The interactive rectangles of the frame being built, or of the frame
+  // that just ended.
+  const std::vector<WidgetRect>& frame_widgets() const { return widgets_; }
   bool is_being_dragged(Id id) const { return drag_id_ == id && !id.is_null(); }
   Id dragged_id() const { return drag_id_; }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "interface_fonts.h"
 #include "painter_gl/offscreen_context.h"
 #include "painter_gl/png_image.h"
 #include "painter_gl/renderer.h"
@@ -19,6 +20,7 @@
 #include "ui/icons/icon_paint.h"
 #include "ui/recovery_panel.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets.h"
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n";
@@ -31,16 +33,7 @@ using painter::PixelImage;
 using painter::Rect;
 using painter::Vec2;
 
-// The embedded default faces under the interface's family names, so that
-// the images do not depend on the fonts of the machine.
-painter::FontSetup interface_test_fonts() {
-  painter::FontSetup setup = painter::font_setup_default();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  setup.families[painter::FontFamily::named("ui")] = prop;
-  setup.families[painter::FontFamily::named("ui-bold")] = prop;
-  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
-  return setup;
-}
+using testing::interface_test_fonts;
 
 bool gl_ready(std::string& error) {
   static painter_gl::OffscreenContext* shared = [] {
@@ -61,8 +54,14 @@ PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::
   in.screen_rect = Rect{{0, 0}, size};
   in.native_pixels_per_point = ppp;
   in.time = 1;
-  tk::FullOutput out =
-      ctx.run(in, [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); });
+  // Two frames, as the window would draw them: areas that learn their size
+  // in the first are placed by it in the second.
+  auto frame = [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); };
+  tk::FullOutput first = ctx.run(in, frame);
+  in.time = 2;
+  tk::FullOutput out = ctx.run(in, frame);
+  painter::texture_changes_merge(first.textures, std::move(out.textures));
+  out.textures = std::move(first.textures);
   std::array<uint32_t, 2> px{uint32_t(std::lround(size.x * ppp)), uint32_t(std::lround(size.y * ppp))};
   auto renderer = painter_gl::Renderer::create();
   EXPECT_TRUE(renderer.ok());
@@ -174,6 +173,40 @@ TEST_P(Goldens, RecoveryPanel) {
     recovery_panel(ui.ctx(), docs, [](std::string_view s) { return std::string(s); });
   });
   compare_with_golden(img, "recovery" + suffix());
+}
+
+TEST_P(Goldens, SharedWidgets) {
+  auto [dark, ppp] = GetParam();
+  std::array<uint32_t, 12> theme = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
+                                    0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+  std::optional<std::pair<std::string, double>> toast = std::make_pair("Saved to Budget.xlsx", 0.0);
+  std::optional<std::pair<std::string, std::string>> box =
+      std::make_pair("Varnell", "The file is locked by another program.");
+  PixelImage img = render(dark, ppp, {520, 420}, [&](tk::Ui& ui) {
+    Palette pal = ui_palette(ui.ctx());
+    ui.horizontal([&](tk::Ui& row) {
+      large_button(row, Icon::Paste, 0, "Paste", "", true);
+      large_button(row, Icon::ConditionalFormatting, 0, "Conditional\nFormatting", "", true);
+      large_button(row, Icon::FillColor, icon_bar_option(PaintColor::from_rgb(255, 192, 0)), "Fill", "",
+                   false);
+      row.vertical([&](tk::Ui& col) {
+        col.horizontal([&](tk::Ui& r) {
+          small_button(r, Icon::Cut, pal.text, "Cut", 24, 22);
+          toggle_icon_button(r, Icon::Bold, true, "Bold");
+          toggle_icon_button(r, Icon::Italic, false, "Italic");
+          split_button(r, Icon::FontColor, icon_bar_option(PaintColor::from_rgb(192, 0, 0)), "Font Color");
+          split_button(r, Icon::Borders, icon_bar_option(PaintColor::from_rgb(0, 112, 192)), "Borders");
+        });
+        gallery_button(col, Icon::Table, "Format as Table", "", true);
+        gallery_button(col, Icon::Sort, "", "", false);
+      });
+      tile_mark(row);
+    });
+    color_palette(ui, theme, "Automatic");
+    toast_step(ui.ctx(), toast, 1000, ui.ctx().screen_rect());
+    message_box_step(ui.ctx(), box);
+  });
+  compare_with_golden(img, "shared_widgets" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,
