@@ -29,6 +29,10 @@ struct KeyEvent {
   bool repeat = false;
   Modifiers modifiers;
 };
+// Only which modifiers are held changed.
+struct ModifiersEvent {
+  Modifiers modifiers;
+};
 struct TextEvent {
   std::string text;
 };
@@ -72,9 +76,9 @@ struct ScreenshotEvent {
   std::shared_ptr<const painter::PixelImage> image;
 };
 
-using Event =
-    std::variant<KeyEvent, TextEvent, ImeEvent, PointerMovedEvent, PointerButtonEvent, PointerGoneEvent,
-                 ScrollEvent, ZoomEvent, CopyEvent, CutEvent, PasteEvent, FocusEvent, ScreenshotEvent>;
+using Event = std::variant<KeyEvent, ModifiersEvent, TextEvent, ImeEvent, PointerMovedEvent,
+                           PointerButtonEvent, PointerGoneEvent, ScrollEvent, ZoomEvent, CopyEvent, CutEvent,
+                           PasteEvent, FocusEvent, ScreenshotEvent>;
 
 enum class Theme : uint8_t { Light = 0, Dark = 1 };
 

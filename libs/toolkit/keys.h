@@ -118,8 +118,18 @@ enum class Key : uint8_t {
   F34,
   F35,
   BrowserBack,
+  // The modifier keys themselves, for passes that watch them pressed alone.
+  AltLeft,
+  AltRight,
+  CtrlLeft,
+  CtrlRight,
+  ShiftLeft,
+  ShiftRight,
+  SuperLeft,
+  SuperRight,
 };
-inline constexpr size_t kKeyCount = size_t(Key::BrowserBack) + 1;
+inline constexpr size_t kKeyCount = size_t(Key::SuperRight) + 1;
+inline bool is_modifier_key(Key k) { return k >= Key::AltLeft; }
 
 std::string_view key_name(Key key);
 // Exact names ("ArrowUp", "F4"), one character for the letter, digit and
