@@ -1,0 +1,256 @@
+#pragma once
+
+// The toolkit's context: one per window. A frame runs begin_frame (input
+// in), then the interface code draws through `Ui`s, then end_frame (meshes,
+// texture changes and platform requests out). It keeps per-id memory,
+// focus, areas, pop-ups and styles between frames, and runs the same from
+// injected events and an injected clock as from a real window.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "painter/layout_cache.h"
+#include "painter/tessellator.h"
+#include "painter/texture_registry.h"
+#include "toolkit/input_state.h"
+#include "toolkit/layers.h"
+#include "toolkit/memory.h"
+#include "toolkit/response.h"
+#include "toolkit/style.h"
+
+namespace tk {
+
+enum class ThemePreference : uint8_t { Dark = 0, Light = 1, System = 2 };
+
+struct ViewportCommand {
+  enum class Kind : uint8_t { Close, CancelClose, Focus, Title, Screenshot };
+  Kind kind = Kind::Focus;
+  std::string title;
+  uint64_t user_data = 0;
+  friend bool operator==(const ViewportCommand&, const ViewportCommand&) = default;
+};
+
+enum class CursorIcon : uint8_t {
+  Default,
+  PointingHand,
+  Text,
+  Grab,
+  Grabbing,
+  ResizeHorizontal,
+  ResizeVertical,
+  Move
+};
+
+struct PlatformOutput {
+  std::vector<ViewportCommand> commands;
+  CursorIcon cursor = CursorIcon::Default;
+  // Text for the system clipboard, from a copy or cut; empty for none.
+  std::string copied_text;
+  bool ime_allowed = false;
+  // Where the input method should place its window: the caret, in points.
+  std::optional<Rect> ime_cursor_rect;
+};
+
+struct FullOutput {
+  PlatformOutput platform;
+  painter::TextureChanges textures;
+  std::vector<painter::ClippedMesh> meshes;
+  float pixels_per_point = 1;
+  // Seconds until the next frame is wanted: 0 at once, infinity when idle.
+  double repaint_after = INFINITY;
+  // Shapes drawn this frame; a frame that drew nothing need not be presented.
+  size_t shape_count = 0;
+};
+
+struct AreaState {
+  Vec2 pos;   // top-left corner
+  Vec2 size;  // of the last frame's content
+  bool interactable = true;
+  uint64_t last_frame = 0;
+  Rect rect() const { return Rect::from_min_size(pos, size); }
+};
+
+// One interactive rectangle of a frame, kept for the next frame's hit tests.
+struct WidgetRect {
+  Id id;
+  LayerId layer;
+  Rect rect;
+  Sense sense;
+  bool enabled = true;
+};
+
+class Context {
+ public:
+  explicit Context(painter::FontSetup fonts = painter::font_setup_default());
+  ~Context();
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+
+  void begin_frame(RawInput input);
+  FullOutput end_frame();
+  FullOutput run(RawInput input, const std::function<void(Context&)>& build) {
+    begin_frame(std::move(input));
+    build(*this);
+    return end_frame();
+  }
+
+  // -- input and time
+  InputState& input() { return input_; }
+  const InputState& input() const { return input_; }
+  uint64_t frame_nr() const { return frame_nr_; }
+  Rect screen_rect() const { return input_.screen_rect(); }
+  Rect available_rect() const { return available_rect_; }
+  void set_available_rect(Rect r) { available_rect_ = r; }
+
+  // -- scale
+  float pixels_per_point() const { return native_ppp_ * zoom_factor_; }
+  float native_pixels_per_point() const { return native_ppp_; }
+  float zoom_factor() const { return zoom_factor_; }
+  void set_zoom_factor(float z);
+
+  // -- styles and theme
+  ThemePreference theme_preference() const { return theme_preference_; }
+  void set_theme_preference(ThemePreference p) { theme_preference_ = p; }
+  Theme fallback_theme() const { return fallback_theme_; }
+  void set_fallback_theme(Theme t) { fallback_theme_ = t; }
+  void set_system_theme(std::optional<Theme> t) { system_theme_ = t; }
+  Theme theme() const;
+  std::shared_ptr<const Style> style() const;
+  std::shared_ptr<const Style> style_of(Theme t) const;
+  void set_style_of(Theme t, Style s);
+  void style_mut_of(Theme t, const std::function<void(Style&)>& edit);
+  // Read or write lock over the styles and the per-id memory, for callers
+  // on other threads.
+  std::shared_mutex& lock() const { return mutex_; }
+
+  // -- memory
+  IdTypeMap& data() { return data_; }
+  template <class T>
+  std::optional<T> data_get_temp(Id id) {
+    std::unique_lock l(mutex_);
+    return data_.get_temp<T>(id);
+  }
+  template <class T>
+  void data_insert_temp(Id id, T value) {
+    std::unique_lock l(mutex_);
+    data_.insert_temp(id, std::move(value));
+  }
+
+  // -- fonts and painting
+  painter::Fonts& fonts() { return *fonts_; }
+  void set_fonts(painter::FontSetup setup);
+  std::shared_ptr<const painter::Galley> layout(painter::TextJob job);
+  std::shared_ptr<const painter::Galley> layout_text(std::string text, painter::FontKey font,
+                                                     PaintColor color, float wrap_width = INFINITY);
+  GraphicLayers& layers() { return layers_; }
+  std::vector<painter::ShapeWithClip> layer_shapes_since(LayerId layer, size_t index) const {
+    return layers_.shapes_since(layer, index);
+  }
+  painter::TextureRegistry& textures() { return *textures_; }
+  std::shared_ptr<painter::TextureRegistry> texture_registry() { return textures_; }
+  painter::TessellatorConfig& tessellator_config() { return tess_config_; }
+
+  // -- areas and hit testing
+  AreaState* area(Id id);
+  AreaState& area_mut(Id id);
+  void register_area(LayerId layer);
+  void move_to_top(LayerId layer);
+  // The topmost interactable layer under `pos`, from last frame's areas.
+  LayerId layer_at(Vec2 pos) const;
+
+  // -- interaction
+  Response interact(Rect clip, Rect rect, Id id, LayerId layer, Sense sense, bool enabled);
+  const std::vector<WidgetRect>& prev_widgets() const { return prev_widgets_; }
+  // The interactive rectangles of the frame being built, or of the frame
+  // that just ended.
+  const std::vector<WidgetRect>& frame_widgets() const { return widgets_; }
+  bool is_being_dragged(Id id) const { return drag_id_ == id && !id.is_null(); }
+  Id dragged_id() const { return drag_id_; }
+
+  // -- focus
+  Id focused() const { return focus_id_; }
+  bool has_focus(Id id) const { return !id.is_null() && focus_id_ == id; }
+  bool had_focus_at_frame_start(Id id) const { return !id.is_null() && focus_id_prev_ == id; }
+  void request_focus(Id id);
+  void surrender_focus(Id id);
+  void interested_in_focus(Id id);
+
+  // -- pop-ups (one open at a time)
+  void open_popup(Id id);
+  void close_popup();
+  void toggle_popup(Id id);
+  bool is_popup_open(Id id) const { return open_popup_ == id && !id.is_null(); }
+  bool any_popup_open() const { return !open_popup_.is_null(); }
+  // The input that opened a pop-up must not also close it.
+  bool popup_opened_this_frame() const { return popup_opened_frame_ == frame_nr_; }
+
+  // -- output
+  void request_repaint() { repaint_after_ = 0; }
+  void request_repaint_after(double seconds);
+  void send_viewport_command(ViewportCommand c) { output_.commands.push_back(std::move(c)); }
+  void copy_text(std::string text) { output_.copied_text = std::move(text); }
+  void set_cursor_icon(CursorIcon c) { output_.cursor = c; }
+  PlatformOutput& output() { return output_; }
+
+  // Where panels start laying out a new frame; tooltips show here too.
+  Id tooltip_id() const { return Id::make("tk.tooltip"); }
+
+ private:
+  void process_pointer_targets(const RawInput& raw);
+  Id topmost_widget_at(Vec2 pos, bool want_click) const;
+  void move_focus(bool backwards);
+
+  InputState input_;
+  InputOptions input_options_;
+  uint64_t frame_nr_ = 0;
+  Rect available_rect_;
+  float native_ppp_ = 1;
+  float zoom_factor_ = 1;
+
+  ThemePreference theme_preference_ = ThemePreference::System;
+  Theme fallback_theme_ = Theme::Light;
+  std::optional<Theme> system_theme_;
+  std::shared_ptr<const Style> light_style_, dark_style_;
+  mutable std::shared_mutex mutex_;
+
+  IdTypeMap data_;
+  std::unique_ptr<painter::Fonts> fonts_;
+  std::optional<painter::FontSetup> pending_fonts_;
+  std::shared_ptr<painter::TextureRegistry> textures_;
+  std::optional<painter::TextureId> font_texture_;
+  painter::TessellatorConfig tess_config_;
+  GraphicLayers layers_;
+
+  std::unordered_map<Id, AreaState> areas_;
+  std::vector<LayerId> area_order_;
+
+  std::vector<WidgetRect> widgets_, prev_widgets_;
+  Id press_click_id_, press_drag_id_, drag_id_;
+  bool drag_started_now_ = false;
+  Id drag_stopped_id_;
+  struct ClickHit {
+    Id id;
+    Click click;
+  };
+  std::vector<ClickHit> clicked_;
+  Id long_touch_id_;
+
+  Id focus_id_, focus_id_prev_;
+  Id focus_requested_;
+  bool focus_surrendered_ = false;
+  std::vector<Id> focusable_, prev_focusable_;
+  std::optional<bool> tab_backwards_;
+
+  Id open_popup_;
+  uint64_t popup_opened_frame_ = 0;
+
+  PlatformOutput output_;
+  double repaint_after_ = INFINITY;
+  bool had_events_ = false;
+};
+
+}  // namespace tk

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "harness.h"
+#include "toolkit/text_edit.h"
+
+namespace tk {
+namespace {
+
+using testing::Harness;
+
+struct Field {
+  Harness h;
+  std::string text;
+  bool multiline = false;
+  TextEditOutput out;
+  FullOutput frame_out;
+
+  void frame(std::vector<Event> events, double dt = 1.0 / 60) {
+    frame_out = h.frame(
+        std::move(events),
+        [&](Ui& ui) { out = TextEdit(text).multiline(multiline).id(Id::make("field")).show(ui); }, dt);
+  }
+  void focus() {
+    frame({});
+    Vec2 p = out.response.rect.center();
+    frame({Harness::press(p), Harness::release(p)});
+  }
+  CursorRange cursor() const { return out.cursor; }
+};
+
+constexpr Modifiers kCtrl = Modifiers::ctrl_only();
+constexpr Modifiers kShift = Modifiers::shift_only();
+constexpr Modifiers kCtrlShift{false, true, true, false, true};
+
+TEST(TextEdit, TypingAndKeysTable) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::vector<Event> events;
+    std::string text;
+    CursorRange cursor;
+  };
+  std::vector<Case> cases = {
+      {"type", "", {Harness::text("héllo")}, "héllo", {5, 5}},
+      {"backspace", "abc", {Harness::key(Key::End), Harness::key(Key::Backspace)}, "ab", {2, 2}},
+      {"delete at start", "abc", {Harness::key(Key::Home), Harness::key(Key::Delete)}, "bc", {0, 0}},
+      {"ctrl+backspace deletes a word",
+       "sum of cells",
+       {Harness::key(Key::End), Harness::key(Key::Backspace, kCtrl)},
+       "sum of ",
+       {7, 7}},
+      {"shift+left selects",
+       "abcd",
+       {Harness::key(Key::End), Harness::key(Key::ArrowLeft, kShift), Harness::key(Key::ArrowLeft, kShift)},
+       "abcd",
+       {2, 4}},
+      {"typing replaces the selection",
+       "abcd",
+       {Harness::key(Key::End), Harness::key(Key::ArrowLeft, kShift), Harness::text("X")},
+       "abcX",
+       {4, 4}},
+      {"ctrl+a then type", "old text", {Harness::key(Key::A, kCtrl), Harness::text("new")}, "new", {3, 3}},
+      {"ctrl+shift+left selects a word",
+       "one two",
+       {Harness::key(Key::End), Harness::key(Key::ArrowLeft, kCtrlShift)},
+       "one two",
+       {4, 7}},
+      {"newline dropped in one line", "", {Harness::text("a\nb")}, "ab", {2, 2}},
+      {"paste", "ab", {Harness::key(Key::End), PasteEvent{"12"}}, "ab12", {4, 4}},
+      {"cut", "abcd", {Harness::key(Key::A, kCtrl), CutEvent{}}, "", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Field f;
+    f.text = c.start;
+    f.focus();
+    f.frame(c.events);
+    EXPECT_EQ(f.text, c.text) << c.what;
+    EXPECT_EQ(f.cursor(), c.cursor) << c.what;
+  }
+}
+
+TEST(TextEdit, CopyAndCutHandTheSelectionToTheClipboard) {
+  Field f;
+  f.text = "=SUM(A1)";
+  f.focus();
+  f.frame({Harness::key(Key::A, kCtrl), CopyEvent{}});
+  EXPECT_EQ(f.frame_out.platform.copied_text, "=SUM(A1)");
+  EXPECT_EQ(f.text, "=SUM(A1)");
+}
+
+TEST(TextEdit, UndoAndRedoStepByStep) {
+  Field f;
+  f.focus();
+  f.frame({Harness::text("a"), Harness::text("b")});
+  f.frame({Harness::text("c")}, 2.0);  // after a pause: a new step
+  EXPECT_EQ(f.text, "abc");
+  f.frame({Harness::key(Key::Z, kCtrl)});
+  EXPECT_EQ(f.text, "ab");
+  f.frame({Harness::key(Key::Z, kCtrl)});
+  EXPECT_EQ(f.text, "");
+  f.frame({Harness::key(Key::Z, kCtrl)});
+  EXPECT_EQ(f.text, "") << "nothing more to undo";
+  f.frame({Harness::key(Key::Y, kCtrl)});
+  EXPECT_EQ(f.text, "ab");
+  f.frame({Harness::key(Key::Z, kCtrlShift)});
+  EXPECT_EQ(f.text, "abc");
+  EXPECT_TRUE(f.out.response.changed);
+}
+
+TEST(TextEdit, ImeCompositionReplacesItselfAndCommits) {
+  Field f;
+  f.text = "x";
+  f.focus();
+  f.frame({Harness::key(Key::End), ImeEvent{ImeEvent::Kind::Enabled, ""},
+           ImeEvent{ImeEvent::Kind::Preedit, "に"}});
+  EXPECT_EQ(f.text, "xに");
+  EXPECT_TRUE(f.frame_out.platform.ime_allowed);
+  ASSERT_TRUE(f.frame_out.platform.ime_cursor_rect);
+  f.frame({ImeEvent{ImeEvent::Kind::Preedit, "にほ"}});
+  EXPECT_EQ(f.text, "xにほ");
+  f.frame({ImeEvent{ImeEvent::Kind::Commit, "日本"}});
+  EXPECT_EQ(f.text, "x日本");
+  EXPECT_EQ(f.cursor(), (CursorRange{3, 3}));
+  // A composition dropped unfinished leaves no text behind.
+  f.frame({ImeEvent{ImeEvent::Kind::Preedit, "ご"}, ImeEvent{ImeEvent::Kind::Disabled, ""}});
+  EXPECT_EQ(f.text, "x日本");
+}
+
+TEST(TextEdit, MultilineMovesByRowsAndEnterInsertsNewline) {
+  Field f;
+  f.multiline = true;
+  f.text = "abc\ndef";
+  f.focus();
+  f.frame({Harness::key(Key::Home, kCtrl), Harness::key(Key::ArrowDown)});
+  EXPECT_EQ(f.cursor().primary, 4u);
+  f.frame({Harness::key(Key::End), Harness::key(Key::Enter), Harness::text("g")});
+  EXPECT_EQ(f.text, "abc\ndef\ng");
+  f.frame({Harness::key(Key::ArrowUp, kShift)});
+  EXPECT_EQ(f.cursor(), (CursorRange{5, 9}));
+}
+
+TEST(TextEdit, EnterAndEscapeLeaveASingleLineField) {
+  for (Key k : {Key::Enter, Key::Escape}) {
+    Field f;
+    f.focus();
+    EXPECT_TRUE(f.out.response.has_focus);
+    f.frame({Harness::key(k)});
+    EXPECT_TRUE(f.out.response.lost_focus) << key_name(k);
+    f.frame({Harness::text("z")});
+    EXPECT_EQ(f.text, "") << "no typing without focus";
+  }
+}
+
+TEST(TextEdit, PointerPlacesTheCaretAndDoubleClickSelectsAWord) {
+  Field f;
+  f.text = "alpha beta";
+  f.focus();
+  Rect r = f.out.response.rect;
+  Vec2 end{r.max.x - 2, r.center().y};
+  f.frame({Harness::press(end), Harness::release(end)}, 0.5);
+  EXPECT_EQ(f.cursor().primary, 10u);
+  Vec2 start{r.min.x + 5, r.center().y};
+  f.frame({Harness::press(start), Harness::release(start)}, 0.5);
+  f.frame({Harness::press(start), Harness::release(start)}, 0.1);
+  EXPECT_EQ(f.cursor().min(), 0u);
+  EXPECT_EQ(f.cursor().max(), 5u);
+}
+
+TEST(TextEdit, KeysItUsesDoNotReachTheApplication) {
+  Field f;
+  f.focus();
+  bool app_saw_z = true, app_saw_f2 = false;
+  f.h.frame({Harness::key(Key::Z, kCtrl), Harness::key(Key::F2)}, [&](Ui& ui) {
+    TextEdit(f.text).id(Id::make("field")).show(ui);
+    app_saw_z = ui.input().key_pressed(Key::Z, kCtrl);
+    app_saw_f2 = ui.input().key_pressed(Key::F2);
+  });
+  EXPECT_FALSE(app_saw_z);
+  EXPECT_TRUE(app_saw_f2);
+}
+
+TEST(TextEdit, LayouterColoursTheText) {
+  Harness h;
+  std::string text = "=A1+B2";
+  size_t calls = 0;
+  TextEditOutput out;
+  h.frame({}, [&](Ui& ui) {
+    out = TextEdit(text)
+              .layouter([&](Ui& u, std::string_view s, float wrap) {
+                ++calls;
+                painter::TextJob job;
+                painter::SpanFormat red;
+                red.font = u.style().font(TextStyle::Body);
+                red.color = PaintColor::from_rgb(200, 0, 0);
+                painter::text_job_add_span(job, s, 0, red);
+                job.wrap.width = wrap;
+                return u.ctx().layout(std::move(job));
+              })
+              .show(ui);
+  });
+  EXPECT_GE(calls, 1u);
+  ASSERT_FALSE(out.galley->rows.empty());
+  EXPECT_EQ(out.galley->job->spans[0].format.color, PaintColor::from_rgb(200, 0, 0));
+}
+
+TEST(TextEdit, CharLimitCutsInsertions) {
+  Harness h;
+  std::string text;
+  TextEditOutput out;
+  auto build = [&](Ui& ui) { out = TextEdit(text).id(Id::make("f")).char_limit(4).show(ui); };
+  h.frame({}, build);
+  Vec2 p = out.response.rect.center();
+  h.frame({Harness::press(p), Harness::release(p)}, build);
+  h.frame({Harness::text("abcdef")}, build);
+  EXPECT_EQ(text, "abcd");
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,127 @@
+#pragma once
+
+// An editable text field, one line or several: caret and selection moved by
+// keys and pointer over the galley's character cursors, undo and redo,
+// clipboard events, input-method composition, and a hook that lays the text
+// out in colours of the caller's choosing.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/ui.h"
+
+namespace tk {
+
+// Character (code point) positions; `primary` is where the caret is.
+struct CursorRange {
+  size_t primary = 0;
+  size_t secondary = 0;
+  static CursorRange one(size_t c) { return {c, c}; }
+  bool is_empty() const { return primary == secondary; }
+  size_t min() const { return std::min(primary, secondary); }
+  size_t max() const { return std::max(primary, secondary); }
+  friend bool operator==(CursorRange, CursorRange) = default;
+};
+
+struct TextEditState {
+  CursorRange range;
+  std::optional<float> kept_x;  // column kept while moving up and down
+  // The composition an input method shows, as a character range of the text.
+  std::optional<std::pair<size_t, size_t>> preedit;
+  struct Snapshot {
+    std::string text;
+    CursorRange range;
+  };
+  std::vector<Snapshot> undo, redo;
+  double last_edit_time = -1e9;
+  uint8_t last_edit_kind = 0;
+};
+
+using Layouter =
+    std::function<std::shared_ptr<const painter::Galley>(Ui& ui, std::string_view text, float wrap_width)>;
+
+struct TextEditOutput {
+  Response response;
+  std::shared_ptr<const painter::Galley> galley;
+  Vec2 galley_pos;
+  CursorRange cursor;
+};
+
+class TextEdit {
+ public:
+  // Undo keeps this many steps; edits of one kind within this many seconds
+  // make one step.
+  static constexpr size_t kUndoDepth = 100;
+  static constexpr double kUndoMergeSeconds = 1.0;
+
+  explicit TextEdit(std::string& text) : text_(&text) {}
+  TextEdit& multiline(bool m) {
+    multiline_ = m;
+    return *this;
+  }
+  TextEdit& id(Id id) {
+    id_ = id;
+    return *this;
+  }
+  TextEdit& desired_width(float w) {
+    width_ = w;
+    return *this;
+  }
+  TextEdit& desired_rows(size_t n) {
+    rows_ = n;
+    return *this;
+  }
+  TextEdit& hint_text(std::string h) {
+    hint_ = std::move(h);
+    return *this;
+  }
+  TextEdit& font(TextStyle s) {
+    font_ = s;
+    return *this;
+  }
+  TextEdit& layouter(Layouter l) {
+    layouter_ = std::move(l);
+    return *this;
+  }
+  // Tab inserts a tab character instead of moving the focus.
+  TextEdit& lock_focus(bool b) {
+    lock_focus_ = b;
+    return *this;
+  }
+  TextEdit& char_limit(size_t n) {
+    char_limit_ = n;
+    return *this;
+  }
+  TextEdit& frame(bool b) {
+    frame_ = b;
+    return *this;
+  }
+  TextEditOutput show(Ui& ui);
+
+  static std::optional<TextEditState> load_state(Context& ctx, Id id) {
+    return ctx.data().get_temp<TextEditState>(id);
+  }
+  static void store_state(Context& ctx, Id id, TextEditState s) { ctx.data().insert_temp(id, std::move(s)); }
+
+ private:
+  std::string* text_;
+  bool multiline_ = false;
+  std::optional<Id> id_;
+  std::optional<float> width_;
+  size_t rows_ = 4;
+  std::string hint_;
+  TextStyle font_ = TextStyle::Body;
+  Layouter layouter_;
+  bool lock_focus_ = false;
+  size_t char_limit_ = SIZE_MAX;
+  bool frame_ = true;
+};
+
+// UTF-8 helpers over character (code point) positions.
+size_t utf8_char_count(std::string_view s);
+size_t utf8_byte_offset(std::string_view s, size_t char_index);
+
+}  // namespace tk

@@ -1,0 +1,216 @@
+// The widgets and every interface icon painted offscreen through the GPU
+// renderer and compared with reference images, per channel with a small
+// tolerance. Run with VARNELL_UPDATE_GOLDENS=1 to rewrite them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "interface_fonts.h"
+#include "painter_gl/offscreen_context.h"
+#include "painter_gl/png_image.h"
+#include "painter_gl/renderer.h"
+#include "toolkit/area.h"
+#include "toolkit/scroll_area.h"
+#include "toolkit/text_edit.h"
+#include "ui/icon_registry.h"
+#include "ui/icons/icon_paint.h"
+#include "ui/recovery_panel.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\nleak:libEGL_mesa.so\n";
+}
+
+namespace ui {
+namespace {
+
+using painter::PixelImage;
+using painter::Rect;
+using painter::Vec2;
+
+using testing::interface_test_fonts;
+
+bool gl_ready(std::string& error) {
+  static painter_gl::OffscreenContext* shared = [] {
+    auto ctx = painter_gl::OffscreenContext::create();
+    return ctx ? std::move(*ctx).release() : nullptr;
+  }();
+  if (!shared) {
+    error = "no offscreen OpenGL";
+    return false;
+  }
+  return shared->make_current();
+}
+
+PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::Ui&)>& build) {
+  tk::Context ctx(interface_test_fonts());
+  install_visuals(ctx, dark);
+  tk::RawInput in;
+  in.screen_rect = Rect{{0, 0}, size};
+  in.native_pixels_per_point = ppp;
+  in.time = 1;
+  // Two frames, as the window would draw them: areas that learn their size
+  // in the first are placed by it in the second.
+  auto frame = [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); };
+  tk::FullOutput first = ctx.run(in, frame);
+  in.time = 2;
+  tk::FullOutput out = ctx.run(in, frame);
+  painter::texture_changes_merge(first.textures, std::move(out.textures));
+  out.textures = std::move(first.textures);
+  std::array<uint32_t, 2> px{uint32_t(std::lround(size.x * ppp)), uint32_t(std::lround(size.y * ppp))};
+  auto renderer = painter_gl::Renderer::create();
+  EXPECT_TRUE(renderer.ok());
+  painter_gl::OffscreenTarget target(px[0], px[1]);
+  EXPECT_TRUE(target.complete());
+  target.bind();
+  (*renderer)->apply_changes(out.textures);
+  (*renderer)->paint(out.meshes, out.pixels_per_point, px, ui_palette(ctx).window_bg);
+  return painter_gl::Renderer::read_pixels(px);
+}
+
+void compare_with_golden(const PixelImage& img, const std::string& name, int tolerance = 12) {
+  auto path = std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data" / (name + ".png");
+  const char* update = std::getenv("VARNELL_UPDATE_GOLDENS");
+  if ((update && *update) || !std::filesystem::exists(path)) {
+    auto png = painter_gl::encode_png(img);
+    ASSERT_TRUE(png.ok());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    if (!(update && *update)) FAIL() << "reference image written: " << path;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto golden = painter_gl::decode_png(bytes);
+  ASSERT_TRUE(golden.ok()) << golden.error();
+  ASSERT_EQ(golden->size, img.size) << name;
+  size_t off = 0;
+  int worst = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    auto a = img.pixels[i], b = golden->pixels[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)});
+    worst = std::max(worst, d);
+    if (d > tolerance) ++off;
+  }
+  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ by more than " << tolerance << " (worst "
+                     << worst << ")";
+}
+
+struct Goldens : ::testing::TestWithParam<std::tuple<bool, float>> {
+  void SetUp() override {
+    std::string error;
+    if (!gl_ready(error)) GTEST_SKIP() << error;
+  }
+  std::string suffix() const {
+    auto [dark, ppp] = GetParam();
+    return std::string(dark ? "_dark" : "_light") + (ppp == 1 ? "_1x" : "_2x");
+  }
+};
+
+TEST_P(Goldens, Widgets) {
+  auto [dark, ppp] = GetParam();
+  std::string text = "=SUM(A1:B2)";
+  std::string notes = "Two rows\nof text";
+  bool on = true, off = false;
+  PixelImage img = render(dark, ppp, {320, 260}, [&](tk::Ui& ui) {
+    ui.heading("Format Cells");
+    ui.label("Number of decimal places");
+    ui.horizontal([&](tk::Ui& row) {
+      row.button("OK");
+      row.button("Cancel");
+      row.selectable_label(true, "Selected");
+      row.selectable_label(false, "Plain");
+    });
+    ui.checkbox(on, "Wrap text");
+    ui.checkbox(off, "Shrink to fit");
+    ui.separator();
+    tk::TextEdit(text).show(ui);
+    tk::TextEdit(notes).multiline(true).desired_rows(2).show(ui);
+    tk::ScrollArea::vertical().max_height(48).show_rows(ui, 14, 1000, [](tk::Ui& rows, size_t a, size_t b) {
+      for (size_t i = a; i < b; ++i) rows.small("Row " + std::to_string(i + 1));
+    });
+  });
+  compare_with_golden(img, "widgets" + suffix());
+}
+
+TEST_P(Goldens, AllInterfaceIcons) {
+  auto [dark, ppp] = GetParam();
+  // In code order, 18 to a row; the first row in the other states and the
+  // last one with a red text colour.
+  const float cell = 24, icon = 20;
+  const size_t columns = 18;
+  size_t rows = (kIconCount + columns - 1) / columns;
+  icon_cache_clear();
+  PixelImage img = render(dark, ppp, {columns * cell, float(rows) * cell}, [&](tk::Ui& ui) {
+    tk::Painter& p = ui.painter();
+    for (size_t i = 0; i < kIconCount; ++i) {
+      Vec2 at{float(i % columns) * cell + (cell - icon) / 2, float(i / columns) * cell + (cell - icon) / 2};
+      Rect r = Rect::from_min_size(at, {icon, icon});
+      if (i < 6) {
+        paint_icon_with_state(p, r, Icon(i), i < 3 ? 2 : 3);
+      } else if (i >= kIconCount - 6) {
+        paint_theme_icon(p, r, Icon(i), PaintColor::from_rgb(200, 0, 0));
+      } else {
+        paint_icon_with_state(p, r, Icon(i), 0);
+      }
+    }
+  });
+  compare_with_golden(img, "icons" + suffix());
+}
+
+TEST_P(Goldens, RecoveryPanel) {
+  auto [dark, ppp] = GetParam();
+  // Times in the future read "just now", whenever the test runs.
+  std::vector<desktop::RecoveredDocument> docs = {
+      {"Budget 2027.xlsx", "", "", "", "/home/ana/Budget 2027.xlsx", UINT64_MAX},
+      {"Book1", "", "", "", std::nullopt, UINT64_MAX}};
+  PixelImage img = render(dark, ppp, {560, 340}, [&](tk::Ui& ui) {
+    recovery_panel(ui.ctx(), docs, [](std::string_view s) { return std::string(s); });
+  });
+  compare_with_golden(img, "recovery" + suffix());
+}
+
+TEST_P(Goldens, SharedWidgets) {
+  auto [dark, ppp] = GetParam();
+  std::array<uint32_t, 12> theme = {0xFFFFFF, 0x000000, 0xE7E6E6, 0x44546A, 0x4472C4, 0xED7D31,
+                                    0xA5A5A5, 0xFFC000, 0x5B9BD5, 0x70AD47, 0x0563C1, 0x954F72};
+  std::optional<std::pair<std::string, double>> toast = std::make_pair("Saved to Budget.xlsx", 0.0);
+  std::optional<std::pair<std::string, std::string>> box =
+      std::make_pair("Varnell", "The file is locked by another program.");
+  PixelImage img = render(dark, ppp, {520, 420}, [&](tk::Ui& ui) {
+    Palette pal = ui_palette(ui.ctx());
+    ui.horizontal([&](tk::Ui& row) {
+      large_button(row, Icon::Paste, 0, "Paste", "", true);
+      large_button(row, Icon::ConditionalFormatting, 0, "Conditional\nFormatting", "", true);
+      large_button(row, Icon::FillColor, icon_bar_option(PaintColor::from_rgb(255, 192, 0)), "Fill", "",
+                   false);
+      row.vertical([&](tk::Ui& col) {
+        col.horizontal([&](tk::Ui& r) {
+          small_button(r, Icon::Cut, pal.text, "Cut", 24, 22);
+          toggle_icon_button(r, Icon::Bold, true, "Bold");
+          toggle_icon_button(r, Icon::Italic, false, "Italic");
+          split_button(r, Icon::FontColor, icon_bar_option(PaintColor::from_rgb(192, 0, 0)), "Font Color");
+          split_button(r, Icon::Borders, icon_bar_option(PaintColor::from_rgb(0, 112, 192)), "Borders");
+        });
+        gallery_button(col, Icon::Table, "Format as Table", "", true);
+        gallery_button(col, Icon::Sort, "", "", false);
+      });
+      tile_mark(row);
+    });
+    color_palette(ui, theme, "Automatic");
+    toast_step(ui.ctx(), toast, 1000, ui.ctx().screen_rect());
+    message_box_step(ui.ctx(), box);
+  });
+  compare_with_golden(img, "shared_widgets" + suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1.0f, 2.0f)));
+
+}  // namespace
+}  // namespace ui
