@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "desktop_process.h"
 #include "host_callbacks.h"
@@ -76,8 +78,13 @@ TEST(ClipboardTest, BothFormsReachOtherProgramsAndTheirTextComesBack) {
 
   // Another program takes the clipboard (xclip serves in the background until replaced).
   ASSERT_TRUE(xclip({"-selection", "clipboard", "-i"}, "from elsewhere"));
+  // xclip's background child claims the selection after its parent exits, so wait for it.
   std::optional<std::string> read;
-  for (int i = 0; i < 100 && read != "from elsewhere"; ++i) read = host.clipboard_read_text();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (read != "from elsewhere" && std::chrono::steady_clock::now() < deadline) {
+    read = host.clipboard_read_text();
+    if (read != "from elsewhere") std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   EXPECT_EQ(read, "from elsewhere");
 
   ASSERT_TRUE(host.clipboard_write(html, text));
