@@ -9,6 +9,7 @@
 
 #include "model/cell_key.h"
 #include "xlsx/cell_pictures_reader.h"
+#include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
@@ -158,8 +159,10 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
-      sheet->passthrough = capture_sheet_passthrough(context.passthrough.types, context.package, rel->target,
-                                                     name, context.passthrough.kept_names, context.notices);
+      sheet->passthrough = drop_modelled_anchors(
+          capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
+                                    context.passthrough.kept_names, context.notices),
+          context.sheet_drawings, context.passthrough.kept_names);
     } else {
       if (read.error().is_too_large()) return std::move(read).error();
       push_notice(context,
@@ -287,8 +290,9 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
   std::vector<bool> loaded;
   for (const auto& entry : map) loaded.push_back(entry.has_value());
-  wb.passthrough = capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook,
-                                                loaded, context.passthrough.kept_names, context.notices);
+  wb.passthrough =
+      capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
+                                   context.passthrough.kept_names, context.notices);
 
   respell_lambda_calls(wb);
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));
