@@ -1,11 +1,13 @@
 #include "xlsx/drawing_parts.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/passthrough.h"
 
 namespace xlsx {
 namespace {
@@ -73,8 +75,15 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
   std::vector<DrawingItem> items;
   items.reserve(sheet->images.size() + sheet->charts.size() + sheet->shapes.size());
 
+  // Objects that a kept drawing anchor shows are written by it.
+  std::span<const uint32_t> shadowed;
+  if (sheet->passthrough) shadowed = sheet->passthrough->shadowed_ids;
+  auto is_shadowed = [&](uint32_t id) {
+    return std::find(shadowed.begin(), shadowed.end(), id) != shadowed.end();
+  };
+
   for (const model::Image& image : sheet->images) {
-    if (image.data.empty()) continue;
+    if (image.data.empty() || is_shadowed(image.id)) continue;
     const std::string_view ext = image_extension(image.mime, image.data);
     const std::string pattern = "xl/media/image{}." + std::string(ext);
     const std::string n = number_text(next_free_part_number(package, package.image_count, {pattern}));
@@ -89,7 +98,9 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
                   : add_chart_part(workbook, sheet_index, chart, package, drawing.rels, charts);
     if (id) items.push_back({&chart, std::move(*id)});
   }
-  for (const model::Shape& shape : sheet->shapes) items.push_back({&shape, {}});
+  for (const model::Shape& shape : sheet->shapes) {
+    if (!is_shadowed(shape.id)) items.push_back({&shape, {}});
+  }
   drawing.xml = write_drawing(*sheet, workbook.theme->colors, items);
   return drawing;
 }

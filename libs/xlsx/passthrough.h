@@ -72,6 +72,9 @@ struct Passthrough {
   std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
   // Workbook level: the relationships of the macro project part (its signatures).
   std::vector<KeptRelationship> vba_rels;
+  // Worksheet level: ids of the pictures and shapes read from the fallback of
+  // a drawing anchor that is kept whole; the kept anchor writes them.
+  std::vector<uint32_t> shadowed_ids;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;

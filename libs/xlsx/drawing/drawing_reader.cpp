@@ -189,7 +189,8 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
   const XmlElement& root = **xml;
 
   DrawingRead read{context, part_name, *relationships, sheet};
-  ModelledAnchors modelled{std::string(part_name), {}, 0};
+  ModelledAnchors modelled;
+  modelled.part = std::string(part_name);
   uint32_t position = 0;
   for (const XmlElement& element : root.children) {
     if (!is_anchor_element(element.name)) {
@@ -203,6 +204,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     const std::vector<const XmlElement*> objects = anchor_objects(element, alternate);
     size_t taken = 0;
     size_t candidates = 0;
+    const uint32_t first_id = context.object_id_counter;
     for (const XmlElement* object : objects) {
       const std::string_view name = object->name;
       if (name == "pic") {
@@ -222,7 +224,11 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
       }
     }
     // An anchor leaves the kept drawing only when the model holds all it shows.
-    if (!alternate && candidates > 0 && taken == candidates) modelled.anchors.push_back(at);
+    if (!alternate && candidates > 0 && taken == candidates) {
+      modelled.anchors.push_back(at);
+    } else {
+      for (uint32_t id = first_id; id != context.object_id_counter; ++id) modelled.shadowed_ids.push_back(id);
+    }
   }
   context.sheet_drawings.push_back(std::move(modelled));
   return {};

@@ -93,10 +93,16 @@ PassthroughRecord drop_modelled_anchors(PassthroughRecord record, std::span<cons
                                         KeptNames& kept_names) {
   if (!record) return record;
   bool any = false;
-  for (const ModelledAnchors& d : drawings) any = any || !d.anchors.empty();
+  for (const ModelledAnchors& d : drawings) any = any || !d.anchors.empty() || !d.shadowed_ids.empty();
   if (!any) return record;
 
   Passthrough copy = *record;
+  for (const ModelledAnchors& d : drawings) {
+    const std::string name = normalize_part_name(d.part);
+    const bool kept = std::any_of(copy.parts.begin(), copy.parts.end(),
+                                  [&](const KeptPart& p) { return normalize_part_name(p.name) == name; });
+    if (kept) copy.shadowed_ids.insert(copy.shadowed_ids.end(), d.shadowed_ids.begin(), d.shadowed_ids.end());
+  }
   std::vector<KeptRelationship> dropped;  // links that may have been the only way to a part
   for (const ModelledAnchors& d : drawings) {
     if (d.anchors.empty()) continue;
