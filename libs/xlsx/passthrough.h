@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/theme_reader.h"
+
 namespace xlsx {
 
 // One relationship as read from a relationships part.
@@ -75,6 +77,8 @@ struct Passthrough {
   // Worksheet level: ids of the pictures and shapes read from the fallback of
   // a drawing anchor that is kept whole; the kept anchor writes them.
   std::vector<uint32_t> shadowed_ids;
+  // Workbook level: the theme part as read, written back while the theme is unchanged.
+  std::shared_ptr<const KeptTheme> theme;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;
