@@ -11,6 +11,7 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
@@ -111,6 +112,53 @@ struct Edit {
 
 void add_edit(std::vector<Edit>& edits, const IndexText& before, const IndexText& after) {
   if (after.found && after.value != before.value) edits.push_back({after.at, after.length, after.value});
+}
+
+const model::Chart* chart_with_id(const model::Sheet& sheet, uint32_t id) {
+  for (const model::Chart& c : sheet.charts) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+// The chart exactly as it was read, where it was read.
+bool chart_as_read(const model::Chart& chart) {
+  return chart.kept_source && chart.kept_source->chart.anchor == chart.anchor &&
+         model::chart_source_xml(chart);
+}
+
+struct KeptObjectSplit {
+  std::vector<uint32_t> kept_ids;         // objects the kept drawing writes
+  std::vector<uint32_t> dropped_anchors;  // ascending
+};
+
+KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const ShadowedObject> shadowed) {
+  KeptObjectSplit split;
+  for (const ShadowedObject& s : shadowed) {
+    auto same_id = [&](const auto& object) { return object.id == s.id; };
+    // Pictures and shapes read from a fallback stay with the content they stand for.
+    const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
+                       std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
+    const model::Chart* chart = chart_with_id(sheet, s.id);
+    if (stays || (chart && chart_as_read(*chart))) {
+      split.kept_ids.push_back(s.id);
+    } else {
+      split.dropped_anchors.push_back(s.anchor);
+    }
+  }
+  std::sort(split.dropped_anchors.begin(), split.dropped_anchors.end());
+  split.dropped_anchors.erase(std::unique(split.dropped_anchors.begin(), split.dropped_anchors.end()),
+                              split.dropped_anchors.end());
+  // An anchor that also shows an object that stays is kept.
+  std::erase_if(split.dropped_anchors, [&](uint32_t anchor) {
+    for (const ShadowedObject& s : shadowed) {
+      if (s.anchor == anchor &&
+          std::find(split.kept_ids.begin(), split.kept_ids.end(), s.id) != split.kept_ids.end())
+        return true;
+    }
+    return false;
+  });
+  return split;
 }
 
 }  // namespace
@@ -242,8 +290,22 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
     changed = true;
   }
 
+  // A kept anchor goes on showing its objects while they are as read; the
+  // anchor of a chart that was changed, moved or deleted leaves the drawing
+  // and the model writes the chart.
+  const KeptObjectSplit split =
+      split_kept_objects(sheet, kept.record ? kept.record->shadowed : std::span<const ShadowedObject>());
+  if (!split.dropped_anchors.empty()) {
+    if (auto cut = remove_drawing_anchors(changed ? std::string_view(text) : std::string_view(*part.bytes),
+                                          split.dropped_anchors)) {
+      text = std::move(*cut);
+      changed = true;
+    }
+  }
+
   std::string added_rels;
-  if (auto generated = build_drawing_part(workbook, sheet_index, package)) {
+  if (auto generated =
+          build_drawing_part(workbook, sheet_index, package, chart_part_writers(), split.kept_ids)) {
     std::unordered_set<std::string> taken;
     for (const KeptRelationship& r : part.rels) taken.insert(r.id);
     RelIdMap renamed;

@@ -30,6 +30,14 @@ struct KeptRelationship {
 
 struct StoredZipData;
 
+// A model object that a kept drawing anchor shows: its id and the anchor's
+// position among the anchors of the kept drawing.
+struct ShadowedObject {
+  uint32_t id = 0;
+  uint32_t anchor = 0;
+  friend bool operator==(const ShadowedObject&, const ShadowedObject&) = default;
+};
+
 // One kept package part with every relationship of its own relationships part.
 struct KeptPart {
   std::string name;  // as the relationship resolved to it, source case, no leading '/'
@@ -74,9 +82,10 @@ struct Passthrough {
   std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
   // Workbook level: the relationships of the macro project part (its signatures).
   std::vector<KeptRelationship> vba_rels;
-  // Worksheet level: ids of the pictures and shapes read from the fallback of
-  // a drawing anchor that is kept whole; the kept anchor writes them.
-  std::vector<uint32_t> shadowed_ids;
+  // Worksheet level: the model's objects that an anchor of the kept drawing
+  // shows (charts, and pictures and shapes read from a fallback): while they
+  // are unchanged the kept anchor writes them.
+  std::vector<ShadowedObject> shadowed;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
 };

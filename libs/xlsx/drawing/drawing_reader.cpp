@@ -8,8 +8,11 @@
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "model/sheet_geometry.h"
+#include "xlsx/chart/chart_part.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
+#include "xlsx/xml/utf8_scan.h"
+#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 namespace {
@@ -110,6 +113,67 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
   return true;
 }
 
+// Whether the element or any descendant has an attribute that leads to
+// another part (embedded data, user shapes, pictures).
+bool has_part_reference(const XmlElement& e) {
+  for (const XmlAttribute& a : e.attributes) {
+    if (a.name == "embed" || a.name == "link" || a.name == "pict" || a.name == "id") return true;
+  }
+  return std::any_of(e.children.begin(), e.children.end(),
+                     [](const XmlElement& c) { return has_part_reference(c); });
+}
+
+// True when the chart went into the model.
+XlsxResult<bool> read_chart_frame(DrawingRead& read, const XmlElement& frame, const model::Anchor& anchor) {
+  const XmlElement* data = child_path(frame, {"graphic", "graphicData"});
+  if (!data) return false;
+  const std::string_view uri = attr(*data, "uri").value_or("");
+  const XmlElement* chart_element = child(*data, "chart");
+  auto id = chart_element ? attr(*chart_element, "id") : std::nullopt;
+  const bool chartex =
+      uri.find("chartex") != std::string_view::npos || uri.find("chartEx") != std::string_view::npos;
+  if (!id) {
+    push_notice(read.context,
+                chartex ? "a histogram, waterfall, treemap… chart without its chart part was skipped"
+                        : "an embedded object (SmartArt, OLE…) was skipped");
+    return false;
+  }
+  const Relationship* target = relationship_by_id(read.relationships, *id);
+  if (!target || target->external) return false;
+  // Extended charts are kept with the drawing until the model reads them.
+  if (chartex) return false;
+  auto bytes = read_part_bytes(read.context.package, target->target, kMaxPartBytes);
+  if (!bytes) {
+    if (bytes.error().is_too_large()) return std::move(bytes).error();
+    push_notice(read.context, fmt::format("skipped {}: {}", target->target, xlsx_error_text(bytes.error())));
+    return false;
+  }
+  if (!bytes->has_value()) {
+    push_notice(read.context, fmt::format("missing part {}", target->target));
+    return false;
+  }
+  auto root = parse_xml(**bytes);
+  if (!root) {
+    push_notice(read.context,
+                fmt::format("skipped {}: {}: {}", target->target, target->target, root.error().text));
+    return false;
+  }
+  auto chart = read_chart(*root);
+  if (!chart) {
+    push_notice(read.context, fmt::format("chart {} has no supported plot and was skipped", target->target));
+    return false;
+  }
+  chart->id = next_object_id(read.context);
+  chart->anchor = anchor;
+  if (!has_part_reference(*root) && !find_utf8_fault(**bytes)) {
+    model::Chart snapshot = *chart;
+    chart->kept_source = std::make_shared<const model::KeptChartSource>(
+        model::KeptChartSource{std::move(**bytes), std::move(snapshot)});
+  }
+  read.sheet.charts.push_back(std::move(*chart));
+  return true;
+}
+
 }  // namespace
 
 AnchorMarker read_anchor_marker(const XmlElement& marker) {
@@ -204,6 +268,7 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
     const std::vector<const XmlElement*> objects = anchor_objects(element, alternate);
     size_t taken = 0;
     size_t candidates = 0;
+    bool charts_read = false;
     const uint32_t first_id = context.object_id_counter;
     for (const XmlElement* object : objects) {
       const std::string_view name = object->name;
@@ -219,15 +284,22 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           sheet.shapes.push_back(std::move(*shape));
           ++taken;
         }
-      } else if (name == "grpSp" || name == "graphicFrame" || name == "contentPart") {
+      } else if (name == "graphicFrame") {
+        ++candidates;
+        auto got = read_chart_frame(read, *object, *anchor);
+        if (!got) return std::move(got).error();
+        // The kept drawing goes on showing the chart while it is as read.
+        if (*got) charts_read = true;
+      } else if (name == "grpSp" || name == "contentPart") {
         ++candidates;
       }
     }
     // An anchor leaves the kept drawing only when the model holds all it shows.
-    if (!alternate && candidates > 0 && taken == candidates) {
+    if (!alternate && !charts_read && candidates > 0 && taken == candidates) {
       modelled.anchors.push_back(at);
     } else {
-      for (uint32_t id = first_id; id != context.object_id_counter; ++id) modelled.shadowed_ids.push_back(id);
+      for (uint32_t id = first_id; id != context.object_id_counter; ++id)
+        modelled.shadowed.push_back({id, at});
     }
   }
   context.sheet_drawings.push_back(std::move(modelled));

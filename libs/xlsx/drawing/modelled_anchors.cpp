@@ -93,7 +93,7 @@ PassthroughRecord drop_modelled_anchors(PassthroughRecord record, std::span<cons
                                         KeptNames& kept_names) {
   if (!record) return record;
   bool any = false;
-  for (const ModelledAnchors& d : drawings) any = any || !d.anchors.empty() || !d.shadowed_ids.empty();
+  for (const ModelledAnchors& d : drawings) any = any || !d.anchors.empty() || !d.shadowed.empty();
   if (!any) return record;
 
   Passthrough copy = *record;
@@ -101,7 +101,13 @@ PassthroughRecord drop_modelled_anchors(PassthroughRecord record, std::span<cons
     const std::string name = normalize_part_name(d.part);
     const bool kept = std::any_of(copy.parts.begin(), copy.parts.end(),
                                   [&](const KeptPart& p) { return normalize_part_name(p.name) == name; });
-    if (kept) copy.shadowed_ids.insert(copy.shadowed_ids.end(), d.shadowed_ids.begin(), d.shadowed_ids.end());
+    if (!kept) continue;
+    // Positions count the anchors that stay.
+    for (ShadowedObject s : d.shadowed) {
+      s.anchor -=
+          uint32_t(std::lower_bound(d.anchors.begin(), d.anchors.end(), s.anchor) - d.anchors.begin());
+      copy.shadowed.push_back(s);
+    }
   }
   std::vector<KeptRelationship> dropped;  // links that may have been the only way to a part
   for (const ModelledAnchors& d : drawings) {

@@ -21,9 +21,9 @@ struct ModelledAnchors {
   std::string part;               // the drawing part's name
   std::vector<uint32_t> anchors;  // positions among the root's anchor elements, ascending
   uint32_t other_children = 0;    // root children that are not anchors
-  // Objects read from an anchor that stays kept (the fallback of content the
-  // model cannot hold): the kept anchor writes them.
-  std::vector<uint32_t> shadowed_ids;
+  // Objects read from an anchor that stays kept (charts, the fallback of
+  // content the model cannot hold); positions as in `anchors`.
+  std::vector<ShadowedObject> shadowed;
 };
 
 // The drawing text without the anchor elements at those positions; none when
