@@ -96,6 +96,8 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
   for (const model::Shape& shape : sheet->shapes) {
     if (!kept_writes(shape.id)) items.push_back({&shape, {}});
   }
+  // Everything left to the kept drawing: it is written as it was.
+  if (items.empty() && !skip.empty()) return std::nullopt;
   drawing.xml = write_drawing(*sheet, workbook.theme->colors, items);
   return drawing;
 }
