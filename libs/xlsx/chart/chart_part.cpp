@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "model/workbook.h"
 #include "xlsx/chart/chart_series.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/xml/xml_reader.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -352,7 +354,35 @@ PlotSpec secondary_spec(std::optional<ChartKind> kind) {
   }
 }
 
+bool title_from_reference(const XmlElement* title) {
+  return title && child_path(*title, {"tx", "strRef"}) && !child_path(*title, {"tx", "rich"});
+}
+
+// Whether a chart or axis title names a cell, whose cached text the first
+// parse dropped.
+bool titles_want_cache(const XmlElement& root) {
+  const XmlElement* chart = child(root, "chart");
+  if (!chart) return false;
+  if (title_from_reference(child(*chart, "title"))) return true;
+  const XmlElement* area = child(*chart, "plotArea");
+  if (!area) return false;
+  return std::any_of(area->children.begin(), area->children.end(),
+                     [](const XmlElement& axis) { return title_from_reference(child(axis, "title")); });
+}
+
 }  // namespace
+
+XlsxResult<XmlElement> parse_chart_part(std::string_view bytes) {
+  bool text_caches = false;
+  auto drop = [&](XmlElement&& cache) -> XlsxStatus {
+    text_caches = text_caches || cache.name == "strCache";
+    return {};
+  };
+  auto root = parse_xml_dom(bytes, {"numCache", "strCache", "multiLvlStrCache"}, drop);
+  if (!root || !text_caches || !titles_want_cache(*root)) return root;
+  auto keep_text = [](XmlElement&&) -> XlsxStatus { return {}; };
+  return parse_xml_dom(bytes, {"numCache", "multiLvlStrCache"}, keep_text);
+}
 
 std::optional<std::string> read_title_text(const XmlElement& title) {
   const XmlElement* tx = child(title, "tx");

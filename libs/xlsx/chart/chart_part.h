@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/chart.h"
+#include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
 
 namespace model {
@@ -15,6 +16,10 @@ struct Workbook;
 }
 
 namespace xlsx {
+
+// The chart part's tree without its cached points, which may run to
+// millions: only the first cached text of a title is ever read.
+XlsxResult<XmlElement> parse_chart_part(std::string_view bytes);
 
 // None when the part has no plot this program knows. The chart has no id,
 // anchor or kept source yet.

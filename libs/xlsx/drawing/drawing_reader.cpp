@@ -152,8 +152,9 @@ XlsxResult<bool> read_chart_frame(DrawingRead& read, const XmlElement& frame, co
     push_notice(read.context, fmt::format("missing part {}", target->target));
     return false;
   }
-  auto root = parse_xml(**bytes);
+  auto root = parse_chart_part(**bytes);
   if (!root) {
+    if (root.error().is_too_large()) return std::move(root).error();
     push_notice(read.context,
                 fmt::format("skipped {}: {}: {}", target->target, target->target, root.error().text));
     return false;

@@ -432,6 +432,31 @@ TEST(ChartSeries, CachesCountFromTheFirstCellOfTheReference) {
   EXPECT_FALSE(xlsx::series_cache_values(empty, 0, "A1:B60000"));
 }
 
+TEST(ChartReader, CachesAreNotKeptButATitlesCachedTextIs) {
+  // Two series of 700,000 cached points each: more nodes than one tree may
+  // hold, read all the same.
+  std::string points;
+  for (int i = 0; i < 700'000; ++i)
+    points += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + std::to_string(i) + "</c:v></c:pt>";
+  std::string ser =
+      "<c:ser><c:val><c:numRef><c:f>S!$A$1:$A$700000</c:f><c:numCache><c:ptCount val=\"700000\"/>" + points +
+      "</c:numCache></c:numRef></c:val></c:ser>";
+  const std::string title =
+      "<c:title><c:tx><c:strRef><c:f>S!$B$1</c:f><c:strCache><c:pt "
+      "idx=\"0\"><c:v>Cached</c:v></c:pt></c:strCache>"
+      "</c:strRef></c:tx></c:title>";
+  const std::string part = "<c:chartSpace" + std::string(kChartNs) + "><c:chart>" + title +
+                           "<c:plotArea><c:barChart>" + ser + ser +
+                           "</c:barChart></c:plotArea></c:chart></c:chartSpace>";
+  auto root = xlsx::parse_chart_part(part);
+  ASSERT_TRUE(root.ok());
+  auto chart = xlsx::read_chart(*root);
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->series.size(), 2u);
+  EXPECT_EQ(chart->series[1].values, "S!$A$1:$A$700000");
+  EXPECT_EQ(chart->title, "Cached");
+}
+
 // ---- Whole files ----
 
 const std::string kDrawingNs =
