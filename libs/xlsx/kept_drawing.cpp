@@ -13,6 +13,7 @@
 #include "model/workbook.h"
 #include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/drawing_parts.h"
+#include "xlsx/drawing_writer.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/xml/xml_tokenizer.h"
@@ -140,7 +141,8 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
     const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
                        std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
     const model::Chart* chart = chart_with_id(sheet, s.id);
-    if (stays || (chart && chart_as_read(*chart))) {
+    // Extended charts are not written from the model yet: their kept part stays.
+    if (stays || (chart && (chart_as_read(*chart) || is_chartex_kind(chart->kind)))) {
       split.kept_ids.push_back(s.id);
     } else {
       split.dropped_anchors.push_back(s.anchor);

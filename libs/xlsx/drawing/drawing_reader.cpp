@@ -9,6 +9,7 @@
 #include "core/cell_ref.h"
 #include "model/sheet_geometry.h"
 #include "xlsx/chart/chart_part.h"
+#include "xlsx/chart/chartex_part.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
 #include "xlsx/xml/utf8_scan.h"
@@ -140,8 +141,6 @@ XlsxResult<bool> read_chart_frame(DrawingRead& read, const XmlElement& frame, co
   }
   const Relationship* target = relationship_by_id(read.relationships, *id);
   if (!target || target->external) return false;
-  // Extended charts are kept with the drawing until the model reads them.
-  if (chartex) return false;
   auto bytes = read_part_bytes(read.context.package, target->target, kMaxPartBytes);
   if (!bytes) {
     if (bytes.error().is_too_large()) return std::move(bytes).error();
@@ -159,14 +158,14 @@ XlsxResult<bool> read_chart_frame(DrawingRead& read, const XmlElement& frame, co
                 fmt::format("skipped {}: {}: {}", target->target, target->target, root.error().text));
     return false;
   }
-  auto chart = read_chart(*root);
+  auto chart = chartex ? read_chartex(*root) : read_chart(*root);
   if (!chart) {
     push_notice(read.context, fmt::format("chart {} has no supported plot and was skipped", target->target));
     return false;
   }
   chart->id = next_object_id(read.context);
   chart->anchor = anchor;
-  if (!has_part_reference(*root) && !find_utf8_fault(**bytes)) {
+  if (!chartex && !has_part_reference(*root) && !find_utf8_fault(**bytes)) {
     model::Chart snapshot = *chart;
     chart->kept_source = std::make_shared<const model::KeptChartSource>(
         model::KeptChartSource{std::move(**bytes), std::move(snapshot)});

@@ -19,6 +19,7 @@
 #include "saved_package.h"
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chart_series.h"
+#include "xlsx/chart/chartex_part.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
@@ -457,6 +458,56 @@ TEST(ChartReader, CachesAreNotKeptButATitlesCachedTextIs) {
   EXPECT_EQ(chart->title, "Cached");
 }
 
+constexpr const char* kChartexNs =
+    " xmlns:cx=\"http://schemas.microsoft.com/office/drawing/2014/chartex\""
+    " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
+
+std::optional<model::Chart> read_ex(const std::string& series, const std::string& chart_tail = "") {
+  return xlsx::read_chartex(parsed(
+      "<cx:chartSpace" + std::string(kChartexNs) +
+      "><cx:chartData><cx:data id=\"0\"><cx:strDim type=\"cat\"><cx:f>_xlchart.v1.0</cx:f></cx:strDim>"
+      "<cx:numDim type=\"val\"><cx:f>=_xlchart.v1.1</cx:f></cx:numDim></cx:data><cx:data id=\"1\"><cx:numDim "
+      "type=\"size\"><cx:f>Sheet1!$B$2:$B$9</cx:f></cx:numDim></cx:data></"
+      "cx:chartData><cx:chart><cx:title><cx:tx>"
+      "<cx:txData><cx:v>Bins</cx:v></cx:txData></cx:tx></cx:title><cx:plotArea><cx:plotAreaRegion>" +
+      series +
+      "</cx:plotAreaRegion><cx:axis id=\"0\"><cx:title><cx:tx><cx:rich><a:p><a:r><a:t>X</a:t></a:r></a:p>"
+      "</cx:rich></cx:tx></cx:title></cx:axis><cx:axis "
+      "id=\"1\"><cx:majorGridlines/></cx:axis></cx:plotArea>" +
+      chart_tail + "</cx:chart></cx:chartSpace>"));
+}
+
+TEST(ChartexReader, KindsSeriesAndColours) {
+  auto chart = read_ex(
+      "<cx:series "
+      "layoutId=\"clusteredColumn\"><cx:tx><cx:txData><cx:f>Sheet1!$A$1</cx:f><cx:v>H</cx:v></cx:txData>"
+      "</cx:tx><cx:spPr><a:solidFill><a:schemeClr val=\"accent1\"/></a:solidFill></cx:spPr><cx:dataLabels>"
+      "<cx:visibility value=\"1\"/></cx:dataLabels><cx:dataId val=\"0\"/></cx:series>"
+      "<cx:series layoutId=\"paretoLine\"><cx:dataId val=\"0\"/></cx:series>"
+      "<cx:series layoutId=\"treemap\"><cx:spPr><a:solidFill><a:schemeClr val=\"accent1\"/></a:solidFill>"
+      "</cx:spPr><cx:dataId val=\"1\"/></cx:series><cx:series layoutId=\"funnel\"><cx:dataId val=\"7\"/>"
+      "</cx:series>",
+      "<cx:legend/>");
+  ASSERT_TRUE(chart);
+  EXPECT_EQ(chart->kind, ChartKind::Histogram);
+  ASSERT_EQ(chart->series.size(), 3u);
+  EXPECT_EQ(chart->series[0].name, "Sheet1!$A$1");
+  EXPECT_EQ(chart->series[0].categories, "_xlchart.v1.0");
+  EXPECT_EQ(chart->series[0].values, "_xlchart.v1.1");
+  EXPECT_EQ(chart->series[0].color, std::nullopt);  // accent1 is the first series' own
+  EXPECT_EQ(chart->series[1].values, "Sheet1!$B$2:$B$9");
+  EXPECT_EQ(chart->series[1].color, model::Color::from_theme(4, 0));  // not the second series' default
+  EXPECT_EQ(chart->series[2].values, "");
+  EXPECT_TRUE(chart->data_labels);
+  EXPECT_TRUE(chart->gridlines);
+  EXPECT_EQ(chart->title, "Bins");
+  EXPECT_EQ(chart->x_title, "X");
+  EXPECT_EQ(chart->legend, model::LegendPos::Right);
+  EXPECT_EQ(chart->style, 2u);
+  EXPECT_FALSE(read_ex("<cx:series layoutId=\"regionMap\"/>"));
+  EXPECT_FALSE(read_ex(""));
+}
+
 // ---- Whole files ----
 
 const std::string kDrawingNs =
@@ -578,6 +629,58 @@ TEST(ChartImport, APartThatLinksElsewhereKeepsNoSourceAndUnsupportedPlotsAreName
               testing::Contains("chart xl/charts/chart1.xml has no supported plot and was skipped"));
   // The surface chart stays in the saved file all the same.
   EXPECT_THAT(xlsx_test::save(r.workbook).text("xl/charts/chart1.xml"), HasSubstr("surfaceChart"));
+}
+
+TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndStayKept) {
+  xlsx_test::TypedPackage pkg = chart_package();
+  pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
+             {{"rId1", "worksheet", "worksheets/sheet1.xml"}},
+             "<definedNames><definedName name=\"_xlchart.v1.0\" hidden=\"1\">Data!$B$1:$B$2</definedName>"
+             "</definedNames>");
+  const std::string frame =
+      "<mc:AlternateContent "
+      "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"><mc:Choice "
+      "xmlns:cx1=\"http://schemas.microsoft.com/office/drawing/2015/9/8/chartex\" Requires=\"cx1\">"
+      "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" "
+      "name=\"C\"/><xdr:cNvGraphicFramePr/>"
+      "</xdr:nvGraphicFramePr><xdr:xfrm/><a:graphic><a:graphicData "
+      "uri=\"http://schemas.microsoft.com/office/drawing/2014/chartex\"><cx:chart "
+      "xmlns:cx=\"http://schemas.microsoft.com/office/drawing/2014/chartex\" r:id=\"rId2\"/></a:graphicData>"
+      "</a:graphic></xdr:graphicFrame></mc:Choice><mc:Fallback><xdr:sp macro=\"\" textlink=\"\"><xdr:spPr/>"
+      "</xdr:sp></mc:Fallback></mc:AlternateContent>";
+  std::string drawing = "<xdr:wsDr" + kDrawingNs + ">" + chart_anchor(3, "rId1");
+  drawing.insert(drawing.size(),
+                 "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:row>20</xdr:row></xdr:from>"
+                 "<xdr:to><xdr:col>4</xdr:col><xdr:row>30</xdr:row></xdr:to>" +
+                     frame + "<xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>");
+  pkg.set("xl/drawings/drawing1.xml", drawing, xlsx_test::kDrawingType);
+  pkg.set("xl/drawings/_rels/drawing1.xml.rels",
+          xlsx_test::rels_of({{"rId1", "chart", "../charts/chart1.xml"},
+                              {"rId2", "http://schemas.microsoft.com/office/2014/relationships/chartEx",
+                               "../charts/chartEx1.xml"}}));
+  const std::string chartex =
+      "<cx:chartSpace" + std::string(kChartexNs) +
+      "><cx:chartData><cx:data id=\"0\"><cx:numDim "
+      "type=\"val\"><cx:f>_xlchart.v1.0</cx:f></cx:numDim></cx:data>"
+      "</cx:chartData><cx:chart><cx:plotArea><cx:plotAreaRegion><cx:series layoutId=\"waterfall\"><cx:dataId "
+      "val=\"0\"/></cx:series></cx:plotAreaRegion></cx:plotArea></cx:chart></cx:chartSpace>";
+  pkg.set("xl/charts/chartEx1.xml", chartex, "application/vnd.ms-office.chartex+xml");
+  xlsx::ImportResult r = open(pkg.zip());
+  const model::Sheet& sheet = *r.workbook.sheets[0];
+  ASSERT_EQ(sheet.charts.size(), 2u);
+  EXPECT_EQ(sheet.charts[1].kind, ChartKind::Waterfall);
+  EXPECT_EQ(sheet.charts[1].series[0].values, "Data!$B$1:$B$2");
+  EXPECT_TRUE(sheet.shapes.empty());  // the fallback is not read when the choice is a chart
+
+  // The extended chart's part and anchor come back, even after an edit.
+  model::Workbook edited = r.workbook;
+  edited.sheets[0].mut().charts[1].title = "Steps";
+  const xlsx_test::SavedParts saved = xlsx_test::save(edited);
+  EXPECT_EQ(saved.text("xl/charts/chartEx1.xml"), chartex);
+  EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("cx:chart"));
+  xlsx::ImportResult again = open(saved.bytes);
+  ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 2u);
+  EXPECT_EQ(again.workbook.sheets[0]->charts[1].kind, ChartKind::Waterfall);
 }
 
 namespace fs = std::filesystem;
