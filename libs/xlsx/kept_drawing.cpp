@@ -16,6 +16,7 @@
 #include "xlsx/drawing_writer.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/rel_id_rewrite.h"
 #include "xlsx/xml/xml_tokenizer.h"
 #include "xlsx/xml/xml_write.h"
 
@@ -163,6 +164,32 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
   return split;
 }
 
+// A chart written from the model no longer carries the parts its kept part
+// linked to (style and colour parts, user shapes, embedded data): they are named.
+void name_parts_left_behind(std::string_view before, std::string_view after, const KeptPart& drawing,
+                            const Passthrough& record, std::string_view sheet_name, NoticeList& notices) {
+  auto old_ids = collect_rel_ids(before);
+  auto new_ids = collect_rel_ids(after);
+  if (!old_ids || !new_ids) return;
+  for (const std::string& id : *old_ids) {
+    if (std::find(new_ids->begin(), new_ids->end(), id) != new_ids->end()) continue;
+    for (const KeptRelationship& rel : drawing.rels) {
+      if (rel.id != id || rel.external) continue;
+      for (const KeptPart& p : record.parts) {
+        if (normalize_part_name(p.name) != normalize_part_name(rel.target) || p.rels.empty()) continue;
+        std::string kinds;
+        for (const KeptRelationship& r : p.rels) {
+          if (!kinds.empty()) kinds += ", ";
+          kinds += rel_type_segment(r.type);
+        }
+        notices.push(
+            fmt::format("sheet \"{}\": chart {} was changed and saved without the parts it linked to ({})",
+                        sheet_name, p.name, kinds));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> shift_drawing_anchors(std::string_view drawing,
@@ -298,8 +325,9 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
   const KeptObjectSplit split =
       split_kept_objects(sheet, kept.record ? kept.record->shadowed : std::span<const ShadowedObject>());
   if (!split.dropped_anchors.empty()) {
-    if (auto cut = remove_drawing_anchors(changed ? std::string_view(text) : std::string_view(*part.bytes),
-                                          split.dropped_anchors)) {
+    const std::string_view before = changed ? std::string_view(text) : std::string_view(*part.bytes);
+    if (auto cut = remove_drawing_anchors(before, split.dropped_anchors)) {
+      name_parts_left_behind(before, *cut, part, *kept.record, sheet.name, package.notices);
       text = std::move(*cut);
       changed = true;
     }

@@ -598,7 +598,13 @@ TEST(ChartImport, ReadUnchangedMovedAndChanged) {
   // Changed: written from the model with the new title; it reads back the same.
   model::Workbook changed = r.workbook;
   changed.sheets[0].mut().charts[0].title = "New";
-  xlsx::ImportResult again = open(xlsx_test::save(changed).bytes);
+  const xlsx_test::SavedParts changed_parts = xlsx_test::save(changed);
+  // The style part the kept chart linked to does not go with the new part: it is named.
+  EXPECT_THAT(
+      changed_parts.notices,
+      testing::Contains("sheet \"Data\": chart xl/charts/chart1.xml was changed and saved without the "
+                        "parts it linked to (chartStyle)"));
+  xlsx::ImportResult again = open(changed_parts.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 1u);
   const model::Chart& back = again.workbook.sheets[0]->charts[0];
   EXPECT_EQ(back.title, "New");

@@ -266,7 +266,7 @@ model::Shape ink(uint32_t pen, size_t points) {
   s.line = model::Color::from_rgb(0x3366CC);
   s.fill = model::Color::from_rgb(pen << 16);
   std::vector<model::ShapePoint> pts;
-  for (size_t i = 0; i < points; ++i) // Whole pixels: the part stores whole EMU, so these read back exactly.
+  for (size_t i = 0; i < points; ++i)  // Whole pixels: the part stores whole EMU, so these read back exactly.
     pts.push_back({float(i % 200), float((i * 7) % 100)});
   s.text = xlsx::ink_points_text(pts);
   return s;
@@ -463,6 +463,29 @@ TEST(DrawingImport, PicturesThatCannotBeReadAreNamedAndKept) {
   // The anchors stay in the kept drawing.
   const xlsx_test::SavedParts saved = xlsx_test::save(r.workbook);
   EXPECT_EQ(parsed(saved.text("xl/drawings/drawing1.xml")).children.size(), 3u);
+}
+
+// The archive data of a part, damaged in its middle.
+std::string damage_entry(std::string zip, const std::string& name) {
+  const size_t at = zip.find(name);
+  if (at == std::string::npos || at < 30) return zip;
+  const size_t header = at - 30;
+  const size_t compressed = uint8_t(zip[header + 18]) | uint8_t(zip[header + 19]) << 8;
+  const size_t extra = uint8_t(zip[header + 28]) | uint8_t(zip[header + 29]) << 8;
+  const size_t data = at + name.size() + extra;
+  if (compressed == 0 || data + compressed > zip.size()) return zip;
+  zip[data + compressed / 2] ^= 0x5A;
+  return zip;
+}
+
+TEST(DrawingImport, APictureTheArchiveCannotReadIsSkippedWithANotice) {
+  TypedPackage pkg =
+      drawing_package(two_cell(1, 1, 2, 2, pic("rId1", "")), two_cell(0, 0, 1, 1, pic("rId2", "")));
+  auto r = xlsx::import_xlsx(damage_entry(pkg.zip(), "xl/media/image1.png"));
+  ASSERT_TRUE(r.ok()) << r.error().text;
+  EXPECT_TRUE(r->workbook.sheets[0]->images.empty());
+  EXPECT_EQ(r->workbook.sheets[1]->images.size(), 1u);
+  EXPECT_THAT(r->notices, testing::Contains(HasSubstr("skipped xl/media/image1.png")));
 }
 
 TEST(DrawingImport, AlternateContentChoiceAndFallback) {
