@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <string.h>
 #include <algorithm>
+
+#include <cctype>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -370,6 +373,54 @@ bool titles_want_cache(const XmlElement& root) {
                      [](const XmlElement& axis) { return title_from_reference(child(axis, "title")); });
 }
 
+// The text without its cache elements, found by a byte search so that
+// millions of points cost no tokenizing; none when nothing was cut or a
+// cache does not end. Caches hold only points, never markup that names them.
+std::optional<std::string> without_caches(std::string_view text, bool& text_caches) {
+  std::string out;
+  size_t copied = 0;
+  size_t from = 0;
+  for (;;) {
+    const size_t hit = text.find("Cache", from);
+    if (hit == std::string_view::npos) break;
+    from = hit + 5;
+    // The local name: numCache, strCache or multiLvlStrCache.
+    size_t name_start = hit;
+    while (name_start > 0 && std::isalpha(static_cast<unsigned char>(text[name_start - 1]))) --name_start;
+    const std::string_view local = text.substr(name_start, hit + 5 - name_start);
+    if (local != "numCache" && local != "strCache" && local != "multiLvlStrCache") continue;
+    size_t tag_start = name_start;
+    if (tag_start > 0 && text[tag_start - 1] == ':') {
+      --tag_start;
+      while (tag_start > 0 && text[tag_start - 1] != '<' && text[tag_start - 1] != '/' &&
+             !std::isspace(static_cast<unsigned char>(text[tag_start - 1])))
+        --tag_start;
+    }
+    if (tag_start == 0 || text[tag_start - 1] != '<') continue;  // an end tag or text
+    const std::string_view qualified = text.substr(tag_start, hit + 5 - tag_start);
+    const size_t after = hit + 5;
+    if (after >= text.size()) return std::nullopt;
+    const size_t gt = text.find('>', after);
+    if (gt == std::string_view::npos) return std::nullopt;
+    size_t end;
+    if (text[gt - 1] == '/') {
+      end = gt + 1;
+    } else {
+      const std::string close = "</" + std::string(qualified) + ">";
+      const void* at = memmem(text.data() + gt, text.size() - gt, close.data(), close.size());
+      if (!at) return std::nullopt;
+      end = size_t(static_cast<const char*>(at) - text.data()) + close.size();
+    }
+    text_caches = text_caches || local == "strCache";
+    out.append(text.substr(copied, tag_start - 1 - copied));
+    copied = end;
+    from = end;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(text.substr(copied));
+  return out;
+}
+
 }  // namespace
 
 XlsxResult<XmlElement> parse_chart_part(std::string_view bytes) {
@@ -378,8 +429,17 @@ XlsxResult<XmlElement> parse_chart_part(std::string_view bytes) {
     text_caches = text_caches || cache.name == "strCache";
     return {};
   };
-  auto root = parse_xml_dom(bytes, {"numCache", "strCache", "multiLvlStrCache"}, drop);
-  if (!root || !text_caches || !titles_want_cache(*root)) return root;
+  std::optional<XlsxResult<XmlElement>> root;
+  if (auto cut = without_caches(bytes, text_caches)) {
+    auto quick = parse_xml_dom(*cut, {"numCache", "strCache", "multiLvlStrCache"}, drop);
+    if (quick) root.emplace(std::move(quick));
+  }
+  // Markup the search could not follow: the caches go by the parser's sink instead.
+  if (!root) {
+    text_caches = false;
+    root.emplace(parse_xml_dom(bytes, {"numCache", "strCache", "multiLvlStrCache"}, drop));
+  }
+  if (!*root || !text_caches || !titles_want_cache(**root)) return std::move(*root);
   auto keep_text = [](XmlElement&&) -> XlsxStatus { return {}; };
   return parse_xml_dom(bytes, {"numCache", "multiLvlStrCache"}, keep_text);
 }

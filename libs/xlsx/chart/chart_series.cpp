@@ -119,10 +119,16 @@ std::optional<formula::Reference> single_reference(std::string_view text) {
   return ref->ref;
 }
 
+// Writes one cached number point; the hot loop of a big cache.
 void append_cached_number(std::string& out, size_t position, const core::Value& value) {
   if (!value.is_number()) return;
-  fmt::format_to(std::back_inserter(out), "<c:pt idx=\"{}\"><c:v>{}</c:v></c:pt>", position,
-                 xml_number_text(value.as_number()));
+  char digits[24];
+  char number[kXmlNumberMax];
+  out += "<c:pt idx=\"";
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, position).ptr);
+  out += "\"><c:v>";
+  out.append(number, write_xml_number(value.as_number(), number));
+  out += "</c:v></c:pt>";
 }
 
 std::string cached_text(const core::Value& value) {
@@ -406,6 +412,7 @@ std::string write_num_source(std::string_view element, std::string_view text, co
   if (auto values = series_cache_values(workbook, sheet_index, text)) {
     fmt::format_to(std::back_inserter(out),
                    "<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"{}\"/>", values->size());
+    out.reserve(out.size() + values->size() * 40);
     for (size_t i = 0; i < values->size(); ++i) append_cached_number(out, i, (*values)[i]);
     out += "</c:numCache>";
   }
