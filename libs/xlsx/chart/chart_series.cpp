@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "formula/parser.h"
+#include "model/cell_walk.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -372,12 +373,18 @@ std::optional<std::vector<core::Value>> series_cache_values(const model::Workboo
     area.end.col = std::min(area.end.col, used->end.col);
   }
   if (area.rows() * area.cols() > kMaxCacheCells) return std::nullopt;
-  std::vector<core::Value> values;
-  values.reserve(size_t(area.rows() * area.cols()));
-  for (uint32_t r = area.start.row; r <= area.end.row; ++r) {
-    for (uint32_t c = area.start.col; c <= area.end.col; ++c)
-      values.push_back(model::cell_value(*sheet, r, c));
+  std::vector<core::Value> values(size_t(area.rows() * area.cols()));
+  if (!sheet->spilled_values->empty()) {
+    // Spilled results live beside the cells: each is looked up.
+    size_t i = 0;
+    for (uint32_t r = area.start.row; r <= area.end.row; ++r) {
+      for (uint32_t c = area.start.col; c <= area.end.col; ++c) values[i++] = model::cell_value(*sheet, r, c);
+    }
+    return values;
   }
+  const uint64_t width = area.cols();
+  for (model::CellCursor cell(sheet->cells, area); !cell.done(); cell.advance())
+    values[size_t((cell.row() - area.start.row) * width + (cell.col() - area.start.col))] = cell.value();
   return values;
 }
 
