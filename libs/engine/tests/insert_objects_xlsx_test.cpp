@@ -118,5 +118,41 @@ TEST(InsertObjectsXlsx, NewChartsOfEveryClassicKindAreWritten) {
   }
 }
 
+// A chart read from a file whose data moves (rows inserted above its source,
+// rows and columns switched) is saved with the new references.
+TEST(InsertObjectsXlsx, EditedChartDataIsSavedWithTheNewReferences) {
+  model::Workbook wb = sheets_named({"Data"});
+  put(wb, 0, "A1", testcells::text("Q"));
+  put(wb, 0, "B1", testcells::text("Sales"));
+  put(wb, 0, "A2", testcells::text("Q1"));
+  put(wb, 0, "B2", number(4));
+  put(wb, 0, "A3", testcells::text("Q2"));
+  put(wb, 0, "B3", number(6));
+  Engine maker = open(std::move(wb));
+  ASSERT_TRUE(run(maker, "insert.chart", {{"range", "A1:B3"}}));
+  model::Workbook read = round_trip(book(maker));
+  ASSERT_EQ(read.sheets[0]->charts.size(), 1u);
+  ASSERT_TRUE(read.sheets[0]->charts[0].kept_source);
+  const std::string values = read.sheets[0]->charts[0].series.at(0).values;
+
+  Engine engine = open(std::move(read));
+  ASSERT_TRUE(run(engine, "home.insertRows", {{"rows", "1:1"}}));
+  const std::string moved = book(engine).sheets[0]->charts[0].series.at(0).values;
+  EXPECT_NE(moved, values);
+  model::Workbook back = round_trip(book(engine));
+  ASSERT_EQ(back.sheets[0]->charts.size(), 1u);
+  EXPECT_EQ(back.sheets[0]->charts[0].series.at(0).values, moved);
+
+  ASSERT_TRUE(run(engine, "chart.switchRowColumn"));
+  const std::vector<model::Series> switched = book(engine).sheets[0]->charts[0].series;
+  back = round_trip(book(engine));
+  ASSERT_EQ(back.sheets[0]->charts.size(), 1u);
+  ASSERT_EQ(back.sheets[0]->charts[0].series.size(), switched.size());
+  for (size_t i = 0; i < switched.size(); ++i) {
+    EXPECT_EQ(back.sheets[0]->charts[0].series[i].values, switched[i].values);
+    EXPECT_EQ(back.sheets[0]->charts[0].series[i].categories, switched[i].categories);
+  }
+}
+
 }  // namespace
 }  // namespace engine
