@@ -25,8 +25,13 @@ bool chart_eq(const Chart& a, const Chart& b) {
 std::optional<std::string_view> chart_source_xml(const Chart& chart) {
   const KeptChartSource* kept = chart.kept_source.get();
   if (!kept) return std::nullopt;
-  // The chart without its kept source against the copy as read.
-  if (kept->chart.kept_source || !stored_fields_eq(chart, kept->chart)) return std::nullopt;
+  // The chart against the copy as read; where it stands and its id are not
+  // part of the chart part, so a moved chart keeps its text.
+  if (kept->chart.kept_source) return std::nullopt;
+  model::Chart placed = chart;
+  placed.id = kept->chart.id;
+  placed.anchor = kept->chart.anchor;
+  if (!stored_fields_eq(placed, kept->chart)) return std::nullopt;
   return std::string_view(kept->xml);
 }
 

@@ -158,9 +158,9 @@ struct KeptChartSource {
 bool chart_eq(const Chart& a, const Chart& b);
 inline bool operator==(const Chart& a, const Chart& b) { return chart_eq(a, b); }
 
-// The kept source text when the chart still equals the copy kept with it;
-// none for a chart made in the program or changed since it was read. The view
-// lives as long as the chart's kept_source.
+// The kept source text when the chart still equals the copy kept with it,
+// wherever it was moved; none for a chart made in the program or changed
+// since it was read. The view lives as long as the chart's kept_source.
 std::optional<std::string_view> chart_source_xml(const Chart& chart);
 
 enum class SparklineKind : uint8_t { Line, Column, WinLoss };

@@ -1,10 +1,12 @@
 #include "xlsx/drawing_parts.h"
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "xlsx/chart/chart_part.h"
 #include "xlsx/drawing_writer.h"
 
 namespace xlsx {
@@ -50,12 +52,10 @@ std::optional<std::string> add_chart_part(const model::Workbook& workbook, size_
 
 }  // namespace
 
-const ChartPartWriters& kept_chart_part_writers() {
+const ChartPartWriters& chart_part_writers() {
   static const ChartPartWriters writers{
-      [](const model::Workbook&, size_t, const model::Chart& chart) -> std::optional<std::string> {
-        if (auto kept = model::chart_source_xml(chart)) return std::string(*kept);
-        return std::nullopt;
-      },
+      [](const model::Workbook& workbook, size_t sheet_index, const model::Chart& chart)
+          -> std::optional<std::string> { return write_chart(workbook, sheet_index, chart); },
       {},
       {},
       {},
@@ -64,7 +64,8 @@ const ChartPartWriters& kept_chart_part_writers() {
 }
 
 std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workbook, size_t sheet_index,
-                                                  PackageWriter& package, const ChartPartWriters& charts) {
+                                                  PackageWriter& package, const ChartPartWriters& charts,
+                                                  std::span<const uint32_t> skip) {
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
   if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty()))
     return std::nullopt;
@@ -73,8 +74,10 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
   std::vector<DrawingItem> items;
   items.reserve(sheet->images.size() + sheet->charts.size() + sheet->shapes.size());
 
+  auto kept_writes = [&](uint32_t id) { return std::find(skip.begin(), skip.end(), id) != skip.end(); };
+
   for (const model::Image& image : sheet->images) {
-    if (image.data.empty()) continue;
+    if (image.data.empty() || kept_writes(image.id)) continue;
     const std::string_view ext = image_extension(image.mime, image.data);
     const std::string pattern = "xl/media/image{}." + std::string(ext);
     const std::string n = number_text(next_free_part_number(package, package.image_count, {pattern}));
@@ -84,12 +87,17 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
     items.push_back({&image, add_relationship(drawing.rels, "image", "../media/" + file)});
   }
   for (const model::Chart& chart : sheet->charts) {
+    if (kept_writes(chart.id)) continue;
     auto id = is_chartex_kind(chart.kind)
                   ? add_chartex_parts(workbook, sheet_index, chart, package, drawing.rels, charts)
                   : add_chart_part(workbook, sheet_index, chart, package, drawing.rels, charts);
     if (id) items.push_back({&chart, std::move(*id)});
   }
-  for (const model::Shape& shape : sheet->shapes) items.push_back({&shape, {}});
+  for (const model::Shape& shape : sheet->shapes) {
+    if (!kept_writes(shape.id)) items.push_back({&shape, {}});
+  }
+  // Everything left to the kept drawing: it is written as it was.
+  if (items.empty() && !skip.empty()) return std::nullopt;
   drawing.xml = write_drawing(*sheet, workbook.theme->colors, items);
   return drawing;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,9 +48,9 @@ struct ChartPartWriters {
   std::function<std::string()> chart_colors;
 };
 
-// Writes back the text a chart was read from while the chart is unchanged;
-// charts made or changed in the program and extended charts give nothing.
-const ChartPartWriters& kept_chart_part_writers();
+// Classic charts: the text a chart was read from while it is unchanged, else
+// the part written from the model. Extended charts give nothing yet.
+const ChartPartWriters& chart_part_writers();
 
 // The text of a drawing part and its relationships (targets relative to the
 // "xl/drawings" folder).
@@ -59,16 +60,18 @@ struct DrawingPartText {
 };
 // Adds the media and chart parts of the sheet's pictures, charts and shapes
 // and gives the drawing part that shows them, without adding it; none when
-// the sheet has no such object.
+// the sheet has no such object. Objects whose ids are in `skip` are left to
+// the kept drawing, which shows them.
 std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workbook, size_t sheet_index,
                                                   PackageWriter& package,
-                                                  const ChartPartWriters& charts = kept_chart_part_writers());
+                                                  const ChartPartWriters& charts = chart_part_writers(),
+                                                  std::span<const uint32_t> skip = {});
 
 // Adds the media, chart and drawing parts of the sheet and the sheet's
 // relationship to its drawing. Returns the worksheet's "drawing" element, or
 // nothing when the sheet has no picture, chart or shape.
 std::string write_drawing_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
                                 RelationshipList& sheet_relationships,
-                                const ChartPartWriters& charts = kept_chart_part_writers());
+                                const ChartPartWriters& charts = chart_part_writers());
 
 }  // namespace xlsx

@@ -19,6 +19,7 @@
 #include "model/cell_key.h"
 #include "model/style.h"
 #include "model/style_table.h"
+#include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/notices.h"
 #include "xlsx/number_formats.h"
 #include "xlsx/package.h"
@@ -71,6 +72,12 @@ struct ImportContext {
   std::vector<std::optional<size_t>> sheet_index_map;
   // Content types and budgets of the source package, and the parts kept so far.
   PassthroughCapture passthrough;
+  // The id of the next picture, shape or chart read; ids are unique across
+  // the workbook, in reading order.
+  uint32_t object_id_counter = 1;
+  // The drawings of the sheet being read with the anchors the model now
+  // holds; the passthrough keeps only the others.
+  std::vector<ModelledAnchors> sheet_drawings;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

@@ -9,20 +9,24 @@
 
 #include "model/cell_key.h"
 #include "xlsx/cell_pictures_reader.h"
+#include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
 #include "xlsx/import_names.h"
 #include "xlsx/lambda_respell.h"
 #include "xlsx/package.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/shared_strings.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
+#include "xlsx/theme_reader.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/worksheet_reader.h"
 #include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_reader.h"
 
 namespace xlsx {
 
@@ -119,6 +123,35 @@ void read_workbook_settings(ImportContext& context, const XmlElement& workbook, 
   }
 }
 
+// The workbook's theme; the part itself is kept for writing back while the
+// theme stays as read, unless it links to other parts (pictures of fills),
+// which are not kept with it.
+XlsxStatus read_theme_step(ImportContext& context, const std::vector<Relationship>& rels, model::Workbook& wb,
+                           std::shared_ptr<const KeptTheme>& kept) {
+  const Relationship* rel = relationship_by_type(rels, "theme");
+  if (!rel || rel->external) return {};
+  auto bytes = read_part_bytes(context.package, rel->target, kMaxPartBytes);
+  if (!bytes) {
+    if (bytes.error().is_too_large()) return std::move(bytes).error();
+    push_notice(context, fmt::format("skipped {}: {}", rel->target, xlsx_error_text(bytes.error())));
+    return {};
+  }
+  if (!bytes->has_value()) {
+    push_notice(context, fmt::format("missing part {}", rel->target));
+    return {};
+  }
+  auto root = parse_xml(**bytes);
+  if (!root) {
+    push_notice(context, fmt::format("skipped {}: {}: {}", rel->target, rel->target, root.error().text));
+    return {};
+  }
+  wb.theme = model::Cow<model::Theme>(read_theme(*root));
+  auto own = read_relationships(context.package, rel->target);
+  if (!own) return std::move(own).error();
+  if (own->empty()) kept = std::make_shared<const KeptTheme>(KeptTheme{std::move(**bytes), *wb.theme});
+  return {};
+}
+
 model::Visibility sheet_visibility(const XmlElement& entry) {
   auto state = attr(entry, "state");
   if (state == "hidden") return model::Visibility::Hidden;
@@ -158,8 +191,10 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
-      sheet->passthrough = capture_sheet_passthrough(context.passthrough.types, context.package, rel->target,
-                                                     name, context.passthrough.kept_names, context.notices);
+      sheet->passthrough = drop_modelled_anchors(
+          capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
+                                    context.passthrough.kept_names, context.notices),
+          context.sheet_drawings, context.passthrough.kept_names);
     } else {
       if (read.error().is_too_large()) return std::move(read).error();
       push_notice(context,
@@ -261,7 +296,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   wb.sheets.clear();
 
   if (auto st = read_styles_step(context, rels, wb); !st) return std::move(st).error();
-  // The theme part waits for its reader; the default theme stands meanwhile.
+  std::shared_ptr<const KeptTheme> kept_theme;
+  if (auto st = read_theme_step(context, rels, wb, kept_theme); !st) return std::move(st).error();
   if (auto st = read_shared_strings(context, rels); !st) return std::move(st).error();
   read_persons(context, rels);
 
@@ -287,8 +323,15 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
   std::vector<bool> loaded;
   for (const auto& entry : map) loaded.push_back(entry.has_value());
-  wb.passthrough = capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook,
-                                                loaded, context.passthrough.kept_names, context.notices);
+  wb.passthrough =
+      capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
+                                   context.passthrough.kept_names, context.notices);
+  if (kept_theme) {
+    auto record =
+        wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();
+    record->theme = std::move(kept_theme);
+    wb.passthrough = std::move(record);
+  }
 
   respell_lambda_calls(wb);
   wb.styles = model::Cow<model::StyleTable>(std::move(context.styles));

@@ -11,9 +11,12 @@
 #include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "xlsx/drawing/modelled_anchors.h"
 #include "xlsx/drawing_parts.h"
+#include "xlsx/drawing_writer.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/rel_id_rewrite.h"
 #include "xlsx/xml/xml_tokenizer.h"
 #include "xlsx/xml/xml_write.h"
 
@@ -111,6 +114,80 @@ struct Edit {
 
 void add_edit(std::vector<Edit>& edits, const IndexText& before, const IndexText& after) {
   if (after.found && after.value != before.value) edits.push_back({after.at, after.length, after.value});
+}
+
+const model::Chart* chart_with_id(const model::Sheet& sheet, uint32_t id) {
+  for (const model::Chart& c : sheet.charts) {
+    if (c.id == id) return &c;
+  }
+  return nullptr;
+}
+
+// The chart exactly as it was read, where it was read.
+bool chart_as_read(const model::Chart& chart) {
+  return chart.kept_source && chart.kept_source->chart.anchor == chart.anchor &&
+         model::chart_source_xml(chart);
+}
+
+struct KeptObjectSplit {
+  std::vector<uint32_t> kept_ids;         // objects the kept drawing writes
+  std::vector<uint32_t> dropped_anchors;  // ascending
+};
+
+KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const ShadowedObject> shadowed) {
+  KeptObjectSplit split;
+  for (const ShadowedObject& s : shadowed) {
+    auto same_id = [&](const auto& object) { return object.id == s.id; };
+    // Pictures and shapes read from a fallback stay with the content they stand for.
+    const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
+                       std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
+    const model::Chart* chart = chart_with_id(sheet, s.id);
+    // Extended charts are not written from the model yet: their kept part stays.
+    if (stays || (chart && (chart_as_read(*chart) || is_chartex_kind(chart->kind)))) {
+      split.kept_ids.push_back(s.id);
+    } else {
+      split.dropped_anchors.push_back(s.anchor);
+    }
+  }
+  std::sort(split.dropped_anchors.begin(), split.dropped_anchors.end());
+  split.dropped_anchors.erase(std::unique(split.dropped_anchors.begin(), split.dropped_anchors.end()),
+                              split.dropped_anchors.end());
+  // An anchor that also shows an object that stays is kept.
+  std::erase_if(split.dropped_anchors, [&](uint32_t anchor) {
+    for (const ShadowedObject& s : shadowed) {
+      if (s.anchor == anchor &&
+          std::find(split.kept_ids.begin(), split.kept_ids.end(), s.id) != split.kept_ids.end())
+        return true;
+    }
+    return false;
+  });
+  return split;
+}
+
+// A chart written from the model no longer carries the parts its kept part
+// linked to (style and colour parts, user shapes, embedded data): they are named.
+void name_parts_left_behind(std::string_view before, std::string_view after, const KeptPart& drawing,
+                            const Passthrough& record, std::string_view sheet_name, NoticeList& notices) {
+  auto old_ids = collect_rel_ids(before);
+  auto new_ids = collect_rel_ids(after);
+  if (!old_ids || !new_ids) return;
+  for (const std::string& id : *old_ids) {
+    if (std::find(new_ids->begin(), new_ids->end(), id) != new_ids->end()) continue;
+    for (const KeptRelationship& rel : drawing.rels) {
+      if (rel.id != id || rel.external) continue;
+      for (const KeptPart& p : record.parts) {
+        if (normalize_part_name(p.name) != normalize_part_name(rel.target) || p.rels.empty()) continue;
+        std::string kinds;
+        for (const KeptRelationship& r : p.rels) {
+          if (!kinds.empty()) kinds += ", ";
+          kinds += rel_type_segment(r.type);
+        }
+        notices.push(
+            fmt::format("sheet \"{}\": chart {} was changed and saved without the parts it linked to ({})",
+                        sheet_name, p.name, kinds));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -242,8 +319,23 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
     changed = true;
   }
 
+  // A kept anchor goes on showing its objects while they are as read; the
+  // anchor of a chart that was changed, moved or deleted leaves the drawing
+  // and the model writes the chart.
+  const KeptObjectSplit split =
+      split_kept_objects(sheet, kept.record ? kept.record->shadowed : std::span<const ShadowedObject>());
+  if (!split.dropped_anchors.empty()) {
+    const std::string_view before = changed ? std::string_view(text) : std::string_view(*part.bytes);
+    if (auto cut = remove_drawing_anchors(before, split.dropped_anchors)) {
+      name_parts_left_behind(before, *cut, part, *kept.record, sheet.name, package.notices);
+      text = std::move(*cut);
+      changed = true;
+    }
+  }
+
   std::string added_rels;
-  if (auto generated = build_drawing_part(workbook, sheet_index, package)) {
+  if (auto generated =
+          build_drawing_part(workbook, sheet_index, package, chart_part_writers(), split.kept_ids)) {
     std::unordered_set<std::string> taken;
     for (const KeptRelationship& r : part.rels) taken.insert(r.id);
     RelIdMap renamed;

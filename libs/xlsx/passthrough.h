@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "xlsx/theme_reader.h"
+
 namespace xlsx {
 
 // One relationship as read from a relationships part.
@@ -27,6 +29,14 @@ struct KeptRelationship {
 };
 
 struct StoredZipData;
+
+// A model object that a kept drawing anchor shows: its id and the anchor's
+// position among the anchors of the kept drawing.
+struct ShadowedObject {
+  uint32_t id = 0;
+  uint32_t anchor = 0;
+  friend bool operator==(const ShadowedObject&, const ShadowedObject&) = default;
+};
 
 // One kept package part with every relationship of its own relationships part.
 struct KeptPart {
@@ -72,6 +82,12 @@ struct Passthrough {
   std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
   // Workbook level: the relationships of the macro project part (its signatures).
   std::vector<KeptRelationship> vba_rels;
+  // Worksheet level: the model's objects that an anchor of the kept drawing
+  // shows (charts, and pictures and shapes read from a fallback): while they
+  // are unchanged the kept anchor writes them.
+  std::vector<ShadowedObject> shadowed;
+  // Workbook level: the theme part as read, written back while the theme is unchanged.
+  std::shared_ptr<const KeptTheme> theme;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;

@@ -234,7 +234,9 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
     }
   }
   if (context.drawing) {
-    const bool objects = !sheet.images.empty() || !sheet.charts.empty() || !sheet.shapes.empty();
+    // Objects the kept anchors show may have been deleted since.
+    const bool objects = !sheet.images.empty() || !sheet.charts.empty() || !sheet.shapes.empty() ||
+                         !record.shadowed.empty();
     context.drawing_deferred = objects || !sheet.kept_line_changes.empty();
     if (context.drawing_deferred) deferred.insert(drawing_key);
   }

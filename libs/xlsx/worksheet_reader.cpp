@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/sheet.h"
+#include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/package.h"
 #include "xlsx/sheet_data_reader.h"
@@ -107,6 +108,8 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
   // against the sheet's own default now.
   settle_row_heights(sheet);
   if (auto st = read_worksheet_comments(ctx, *relationships, sheet); !st) return std::move(st).error();
+  ctx.sheet_drawings.clear();
+  if (auto st = read_sheet_drawings(ctx, *relationships, sheet); !st) return std::move(st).error();
   return sheet;
 }
 

@@ -13,8 +13,10 @@
 #include "xlsx/feature_bags.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
+#include "xlsx/theme_reader.h"
 #include "xlsx/theme_writer.h"
 #include "xlsx/workbook_writer.h"
 #include "xlsx/worksheet_writer.h"
@@ -186,7 +188,9 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
                          "featurePropertyBag/featurePropertyBag.xml");
   }
 
-  add_part(parts, std::string(kThemePart), kThemeContentType, write_theme(*workbook.theme));
+  add_part(
+      parts, std::string(kThemePart), kThemeContentType,
+      theme_part_text(*workbook.theme, workbook.passthrough ? workbook.passthrough->theme.get() : nullptr));
   add_relationship(workbook_rels, "theme", "theme/theme1.xml");
 
   add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,

@@ -75,16 +75,83 @@ TEST(InsertObjectsXlsx, RulesAndSparklinesSurviveASave) {
   EXPECT_EQ(after.sparklines[1].kind, model::SparklineKind::WinLoss);
 }
 
-// The writer carries only charts read from a file and still unchanged; a
-// chart made by insert.chart is left out of the package.
-TEST(InsertObjectsXlsx, ANewChartIsNotWritten) {
+// Charts made by insert.chart and changed by chart.set are written and read
+// back with their kind, series references, titles and place.
+TEST(InsertObjectsXlsx, NewChartsOfEveryClassicKindAreWritten) {
+  struct Kind {
+    const char* type;
+    const char* subtype;
+  };
+  const Kind kinds[] = {{"column", ""},      {"column", "stacked"}, {"column", "stacked100"},
+                        {"bar", ""},         {"bar", "stacked"},    {"bar", "stacked100"},
+                        {"line", ""},        {"line", "markers"},   {"line", "stacked"},
+                        {"pie", ""},         {"doughnut", ""},      {"area", ""},
+                        {"area", "stacked"}, {"scatter", ""},       {"scatter", "lines"}};
+  for (const Kind& k : kinds) {
+    model::Workbook wb = sheets_named({"Data"});
+    put(wb, 0, "A1", testcells::text("Q"));
+    put(wb, 0, "B1", testcells::text("Sales"));
+    put(wb, 0, "A2", testcells::text("Q1"));
+    put(wb, 0, "B2", number(4));
+    put(wb, 0, "A3", testcells::text("Q2"));
+    put(wb, 0, "B3", number(6));
+    Engine engine = open(std::move(wb));
+    ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:B3"}, {"title", "Made"}}));
+    ASSERT_TRUE(run(engine, "chart.set", {{"type", k.type}, {"subtype", k.subtype}, {"xTitle", "Across"}}));
+    const model::Chart& made = book(engine).sheets[0]->charts.at(0);
+    model::Workbook back = round_trip(book(engine));
+    SCOPED_TRACE(std::string(k.type) + " " + k.subtype);
+    ASSERT_EQ(back.sheets[0]->charts.size(), 1u);
+    const model::Chart& chart = back.sheets[0]->charts[0];
+    EXPECT_EQ(chart.kind, made.kind);
+    EXPECT_EQ(chart.title, made.title);
+    ASSERT_EQ(chart.series.size(), made.series.size());
+    for (size_t i = 0; i < made.series.size(); ++i) {
+      EXPECT_EQ(chart.series[i].values, made.series[i].values);
+      EXPECT_EQ(chart.series[i].categories, made.series[i].categories);
+      EXPECT_EQ(chart.series[i].name, made.series[i].name);
+    }
+    EXPECT_EQ(chart.anchor.cell, made.anchor.cell);
+    if (made.kind != model::ChartKind::Pie && made.kind != model::ChartKind::Doughnut) {
+      EXPECT_EQ(chart.x_title, "Across");
+    }
+  }
+}
+
+// A chart read from a file whose data moves (rows inserted above its source,
+// rows and columns switched) is saved with the new references.
+TEST(InsertObjectsXlsx, EditedChartDataIsSavedWithTheNewReferences) {
   model::Workbook wb = sheets_named({"Data"});
-  put(wb, 0, "A1", testcells::text("Q1"));
-  put(wb, 0, "A2", number(4));
-  Engine engine = open(std::move(wb));
-  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:A2"}}));
+  put(wb, 0, "A1", testcells::text("Q"));
+  put(wb, 0, "B1", testcells::text("Sales"));
+  put(wb, 0, "A2", testcells::text("Q1"));
+  put(wb, 0, "B2", number(4));
+  put(wb, 0, "A3", testcells::text("Q2"));
+  put(wb, 0, "B3", number(6));
+  Engine maker = open(std::move(wb));
+  ASSERT_TRUE(run(maker, "insert.chart", {{"range", "A1:B3"}}));
+  model::Workbook read = round_trip(book(maker));
+  ASSERT_EQ(read.sheets[0]->charts.size(), 1u);
+  ASSERT_TRUE(read.sheets[0]->charts[0].kept_source);
+  const std::string values = read.sheets[0]->charts[0].series.at(0).values;
+
+  Engine engine = open(std::move(read));
+  ASSERT_TRUE(run(engine, "home.insertRows", {{"rows", "1:1"}}));
+  const std::string moved = book(engine).sheets[0]->charts[0].series.at(0).values;
+  EXPECT_NE(moved, values);
   model::Workbook back = round_trip(book(engine));
-  EXPECT_TRUE(back.sheets[0]->charts.empty());
+  ASSERT_EQ(back.sheets[0]->charts.size(), 1u);
+  EXPECT_EQ(back.sheets[0]->charts[0].series.at(0).values, moved);
+
+  ASSERT_TRUE(run(engine, "chart.switchRowColumn"));
+  const std::vector<model::Series> switched = book(engine).sheets[0]->charts[0].series;
+  back = round_trip(book(engine));
+  ASSERT_EQ(back.sheets[0]->charts.size(), 1u);
+  ASSERT_EQ(back.sheets[0]->charts[0].series.size(), switched.size());
+  for (size_t i = 0; i < switched.size(); ++i) {
+    EXPECT_EQ(back.sheets[0]->charts[0].series[i].values, switched[i].values);
+    EXPECT_EQ(back.sheets[0]->charts[0].series[i].categories, switched[i].categories);
+  }
 }
 
 }  // namespace

@@ -227,9 +227,11 @@ TEST(ChartSourceXml, OnlyForUntouchedCharts) {
   retitled.title = "Profit";
   EXPECT_EQ(model::chart_source_xml(retitled), std::nullopt);
 
+  // Moving a chart leaves its part as it was.
   model::Chart moved = read;
   moved.anchor.dx += 1;
-  EXPECT_EQ(model::chart_source_xml(moved), std::nullopt);
+  moved.id += 7;
+  EXPECT_EQ(model::chart_source_xml(moved), "<chartSpace/>");
 
   EXPECT_EQ(model::chart_source_xml(sample_chart()), std::nullopt);
 }

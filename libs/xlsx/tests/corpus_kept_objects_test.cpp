@@ -1,12 +1,15 @@
 // Every XLSX of the corpus with drawings, charts, pictures or pivot tables is
-// opened, one cell is set and it is saved: each such part of the input is in
-// the output under its own name with the same bytes, unless the import named
-// it as left out; the output opens again, every relationship leads to a part,
-// and a second save gives the same bytes.
+// opened, one cell is set and it is saved: each such part of the input that
+// the model does not read is in the output under its own name with the same
+// bytes, unless the import named it as left out; pictures and shapes, which
+// the model reads, come back with the same bytes and anchors, and the
+// drawings hold as many anchors as before; the output opens again, every
+// relationship leads to a part, and a second save gives the same bytes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "model/cell_store.h"
+#include "model/sheet.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
@@ -111,6 +115,55 @@ std::vector<std::string> drawing_targets(const Parts& parts) {
   return out;
 }
 
+// Drawing parts and pictures are written from the model.
+bool is_modelled_part(std::string_view name) {
+  return name.starts_with("xl/drawings/drawing") || name.starts_with("xl/media/");
+}
+
+size_t anchor_count(const Parts& parts) {
+  size_t count = 0;
+  for (const auto& [name, text] : parts) {
+    if (!name.starts_with("xl/drawings/drawing") || !name.ends_with(".xml")) continue;
+    auto root = xlsx::parse_xml(text);
+    if (!root) continue;
+    for (const xlsx::XmlElement& e : root->children) {
+      count += e.name == "twoCellAnchor" || e.name == "oneCellAnchor" || e.name == "absoluteAnchor";
+    }
+  }
+  return count;
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= 0.01f + std::fabs(a) * 1e-5f; }
+
+bool same_anchor(const model::Anchor& a, const model::Anchor& b) {
+  return a.cell == b.cell && a.mode == b.mode && near(a.dx, b.dx) && near(a.dy, b.dy) &&
+         near(a.width, b.width) && near(a.height, b.height);
+}
+
+// The first difference between the pictures and shapes of two workbooks, or empty.
+std::string object_difference(const model::Workbook& a, const model::Workbook& b) {
+  if (a.sheets.size() != b.sheets.size()) return "sheet count";
+  for (size_t i = 0; i < a.sheets.size(); ++i) {
+    const model::Sheet& x = *a.sheets[i];
+    const model::Sheet& y = *b.sheets[i];
+    if (x.images.size() != y.images.size()) return x.name + ": picture count";
+    for (size_t k = 0; k < x.images.size(); ++k) {
+      if (x.images[k].data != y.images[k].data) return x.name + ": picture bytes";
+      if (!same_anchor(x.images[k].anchor, y.images[k].anchor)) return x.name + ": picture anchor";
+      if (x.images[k].alt != y.images[k].alt) return x.name + ": picture text";
+    }
+    if (x.shapes.size() != y.shapes.size()) return x.name + ": shape count";
+    for (size_t k = 0; k < x.shapes.size(); ++k) {
+      model::Shape s = y.shapes[k];
+      s.id = x.shapes[k].id;
+      s.anchor = x.shapes[k].anchor;
+      if (!same_anchor(x.shapes[k].anchor, y.shapes[k].anchor)) return x.name + ": shape anchor";
+      if (x.shapes[k].kind != s.kind || x.shapes[k].text != s.text) return x.name + ": shape kind or text";
+    }
+  }
+  return {};
+}
+
 bool named_in(const std::vector<std::string>& notices, std::string_view part) {
   for (const std::string& n : notices) {
     if (n.find(part) != std::string::npos || n.find("was dropped") != std::string::npos) return true;
@@ -144,7 +197,9 @@ TEST(CorpusKeptObjects, ObjectPartsSurviveAnEditAndSave) {
     const Parts output = read_parts(saved->bytes);
     const std::vector<std::string> reached = drawing_targets(input);
     for (const auto& [name, data] : input) {
-      if (!is_object_part(name) || name.ends_with("/") || named_in(opened->notices, name)) continue;
+      if (!is_object_part(name) || is_modelled_part(name) || name.ends_with("/") ||
+          named_in(opened->notices, name))
+        continue;
       if (name.starts_with("xl/media/") && std::find(reached.begin(), reached.end(), name) == reached.end())
         continue;
       const std::string* kept = find_part(output, name);
@@ -161,6 +216,15 @@ TEST(CorpusKeptObjects, ObjectPartsSurviveAnEditAndSave) {
       failures.push_back(file + ": the saved file does not open: " + again.error().text);
       continue;
     }
+    if (std::string diff = object_difference(wb, again->workbook); !diff.empty())
+      failures.push_back(file + ": pictures or shapes differ after reading the saved file: " + diff);
+    const bool drawing_dropped =
+        std::any_of(opened->notices.begin(), opened->notices.end(), [](const auto& n) {
+          return n.find("drawing") != std::string::npos && n.find("dropped") != std::string::npos;
+        });
+    if (!drawing_dropped && anchor_count(output) != anchor_count(input))
+      failures.push_back(file + ": the drawings hold " + std::to_string(anchor_count(output)) +
+                         " anchors instead of " + std::to_string(anchor_count(input)));
     auto second = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
     if (!second.ok() || second->bytes != saved->bytes) failures.push_back(file + ": a second save differs");
   }

@@ -538,7 +538,7 @@ TEST(DrawingParts, ChartAndExtendedChartParts) {
   EXPECT_FALSE(contains(drawing, "Chart 4"));
 }
 
-TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchanged) {
+TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchangedAndChangedChartsFromTheModel) {
   model::Chart read;
   read.kind = model::ChartKind::Line;
   read.title = "Sales";
@@ -554,7 +554,9 @@ TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchanged) {
   xlsx::RelationshipList rels;
   xlsx::write_drawing_parts(wb, 0, package, rels);
   EXPECT_EQ(part(package, "xl/charts/chart1.xml"), "<c:chartSpace/>");
-  EXPECT_EQ(package.chart_count, 1u);
+  // The changed chart is written from the model.
+  EXPECT_EQ(package.chart_count, 2u);
+  EXPECT_TRUE(contains(part(package, "xl/charts/chart2.xml"), "<a:t>Costs</a:t>"));
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ const std::string kChartFrame =
     "<xdr:graphicFrame><a:graphic><a:graphicData><c:chart "
     "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId1\"/></a:graphicData>"
     "</a:graphic></xdr:graphicFrame>";
-const std::string kPicture = "<xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic>";
+// A picture in a group: the model holds no groups, so the drawing keeps it.
+const std::string kPicture =
+    "<xdr:grpSp><xdr:pic><xdr:blipFill><a:blip r:embed=\"rId2\"/></xdr:blipFill></xdr:pic></xdr:grpSp>";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2000, '\x07');
 
 std::string worksheet_with(const std::string& tail) {
@@ -75,7 +77,7 @@ std::string worksheet_with(const std::string& tail) {
          "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>" + tail + "</worksheet>";
 }
 
-// A sheet with a chart and a picture in one drawing, a pivot table with its
+// A sheet with a chart and a grouped picture in one drawing, a pivot table with its
 // cache, a slicer and a package thumbnail.
 TypedPackage objects_source() {
   TypedPackage pkg;

@@ -1,0 +1,23 @@
+#pragma once
+
+// Turns a drawing's "sp" or "cxnSp" element into a model shape: an ink
+// stroke when the element is exactly the path this program writes for one,
+// else a preset shape with its fill, outline, text and text format.
+
+#include <optional>
+#include <string>
+
+#include "model/drawing.h"
+#include "xlsx/xml/xml_element.h"
+
+namespace xlsx {
+
+// The shape with the anchor given; none for an element without "spPr".
+// The caller gives it its id.
+std::optional<model::Shape> read_shape(const XmlElement& element, const model::Anchor& anchor);
+
+// An ink stroke's points as "x,y;x,y", each number the shortest decimal text
+// without exponent that reads back as the same float.
+std::string ink_points_text(const std::vector<model::ShapePoint>& points);
+
+}  // namespace xlsx
