@@ -326,19 +326,11 @@ bool bar_group_kind(ChartKind k) {
   }
 }
 
+// A combo's second plot: bars keep their own form, every other kind is drawn
+// as a plain line.
 PlotSpec secondary_spec(std::optional<ChartKind> kind) {
   if (!kind) return plain_line();
   switch (*kind) {
-    case ChartKind::ColumnStacked:
-      return bar(false, "stacked");
-    case ChartKind::ColumnStacked100:
-      return bar(false, "percentStacked");
-    case ChartKind::BarClustered:
-      return bar(true, "clustered");
-    case ChartKind::BarStacked:
-      return bar(true, "stacked");
-    case ChartKind::BarStacked100:
-      return bar(true, "percentStacked");
     case ChartKind::Line:
     case ChartKind::LineMarkers:
     case ChartKind::LineStacked:
@@ -353,7 +345,7 @@ PlotSpec secondary_spec(std::optional<ChartKind> kind) {
     case ChartKind::Stock:
       return plain_line();
     default:
-      return bar(false, "clustered");
+      return plot_spec_of(*kind, 0);
   }
 }
 
