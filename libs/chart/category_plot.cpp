@@ -55,22 +55,6 @@ bool is_stacking(Mode m) {
   return m == Mode::Stacked || m == Mode::Stacked100 || m == Mode::StackedLine || m == Mode::StackedArea;
 }
 
-bool shows_trendlines(K kind) {
-  switch (kind) {
-    case K::ColumnClustered:
-    case K::BarClustered:
-    case K::Line:
-    case K::LineMarkers:
-    case K::Area:
-    case K::Scatter:
-    case K::ScatterLines:
-    case K::Bubble:
-      return true;
-    default:
-      return false;
-  }
-}
-
 struct Segment {
   bool present = false;
   double base = 0;
@@ -207,7 +191,7 @@ void layout_category_plot(const PlotInput& in, bool horizontal) {
   // Forecast room for trendlines.
   double forecast = 0;
   for (size_t i = 0; i < plans.size(); ++i) {
-    if (!shows_trendlines(plans[i].kind)) continue;
+    if (!draws_trendlines(plans[i].kind)) continue;
     for (const TrendlineData& t : data.series[i].trendlines) {
       if (std::holds_alternative<model::TrendKind::MovingAverage>(t.kind.form)) continue;
       forecast = std::max(forecast, trend_reach(t.forward));
@@ -368,7 +352,7 @@ void layout_category_plot(const PlotInput& in, bool horizontal) {
   std::vector<std::string> texts;
   for (size_t i = 0; i < plans.size(); ++i) {
     const SeriesData& s = data.series[i];
-    if (s.trendlines.empty() || !shows_trendlines(plans[i].kind)) continue;
+    if (s.trendlines.empty() || !draws_trendlines(plans[i].kind)) continue;
     std::vector<DataPoint> points;
     size_t n = std::min(drawn, s.values.size());
     for (size_t c = 0; c < n; ++c)

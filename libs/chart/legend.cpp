@@ -35,23 +35,6 @@ LegendKey key_for_kind(model::ChartKind kind) {
   }
 }
 
-bool kind_shows_trendlines(model::ChartKind kind) {
-  using K = model::ChartKind;
-  switch (kind) {
-    case K::ColumnClustered:
-    case K::BarClustered:
-    case K::Line:
-    case K::LineMarkers:
-    case K::Area:
-    case K::Scatter:
-    case K::ScatterLines:
-    case K::Bubble:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void draw_entry(PrimitiveList& out, const LegendEntry& e, float x, float y, float text_room,
                 TextMeasure measure) {
   legend_key(out, e.key, x, y, e.color);
@@ -98,10 +81,10 @@ std::vector<LegendEntry> legend_entries(const model::Chart& chart, const ChartSe
     const SeriesData& s = data.series[i];
     entries.push_back({s.name, s.color, key_for_kind(combo ? s.kind : chart.kind)});
   }
-  if (!kind_shows_trendlines(chart.kind) && !combo) return entries;
+  if (!draws_trendlines(chart.kind) && !combo) return entries;
   for (size_t i = 0; i < n; ++i) {
     const SeriesData& s = data.series[i];
-    if (combo && !kind_shows_trendlines(s.kind)) continue;
+    if (combo && !draws_trendlines(s.kind)) continue;
     size_t t_count = std::min(s.trendlines.size(), kMaxTrendlines);
     for (size_t t = 0; t < t_count; ++t) {
       const TrendlineData& td = s.trendlines[t];

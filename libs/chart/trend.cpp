@@ -415,4 +415,21 @@ std::string trendline_default_name(const model::TrendKind& kind, const std::stri
   return label + " (" + series_name + ")";
 }
 
+bool draws_trendlines(model::ChartKind kind) {
+  using K = model::ChartKind;
+  switch (kind) {
+    case K::ColumnClustered:
+    case K::BarClustered:
+    case K::Line:
+    case K::LineMarkers:
+    case K::Area:
+    case K::Scatter:
+    case K::ScatterLines:
+    case K::Bubble:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace chart

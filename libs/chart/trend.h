@@ -16,6 +16,10 @@
 
 namespace chart {
 
+// Whether a chart of this kind draws the trendlines its series carry; the
+// others keep them in the file but show none.
+bool draws_trendlines(model::ChartKind kind);
+
 struct TrendFit {
   std::optional<double> r_squared;          // in the transformed space
   std::vector<double> coefficients;         // in X, index = power

@@ -12,6 +12,7 @@
 
 #include "model/workbook.h"
 #include "xlsx/chart/chart_series.h"
+#include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing_writer.h"
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/xml/xml_write.h"
@@ -439,21 +440,7 @@ XlsxResult<XmlElement> parse_chart_part(std::string_view bytes) {
 std::optional<std::string> read_title_text(const XmlElement& title) {
   const XmlElement* tx = child(title, "tx");
   if (!tx) return std::nullopt;
-  if (const XmlElement* rich = child(*tx, "rich")) {
-    std::string text;
-    bool first = true;
-    for (const XmlElement& p : rich->children) {
-      if (p.name != "p") continue;
-      if (!first) text += '\n';
-      first = false;
-      for (const XmlElement& r : p.children) {
-        if (r.name != "r") continue;
-        if (const XmlElement* t = child(r, "t")) text += t->text;
-      }
-    }
-    if (text.empty()) return std::nullopt;
-    return text;
-  }
+  if (const XmlElement* rich = child(*tx, "rich")) return read_rich_text(*rich);
   if (const XmlElement* ref = child(*tx, "strRef")) {
     if (const XmlElement* v = child_path(*ref, {"strCache", "pt", "v"})) return v->text;
     if (const XmlElement* f = child(*ref, "f")) return std::string(trim_unicode_space(f->text));

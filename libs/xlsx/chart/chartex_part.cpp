@@ -65,20 +65,7 @@ std::optional<std::string> read_chartex_text(const XmlElement& tx) {
     return std::nullopt;
   }
   const XmlElement* rich = child(tx, "rich");
-  if (!rich) return std::nullopt;
-  std::string text;
-  bool first = true;
-  for (const XmlElement& p : rich->children) {
-    if (p.name != "p") continue;
-    if (!first) text += '\n';
-    first = false;
-    for (const XmlElement& r : p.children) {
-      if (r.name != "r") continue;
-      if (const XmlElement* t = child(r, "t")) text += t->text;
-    }
-  }
-  if (text.empty()) return std::nullopt;
-  return text;
+  return rich ? read_rich_text(*rich) : std::nullopt;
 }
 
 std::optional<model::Chart> read_chartex(const XmlElement& root) {

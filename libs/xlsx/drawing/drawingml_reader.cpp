@@ -70,4 +70,20 @@ float emu_to_pixels(std::optional<std::string_view> emu) {
   return float(std::max(pixels, 0.0));
 }
 
+std::optional<std::string> read_rich_text(const XmlElement& rich) {
+  std::string text;
+  bool first = true;
+  for (const XmlElement& p : rich.children) {
+    if (p.name != "p") continue;
+    if (!first) text += '\n';
+    first = false;
+    for (const XmlElement& r : p.children) {
+      if (r.name != "r") continue;
+      if (const XmlElement* t = child(r, "t")) text += t->text;
+    }
+  }
+  if (text.empty()) return std::nullopt;
+  return text;
+}
+
 }  // namespace xlsx

@@ -4,6 +4,7 @@
 // into model colours and the rotation and flips of an "xfrm" element.
 
 #include <optional>
+#include <string>
 
 #include "model/color.h"
 #include "model/drawing.h"
@@ -17,6 +18,10 @@ std::optional<model::Color> read_drawingml_color(const XmlElement& element);
 
 // Rotation (reduced to 0..360 degrees) and flips of an "xfrm" element.
 void read_xfrm_attrs(const XmlElement& xfrm, model::ShapeFormat& format);
+
+// The text of a rich-text body: its paragraphs' runs, paragraphs joined by
+// line feeds; none when it holds no text.
+std::optional<std::string> read_rich_text(const XmlElement& rich);
 
 // EMU to pixels, clamped to -10,000,000..10,000,000 and then to at least 0;
 // 0 when the text is missing or not an integer.
