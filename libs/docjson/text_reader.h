@@ -53,6 +53,9 @@ class TextReader {
     return pos_ == end_ ? -1 : static_cast<unsigned char>(*pos_);
   }
   void advance() { ++pos_; }
+  // Goes back to an offset read before, to read a value whose meaning became
+  // known only after it.
+  void seek(size_t offset) { pos_ = begin_ + offset; }
 
   // Errors. A syntax error points at the byte where it was found; every other
   // error at the bytes consumed so far. The first error wins.
