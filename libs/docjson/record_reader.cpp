@@ -209,6 +209,20 @@ bool next_member(TextReader& r, bool first, bool& more) {
 
 bool read_map_key(TextReader& r, std::string& key) { return r.read_string(key) && r.charge(key.size()); }
 
+bool read_text_list(TextReader& r, std::vector<std::string>& out) {
+  out.clear();
+  return read_list(r, [&](TextReader& r) {
+    if (!r.charge(sizeof(std::string))) return false;
+    out.emplace_back();
+    return read_text(r, out.back());
+  });
+}
+
+bool read_text_pair(TextReader& r, std::pair<std::string, std::string>& out) {
+  return read_fixed(r, 2, "a tuple of size 2",
+                    [&](TextReader& r, size_t k) { return read_text(r, k == 0 ? out.first : out.second); });
+}
+
 bool read_fixed_start(TextReader& r, std::string_view description) {
   const int c = r.peek();
   if (c != '[') return fail_invalid_type(r, description);

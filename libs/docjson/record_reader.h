@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "docjson/names.h"
 #include "docjson/text_reader.h"
@@ -82,6 +84,10 @@ bool read_list(TextReader& r, Element&& element) {
   r.close_bracket();
   return true;
 }
+
+// A list of texts, and a pair of two texts.
+bool read_text_list(TextReader& r, std::vector<std::string>& out);
+bool read_text_pair(TextReader& r, std::pair<std::string, std::string>& out);
 
 // A pair or fixed array of exactly `n` elements; `element(r, k)` reads the kth.
 bool read_fixed_start(TextReader& r, std::string_view description);

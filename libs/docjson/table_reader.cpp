@@ -46,20 +46,6 @@ constexpr std::array<VariantKind, 7> kCriterionKinds = {
     VariantKind::Struct,  VariantKind::Struct,  VariantKind::Struct, VariantKind::Newtype,
     VariantKind::Newtype, VariantKind::Newtype, VariantKind::Struct};
 
-bool read_text_list(TextReader& r, std::vector<std::string>& out) {
-  out.clear();
-  return read_list(r, [&](TextReader& r) {
-    if (!r.charge(sizeof(std::string))) return false;
-    out.emplace_back();
-    return read_text(r, out.back());
-  });
-}
-
-bool read_text_pair(TextReader& r, std::pair<std::string, std::string>& out) {
-  return read_fixed(r, 2, "a tuple of size 2",
-                    [&](TextReader& r, size_t k) { return read_text(r, k == 0 ? out.first : out.second); });
-}
-
 bool read_xml_column(TextReader& r, model::XmlColumnPr& out) {
   return read_record(r, kXmlShape, [&](TextReader& r, size_t field) {
     switch (field) {
