@@ -3,8 +3,13 @@
 #include <array>
 
 #include "docjson/cell_reader.h"
+#include "docjson/drawing_reader.h"
 #include "docjson/names.h"
+#include "docjson/pivot_reader.h"
 #include "docjson/record_reader.h"
+#include "docjson/rule_reader.h"
+#include "docjson/style_reader.h"
+#include "docjson/table_reader.h"
 
 namespace docjson {
 
@@ -27,6 +32,12 @@ const RecordShape kLineShape{kLineInfoFields, "struct LineInfo", kLineRules};
 const RecordShape kPrintShape{kPrintSettingsFields, "struct PrintSettings", kPrintRules};
 const RecordShape kProtectionShape{kSheetProtectionFields, "struct SheetProtection", kProtectionRules};
 const RecordShape kEditRangeShape{kEditRangeFields, "struct EditRange", kEditRangeRules};
+constexpr std::array<FieldRule, 35> kSheetRules = {
+    Required,  Required,  Defaulted, Required,  Required, Required, Required, Required, Optional,
+    Optional,  Required,  Required,  Required,  Required, Required, Required, Required, Required,
+    Required,  Required,  Optional,  Required,  Required, Required, Required, Required, Required,
+    Defaulted, Defaulted, Optional,  Defaulted, Required, Required, Required, Defaulted};
+const RecordShape kSheetShape{kSheetFields, "struct Sheet", kSheetRules};
 const RecordShape kIteratedShape{kIteratedHashFields, "struct variant PasswordHash::Iterated",
                                  kIteratedRules};
 
@@ -56,6 +67,32 @@ bool read_range_list(TextReader& r, std::vector<core::RangeRef>& out) {
     if (!r.charge(sizeof(core::RangeRef))) return false;
     out.emplace_back();
     return range_ref_deserialize(r, out.back());
+  });
+}
+
+template <typename T, typename Read>
+bool read_record_list(TextReader& r, std::vector<T>& out, Read&& read, const T& blank = T{}) {
+  out.clear();
+  return read_list(r, [&](TextReader& r) {
+    if (!r.charge(sizeof(T))) return false;
+    out.push_back(blank);
+    return read(r, out.back());
+  });
+}
+
+// [[cell, picture], ...]; where a cell comes twice the later entry wins.
+bool read_cell_pictures(TextReader& r, model::CellPictureMap& out) {
+  out.clear();
+  return read_list(r, [&](TextReader& r) {
+    core::CellRef cell;
+    auto picture = std::make_shared<model::CellPicture>();
+    if (!r.charge(sizeof(model::CellPicture)) ||
+        !read_fixed(r, 2, "a tuple of size 2", [&](TextReader& r, size_t k) {
+          return k == 0 ? cell_ref_deserialize(r, cell) : cell_picture_deserialize(r, *picture);
+        }))
+      return false;
+    out.insert_or_assign(cell, std::move(picture));
+    return true;
   });
 }
 
@@ -229,6 +266,87 @@ bool edit_range_deserialize(TextReader& r, model::EditRange& out) {
         return read_optional_password(r, out.password);
       default:
         return read_optional(r, out.security_descriptor, read_text);
+    }
+  });
+}
+
+bool sheet_deserialize(TextReader& r, model::Sheet& out, CellReadNotes* notes) {
+  out = model::sheet_new("");
+  out.view = model::SheetView::Normal;
+  return read_record(r, kSheetShape, [&](TextReader& r, size_t field) {
+    switch (field) {
+      case 0:
+        return read_text(r, out.name);
+      case 1:
+        return cell_store_deserialize(r, out.cells, notes);
+      case 2:
+        return read_cell_pictures(r, out.cell_pictures.mut());
+      case 3:
+        return line_map_deserialize(r, out.cols.mut());
+      case 4:
+        return line_map_deserialize(r, out.rows.mut());
+      // Sizes written null were not finite; a new sheet's sizes stand in.
+      case 5:
+        return read_f32_or(r, out.default_col_width, model::kDefaultColWidth);
+      case 6:
+        return read_f32_or(r, out.default_row_height, model::kDefaultRowHeight);
+      case 7:
+        return range_list_deserialize(r, out.merges);
+      case 8:
+        return read_optional_pair<uint32_t>(r, out.freeze, read_u32);
+      case 9:
+        return read_optional(r, out.tab_color, color_deserialize);
+      case 10:
+        return read_enum(r, kVisibilityNames, out.visibility);
+      case 11:
+        return read_bool(r, out.show_gridlines);
+      case 12:
+        return read_bool(r, out.show_headings);
+      case 13:
+        return read_bool(r, out.show_formulas);
+      case 14:
+        return read_bool(r, out.show_zeros);
+      case 15:
+        return read_bool(r, out.right_to_left);
+      case 16:
+        return read_u16(r, out.zoom);
+      case 17:
+        return read_record_list(r, out.cond_formats, cond_format_deserialize,
+                                model::CondFormat{{}, model::CfRule{model::CfRule::Blanks{}}, 0, false});
+      case 18:
+        return read_record_list(r, out.validations, validation_deserialize);
+      case 19:
+        return read_record_list(r, out.tables, table_deserialize);
+      case 20:
+        return read_optional(r, out.autofilter, auto_filter_deserialize);
+      case 21:
+        return comment_map_deserialize(r, out.comments);
+      case 22:
+        return hyperlink_map_deserialize(r, out.hyperlinks);
+      case 23:
+        return read_record_list(r, out.charts, chart_deserialize);
+      case 24:
+        return read_record_list(r, out.images, image_deserialize);
+      case 25:
+        return read_record_list(r, out.shapes, shape_deserialize);
+      case 26:
+        return read_record_list(r, out.sparklines, sparkline_deserialize);
+      case 27:
+        return read_record_list(r, out.slicers, slicer_deserialize);
+      case 28:
+        return read_record_list(r, out.pivots, pivot_table_deserialize);
+      case 29:
+        return read_optional(r, out.protection, sheet_protection_deserialize);
+      case 30:
+        return read_record_list(r, out.edit_ranges, edit_range_deserialize);
+      case 31:
+        return print_settings_deserialize(r, out.print);
+      case 32:
+        return cell_ref_deserialize(r, out.view_active);
+      case 33:
+        return cell_ref_deserialize(r, out.view_top_left);
+      default:
+        return read_enum(r, kSheetViewNames, out.view);
     }
   });
 }
