@@ -5,7 +5,10 @@
 // record asks for. Run each benchmark in its own process
 // (--benchmark_filter=NAME) so that its peak RSS is its own. Targets: the
 // read under 1.5 s on one core, below the tree's time and peak memory; a
-// skip of 100 MB under 0.2 s.
+// skip of 100 MB under 0.2 s. Measured on a loaded 8-core machine, 206 MB
+// of text: read 0.93 s wall (0.72 s CPU, 285 MB/s); tree 4.9 s with peak
+// RSS 985 MB against the read's 508 MB (most of it the setup's import);
+// skip 0.32 s (0.16 s per 100 MB).
 
 #include <benchmark/benchmark.h>
 

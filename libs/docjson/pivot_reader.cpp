@@ -26,7 +26,7 @@ const RecordShape kPivotShape{kPivotTableFields, "struct PivotTable", kPivotRule
 const RecordShape kFieldShape{kPivotFieldFields, "struct PivotField", kFieldRules};
 const RecordShape kValueShape{kPivotValueFields, "struct PivotValue", kValueRules};
 const RecordShape kFilterShape{kPivotFilterFields, "struct PivotFilter", kPairRules};
-const RecordShape kCalcShape{kPivotCalcFieldFields, "struct PivotCalcField", kPairRules};
+const RecordShape kPivotCalcShape{kPivotCalcFieldFields, "struct PivotCalcField", kPairRules};
 
 bool read_pivot_field(TextReader& r, model::PivotField& out) {
   return read_record(r, kFieldShape, [&](TextReader& r, size_t field) {
@@ -67,7 +67,7 @@ bool read_pivot_filter(TextReader& r, model::PivotFilter& out) {
 }
 
 bool read_calc_field(TextReader& r, model::PivotCalcField& out) {
-  return read_record(r, kCalcShape, [&](TextReader& r, size_t field) {
+  return read_record(r, kPivotCalcShape, [&](TextReader& r, size_t field) {
     return read_text(r, field == 0 ? out.name : out.formula);
   });
 }

@@ -37,9 +37,9 @@ constexpr std::array<std::string_view, 6> kDataBarFields = {"min",      "max",  
 constexpr std::array<FieldRule, 6> kDataBarRules = {Required, Required, Required,
                                                     Required, Required, Defaulted};
 constexpr std::array<std::string_view, 4> kIconSetFields = {"set", "thresholds", "reverse", "show_value"};
-constexpr std::array<FieldRule, 4> kRequired4 = {Required, Required, Required, Required};
-constexpr std::array<FieldRule, 2> kRequired2 = {Required, Required};
-constexpr std::array<FieldRule, 1> kRequired1 = {Required};
+constexpr std::array<FieldRule, 4> kRuleRequired4 = {Required, Required, Required, Required};
+constexpr std::array<FieldRule, 2> kRuleRequired2 = {Required, Required};
+constexpr std::array<FieldRule, 1> kRuleRequired1 = {Required};
 
 constexpr std::array<VariantKind, 6> kValueKinds = {VariantKind::Unit,    VariantKind::Unit,
                                                     VariantKind::Newtype, VariantKind::Newtype,
@@ -96,13 +96,13 @@ bool read_styled_rule(TextReader& r, size_t variant, NameTable names, std::span<
 
 template <typename Rule>
 bool read_text_rule(TextReader& r, size_t variant, model::CfRule& out) {
-  return read_styled_rule<Rule>(r, variant, kTextRuleFields, kRequired2, out,
+  return read_styled_rule<Rule>(r, variant, kTextRuleFields, kRuleRequired2, out,
                                 [](TextReader& r, size_t, Rule& rule) { return read_text(r, rule.text); });
 }
 
 template <typename Rule>
 bool read_style_rule(TextReader& r, size_t variant, model::CfRule& out) {
-  return read_styled_rule<Rule>(r, variant, kStyleOnlyFields, kRequired1, out,
+  return read_styled_rule<Rule>(r, variant, kStyleOnlyFields, kRuleRequired1, out,
                                 [](TextReader&, size_t, Rule&) { return true; });
 }
 
@@ -118,7 +118,7 @@ bool read_rule_content(TextReader& r, size_t variant, model::CfRule& out) {
                                          });
     case 1:
       return read_styled_rule<R::Expression>(
-          r, variant, kExpressionFields, kRequired2, out,
+          r, variant, kExpressionFields, kRuleRequired2, out,
           [](TextReader& r, size_t, R::Expression& rule) { return read_text(r, rule.formula); });
     case 2:
       return read_text_rule<R::ContainsText>(r, variant, out);
@@ -141,25 +141,25 @@ bool read_rule_content(TextReader& r, size_t variant, model::CfRule& out) {
     case 11:
       return read_style_rule<R::Unique>(r, variant, out);
     case 12:
-      return read_styled_rule<R::Top10>(r, variant, kTop10Fields, kRequired4, out,
+      return read_styled_rule<R::Top10>(r, variant, kTop10Fields, kRuleRequired4, out,
                                         [](TextReader& r, size_t field, R::Top10& rule) {
                                           if (field == 2) return read_u32(r, rule.rank);
                                           return read_bool(r, field == 0 ? rule.bottom : rule.percent);
                                         });
     case 13:
-      return read_styled_rule<R::AboveAverage>(r, variant, kAverageFields, kRequired4, out,
+      return read_styled_rule<R::AboveAverage>(r, variant, kAverageFields, kRuleRequired4, out,
                                                [](TextReader& r, size_t field, R::AboveAverage& rule) {
                                                  if (field == 2) return read_u8(r, rule.std_dev);
                                                  return read_bool(r, field == 0 ? rule.below : rule.equal);
                                                });
     case 14:
       return read_styled_rule<R::TimePeriod>(
-          r, variant, kPeriodFields, kRequired2, out,
+          r, variant, kPeriodFields, kRuleRequired2, out,
           [](TextReader& r, size_t, R::TimePeriod& rule) { return read_text(r, rule.period); });
     case 15: {
       R::ColorScale scale;
       const std::string description = variant_description(variant);
-      if (!read_record(r, RecordShape{kScaleFields, description, kRequired1}, [&](TextReader& r, size_t) {
+      if (!read_record(r, RecordShape{kScaleFields, description, kRuleRequired1}, [&](TextReader& r, size_t) {
             return read_list(r, [&](TextReader& r) {
               if (!r.charge(sizeof(scale.stops[0]))) return false;
               scale.stops.emplace_back();
@@ -200,7 +200,7 @@ bool read_rule_content(TextReader& r, size_t variant, model::CfRule& out) {
     default: {
       R::IconSet icons;
       const std::string description = variant_description(variant);
-      if (!read_record(r, RecordShape{kIconSetFields, description, kRequired4},
+      if (!read_record(r, RecordShape{kIconSetFields, description, kRuleRequired4},
                        [&](TextReader& r, size_t field) {
                          switch (field) {
                            case 0:
@@ -247,8 +247,9 @@ bool cf_value_kind_deserialize(TextReader& r, model::CfValueKind& out) {
           kind.form = std::move(formula);
           return true;
         }
+        // A threshold written null was not finite.
         double value;
-        if (!read_f64(r, value)) return false;
+        if (!read_f64_or(r, value, 0)) return false;
         if (variant == 2) kind.form = K::Number{value};
         if (variant == 3) kind.form = K::Percent{value};
         if (variant == 4) kind.form = K::Percentile{value};

@@ -22,7 +22,7 @@ constexpr std::array<FieldRule, 24> kPrintRules = {
     Required,  Required,  Required,  Optional,  Optional,  Optional,  Required,  Optional,
     Required,  Required,  Required,  Required,  Required,  Required,  Required,  Required,
     Defaulted, Defaulted, Defaulted, Defaulted, Defaulted, Defaulted, Defaulted, Defaulted};
-constexpr std::array<FieldRule, 17> kProtectionRules = {
+constexpr std::array<FieldRule, 17> kSheetProtectionRules = {
     Defaulted, Defaulted, Required, Required, Required,  Required,  Required,  Required, Required,
     Required,  Required,  Required, Required, Defaulted, Defaulted, Defaulted, Defaulted};
 constexpr std::array<FieldRule, 4> kEditRangeRules = {Required, Required, Optional, Defaulted};
@@ -30,7 +30,7 @@ constexpr std::array<FieldRule, 4> kIteratedRules = {Required, Required, Require
 
 const RecordShape kLineShape{kLineInfoFields, "struct LineInfo", kLineRules};
 const RecordShape kPrintShape{kPrintSettingsFields, "struct PrintSettings", kPrintRules};
-const RecordShape kProtectionShape{kSheetProtectionFields, "struct SheetProtection", kProtectionRules};
+const RecordShape kSheetProtectionShape{kSheetProtectionFields, "struct SheetProtection", kSheetProtectionRules};
 const RecordShape kEditRangeShape{kEditRangeFields, "struct EditRange", kEditRangeRules};
 constexpr std::array<FieldRule, 35> kSheetRules = {
     Required,  Required,  Defaulted, Required,  Required, Required, Required, Required, Optional,
@@ -247,7 +247,7 @@ bool sheet_protection_deserialize(TextReader& r, model::SheetProtection& out) {
                    &out.insert_rows,    &out.delete_columns,  &out.delete_rows,
                    &out.sort,           &out.autofilter,      &out.insert_hyperlinks,
                    &out.pivot_tables,   &out.edit_objects,    &out.edit_scenarios};
-  return read_record(r, kProtectionShape, [&](TextReader& r, size_t field) {
+  return read_record(r, kSheetProtectionShape, [&](TextReader& r, size_t field) {
     if (field == 0) return read_optional_password(r, out.password);
     if (field == 1) return read_optional(r, out.password_hash, read_u64);
     return read_bool(r, *flags[field - 2]);

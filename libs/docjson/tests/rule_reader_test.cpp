@@ -91,7 +91,10 @@ TEST(RuleReader, RuleVariantErrors) {
   };
   EXPECT_EQ(read_kind(R"({"Number": 0.5})"), "ok");
   EXPECT_EQ(kind, K{K::Number{0.5}});
-  EXPECT_EQ(read_kind(R"({"Number": null})"), "invalid type: null, expected f64 at line 1 column 15");
+  // Written null when it was not finite: read as zero rather than refused.
+  EXPECT_EQ(read_kind(R"({"Number": null})"), "ok");
+  EXPECT_EQ(kind, K{K::Number{0}});
+  EXPECT_EQ(read_kind(R"({"Number": "1"})"), "invalid type: string \"1\", expected f64 at line 1 column 14");
   EXPECT_EQ(read_kind(R"("Min")"), "ok");
   EXPECT_EQ(read_kind(R"({"Formula": "A1"})"), "ok");
   EXPECT_EQ(kind, K{K::Formula{"A1"}});
