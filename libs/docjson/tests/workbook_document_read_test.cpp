@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "docjson/workbook_reader.h"
@@ -32,6 +35,70 @@ TEST(WorkbookDocumentRead, WriteReadWriteGivesTheSameText) {
   EXPECT_EQ(back->calc, wb.calc);
   EXPECT_EQ(back->props, wb.props);
   EXPECT_EQ(document_of(*back), text);
+}
+
+core::Value random_value(std::mt19937& rng, bool allow_array) {
+  static const char* const texts[] = {
+      "", "plain", "quote \" and \\", "tab\tline\n", "caf\xC3\xA9 \xF0\x9F\x98\x80", "\x01ctl"};
+  switch (rng() % (allow_array ? 6 : 5)) {
+    case 0: {
+      static const double numbers[] = {0.0, -0.0, 1.0, -2.5, 0.1 + 0.2, 1e300, 5e-324, 123456789012345678.0};
+      return core::Value::number(numbers[rng() % 8] * ((rng() & 1) ? 1 : -1));
+    }
+    case 1:
+      return core::Value::text(texts[rng() % 6]);
+    case 2:
+      return core::Value::boolean(rng() & 1);
+    case 3:
+      return core::Value::error(static_cast<core::CellError>(rng() % 11));
+    case 4:
+      return core::Value();
+    default: {
+      core::Array array;
+      array.rows = 1 + rng() % 3;
+      array.cols = 1 + rng() % 3;
+      for (uint64_t k = 0; k < array.rows * array.cols; ++k) array.data.push_back(random_value(rng, false));
+      return core::Value::array(std::move(array));
+    }
+  }
+}
+
+TEST(WorkbookDocumentRead, RandomWorkbooksSurviveTheRoundTrip) {
+  std::mt19937 rng(1218);
+  for (int round = 0; round < 40; ++round) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Style bold;
+    bold.font.bold = true;
+    wb.styles.mut().styles.push_back(bold);
+    wb.sheets.push_back(model::SheetSlot(model::sheet_new("Second")));
+    for (model::SheetSlot& slot : wb.sheets) {
+      model::Sheet& sheet = slot.mut();
+      for (int k = 0; k < 60; ++k) {
+        const uint32_t row = rng() % 3 == 0 ? uint32_t(rng() % 1048576) : uint32_t(rng() % 200);
+        const uint32_t col = rng() % 4 == 0 ? uint32_t(rng() % 16384) : uint32_t(rng() % 20);
+        model::Cell cell{random_value(rng, true), nullptr, uint32_t(rng() % 2)};
+        if (rng() % 4 == 0) {
+          cell.formula =
+              std::make_shared<model::Formula>(model::Formula{"SUM(A1:B2)*\"x\"", std::nullopt, nullptr});
+        }
+        model::cell_store_set(sheet.cells, row, col, std::move(cell));
+      }
+      if (rng() & 1)
+        sheet.rows.mut().set(uint32_t(rng() % 100), model::LineInfo{18.5f, false, 1, false, 1u, true});
+      if (rng() & 1) sheet.merges.push_back(core::RangeRef{{1, 1}, {2, 3}});
+      if (rng() & 1) sheet.freeze = std::pair<uint32_t, uint32_t>{1, 0};
+    }
+    wb.active_sheet = rng() % 2;
+    const std::string text = document_of(wb);
+    core::Result<model::Workbook> back = docjson::workbook_from_json(text);
+    ASSERT_TRUE(back.ok()) << back.error();
+    for (size_t i = 0; i < wb.sheets.size(); ++i) {
+      EXPECT_TRUE(model::diff_cell_stores(wb.sheets[i]->cells, back->sheets[i]->cells).empty()) << round;
+      EXPECT_EQ(back->sheets[i]->cells.len(), wb.sheets[i]->cells.len());
+    }
+    EXPECT_EQ(back->active_sheet, wb.active_sheet);
+    EXPECT_EQ(document_of(*back), text) << round;
+  }
 }
 
 TEST(WorkbookDocumentRead, RefusesWhatTheModelCannotHold) {
