@@ -221,6 +221,12 @@ inline constexpr std::array<std::string_view, 5> kScenarioFields = {"name", "she
                                                                     "comment"};
 
 // ---- Enumerations -------------------------------------------------------------------
+inline constexpr std::array<std::string_view, 6> kValueKindNames = {"Empty", "Number", "Text",
+                                                                    "Bool",  "Error",  "Array"};
+inline constexpr std::array<std::string_view, 11> kCellErrorNames = {
+    "Null", "Div0", "Value", "Ref", "Name", "Num", "NA", "GettingData", "Spill", "Calc", "Circ"};
+inline constexpr std::array<std::string_view, 2> kValueFields = {"t", "v"};
+inline constexpr std::array<std::string_view, 3> kArrayFields = {"rows", "cols", "data"};
 inline constexpr std::array<std::string_view, 2> kDateSystemNames = {"D1900", "D1904"};
 inline constexpr std::array<std::string_view, 3> kCalcModeNames = {"Automatic", "AutomaticExceptTables",
                                                                    "Manual"};

@@ -128,6 +128,19 @@ TEST_F(CliConvert, WritesEachFormatByExtension) {
   EXPECT_EQ(doc["sheets"][0]["cells"]["bands"]["0"]["rows"]["2"]["1"]["value"]["v"], 0.1 + 0.2);
   ASSERT_EQ(run_cli({"convert", input_, json_out}).status, 0);
   EXPECT_EQ(read_all(json_out), text);
+
+  // And back: the JSON document opens and converts to XLSX with the same cells.
+  CliRun back = run_cli({"convert", json_out, dir_ + "/back.xlsx"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  EXPECT_EQ(run_cli({"cat", dir_ + "/back.xlsx", "--csv"}).out, shown.out);
+  CliRun broken = run_cli({"convert", dir_ + "/copy.xlsx", dir_ + "/broken.json"});
+  ASSERT_EQ(broken.status, 0) << broken.err;
+  std::ofstream(dir_ + "/broken.json", std::ios::app) << "x";
+  CliRun refused = run_cli({"convert", dir_ + "/broken.json", dir_ + "/never.xlsx"});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("not a Varnell JSON workbook: trailing characters at line"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir_ + "/never.xlsx"));
 }
 
 TEST_F(CliConvert, RefusalsLeaveNoFile) {

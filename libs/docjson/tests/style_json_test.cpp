@@ -100,7 +100,7 @@ TEST(StyleJson, BadValuesGiveClearErrors) {
   for (const Case& c : std::initializer_list<Case>{
            {R"("Rgb")", "invalid type"},
            {R"("Theme")", "invalid type"},
-           {R"("auto")", "unknown variant `auto`, expected one of `Auto`, `Rgb` or `Theme`"},
+           {R"("auto")", "unknown variant `auto`, expected one of `Auto`, `Rgb`, `Theme`"},
            {R"({})", "single key"},
            {R"({"Rgb":1,"Auto":null})", "single key"},
            {R"({"Rgb":-1})", "invalid value"},

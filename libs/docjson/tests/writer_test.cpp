@@ -149,7 +149,7 @@ TEST(DocNames, FieldAndVariantLookups) {
   EXPECT_EQ(*hidden, 1u);
   auto wrong = docjson::variant_index(docjson::kVisibilityNames, "hidden");
   ASSERT_FALSE(wrong.ok());
-  EXPECT_EQ(wrong.error(), "unknown variant `hidden`, expected one of `Visible`, `Hidden` or `VeryHidden`");
+  EXPECT_EQ(wrong.error(), "unknown variant `hidden`, expected one of `Visible`, `Hidden`, `VeryHidden`");
   EXPECT_FALSE(docjson::variant_index(docjson::kSheetViewNames, "PageLayout").ok());
   // Every table's names are distinct, or a key could never reach its field.
   const docjson::NameTable tables[] = {docjson::kWorkbookFields,      docjson::kSheetFields,

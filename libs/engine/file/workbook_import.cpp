@@ -4,12 +4,14 @@
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
+#include "docjson/workbook_reader.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
 #include "engine/row_autofit.h"
 #include "formula/char_class.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
+#include "model/style_table.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/sniff.h"
 
@@ -37,8 +39,17 @@ Outcome<WorkbookImport> read_delimited_text(std::string_view) {
   return failed_error(fmt::format("importing delimited text: {}", kNotInThisBuild));
 }
 
-Outcome<WorkbookImport> read_native_json(std::string_view) {
-  return failed_error(fmt::format("opening Varnell JSON workbooks: {}", kNotInThisBuild));
+Outcome<WorkbookImport> read_native_json(std::string_view bytes) {
+  core::Result<model::Workbook> read = docjson::workbook_from_json(bytes);
+  if (!read) return failed_error(fmt::format("not a Varnell JSON workbook: {}", read.error()));
+  model::Workbook workbook = std::move(read).value();
+  model::style_table_reindex(workbook.styles.mut());
+  // A workbook always has a sheet to show.
+  if (workbook.sheets.empty()) {
+    workbook.sheets.push_back(model::SheetSlot(model::sheet_new("Sheet1")));
+    workbook.active_sheet = 0;
+  }
+  return WorkbookImport{std::move(workbook), {}};
 }
 
 std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {

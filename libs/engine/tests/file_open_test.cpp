@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "docjson/workbook_text.h"
 #include "engine/cmd/file/file_commands.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
@@ -10,6 +11,7 @@
 #include "engine/programmatic.h"
 #include "engine_test_support.h"
 #include "model/base64.h"
+#include "model/cell_store.h"
 
 namespace engine {
 namespace {
@@ -49,8 +51,9 @@ TEST(FileOpen, Base64BytesAndTheirName) {
   if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
   std::ifstream in(file, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string text = "data:application/octet-stream;base64," +
-                           model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::string text =
+      "data:application/octet-stream;base64," +
+      model::base64_encode_bytes(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   Engine engine = engine_new();
   auto opened = engine_execute(engine, "file.open", {{"base64", text}, {"name", "report.xlsx"}});
   ASSERT_TRUE(opened) << engine_error_display(opened.error());
@@ -75,7 +78,8 @@ TEST(FileOpen, FailuresLeaveTheEngineAsItWas) {
   auto picker = engine_execute_programmatic(engine, "file.open", nlohmann::json::object());
   ASSERT_FALSE(picker);
   EXPECT_EQ(engine_error_display(picker.error()),
-            "invalid parameters for `file.open`: missing `path` or `base64`: programmatic calls never open dialogs");
+            "invalid parameters for `file.open`: missing `path` or `base64`: programmatic calls never open "
+            "dialogs");
   EXPECT_TRUE(engine.ui_effects.empty());
 }
 
@@ -88,6 +92,49 @@ TEST(FileOpen, EncryptedPackageAsksForThePassword) {
   EXPECT_EQ(engine_error_display(opened.error()),
             "'" + file.string() + "' is password-protected. Enter its password to open it.");
   EXPECT_TRUE(engine.documents.empty());
+}
+
+fs::path write_text_file(const std::string& name, const std::string& text) {
+  const fs::path path = fs::path(::testing::TempDir()) / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+TEST(FileOpen, NativeJsonWorkbooks) {
+  model::Workbook wb = model::new_workbook_model();
+  model::cell_store_set(wb.sheets[0].mut().cells, 2, 1, model::Cell{core::Value::text("kept"), nullptr, 0});
+  const core::Result<std::string> text = docjson::workbook_document(wb);
+  ASSERT_TRUE(text.ok());
+  for (const char* name : {"book-open.json", "book-open.qvjson"}) {
+    Engine engine = engine_new();
+    auto opened = engine_execute(engine, "file.open", {{"path", write_text_file(name, *text).string()}});
+    ASSERT_TRUE(opened) << engine_error_display(opened.error());
+    const model::Workbook& back = *engine.documents[0].workbook;
+    ASSERT_EQ(back.sheets.size(), 1u);
+    EXPECT_EQ(model::find_cell(back.sheets[0]->cells, 2, 1).value().as_text(), "kept") << name;
+  }
+
+  // A document without sheets opens with one.
+  std::string no_sheets = *text;
+  const size_t start = no_sheets.find('[');
+  const size_t end = no_sheets.find("\n  ],");
+  ASSERT_NE(end, std::string::npos);
+  no_sheets.replace(start, end + 4 - start, "[]");
+  Engine engine = engine_new();
+  auto opened =
+      engine_execute(engine, "file.open", {{"path", write_text_file("no-sheets.json", no_sheets).string()}});
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_EQ(engine.documents[0].workbook->sheets.size(), 1u);
+
+  // A damaged document opens nothing and says where it broke.
+  const std::string damaged = "{\n  \"sheets\": [1]\n}";
+  auto refused =
+      engine_execute(engine, "file.open", {{"path", write_text_file("damaged.json", damaged).string()}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(
+      engine_error_display(refused.error()),
+      "not a Varnell JSON workbook: invalid type: integer `1`, expected struct Sheet at line 2 column 14");
+  EXPECT_EQ(engine.documents.size(), 1u);
 }
 
 TEST(ImportWarningMessage, FirstFiveAndACount) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "docjson/workbook_reader.h"
 #include "docjson/workbook_text.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
@@ -117,6 +118,12 @@ TEST(JsonSaveCorpus, EveryWorkbookThatOpensSavesAsJson) {
       continue;
     }
     EXPECT_TRUE(nlohmann::json::accept(*document)) << entry.path();
+    // Read back, the document writes the same text again.
+    core::Result<model::Workbook> back = docjson::workbook_from_json(*document);
+    ASSERT_TRUE(back.ok()) << entry.path() << ": " << back.error();
+    core::Result<std::string> again = docjson::workbook_document(*back, kSweepCap);
+    ASSERT_TRUE(again.ok()) << entry.path();
+    EXPECT_TRUE(*again == *document) << entry.path();
     ++saved;
   }
   EXPECT_GT(saved, 100u);
