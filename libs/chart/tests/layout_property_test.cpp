@@ -14,48 +14,9 @@
 namespace chart {
 namespace {
 
+using testing::sound;
+
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-bool inside(float v, float hi) { return std::isfinite(v) && v >= 0 && v <= hi; }
-
-// Every coordinate finite and in [0, W] x [0, H]; sizes finite and not negative.
-::testing::AssertionResult sound(const PrimitiveList& list, float W, float H) {
-  auto point_ok = [&](float x, float y) { return inside(x, W) && inside(y, H); };
-  size_t i = 0;
-  for (const ChartPrimitive& p : list) {
-    bool ok = std::visit(
-        [&](const auto& q) -> bool {
-          using T = std::decay_t<decltype(q)>;
-          if constexpr (std::is_same_v<T, RectPrim>) {
-            return point_ok(q.x, q.y) && point_ok(q.x + q.w, q.y + q.h) && q.w > 0 && q.h > 0 &&
-                   std::isfinite(q.corner_radius) && (!q.stroke || std::isfinite(q.stroke->width));
-          } else if constexpr (std::is_same_v<T, PolylinePrim>) {
-            if (q.points.size() < 2 || !std::isfinite(q.width)) return false;
-            for (Point pt : q.points)
-              if (!point_ok(pt.x, pt.y)) return false;
-            return true;
-          } else if constexpr (std::is_same_v<T, PolygonPrim>) {
-            if (q.points.size() < 3) return false;
-            for (Point pt : q.points)
-              if (!point_ok(pt.x, pt.y)) return false;
-            return true;
-          } else if constexpr (std::is_same_v<T, WedgePrim>) {
-            return point_ok(q.cx - q.outer_radius, q.cy - q.outer_radius) &&
-                   point_ok(q.cx + q.outer_radius, q.cy + q.outer_radius) && std::isfinite(q.start_angle) &&
-                   std::isfinite(q.end_angle) && q.inner_radius >= 0 && q.inner_radius <= q.outer_radius;
-          } else if constexpr (std::is_same_v<T, CirclePrim>) {
-            return point_ok(q.cx - q.r, q.cy - q.r) && point_ok(q.cx + q.r, q.cy + q.r) && q.r > 0;
-          } else {
-            return !q.text.empty() && point_ok(q.x, q.y) && std::isfinite(q.size) && std::isfinite(q.angle);
-          }
-        },
-        p);
-    if (!ok)
-      return ::testing::AssertionFailure() << "primitive " << i << " of kind " << p.index() << " is unsound";
-    ++i;
-  }
-  return ::testing::AssertionSuccess();
-}
 
 double hostile_value(std::mt19937& r) {
   static const double specials[] = {NAN, kInf, -kInf, 1e300, -1e300, 1e308, -1e308, 0, -0.0, 1e-300, 5e-324};
