@@ -104,8 +104,8 @@ endfunction()
 # VARNELL_UNITY_BATCH, each batch one translation unit that includes them,
 # so the headers every source of a library shares (the model, the engine,
 # GoogleTest's templates) are parsed and instantiated once per batch instead
-# of once per file. On the test path that is about a third of the compile
-# time. The sources of one target then share their file-local names: a
+# of once per file; the engine and its tests compile in a third of the CPU
+# time they take file by file. The sources of one target then share their file-local names: a
 # helper in an anonymous namespace must not repeat the name and signature of
 # one in another file of the same library (give it a name that says what it
 # does), and a source that cannot be combined sets the source property
