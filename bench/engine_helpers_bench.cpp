@@ -16,7 +16,7 @@
 
 #include "chart/chart_helpers.h"
 #include "core/ascii_case.h"
-#include "engine/inspection_answers.h"
+#include "engine/cmd/inspect/inspection_answers.h"
 #include "model/list_pruning.h"
 #include "model/sheet_cells.h"
 #include "pivot/pivot_source_fields.h"

@@ -17,10 +17,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/reply_text.h"
 #include "csv/delimited_text.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/engine.h"
-#include "engine/reply_text.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
@@ -48,7 +48,7 @@ void BM_SheetReadToJsonText(benchmark::State& state) {
   engine::add_document(e, engine::Document{});
   e.documents[0].workbook = std::make_shared<const model::Workbook>(big_workbook(false));
   const nlohmann::json params = {{"range", "A1:J100000"}};
-  benchmark::DoNotOptimize(engine::reply_text(engine::cmd_sheet_read(e, params).value()));
+  benchmark::DoNotOptimize(core::reply_text(engine::cmd_sheet_read(e, params).value()));
   const bool kept_reply = state.range(0) != 0;
   size_t bytes = 0;
   std::string reply;
@@ -59,10 +59,10 @@ void BM_SheetReadToJsonText(benchmark::State& state) {
       break;
     }
     if (kept_reply) {
-      reply = engine::reply_text(r.value());
+      reply = core::reply_text(r.value());
       bytes = reply.size();
     } else {
-      std::string text = engine::reply_text(r.value());
+      std::string text = core::reply_text(r.value());
       bytes = text.size();
       benchmark::DoNotOptimize(text);
     }

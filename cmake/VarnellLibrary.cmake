@@ -1,5 +1,5 @@
 # varnell_library(NAME [DEPS lib...] [PUBLIC_LINK target...] [TEST_LINK target...]
-#                 [PRECOMPILE header...])
+#                 [PRECOMPILE header...] [NO_UNITY])
 #
 # Builds libs/NAME as a static library from every .cpp beside its CMakeLists
 # (sub-folders included, tests/ excluded), and libs/NAME/tests/*.cpp as one
@@ -8,6 +8,8 @@
 # PRECOMPILE names heavy outside headers that most of the library's sources
 # include; they are parsed once into a precompiled header.
 # Sources are globbed so that adding a file needs no edit here.
+# NO_UNITY compiles the library's and its tests' sources one by one (see
+# varnell_unity_build below).
 #
 # The libraries form a layered graph, checked when the build is configured:
 # every library in DEPS must already have been added (the top-level list is
@@ -17,7 +19,7 @@
 # library below the engine cannot include an engine header, and the declared
 # dependencies always match the includes.
 function(varnell_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS;PUBLIC_LINK;TEST_LINK;PRECOMPILE" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
@@ -39,6 +41,9 @@ function(varnell_library name)
   if(ARG_PRECOMPILE)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE})
   endif()
+  if(NOT ARG_NO_UNITY)
+    varnell_unity_build(${name})
+  endif()
   set_property(GLOBAL APPEND PROPERTY VARNELL_LIBRARIES ${name})
 
   if(VARNELL_TESTS)
@@ -50,6 +55,9 @@ function(varnell_library name)
         VARNELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
         VARNELL_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
       varnell_test_speedups(${name}_tests)
+      if(NOT ARG_NO_UNITY)
+        varnell_unity_build(${name}_tests)
+      endif()
       gtest_discover_tests(${name}_tests
         PROPERTIES LABELS ${name}
         DISCOVERY_TIMEOUT 60)
@@ -90,4 +98,24 @@ endfunction()
 function(varnell_test_speedups target)
   target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
   target_compile_options(${target} PRIVATE -Og)
+endfunction()
+
+# Unity builds: the target's sources are compiled in batches of
+# VARNELL_UNITY_BATCH, each batch one translation unit that includes them,
+# so the headers every source of a library shares (the model, the engine,
+# GoogleTest's templates) are parsed and instantiated once per batch instead
+# of once per file; the engine and its tests compile in a third of the CPU
+# time they take file by file. The sources of one target then share their file-local names: a
+# helper in an anonymous namespace must not repeat the name and signature of
+# one in another file of the same library (give it a name that says what it
+# does), and a source that cannot be combined sets the source property
+# SKIP_UNITY_BUILD_INCLUSION; NO_UNITY on varnell_library() turns it off for a
+# whole library. -DVARNELL_UNITY=OFF compiles every source on its own, as an
+# incremental build of a single file wants.
+option(VARNELL_UNITY "Compile each library's and test executable's sources in batches" ON)
+set(VARNELL_UNITY_BATCH 8 CACHE STRING "Sources per unity batch")
+function(varnell_unity_build target)
+  if(VARNELL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VARNELL_UNITY_BATCH})
+  endif()
 endfunction()

@@ -5,10 +5,10 @@
 #include "cli_args.h"
 #include "cli_output.h"
 #include "cli_runner.h"
+#include "core/reply_text.h"
 #include "core/value_json.h"
 #include "engine/engine_error.h"
 #include "engine/file/file_read.h"
-#include "engine/reply_text.h"
 #include "formula/char_class.h"
 
 namespace cli {
@@ -133,7 +133,7 @@ core::Result<void> cli_run(Args args) {
         return core::fail(fmt::format("step {} ({}, {}): {}", counter, step.label, step.id, result.error()));
       if (quiet || result->is_null()) continue;
       nlohmann::json line = {{"command", step.id}, {"result", std::move(result).value()}};
-      write_stdout(engine::reply_text(line) + "\n");
+      write_stdout(core::reply_text(line) + "\n");
     }
   }
 
@@ -144,7 +144,7 @@ core::Result<void> cli_run(Args args) {
         saved->is_object() && saved->contains("bytes") ? (*saved)["bytes"] : nlohmann::json();
     if (saved->is_object() && saved->contains("notice") && (*saved)["notice"].is_string())
       write_stderr_line("Warning: " + (*saved)["notice"].get<std::string>());
-    write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, engine::reply_text(bytes)));
+    write_stderr_line(fmt::format("wrote {} ({} bytes)", *out, core::reply_text(bytes)));
   }
   const std::optional<std::string> sheet = last_option_value(*parsed, "sheet");
   for (const auto& [name, value] : parsed->options) {

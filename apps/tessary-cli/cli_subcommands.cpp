@@ -10,7 +10,7 @@
 #include "cli_runner.h"
 #include "cli_text.h"
 #include "core/ascii.h"
-#include "engine/reply_text.h"
+#include "core/reply_text.h"
 
 namespace cli {
 
@@ -85,7 +85,7 @@ void print_inspection(const nlohmann::json& doc, std::string_view file) {
           chart.is_object() && chart.contains("series") ? chart["series"] : nlohmann::json(nullptr);
       write_line(fmt::format("    chart {}{} at {}, {} series", text_or(chart, "kind", "?"),
                              titled ? fmt::format(" \"{}\"", chart["title"].get<std::string>()) : std::string(),
-                             text_or(chart, "at", "?"), engine::reply_text(series)));
+                             text_or(chart, "at", "?"), core::reply_text(series)));
     }
     if (sheet.is_object() && sheet.contains("autofilter") && sheet["autofilter"].is_string()) {
       write_line("    filter " + sheet["autofilter"].get<std::string>());
@@ -134,7 +134,7 @@ core::Result<void> cli_eval(Args args) {
   if (auto cell = last_option_value(*parsed, "cell")) params["cell"] = *cell;
   auto value = cli_run_command(*engine, "formulas.evaluate", std::move(params));
   if (!value) return value.failure();
-  write_line(has_flag(*parsed, "json") ? engine::reply_text(*value) : value_text(*value));
+  write_line(has_flag(*parsed, "json") ? core::reply_text(*value) : value_text(*value));
   return {};
 }
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/reply_text.h"
+#include "core/reply_text.h"
 
 namespace cli {
 
@@ -87,10 +87,10 @@ std::string value_text(const nlohmann::json& value) {
     case nlohmann::json::value_t::object: {
       const auto error = value.find("error");
       if (error != value.end() && error->is_string()) return error->get<std::string>();
-      return engine::reply_text(value);
+      return core::reply_text(value);
     }
     default:
-      return engine::reply_text(value);
+      return core::reply_text(value);
   }
 }
 

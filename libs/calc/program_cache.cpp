@@ -11,14 +11,19 @@
 
 namespace calc {
 
-namespace {
-
-struct Entry {
+// Not in the anonymous namespace: ProgramCache::State holds them, and a
+// member of internal linkage in it draws a warning when this source is
+// compiled in one unit with others.
+struct ProgramCacheEntry {
   uint32_t row;
   uint32_t col;
   model::FormulaPtr formula;
   const FormulaProgram* program;  // null: the formula keeps its tree
 };
+
+namespace {
+
+using Entry = ProgramCacheEntry;
 using Entries = std::vector<Entry>;
 
 uint64_t band_key(uint64_t sheet, uint32_t band) { return sheet << 32 | band; }

@@ -14,7 +14,7 @@ CommandResult list_functions(Engine& engine, std::string category) {
   return engine_execute(engine, "formulas.functions", std::move(params));
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kAliasHandlers[] = {
     {"chart.changeType", cmd_chart_change_type, "chart.set"},
     {"table.removeDuplicates", cmd_table_remove_duplicates, "data.removeDuplicates"},
     {"formulas.financial", cmd_formulas_financial, "formulas.functions"},
@@ -76,6 +76,6 @@ CommandResult cmd_home_add_ins(Engine&, const nlohmann::json&) {
   return result;
 }
 
-std::span<const HandlerBinding> alias_handlers() { return kBindings; }
+std::span<const HandlerBinding> alias_handlers() { return kAliasHandlers; }
 
 }  // namespace engine

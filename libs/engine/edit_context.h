@@ -23,6 +23,9 @@ struct SheetRow {
   friend constexpr auto operator<=>(const SheetRow&, const SheetRow&) = default;
 };
 
+// Removes neighbouring repeats from a sorted list.
+void dedup_sheet_rows(std::vector<SheetRow>& rows);
+
 struct EditContext {
   // The working copy: it shares every sheet with the published workbook until
   // the change writes one (make_sheet_mut), and a written sheet shares its

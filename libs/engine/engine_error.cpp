@@ -1,5 +1,7 @@
 #include "engine/engine_error.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 namespace engine {
@@ -15,6 +17,10 @@ EngineError invalid_params_error(std::string_view subject, std::string_view mess
 }
 EngineError no_workbook_error() { return {EngineErrorKind::NoWorkbook, {}, {}}; }
 EngineError failed_error(std::string message) { return {EngineErrorKind::Failed, {}, std::move(message)}; }
+
+EngineError os_error(std::string_view path, int error_number) {
+  return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
+}
 EngineError internal_error(std::string_view id, std::string_view message) {
   return {EngineErrorKind::Internal, std::string(id), std::string(message)};
 }

@@ -34,6 +34,8 @@ EngineError invalid_params_error(std::string_view subject, std::string_view mess
 EngineError no_workbook_error();
 EngineError failed_error(std::string message);
 EngineError internal_error(std::string_view id, std::string_view message);
+// Failed, "<path>: " and the system's text of the error number.
+EngineError os_error(std::string_view path, int error_number);
 
 // "unknown command `x`", "command `x` is not available right now: ...",
 // "invalid parameters for `x`: ...", "no workbook open", the bare message,

@@ -9,10 +9,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autofit/row_autofit.h"
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
 #include "engine/engine.h"
-#include "engine/row_autofit.h"
 #include "engine/transaction_profile.h"
 #include "model/workbook_copy.h"
 #include "tables/table_names.h"
@@ -37,10 +37,14 @@ void refit_rows(EditContext& ctx) {
   }
   std::sort(ctx.rows_to_refit.begin(), ctx.rows_to_refit.end());
   dedup_sheet_rows(ctx.rows_to_refit);
-  for (const SheetRow& r : ctx.rows_to_refit) autofit_row_height(ctx.workbook, r.sheet, r.row);
+  for (const SheetRow& r : ctx.rows_to_refit) autofit::autofit_row_height(ctx.workbook, r.sheet, r.row);
 }
 
 }  // namespace
+
+void dedup_sheet_rows(std::vector<SheetRow>& rows) {
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+}
 
 Outcome<nlohmann::json> run_edit(EditTarget target, EditChange change, TableSync tables) {
   if (!target.workbook) return no_workbook_error();

@@ -15,7 +15,7 @@ namespace structure {
 
 namespace {
 
-constexpr core::RangeRef kWholeSheet{{0, 0}, {core::kLastRow, core::kLastCol}};
+constexpr core::RangeRef kEverySheetCell{{0, 0}, {core::kLastRow, core::kLastCol}};
 
 bool reference_follows(const formula::Reference& ref, bool home_changed, std::string_view changed_sheet) {
   switch (ref.sheet.kind) {
@@ -85,7 +85,7 @@ void adjust_array_areas(model::Workbook& wb, std::string_view changed_sheet, con
   };
   std::vector<Write> writes;
   const model::Sheet& sheet = *wb.sheets[*index];
-  for (model::CellCursor cursor(sheet.cells, kWholeSheet); !cursor.done(); cursor.advance()) {
+  for (model::CellCursor cursor(sheet.cells, kEverySheetCell); !cursor.done(); cursor.advance()) {
     const model::Formula* f = cursor.cell().formula();
     if (!f || !f->array) continue;
     std::optional<core::RangeRef> area = adjust_range_for_change(*f->array, change);

@@ -8,7 +8,7 @@
 #include "check/debug_render.h"
 #include "check/round_trip.h"
 #include "core/cell_ref.h"
-#include "engine/result_rows.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "formula/printer.h"
 #include "model/cell_walk.h"
 

@@ -14,16 +14,16 @@
 #include "calc/eval_formula.h"
 #include "calc/formula_program.h"
 #include "calc/program_cache.h"
+#include "calc_test_support.h"
 #include "formula/parser.h"
 #include "model/formula_tree.h"
-#include "calc_test_support.h"
 #include "recalc_fixture.h"
 
 namespace {
 
 using recalc_test::Doc;
 using recalc_test::key;
-using recalc_test::show;
+using recalc_test::show_value;
 
 formula::Expr parse(std::string_view text) {
   auto tree = formula::parse_formula(text, U'.', false);
@@ -35,8 +35,8 @@ std::string a(int row) { return "A" + std::to_string(row); }
 
 // Exact sameness: kind and payload, with the sign of a zero.
 void expect_same(const core::Value& got, const core::Value& want, const std::string& what) {
-  EXPECT_EQ(show(got), show(want)) << what;
-  EXPECT_TRUE(got == want) << what << ": " << show(got) << " vs " << show(want);
+  EXPECT_EQ(show_value(got), show_value(want)) << what;
+  EXPECT_TRUE(got == want) << what << ": " << show_value(got) << " vs " << show_value(want);
   if (got.is_number() && want.is_number()) {
     EXPECT_EQ(std::signbit(got.as_number()), std::signbit(want.as_number())) << what;
   }

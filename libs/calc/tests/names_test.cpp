@@ -11,7 +11,7 @@ using calc_test::num;
 using calc_test::show;
 using calc_test::txt;
 
-struct Case {
+struct NameCase {
   const char* formula;
   const char* at;
   size_t sheet;
@@ -41,7 +41,7 @@ Book names_book() {
 
 TEST(Names, DefinedNamesResolveRelativeToTheFormulaCell) {
   const Book book = names_book();
-  const Case cases[] = {
+  const NameCase cases[] = {
       {"=Rate", "A1", 0, "0.5"},
       {"=Rate", "A1", 1, "7"},
       {"=rate*2", "A1", 0, "1"},
@@ -61,7 +61,7 @@ TEST(Names, DefinedNamesResolveRelativeToTheFormulaCell) {
       {"=Here", "A1", 0, "#NAME?"},
       {"=Nope!Rate", "A1", 0, "#NAME?"},
   };
-  for (const Case& c : cases)
+  for (const NameCase& c : cases)
     EXPECT_EQ(show(book.eval(c.formula, c.at, c.sheet)), c.want) << c.formula << " at " << c.at;
 }
 

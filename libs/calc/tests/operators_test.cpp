@@ -16,13 +16,13 @@ using core::Value;
 using formula::BinaryOp;
 using formula::UnaryOp;
 
-struct Case {
+struct OperatorCase {
   const char* formula;
   const char* want;
 };
 
-void expect_all(const Book& book, std::initializer_list<Case> cases) {
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval(c.formula)), c.want) << c.formula;
+void expect_all(const Book& book, std::initializer_list<OperatorCase> cases) {
+  for (const OperatorCase& c : cases) EXPECT_EQ(show(book.eval(c.formula)), c.want) << c.formula;
 }
 
 TEST(Operators, ArithmeticPrecedenceAndPowerRules) {

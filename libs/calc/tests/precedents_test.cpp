@@ -55,7 +55,7 @@ model::Workbook fixture() {
   return wb;
 }
 
-struct Case {
+struct PrecedentCase {
   const char* formula;
   std::vector<RefArea> areas;
   bool is_volatile = false;
@@ -66,7 +66,7 @@ struct Case {
 
 TEST(ScanPrecedents, FindsTheRectanglesAFormulaMayRead) {
   const model::Workbook wb = fixture();
-  const Case cases[] = {
+  const PrecedentCase cases[] = {
       {"A1+B2:C3", {area("A1"), area("B2:C3")}},
       {"C3:B2+$A:$A+2:3", {area("B2:C3"), area("A1:A1048576"), area("A2:XFD3")}},
       {"SUM(Sheet2:Sheet4!A1)", {area("A1", 1), area("A1", 2), area("A1", 3)}},
@@ -102,7 +102,7 @@ TEST(ScanPrecedents, FindsTheRectanglesAFormulaMayRead) {
       {"MyFn(A1)", {area("A1"), area("D4", 2)}, false, true},
       {"NOSUCHFUNCTION(A1)", {area("A1")}, false, true},
   };
-  for (const Case& c : cases) {
+  for (const PrecedentCase& c : cases) {
     const PrecedentRecord r = scan(wb, c.formula, c.sheet, c.cell);
     EXPECT_EQ(sorted(r.areas), sorted(c.areas))
         << c.formula << "\n got:  " << describe(r.areas) << "\n want: " << describe(c.areas);

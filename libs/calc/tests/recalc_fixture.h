@@ -15,8 +15,10 @@
 #include "calc/calc_state.h"
 #include "calc/eval_types.h"
 #include "calc/recalc.h"
+#include "calc_test_support.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
+#include "index_test_util.h"
 #include "model/cell.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
@@ -24,18 +26,16 @@
 
 namespace recalc_test {
 
-inline core::Value num(double x) { return core::Value::number(x); }
-inline core::Value err(core::CellError e) { return core::Value::error(e); }
+// The same builders as the other calc tests, so that sources compiled
+// together see one function under each name.
+using calc_test::err;
+using calc_test::key;
+using calc_test::num;
 
 inline core::CellRef ref(std::string_view a1) { return core::parse_cell_ref(a1).value(); }
 
-inline calc::CellKey key(std::string_view a1, uint64_t sheet = 0) {
-  const core::CellRef c = ref(a1);
-  return calc::CellKey{sheet, c.row, c.col};
-}
-
 // Numbers in General form, errors by their text, texts quoted, "<empty>".
-inline std::string show(const core::Value& v) {
+inline std::string show_value(const core::Value& v) {
   switch (v.kind()) {
     case core::ValueKind::Empty:
       return "<empty>";
@@ -110,7 +110,7 @@ class Doc {
     const core::CellRef c = ref(a1);
     return model::cell_value(*wb.sheets[sheet], c.row, c.col);
   }
-  std::string shown(std::string_view a1, uint64_t sheet = 0) const { return show(at(a1, sheet)); }
+  std::string shown(std::string_view a1, uint64_t sheet = 0) const { return show_value(at(a1, sheet)); }
 
   model::Workbook wb;
   calc::CalcState state;

@@ -14,7 +14,6 @@ namespace {
 
 using namespace calc_test;
 
-using Case = FormulaCase;
 
 // Sheet1 used down to A10 (and to column B), Sheet2 and Sheet3 empty.
 Book positions_book() {
@@ -27,7 +26,7 @@ Book positions_book() {
 }
 
 TEST(RefInfoForms, RowAndColumn) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"ROW()", "B5", "5"},
       {"COLUMN()", "B5", "2"},
       {"ROW(,)", "C7", "7"},
@@ -51,7 +50,7 @@ TEST(RefInfoForms, RowAndColumn) {
 }
 
 TEST(RefInfoForms, RowsColumnsAndAreas) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"ROWS({1,2;3,4;5,6})", "A1", "3"},
       {"COLUMNS({1,2;3,4;5,6})", "A1", "2"},
       {"ROWS(5)", "A1", "1"},
@@ -74,7 +73,7 @@ TEST(RefInfoForms, RowsColumnsAndAreas) {
 }
 
 TEST(RefInfoForms, IsRefSheetAndSheets) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"ISREF(A1)", "A1", "TRUE"},
       {"ISREF(Sheet2!A1:B4)", "A1", "TRUE"},
       {"ISREF((A1,B2))", "A1", "TRUE"},
@@ -108,7 +107,7 @@ TEST(RefInfoForms, IsFormulaAndFormulaText) {
   b.formula("A1", "1+1", num(2));
   b.set("A2", num(7));
   b.formula("B1", "SUM(A1:A2)*2", num(18), 1);
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"FORMULATEXT(A1)", "C1", "\"=1+1\""},
       {"ISFORMULA(A1)", "C1", "TRUE"},
       {"FORMULATEXT(A2)", "C1", "#N/A"},
@@ -134,7 +133,7 @@ TEST(RefInfoForms, CellInfoTypes) {
   b.set("A2", txt("label"));
   b.set("A3", boolean(true));
   b.set("B1", txt("x"), 1);
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"CELL(\"ADDRESS\", C7)", "A1", "\"$C$7\""},
       {"CELL(\"address\", AB1048576)", "A1", "\"$AB$1048576\""},
       {"CELL(\"address\")", "D4", "\"$D$4\""},
@@ -176,7 +175,7 @@ TEST(RefInfoForms, CellWidth) {
   s.cols.mut().entry(3).hidden = true;
   s.cols.mut().entry(4).outline = 1;   // an entry without a size uses the default
   s.cols.mut().entry(5).size = 12.0f;  // exactly one character
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"CELL(\"width\", A1)", "A1", "8"}, {"CELL(\"width\", B1)", "A1", "14"},
       {"CELL(\"width\", C1)", "A1", "1"}, {"CELL(\"width\", D1)", "A1", "0"},
       {"CELL(\"width\", E1)", "A1", "8"}, {"CELL(\"width\", F1)", "A1", "1"},
@@ -218,7 +217,7 @@ TEST(RefInfoForms, CellEffectiveStyleFallsBackToRowAndColumn) {
   b.sheet().rows.mut().entry(4).style = p;    // row 5
   b.sheet().cols.mut().entry(3).style = u;    // column D
   model::set_cell_style(b.sheet(), 0, 0, u);  // A1's own style
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"CELL(\"format\", B5)", "A9", "\"P1\""},
       {"CELL(\"format\", D5)", "A9", "\"P1\""},  // the row wins over the column
       {"CELL(\"protect\", D2)", "A9", "0"},

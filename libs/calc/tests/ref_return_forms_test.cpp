@@ -16,10 +16,9 @@ namespace {
 
 using namespace calc_test;
 
-using Case = FormulaCase;
 
 // A1:C3 hold 1 to 9 row by row; Sheet2 exists.
-Book grid_book() {
+Book three_sheet_grid_book() {
   Book b;
   b.add_sheet("Sheet2");
   b.add_sheet("My Sheet");
@@ -29,7 +28,7 @@ Book grid_book() {
 }
 
 TEST(RefReturnForms, IndexOnReferences) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"INDEX(A1:C3, 2, 3)", "E1", "0!C2"},
       {"INDEX(A1:C3, 0, 2)", "E1", "0!B1:B3"},
       {"INDEX(A1:C3, , 2)", "E1", "0!B1:B3"},
@@ -61,11 +60,11 @@ TEST(RefReturnForms, IndexOnReferences) {
       {"ROWS(INDEX(A1:C3, 0, 2))", "E1", "3"},
       {"SUBTOTAL(9, A1:INDEX(A1:C3, 2, 2))", "E1", "12"},  // a reference, so usable in a range
   };
-  expect_formula_cases(grid_book(), cases);
+  expect_formula_cases(three_sheet_grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexOnValues) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"INDEX({1,2;3,4}, 2, 1)", "E1", "3"},
       {"INDEX({1,2,3}, 2)", "E1", "2"},
       {"INDEX({1,2,3}, 4)", "E1", "#REF!"},
@@ -83,11 +82,11 @@ TEST(RefReturnForms, IndexOnValues) {
       {"INDEX(#N/A, 1)", "E1", "#N/A"},
       {"INDEX({1,2}, -1)", "E1", "#VALUE!"},
   };
-  expect_formula_cases(grid_book(), cases);
+  expect_formula_cases(three_sheet_grid_book(), cases);
 }
 
 TEST(RefReturnForms, IndexElementwise) {
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"INDEX({10,20,30}, {1,3})", "E1", "{10,30}"},
       {"INDEX(A1:C3, {1;3}, 2)", "E1", "{2;8}"},
       {"INDEX(A1:C3, {1;2}, {1,3})", "E1", "{1,3;4,6}"},
@@ -98,12 +97,12 @@ TEST(RefReturnForms, IndexElementwise) {
       {"INDEX(A1:C1, {1;1}, 0)", "E1", "{#CALC!;#CALC!}"},
       {"INDEX(A1:A1, {1;1}, 0)", "E1", "{1;1}"},  // one cell is one value
   };
-  expect_formula_cases(grid_book(), cases);
+  expect_formula_cases(three_sheet_grid_book(), cases);
 }
 
 TEST(RefReturnForms, Offset) {
-  Book b = grid_book();
-  const std::vector<Case> cases = {
+  Book b = three_sheet_grid_book();
+  const std::vector<FormulaCase> cases = {
       {"OFFSET(A1, 1, 1)", "E1", "0!B2"},
       {"OFFSET(C3, 0, 0, -2, -2)", "E1", "0!B2:C3"},
       {"OFFSET(C3, -1, -1, 2, -2)", "E1", "0!A2:B3"},
@@ -138,12 +137,12 @@ TEST(RefReturnForms, Offset) {
 }
 
 TEST(RefReturnForms, IndirectA1) {
-  Book b = grid_book();
+  Book b = three_sheet_grid_book();
   b.set("E5", txt("B3"));
   b.name("Block", "Sheet1!$A$2:$B$3");
   b.name("Five", "5");
   b.table(1, "Sales", "A1:B4", true, false, {"Region", "Qty"});
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"INDIRECT(\"B2\")", "E1", "0!B2"},
       {"INDIRECT(\"b2\")", "E1", "0!B2"},
       {"INDIRECT(\"=C1\")", "E1", "0!C1"},
@@ -175,9 +174,9 @@ TEST(RefReturnForms, IndirectA1) {
 }
 
 TEST(RefReturnForms, IndirectR1C1) {
-  Book b = grid_book();
+  Book b = three_sheet_grid_book();
   b.name("Block", "Sheet1!$A$2:$B$3");
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"INDIRECT(\"R[-1]C[1]\", FALSE)", "C5", "0!D4"},
       {"INDIRECT(\"R1C1\", FALSE)", "C5", "0!A1"},
       {"INDIRECT(\"r2c3\", FALSE)", "C5", "0!C2"},
@@ -207,7 +206,7 @@ TEST(RefReturnForms, TrimRange) {
   b.set("B2", num(1));
   b.set("C5", txt("x"));
   b.set("C3", num(2));
-  const std::vector<Case> cases = {
+  const std::vector<FormulaCase> cases = {
       {"TRIMRANGE(A1:D10)", "F1", "0!B2:C5"},        {"TRIMRANGE(A1:D10, 3, 3)", "F1", "0!B2:C5"},
       {"TRIMRANGE(A1:D10, 0, 0)", "F1", "0!A1:D10"}, {"TRIMRANGE(A1:D10, 1)", "F1", "0!B2:C10"},
       {"TRIMRANGE(A1:D10, 2, 1)", "F1", "0!B1:D5"},  {"TRIMRANGE(A1:D10, , 2)", "F1", "0!A2:C5"},
@@ -220,7 +219,7 @@ TEST(RefReturnForms, TrimRange) {
 }
 
 TEST(RefReturnForms, OffsetAndIndirectAreVolatileBeforeAnythingElse) {
-  Book b = grid_book();
+  Book b = three_sheet_grid_book();
   const std::vector<std::pair<std::string, int>> cases = {
       {"OFFSET(A1, 1, 1)", 1},
       {"OFFSET(5, 0, 0)", 1},  // noted even when the call fails

@@ -11,7 +11,7 @@ using calc_test::num;
 using calc_test::show;
 using calc_test::txt;
 
-struct Case {
+struct RefCase {
   const char* formula;
   const char* at;
   const char* want;
@@ -36,7 +36,7 @@ Book grid_book() {
 
 TEST(References, AreasOfReferencesAndReferenceOperators) {
   const Book book = grid_book();
-  const Case cases[] = {
+  const RefCase cases[] = {
       {"=A1", "E5", "0!A1"},
       {"=C3:A1", "E5", "0!A1:C3"},
       {"=$B$2", "E5", "0!B2"},
@@ -62,13 +62,13 @@ TEST(References, AreasOfReferencesAndReferenceOperators) {
       {"=A1:B1", "E5", "0!A1:B1"},
       {"=B7", "E5", "0!B7"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
+  for (const RefCase& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
 }
 
 TEST(References, ValuesOfAreas) {
   Book book = grid_book();
   book.set("D1", txt("x"));
-  const Case cases[] = {
+  const RefCase cases[] = {
       {"=A2", "E5", "2"},
       {"=A1:A3*2", "E5", "{2;4;6}"},
       {"=A:A*1", "E5", "{1;2;3}"},
@@ -81,7 +81,7 @@ TEST(References, ValuesOfAreas) {
       {"=Empty!A1", "E5", "<empty>"},
       {"=A1:A2+Sheet2!A1", "E5", "{201;202}"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula;
+  for (const RefCase& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula;
 }
 
 TEST(References, VeryLargeAreasAreRefused) {
@@ -99,7 +99,7 @@ TEST(References, ImplicitIntersectionPicksTheFormulaCellsRowOrColumn) {
   book.set("B1", num(7));
   book.set("C1", num(8));
   book.set("D1", num(9));
-  const Case cases[] = {
+  const RefCase cases[] = {
       {"=@A1:A10", "C5", "500"},
       {"=@A1:A10", "C20", "#VALUE!"},
       {"=@B1:D1", "C9", "8"},
@@ -110,7 +110,7 @@ TEST(References, ImplicitIntersectionPicksTheFormulaCellsRowOrColumn) {
       {"=@(A1,A2)", "A1", "#VALUE!"},
       {"=@1/0", "A1", "#DIV/0!"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula << " at " << c.at;
+  for (const RefCase& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula << " at " << c.at;
 }
 
 TEST(References, SpillReferenceCoversTheAnchorsSpill) {
@@ -118,13 +118,13 @@ TEST(References, SpillReferenceCoversTheAnchorsSpill) {
   book.formula("A1", "=SEQUENCE(3)", num(1));
   book.spill("A1", core::Array{3, 1, {num(1), num(2), num(3)}});
   book.set("C1", num(5));
-  const Case cases[] = {
+  const RefCase cases[] = {
       {"=A1#", "E1", "0!A1:A3"},
       {"=C1#", "E1", "#REF!"},
       {"=A2#", "E1", "#REF!"},
       {"=Sheet1!A1#", "E1", "0!A1:A3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
+  for (const RefCase& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
   EXPECT_EQ(show(book.eval("=A1#*2", "E1")), "{2;4;6}");
 }
 
@@ -147,7 +147,7 @@ TEST(References, TrimOperatorsDropBlankOuterRowsAndColumns) {
   Book book;
   book.set("B3", num(1));
   book.set("C6", num(2));
-  const Case cases[] = {
+  const RefCase cases[] = {
       {"=A1:.D10", "Z1", "0!A1:C6"},
       {"=A1.:D10", "Z1", "0!B3:D10"},
       {"=A1.:.D10", "Z1", "0!B3:C6"},
@@ -157,7 +157,7 @@ TEST(References, TrimOperatorsDropBlankOuterRowsAndColumns) {
       {"=_TRO_ALL(1/0)", "Z1", "#DIV/0!"},
       {"=_TRO_ALL(5)", "Z1", "5"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
+  for (const RefCase& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula;
 }
 
 TEST(References, TrimOfValues) {

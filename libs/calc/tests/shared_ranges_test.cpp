@@ -16,7 +16,7 @@
 namespace {
 
 using recalc_test::Doc;
-using recalc_test::show;
+using recalc_test::show_value;
 
 constexpr int kTableRows = 120;
 constexpr int kMainRows = 90;
@@ -192,7 +192,7 @@ void expect_same_as_plain_path(const Doc& d, const std::vector<std::string>& cel
     const core::Value computed = d.at(cell);
     EXPECT_TRUE(computed == plain ||
                 (computed.is_number() && plain.is_number() && computed.as_number() == plain.as_number()))
-        << cell << " =" << stored.formula()->text << ": " << show(computed) << " vs " << show(plain);
+        << cell << " =" << stored.formula()->text << ": " << show_value(computed) << " vs " << show_value(plain);
   }
 }
 

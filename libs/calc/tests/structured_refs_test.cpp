@@ -10,7 +10,7 @@ using calc_test::num;
 using calc_test::show;
 using calc_test::txt;
 
-struct Case {
+struct StructuredRefCase {
   const char* formula;
   const char* at;
   const char* want;
@@ -38,7 +38,7 @@ Book table_book() {
 
 TEST(StructuredRefs, AreasInsideAndOutsideTables) {
   const Book book = table_book();
-  const Case cases[] = {
+  const StructuredRefCase cases[] = {
       {"=Table1[Qty]", "A10", "0!C3:C5"},
       {"=table1[qty]", "A10", "0!C3:C5"},
       {"=Table1", "A10", "0!B3:D5"},
@@ -66,18 +66,18 @@ TEST(StructuredRefs, AreasInsideAndOutsideTables) {
       {"=Empty[[#Headers],[#Data]]", "A10", "0!I1"},
       {"=Far[V]", "A10", "1!A2:A3"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula << " at " << c.at;
+  for (const StructuredRefCase& c : cases) EXPECT_EQ(show(book.eval_result(c.formula, c.at)), c.want) << c.formula << " at " << c.at;
 }
 
 TEST(StructuredRefs, ValuesOfTableReferences) {
   const Book book = table_book();
-  const Case cases[] = {
+  const StructuredRefCase cases[] = {
       {"=SUM(Table1[Qty])", "A10", "6"},
       {"=Table1[@Price]*2", "A5", "60"},
       {"=Table1[Item]", "A10", "{\"pen\";\"ink\";\"pad\"}"},
       {"=Table1[[#Totals],[Qty]]", "A10", "6"},
   };
-  for (const Case& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula;
+  for (const StructuredRefCase& c : cases) EXPECT_EQ(show(book.eval(c.formula, c.at)), c.want) << c.formula;
 }
 
 }  // namespace

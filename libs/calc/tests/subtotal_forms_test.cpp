@@ -13,13 +13,13 @@ namespace {
 
 using namespace calc_test;
 
-struct Case {
+struct SubtotalCase {
   std::string formula;
   std::string expected;
 };
 
-void expect_cases(const Book& book, const std::vector<Case>& cases, const std::string& at = "F1") {
-  for (const Case& c : cases) {
+void expect_cases(const Book& book, const std::vector<SubtotalCase>& cases, const std::string& at = "F1") {
+  for (const SubtotalCase& c : cases) {
     EXPECT_EQ(show(book.eval_result(c.formula, at)), c.expected) << c.formula;
   }
 }
@@ -42,7 +42,7 @@ Book hidden_rows_book() {
 }
 
 TEST(SubtotalForms, HiddenAndFilteredRows) {
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:A10)", "44"},    // filtered rows 5 and 6 left out, row 3 kept
       {"SUBTOTAL(109, A1:A10)", "41"},  // every hidden row left out
       {"SUBTOTAL(2, A1:A10)", "8"},
@@ -72,7 +72,7 @@ TEST(SubtotalForms, TableFiltersCountAsFilters) {
   hide_row(b, 2);  // B3 = 20, inside the table body
   hide_row(b, 7);  // below the table: hidden by hand only
   b.set("B8", num(1000));
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, B1:B8)", "1130"},
       {"SUBTOTAL(109, B1:B8)", "130"},
       {"SUBTOTAL(9, T[V])", "130"},
@@ -90,7 +90,7 @@ TEST(SubtotalForms, NestedTotalsAreLeftOut) {
   b.formula("A6", "AGGREGATE(9,0,A4:A5)", num(10));
   b.formula("A7", "A1*100", num(100));
   b.formula("A8", "SUBTOTAL(9,A1:A7)", num(113));  // the grand total, inside its own range
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:A8)", "113"},
       {"SUBTOTAL(109, A:A)", "113"},
       {"AGGREGATE(9, 0, A1:A8)", "113"},
@@ -119,7 +119,7 @@ TEST(SubtotalForms, NestedTotalsInsideAWideArea) {
       else
         b.set(a1, num(std::stod(cells[r][c])));
     }
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:D4)", "55"},     {"SUBTOTAL(2, A1:D4)", "11"},      {"AGGREGATE(13, 0, A1:D4)", "7"},
       {"AGGREGATE(13, 0, A3:D4)", "5"}, {"AGGREGATE(9, 4, A1:D4)", "555"}, {"SUBTOTAL(9, B2:C3)", "14"},
   };
@@ -144,7 +144,7 @@ TEST(SubtotalForms, ErrorValues) {
   b.set("A3", err(core::CellError::Div0));
   b.set("A4", num(4));
   b.set("A5", txt("five"));
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:A5)", "#DIV/0!"},
       {"AGGREGATE(9, 6, A1:A5)", "7"},
       {"AGGREGATE(9, 2, A1:A5)", "7"},
@@ -168,7 +168,7 @@ TEST(SubtotalForms, FunctionNumbersAndCounts) {
   b.set("A5", num(2));
   b.set("A6", txt("x"));
   b.set("A7", boolean(true));
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(1, A1:A7)", "2.4"},
       {"SUBTOTAL(2, A1:A7)", "5"},
       {"SUBTOTAL(3, A1:A7)", "7"},
@@ -205,7 +205,7 @@ TEST(SubtotalForms, WholeColumnsStopAtTheUsedRange) {
   b.set("A100", num(7));
   b.set("A1", num(3));
   b.sheet().rows.mut().entry(500000).hidden = true;  // beyond the used rows: no effect
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A:A)", "10"},          {"SUBTOTAL(2, A:B)", "2"},
       {"SUBTOTAL(9, 1:100)", "10"},        {"SUBTOTAL(9, A1:A1000000)", "10"},
       {"SUBTOTAL(2, A1:XFD1048576)", "2"}, {"SUBTOTAL(9, Sheet1!A:A)", "10"},
@@ -217,7 +217,7 @@ TEST(SubtotalForms, SpilledValuesCount) {
   Book b;
   b.formula("A1", "SEQUENCE(3)", num(1));
   b.spill("A1", core::array_column({num(1), num(2), num(3)}));
-  const std::vector<Case> cases = {
+  const std::vector<SubtotalCase> cases = {
       {"SUBTOTAL(9, A1:A3)", "6"},
       {"SUBTOTAL(9, A:A)", "6"},
   };

@@ -8,6 +8,7 @@
 
 #include "core/date_serial.h"
 #include "model/sheet_cells.h"
+#include "model/tests/cell_builders.h"
 #include "model/workbook.h"
 
 namespace {
@@ -18,8 +19,8 @@ using model::CfValueKind;
 using model::Rgb;
 using RuleForm = decltype(model::CfRule::form);
 
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
+using testcells::at;
+using testcells::rr;
 core::Value num(double x) { return core::Value::number(x); }
 core::Value txt(std::string_view s) { return core::Value::text(s); }
 core::Value err(core::CellError e) { return core::Value::error(e); }

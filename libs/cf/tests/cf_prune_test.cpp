@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "cf/cf_prune.h"
+#include "model/tests/cell_builders.h"
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
+using testcells::rr;
 
 TEST(RangesIntersectAny, DropsRectanglesThatMeetAnyTarget) {
   struct Case {

@@ -8,11 +8,12 @@
 
 #include "chart/chart_helpers.h"
 #include "model/sheet_cells.h"
+#include "model/tests/cell_builders.h"
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
+using testcells::rr;
+using testcells::at;
 
 void put(model::Sheet& sheet, std::string_view a1, core::Value v) {
   const core::CellRef c = at(a1);

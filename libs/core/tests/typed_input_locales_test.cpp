@@ -8,6 +8,7 @@
 
 #include "core/date_serial.h"
 #include "core/typed_input.h"
+#include "this_year.h"
 
 namespace core {
 namespace {
@@ -18,11 +19,7 @@ NumberLocale locale_of(std::string_view tag) {
   return locale ? *locale : default_locale();
 }
 
-double this_year_serial(int64_t month, int64_t day) {
-  using namespace std::chrono;
-  const int year = int(year_month_day(floor<days>(system_clock::now())).year());
-  return *date_to_serial(false, year, month, day);
-}
+using testdates::this_year_serial;
 
 struct Case {
   std::string_view text;

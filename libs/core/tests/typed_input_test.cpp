@@ -7,15 +7,12 @@
 #include <string>
 
 #include "core/date_serial.h"
+#include "this_year.h"
 
 namespace core {
 namespace {
 
-double this_year_serial(int64_t month, int64_t day) {
-  using namespace std::chrono;
-  const int year = int(year_month_day(floor<days>(system_clock::now())).year());
-  return *date_to_serial(false, year, month, day);
-}
+using testdates::this_year_serial;
 
 struct NumberCase {
   std::string_view text;

@@ -7,15 +7,16 @@
 
 #include "core/unicode_case.h"
 #include "core/value.h"
+#include "value_builders.h"
 
 namespace {
 
 using core::CellError;
 using core::Value;
 
-Value num(double x) { return Value::number(x); }
-Value txt(const char* s) { return Value::text(s); }
-Value err(CellError e) { return Value::error(e); }
+using testvalues::err;
+using testvalues::num;
+using testvalues::txt;
 Value boolean(bool b) { return Value::boolean(b); }
 Value blank() { return Value(); }
 Value arr1(Value v) { return Value::array(core::array_from_value(std::move(v))); }

@@ -8,6 +8,7 @@
 
 #include "core/json_writer.h"
 #include "core/value_json.h"
+#include "value_builders.h"
 
 namespace {
 
@@ -15,9 +16,9 @@ using core::CellError;
 using core::Value;
 using nlohmann::json;
 
-Value num(double x) { return Value::number(x); }
-Value txt(const char* s) { return Value::text(s); }
-Value err(CellError e) { return Value::error(e); }
+using testvalues::err;
+using testvalues::num;
+using testvalues::txt;
 
 std::string write_value(const Value& v) {
   std::string out;

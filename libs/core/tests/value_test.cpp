@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/value.h"
+#include "value_builders.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ using core::CellError;
 using core::Value;
 using core::ValueKind;
 
-Value num(double x) { return Value::number(x); }
-Value txt(const char* s) { return Value::text(s); }
-Value err(CellError e) { return Value::error(e); }
+using testvalues::err;
+using testvalues::num;
+using testvalues::txt;
 Value arr(uint64_t rows, uint64_t cols, std::vector<Value> data) {
   return Value::array(core::array_new(rows, cols, std::move(data)).value());
 }

@@ -33,6 +33,10 @@ std::optional<uint64_t> param_nonnegative_int(const nlohmann::json& value) {
   return std::nullopt;
 }
 
+bool has_key(const nlohmann::json& params, std::string_view key) {
+  return params.is_object() && params.contains(key);
+}
+
 std::optional<uint32_t> param_hex_color(const nlohmann::json& value) {
   if (!value.is_string()) return std::nullopt;
   return model::parse_hex_color(value.get_ref<const std::string&>());

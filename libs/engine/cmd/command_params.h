@@ -27,6 +27,8 @@ namespace engine {
 // Each gives nothing when the value is not of the kind read; the command
 // decides whether that is an error or means its default.
 
+// The parameters are an object that has the key (whatever its value).
+bool has_key(const nlohmann::json& params, std::string_view key);
 // A copy of a JSON text.
 std::optional<std::string> param_text(const nlohmann::json& value);
 // The first character of a non-empty JSON text (a one-character parameter

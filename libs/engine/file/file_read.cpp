@@ -16,10 +16,6 @@ namespace engine {
 
 namespace {
 
-EngineError os_error(std::string_view path, int error_number) {
-  return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
-}
-
 EngineError too_large() { return failed_error("files larger than 2 GB aren't supported"); }
 
 class FileCloser {

@@ -23,10 +23,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;  // as the kernel allows before ELOOP
 constexpr int kMaxNameAttempts = 16;
 
-EngineError os_error(std::string_view path, int error_number) {
-  return failed_error(fmt::format("{}: {}", path, std::strerror(error_number)));
-}
-
 // The file a path finally names: symbolic links followed (a relative link
 // from the folder that holds it) until a file that is not a link, or a name
 // that does not exist yet.

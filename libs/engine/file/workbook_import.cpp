@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "autofit/row_autofit.h"
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "docjson/workbook_reader.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
-#include "engine/row_autofit.h"
 #include "formula/char_class.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -148,11 +148,11 @@ void refit_imported_rows(model::Workbook& workbook) {
     for (uint32_t row : rows) {
       const model::LineInfo* before = workbook.sheets[s]->rows->find(row);
       if (!before || !before->size) {
-        autofit_row_height(workbook, s, row);
+        autofit::autofit_row_height(workbook, s, row);
         continue;
       }
       const float stored = *before->size;  // read now: the refit may copy the sheet
-      autofit_row_height(workbook, s, row);
+      autofit::autofit_row_height(workbook, s, row);
       const model::LineInfo* after = workbook.sheets[s]->rows->find(row);
       if (after && after->size && stored <= *after->size + 0.5f) continue;
       model::make_sheet_mut(workbook.sheets[s]).rows.mut().entry(row).size = stored;

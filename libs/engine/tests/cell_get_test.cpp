@@ -21,13 +21,13 @@ TEST(CellGet, SpillAnchorAndSpilledCells) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", formula_cell("SEQUENCE(5)"));
   Engine engine = engine_with(std::move(wb));
-  json anchor = run(engine, "cell.get", {{"cell", "A1"}});
+  json anchor = run_ok(engine, "cell.get", {{"cell", "A1"}});
   EXPECT_EQ(anchor["spill"], "A1:A5");
   EXPECT_EQ(anchor["spilledFrom"], nullptr);
   EXPECT_EQ(anchor["formula"], "=SEQUENCE(5)");
   EXPECT_EQ(anchor["input"], "=SEQUENCE(5)");
 
-  json inside = run(engine, "cell.get", {{"cell", "A3"}});
+  json inside = run_ok(engine, "cell.get", {{"cell", "A3"}});
   EXPECT_EQ(inside["spill"], nullptr);
   EXPECT_EQ(inside["spilledFrom"], "A1");
   EXPECT_EQ(inside["formula"], nullptr);
@@ -47,7 +47,7 @@ TEST(CellGet, AnswersEveryKey) {
   Engine engine = engine_with(std::move(wb));
   engine.documents[0].selection = selection_at(at("B2"));
 
-  json r = run(engine, "cell.get", json::object());  // the active cell
+  json r = run_ok(engine, "cell.get", json::object());  // the active cell
   EXPECT_EQ(r["cell"], "B2");
   EXPECT_EQ(r["value"], json::parse(R"({"error": "#DIV/0!"})"));
   EXPECT_EQ(r["type"], "error");
@@ -69,7 +69,7 @@ TEST(CellGet, PictureInCell) {
       std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2, 3, 4}, "image/png", "logo"});
   model::set_cell_picture(model::make_sheet_mut(wb.sheets[0]), 0, 0, picture);
   Engine engine = engine_with(std::move(wb));
-  json r = run(engine, "cell.get", {{"cell", "A1"}});
+  json r = run_ok(engine, "cell.get", {{"cell", "A1"}});
   EXPECT_EQ(r["type"], "picture");
   EXPECT_EQ(r["input"], "");
   EXPECT_EQ(r["picture"], json::parse(R"({"alt": "logo", "bytes": 4, "mime": "image/png"})"));
@@ -96,7 +96,7 @@ TEST(CellGet, EffectiveStyleOfEmptyPositions) {
       {"B2", &col_fmt}, {"B5", &row_fmt}, {"C5", &row_fmt}, {"B7", &col_fmt}, {"B9", &plain}, {"C2", &plain},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(run(engine, "cell.get", {{"cell", c.cell}})["style"], docjson::style_to_json_value(*c.style))
+    EXPECT_EQ(run_ok(engine, "cell.get", {{"cell", c.cell}})["style"], docjson::style_to_json_value(*c.style))
         << c.cell;
   }
 }
@@ -105,8 +105,8 @@ TEST(CellGet, SheetOfTheCell) {
   model::Workbook wb = two_sheets();
   put(wb, 1, "B3", number(7));
   Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "cell.get", {{"cell", "Sheet2!B3"}})["value"], 7.0);
-  EXPECT_EQ(run(engine, "cell.get", {{"cell", "B3"}, {"sheet", "sheet2"}})["value"], 7.0);
+  EXPECT_EQ(run_ok(engine, "cell.get", {{"cell", "Sheet2!B3"}})["value"], 7.0);
+  EXPECT_EQ(run_ok(engine, "cell.get", {{"cell", "B3"}, {"sheet", "sheet2"}})["value"], 7.0);
   EXPECT_EQ(run_error(engine, "cell.get", {{"cell", "Sheet2!B3"}, {"sheet", "Sheet1"}}),
             "invalid parameters for `cell`: `Sheet2!B3` for `cell` names a "
             "sheet other than the one this "
@@ -131,12 +131,12 @@ TEST(CellGet, HiddenFormulasStayHidden) {
   sheet.show_formulas = true;
   Engine engine = engine_with(std::move(wb));
 
-  json cell = run(engine, "cell.get", {{"cell", "B1"}});
+  json cell = run_ok(engine, "cell.get", {{"cell", "B1"}});
   EXPECT_EQ(cell["formula"], nullptr);
   EXPECT_EQ(cell["input"], "");
   EXPECT_EQ(cell["text"], "8");
   EXPECT_EQ(cell["value"], 8.0);
-  json shown = run(engine, "cell.get", {{"cell", "C1"}});
+  json shown = run_ok(engine, "cell.get", {{"cell", "C1"}});
   EXPECT_EQ(shown["formula"], "=A1+1");
   EXPECT_EQ(shown["text"], "=A1+1");
 }

@@ -11,8 +11,9 @@
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "model/protection.h"
 #include "engine_test_support.h"
+#include "model/protection.h"
+#include "sheet_fixture.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -21,7 +22,7 @@ namespace {
 
 using engine::testing_support::engine_with;
 
-const model::Workbook& book(const engine::Engine& engine) { return *engine.documents[0].workbook; }
+using sheetfix::book;
 
 const model::Style& style_at(const engine::Engine& engine, std::string_view a1, size_t sheet = 0) {
   const core::CellRef c = at(a1);
@@ -29,11 +30,7 @@ const model::Style& style_at(const engine::Engine& engine, std::string_view a1, 
                          model::cell_style_index(*book(engine).sheets[sheet], c.row, c.col));
 }
 
-json run(engine::Engine& engine, std::string_view id, json params) {
-  auto r = engine::engine_execute(engine, id, std::move(params));
-  if (!r.ok()) return json{{"error", engine::engine_error_display(r.error())}};
-  return r.value();
-}
+using engine::testing_support::result_or_error;
 
 model::BorderLine line(model::BorderStyle s, model::Color c = {}) { return model::BorderLine{s, c}; }
 
@@ -94,20 +91,20 @@ TEST(CellStyleCommand, AppliesWholeStylesOrOnlyTheirNumberFormat) {
   engine::Engine engine = engine_with(std::move(wb));
 
   // No name: Normal, which resets everything but the number format.
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "A1"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}}), json());
   EXPECT_FALSE(style_at(engine, "A1").font.bold);
   EXPECT_EQ(style_at(engine, "A1").fill, model::Fill{});
   EXPECT_EQ(style_at(engine, "A1").num_fmt, "0.00%");
 
   // Percent is number-format-only: bold and fill stay.
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "A2"}, {"name", "Percent"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A2"}, {"name", "Percent"}}), json());
   EXPECT_TRUE(style_at(engine, "A2").font.bold);
   EXPECT_EQ(style_at(engine, "A2").fill.fg, model::Color::from_rgb(0x00FF00));
   EXPECT_EQ(style_at(engine, "A2").num_fmt, "0%");
 
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "A1"}, {"name", "good"}}),
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", "good"}}),
             (json{{"error", "invalid parameters for `home.cellStyle`: unknown cell style `good`"}}));
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "A1"}, {"name", 5}}), json());  // not a text: Normal
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", 5}}), json());  // not a text: Normal
 }
 
 TEST(CellStyleCommand, WorkbookStylesComeFirstInAnyCase) {
@@ -124,37 +121,37 @@ TEST(CellStyleCommand, WorkbookStylesComeFirstInAnyCase) {
   put(wb, 0, "C1", number(0.5, format_style(wb, "0.00%")));
   put(wb, 0, "C2", number(0.5, format_style(wb, "0.00%")));
   engine::Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "C1"}, {"name", "lower"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "C1"}, {"name", "lower"}}), json());
   EXPECT_EQ(style_at(engine, "C1").num_fmt, "general");
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "C2"}, {"name", "Good"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "C2"}, {"name", "Good"}}), json());
   EXPECT_EQ(style_at(engine, "C2").num_fmt, "0.00%");
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B2"}, {"name", "Title"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B2"}, {"name", "Title"}}), json());
   EXPECT_TRUE(style_at(engine, "B2").font.italic);
   EXPECT_EQ(style_at(engine, "B2").font.size, 11.0f);
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B3"}, {"name", "good"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B3"}, {"name", "good"}}), json());
   EXPECT_TRUE(style_at(engine, "B3").font.strike);
 }
 
 TEST(CellStyleCommand, SampleStepsUndoAndProtection) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const auto before = engine.documents[0].workbook;
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B4:F4"}, {"name", "Heading 3"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B4:F4"}, {"name", "Heading 3"}}), json());
   EXPECT_EQ(style_at(engine, "D4").borders.bottom,
             line(model::BorderStyle::Medium, model::Color::from_theme(4, 400)));
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B15:F15"}, {"name", "Total"}}), json());
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "B3"}, {"name", "Explanatory Text"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B15:F15"}, {"name", "Total"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "B3"}, {"name", "Explanatory Text"}}), json());
   EXPECT_TRUE(style_at(engine, "B3").font.italic);
 
   for (int i = 0; i < 3; ++i)
-    ASSERT_EQ(run(engine, "edit.undo", json::object()), (json{{"undone", "Cell Styles"}}));
+    ASSERT_EQ(result_or_error(engine, "edit.undo", json::object()), (json{{"undone", "Cell Styles"}}));
   EXPECT_EQ(engine.documents[0].workbook, before);
-  ASSERT_EQ(run(engine, "edit.redo", json::object()), (json{{"redone", "Cell Styles"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.redo", json::object()), (json{{"redone", "Cell Styles"}}));
   EXPECT_EQ(style_at(engine, "F4").borders.bottom.style, model::BorderStyle::Medium);
 
   auto wb = std::make_shared<model::Workbook>(book(engine));
   model::make_sheet_mut(wb->sheets[0]).protection = model::SheetProtection{};
   engine.documents[0].workbook = wb;
-  EXPECT_EQ(run(engine, "home.cellStyle", {{"range", "A1"}, {"name", "Good"}}),
+  EXPECT_EQ(result_or_error(engine, "home.cellStyle", {{"range", "A1"}, {"name", "Good"}}),
             (json{{"error", "The cell or chart you're trying to change is on a protected sheet."}}));
   EXPECT_EQ(engine.documents[0].workbook, wb);
 }
@@ -178,7 +175,7 @@ TEST(BorderStyleParam, ExactNamesElseThin) {
 TEST(BordersCommand, DefaultsToAThinBottomOnTheSelection) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   engine.documents[0].selection.ranges = {rr("A1:C3")};
-  EXPECT_EQ(run(engine, "home.borders", json::object()), json());
+  EXPECT_EQ(result_or_error(engine, "home.borders", json::object()), json());
   for (const char* a1 : {"A3", "B3", "C3"})
     EXPECT_EQ(style_at(engine, a1).borders.bottom, line(model::BorderStyle::Thin)) << a1;
   for (const char* a1 : {"A1", "B2", "C2"}) EXPECT_EQ(style_at(engine, a1).borders, model::Borders{}) << a1;
@@ -225,7 +222,7 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(model::new_workbook_model());
-    EXPECT_EQ(run(engine, "home.borders", {{"range", "B2:D4"}, {"preset", c.preset}, {"style", c.style}}),
+    EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B2:D4"}, {"preset", c.preset}, {"style", c.style}}),
               json());
     const model::Borders& b = style_at(engine, c.cell).borders;
     EXPECT_EQ(b.left, c.left) << c.preset << " " << c.cell;
@@ -235,13 +232,13 @@ TEST(BordersCommand, PresetsByPlaceInTheRange) {
     EXPECT_EQ(style_at(engine, "A1").borders, model::Borders{});  // outside the range
   }
   engine::Engine diag = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run(diag, "home.borders", {{"range", "B2"}, {"preset", "diagonalUp"}, {"color", "#FF0000"}}),
+  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "B2"}, {"preset", "diagonalUp"}, {"color", "#FF0000"}}),
             json());
   EXPECT_EQ(style_at(diag, "B2").borders.diag_up, line(BorderStyle::Thin, model::Color::from_rgb(0xFF0000)));
-  EXPECT_EQ(run(diag, "home.borders", {{"range", "C3"}, {"preset", "outside"}, {"color", "red"}}), json());
+  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "C3"}, {"preset", "outside"}, {"color", "red"}}), json());
   EXPECT_EQ(style_at(diag, "C3").borders.left, line(BorderStyle::Thin));  // a bad colour is automatic
   EXPECT_EQ(style_at(diag, "C3").borders.right, line(BorderStyle::Thin));
-  EXPECT_EQ(run(diag, "home.borders", {{"range", "E5"}, {"preset", "inside"}}), json());
+  EXPECT_EQ(result_or_error(diag, "home.borders", {{"range", "E5"}, {"preset", "inside"}}), json());
   EXPECT_EQ(style_at(diag, "E5").borders, model::Borders{});
 }
 
@@ -253,7 +250,7 @@ TEST(BordersCommand, NoneClearsTheFacingEdgesOutside) {
   const uint32_t box = intern(wb, boxed);
   for (const char* a1 : {"A2", "B1", "B2", "C3", "D3", "C4", "A1"}) put(wb, 0, a1, number(1, box));
   engine::Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "home.borders", {{"range", "B2:C3"}, {"preset", "none"}, {"style", "thick"}}),
+  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B2:C3"}, {"preset", "none"}, {"style", "thick"}}),
             json());
   EXPECT_EQ(style_at(engine, "B2").borders, model::Borders{});
   EXPECT_EQ(style_at(engine, "C3").borders, model::Borders{});
@@ -268,30 +265,30 @@ TEST(BordersCommand, NoneClearsTheFacingEdgesOutside) {
   EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 1, 1), core::Value::number(1));  // values stay
 
   engine::Engine corner = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run(corner, "home.borders", {{"range", "A1"}, {"preset", "none"}}), json());
-  EXPECT_EQ(run(corner, "home.borders", {{"range", "XFD1048576"}, {"preset", "none"}}), json());
+  EXPECT_EQ(result_or_error(corner, "home.borders", {{"range", "A1"}, {"preset", "none"}}), json());
+  EXPECT_EQ(result_or_error(corner, "home.borders", {{"range", "XFD1048576"}, {"preset", "none"}}), json());
 }
 
 TEST(BordersCommand, LimitsUndoAndProtection) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const auto before = engine.documents[0].workbook;
-  EXPECT_EQ(run(engine, "home.borders", {{"range", "A1:BXY1000"}, {"preset", "all"}}),  // 1000 x 2001 cells
+  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "A1:BXY1000"}, {"preset", "all"}}),  // 1000 x 2001 cells
             (json{{"error", "invalid parameters for `home.borders`: selection too large"}}));
-  EXPECT_EQ(run(engine, "home.borders", {{"range", "A1,C:D"}, {"preset", "all"}}),
+  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "A1,C:D"}, {"preset", "all"}}),
             (json{{"error", "invalid parameters for `home.borders`: selection too large"}}));
   EXPECT_EQ(engine.documents[0].workbook, before);  // A1 was drawn in the dropped copy only
 
   // A whole column passes, and a bottom edge stores one cell.
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run(engine, "home.borders", {{"range", "B:B"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B:B"}}), json());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(model::used_range(*book(engine).sheets[0]), rr("B1048576"));
 
-  EXPECT_EQ(run(engine, "home.borders", {{"range", "B14:C17"}, {"preset", "outside"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.borders", {{"range", "B14:C17"}, {"preset", "outside"}}), json());
   EXPECT_EQ(style_at(engine, "C17").borders.right, line(model::BorderStyle::Thin));
-  ASSERT_EQ(run(engine, "edit.undo", json::object()), (json{{"undone", "Borders"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.undo", json::object()), (json{{"undone", "Borders"}}));
   EXPECT_EQ(style_at(engine, "C17").borders, model::Borders{});
-  ASSERT_EQ(run(engine, "edit.redo", json::object()), (json{{"redone", "Borders"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.redo", json::object()), (json{{"redone", "Borders"}}));
   EXPECT_EQ(style_at(engine, "B14").borders.top, line(model::BorderStyle::Thin));
 
   for (bool allowed : {false, true}) {
@@ -300,7 +297,7 @@ TEST(BordersCommand, LimitsUndoAndProtection) {
     protection.format_cells = allowed;
     model::make_sheet_mut(wb->sheets[0]).protection = protection;
     engine.documents[0].workbook = wb;
-    const json r = run(engine, "home.borders", {{"range", "H8"}, {"preset", "all"}});
+    const json r = result_or_error(engine, "home.borders", {{"range", "H8"}, {"preset", "all"}});
     if (allowed) {
       EXPECT_EQ(r, json());
     } else {

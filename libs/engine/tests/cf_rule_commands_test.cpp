@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "docjson/cf_rule_json.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/cmd/insert/cf_rule_params.h"
-#include "engine/selection_ops.h"
+#include "engine_test_support.h"
 #include "sheet_fixture.h"
 
 namespace engine {
@@ -16,7 +17,7 @@ using model::CfValueKind;
 using model::Color;
 using namespace sheetfix;
 
-std::string error_text(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+using testing_support::error_or_empty;
 
 const std::vector<model::CondFormat>& rules(const Engine& engine, size_t sheet = 0) {
   return book(engine).sheets[sheet]->cond_formats;
@@ -212,11 +213,11 @@ TEST(ConditionalFormat, AddsRulesNewestFirst) {
       {{"range", "E5:E14"},
        {"rule",
         {{"type", "cellIs"}, {"operator", "less"}, {"value", 0}, {"preset", "lightRedFillDarkRedText"}}}});
-  ASSERT_TRUE(first) << error_text(first);
+  ASSERT_TRUE(first) << error_or_empty(first);
   EXPECT_EQ(first.value(), (json{{"rules", 1}}));
   CommandResult second =
       run(engine, "home.conditionalFormat", {{"range", "F5:F14,H1"}, {"rule", {{"type", "colorScale"}}}});
-  ASSERT_TRUE(second) << error_text(second);
+  ASSERT_TRUE(second) << error_or_empty(second);
   EXPECT_EQ(second.value(), (json{{"rules", 2}}));
 
   ASSERT_EQ(rules(engine).size(), 2u);
@@ -247,7 +248,7 @@ TEST(ConditionalFormat, WithoutARuleOpensTheDialog) {
   for (const json& params : {json::object(), json{{"range", "A1"}}, json(5)}) {
     Engine engine = open(sheets_named({"S"}));
     CommandResult r = run(engine, "home.conditionalFormat", params);
-    ASSERT_TRUE(r) << params.dump() << ": " << error_text(r);
+    ASSERT_TRUE(r) << params.dump() << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), json());
     ASSERT_EQ(engine.ui_effects.size(), 1u);
     EXPECT_EQ(engine.ui_effects[0].kind, UiEffect::Kind::OpenDialog);
@@ -274,7 +275,7 @@ TEST(ConditionalFormat, ErrorsChangeNothing) {
   };
   for (const Case& c : cases) {
     Engine engine = open(sheets_named({"S"}));
-    EXPECT_EQ(error_text(run(engine, "home.conditionalFormat", c.params)), c.error) << c.params.dump();
+    EXPECT_EQ(error_or_empty(run(engine, "home.conditionalFormat", c.params)), c.error) << c.params.dump();
     EXPECT_TRUE(rules(engine).empty());
     EXPECT_TRUE(engine.ui_effects.empty());
   }
@@ -318,7 +319,7 @@ TEST(ClearRules, RangesAndWholeSheet) {
   for (const Case& c : cases) {
     Engine engine = engine_with_rules();
     CommandResult r = run(engine, "home.clearRules", c.params);
-    ASSERT_TRUE(r) << c.params.dump() << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.params.dump() << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), json());
     EXPECT_EQ(range_lists(engine), c.left) << c.params.dump();
     EXPECT_EQ(priorities(engine), c.priorities) << c.params.dump();
@@ -351,7 +352,7 @@ TEST(ManageRules, DeleteMoveAndRenumber) {
     model::make_sheet_mut(wb->sheets[0]).cond_formats[0].priority = 7;
     engine.documents[0].workbook = wb;
     CommandResult r = run(engine, "home.manageRules", c.params);
-    ASSERT_TRUE(r) << c.params.dump() << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.params.dump() << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), json());
     EXPECT_EQ(range_lists(engine), c.order) << c.params.dump();
     std::vector<uint32_t> expected;
@@ -363,7 +364,7 @@ TEST(ManageRules, DeleteMoveAndRenumber) {
 TEST(ManageRules, ListsWithoutAChange) {
   Engine engine = engine_with_rules();
   CommandResult r = run(engine, "home.manageRules");
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_empty(r);
   json expected = json::array();
   for (const model::CondFormat& f : rules(engine)) expected.push_back(docjson::cf_rule_entry_json(f));
   EXPECT_EQ(r.value(), (json{{"rules", expected}}));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/cmd/insert/chart_commands.h"
+#include "engine_test_support.h"
 #include "sheet_fixture.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ using model::ChartKind;
 using model::LegendPos;
 using namespace sheetfix;
 
-std::string error_text(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+using testing_support::error_or_empty;
 
 // Sales!B4:F10: a header row (Region, Q1..Q4) and six regions of figures.
 model::Workbook sales_book() {
@@ -40,7 +41,7 @@ TEST(InsertChart, FromTheSelectionWithGivenTitleAndPlace) {
   CommandResult r = run(
       engine, "insert.chart",
       {{"type", "column"}, {"title", "Revenue by Region"}, {"at", "K3"}, {"width", 460}, {"height", 270}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_empty(r);
   ASSERT_EQ(charts(engine).size(), 1u);
   const model::Chart& c = charts(engine)[0];
   EXPECT_EQ(r.value(), (json{{"chart", c.id}}));
@@ -67,7 +68,7 @@ TEST(InsertChart, FromTheSelectionWithGivenTitleAndPlace) {
   CommandResult pie =
       run(engine, "insert.chart",
           {{"range", "B4:B10"}, {"type", "pie"}, {"title", "Share of Annual Total"}, {"at", "K19"}});
-  ASSERT_TRUE(pie) << error_text(pie);
+  ASSERT_TRUE(pie) << error_or_empty(pie);
   const model::Chart& p = charts(engine)[1];
   EXPECT_EQ(p.id, 2u);
   EXPECT_EQ(p.kind, ChartKind::Pie);
@@ -78,7 +79,7 @@ TEST(InsertChart, FromTheSelectionWithGivenTitleAndPlace) {
 
   // The budget sample's bar chart over B4:D14 with only three wide data rows.
   CommandResult bar = run(engine, "insert.chart", {{"range", "B4:D14"}, {"type", "bar"}, {"at", "H3"}});
-  ASSERT_TRUE(bar) << error_text(bar);
+  ASSERT_TRUE(bar) << error_or_empty(bar);
   EXPECT_EQ(charts(engine)[2].kind, ChartKind::BarClustered);
 }
 
@@ -86,7 +87,7 @@ TEST(InsertChart, DefaultsFromTheCurrentRegion) {
   Engine engine = open(sales_book());
   ASSERT_TRUE(run(engine, "selection.set", {{"cell", "C6"}}));
   CommandResult r = run(engine, "insert.chart");
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_empty(r);
   const model::Chart& c = charts(engine)[0];
   EXPECT_EQ(c.source, "Sales!B4:F10");
   EXPECT_EQ(c.anchor.cell, at("H4"));  // first row, two columns past the last
@@ -158,7 +159,7 @@ TEST(InsertChart, TitlesKindsAndLayout) {
   for (const Case& c : cases) {
     Engine engine = open(sales_book());
     CommandResult r = run(engine, "insert.chart", c.params);
-    ASSERT_TRUE(r) << c.what << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.what << ": " << error_or_empty(r);
     const model::Chart& chart = charts(engine)[0];
     EXPECT_EQ(chart.title, c.title) << c.what;
     EXPECT_EQ(chart.kind, c.kind) << c.what;
@@ -171,7 +172,7 @@ TEST(InsertChart, SheetModeAndPlaceAtTheRightEdge) {
   Engine engine = open(sales_book());
   CommandResult r =
       run(engine, "insert.chart", {{"sheet", "Other"}, {"range", "A1:B3"}, {"mode", "oneCell"}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_empty(r);
   ASSERT_EQ(charts(engine, 1).size(), 1u);
   EXPECT_TRUE(charts(engine, 0).empty());
   const model::Chart& c = charts(engine, 1)[0];
@@ -199,7 +200,7 @@ TEST(InsertChart, IdFollowsEveryObjectOfTheWorkbook) {
   model::make_sheet_mut(wb.sheets[1]).tables.push_back(table);
   Engine engine = open(std::move(wb));
   CommandResult r = run(engine, "insert.chart", {{"range", "B4:F10"}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_empty(r);
   EXPECT_EQ(r.value(), (json{{"chart", 8}}));
 }
 
@@ -229,7 +230,7 @@ TEST(InsertChart, Errors) {
   for (const Case& c : cases) {
     Engine engine = open(sales_book());
     CommandResult r = run(engine, "insert.chart", c.params);
-    EXPECT_EQ(error_text(r), c.error) << c.what;
+    EXPECT_EQ(error_or_empty(r), c.error) << c.what;
     EXPECT_TRUE(charts(engine).empty()) << c.what;
     EXPECT_TRUE(engine.documents[0].undo.empty()) << c.what;
   }
@@ -238,7 +239,7 @@ TEST(InsertChart, Errors) {
   EXPECT_TRUE(run(engine, "insert.chart", {{"range", "A1:ALL1000"}}));
   // Without a workbook the precondition refuses.
   Engine empty = engine_new();
-  EXPECT_EQ(error_text(run(empty, "insert.chart")),
+  EXPECT_EQ(error_or_empty(run(empty, "insert.chart")),
             "command `insert.chart` is not available right now: no workbook open");
 }
 
@@ -261,7 +262,7 @@ TEST(InsertRecommendedCharts, AutoUnlessATypeIsGiven) {
   EXPECT_EQ(charts(engine).back().kind, ChartKind::Scatter);
   ASSERT_TRUE(run(engine, "insert.recommendedCharts", {{"range", "C5:D10"}, {"type", "line"}}));
   EXPECT_EQ(charts(engine).back().kind, ChartKind::Line);
-  EXPECT_EQ(error_text(run(engine, "insert.recommendedCharts", {{"range", "B5:B10"}})),
+  EXPECT_EQ(error_or_empty(run(engine, "insert.recommendedCharts", {{"range", "B5:B10"}})),
             "Select data for the chart first.");
 }
 
@@ -294,7 +295,7 @@ TEST(ChartRecommendations, ByShapeOfTheData) {
     Engine engine = open(book_with(c.numbers));
     CommandResult r =
         run(engine, "insert.chartRecommendations", {{"range", "A1:B" + std::to_string(c.numbers.size())}});
-    ASSERT_TRUE(r) << c.what << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.what << ": " << error_or_empty(r);
     std::vector<std::string> labels;
     for (const json& e : r.value()) labels.push_back(e["label"]);
     EXPECT_EQ(labels, c.labels) << c.what;
@@ -302,7 +303,7 @@ TEST(ChartRecommendations, ByShapeOfTheData) {
 
   Engine engine = open(sales_book());
   CommandResult many = run(engine, "insert.chartRecommendations", {{"range", "B4:F10"}});
-  ASSERT_TRUE(many) << error_text(many);
+  ASSERT_TRUE(many) << error_or_empty(many);
   EXPECT_EQ(many.value().size(), 5u);
   EXPECT_EQ(many.value()[4], (json{{"type", "bar"}, {"subtype", "stacked"}, {"label", "Stacked Bar"}}));
   CommandResult scatter = run(engine, "insert.chartRecommendations", {{"range", "C4:D10"}});
@@ -378,7 +379,7 @@ TEST(ChartSet, EachParameter) {
     Engine engine = open(sales_book());
     ASSERT_TRUE(run(engine, "insert.chart", {{"range", "B4:F10"}, {"title", "Old"}}));
     CommandResult r = run(engine, "chart.set", c.params);
-    ASSERT_TRUE(r) << c.what << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.what << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), json()) << c.what;
     SCOPED_TRACE(c.what);
     c.check(charts(engine)[0]);
@@ -395,12 +396,12 @@ TEST(ChartSet, FindsTheChartById) {
   // Another JSON type picks the last chart.
   ASSERT_TRUE(run(engine, "chart.set", {{"chart", "1"}, {"style", 5}}));
   EXPECT_EQ(charts(engine)[1].style, 5u);
-  EXPECT_EQ(error_text(run(engine, "chart.set", {{"chart", 99}})),
+  EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 99}})),
             "invalid parameters for `chart`: no such chart");
-  EXPECT_EQ(error_text(run(engine, "chart.set", {{"chart", 1}, {"at", "bad"}})),
+  EXPECT_EQ(error_or_empty(run(engine, "chart.set", {{"chart", 1}, {"at", "bad"}})),
             "invalid parameters for `cell`: invalid cell reference `bad` for `at`");
   ASSERT_TRUE(run(engine, "sheet.activate", {{"sheet", "Other"}}));
-  EXPECT_EQ(error_text(run(engine, "chart.delete")), "invalid parameters for `chart`: no such chart");
+  EXPECT_EQ(error_or_empty(run(engine, "chart.delete")), "invalid parameters for `chart`: no such chart");
 }
 
 TEST(ChartSwitchRowColumn, TwiceGivesBackTheLayoutWithoutSeriesFormats) {
@@ -471,7 +472,7 @@ TEST(ChartSwitchRowColumn, RefusesATooLargeSource) {
   chart.source = "Sales!A1:ALM1000";
   model::make_sheet_mut(wb.sheets[0]).charts.push_back(chart);
   Engine engine = open(std::move(wb));
-  EXPECT_EQ(error_text(run(engine, "chart.switchRowColumn")),
+  EXPECT_EQ(error_or_empty(run(engine, "chart.switchRowColumn")),
             "invalid parameters for `chart.switchRowColumn`: range too large for a chart");
 }
 

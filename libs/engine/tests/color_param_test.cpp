@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/color_param.h"
+#include "engine/cmd/color_param.h"
 
 namespace engine {
 namespace {

@@ -8,6 +8,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "model/tests/cell_builders.h"
 #include "model/workbook.h"
 
 namespace {
@@ -16,23 +17,18 @@ using engine::UnlockedRange;
 
 constexpr const char* kProtected = "The cell or chart you're trying to change is on a protected sheet.";
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
+using testcells::at;
+using testcells::rr;
 
-model::Cell number(double v, uint32_t style = 0) {
-  return model::Cell{core::Value::number(v), nullptr, style};
-}
+using testcells::number;
 
-model::Cell formula_cell(std::string_view text, std::optional<core::RangeRef> array = std::nullopt) {
+model::Cell array_formula_cell(std::string_view text, std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
   f.array = array;
   return model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0};
 }
 
-void put(model::Workbook& wb, size_t sheet, std::string_view a1, model::Cell cell) {
-  core::CellRef c = at(a1);
-  model::sheet_set_cell(model::make_sheet_mut(wb.sheets[sheet]), c.row, c.col, std::move(cell));
-}
+using testcells::put;
 
 uint32_t unlocked_style(model::Workbook& wb) {
   model::Style s = model::style_default();
@@ -54,9 +50,9 @@ TEST(CellsEqual, ContentNotStyle) {
   model::cell_store_set(store, 0, 0, number(1));
   model::cell_store_set(store, 0, 1, number(1, 3));
   model::cell_store_set(store, 0, 2, model::Cell{core::Value(), nullptr, 5});  // style only
-  model::cell_store_set(store, 0, 3, formula_cell("A1+1"));
-  model::cell_store_set(store, 0, 4, formula_cell("A1+1", rr("E1:E3")));
-  model::cell_store_set(store, 0, 5, formula_cell("A1 + 1"));
+  model::cell_store_set(store, 0, 3, array_formula_cell("A1+1"));
+  model::cell_store_set(store, 0, 4, array_formula_cell("A1+1", rr("E1:E3")));
+  model::cell_store_set(store, 0, 5, array_formula_cell("A1 + 1"));
   model::cell_store_set(store, 0, 6, number(std::nan("")));
   model::cell_store_set(store, 0, 7, model::Cell{core::Value::text("1"), nullptr, 0});
   auto c = [&](uint32_t col) { return model::find_cell(store, 0, col); };
@@ -203,7 +199,7 @@ namespace {
 // recalculation leaves them.
 model::Workbook array_workbook() {
   model::Workbook wb = model::new_workbook_model();
-  put(wb, 0, "A1", formula_cell("{1;2;3}", rr("A1:A3")));
+  put(wb, 0, "A1", array_formula_cell("{1;2;3}", rr("A1:A3")));
   model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
   s.spill_anchors.mut()[at("A1")] = rr("A1:A3");
   s.spilled_values.mut()[at("A2")] = core::Value::number(2);
@@ -222,8 +218,8 @@ TEST(ArrayEdits, PartOfAnArray) {
   };
   const Case cases[] = {
       {"typing into A2", [](model::Sheet& s) { model::sheet_set_cell(s, 1, 0, number(9)); }, true},
-      {"a formula into A3", [](model::Sheet& s) { model::sheet_set_cell(s, 2, 0, formula_cell("1+1")); },
-       true},
+      {"a formula into A3",
+       [](model::Sheet& s) { model::sheet_set_cell(s, 2, 0, array_formula_cell("1+1")); }, true},
       {"clearing A2",
        [](model::Sheet& s) {
          model::sheet_set_cell(s, 1, 0, model::Cell{core::Value(), nullptr, 4});
@@ -252,7 +248,7 @@ TEST(ArrayEdits, PartOfAnArray) {
 
 TEST(ArrayEdits, DynamicSpillsAreNotArrays) {
   model::Workbook old_wb = model::new_workbook_model();
-  put(old_wb, 0, "A1", formula_cell("SEQUENCE(3)"));
+  put(old_wb, 0, "A1", array_formula_cell("SEQUENCE(3)"));
   model::Sheet& s = model::make_sheet_mut(old_wb.sheets[0]);
   s.spill_anchors.mut()[at("A1")] = rr("A1:A3");
   s.spilled_values.mut()[at("A2")] = core::Value::number(2);

@@ -47,12 +47,22 @@ inline std::string error_text(const CommandResult& r) {
   return r.ok() ? "(ok)" : engine_error_display(r.error());
 }
 
+// A command's error as the user reads it, or "" when it succeeded.
+inline std::string error_or_empty(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+
 // Runs a command that must succeed (a failure is a test failure) and gives
 // its result, null after a failure.
 inline nlohmann::json run_ok(Engine& engine, std::string_view id, nlohmann::json params) {
   CommandResult r = engine_execute(engine, id, params);
   EXPECT_TRUE(r.ok()) << id << " " << params << ": " << error_text(r);
   return r.ok() ? r.value() : nlohmann::json();
+}
+
+// A command's result, or {"error": its error as the user reads it}.
+inline nlohmann::json result_or_error(Engine& engine, std::string_view id, nlohmann::json params) {
+  CommandResult r = engine_execute(engine, id, std::move(params));
+  if (!r.ok()) return nlohmann::json{{"error", engine_error_display(r.error())}};
+  return r.value();
 }
 
 // The workbook of the engine's first document.

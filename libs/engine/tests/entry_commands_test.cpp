@@ -11,6 +11,7 @@
 #include "model/protection.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
+#include "sheet_fixture.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -19,7 +20,7 @@ namespace {
 
 engine::Engine blank() { return engine::testing_support::engine_with_blank(); }
 
-const model::Workbook& book(engine::Engine& engine) { return *engine.documents[0].workbook; }
+using sheetfix::book;
 
 std::string num_fmt_at(engine::Engine& engine, std::string_view a1, size_t sheet = 0) {
   const model::Workbook& wb = book(engine);

@@ -81,7 +81,7 @@ CommandResult close_first_document(Engine& engine, const json&) {
   return json(nullptr);
 }
 
-std::string error_text(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+using testing_support::error_or_empty;
 
 TEST(EngineError, DisplayTexts) {
   struct Case {
@@ -103,11 +103,11 @@ TEST(EngineError, DisplayTexts) {
 
 TEST(Execute, UnknownIdsAndUnavailableCommands) {
   Engine engine = engine_with_blank();
-  EXPECT_EQ(error_text(engine_execute(engine, "Home.bold", json::object())), "unknown command `Home.bold`");
-  EXPECT_EQ(error_text(engine_execute(engine, " edit.undo", json::object())), "unknown command ` edit.undo`");
-  EXPECT_EQ(error_text(engine_execute(engine, "edit.undo", json::object())),
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "Home.bold", json::object())), "unknown command `Home.bold`");
+  EXPECT_EQ(error_or_empty(engine_execute(engine, " edit.undo", json::object())), "unknown command ` edit.undo`");
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "edit.undo", json::object())),
             "command `edit.undo` is not available right now: nothing to undo");
-  EXPECT_EQ(error_text(engine_execute(engine, "edit.redo", nullptr)),
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "edit.redo", nullptr)),
             "command `edit.redo` is not available right now: nothing to redo");
   EXPECT_TRUE(engine.journal.empty());
 
@@ -118,10 +118,10 @@ TEST(Execute, UnknownIdsAndUnavailableCommands) {
 
 TEST(Execute, WithoutDocumentWorkbookCommandsNameThemselves) {
   Engine engine = engine_new();
-  EXPECT_EQ(error_text(engine_execute(engine, "edit.undo", json::object())),
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "edit.undo", json::object())),
             "command `edit.undo` is not available right now: no workbook open");
   CommandSpec spec = test_spec(change_nothing, true, true);
-  EXPECT_EQ(error_text(execute_command(engine, spec, json::object())),
+  EXPECT_EQ(error_or_empty(execute_command(engine, spec, json::object())),
             "command `test.command` is not available right now: no workbook open");
   EXPECT_TRUE(engine.journal.empty());
 
@@ -134,7 +134,7 @@ TEST(Execute, ACommandWithoutHandlerChangesNothing) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
   WorkbookPtr before = doc.workbook;
-  EXPECT_EQ(error_text(engine_execute(engine, "draw.lasso", json::object())),
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "draw.lasso", json::object())),
             "command `draw.lasso` is not available right now: not available in this build");
   EXPECT_TRUE(engine.journal.empty());
   EXPECT_TRUE(doc.undo.empty());
@@ -196,7 +196,7 @@ TEST(Execute, AHandlerThatPublishesThenFailsStillLeavesUndoAndVersion) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
   auto r = execute_command(engine, test_spec(edit_then_fail, true, true), json::object());
-  EXPECT_EQ(error_text(r), "refused after publishing");
+  EXPECT_EQ(error_or_empty(r), "refused after publishing");
   EXPECT_TRUE(engine.journal.empty());
   EXPECT_EQ(doc.undo.size(), 1u);
   EXPECT_EQ(doc.version, 2u);
@@ -226,7 +226,7 @@ TEST(Execute, InternalFailureRestoresWorkbookAndSelectionOnly) {
   WorkbookPtr before = doc.workbook;
 
   auto r = execute_command(engine, test_spec(edit_then_throw, true, true), json::object());
-  EXPECT_EQ(error_text(r), "internal error in `test.command` (the workbook was kept as it was): boom");
+  EXPECT_EQ(error_or_empty(r), "internal error in `test.command` (the workbook was kept as it was): boom");
   EXPECT_EQ(doc.workbook, before);
   EXPECT_EQ(doc.selection, selection_at(core::CellRef{1, 1}));
   EXPECT_TRUE(engine.journal.empty());
@@ -236,7 +236,7 @@ TEST(Execute, InternalFailureRestoresWorkbookAndSelectionOnly) {
   EXPECT_EQ(engine.prefs.user_name, "changed before the failure");
 
   r = execute_command(engine, test_spec(throw_non_standard, true, true), json::object());
-  EXPECT_EQ(error_text(r), "internal error in `test.command` (the workbook was kept as it was): panic");
+  EXPECT_EQ(error_or_empty(r), "internal error in `test.command` (the workbook was kept as it was): panic");
   EXPECT_EQ(doc.workbook, before);
 }
 

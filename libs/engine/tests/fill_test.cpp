@@ -9,7 +9,7 @@ using namespace testcells;
 
 namespace {
 
-engine::Outcome<nlohmann::json> fill(Edit& e, std::string_view input, std::string_view active,
+engine::Outcome<nlohmann::json> fill_ranges(Edit& e, std::string_view input, std::string_view active,
                                      const std::vector<core::RangeRef>& ranges,
                                      std::optional<std::string_view> format = std::nullopt) {
   return engine::fill_with_input(e.ctx, engine::RangeFillRequest{input, 0, at(active), format, ranges});
@@ -34,7 +34,7 @@ TEST(RangeFill, RelativeReferencesFollowEachCell) {
   };
   for (const Case& c : cases) {
     Edit e(model::new_workbook_model());
-    ASSERT_TRUE(fill(e, c.input, c.active, {rr(c.range)}).ok()) << c.input;
+    ASSERT_TRUE(fill_ranges(e, c.input, c.active, {rr(c.range)}).ok()) << c.input;
     for (auto [cell, text] : c.expected)
       EXPECT_EQ(formula_text(e.wb(), 0, cell), text) << c.input << " " << cell;
   }
@@ -47,7 +47,7 @@ TEST(RangeFill, EmptyInputAndStyles) {
   put(wb, 0, "C2", number(2));
   {
     Edit e(wb);
-    ASSERT_TRUE(fill(e, "", "A1", {rr("B2:C3")}).ok());
+    ASSERT_TRUE(fill_ranges(e, "", "A1", {rr("B2:C3")}).ok());
     ASSERT_TRUE(get(e.wb(), 0, "B2"));
     EXPECT_TRUE(get(e.wb(), 0, "B2").value().is_empty());
     EXPECT_EQ(get(e.wb(), 0, "B2").style(), styled);
@@ -61,14 +61,14 @@ TEST(RangeFill, EmptyInputAndStyles) {
     const uint32_t active_style = format_style(wb2, "0%");
     put(wb2, 0, "A1", model::Cell{core::Value(), nullptr, active_style});
     Edit e(std::move(wb2));
-    ASSERT_TRUE(fill(e, "", "A1", {rr("B2:C3")}).ok());
+    ASSERT_TRUE(fill_ranges(e, "", "A1", {rr("B2:C3")}).ok());
     EXPECT_EQ(get(e.wb(), 0, "B2").style(), styled);
     EXPECT_EQ(get(e.wb(), 0, "B3").style(), active_style);
   }
   {
     // An implied format applies only where no cell was stored.
     Edit e(wb);
-    ASSERT_TRUE(fill(e, "1/2/2024", "A1", {rr("B2:B3")}).ok());
+    ASSERT_TRUE(fill_ranges(e, "1/2/2024", "A1", {rr("B2:B3")}).ok());
     EXPECT_EQ(get(e.wb(), 0, "B2").style(), styled);
     EXPECT_NE(e.style_of("B3").num_fmt, "General");
     EXPECT_TRUE(get(e.wb(), 0, "B3").value().is_number());
@@ -77,18 +77,18 @@ TEST(RangeFill, EmptyInputAndStyles) {
 
 TEST(RangeFill, TooLargeChangesNothing) {
   Edit e(model::new_workbook_model());
-  auto r = fill(e, "1", "A1", {rr("A1:B2"), core::RangeRef{{0, 0}, {1'000'000, 1}}});
+  auto r = fill_ranges(e, "1", "A1", {rr("A1:B2"), core::RangeRef{{0, 0}, {1'000'000, 1}}});
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(engine::engine_error_display(r.error()), "invalid parameters for `range.fill`: range too large");
   // Exactly the limit is accepted.
   Edit ok(model::new_workbook_model());
-  EXPECT_TRUE(fill(ok, "1", "A1", {core::RangeRef{{0, 0}, {999'999, 1}}}).ok());
+  EXPECT_TRUE(fill_ranges(ok, "1", "A1", {core::RangeRef{{0, 0}, {999'999, 1}}}).ok());
   EXPECT_EQ(ok.ctx.changed.size(), 2'000'000u);
 }
 
 TEST(RangeFill, Failures) {
   Edit e(model::new_workbook_model());
-  EXPECT_TRUE(engine::engine_error_display(fill(e, "=1+", "A1", {rr("A1")}).error())
+  EXPECT_TRUE(engine::engine_error_display(fill_ranges(e, "=1+", "A1", {rr("A1")}).error())
                   .starts_with("There's a problem"));
   auto r = engine::fill_with_input(e.ctx, engine::RangeFillRequest{"1", 3, at("A1"), std::nullopt, {}});
   EXPECT_TRUE(r.ok());  // no range: nothing to write

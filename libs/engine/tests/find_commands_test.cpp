@@ -8,10 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cell_fixture.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/cmd/find/find_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "engine/selection_ops.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"

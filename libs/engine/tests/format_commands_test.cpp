@@ -11,6 +11,7 @@
 #include "engine/cmd/format/style_edits.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_test_support.h"
 #include "model/protection.h"
 #include "numfmt/format_presets.h"
 
@@ -41,11 +42,7 @@ const model::Style& style_at(engine::Engine& engine, std::string_view a1) {
   return model::style_at(*wb.styles, model::cell_style_index(*wb.sheets[0], c.row, c.col));
 }
 
-json run(engine::Engine& engine, std::string_view id, json params) {
-  auto r = engine::engine_execute(engine, id, std::move(params));
-  if (!r.ok()) return json{{"error", engine::engine_error_display(r.error())}};
-  return r.value();
-}
+using engine::testing_support::result_or_error;
 
 }  // namespace
 
@@ -84,17 +81,17 @@ TEST(StyleEdits, CopyChangeAndInternNeverAlterAStoredStyle) {
 
 TEST(ToggleCommands, TakeOnOrFlipTheActiveCell) {
   engine::Engine engine = engine_with_a1([](model::Style& s) { s.font.bold = true; });
-  EXPECT_EQ(run(engine, "home.bold", {{"range", "A1:B2"}}), (json{{"on", false}}));
+  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}}), (json{{"on", false}}));
   EXPECT_FALSE(style_at(engine, "A1").font.bold);
   EXPECT_FALSE(style_at(engine, "B2").font.bold);
-  EXPECT_EQ(run(engine, "home.bold", {{"range", "A1:B2"}, {"on", "true"}}), (json{{"on", true}}));
+  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "A1:B2"}, {"on", "true"}}), (json{{"on", true}}));
   EXPECT_TRUE(style_at(engine, "B2").font.bold);
-  EXPECT_EQ(run(engine, "home.bold", {{"range", "B2"}, {"on", true}}), (json{{"on", true}}));
+  EXPECT_EQ(result_or_error(engine, "home.bold", {{"range", "B2"}, {"on", true}}), (json{{"on", true}}));
 
   engine::Engine sub = engine_with_a1([](model::Style& s) { s.font.vert = model::VertAlign::Subscript; });
-  EXPECT_EQ(run(sub, "home.superscript", {{"on", false}}), (json{{"on", false}}));
+  EXPECT_EQ(result_or_error(sub, "home.superscript", {{"on", false}}), (json{{"on", false}}));
   EXPECT_EQ(style_at(sub, "A1").font.vert, model::VertAlign::Baseline);
-  EXPECT_EQ(run(sub, "home.lockCell", json::object()), (json{{"on", false}}));
+  EXPECT_EQ(result_or_error(sub, "home.lockCell", json::object()), (json{{"on", false}}));
   EXPECT_FALSE(style_at(sub, "A1").protection.locked);
 }
 
@@ -113,7 +110,7 @@ TEST(FontSizeCommands, StepsAlongTheLadder) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with_a1([&](model::Style& s) { s.font.size = c.from; });
-    EXPECT_EQ(run(engine, c.id, {{"range", "A1:C1"}}), (json{{"size", c.size}})) << c.from << " " << c.id;
+    EXPECT_EQ(result_or_error(engine, c.id, {{"range", "A1:C1"}}), (json{{"size", c.size}})) << c.from << " " << c.id;
     EXPECT_EQ(style_at(engine, "C1").font.size, c.size.get<float>());
   }
 }
@@ -135,43 +132,43 @@ TEST(FontSizeCommands, SetSizeRoundsToHalves) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = plain_engine();
-    EXPECT_EQ(run(engine, "home.fontSize", {{"range", "A1"}, {"size", c.size}}), c.result) << c.size;
+    EXPECT_EQ(result_or_error(engine, "home.fontSize", {{"range", "A1"}, {"size", c.size}}), c.result) << c.size;
     EXPECT_EQ(style_at(engine, "A1").font.size, c.stored) << c.size;
   }
 }
 
 TEST(ColorCommands, ThemeColoursWithTintsAndFills) {
   engine::Engine engine = plain_engine();
-  EXPECT_EQ(run(engine, "home.fontColor", {{"range", "A1:A2"}, {"color", {{"theme", 4}, {"tint", -0.25}}}}),
+  EXPECT_EQ(result_or_error(engine, "home.fontColor", {{"range", "A1:A2"}, {"color", {{"theme", 4}, {"tint", -0.25}}}}),
             json());
   EXPECT_EQ(style_at(engine, "A2").font.color, model::Color::from_theme(4, -250));
-  EXPECT_EQ(run(engine, "home.fillColor", {{"range", "A1"}, {"color", {{"theme", 5}}}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A1"}, {"color", {{"theme", 5}}}}), json());
   EXPECT_EQ(
       style_at(engine, "A1").fill,
       (model::Fill{model::PatternType::Solid, model::Color::from_theme(5, 0), model::Color::automatic()}));
-  EXPECT_EQ(run(engine, "home.fillColor", {{"range", "A1"}, {"color", "none"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A1"}, {"color", "none"}}), json());
   EXPECT_EQ(style_at(engine, "A1").fill, model::Fill{});
-  EXPECT_EQ(run(engine, "home.fontColor", {{"range", "A1"}, {"color", "red"}}),
+  EXPECT_EQ(result_or_error(engine, "home.fontColor", {{"range", "A1"}, {"color", "red"}}),
             (json{{"error", "invalid parameters for `home.fontColor`: missing or invalid `color`"}}));
   // A whole row is formatted through its row setting, whatever its size.
-  EXPECT_EQ(run(engine, "home.fillColor", {{"range", "A3:XFD3"}, {"color", "#FFFF00"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A3:XFD3"}, {"color", "#FFFF00"}}), json());
   EXPECT_EQ(style_at(engine, "Q3").fill.fg, model::Color::from_rgb(0xFFFF00));
-  EXPECT_EQ(run(engine, "home.fillColor", {{"range", "A1:D1000001"}, {"color", "#FFFF00"}}),
+  EXPECT_EQ(result_or_error(engine, "home.fillColor", {{"range", "A1:D1000001"}, {"color", "#FFFF00"}}),
             (json{{"error", "invalid parameters for `format`: selection too large to format cell by cell"}}));
 }
 
 TEST(AlignmentCommands, PressingTheSameAlignmentAgainPutsGeneralBack) {
   engine::Engine engine = engine_with_a1([](model::Style& s) { s.align.h = model::HAlign::Center; });
-  EXPECT_EQ(run(engine, "home.alignCenter", {{"range", "A1:B1"}, {"on", false}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.alignCenter", {{"range", "A1:B1"}, {"on", false}}), json());
   EXPECT_EQ(style_at(engine, "B1").align.h, model::HAlign::Center);
-  EXPECT_EQ(run(engine, "home.alignCenter", {{"range", "A1:B1"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.alignCenter", {{"range", "A1:B1"}}), json());
   EXPECT_EQ(style_at(engine, "B1").align.h, model::HAlign::General);
-  run(engine, "home.alignMiddle", {{"range", "A1"}});
+  result_or_error(engine, "home.alignMiddle", {{"range", "A1"}});
   EXPECT_EQ(style_at(engine, "A1").align.v, model::VAlign::Center);
-  run(engine, "home.decreaseIndent", {{"range", "A1"}});
+  result_or_error(engine, "home.decreaseIndent", {{"range", "A1"}});
   EXPECT_EQ(style_at(engine, "A1").align.indent, 0);
   EXPECT_EQ(style_at(engine, "A1").align.h, model::HAlign::General);
-  run(engine, "home.increaseIndent", {{"range", "A1"}});
+  result_or_error(engine, "home.increaseIndent", {{"range", "A1"}});
   EXPECT_EQ(style_at(engine, "A1").align.h, model::HAlign::Left);
 
   struct Angle {
@@ -180,7 +177,7 @@ TEST(AlignmentCommands, PressingTheSameAlignmentAgainPutsGeneralBack) {
   };
   for (const Angle& a : {Angle{"UP", 0}, Angle{"up", 90}, Angle{120, 90}, Angle{-45.9, -45},
                          Angle{"vertical", 255}, Angle{true, 0}}) {
-    run(engine, "home.orientation", {{"range", "A1"}, {"angle", a.angle}});
+    result_or_error(engine, "home.orientation", {{"range", "A1"}, {"angle", a.angle}});
     EXPECT_EQ(style_at(engine, "A1").align.rotation, a.rotation) << a.angle;
   }
 }
@@ -188,13 +185,13 @@ TEST(AlignmentCommands, PressingTheSameAlignmentAgainPutsGeneralBack) {
 TEST(UnderlineCommands, KindsAndToggling) {
   engine::Engine engine =
       engine_with_a1([](model::Style& s) { s.font.underline = model::Underline::Double; });
-  EXPECT_EQ(run(engine, "home.underline", {{"range", "A1:A2"}, {"style", "Double"}}), (json{{"on", true}}));
+  EXPECT_EQ(result_or_error(engine, "home.underline", {{"range", "A1:A2"}, {"style", "Double"}}), (json{{"on", true}}));
   EXPECT_EQ(style_at(engine, "A2").font.underline, model::Underline::Single);
-  EXPECT_EQ(run(engine, "home.underline", {{"range", "B1"}, {"style", "singleAccounting"}}),
+  EXPECT_EQ(result_or_error(engine, "home.underline", {{"range", "B1"}, {"style", "singleAccounting"}}),
             (json{{"on", true}}));
   EXPECT_EQ(style_at(engine, "B1").font.underline, model::Underline::SingleAccounting);
   engine::Engine twice = engine_with_a1([](model::Style& s) { s.font.underline = model::Underline::Double; });
-  EXPECT_EQ(run(twice, "home.doubleUnderline", {{"range", "A1:A2"}, {"style", "single"}}),
+  EXPECT_EQ(result_or_error(twice, "home.doubleUnderline", {{"range", "A1:A2"}, {"style", "single"}}),
             (json{{"on", false}}));
   EXPECT_EQ(style_at(twice, "A1").font.underline, model::Underline::None);
 }
@@ -207,7 +204,7 @@ TEST(FormatCommands, ProtectedSheetsNeedTheFormatPermission) {
     protection.format_cells = allowed;
     model::make_sheet_mut(wb->sheets[0]).protection = protection;
     engine.documents[0].workbook = wb;
-    const json r = run(engine, "home.bold", {{"range", "A1"}, {"on", false}});
+    const json r = result_or_error(engine, "home.bold", {{"range", "A1"}, {"on", false}});
     if (allowed) {
       EXPECT_EQ(r, (json{{"on", false}}));
     } else {
@@ -216,7 +213,7 @@ TEST(FormatCommands, ProtectedSheetsNeedTheFormatPermission) {
     }
   }
   engine::Engine none = engine::engine_new();
-  EXPECT_EQ(run(none, "home.bold", json::object()),
+  EXPECT_EQ(result_or_error(none, "home.bold", json::object()),
             (json{{"error", "command `home.bold` is not available right now: no workbook open"}}));
 }
 
@@ -250,7 +247,7 @@ TEST(NumberFormatCommands, DecimalStepsOnSectionedCodes) {
   for (const Case& c : cases) {
     engine::Engine engine =
         engine_with_a1([&](model::Style& s) { s.num_fmt = core::SharedText(c.code); }, c.value);
-    EXPECT_EQ(run(engine, c.id, {{"range", "A1:B1"}}), json()) << c.code;
+    EXPECT_EQ(result_or_error(engine, c.id, {{"range", "A1:B1"}}), json()) << c.code;
     EXPECT_EQ(style_at(engine, "B1").num_fmt.view(), c.result) << c.code << " " << c.id;
   }
 }
@@ -281,11 +278,11 @@ TEST(NumberFormatCommands, PresetsCodesAndAccounting) {
     engine::Engine engine = plain_engine();
     json params = c.params;
     params["range"] = "A1";
-    EXPECT_EQ(run(engine, c.id, params), json()) << c.id << " " << c.params;
+    EXPECT_EQ(result_or_error(engine, c.id, params), json()) << c.id << " " << c.params;
     EXPECT_EQ(style_at(engine, "A1").num_fmt.view(), c.code) << c.id << " " << c.params;
   }
   EXPECT_EQ(numfmt::currency_presets()[4].label, "\u20AC Euro (\u20AC 123)");
   engine::Engine engine = plain_engine();
-  EXPECT_EQ(run(engine, "home.numberFormat", {{"format", 5}}),
+  EXPECT_EQ(result_or_error(engine, "home.numberFormat", {{"format", 5}}),
             (json{{"error", "invalid parameters for `home.numberFormat`: missing `format` or `code`"}}));
 }

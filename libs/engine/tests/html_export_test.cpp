@@ -42,7 +42,7 @@ std::string td(std::string_view css, std::string_view text, std::string_view spa
   return "<td style=\"" + std::string(css) + "\"" + std::string(span) + ">" + std::string(text) + "</td>";
 }
 
-model::Workbook book(std::string name = "Sheet1") {
+model::Workbook one_sheet_book(std::string name = "Sheet1") {
   model::Workbook wb = model::new_workbook_model();
   model::make_sheet_mut(wb.sheets[0]).name = std::move(name);
   return wb;
@@ -57,11 +57,11 @@ std::string page(const model::Workbook& wb, size_t sheet = 0) {
 }
 
 TEST(HtmlDocument, EmptySheetTitleAndMissingSheet) {
-  const model::Workbook wb = book("R&D <\"Q1\"> Tom's");
+  const model::Workbook wb = one_sheet_book("R&D <\"Q1\"> Tom's");
   EXPECT_EQ(page(wb), head("R&amp;D &lt;&quot;Q1&quot;&gt; Tom's") + kTail);
   EXPECT_EQ(page(wb, 1), "");
 
-  model::Workbook past = book();
+  model::Workbook past = one_sheet_book();
   past.active_sheet = 3;
   auto encoded = encode_workbook(past, "out.html");
   ASSERT_TRUE(encoded);
@@ -69,7 +69,7 @@ TEST(HtmlDocument, EmptySheetTitleAndMissingSheet) {
 }
 
 TEST(HtmlDocument, TextsEscapedAndNumbersShownThroughTheirFormats) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   const uint32_t percent = testcells::format_style(wb, "0.00%");
   const uint32_t date = testcells::format_style(wb, "yyyy-mm-dd");
   testcells::put(wb, 0, "A1", testcells::text("a<b & \"c\"\r\nd 'e'"));
@@ -85,7 +85,7 @@ TEST(HtmlDocument, TextsEscapedAndNumbersShownThroughTheirFormats) {
 }
 
 TEST(HtmlDocument, MergedAreasSpanTheirFullSizeAndHiddenRowsAreLeftOut) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   model::Sheet& s = sheet0(wb);
   s.merges = {rr("A1:B2"), rr("C2:C3")};
   s.rows.mut().entry(1).hidden = true;
@@ -97,7 +97,7 @@ TEST(HtmlDocument, MergedAreasSpanTheirFullSizeAndHiddenRowsAreLeftOut) {
                           "</tr><tr>" + td(left, "") + td(left, "x") + "</tr>" + kTail);
 
   // An area reaching past the used range keeps its full size.
-  model::Workbook wide = book();
+  model::Workbook wide = one_sheet_book();
   sheet0(wide).merges = {rr("A1:D9")};
   testcells::put(wide, 0, "A1", testcells::number(7));
   EXPECT_EQ(page(wide), head("Sheet1") + "<tr>" +
@@ -105,7 +105,7 @@ TEST(HtmlDocument, MergedAreasSpanTheirFullSizeAndHiddenRowsAreLeftOut) {
 }
 
 TEST(HtmlDocument, ShownFormulasUnlessHiddenByProtection) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   model::Style hidden = model::style_default();
   hidden.protection.hidden = true;
   const uint32_t hidden_style = testcells::intern(wb, hidden);
@@ -146,7 +146,7 @@ TEST(HtmlDocument, RowLimitCountsTheUsedRange) {
       {"A100000", "A200000", ""},
   };
   for (const Case& c : cases) {
-    model::Workbook wb = book();
+    model::Workbook wb = one_sheet_book();
     testcells::put(wb, 0, c.first, testcells::number(1));
     testcells::put(wb, 0, c.last, testcells::number(2));
     Outcome<std::string> html = write_html_document(wb, 0);
@@ -164,7 +164,7 @@ TEST(HtmlDocument, RowLimitCountsTheUsedRange) {
 }
 
 TEST(HtmlDocument, ByteLimitStopsAWideSheet) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   const std::string long_text(600'000, 'x');
   testcells::put(wb, 0, "A1", testcells::text(long_text));
   testcells::put(wb, 0, "A2", testcells::text(long_text));
@@ -178,7 +178,7 @@ TEST(HtmlDocument, ByteLimitStopsAWideSheet) {
 }
 
 TEST(HtmlCells, CssDeclarationsInOrder) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   auto style = [&](auto change) {
     model::Style s = model::style_default();
     change(s);
@@ -243,7 +243,7 @@ TEST(HtmlCells, EscapeReplacesFourCharacters) {
 }
 
 TEST(HtmlClipboardTable, LimitsGiveNoHtml) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   testcells::put(wb, 0, "A1", testcells::number(1));
   EXPECT_TRUE(write_html_clipboard_table(wb, 0, rr("A1:A10000"), 4'194'304));
   EXPECT_FALSE(write_html_clipboard_table(wb, 0, rr("A1:A10000"), 4'194'305));
@@ -260,7 +260,7 @@ TEST(HtmlClipboardTable, LimitsGiveNoHtml) {
 }
 
 TEST(HtmlClipboardTable, MergedAreaSpansOnlyVisibleRowsAndBreaksLines) {
-  model::Workbook wb = book();
+  model::Workbook wb = one_sheet_book();
   sheet0(wb).merges = {rr("A1:B2")};
   sheet0(wb).rows.mut().entry(1).hidden = true;
   testcells::put(wb, 0, "A1", testcells::text("one\r\ntwo\rthree\nfour"));

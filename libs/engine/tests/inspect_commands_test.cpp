@@ -50,7 +50,7 @@ TEST(SheetRead, ChoosesAndCutsTheBlock) {
     model::Workbook wb = model::new_workbook_model();
     for (const char* a1 : c.stored) put(wb, 0, a1, number(1));
     Engine engine = engine_with(std::move(wb));
-    json r = run(engine, "sheet.read", c.params);
+    json r = run_ok(engine, "sheet.read", c.params);
     EXPECT_EQ(r["range"], c.range) << c.name;
     EXPECT_EQ(r["sheet"], "Sheet1") << c.name;
     ASSERT_EQ(r["values"].size(), c.rows) << c.name;
@@ -63,14 +63,14 @@ TEST(SheetRead, SheetFromPrefixOrParameter) {
   put(wb, 1, "B2", number(5));
   Engine engine = engine_with(std::move(wb));
   const json expected = {{"range", "B2"}, {"sheet", "Sheet2"}, {"values", json::parse("[[5.0]]")}};
-  EXPECT_EQ(run(engine, "sheet.read", {{"range", "'Sheet2'!B2"}}), expected);
-  EXPECT_EQ(run(engine, "sheet.read", {{"sheet", 1}}), expected);
-  EXPECT_EQ(run(engine, "sheet.read", {{"sheet", "SHEET2"}, {"range", "B2"}}), expected);
+  EXPECT_EQ(run_ok(engine, "sheet.read", {{"range", "'Sheet2'!B2"}}), expected);
+  EXPECT_EQ(run_ok(engine, "sheet.read", {{"sheet", 1}}), expected);
+  EXPECT_EQ(run_ok(engine, "sheet.read", {{"sheet", "SHEET2"}, {"range", "B2"}}), expected);
 }
 
 TEST(SheetRead, EmptySheetWithoutRangeAnswersNull) {
   Engine engine = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run(engine, "sheet.read", json::object()), (json{{"range", nullptr}, {"values", json::array()}}));
+  EXPECT_EQ(run_ok(engine, "sheet.read", json::object()), (json{{"range", nullptr}, {"values", json::array()}}));
 }
 
 TEST(SheetRead, RefusesBadBlocks) {
@@ -108,7 +108,7 @@ TEST(SheetRead, RefusesBlocksHoldingTooMuchText) {
       "invalid parameters for `sheet.read`: range holds more than 256 MB of text; read it in parts";
   EXPECT_EQ(run_error(engine, "sheet.read", json::object()), error);
   EXPECT_EQ(run_error(engine, "sheet.read", {{"formatted", true}}), error);
-  json part = run(engine, "sheet.read", {{"range", "A1:A200"}});
+  json part = run_ok(engine, "sheet.read", {{"range", "A1:A200"}});
   ASSERT_EQ(part["values"].size(), 200u);
   EXPECT_EQ(part["values"][199][0].get_ref<const std::string&>().size(), size_t(1) << 20);
 }
@@ -122,7 +122,7 @@ TEST(SheetRead, ValueForms) {
   put(wb, 0, "E1", number(std::numeric_limits<double>::infinity()));
   put(wb, 0, "A2", formula_cell("1/0"));
   Engine engine = engine_with(std::move(wb));
-  json r = run(engine, "sheet.read", {{"range", "A1:F2"}});
+  json r = run_ok(engine, "sheet.read", {{"range", "A1:F2"}});
   EXPECT_EQ(
       r["values"],
       json::parse(
@@ -134,10 +134,10 @@ TEST(SheetRead, SpilledValuesAndStyleOnlyCells) {
   put(wb, 0, "A1", formula_cell("SEQUENCE(3)"));
   put(wb, 0, "A2", model::Cell{core::Value(), nullptr, format_style(wb, "0.00")});  // styled, empty
   Engine engine = engine_with(std::move(wb));
-  json r = run(engine, "sheet.read", json::object());
+  json r = run_ok(engine, "sheet.read", json::object());
   EXPECT_EQ(r["range"], "A1:A3");
   EXPECT_EQ(r["values"], json::parse("[[1.0], [2.0], [3.0]]"));
-  json formatted = run(engine, "sheet.read", {{"formatted", true}});
+  json formatted = run_ok(engine, "sheet.read", {{"formatted", true}});
   EXPECT_EQ(formatted["values"], json::parse(R"([["1"], ["2.00"], ["3"]])"));
 }
 
@@ -160,7 +160,7 @@ TEST(SheetRead, FormulaAndFormattedFlags) {
   for (const Case& c : cases) {
     json params = c.flags;
     params["range"] = "A1:B1";
-    EXPECT_EQ(run(engine, "sheet.read", params)["values"], c.values) << c.flags.dump();
+    EXPECT_EQ(run_ok(engine, "sheet.read", params)["values"], c.values) << c.flags.dump();
   }
 }
 
@@ -178,9 +178,9 @@ TEST(SheetRead, HiddenFormulasStayHidden) {
   sheet.show_formulas = true;
   Engine engine = engine_with(std::move(wb));
 
-  json read = run(engine, "sheet.read", {{"range", "A1:C1"}, {"formulas", true}});
+  json read = run_ok(engine, "sheet.read", {{"range", "A1:C1"}, {"formulas", true}});
   EXPECT_EQ(read["values"], json::parse(R"([[4.0, 8.0, "=A1+1"]])"));
-  json shown = run(engine, "sheet.read", {{"range", "A1:C1"}, {"formatted", true}});
+  json shown = run_ok(engine, "sheet.read", {{"range", "A1:C1"}, {"formatted", true}});
   EXPECT_EQ(shown["values"], json::parse(R"([["4", "8", "=A1+1"]])"));
 }
 
@@ -200,7 +200,7 @@ TEST(SelectionStats, CountsTextsAndNumbers) {
     for (const auto& [a1, cell] : c.cells) put(wb, 0, a1, cell);
     Engine engine = engine_with(std::move(wb));
     engine.documents[0].selection.ranges = {*core::parse_range_ref("A1:A5")};
-    EXPECT_EQ(run(engine, "selection.stats", json::object()), c.expected);
+    EXPECT_EQ(run_ok(engine, "selection.stats", json::object()), c.expected);
   }
 }
 
@@ -211,13 +211,13 @@ TEST(History, InspectListsTwentyNewestAndHistoryListsAll) {
     doc.undo.push_back(UndoEntry{"Edit " + std::to_string(i), doc.selection, doc.workbook});
   doc.redo.push_back(UndoEntry{"Later", doc.selection, doc.workbook});
 
-  json inspect = run(engine, "document.inspect", json::object());
+  json inspect = run_ok(engine, "document.inspect", json::object());
   ASSERT_EQ(inspect["undo"].size(), 20u);
   EXPECT_EQ(inspect["undo"][0], "Edit 25");
   EXPECT_EQ(inspect["undo"][19], "Edit 6");
   EXPECT_EQ(inspect["redo"], json::array({"Later"}));
 
-  json history = run(engine, "history.list", json::object());
+  json history = run_ok(engine, "history.list", json::object());
   ASSERT_EQ(history["undo"].size(), 25u);
   EXPECT_EQ(history["undo"][24], "Edit 1");
   EXPECT_EQ(history["redo"], json::array({"Later"}));
@@ -237,7 +237,7 @@ TEST(DocumentInspect, SummarisesTheDocument) {
   engine.documents[0].selection.ranges = {*core::parse_range_ref("A1:B2"), *core::parse_range_ref("D4")};
   engine.documents[0].selection.active = at("B2");
 
-  json r = run(engine, "document.inspect", json::object());
+  json r = run_ok(engine, "document.inspect", json::object());
   EXPECT_EQ(r["activeCell"], "B2");
   EXPECT_EQ(r["activeSheet"], 0);
   EXPECT_EQ(r["calcMode"], "Automatic");
@@ -265,12 +265,12 @@ TEST(DocumentInspect, SummarisesTheDocument) {
 TEST(AppCommands, SearchesIdsAndLabels) {
   Engine engine = engine_new();
   const size_t all = command_catalogue().size();
-  EXPECT_EQ(run(engine, "app.commands", json::object()).size(), all);
-  EXPECT_EQ(run(engine, "app.commands", {{"search", ""}}).size(), all);
-  EXPECT_EQ(run(engine, "app.commands", {{"search", 3}}).size(), all);
-  EXPECT_TRUE(run(engine, "app.commands", {{"search", "sheet options"}}).empty());  // a ribbon group only
+  EXPECT_EQ(run_ok(engine, "app.commands", json::object()).size(), all);
+  EXPECT_EQ(run_ok(engine, "app.commands", {{"search", ""}}).size(), all);
+  EXPECT_EQ(run_ok(engine, "app.commands", {{"search", 3}}).size(), all);
+  EXPECT_TRUE(run_ok(engine, "app.commands", {{"search", "sheet options"}}).empty());  // a ribbon group only
 
-  json bold = run(engine, "app.commands", {{"search", "BOLD"}});
+  json bold = run_ok(engine, "app.commands", {{"search", "BOLD"}});
   bool found = false;
   for (const json& info : bold) found = found || info["id"] == "home.bold";
   EXPECT_TRUE(found);
@@ -291,7 +291,7 @@ TEST(Inspect, NeedAnOpenDocumentAndChangeNothing) {
   const WorkbookPtr before = engine.documents[0].workbook;
   for (const char* id :
        {"document.inspect", "sheet.read", "cell.get", "selection.stats", "history.list", "app.commands"}) {
-    run(engine, id, json::object());
+    run_ok(engine, id, json::object());
   }
   EXPECT_EQ(engine.documents[0].workbook, before);
   EXPECT_EQ(engine.documents[0].version, 1u);

@@ -11,22 +11,13 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_test_support.h"
 #include "model/workbook.h"
 
 namespace engine::inspect_testing {
 
-// An engine whose one document holds the workbook, calculated as on opening.
-inline Engine engine_with(model::Workbook wb) {
-  Engine engine = engine_new();
-  add_document(engine, document_new(std::move(wb), std::nullopt, "Book1"));
-  return engine;
-}
-
-inline nlohmann::json run(Engine& engine, std::string_view id, nlohmann::json params) {
-  auto r = engine_execute(engine, id, std::move(params));
-  EXPECT_TRUE(r) << id << ": " << (r ? "" : engine_error_display(r.error()));
-  return r ? r.value() : nlohmann::json();
-}
+using testing_support::engine_with;
+using testing_support::run_ok;
 
 inline std::string run_error(Engine& engine, std::string_view id, nlohmann::json params) {
   auto r = engine_execute(engine, id, std::move(params));

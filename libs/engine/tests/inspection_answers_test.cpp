@@ -1,6 +1,6 @@
 // Sheet summaries and the table, defined-name and script list entries.
 
-#include "engine/inspection_answers.h"
+#include "engine/cmd/inspect/inspection_answers.h"
 
 #include <gtest/gtest.h>
 

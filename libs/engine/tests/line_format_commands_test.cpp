@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autofit/text_width.h"
 #include "cell_fixture.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
-#include "engine/text_width.h"
 #include "engine_test_support.h"
 
 using namespace testcells;
@@ -24,11 +24,7 @@ using engine::testing_support::engine_with;
 
 const model::Sheet& sheet0(const engine::Engine& engine) { return *engine.documents[0].workbook->sheets[0]; }
 
-json run(engine::Engine& engine, std::string_view id, json params) {
-  auto r = engine::engine_execute(engine, id, std::move(params));
-  if (!r.ok()) return json{{"error", engine::engine_error_display(r.error())}};
-  return r.value();
-}
+using engine::testing_support::result_or_error;
 
 std::optional<model::LineInfo> row_info(const engine::Engine& engine, uint32_t row) {
   const model::LineInfo* info = sheet0(engine).rows->find(row);
@@ -82,28 +78,28 @@ TEST(LineParams, TextSpansElseTheSelection) {
 
 TEST(RowHeightCommand, LimitsHidingAndUndo) {
   engine::Engine engine = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", 546}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", 546}}), json());
   EXPECT_EQ(row_info(engine, 2)->size, 546.0f);
   EXPECT_TRUE(row_info(engine, 2)->custom);
   EXPECT_FALSE(row_info(engine, 3));
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", 546.5}}),
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", 546.5}}),
             (json{{"error", "Row height must be between 0 and 409 points."}}));
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", -1}}),
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", -1}}),
             (json{{"error", "Row height must be between 0 and 409 points."}}));
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", "20"}}),
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "2:3"}, {"height", "20"}}),
             (json{{"error", "invalid parameters for `home.rowHeight`: missing `height`"}}));
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "x"}, {"height", 20}}),
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "x"}, {"height", 20}}),
             (json{{"error", "invalid parameters for `rows`: not a range: x"}}));
 
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 0}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 0}}), json());
   EXPECT_TRUE(row_info(engine, 4)->hidden);
   EXPECT_TRUE(row_info(engine, 4)->custom);
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 15}}), json());  // shown again
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "5:5"}, {"height", 15}}), json());  // shown again
   EXPECT_FALSE(row_info(engine, 4)->hidden);
 
-  ASSERT_EQ(run(engine, "edit.undo", json::object()), (json{{"undone", "Row Height"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.undo", json::object()), (json{{"undone", "Row Height"}}));
   EXPECT_TRUE(row_info(engine, 4)->hidden);
-  ASSERT_EQ(run(engine, "edit.redo", json::object()), (json{{"redone", "Row Height"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.redo", json::object()), (json{{"redone", "Row Height"}}));
   EXPECT_EQ(row_info(engine, 4)->size, 15.0f);
 }
 
@@ -113,7 +109,7 @@ TEST(RowHeightCommand, WholeColumnOfRowsAroundExistingEntries) {
   for (uint32_t row : {0u, 500'000u, 1'048'575u}) sheet.rows.mut().entry(row).style = 7;
   engine::Engine engine = engine_with(std::move(wb));
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(run(engine, "home.rowHeight", {{"rows", "1:1048576"}, {"height", 30}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.rowHeight", {{"rows", "1:1048576"}, {"height", 30}}), json());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_EQ(sheet0(engine).rows->size(), 1'048'576u);
   EXPECT_EQ(row_info(engine, 500'000)->style, 7u);  // other settings kept
@@ -145,7 +141,7 @@ TEST(ColumnWidthCommand, WidthsCharsAndErrors) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(model::new_workbook_model());
-    EXPECT_EQ(run(engine, "home.columnWidth", c.params), c.result) << c.params;
+    EXPECT_EQ(result_or_error(engine, "home.columnWidth", c.params), c.result) << c.params;
     if (c.result.is_null()) {
       EXPECT_EQ(col_size(engine, 1), c.stored) << c.params;
       EXPECT_EQ(sheet0(engine).cols->find(1)->hidden, c.stored == 0) << c.params;
@@ -159,7 +155,7 @@ TEST(ColumnWidthCommand, SampleWidthsAndDefaultWidth) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   const std::pair<const char*, int> widths[] = {{"A:A", 20}, {"B:B", 132}, {"C:G", 84}, {"H:I", 76}};
   for (const auto& [cols, width] : widths)
-    EXPECT_EQ(run(engine, "home.columnWidth", {{"cols", cols}, {"width", width}}), json()) << cols;
+    EXPECT_EQ(result_or_error(engine, "home.columnWidth", {{"cols", cols}, {"width", width}}), json()) << cols;
   EXPECT_EQ(col_size(engine, 0), 20.0f);
   EXPECT_EQ(col_size(engine, 4), 84.0f);
   EXPECT_EQ(col_size(engine, 8), 76.0f);
@@ -168,10 +164,10 @@ TEST(ColumnWidthCommand, SampleWidthsAndDefaultWidth) {
 
   const std::pair<json, float> defaults[] = {{5000, 1800}, {-3, 0}, {70.5, 70.5}};
   for (const auto& [width, stored] : defaults) {
-    EXPECT_EQ(run(engine, "home.defaultWidth", {{"width", width}}), json());
+    EXPECT_EQ(result_or_error(engine, "home.defaultWidth", {{"width", width}}), json());
     EXPECT_EQ(sheet0(engine).default_col_width, stored);
   }
-  EXPECT_EQ(run(engine, "home.defaultWidth", json::object()),
+  EXPECT_EQ(result_or_error(engine, "home.defaultWidth", json::object()),
             (json{{"error", "invalid parameters for `home.defaultWidth`: missing `width`"}}));
 }
 
@@ -184,35 +180,35 @@ TEST(HideCommands, UnhideWidensOneLineAndRestoresSizes) {
   rows.entry(1).hidden = true;                         // row 2
   engine::Engine engine = engine_with(std::move(wb));
 
-  EXPECT_EQ(run(engine, "home.unhideRows", {{"rows", "5:5"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.unhideRows", {{"rows", "5:5"}}), json());
   EXPECT_FALSE(row_info(engine, 3)->hidden);
   EXPECT_FALSE(row_info(engine, 5)->hidden);
   EXPECT_EQ(row_info(engine, 5)->size, 30.0f);
   EXPECT_FALSE(row_info(engine, 4));  // no entry inserted
 
-  EXPECT_EQ(run(engine, "home.unhideRows", {{"rows", "10:11"}}), json());  // two lines: no widening
+  EXPECT_EQ(result_or_error(engine, "home.unhideRows", {{"rows", "10:11"}}), json());  // two lines: no widening
   EXPECT_FALSE(row_info(engine, 9)->hidden);
   EXPECT_FALSE(row_info(engine, 9)->size);  // back at the default height
 
-  EXPECT_EQ(run(engine, "home.unhideRows", {{"rows", "1:1"}}), json());  // looks at rows 1 and 2
+  EXPECT_EQ(result_or_error(engine, "home.unhideRows", {{"rows", "1:1"}}), json());  // looks at rows 1 and 2
   EXPECT_FALSE(row_info(engine, 1)->hidden);
 
-  EXPECT_EQ(run(engine, "home.hideColumns", {{"cols", "C:D"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.hideColumns", {{"cols", "C:D"}}), json());
   EXPECT_TRUE(sheet0(engine).cols->find(2)->hidden);
   EXPECT_FALSE(sheet0(engine).cols->find(2)->size);
-  EXPECT_EQ(run(engine, "home.unhideColumns", {{"cols", "B:C"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.unhideColumns", {{"cols", "B:C"}}), json());
   EXPECT_FALSE(sheet0(engine).cols->find(2)->hidden);
   EXPECT_TRUE(sheet0(engine).cols->find(3)->hidden);
-  ASSERT_EQ(run(engine, "edit.undo", json::object()), (json{{"undone", "Unhide Columns"}}));
+  ASSERT_EQ(result_or_error(engine, "edit.undo", json::object()), (json{{"undone", "Unhide Columns"}}));
   EXPECT_TRUE(sheet0(engine).cols->find(2)->hidden);
 
   // The whole column A selected: every row of the sheet.
   engine.documents[0].selection.ranges = {rr("A:A")};
-  EXPECT_EQ(run(engine, "home.hideRows", json::object()), json());
+  EXPECT_EQ(result_or_error(engine, "home.hideRows", json::object()), json());
   EXPECT_EQ(sheet0(engine).rows->size(), 1'048'576u);
   EXPECT_TRUE(row_info(engine, 1'048'575)->hidden);
   EXPECT_EQ(row_info(engine, 5)->size, 30.0f);
-  EXPECT_EQ(run(engine, "home.unhideRows", json::object()), json());
+  EXPECT_EQ(result_or_error(engine, "home.unhideRows", json::object()), json());
   EXPECT_FALSE(row_info(engine, 777)->hidden);
 }
 
@@ -224,31 +220,31 @@ TEST(AutofitColumns, WidthsFromTheWidestText) {
     put(wb, 0, "B2", text(input, intern(wb, s)));
     put(wb, 0, "B5", text("ab"));
     engine::Engine engine = engine_with(std::move(wb));
-    EXPECT_EQ(run(engine, "home.autofitColumnWidth", {{"cols", "A:C"}}), json());
+    EXPECT_EQ(result_or_error(engine, "home.autofitColumnWidth", {{"cols", "A:C"}}), json());
     EXPECT_FALSE(col_size(engine, 0));  // nothing to measure
     return col_size(engine, 1).value_or(-1);
   };
   auto plain = [](model::Style&) {};
   EXPECT_EQ(fitted("abc", plain), 29.0f);  // ceil(6 + 11 * 1.56 * 96 / 72)
   EXPECT_EQ(fitted("abc", [](model::Style& s) { s.font.bold = true; }),
-            std::ceil(6 + engine::estimate_text_width("abc", 11, true)));
-  EXPECT_EQ(fitted("x\r\nabcdef\n", plain), std::ceil(6 + engine::estimate_text_width("abcdef", 11, false)));
+            std::ceil(6 + autofit::estimate_text_width("abc", 11, true)));
+  EXPECT_EQ(fitted("x\r\nabcdef\n", plain), std::ceil(6 + autofit::estimate_text_width("abcdef", 11, false)));
   EXPECT_EQ(fitted("abc", [](model::Style& s) { s.align.indent = 2; }), 47.0f);
   EXPECT_EQ(fitted("i", [](model::Style& s) { s.font.size = 1; }),
-            std::ceil(6 + engine::estimate_text_width("ab", 11, false)));  // B5 is wider
+            std::ceil(6 + autofit::estimate_text_width("ab", 11, false)));  // B5 is wider
   EXPECT_EQ(fitted(std::string(2000, 'W').c_str(), plain), 1785.0f);
-  EXPECT_EQ(engine::estimate_text_width("Mi", 10, false), float((0.85f + 0.28f) * 10.0f * 96.0f / 72.0f));
+  EXPECT_EQ(autofit::estimate_text_width("Mi", 10, false), float((0.85f + 0.28f) * 10.0f * 96.0f / 72.0f));
 
   // Only merged areas of one cell are measured.
   model::Workbook merged = model::new_workbook_model();
   put(merged, 0, "A1", text("a long heading over two"));
   model::make_sheet_mut(merged.sheets[0]).merges = {rr("A1:B1")};
   engine::Engine m = engine_with(std::move(merged));
-  EXPECT_EQ(run(m, "home.autofitColumnWidth", {{"cols", "A:B"}}), json());
+  EXPECT_EQ(result_or_error(m, "home.autofitColumnWidth", {{"cols", "A:B"}}), json());
   EXPECT_TRUE(sheet0(m).cols->empty());
 
   engine::Engine empty = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run(empty, "home.autofitColumnWidth", {{"cols", "A:XFD"}}), json());
+  EXPECT_EQ(result_or_error(empty, "home.autofitColumnWidth", {{"cols", "A:XFD"}}), json());
   EXPECT_TRUE(sheet0(empty).cols->empty());
 }
 
@@ -263,10 +259,10 @@ TEST(AutofitColumns, FilterButtonsHiddenColumnsAndFormulas) {
   sheet.zoom = 50;
   sheet.show_formulas = true;
   engine::Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "home.autofitColumnWidth", {{"cols", "A:B"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.autofitColumnWidth", {{"cols", "A:B"}}), json());
   EXPECT_EQ(col_size(engine, 0), 63.0f);  // ceil(28.88 + 33.33): the filter button at 50%
   EXPECT_FALSE(sheet0(engine).cols->find(0)->hidden);
-  EXPECT_EQ(col_size(engine, 1), std::ceil(6 + engine::estimate_text_width("=1+1", 11, false)));
+  EXPECT_EQ(col_size(engine, 1), std::ceil(6 + autofit::estimate_text_width("=1+1", 11, false)));
 }
 
 TEST(AutofitRows, UserRowsFollowTheirContentAgain) {
@@ -275,7 +271,7 @@ TEST(AutofitRows, UserRowsFollowTheirContentAgain) {
   rows.entry(1) = {40.0f, true, 0, false, {}, true};
   rows.entry(2) = {33.0f, false, 0, false, {}, true};
   engine::Engine engine = engine_with(std::move(wb));
-  EXPECT_EQ(run(engine, "home.autofitRowHeight", {{"rows", "2:2"}}), json());
+  EXPECT_EQ(result_or_error(engine, "home.autofitRowHeight", {{"rows", "2:2"}}), json());
   const auto fitted = row_info(engine, 1);
   EXPECT_FALSE(fitted && (fitted->hidden || fitted->custom));
   EXPECT_FALSE(fitted && fitted->size == 40.0f);

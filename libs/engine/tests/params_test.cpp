@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/params.h"
+#include "model/tests/cell_builders.h"
 #include "model/workbook.h"
 
 using engine::EngineErrorKind;
@@ -19,7 +20,7 @@ model::Workbook three_sheets() {
   return wb;
 }
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
+using testcells::rr;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
-#include "engine/range_list.h"
+#include "engine/cmd/format/range_list.h"
 
 namespace {
 

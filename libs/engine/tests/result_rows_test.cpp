@@ -2,8 +2,8 @@
 
 #include "cell_fixture.h"
 #include "docjson/note_json.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "engine/document.h"
-#include "engine/result_rows.h"
 
 namespace engine {
 namespace {

@@ -7,9 +7,9 @@
 #include "cell_fixture.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_test_support.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
-#include "engine_test_support.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -43,11 +43,7 @@ model::Workbook sample() {
   return wb;
 }
 
-json run(engine::Engine& engine, std::string_view id, json params) {
-  auto r = engine::engine_execute(engine, id, std::move(params));
-  if (!r.ok()) return json{{"error", engine::engine_error_display(r.error())}};
-  return r.value();
-}
+using engine::testing_support::result_or_error;
 
 void select(engine::Engine& engine, std::string_view range, std::string_view active) {
   engine::Selection& sel = engine.documents[0].selection;
@@ -88,17 +84,17 @@ TEST(SelectionMove, ArrowsShiftArrowsAndCtrlArrows) {
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
     select(engine, c.range, c.active);
-    EXPECT_EQ(run(engine, "selection.move", c.params), c.result) << c.range << " " << c.params;
+    EXPECT_EQ(result_or_error(engine, "selection.move", c.params), c.result) << c.range << " " << c.params;
   }
 }
 
 TEST(SelectionMove, ExtendKeepsTheAnchorAndMovesTheFarCorner) {
   engine::Engine engine = engine_with(sample());
   select(engine, "C3", "C3");
-  run(engine, "selection.move", {{"dr", -1}, {"extend", true}});
-  EXPECT_EQ(run(engine, "selection.move", {{"dr", -1}, {"extend", true}}),
+  result_or_error(engine, "selection.move", {{"dr", -1}, {"extend", true}});
+  EXPECT_EQ(result_or_error(engine, "selection.move", {{"dr", -1}, {"extend", true}}),
             (json{{"selection", "C1:C3"}, {"active", "C3"}}));
-  EXPECT_EQ(run(engine, "selection.move", {{"dr", 3}, {"extend", true}}),
+  EXPECT_EQ(result_or_error(engine, "selection.move", {{"dr", 3}, {"extend", true}}),
             (json{{"selection", "C3:C4"}, {"active", "C3"}}));
 }
 
@@ -117,52 +113,52 @@ TEST(SelectionNext, EnterAndTabWrapInsideTheRange) {
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
     select(engine, "A1:B2", c.active);
-    EXPECT_EQ(run(engine, "selection.next", c.params), (json{{"active", c.result}})) << c.active << c.params;
+    EXPECT_EQ(result_or_error(engine, "selection.next", c.params), (json{{"active", c.result}})) << c.active << c.params;
   }
   engine::Engine engine = engine_with(sample());
   select(engine, "C3", "C3");
-  EXPECT_EQ(run(engine, "selection.next", json::object()), (json{{"active", "C3"}}));
+  EXPECT_EQ(result_or_error(engine, "selection.next", json::object()), (json{{"active", "C3"}}));
 }
 
 TEST(SelectionRegions, SelectAllRegionRowAndColumn) {
   engine::Engine engine = engine_with(sample());
   select(engine, "C3", "C3");
-  EXPECT_EQ(run(engine, "edit.selectAll", json::object()), (json{{"selection", "B1:F4"}}));
-  EXPECT_EQ(run(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
+  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "B1:F4"}}));
+  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
   EXPECT_EQ(engine.documents[0].selection.active, at("C3"));
 
   select(engine, "A20", "A20");
-  EXPECT_EQ(run(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
+  EXPECT_EQ(result_or_error(engine, "edit.selectAll", json::object()), (json{{"selection", "A1:XFD1048576"}}));
   select(engine, "B9", "B9");
-  EXPECT_EQ(run(engine, "selection.currentRegion", json::object()), (json{{"selection", "B9"}}));
+  EXPECT_EQ(result_or_error(engine, "selection.currentRegion", json::object()), (json{{"selection", "B9"}}));
 
   select(engine, "C5:D3", "C4");
   engine.documents[0].selection.ranges = {rr("C3:D5")};
-  EXPECT_EQ(run(engine, "selection.row", json::object()), (json{{"selection", "3:5"}}));
+  EXPECT_EQ(result_or_error(engine, "selection.row", json::object()), (json{{"selection", "3:5"}}));
   EXPECT_EQ(engine.documents[0].selection.anchor, at("A3"));
   select(engine, "C3:D5", "C4");
-  EXPECT_EQ(run(engine, "selection.column", json::object()), (json{{"selection", "C:D"}}));
+  EXPECT_EQ(result_or_error(engine, "selection.column", json::object()), (json{{"selection", "C:D"}}));
   EXPECT_EQ(engine.documents[0].selection.anchor, at("C1"));
 }
 
 TEST(SelectionSet, SheetsActiveCellsAndMerges) {
   engine::Engine engine = engine_with(sample());
-  EXPECT_EQ(run(engine, "selection.set", {{"range", "A12:C12"}}),
+  EXPECT_EQ(result_or_error(engine, "selection.set", {{"range", "A12:C12"}}),
             (json{{"selection", "A11:C13"}, {"active", "A12"}}));
-  EXPECT_EQ(run(engine, "selection.set", {{"range", "A1:B2,D4"}, {"active", "A2"}}),
+  EXPECT_EQ(result_or_error(engine, "selection.set", {{"range", "A1:B2,D4"}, {"active", "A2"}}),
             (json{{"selection", "A1:B2,D4"}, {"active", "A2"}}));
   EXPECT_EQ(engine.documents[0].selection.anchor, at("D4"));
 
-  EXPECT_EQ(run(engine, "selection.set", {{"range", "Sheet2!C3"}}),
+  EXPECT_EQ(result_or_error(engine, "selection.set", {{"range", "Sheet2!C3"}}),
             (json{{"selection", "C3"}, {"active", "C3"}}));
   EXPECT_EQ(engine.documents[0].workbook->active_sheet, 1u);
   EXPECT_FALSE(engine.documents[0].dirty());
 
   // The sheet is made active before a bad range is found.
-  auto bad = run(engine, "selection.set", {{"sheet", "Sheet1"}, {"range", "not a range"}});
+  auto bad = result_or_error(engine, "selection.set", {{"sheet", "Sheet1"}, {"range", "not a range"}});
   EXPECT_TRUE(bad.contains("error"));
   EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
-  EXPECT_TRUE(run(engine, "selection.set", {{"range", "Nope!A1"}}).contains("error"));
+  EXPECT_TRUE(result_or_error(engine, "selection.set", {{"range", "Nope!A1"}}).contains("error"));
   EXPECT_TRUE(engine.documents[0].undo.empty());
 }
 
@@ -182,7 +178,7 @@ TEST(GoTo, AddressesNamesAndTables) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());
-    EXPECT_EQ(run(engine, "edit.goTo", c.params), c.result) << c.params;
+    EXPECT_EQ(result_or_error(engine, "edit.goTo", c.params), c.result) << c.params;
     EXPECT_EQ(engine.documents[0].workbook->active_sheet, c.sheet) << c.params;
   }
 }
@@ -214,11 +210,11 @@ TEST(GoToSpecial, KindsOverTheSelectionOrTheUsedRange) {
     engine::Engine engine = engine_with(sample());
     select(engine, c.range, rr(c.range).start == rr(c.range).end ? c.range : "A1");
     engine.documents[0].selection.active = rr(c.range).start;
-    EXPECT_EQ(run(engine, "edit.goToSpecial", c.params), c.result) << c.range << " " << c.params;
+    EXPECT_EQ(result_or_error(engine, "edit.goToSpecial", c.params), c.result) << c.range << " " << c.params;
   }
   // The first match in row order becomes the active cell.
   engine::Engine engine = engine_with(sample());
   select(engine, "A1", "A1");
-  run(engine, "edit.goToSpecial", {{"kind", "formulas"}});
+  result_or_error(engine, "edit.goToSpecial", {{"kind", "formulas"}});
   EXPECT_EQ(engine.documents[0].selection.active, at("F1"));
 }

@@ -5,6 +5,7 @@
 
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/sheet/sheet_transactions.h"
+#include "engine_test_support.h"
 #include "sheet_fixture.h"
 
 namespace engine {
@@ -13,7 +14,7 @@ namespace {
 using namespace sheetfix;
 using Names = std::vector<std::string>;
 
-std::string error_text(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+using testing_support::error_or_empty;
 
 std::vector<std::optional<size_t>> scopes(const Engine& engine) {
   std::vector<std::optional<size_t>> out;
@@ -46,7 +47,7 @@ TEST(InsertSheet, PositionNameAndScopes) {
     wb.names.mut() = {{"x", size_t{0}, "1", "", false}, {"y", size_t{2}, "2", "", false}};
     Engine engine = open(std::move(wb));
     CommandResult r = run(engine, "home.insertSheet", c.params);
-    ASSERT_TRUE(r) << c.what << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.what << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), (json{{"index", c.index}, {"name", c.name}})) << c.what;
     EXPECT_EQ(sheet_names(engine)[c.index], c.name) << c.what;
     EXPECT_EQ(book(engine).active_sheet, c.index) << c.what;
@@ -95,8 +96,8 @@ TEST(SheetNames, InvalidNamesAreRefusedByInsertAndRename) {
   for (const Case& c : cases) {
     Engine engine = open(referencing_workbook());
     const WorkbookPtr before = engine.documents[0].workbook;
-    EXPECT_EQ(error_text(run(engine, "home.insertSheet", {{"name", c.name}})), c.message) << c.name;
-    EXPECT_EQ(error_text(run(engine, "sheet.rename", {{"sheet", "Data"}, {"name", c.name}})), c.message)
+    EXPECT_EQ(error_or_empty(run(engine, "home.insertSheet", {{"name", c.name}})), c.message) << c.name;
+    EXPECT_EQ(error_or_empty(run(engine, "sheet.rename", {{"sheet", "Data"}, {"name", c.name}})), c.message)
         << c.name;
     EXPECT_EQ(engine.documents[0].workbook, before) << c.name;
   }
@@ -107,7 +108,7 @@ TEST(SheetNames, RenameTrimsAndAllowsACaseChange) {
   ASSERT_TRUE(run(engine, "sheet.rename", {{"sheet", "Data"}, {"name", "  DATA\u00a0"}}));
   EXPECT_EQ(sheet_names(engine)[0], "DATA");
   EXPECT_EQ(formula_at(engine, 1, "A2"), "SUM(DATA!A1:A2)");
-  EXPECT_EQ(error_text(run(engine, "sheet.rename", {{"sheet", "Data"}})),
+  EXPECT_EQ(error_or_empty(run(engine, "sheet.rename", {{"sheet", "Data"}})),
             "invalid parameters for `sheet.rename`: missing `name`");
 }
 
@@ -211,7 +212,7 @@ TEST(VisibleSheets, TheLastVisibleSheetStays) {
   const WorkbookPtr before = engine.documents[0].workbook;
   for (const char* id : {"home.deleteSheet", "sheet.hide"}) {
     for (const char* sheet : {"A", "B", "C"}) {
-      EXPECT_EQ(error_text(run(engine, id, {{"sheet", sheet}})),
+      EXPECT_EQ(error_or_empty(run(engine, id, {{"sheet", sheet}})),
                 "A workbook must contain at least one visible worksheet.")
           << id << " " << sheet;
     }
@@ -250,7 +251,7 @@ TEST(VisibleSheets, HideUnhideAndNavigation) {
   EXPECT_EQ(book(engine).sheets[2]->visibility, model::Visibility::Visible);
   EXPECT_EQ(book(engine).active_sheet, 2u);
   ASSERT_TRUE(run(engine, "sheet.unhide", {{"sheet", "D"}}));
-  EXPECT_EQ(error_text(run(engine, "sheet.unhide")), "No sheets are hidden.");
+  EXPECT_EQ(error_or_empty(run(engine, "sheet.unhide")), "No sheets are hidden.");
   EXPECT_EQ(engine.documents[0].undo.size(), 4u) << "navigation leaves no undo entry";
 }
 
@@ -443,7 +444,7 @@ TEST(SheetCommands, RefusalsLeaveTheWorkbook) {
     wb.protected_structure = std::string(c.message) == locked;
     Engine engine = open(std::move(wb));
     const WorkbookPtr before = engine.documents[0].workbook;
-    EXPECT_EQ(error_text(run(engine, c.id, c.params)), c.message) << c.id << " " << c.params;
+    EXPECT_EQ(error_or_empty(run(engine, c.id, c.params)), c.message) << c.id << " " << c.params;
     EXPECT_EQ(engine.documents[0].workbook, before) << c.id;
   }
   Engine empty = engine_new();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/cmd/insert/sparkline_command.h"
+#include "engine_test_support.h"
 #include "sheet_fixture.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ namespace {
 using model::SparklineKind;
 using namespace sheetfix;
 
-std::string error_text(const CommandResult& r) { return r ? "" : engine_error_display(r.error()); }
+using testing_support::error_or_empty;
 
 const std::vector<model::Sparkline>& sparklines(const Engine& engine, size_t sheet = 0) {
   return book(engine).sheets[sheet]->sparklines;
@@ -39,7 +40,7 @@ TEST(InsertSparkline, KindsMarkersAndColour) {
   for (const Case& c : cases) {
     Engine engine = open(sheets_named({"Sales"}));
     CommandResult r = run(engine, "insert.sparkline", c.params);
-    ASSERT_TRUE(r) << c.params.dump() << ": " << error_text(r);
+    ASSERT_TRUE(r) << c.params.dump() << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), json());
     ASSERT_EQ(sparklines(engine).size(), 1u);
     const model::Sparkline& s = sparklines(engine)[0];
@@ -91,15 +92,15 @@ TEST(InsertSparkline, Errors) {
   };
   for (const Case& c : cases) {
     Engine engine = open(sheets_named({"Sales", "Other"}));
-    EXPECT_EQ(error_text(run(engine, "insert.sparkline", c.params)), c.error) << c.params.dump();
+    EXPECT_EQ(error_or_empty(run(engine, "insert.sparkline", c.params)), c.error) << c.params.dump();
     EXPECT_TRUE(sparklines(engine).empty());
     EXPECT_TRUE(engine.documents[0].undo.empty());
   }
   // `range` is checked before the workbook.
   Engine empty = engine_new();
-  EXPECT_EQ(error_text(cmd_insert_sparkline(empty, {{"location", "I5"}})),
+  EXPECT_EQ(error_or_empty(cmd_insert_sparkline(empty, {{"location", "I5"}})),
             "invalid parameters for `insert.sparkline`: missing `range`");
-  EXPECT_EQ(error_text(cmd_insert_sparkline(empty, {{"range", "A1:B1"}})), "no workbook open");
+  EXPECT_EQ(error_or_empty(cmd_insert_sparkline(empty, {{"range", "A1:B1"}})), "no workbook open");
 }
 
 }  // namespace

@@ -46,14 +46,10 @@ Engine engine_with_words(std::string_view words) {
 
 std::string error_of(const CommandResult& r) { return r.ok() ? "(ok)" : engine_error_display(r.error()); }
 
-json run(Engine& engine, std::string_view id, json params) {
-  CommandResult r = engine_execute(engine, id, std::move(params));
-  EXPECT_TRUE(r.ok()) << id << ": " << error_of(r);
-  return r.ok() ? r.value() : json();
-}
+using engine::testing_support::run_ok;
 
 void set(Engine& engine, std::string_view a1, std::string_view input) {
-  run(engine, "cell.set", json{{"cell", a1}, {"input", input}});
+  run_ok(engine, "cell.set", json{{"cell", a1}, {"input", input}});
 }
 
 std::string input_at(Engine& engine, std::string_view a1) {
@@ -71,7 +67,7 @@ TEST(Spelling, ReportsIssuesWithSuggestions) {
   Engine engine = engine_with_words("the\nreport\neh\r\nte\n");
   set(engine, "A1", "Teh NASA report");
   set(engine, "B2", "teh");
-  json result = run(engine, "review.spelling", json::object());
+  json result = run_ok(engine, "review.spelling", json::object());
   EXPECT_EQ(result, json::parse(R"({"done": false, "issues": [
       {"cell": "A1", "suggestions": ["Eh", "Te", "The"], "word": "Teh"},
       {"cell": "B2", "suggestions": ["eh", "te", "the"], "word": "teh"}]})"));
@@ -83,10 +79,10 @@ TEST(Spelling, ReportsIssuesWithSuggestions) {
 TEST(Spelling, CleanSheetIsDone) {
   Engine engine = engine_with_words("report\n");
   set(engine, "A1", "report");
-  EXPECT_EQ(run(engine, "review.spelling", json::object()), json::parse(R"({"done": true, "issues": []})"));
+  EXPECT_EQ(run_ok(engine, "review.spelling", json::object()), json::parse(R"({"done": true, "issues": []})"));
   // A sheet without cells has nothing to check.
-  run(engine, "edit.undo", json::object());
-  EXPECT_EQ(run(engine, "review.spelling", json::object()), json::parse(R"({"done": true, "issues": []})"));
+  run_ok(engine, "edit.undo", json::object());
+  EXPECT_EQ(run_ok(engine, "review.spelling", json::object()), json::parse(R"({"done": true, "issues": []})"));
 }
 
 TEST(Spelling, WordsOfACellText) {
@@ -156,7 +152,7 @@ TEST(Spelling, Suggestions) {
 
   Engine engine = engine_with_words(std::string(64, 'q') + "\n");
   set(engine, "A1", std::string(65, 'q'));
-  EXPECT_EQ(run(engine, "review.spelling", json::object()).at("issues")[0].at("suggestions"), json::array());
+  EXPECT_EQ(run_ok(engine, "review.spelling", json::object()).at("issues")[0].at("suggestions"), json::array());
 }
 
 TEST(Spelling, SkipsCellsThatAreNotTypedText) {
@@ -167,7 +163,7 @@ TEST(Spelling, SkipsCellsThatAreNotTypedText) {
   set(engine, "A4", "=\"zzyzx\"");
   set(engine, "A5", "=A9&\"qqxq\"");
   set(engine, "A6", "wrod");
-  EXPECT_EQ(reported_words(run(engine, "review.spelling", json::object())), std::vector<std::string>{"wrod"});
+  EXPECT_EQ(reported_words(run_ok(engine, "review.spelling", json::object())), std::vector<std::string>{"wrod"});
 }
 
 TEST(Spelling, RangeAndSheetParameters) {
@@ -177,14 +173,14 @@ TEST(Spelling, RangeAndSheetParameters) {
   set(engine, "B2", "ccxx dd\u00e9 ddxx");
   set(engine, "C3", "eexx");
 
-  EXPECT_EQ(reported_words(run(engine, "review.spelling", json::object())),
+  EXPECT_EQ(reported_words(run_ok(engine, "review.spelling", json::object())),
             (std::vector<std::string>{"aaxx", "bbxx", "ccxx", "ddxx", "eexx"}));
-  EXPECT_EQ(reported_words(run(engine, "review.spelling", json{{"range", "B1:C2,C3"}})),
+  EXPECT_EQ(reported_words(run_ok(engine, "review.spelling", json{{"range", "B1:C2,C3"}})),
             (std::vector<std::string>{"bbxx", "ccxx", "ddxx"}));
-  json issues = run(engine, "review.spelling", json{{"range", "B2"}}).at("issues");
+  json issues = run_ok(engine, "review.spelling", json{{"range", "B2"}}).at("issues");
   EXPECT_EQ(issues[1].at("cell"), "B2");
-  EXPECT_EQ(run(engine, "review.spelling", json{{"sheet", "sheet1"}}),
-            run(engine, "review.spelling", json::object()));
+  EXPECT_EQ(run_ok(engine, "review.spelling", json{{"sheet", "sheet1"}}),
+            run_ok(engine, "review.spelling", json::object()));
 
   CommandResult bad = engine_execute(engine, "review.spelling", json{{"range", "B2:"}});
   EXPECT_EQ(error_of(bad), "invalid parameters for `range`: not a range: `B2:`");
@@ -196,14 +192,14 @@ TEST(Spelling, StopsAfterTheCellThatReachesTheLimit) {
   Engine engine = engine_with_words("fine\n");
   json column = json::array();
   for (int i = 0; i < 600; ++i) column.push_back(json::array({"qqxq"}));
-  run(engine, "range.setValues", json{{"range", "A1"}, {"values", column}});
-  json result = run(engine, "review.spelling", json::object());
+  run_ok(engine, "range.setValues", json{{"range", "A1"}, {"values", column}});
+  json result = run_ok(engine, "review.spelling", json::object());
   EXPECT_EQ(result.at("issues").size(), 500u);
   EXPECT_EQ(result.at("issues")[499].at("cell"), "A500");
 
   // 499 single issues, then a cell with three: all three are kept.
-  run(engine, "cell.set", json{{"cell", "A500"}, {"input", "qqxq qqxq qqxq"}});
-  result = run(engine, "review.spelling", json::object());
+  run_ok(engine, "cell.set", json{{"cell", "A500"}, {"input", "qqxq qqxq qqxq"}});
+  result = run_ok(engine, "review.spelling", json::object());
   EXPECT_EQ(result.at("issues").size(), 502u);
   EXPECT_EQ(result.at("issues")[501].at("cell"), "A500");
 }
@@ -211,12 +207,12 @@ TEST(Spelling, StopsAfterTheCellThatReachesTheLimit) {
 TEST(Spelling, UserDictionary) {
   Engine engine = engine_with_words("the\n");
   set(engine, "A1", "teh Teh tEh");
-  EXPECT_EQ(run(engine, "review.addToDictionary", json{{"word", "Teh"}}), json(nullptr));
-  EXPECT_EQ(run(engine, "review.addToDictionary", json{{"word", "teh"}}), json(nullptr));
-  run(engine, "review.addToDictionary", json{{"word", " Space "}});
-  run(engine, "review.addToDictionary", json{{"word", ""}});
+  EXPECT_EQ(run_ok(engine, "review.addToDictionary", json{{"word", "Teh"}}), json(nullptr));
+  EXPECT_EQ(run_ok(engine, "review.addToDictionary", json{{"word", "teh"}}), json(nullptr));
+  run_ok(engine, "review.addToDictionary", json{{"word", " Space "}});
+  run_ok(engine, "review.addToDictionary", json{{"word", ""}});
   EXPECT_EQ(engine.prefs.user_dictionary, (std::vector<std::string>{"Teh", " Space ", ""}));
-  EXPECT_EQ(run(engine, "review.spelling", json::object()).at("done"), true);
+  EXPECT_EQ(run_ok(engine, "review.spelling", json::object()).at("done"), true);
   EXPECT_EQ(engine.journal[engine.journal.size() - 1].id, "review.addToDictionary");
 
   for (const json& params : {json::object(), json{{"word", 5}}}) {
@@ -229,24 +225,24 @@ TEST(Spelling, ChangeOneCell) {
   Engine engine = engine_with_words("the\n");
   set(engine, "A1", "teh teh");
   set(engine, "A2", "Teh");
-  run(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
   EXPECT_EQ(input_at(engine, "A1"), "the teh");
   // Case must match: the cell is entered again unchanged.
-  run(engine, "review.changeSpelling", json{{"cell", "A2"}, {"word", "teh"}, {"to", "the"}});
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A2"}, {"word", "teh"}, {"to", "the"}});
   EXPECT_EQ(input_at(engine, "A2"), "Teh");
   // An empty position is entered with the empty text.
-  json result = run(engine, "review.changeSpelling", json{{"cell", "$C$9"}, {"word", "teh"}, {"to", "the"}});
+  json result = run_ok(engine, "review.changeSpelling", json{{"cell", "$C$9"}, {"word", "teh"}, {"to", "the"}});
   EXPECT_EQ(input_at(engine, "C9"), "");
   // The answer is cell.set's own.
-  EXPECT_EQ(result, run(engine, "cell.set", json{{"cell", "C9"}, {"input", ""}}));
+  EXPECT_EQ(result, run_ok(engine, "cell.set", json{{"cell", "C9"}, {"input", ""}}));
 }
 
 TEST(Spelling, ChangeUndoesInOneStep) {
   Engine engine = engine_with_words("the\n");
   set(engine, "A1", "a teh b");
-  run(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
+  run_ok(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
   EXPECT_EQ(input_at(engine, "A1"), "a the b");
-  run(engine, "edit.undo", json::object());
+  run_ok(engine, "edit.undo", json::object());
   EXPECT_EQ(input_at(engine, "A1"), "a teh b");
 }
 
@@ -294,7 +290,7 @@ TEST(Spelling, ChangeAllRunsReplace) {
   EXPECT_EQ(got.value(), want.value());
   EXPECT_EQ(input_at(changed, "A1"), "the the");
   EXPECT_EQ(input_at(changed, "B1"), "Teh");
-  run(changed, "edit.undo", json::object());
+  run_ok(changed, "edit.undo", json::object());
   EXPECT_EQ(input_at(changed, "A1"), "teh teh");
 }
 
@@ -303,13 +299,13 @@ TEST(Spelling, ChangeAllReplacesEveryOccurrenceWithItsCase) {
   set(engine, "A1", "teh teh");
   set(engine, "B1", "Teh");
   set(engine, "C1", "xteh");
-  json result = run(engine, "review.changeSpelling",
+  json result = run_ok(engine, "review.changeSpelling",
                     json{{"word", "teh"}, {"to", "the"}, {"all", true}, {"cell", "A1"}});
   EXPECT_EQ(result, (json{{"replaced", 2}}));
   EXPECT_EQ(input_at(engine, "A1"), "the the");
   EXPECT_EQ(input_at(engine, "B1"), "Teh");
   EXPECT_EQ(input_at(engine, "C1"), "xthe");
-  run(engine, "edit.undo", json::object());
+  run_ok(engine, "edit.undo", json::object());
   EXPECT_EQ(input_at(engine, "A1"), "teh teh");
   EXPECT_EQ(input_at(engine, "C1"), "xteh");
 }
@@ -319,7 +315,7 @@ TEST(Spelling, Thesaurus) {
   for (int i = 0; i < 30; ++i)
     words += "runni" + std::string(1, char('a' + (i % 26))) + (i >= 26 ? "x" : "") + "\n";
   Engine engine = engine_with_words(words);
-  json related = run(engine, "review.thesaurus", json{{"word", "Running"}});
+  json related = run_ok(engine, "review.thesaurus", json{{"word", "Running"}});
   ASSERT_EQ(related.size(), 20u);
   EXPECT_EQ(related[0], "runnia");
   for (const json& w : related) {
@@ -328,15 +324,15 @@ TEST(Spelling, Thesaurus) {
   }
   EXPECT_EQ(related.dump().find("runningmates"), std::string::npos);
 
-  EXPECT_EQ(run(engine, "review.thesaurus", json{{"word", "ab"}}), json::array());
-  EXPECT_EQ(run(engine, "review.thesaurus", json{{"word", 7}}), json::array());
-  EXPECT_EQ(run(engine, "review.thesaurus", json::object()), json::array());
+  EXPECT_EQ(run_ok(engine, "review.thesaurus", json{{"word", "ab"}}), json::array());
+  EXPECT_EQ(run_ok(engine, "review.thesaurus", json{{"word", 7}}), json::array());
+  EXPECT_EQ(run_ok(engine, "review.thesaurus", json::object()), json::array());
   // Three letters keep all three as the stem; at most four bytes are added.
   Engine small = engine_with_words("run\nruns\nrunning\nrunningmates\nruin\n");
-  EXPECT_EQ(run(small, "review.thesaurus", json{{"word", "RUN"}}), json::parse(R"(["running", "runs"])"));
+  EXPECT_EQ(run_ok(small, "review.thesaurus", json{{"word", "RUN"}}), json::parse(R"(["running", "runs"])"));
   // Case is folded beyond ASCII too.
   Engine accented = engine_with_words("\u00e9t\u00e9s\n\u00c9t\u00e9e\n");
-  EXPECT_EQ(run(accented, "review.thesaurus", json{{"word", "\u00c9T\u00c9"}}),
+  EXPECT_EQ(run_ok(accented, "review.thesaurus", json{{"word", "\u00c9T\u00c9"}}),
             json::parse("[\"\u00e9t\u00e9e\", \"\u00e9t\u00e9s\"]"));
 }
 
@@ -351,7 +347,7 @@ TEST(Spelling, WithoutAWordList) {
     EXPECT_EQ(error_of(engine_execute(engine, "review.spelling", json::object())),
               "No dictionary is available on this system (Varnell uses the system word list).");
   }
-  EXPECT_EQ(run(engine, "review.thesaurus", json{{"word", "running"}}), json::array());
+  EXPECT_EQ(run_ok(engine, "review.thesaurus", json{{"word", "running"}}), json::array());
 }
 
 TEST(Spelling, WordListLoading) {

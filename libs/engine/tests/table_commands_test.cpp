@@ -21,14 +21,14 @@ namespace {
 
 using engine::testing_support::engine_with;
 
-const model::Workbook& book(const engine::Engine& engine) {
+const model::Workbook& active_book(const engine::Engine& engine) {
   return *engine.documents[engine.active].workbook;
 }
-const model::Sheet& first_sheet(const engine::Engine& engine) { return *book(engine).sheets[0]; }
+const model::Sheet& first_sheet(const engine::Engine& engine) { return *active_book(engine).sheets[0]; }
 
 std::string text_at(const engine::Engine& engine, std::string_view a1, size_t sheet = 0) {
   const core::CellRef c = at(a1);
-  const core::Value v = model::cell_value(*book(engine).sheets[sheet], c.row, c.col);
+  const core::Value v = model::cell_value(*active_book(engine).sheets[sheet], c.row, c.col);
   return v.is_text() ? std::string(v.as_text()) : std::string();
 }
 
@@ -38,7 +38,7 @@ double number_at(const engine::Engine& engine, std::string_view a1) {
   return v.is_number() ? v.as_number() : -1e300;
 }
 
-std::string error_text(const engine::CommandResult& r) {
+std::string error_or_succeeded(const engine::CommandResult& r) {
   return r ? std::string("(succeeded)") : engine::engine_error_display(r.error());
 }
 
@@ -69,7 +69,7 @@ TEST(TableNameCheck, AcceptsAndRefuses) {
 TEST(InsertTable, GuessedHeaderNamesColumnsAndAnswersNameAndRange) {
   engine::Engine engine = engine_with(region_sheet());
   engine::CommandResult r = engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_succeeded(r);
   EXPECT_EQ(r.value(), (json{{"range", "A1:C5"}, {"table", "Table1"}}));
   const model::Table& t = first_sheet(engine).tables.at(0);
   EXPECT_EQ(t.name, "Table1");
@@ -84,7 +84,7 @@ TEST(InsertTable, GuessedHeaderNamesColumnsAndAnswersNameAndRange) {
 
   // home.formatAsTable is the same command; the next default name is Table2.
   r = engine::engine_execute(engine, "home.formatAsTable", json{{"range", "E1:F3"}, {"header", true}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_succeeded(r);
   EXPECT_EQ(r.value()["table"], "Table2");
   EXPECT_EQ(first_sheet(engine).tables.at(1).style, "TableStyleMedium2");
   EXPECT_EQ(first_sheet(engine).tables.at(1).columns[0].name, "Column1");
@@ -98,7 +98,7 @@ TEST(InsertTable, WithoutHeaderTheDataMovesDownUnderNewHeaders) {
   put(wb, 0, "D2", number(7));  // outside the range's columns: stays
   engine::Engine engine = engine_with(std::move(wb));
   engine::CommandResult r = engine::engine_execute(engine, "insert.table", json{{"range", "A2:C2"}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_succeeded(r);
   EXPECT_EQ(r.value()["range"], "A2:C3");
   EXPECT_EQ(text_at(engine, "A2"), "Column1");
   EXPECT_EQ(text_at(engine, "C2"), "Column3");
@@ -117,7 +117,7 @@ TEST(InsertTable, HeaderCellsBecomeUniqueTextNames) {
   engine::Engine engine = engine_with(std::move(wb));
   engine::CommandResult r = engine::engine_execute(engine, "insert.table",
                                                    json{{"range", "A1:F2"}, {"header", true}, {"name", "T"}});
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_succeeded(r);
   std::vector<std::string> names;
   for (const model::TableColumn& c : first_sheet(engine).tables.at(0).columns) names.push_back(c.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Sales", "sales2", "Sales22", "2024", "Column5", "#N/A"}));
@@ -189,7 +189,7 @@ TEST(InsertTable, WithoutRangeTakesTheCurrentRegion) {
   engine::Engine engine = engine_with(region_sheet());
   ASSERT_TRUE(engine::engine_execute(engine, "selection.set", json{{"cell", "B3"}}));
   engine::CommandResult r = engine::engine_execute(engine, "insert.table", json::object());
-  ASSERT_TRUE(r) << error_text(r);
+  ASSERT_TRUE(r) << error_or_succeeded(r);
   EXPECT_EQ(r.value()["range"], "A1:C5");
 }
 
@@ -208,7 +208,7 @@ engine::Engine engine_with_sales_on_second_sheet() {
 
 TEST(FindTableParam, ByNameOnAnySheetElseUnderTheActiveCell) {
   engine::Engine engine = engine_with_sales_on_second_sheet();
-  ASSERT_EQ(book(engine).sheets[1]->tables.size(), 1u);
+  ASSERT_EQ(active_book(engine).sheets[1]->tables.size(), 1u);
   auto found = engine::find_table_param(engine, json{{"table", "SALES"}});
   ASSERT_TRUE(found);
   EXPECT_EQ(found.value(), (engine::TableTarget{1, 0}));
@@ -243,18 +243,18 @@ TEST(TableTotalRow, OnWritesLabelAndLastColumnSumOffRemovesTheRow) {
   EXPECT_TRUE(t->totals_row);
   EXPECT_EQ(text_at(engine, "A6"), "Total");
   EXPECT_FALSE(model::cell(first_sheet(engine), 5, 1));
-  EXPECT_EQ(formula_text(book(engine), 0, "C6"), "SUBTOTAL(109,Sales[Amount])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "C6"), "SUBTOTAL(109,Sales[Amount])");
   EXPECT_EQ(number_at(engine, "C6"), 100);
   EXPECT_EQ(number_at(engine, "D6"), 5);
 
   // Functions are matched exactly: "Max" is not max and falls back to sum.
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalFunction",
                                      json{{"table", "Sales"}, {"column", "units"}, {"function", "average"}}));
-  EXPECT_EQ(formula_text(book(engine), 0, "B6"), "SUBTOTAL(101,Sales[Units])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "B6"), "SUBTOTAL(101,Sales[Units])");
   EXPECT_EQ(number_at(engine, "B6"), 2.5);
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalFunction",
                                      json{{"table", "Sales"}, {"column", "Units"}, {"function", "Max"}}));
-  EXPECT_EQ(formula_text(book(engine), 0, "B6"), "SUBTOTAL(109,Sales[Units])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "B6"), "SUBTOTAL(109,Sales[Units])");
   // "none" on the first column keeps its label; elsewhere it empties the cell.
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalFunction",
                                      json{{"table", "Sales"}, {"column", "Region"}, {"function", "none"}}));
@@ -278,7 +278,7 @@ TEST(TableTotalRow, OnWritesLabelAndLastColumnSumOffRemovesTheRow) {
   // Toggling back on restores the same row from the columns' settings.
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalRow", json{{"table", "Sales"}}));
   EXPECT_EQ(text_at(engine, "A6"), "Total");
-  EXPECT_EQ(formula_text(book(engine), 0, "C6"), "SUBTOTAL(109,Sales[Amount])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "C6"), "SUBTOTAL(109,Sales[Amount])");
   EXPECT_FALSE(model::cell(first_sheet(engine), 5, 1));
 }
 
@@ -314,7 +314,7 @@ TEST(TableTotalFunction, NeedsAColumnAndWritesOnlyWithATotalRow) {
                              json{{"table", "Sales"}, {"column", "Units"}, {"function", "countNums"}}));
   EXPECT_FALSE(model::cell(first_sheet(engine), 5, 1));
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalRow", json{{"table", "Sales"}}));
-  EXPECT_EQ(formula_text(book(engine), 0, "B6"), "SUBTOTAL(102,Sales[Units])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "B6"), "SUBTOTAL(102,Sales[Units])");
   EXPECT_EQ(number_at(engine, "B6"), 4);
 }
 
@@ -329,7 +329,7 @@ TEST(TableTotalRow, ColumnNamesWithBracketsStayOneColumn) {
   engine::Engine engine = engine_with(std::move(wb));
   ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:B3"}, {"name", "Prices"}}));
   ASSERT_TRUE(engine::engine_execute(engine, "table.totalRow", json{{"table", "Prices"}, {"on", true}}));
-  EXPECT_EQ(formula_text(book(engine), 0, "B4"), "SUBTOTAL(109,Prices[Price '[USD']])");
+  EXPECT_EQ(formula_text(active_book(engine), 0, "B4"), "SUBTOTAL(109,Prices[Price '[USD']])");
   EXPECT_EQ(number_at(engine, "B4"), 10);
 }
 
@@ -354,7 +354,7 @@ TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   ASSERT_TRUE(engine::engine_execute(engine, "table.style", json{{"table", "Sales"}, {"style", 12}}));
   EXPECT_EQ(table().style, "TableStyleMedium2");
 
-  auto filtered = std::make_shared<model::Workbook>(book(engine));
+  auto filtered = std::make_shared<model::Workbook>(active_book(engine));
   model::make_sheet_mut(filtered->sheets[0])
       .tables[0]
       .filter.push_back({0, {model::FilterCriterion::Values{{"North"}}}});

@@ -246,3 +246,9 @@ TEST(TransactionProfile, LinesWhenTheVariableIsSetEvenEmpty) {
   ASSERT_TRUE(doc.set("A1", "2").ok());
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
+
+TEST(Transaction, RefitRowsDedupKeepsOneOfEachRun) {
+  std::vector<engine::SheetRow> rows{{0, 1}, {0, 1}, {0, 2}, {1, 1}, {1, 1}, {1, 1}};
+  engine::dedup_sheet_rows(rows);
+  EXPECT_EQ(rows, (std::vector<engine::SheetRow>{{0, 1}, {0, 2}, {1, 1}}));
+}

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "model/list_pruning.h"
+#include "model/tests/cell_builders.h"
 
 namespace {
 
 using model::DefinedName;
 using model::NameScopeFilter;
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
+using testcells::rr;
 
 DefinedName name(std::string n, std::optional<size_t> scope = std::nullopt) {
   DefinedName d;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/date_serial.h"
+#include "item_values.h"
 #include "model/workbook.h"
 #include "pivot/pivot_item_tree.h"
 
@@ -20,9 +21,9 @@ using pivot::ItemPath;
 using pivot::ItemPathView;
 using pivot::PivotColumnKind;
 
-Value num(double x) { return Value::number(x); }
-Value text(const char* s) { return Value::text(std::string_view(s)); }
-double date(int y, int m, int d) { return *core::date_to_serial(false, y, m, d); }
+using testpivot::num;
+using testpivot::text;
+using testpivot::date;
 
 model::PivotField field(std::string name, SortOrder sort = SortOrder::Asc, DateGroup group = DateGroup::None,
                         std::vector<std::string> collapsed = {}) {

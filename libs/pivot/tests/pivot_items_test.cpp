@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/date_serial.h"
+#include "item_values.h"
 #include "model/workbook.h"
 #include "pivot/pivot_items.h"
 #include "pivot/pivot_source_fields.h"
@@ -19,10 +20,10 @@ using core::Value;
 using model::DateGroup;
 using pivot::PivotItemClass;
 
-double date(int y, int m, int d) { return *core::date_to_serial(false, y, m, d); }
+using testpivot::date;
 
-Value num(double x) { return Value::number(x); }
-Value text(const char* s) { return Value::text(std::string_view(s)); }
+using testpivot::num;
+using testpivot::text;
 
 pivot::PivotSource one_column(std::vector<Value> values, std::string format = "General") {
   pivot::PivotSource source;

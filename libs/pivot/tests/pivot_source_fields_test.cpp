@@ -18,7 +18,7 @@ using nlohmann::json;
 using testcells::at;
 using testcells::rr;
 
-model::PivotField axis(std::string col) {
+model::PivotField source_axis(std::string col) {
   model::PivotField f;
   f.source_col = std::move(col);
   return f;
@@ -39,8 +39,8 @@ TEST(PivotSourceFieldJson, AreasFlagsAndSamples) {
   source.dates = {false, false, true};
 
   model::PivotTable pivot = model::pivot_table_default();
-  pivot.rows = {axis("Region")};
-  pivot.columns = {axis("Date")};
+  pivot.rows = {source_axis("Region")};
+  pivot.columns = {source_axis("Date")};
   pivot.values = {value("Sales", model::AggFunc::Sum, "Sum of Sales"),
                   value("Date", model::AggFunc::Count, "Count of Date")};
   pivot.filters = {model::PivotFilter{"REGION", std::nullopt}, model::PivotFilter{"Note", std::nullopt}};

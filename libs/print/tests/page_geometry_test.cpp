@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "model/tests/cell_builders.h"
 #include "print/page_geometry.h"
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
+using testcells::rr;
+using testcells::at;
 
 TEST(WedgeArcPoints, StepsRunFromStartToEndClockwise) {
   const double pi = std::numbers::pi;

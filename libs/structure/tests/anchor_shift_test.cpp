@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "model/sheet_cells.h"
+#include "model/tests/cell_builders.h"
 #include "structure/anchor_shift.h"
 
 namespace {
 
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
+using testcells::at;
 
 // Default sizes: columns 64 wide, rows 20 high. The object sits in B3 with
 // offsets (10, 5) and size 100 x 50, so its far corner lies in C5 at (46, 15).

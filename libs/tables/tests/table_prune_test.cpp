@@ -4,11 +4,12 @@
 
 #include <vector>
 
+#include "model/tests/cell_builders.h"
 #include "tables/table_prune.h"
 
 namespace {
 
-core::RangeRef rr(std::string_view a1) { return *core::parse_range_ref(a1); }
+using testcells::rr;
 
 TEST(TablePrune, RemovedAndColumnlessTablesGo) {
   std::vector<model::Table> tables(4);

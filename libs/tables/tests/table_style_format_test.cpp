@@ -80,11 +80,11 @@ TEST(TableStyleScheme, ColoursByFamilyAndNumber) {
 }
 
 // A table over B2:E7: header row 2, body rows 3 to 6, total row 7.
-struct TableFixture {
+struct StyledTableFixture {
   model::Workbook wb = model::new_workbook_model();
   model::Table table;
 
-  TableFixture() {
+  StyledTableFixture() {
     table.name = "T";
     table.range = rr("B2:E7");
     table.header_row = true;
@@ -109,7 +109,7 @@ std::optional<Color> solid_fill(const model::Style& s) {
 }
 
 TEST(TableStyleCellFormat, Medium2HeaderBandsAndTotal) {
-  TableFixture f;
+  StyledTableFixture f;
   const model::Style header = f.at_cell("C2");
   EXPECT_EQ(solid_fill(header), th(4, 0));
   EXPECT_EQ(header.font.color, th(0, 0));
@@ -131,7 +131,7 @@ TEST(TableStyleCellFormat, Medium2HeaderBandsAndTotal) {
 }
 
 TEST(TableStyleCellFormat, Medium9AddsHeaderBorder) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.style = "TableStyleMedium9";
   const model::Style header = f.at_cell("B2");
   EXPECT_EQ(header.borders.bottom, (model::BorderLine{BorderStyle::Thin, th(4, 400)}));
@@ -142,7 +142,7 @@ TEST(TableStyleCellFormat, Medium9AddsHeaderBorder) {
 }
 
 TEST(TableStyleCellFormat, Light1AndLight8) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.style = "TableStyleLight1";
   f.table.totals_row = false;
   const model::Style header = f.at_cell("B2");
@@ -169,7 +169,7 @@ TEST(TableStyleCellFormat, Light1AndLight8) {
 }
 
 TEST(TableStyleCellFormat, Dark2) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.style = "TableStyleDark2";
   const model::Style header = f.at_cell("B2");
   EXPECT_EQ(solid_fill(header), th(1, 0));
@@ -195,7 +195,7 @@ TEST(TableStyleCellFormat, Dark2) {
 }
 
 TEST(TableStyleCellFormat, OwnFillWinsEverywhere) {
-  TableFixture f;
+  StyledTableFixture f;
   model::Style yellow = model::style_default();
   yellow.fill = {PatternType::Solid, Color::from_rgb(0xFFFF00), Color::automatic()};
   for (const char* cell : {"B2", "C3", "C4", "D7"}) f.style_cell(cell, yellow);
@@ -207,7 +207,7 @@ TEST(TableStyleCellFormat, OwnFillWinsEverywhere) {
 }
 
 TEST(TableStyleCellFormat, BandedRowsAndColumnsTogether) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.banded_cols = true;
   f.table.style = "TableStyleDark2";
   const Color band = th(4, -250), plain = th(4, 0);
@@ -225,7 +225,7 @@ TEST(TableStyleCellFormat, BandedRowsAndColumnsTogether) {
 }
 
 TEST(TableStyleCellFormat, WithoutHeaderRowFirstRowIsBody) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.header_row = false;
   const model::Style first = f.at_cell("B2");
   EXPECT_EQ(solid_fill(first), th(4, 800));  // data offset 0
@@ -235,7 +235,7 @@ TEST(TableStyleCellFormat, WithoutHeaderRowFirstRowIsBody) {
 }
 
 TEST(TableStyleCellFormat, FirstAndLastColumnBold) {
-  TableFixture f;
+  StyledTableFixture f;
   f.table.first_col = true;
   f.table.last_col = true;
   EXPECT_TRUE(f.at_cell("B4").font.bold);
@@ -244,7 +244,7 @@ TEST(TableStyleCellFormat, FirstAndLastColumnBold) {
 }
 
 TEST(TableStyleCellFormat, BaseFormatFromRowColumnAndMissingSheet) {
-  TableFixture f;
+  StyledTableFixture f;
   model::Style italic = model::style_default();
   italic.font.italic = true;
   italic.num_fmt = core::SharedText("0.00");

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kFormatCells = "home.formatCells";
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFormatCellsHandlers[] = {
     {kFormatCells, cmd_format_cells},
 };
 
@@ -77,6 +77,6 @@ CommandResult cmd_format_cells(Engine& engine, const nlohmann::json& params) {
   return run_edit_format(engine, sheet_index.value(), ranges.value(), change);
 }
 
-std::span<const HandlerBinding> format_cells_handlers() { return kBindings; }
+std::span<const HandlerBinding> format_cells_handlers() { return kFormatCellsHandlers; }
 
 }  // namespace engine

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::string_view kCommand = "edit.pasteSpecial";
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kClipboardHandlers[] = {
     {"edit.copy", cmd_edit_copy},
     {"edit.cut", cmd_edit_cut},
     {"edit.clearClipboard", cmd_edit_clear_clipboard},
@@ -107,6 +107,6 @@ Outcome<nlohmann::json> run_edit_paste_special(Engine& engine, const PasteReques
   return run_edit(engine, [&](EditContext& ctx) { return paste_special_core(request, ctx); });
 }
 
-std::span<const HandlerBinding> clipboard_handlers() { return kBindings; }
+std::span<const HandlerBinding> clipboard_handlers() { return kClipboardHandlers; }
 
 }  // namespace engine

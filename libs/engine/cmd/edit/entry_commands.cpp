@@ -20,7 +20,7 @@ namespace {
 constexpr std::string_view kCellSet = "cell.set";
 constexpr std::string_view kSetValues = "range.setValues";
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kEntryHandlers[] = {
     {kCellSet, cmd_cell_set},
     {kSetValues, cmd_range_set_values},
     {"edit.beginEdit", cmd_edit_begin_edit},
@@ -170,6 +170,6 @@ CommandResult cmd_edit_begin_edit(Engine& engine, const nlohmann::json&) {
   return nlohmann::json();
 }
 
-std::span<const HandlerBinding> entry_handlers() { return kBindings; }
+std::span<const HandlerBinding> entry_handlers() { return kEntryHandlers; }
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFillHandlers[] = {
     {"edit.fillDown", cmd_edit_fill_down}, {"edit.fillRight", cmd_edit_fill_right},
     {"edit.fillUp", cmd_edit_fill_up},     {"edit.fillLeft", cmd_edit_fill_left},
     {"edit.autoFill", cmd_auto_fill},      {"edit.fillSeries", cmd_edit_fill_series},
@@ -170,6 +170,6 @@ CommandResult cmd_range_fill(Engine& engine, const nlohmann::json& params) {
   return run_edit_range_fill(engine, request);
 }
 
-std::span<const HandlerBinding> fill_handlers() { return kBindings; }
+std::span<const HandlerBinding> fill_handlers() { return kFillHandlers; }
 
 }  // namespace engine

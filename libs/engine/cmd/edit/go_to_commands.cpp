@@ -9,9 +9,9 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/edit/selection_commands.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/selection_ops.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"

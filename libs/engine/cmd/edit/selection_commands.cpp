@@ -6,18 +6,19 @@
 #include <optional>
 #include <string>
 
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/selection_ops.h"
 #include "model/line_map.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_regions.h"
 
 namespace engine {
 namespace {
 
 constexpr core::RangeRef kWholeSheet{{0, 0}, {core::kLastRow, core::kLastCol}};
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kSelectionHandlers[] = {
     {"selection.set", cmd_selection_set},
     {"selection.move", cmd_selection_move},
     {"selection.next", cmd_selection_next},
@@ -123,7 +124,7 @@ CommandResult cmd_selection_set(Engine& engine, const nlohmann::json& params) {
     sel.anchor = last_start;
   }
   if (const model::Sheet* sheet = model::sheet_at(*doc.workbook, active_sheet))
-    expand_to_merges(ranges, *sheet);
+    model::expand_to_merges(ranges, *sheet);
   sel.ranges = std::move(ranges);
   doc.selection = std::move(sel);
   return selection_result(doc.selection, true);
@@ -152,7 +153,7 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
 
   core::CellRef t;
   if (jump) {
-    t = jump_to_data_edge(sheet, p.row, p.col, sign_r, sign_c);
+    t = model::jump_to_data_edge(sheet, p.row, p.col, sign_r, sign_c);
   } else {
     t = core::CellRef{moved(p.row, dr, core::kLastRow), moved(p.col, dc, core::kLastCol)};
     for (uint32_t steps = 0;
@@ -183,7 +184,7 @@ CommandResult cmd_selection_move(Engine& engine, const nlohmann::json& params) {
     }
   } else {
     extend_selection_to(sel, t.row, t.col);
-    expand_to_merges(sel.ranges, sheet);
+    model::expand_to_merges(sel.ranges, sheet);
   }
   return selection_result(sel, true);
 }
@@ -203,7 +204,7 @@ CommandResult cmd_edit_select_all(Engine& engine, const nlohmann::json&) {
   auto view = active_view(engine);
   if (!view) return std::move(view).error();
   Selection& sel = view.value().doc->selection;
-  core::RangeRef r = current_region(*view.value().sheet, sel.active.row, sel.active.col);
+  core::RangeRef r = model::current_region(*view.value().sheet, sel.active.row, sel.active.col);
   if (r.start == r.end || (!sel.ranges.empty() && sel.ranges.back() == r)) r = kWholeSheet;
   sel.ranges = {r};
   sel.anchor = r.start;
@@ -214,7 +215,7 @@ CommandResult cmd_selection_current_region(Engine& engine, const nlohmann::json&
   auto view = active_view(engine);
   if (!view) return std::move(view).error();
   Selection& sel = view.value().doc->selection;
-  const core::RangeRef r = current_region(*view.value().sheet, sel.active.row, sel.active.col);
+  const core::RangeRef r = model::current_region(*view.value().sheet, sel.active.row, sel.active.col);
   sel.ranges = {r};
   sel.anchor = r.start;
   return selection_result(sel, false);
@@ -248,6 +249,6 @@ CommandResult cmd_selection_column(Engine& engine, const nlohmann::json&) {
   return selection_result(sel, false);
 }
 
-std::span<const HandlerBinding> selection_handlers() { return kBindings; }
+std::span<const HandlerBinding> selection_handlers() { return kSelectionHandlers; }
 
 }  // namespace engine

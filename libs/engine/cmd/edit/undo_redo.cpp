@@ -101,7 +101,7 @@ CommandResult step_history(Engine& engine, const nlohmann::json& params, bool un
   return result;
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kUndoRedoHandlers[] = {
     {"edit.undo", cmd_undo},
     {"edit.redo", cmd_redo},
 };
@@ -115,6 +115,6 @@ CommandResult cmd_redo(Engine& engine, const nlohmann::json& params) {
   return step_history(engine, params, false);
 }
 
-std::span<const HandlerBinding> undo_redo_handlers() { return kBindings; }
+std::span<const HandlerBinding> undo_redo_handlers() { return kUndoRedoHandlers; }
 
 }  // namespace engine

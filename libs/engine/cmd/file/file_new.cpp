@@ -18,7 +18,7 @@ constexpr std::pair<std::string_view, std::string model::DocProps::*> kPropertie
     {"keywords", &model::DocProps::keywords}, {"description", &model::DocProps::description},
 };
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFileNewHandlers[] = {
     {"file.new", cmd_file_new},
     {"file.properties", cmd_file_properties},
 };
@@ -52,6 +52,6 @@ CommandResult cmd_file_properties(Engine& engine, const nlohmann::json& params) 
   });
 }
 
-std::span<const HandlerBinding> file_new_handlers() { return kBindings; }
+std::span<const HandlerBinding> file_new_handlers() { return kFileNewHandlers; }
 
 }  // namespace engine

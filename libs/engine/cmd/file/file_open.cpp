@@ -39,7 +39,7 @@ bool untouched_blank(const Engine& engine) {
   return true;
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFileHandlers[] = {
     {"file.open", cmd_file_open},
     {"file.save", cmd_file_save},
     {"file.saveAs", cmd_file_save_as},
@@ -151,6 +151,6 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
                         {"warnings", imported.notices}};
 }
 
-std::span<const HandlerBinding> file_handlers() { return kBindings; }
+std::span<const HandlerBinding> file_handlers() { return kFileHandlers; }
 
 }  // namespace engine

@@ -11,12 +11,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/cmd/find/cell_scans.h"
 #include "engine/cmd/find/find_in_cell.h"
 #include "engine/cmd/find/text_match.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/selection_ops.h"
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr std::string_view kFind = "edit.find";
 constexpr std::string_view kReplace = "edit.replace";
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFindHandlers[] = {
     {kFind, cmd_find},
     {kReplace, cmd_replace},
 };
@@ -234,6 +234,6 @@ CommandResult cmd_replace(Engine& engine, const nlohmann::json& params) {
   return nlohmann::json{{"replaced", replaced.value()}};
 }
 
-std::span<const HandlerBinding> find_handlers() { return kBindings; }
+std::span<const HandlerBinding> find_handlers() { return kFindHandlers; }
 
 }  // namespace engine

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autofit/text_width.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/text_width.h"
 #include "engine/transaction.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -36,7 +36,7 @@ CommandResult cmd_autofit_columns(Engine& engine, const nlohmann::json& params) 
   return run_edit_autofit_columns(engine, spans.value());
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kAutofitHandlers[] = {
     {"home.autofitRowHeight", cmd_autofit_rows},
     {"home.autofitColumnWidth", cmd_autofit_columns},
 };
@@ -49,7 +49,7 @@ float widest_line(std::string_view text, float size, bool bold) {
     const size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    widest = std::max(widest, estimate_text_width(line, size, bold));
+    widest = std::max(widest, autofit::estimate_text_width(line, size, bold));
     if (lf == std::string_view::npos) break;
     text.remove_prefix(lf + 1);
   }
@@ -150,6 +150,6 @@ Outcome<nlohmann::json> run_edit_autofit_columns(Engine& engine, std::span<const
   return run_edit(engine, [&](EditContext& ctx) { return autofit_columns_body(ctx, spans); });
 }
 
-std::span<const HandlerBinding> autofit_handlers() { return kBindings; }
+std::span<const HandlerBinding> autofit_handlers() { return kAutofitHandlers; }
 
 }  // namespace engine

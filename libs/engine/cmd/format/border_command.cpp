@@ -16,8 +16,8 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kBorders = "home.borders";
-constexpr uint32_t kLastRow = 1'048'575;
-constexpr uint32_t kLastCol = 16'383;
+using core::kLastRow;
+using core::kLastCol;
 
 // One preset edit per distinct (old style, place in the range): a range of a
 // million cells in a few styles interns a few styles.
@@ -139,11 +139,11 @@ CommandResult cmd_home_borders(Engine& engine, const nlohmann::json& params) {
 }
 
 namespace {
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kBorderHandlers[] = {
     {kBorders, cmd_home_borders},
 };
 }  // namespace
 
-std::span<const HandlerBinding> border_handlers() { return kBindings; }
+std::span<const HandlerBinding> border_handlers() { return kBorderHandlers; }
 
 }  // namespace engine

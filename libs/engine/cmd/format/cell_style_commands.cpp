@@ -94,7 +94,7 @@ std::optional<model::Style> accent_style(std::string_view name) {
   return s;
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kCellStyleHandlers[] = {
     {kCellStyle, cmd_home_cell_style},
 };
 
@@ -201,6 +201,6 @@ CommandResult cmd_home_cell_style(Engine& engine, const nlohmann::json& params) 
                             [&](model::Style& s) { apply_cell_style(s, style, number_format_only); });
 }
 
-std::span<const HandlerBinding> cell_style_handlers() { return kBindings; }
+std::span<const HandlerBinding> cell_style_handlers() { return kCellStyleHandlers; }
 
 }  // namespace engine

@@ -104,7 +104,7 @@ CommandResult valign(Engine& engine, const nlohmann::json& params) {
   return cmd_vertical_align(engine, params, V);
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFontFormatHandlers[] = {
     {"home.bold", toggle<StyleFlag::Bold>},
     {"home.italic", toggle<StyleFlag::Italic>},
     {"home.strikethrough", toggle<StyleFlag::Strike>},
@@ -216,6 +216,6 @@ CommandResult cmd_indent_step(Engine& engine, const nlohmann::json& params, int 
   return run_format_command(engine, params, [&](model::Style& s) { apply_indent_step(s, step); });
 }
 
-std::span<const HandlerBinding> font_format_handlers() { return kBindings; }
+std::span<const HandlerBinding> font_format_handlers() { return kFontFormatHandlers; }
 
 }  // namespace engine

@@ -10,10 +10,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/cell_ref.h"
 #include "engine/catalogue.h"
 #include "engine/cmd/cells/format_transaction.h"
-#include "engine/color_param.h"
-#include "core/cell_ref.h"
+#include "engine/cmd/color_param.h"
 #include "model/color.h"
 
 namespace model {

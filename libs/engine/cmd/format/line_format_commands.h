@@ -13,8 +13,8 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/catalogue.h"
+#include "engine/cmd/format/range_list.h"
 #include "engine/engine_error.h"
-#include "engine/range_list.h"
 #include "formula/function_ref.h"
 #include "model/line_map.h"
 

@@ -50,7 +50,7 @@ CommandResult cmd_default_width(Engine& engine, const nlohmann::json& params) {
   return run_edit_default_width(engine, *width);
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kLineSizeHandlers[] = {
     {kRowHeight, cmd_row_height},
     {kColumnWidth, cmd_column_width},
     {kDefaultWidth, cmd_default_width},
@@ -154,6 +154,6 @@ Outcome<nlohmann::json> run_edit_default_width(Engine& engine, double width) {
   return run_edit(engine, [&](EditContext& ctx) { return default_width_body(ctx, width); });
 }
 
-std::span<const HandlerBinding> line_size_handlers() { return kBindings; }
+std::span<const HandlerBinding> line_size_handlers() { return kLineSizeHandlers; }
 
 }  // namespace engine

@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kLastRow = 1'048'575;
+using core::kLastRow;
 
 CommandResult hide_lines_command(Engine& engine, const nlohmann::json& params, bool rows, bool hide) {
   auto spans = parse_lines_param(engine, params, rows);
@@ -28,7 +28,7 @@ CommandResult hide_lines(Engine& engine, const nlohmann::json& params) {
   return hide_lines_command(engine, params, Rows, Hide);
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kLineVisibilityHandlers[] = {
     {"home.hideRows", hide_lines<true, true>},
     {"home.hideColumns", hide_lines<false, true>},
     {"home.unhideRows", hide_lines<true, false>},
@@ -82,6 +82,6 @@ Outcome<nlohmann::json> run_edit_hide_lines(Engine& engine, std::span<const Line
   return run_edit(engine, [&](EditContext& ctx) { return hide_lines_body(ctx, spans, rows, hide); });
 }
 
-std::span<const HandlerBinding> line_visibility_handlers() { return kBindings; }
+std::span<const HandlerBinding> line_visibility_handlers() { return kLineVisibilityHandlers; }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ CommandResult cmd_accounting(Engine& engine, const nlohmann::json& params) {
   return cmd_number_format_body(engine, params, accounting_format_code(params_str(params, "symbol")));
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kNumberFormatHandlers[] = {
     {kNumberFormat, cmd_number_format},
     {"home.accounting", cmd_accounting},
     {"home.percent", [](Engine& e, const nlohmann::json& p) { return cmd_number_format_body(e, p, "0%"); }},
@@ -133,6 +133,6 @@ CommandResult cmd_decimal_step(Engine& engine, const nlohmann::json& params, int
   return cmd_number_format_body(engine, params, code);
 }
 
-std::span<const HandlerBinding> number_format_handlers() { return kBindings; }
+std::span<const HandlerBinding> number_format_handlers() { return kNumberFormatHandlers; }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ std::string text_member(const nlohmann::json& entry, const char* key) {
   return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFormulaHandlers[] = {
     {"formulas.functions", cmd_formulas_functions},
     {"formulas.evaluate", cmd_formulas_evaluate},
 };
@@ -91,6 +91,6 @@ CommandResult cmd_formulas_evaluate(Engine& engine, const nlohmann::json& params
       calc::eval_formula_text(workbook, workbook.active_sheet, at.row, at.col, *formula));
 }
 
-std::span<const HandlerBinding> formula_handlers() { return kBindings; }
+std::span<const HandlerBinding> formula_handlers() { return kFormulaHandlers; }
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include "engine/cmd/command_params.h"
 #include "engine/cmd/insert/cf_rule_commands.h"
 
 #include <nlohmann/json.hpp>
@@ -13,10 +14,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kRuleDialog = "newFormattingRule";
-
-bool has_key(const nlohmann::json& params, std::string_view key) {
-  return params.is_object() && params.contains(key);
-}
 
 }  // namespace
 

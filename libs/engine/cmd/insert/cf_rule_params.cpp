@@ -12,7 +12,7 @@
 #include "core/typed_input.h"
 #include "docjson/style_json.h"
 #include "engine/cmd/cells/cell_input.h"
-#include "engine/color_param.h"
+#include "engine/cmd/color_param.h"
 #include "engine/params.h"
 
 namespace engine {

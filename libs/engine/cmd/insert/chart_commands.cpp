@@ -1,3 +1,4 @@
+#include "engine/cmd/command_params.h"
 #include "engine/cmd/insert/chart_commands.h"
 
 #include <algorithm>
@@ -30,10 +31,6 @@ constexpr double kMaxChartSide = 10'000;
 const model::Workbook* open_workbook(const Engine& engine) {
   const Document* doc = active_document_or_null(engine);
   return doc ? doc->workbook.get() : nullptr;
-}
-
-bool has_key(const nlohmann::json& params, std::string_view key) {
-  return params.is_object() && params.contains(key);
 }
 
 model::LegendPos legend_from_word(std::string_view word) {

@@ -5,13 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ascii_case.h"
+#include "engine/cmd/edit/selection_ops.h"
 #include "engine/engine.h"
 #include "engine/params.h"
-#include "engine/selection_ops.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_regions.h"
 #include "model/workbook.h"
 
 namespace engine {
@@ -102,7 +103,7 @@ Outcome<core::RangeRef> chart_source_range(const Engine& engine, const nlohmann:
     if (last.rows() > 1 || last.cols() > 1) return last;
   }
   const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
-  return current_region(sheet, sel.active.row, sel.active.col);
+  return model::current_region(sheet, sel.active.row, sel.active.col);
 }
 
 bool is_label_cell(const model::Sheet& sheet, uint32_t row, uint32_t col) {

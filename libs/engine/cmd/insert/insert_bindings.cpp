@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kInsertObjectHandlers[] = {
     {"insert.chart", cmd_insert_chart},
     {"insert.recommendedCharts", cmd_insert_recommended_charts},
     {"insert.chartRecommendations", cmd_insert_chart_recommendations},
@@ -23,6 +23,6 @@ constexpr HandlerBinding kBindings[] = {
 
 }  // namespace
 
-std::span<const HandlerBinding> insert_object_handlers() { return kBindings; }
+std::span<const HandlerBinding> insert_object_handlers() { return kInsertObjectHandlers; }
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 // document.inspect: a summary of the active document and each of its sheets.
 
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/cmd/inspect/inspection_answers.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "engine/engine.h"
-#include "engine/inspection_answers.h"
-#include "engine/result_rows.h"
 #include "model/object_names.h"
 
 namespace engine {

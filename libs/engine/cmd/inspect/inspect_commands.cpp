@@ -12,7 +12,7 @@ namespace engine {
 
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kInspectHandlers[] = {
     {"document.inspect", cmd_document_inspect},
     {"sheet.read", cmd_sheet_read},
     {"cell.get", cmd_cell_get},
@@ -117,6 +117,6 @@ CommandResult cmd_app_commands(Engine& engine, const nlohmann::json& params) {
   return result;
 }
 
-std::span<const HandlerBinding> inspect_handlers() { return kBindings; }
+std::span<const HandlerBinding> inspect_handlers() { return kInspectHandlers; }
 
 }  // namespace engine

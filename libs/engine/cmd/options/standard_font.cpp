@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kOptionsHandlers[] = {
     {"options.standardFont", cmd_options_standard_font},
 };
 
@@ -40,6 +40,6 @@ CommandResult cmd_options_standard_font(Engine& engine, const nlohmann::json& pa
   return result;
 }
 
-std::span<const HandlerBinding> options_handlers() { return kBindings; }
+std::span<const HandlerBinding> options_handlers() { return kOptionsHandlers; }
 
 }  // namespace engine

@@ -85,7 +85,7 @@ CommandResult cmd_review_show_note(Engine& engine, const nlohmann::json& params)
   return run_edit_show_note(engine, target.value().sheet, target.value().cell);
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kNoteHandlers[] = {
     {"review.newNote", cmd_review_new_note},
     {"review.newComment", cmd_review_new_comment},
     {"review.replyComment", cmd_review_reply_comment},
@@ -160,6 +160,6 @@ CommandResult add_note_command(Engine& engine, const nlohmann::json& params, boo
                            text_param(params), threaded);
 }
 
-std::span<const HandlerBinding> note_handlers() { return kBindings; }
+std::span<const HandlerBinding> note_handlers() { return kNoteHandlers; }
 
 }  // namespace engine

@@ -108,7 +108,7 @@ Outcome<Landed> insert_copied_cells_body(Engine& engine, CopiedRange copied, siz
   return Landed{block, std::move(paste).value()};
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kSheetLineHandlers[] = {
     {"home.insertRows", cmd_home_insert_rows},
     {"home.insertColumns", cmd_home_insert_columns},
     {"home.deleteRows", cmd_home_delete_rows},
@@ -231,6 +231,6 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
   return std::move(landed.value().paste);
 }
 
-std::span<const HandlerBinding> sheet_line_handlers() { return kBindings; }
+std::span<const HandlerBinding> sheet_line_handlers() { return kSheetLineHandlers; }
 
 }  // namespace engine

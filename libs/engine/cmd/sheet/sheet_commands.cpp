@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text_space.h"
+#include "engine/cmd/color_param.h"
 #include "engine/cmd/sheet/sheet_transactions.h"
-#include "engine/color_param.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 
@@ -17,7 +17,7 @@ namespace engine {
 
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kSheetHandlers[] = {
     {"home.insertSheet", cmd_insert_sheet},  {"home.deleteSheet", cmd_home_delete_sheet},
     {"sheet.rename", cmd_sheet_rename},      {"sheet.move", cmd_sheet_move},
     {"sheet.tabColor", cmd_sheet_tab_color}, {"sheet.hide", cmd_sheet_hide},
@@ -246,6 +246,6 @@ CommandResult cmd_sheet_previous(Engine& engine, const nlohmann::json&) {
   return step_to_visible(engine, false);
 }
 
-std::span<const HandlerBinding> sheet_handlers() { return kBindings; }
+std::span<const HandlerBinding> sheet_handlers() { return kSheetHandlers; }
 
 }  // namespace engine

@@ -24,7 +24,7 @@ namespace {
 constexpr std::string_view kNoDictionary =
     "No dictionary is available on this system (Varnell uses the system word list).";
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kSpellingHandlers[] = {
     {"review.spelling", cmd_spelling},
     {"review.changeSpelling", cmd_change_spelling},
     {"review.thesaurus", cmd_thesaurus},
@@ -160,6 +160,6 @@ CommandResult cmd_thesaurus(Engine& engine, const nlohmann::json& params) {
   return related;
 }
 
-std::span<const HandlerBinding> spelling_handlers() { return kBindings; }
+std::span<const HandlerBinding> spelling_handlers() { return kSpellingHandlers; }
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 namespace engine {
 namespace {
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kUserDictionaryHandlers[] = {
     {"review.addToDictionary", cmd_add_to_dictionary},
 };
 
@@ -23,6 +23,6 @@ CommandResult cmd_add_to_dictionary(Engine& engine, const nlohmann::json& params
   return nlohmann::json(nullptr);
 }
 
-std::span<const HandlerBinding> user_dictionary_handlers() { return kBindings; }
+std::span<const HandlerBinding> user_dictionary_handlers() { return kUserDictionaryHandlers; }
 
 }  // namespace engine

@@ -135,7 +135,7 @@ CommandResult table_option_command(Engine& engine, const nlohmann::json& params,
                   [&](EditContext& ctx) { return run_edit_table_option(ctx, target.value(), option, on); });
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kTableHandlers[] = {
     {"insert.table", cmd_insert_table},
     {"home.formatAsTable", cmd_insert_table},
     {"table.totalRow", cmd_table_total_row},
@@ -236,6 +236,6 @@ CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& par
   });
 }
 
-std::span<const HandlerBinding> table_handlers() { return kBindings; }
+std::span<const HandlerBinding> table_handlers() { return kTableHandlers; }
 
 }  // namespace engine

@@ -27,7 +27,7 @@ CommandResult write_freeze(Engine& engine, Freeze freeze) {
   });
 }
 
-constexpr HandlerBinding kBindings[] = {
+constexpr HandlerBinding kFreezePaneHandlers[] = {
     {"view.freezePanes", cmd_view_freeze_panes},
     {"view.freezeTopRow", cmd_view_freeze_top_row},
     {"view.freezeFirstColumn", cmd_view_freeze_first_column},
@@ -63,6 +63,6 @@ CommandResult cmd_view_unfreeze_panes(Engine& engine, const nlohmann::json&) {
   return write_freeze(engine, std::nullopt);
 }
 
-std::span<const HandlerBinding> freeze_pane_handlers() { return kBindings; }
+std::span<const HandlerBinding> freeze_pane_handlers() { return kFreezePaneHandlers; }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
-#include "engine/reply_text.h"
+#include "core/reply_text.h"
 
 #include <nlohmann/json.hpp>
 
-namespace engine {
+namespace core {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::string reply_text(const nlohmann::json& value) {
   return out;
 }
 
-}  // namespace engine
+}  // namespace core

@@ -1,9 +1,9 @@
-#include "engine/reply_text.h"
+#include "core/reply_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace engine {
+namespace core {
 namespace {
 
 TEST(ReplyText, SameTextAsCompactDump) {
@@ -32,4 +32,4 @@ TEST(ReplyText, InvalidUtf8IsReplacedNotThrown) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace core

@@ -1,4 +1,4 @@
-#include "engine/color_param.h"
+#include "engine/cmd/color_param.h"
 
 #include <algorithm>
 #include <cmath>

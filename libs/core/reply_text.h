@@ -7,7 +7,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace engine {
+namespace core {
 
 // Never throws: text that is not valid UTF-8 is sent with U+FFFD in place of
 // each bad byte rather than failing the whole reply. The text is written into
@@ -15,4 +15,4 @@ namespace engine {
 // reply is not copied over and over as it grows.
 std::string reply_text(const nlohmann::json& value);
 
-}  // namespace engine
+}  // namespace core

@@ -1,8 +1,8 @@
-#include "engine/text_width.h"
+#include "autofit/text_width.h"
 
 #include <cstdint>
 
-namespace engine {
+namespace autofit {
 
 namespace {
 
@@ -71,4 +71,4 @@ float estimate_text_width(std::string_view text, float font_size, bool bold) {
   return font_size * sum * (bold ? 1.07f : 1.0f) * 96.0f / 72.0f;
 }
 
-}  // namespace engine
+}  // namespace autofit

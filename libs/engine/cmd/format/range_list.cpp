@@ -1,4 +1,4 @@
-#include "engine/range_list.h"
+#include "engine/cmd/format/range_list.h"
 
 #include <string>
 

@@ -1,17 +1,14 @@
-#include "engine/selection_ops.h"
+#include "model/sheet_regions.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
-namespace engine {
+namespace model {
 
 namespace {
-
-core::RangeRef normalized(core::CellRef a, core::CellRef b) {
-  return {{std::min(a.row, b.row), std::min(a.col, b.col)}, {std::max(a.row, b.row), std::max(a.col, b.col)}};
-}
 
 bool overlaps(const core::RangeRef& a, const core::RangeRef& b) {
   return a.start.row <= b.end.row && b.start.row <= a.end.row && a.start.col <= b.end.col &&
@@ -19,11 +16,11 @@ bool overlaps(const core::RangeRef& a, const core::RangeRef& b) {
 }
 
 // A value or a formula, else a spill at the position.
-bool region_filled_in(const model::Sheet& sheet, const core::RangeRef& rect) {
-  for (model::CellCursor c(sheet.cells, rect); !c.done(); c.advance()) {
+bool region_filled_in(const Sheet& sheet, const core::RangeRef& rect) {
+  for (CellCursor c(sheet.cells, rect); !c.done(); c.advance()) {
     if (c.cell().has_content()) return true;
   }
-  const model::SpilledValues& spills = *sheet.spilled_values;
+  const SpilledValues& spills = *sheet.spilled_values;
   if (spills.empty()) return false;
   for (uint32_t r = rect.start.row;; ++r) {
     auto it = spills.lower_bound({r, rect.start.col});
@@ -35,8 +32,8 @@ bool region_filled_in(const model::Sheet& sheet, const core::RangeRef& rect) {
 
 // A stored value that is not Empty; where no value or formula is stored, a
 // spilled value that is not Empty.
-bool value_filled(const model::Sheet& sheet, uint32_t row, uint32_t col) {
-  const model::CellView c = model::find_cell(sheet.cells, row, col);
+bool value_filled(const Sheet& sheet, uint32_t row, uint32_t col) {
+  const CellView c = find_cell(sheet.cells, row, col);
   if (c && !c.value().is_empty()) return true;
   if (c && c.has_formula()) return false;
   auto it = sheet.spilled_values->find({row, col});
@@ -49,74 +46,7 @@ bool inside(int64_t row, int64_t col) {
 
 }  // namespace
 
-Selection selection_of_range(const core::RangeRef& range) {
-  return Selection{{range}, range.start, range.start};
-}
-
-core::RangeRef selection_bounds(const Selection& selection) {
-  if (selection.ranges.empty()) return {selection.active, selection.active};
-  core::RangeRef b = selection.ranges.front();
-  for (const core::RangeRef& r : selection.ranges) {
-    b.start.row = std::min(b.start.row, r.start.row);
-    b.start.col = std::min(b.start.col, r.start.col);
-    b.end.row = std::max(b.end.row, r.end.row);
-    b.end.col = std::max(b.end.col, r.end.col);
-  }
-  return b;
-}
-
-bool selection_contains(const Selection& selection, uint32_t row, uint32_t col) {
-  return std::any_of(selection.ranges.begin(), selection.ranges.end(), [&](const core::RangeRef& r) {
-    return r.contains({row, col});
-  });
-}
-
-void extend_selection_to(Selection& selection, uint32_t row, uint32_t col) {
-  const core::RangeRef spanned = normalized(selection.anchor, {row, col});
-  if (selection.ranges.empty()) {
-    selection.ranges.push_back(spanned);
-  } else {
-    selection.ranges.back() = spanned;
-  }
-}
-
-void advance_in_selection(Selection& selection, bool forward, bool by_row) {
-  const core::RangeRef area =
-      selection.ranges.empty() ? core::RangeRef{selection.active, selection.active} : selection.ranges.back();
-  if (selection.ranges.size() == 1 && area.start == area.end) return;
-  const int64_t s = forward ? 1 : -1;
-  // "Major" is the coordinate that steps; "minor" moves on when it wraps.
-  int64_t major = by_row ? selection.active.col : selection.active.row;
-  int64_t minor = by_row ? selection.active.row : selection.active.col;
-  const int64_t major_lo = by_row ? area.start.col : area.start.row;
-  const int64_t major_hi = by_row ? area.end.col : area.end.row;
-  const int64_t minor_lo = by_row ? area.start.row : area.start.col;
-  const int64_t minor_hi = by_row ? area.end.row : area.end.col;
-  major += s;
-  if (major > major_hi) {
-    major = major_lo;
-    minor += 1;
-  } else if (major < major_lo) {
-    major = major_hi;
-    minor -= 1;
-  }
-  if (minor > minor_hi) minor = minor_lo;
-  if (minor < minor_lo) minor = minor_hi;
-  const int64_t row = std::clamp<int64_t>(by_row ? minor : major, 0, core::kLastRow);
-  const int64_t col = std::clamp<int64_t>(by_row ? major : minor, 0, core::kLastCol);
-  selection.active = {uint32_t(row), uint32_t(col)};
-}
-
-std::string format_range_list(std::span<const core::RangeRef> ranges) {
-  std::string out;
-  for (const core::RangeRef& r : ranges) {
-    if (!out.empty()) out += ',';
-    out += core::range_ref_text(r);
-  }
-  return out;
-}
-
-void expand_to_merges(std::vector<core::RangeRef>& ranges, const model::Sheet& sheet) {
+void expand_to_merges(std::vector<core::RangeRef>& ranges, const Sheet& sheet) {
   if (sheet.merges.empty()) return;
   for (core::RangeRef& range : ranges) {
     core::RangeRef grown = range;
@@ -138,7 +68,7 @@ void expand_to_merges(std::vector<core::RangeRef>& ranges, const model::Sheet& s
   }
 }
 
-core::RangeRef current_region(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+core::RangeRef current_region(const Sheet& sheet, uint32_t row, uint32_t col) {
   uint32_t top = row, bottom = row, left = col, right = col;
   while (true) {
     const uint32_t old_top = top, old_bottom = bottom, old_left = left, old_right = right;
@@ -155,8 +85,7 @@ core::RangeRef current_region(const model::Sheet& sheet, uint32_t row, uint32_t 
   return {{top, left}, {bottom, right}};
 }
 
-core::CellRef jump_to_data_edge(const model::Sheet& sheet, uint32_t row, uint32_t col, int64_t drow,
-                                int64_t dcol) {
+core::CellRef jump_to_data_edge(const Sheet& sheet, uint32_t row, uint32_t col, int64_t drow, int64_t dcol) {
   const core::CellRef start{row, col};
   if (drow == 0 && dcol == 0) return start;
   int64_t r = int64_t(row) + drow, c = int64_t(col) + dcol;
@@ -170,7 +99,7 @@ core::CellRef jump_to_data_edge(const model::Sheet& sheet, uint32_t row, uint32_
     return {uint32_t(r), uint32_t(c)};
   }
 
-  const std::optional<core::RangeRef> used = model::used_range(sheet);
+  const std::optional<core::RangeRef> used = used_range(sheet);
   auto sheet_edge = [&](int64_t at_row, int64_t at_col) {
     const int64_t er = drow > 0 ? core::kLastRow : drow < 0 ? 0 : at_row;
     const int64_t ec = dcol > 0 ? core::kLastCol : dcol < 0 ? 0 : at_col;
@@ -191,4 +120,4 @@ core::CellRef jump_to_data_edge(const model::Sheet& sheet, uint32_t row, uint32_
   }
 }
 
-}  // namespace engine
+}  // namespace model

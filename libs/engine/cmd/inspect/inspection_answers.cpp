@@ -1,11 +1,11 @@
-#include "engine/inspection_answers.h"
+#include "engine/cmd/inspect/inspection_answers.h"
 
 #include <string>
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
 #include "docjson/cell_json.h"
-#include "engine/result_rows.h"
+#include "engine/cmd/inspect/result_rows.h"
 #include "model/sheet_cells.h"
 
 namespace engine {

@@ -6,12 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-#include "engine/edit_context.h"
 #include "model/workbook.h"
 
-namespace engine {
+namespace autofit {
 
 // The tallest an automatic row height becomes, in pixels.
 inline constexpr float kMaxAutoRowHeight = 546.0f;
@@ -21,7 +19,4 @@ inline constexpr float kMaxAutoRowHeight = 546.0f;
 // Writes (and so copies a shared sheet) only when the row's entry changes.
 void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row);
 
-// Removes neighbouring repeats from a sorted list.
-void dedup_sheet_rows(std::vector<SheetRow>& rows);
-
-}  // namespace engine
+}  // namespace autofit

@@ -6,10 +6,10 @@
 
 #include <string_view>
 
-namespace engine {
+namespace autofit {
 
 // The sum of the characters' em fractions times the size in points, times
 // 1.07 when bold, converted at 96 pixels to 72 points. Empty text gives 0.
 float estimate_text_width(std::string_view text, float font_size, bool bold);
 
-}  // namespace engine
+}  // namespace autofit

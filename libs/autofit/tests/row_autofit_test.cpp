@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/row_autofit.h"
-#include "engine/text_width.h"
+#include "autofit/row_autofit.h"
+#include "autofit/text_width.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -35,27 +35,27 @@ struct Fixture {
 }  // namespace
 
 TEST(TextWidth, CharacterTable) {
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("Mi", 10, false), (0.85f + 0.28f) * 10 * 96 / 72);
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("Mi", 10, true), (0.85f + 0.28f) * 10 * 1.07f * 96 / 72);
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("\xC3\xA9", 12, false), 1.0f * 12 * 96 / 72);  // é counts 1.0
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("A0a ", 12, false),
+  EXPECT_FLOAT_EQ(autofit::estimate_text_width("Mi", 10, false), (0.85f + 0.28f) * 10 * 96 / 72);
+  EXPECT_FLOAT_EQ(autofit::estimate_text_width("Mi", 10, true), (0.85f + 0.28f) * 10 * 1.07f * 96 / 72);
+  EXPECT_FLOAT_EQ(autofit::estimate_text_width("\xC3\xA9", 12, false), 1.0f * 12 * 96 / 72);  // é counts 1.0
+  EXPECT_FLOAT_EQ(autofit::estimate_text_width("A0a ", 12, false),
                   (0.65f + 0.56f + 0.52f + 0.38f) * 12 * 96 / 72);
-  EXPECT_FLOAT_EQ(engine::estimate_text_width("", 12, false), 0.0f);
+  EXPECT_FLOAT_EQ(autofit::estimate_text_width("", 12, false), 0.0f);
   // A column of the three letters abc at 11 points needs 29 pixels.
-  EXPECT_EQ(std::ceil(6 + engine::estimate_text_width("abc", 11, false)), 29);
+  EXPECT_EQ(std::ceil(6 + autofit::estimate_text_width("abc", 11, false)), 29);
   // Malformed bytes still advance and count.
-  EXPECT_GT(engine::estimate_text_width("\xFF\xFE", 10, false), 0.0f);
+  EXPECT_GT(autofit::estimate_text_width("\xFF\xFE", 10, false), 0.0f);
 }
 
 TEST(RowAutofit, LineBreaksGrowAndShrinkTheRow) {
   Fixture f;
   f.text(0, 0, "a\nb");
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   ASSERT_TRUE(f.height(0));
   EXPECT_EQ(*f.height(0), 41.0f);  // ceil(11 * 96/72 * 1.22 * 2 + 5)
 
   f.text(0, 0, "ab");
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.row(0), nullptr);  // back to the default, entry gone
 }
 
@@ -77,7 +77,7 @@ TEST(RowAutofit, HeightsByCase) {
       {"huge font is capped", 400, false, "x", 546.0f},
       {"wrapped long line", 11, true, long_line,
        std::ceil(11.0f * 96 / 72 * 1.22f *
-                     std::ceil(engine::estimate_text_width(long_line, 11, false) / 58.0f) +
+                     std::ceil(autofit::estimate_text_width(long_line, 11, false) / 58.0f) +
                  5)},
       {"wrapped short line", 11, true, "abc", std::nullopt},
       {"within half a pixel of the default", 11.2f, false, "x", std::nullopt},
@@ -85,7 +85,7 @@ TEST(RowAutofit, HeightsByCase) {
   for (const Case& c : cases) {
     Fixture f;
     f.text(3, 1, c.text, f.style(c.font, c.wrap));
-    engine::autofit_row_height(f.wb, 0, 3);
+    autofit::autofit_row_height(f.wb, 0, 3);
     EXPECT_EQ(f.height(3), c.expected) << c.what;
   }
 }
@@ -94,18 +94,18 @@ TEST(RowAutofit, UserHeightsAndFlagsSurvive) {
   Fixture f;
   f.text(0, 0, "a\nb\nc\nd");
   f.sheet().rows.mut().entry(0) = model::LineInfo{12.0f, false, 0, false, std::nullopt, true};
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), 12.0f);  // custom: kept whatever the cells hold
 
   f.text(1, 0, "a\nb");
   f.sheet().rows.mut().entry(1).hidden = true;
-  engine::autofit_row_height(f.wb, 0, 1);
+  autofit::autofit_row_height(f.wb, 0, 1);
   ASSERT_NE(f.row(1), nullptr);
   EXPECT_TRUE(f.row(1)->hidden);
   EXPECT_EQ(f.height(1), 41.0f);
 
   f.text(1, 0, "b");
-  engine::autofit_row_height(f.wb, 0, 1);
+  autofit::autofit_row_height(f.wb, 0, 1);
   ASSERT_NE(f.row(1), nullptr);  // still hidden, so the entry stays
   EXPECT_EQ(f.height(1), std::nullopt);
 }
@@ -113,11 +113,11 @@ TEST(RowAutofit, UserHeightsAndFlagsSurvive) {
 TEST(RowAutofit, EmptyCellsCountOnlyForLargerFonts) {
   Fixture f;
   model::sheet_set_cell(f.sheet(), 0, 0, model::Cell{core::Value(), nullptr, f.style(30)});
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), std::max(std::round(30 * 1.8f), 20.0f * 30 / 11));
 
   model::sheet_set_cell(f.sheet(), 1, 0, model::Cell{core::Value(), nullptr, f.style(11, true)});
-  engine::autofit_row_height(f.wb, 0, 1);
+  autofit::autofit_row_height(f.wb, 0, 1);
   EXPECT_EQ(f.row(1), nullptr);
 }
 
@@ -130,8 +130,8 @@ TEST(RowAutofit, WrapUsesTheColumnWidth) {
   f.text(2, 2, text, wrap);
   f.sheet().cols.mut().entry(1).size = 400.0f;  // wide enough for one line
   f.sheet().cols.mut().entry(2).hidden = true;  // width 0: every line costs ceil(w / 1)
-  for (uint32_t r = 0; r < 3; ++r) engine::autofit_row_height(f.wb, 0, r);
-  const float w = engine::estimate_text_width(text, 11, false);
+  for (uint32_t r = 0; r < 3; ++r) autofit::autofit_row_height(f.wb, 0, r);
+  const float w = autofit::estimate_text_width(text, 11, false);
   EXPECT_EQ(f.height(0), std::ceil(11.0f * 96 / 72 * 1.22f * std::ceil(w / 58.0f) + 5));
   EXPECT_EQ(f.height(1), std::nullopt);
   EXPECT_EQ(f.height(2), std::min(546.0f, std::ceil(11.0f * 96 / 72 * 1.22f * std::ceil(w / 1.0f) + 5)));
@@ -143,10 +143,10 @@ TEST(RowAutofit, ShownFormulasAreMeasured) {
   model::sheet_set_cell(
       f.sheet(), 0, 0,
       model::Cell{core::Value::text("a\nb"), std::make_shared<const model::Formula>(formula), 0});
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), 41.0f);  // the value's two lines
   f.sheet().show_formulas = true;
-  engine::autofit_row_height(f.wb, 0, 0);
+  autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), std::nullopt);  // the formula text is one short line
 }
 
@@ -154,13 +154,7 @@ TEST(RowAutofit, NoWriteWhenNothingChanges) {
   Fixture f;
   f.text(0, 0, "plain");
   model::Workbook copy = f.wb;
-  engine::autofit_row_height(copy, 0, 0);
+  autofit::autofit_row_height(copy, 0, 0);
   EXPECT_TRUE(copy.sheets[0].shares_with(f.wb.sheets[0]));
-  engine::autofit_row_height(copy, 7, 0);  // no such sheet: ignored
-}
-
-TEST(RowAutofit, DedupKeepsOneOfEachRun) {
-  std::vector<engine::SheetRow> rows{{0, 1}, {0, 1}, {0, 2}, {1, 1}, {1, 1}, {1, 1}};
-  engine::dedup_sheet_rows(rows);
-  EXPECT_EQ(rows, (std::vector<engine::SheetRow>{{0, 1}, {0, 2}, {1, 1}}));
+  autofit::autofit_row_height(copy, 7, 0);  // no such sheet: ignored
 }

@@ -1,4 +1,4 @@
-#include "engine/result_rows.h"
+#include "engine/cmd/inspect/result_rows.h"
 
 #include <fmt/format.h>
 

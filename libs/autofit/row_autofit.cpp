@@ -1,16 +1,16 @@
-#include "engine/row_autofit.h"
+#include "autofit/row_autofit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
 
-#include "engine/text_width.h"
+#include "autofit/text_width.h"
 #include "model/cell_walk.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
 
-namespace engine {
+namespace autofit {
 
 namespace {
 
@@ -122,8 +122,4 @@ void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
   store_row_size(wb, sheet_index, row, size);
 }
 
-void dedup_sheet_rows(std::vector<SheetRow>& rows) {
-  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-}
-
-}  // namespace engine
+}  // namespace autofit

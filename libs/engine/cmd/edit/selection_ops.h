@@ -1,9 +1,7 @@
 #pragma once
 
-// Operations on a document's Selection and the range helpers that many
-// commands share: the text of a range list, growing ranges over merged
-// areas, the current region around a cell and the Ctrl+arrow jump. The range
-// helpers only read the sheet.
+// Operations on a document's Selection, and the text of a range list that
+// selection commands report.
 
 #include <cstdint>
 #include <span>
@@ -12,7 +10,6 @@
 
 #include "core/cell_ref.h"
 #include "engine/document.h"
-#include "model/sheet.h"
 
 namespace engine {
 
@@ -32,16 +29,8 @@ void extend_selection_to(Selection& selection, uint32_t row, uint32_t col);
 // inside the last range, wrapping from the last cell to the first and back.
 void advance_in_selection(Selection& selection, bool forward, bool by_row);
 
-// ---- Range helpers ------------------------------------------------------------
+// ---- Text ----------------------------------------------------------------------
 // "A1,B2:C3,A:A": each range's A1 text, joined by commas, no sheet prefix.
 std::string format_range_list(std::span<const core::RangeRef> ranges);
-// Grows each range until every merged area it shares a cell with lies inside.
-void expand_to_merges(std::vector<core::RangeRef>& ranges, const model::Sheet& sheet);
-// The block of filled cells around the cell (a value, a formula or a spilled
-// value); cells touching only diagonally join it.
-core::RangeRef current_region(const model::Sheet& sheet, uint32_t row, uint32_t col);
-// The cell Ctrl+arrow reaches from (row, col) with the given steps.
-core::CellRef jump_to_data_edge(const model::Sheet& sheet, uint32_t row, uint32_t col, int64_t row_step,
-                                int64_t col_step);
 
 }  // namespace engine
