@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/names.h"
 #include "docjson/style_json.h"
 
 namespace docjson {
@@ -90,9 +91,6 @@ constexpr const char* kRuleNames[] = {
 };
 static_assert(std::size(kRuleNames) == std::variant_size_v<decltype(model::CfRule::form)>);
 
-constexpr const char* kCompareOpNames[] = {"Between", "NotBetween", "Equal",          "NotEqual",
-                                           "Greater", "Less",       "GreaterOrEqual", "LessOrEqual"};
-
 }  // namespace
 
 json data_bar_ext_to_json_value(const model::DataBarExt& ext) {
@@ -103,7 +101,7 @@ json data_bar_ext_to_json_value(const model::DataBarExt& ext) {
 
 json compare_op_to_json_value(model::CompareOp op) {
   const size_t index = size_t(op);
-  return index < std::size(kCompareOpNames) ? kCompareOpNames[index] : kCompareOpNames[0];
+  return std::string(index < kCompareOpNames.size() ? kCompareOpNames[index] : kCompareOpNames[0]);
 }
 
 json cf_value_kind_to_json_value(const model::CfValueKind& kind) {

@@ -30,7 +30,8 @@ constexpr std::array<FieldRule, 4> kIteratedRules = {Required, Required, Require
 
 const RecordShape kLineShape{kLineInfoFields, "struct LineInfo", kLineRules};
 const RecordShape kPrintShape{kPrintSettingsFields, "struct PrintSettings", kPrintRules};
-const RecordShape kSheetProtectionShape{kSheetProtectionFields, "struct SheetProtection", kSheetProtectionRules};
+const RecordShape kSheetProtectionShape{kSheetProtectionFields, "struct SheetProtection",
+                                        kSheetProtectionRules};
 const RecordShape kEditRangeShape{kEditRangeFields, "struct EditRange", kEditRangeRules};
 constexpr std::array<FieldRule, 35> kSheetRules = {
     Required,  Required,  Defaulted, Required,  Required, Required, Required, Required, Optional,

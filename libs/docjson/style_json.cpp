@@ -24,7 +24,7 @@ constexpr auto& kAlignFields = kAlignmentFields;
 
 // ---- Scalars ----
 
-Result<std::string> read_text(json&& v) {
+Result<std::string> text_from_json(json&& v) {
   if (!v.is_string()) return invalid_type(v, "a string");
   return std::move(v.get_ref<std::string&>());
 }
@@ -286,7 +286,7 @@ Result<model::Font> font_from_json_value(json value) {
   auto r = read_record(std::move(value), "Font", kFontFields, [&](size_t i, json&& v) -> Result<void> {
     switch (i) {
       case 0:
-        return store(read_text(std::move(v)), f.name);
+        return store(text_from_json(std::move(v)), f.name);
       case 1:
         return store(read_size(v), f.size);
       case 2:
@@ -391,7 +391,7 @@ Result<model::Style> style_from_json_value(json value) {
       case 3:
         return store(alignment_from_json_value(std::move(v)), s.align);
       case 4: {
-        auto code = read_text(std::move(v));
+        auto code = text_from_json(std::move(v));
         if (!code) return code.failure();
         s.num_fmt = core::SharedText(*code);
         return {};

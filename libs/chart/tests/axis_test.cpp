@@ -8,11 +8,12 @@
 #include "core/value.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "chart_test_support.h"
 
 namespace chart {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(AutoAxisScale, WorkedRanges) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,6 +61,7 @@ inline SeriesData make_series(std::string name, std::vector<double> values,
 }
 
 inline constexpr double kMissing = NAN;
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 inline bool inside(float v, float hi) { return std::isfinite(v) && v >= 0 && v <= hi; }
 

@@ -16,7 +16,7 @@ namespace {
 
 using testing::sound;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using testing::kInf;
 
 double hostile_value(std::mt19937& r) {
   static const double specials[] = {NAN, kInf, -kInf, 1e300, -1e300, 1e308, -1e308, 0, -0.0, 1e-300, 5e-324};

@@ -8,17 +8,13 @@
 #include "docjson/cell_reader.h"
 #include "docjson/cell_text.h"
 #include "model/cell_store_diff.h"
+#include "read_test_support.h"
 
 namespace {
 
 using docjson::TextReader;
 
-template <typename Read>
-std::string read_all(std::string_view text, Read&& read) {
-  TextReader r(text);
-  if (read(r) && r.finish()) return "ok";
-  return docjson::read_error_text(text, r.error());
-}
+using docjson::testing::read_all;
 
 std::string store_text(std::string_view text, model::CellStore* out = nullptr) {
   model::CellStore store;

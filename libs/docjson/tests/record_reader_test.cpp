@@ -8,6 +8,7 @@
 
 #include "docjson/names.h"
 #include "docjson/record_reader.h"
+#include "read_test_support.h"
 
 namespace {
 
@@ -40,12 +41,7 @@ bool read_probe(TextReader& r, Probe& out) {
 }
 
 // Reads a whole document with `read`; "ok" or the error with its position.
-template <typename Read>
-std::string read_all(std::string_view text, Read&& read) {
-  TextReader r(text);
-  if (read(r) && r.finish()) return "ok";
-  return docjson::read_error_text(text, r.error());
-}
+using docjson::testing::read_all;
 
 std::string probe_text(std::string_view text, Probe* out = nullptr) {
   Probe probe;

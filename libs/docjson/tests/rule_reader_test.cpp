@@ -5,6 +5,7 @@
 #include "core/json_writer.h"
 #include "docjson/rule_reader.h"
 #include "docjson/rule_text.h"
+#include "read_test_support.h"
 
 namespace {
 
@@ -12,12 +13,7 @@ using docjson::TextReader;
 using R = model::CfRule;
 using K = model::CfValueKind;
 
-template <typename Read>
-std::string read_all(std::string_view text, Read&& read) {
-  TextReader r(text);
-  if (read(r) && r.finish()) return "ok";
-  return docjson::read_error_text(text, r.error());
-}
+using docjson::testing::read_all;
 
 TEST(RuleReader, EveryWrittenRuleReadsBackEqual) {
   model::Style bold;

@@ -6,17 +6,13 @@
 #include "core/json_writer.h"
 #include "docjson/sheet_reader.h"
 #include "docjson/sheet_text.h"
+#include "read_test_support.h"
 
 namespace {
 
 using docjson::TextReader;
 
-template <typename Read>
-std::string read_all(std::string_view text, Read&& read) {
-  TextReader r(text);
-  if (read(r) && r.finish()) return "ok";
-  return docjson::read_error_text(text, r.error());
-}
+using docjson::testing::read_all;
 
 template <typename T, typename Write, typename Read>
 T round_trip(const T& value, Write&& write, Read&& read) {

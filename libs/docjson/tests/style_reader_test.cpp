@@ -5,17 +5,13 @@
 #include "core/json_writer.h"
 #include "docjson/style_reader.h"
 #include "docjson/style_text.h"
+#include "read_test_support.h"
 
 namespace {
 
 using docjson::TextReader;
 
-template <typename Read>
-std::string read_all(std::string_view text, Read&& read) {
-  TextReader r(text);
-  if (read(r) && r.finish()) return "ok";
-  return docjson::read_error_text(text, r.error());
-}
+using docjson::testing::read_all;
 
 std::string color_text(std::string_view text, model::Color* out = nullptr) {
   model::Color color = model::Color::from_rgb(0x123456);
