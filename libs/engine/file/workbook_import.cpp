@@ -8,6 +8,7 @@
 #include "engine/file/file_read.h"
 #include "engine/row_autofit.h"
 #include "formula/char_class.h"
+#include "import/csv/csv_import.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "xlsx/import_xlsx.h"
@@ -33,8 +34,14 @@ Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes)
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
-Outcome<WorkbookImport> read_delimited_text(std::string_view) {
-  return failed_error(fmt::format("importing delimited text: {}", kNotInThisBuild));
+// Delimiter 0 detects it. The reader's only error is shown without a file name.
+Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t delimiter) {
+  imports::CsvOptions options;
+  options.delimiter = delimiter;
+  options.quote = '"';
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_csv(bytes, options);
+  if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_native_json(std::string_view) {
@@ -75,10 +82,10 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
       break;
   }
   if (format == FileFormat::Ods || format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
-  if (!format) return read_delimited_text(bytes);
+  if (!format) return read_delimited_text(bytes, 0);
   if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
-  return read_delimited_text(bytes);
+  return read_delimited_text(bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
 }
 
 Outcome<std::string> read_file_to_open(std::string_view path) {

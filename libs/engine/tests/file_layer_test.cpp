@@ -261,6 +261,27 @@ TEST(ImportWorkbookBytes, DispatchAndMessages) {
   }
 }
 
+TEST(ImportWorkbookBytes, DelimitedTextByName) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char* b1;  // B1's text
+    uint8_t delimiter;
+  };
+  const Case cases[] = {
+      {"data.csv", "a;b\tc;d", "b\tc", ';'},
+      {"data.tsv", "a;b\tc;d", "c;d", '\t'},
+      {"notes", "a;b\tc;d", "b\tc", ';'},
+      {"book.xlsx", "a;b\tc;d", "b\tc", ';'},
+  };
+  for (const Case& c : cases) {
+    auto result = import_workbook_bytes(c.name, c.bytes);
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(model::cell_value(*result.value().workbook.sheets[0], 0, 1).as_text(), c.b1) << c.name;
+    EXPECT_EQ(result.value().workbook.csv_delimiter, c.delimiter) << c.name;
+  }
+}
+
 TEST(OpenWorkbookWithPassword, OpensAPackageAndRefitsRows) {
   const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "calamine" / "any_sheets.xlsx";
   if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
