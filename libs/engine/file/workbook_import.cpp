@@ -8,6 +8,7 @@
 #include "engine/file/file_read.h"
 #include "engine/row_autofit.h"
 #include "formula/char_class.h"
+#include "import/crypt/package_decrypt.h"
 #include "import/csv/csv_import.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -42,6 +43,21 @@ Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t deli
   xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_csv(bytes, options);
   if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+std::string decrypt_error_message(std::string_view name, const imports::DecryptError& error) {
+  switch (error.kind) {
+    case imports::DecryptErrorKind::WrongPassword:
+      return "The password is incorrect. Check that Caps Lock is off and try again.";
+    case imports::DecryptErrorKind::Unsupported:
+      return fmt::format(
+          "'{}' uses {} encryption, which Varnell can't open yet. Remove the password in Doded and try "
+          "again.",
+          name, error.text);
+    case imports::DecryptErrorKind::Damaged:
+      break;
+  }
+  return fmt::format("We can't open '{}': the encrypted file is damaged ({}).", name, error.text);
 }
 
 Outcome<WorkbookImport> read_native_json(std::string_view) {
@@ -106,14 +122,26 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
 
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password) {
-  if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
-    if (!password) {
-      return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
-    }
-    return cannot_open(name, fmt::format("encrypted workbooks: {}", kNotInThisBuild));
+  if (xlsx::sniff_file_format(bytes) != xlsx::FileKind::Encrypted) {
+    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+    if (!imported) return imported;
+    refit_imported_rows(imported.value().workbook);
+    return imported;
   }
-  Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+  if (!password) {
+    const imports::DecryptResult<bool> readable = imports::inspect_encrypted_package(bytes);
+    if (!readable) return failed_error(decrypt_error_message(name, readable.error()));
+    return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
+  }
+  imports::DecryptResult<std::string> plain = imports::decrypt_package(bytes, *password);
+  if (!plain) return failed_error(decrypt_error_message(name, plain.error()));
+  if (xlsx::sniff_file_format(*plain) == xlsx::FileKind::Encrypted)
+    return cannot_open(name, "the encrypted file is damaged (it holds another encrypted file).");
+  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain);
   if (!imported) return imported;
+  std::vector<std::string>& notices = imported.value().notices;
+  notices.insert(notices.begin(),
+                 "This workbook was password-protected. Varnell saves it without the password.");
   refit_imported_rows(imported.value().workbook);
   return imported;
 }

@@ -12,6 +12,7 @@
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_import.h"
+#include "import/tests/cfb_writer.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
 
@@ -301,6 +302,50 @@ TEST(OpenWorkbookWithPassword, AnEncryptedPackageAsksForItsPassword) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(engine_error_display(opened.error()),
             "'example_password.xlsx' is password-protected. Enter its password to open it.");
+}
+
+TEST(OpenWorkbookWithPassword, DecryptsWithThePassword) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "msoffcrypto" / "encrypted" / "example_password.xlsx";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened =
+      open_workbook_with_password("example_password.xlsx", bytes.value(), std::string("Password1234_"));
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  ASSERT_FALSE(opened.value().notices.empty());
+  EXPECT_EQ(opened.value().notices[0],
+            "This workbook was password-protected. Varnell saves it without the password.");
+  EXPECT_FALSE(opened.value().workbook.sheets.empty());
+
+  auto wrong = open_workbook_with_password("example_password.xlsx", bytes.value(), std::string(""));
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(engine_error_display(wrong.error()),
+            "The password is incorrect. Check that Caps Lock is off and try again.");
+}
+
+TEST(OpenWorkbookWithPassword, UnreadableEncryptionIsNamed) {
+  struct Case {
+    std::string info;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::string("\x01\0\x01\0", 4),
+       "'x.xlsx' uses version 1.1 encryption, which Varnell can't open yet. Remove the password in Doded and "
+       "try "
+       "again."},
+      {"\x04", "We can't open 'x.xlsx': the encrypted file is damaged (truncated EncryptionInfo)."},
+  };
+  for (const Case& c : cases) {
+    const std::string file =
+        imports::testing::write_cfb({{"EncryptionInfo", c.info}, {"EncryptedPackage", std::string(24, 'p')}})
+            .bytes;
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>(), std::optional<std::string>("pw")}) {
+      auto opened = open_workbook_with_password("x.xlsx", file, password);
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(engine_error_display(opened.error()), c.message);
+    }
+  }
 }
 
 TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {
