@@ -10,6 +10,7 @@
 #include "formula/char_class.h"
 #include "import/crypt/package_decrypt.h"
 #include "import/csv/csv_import.h"
+#include "import/xls/xls_workbook.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "xlsx/import_xlsx.h"
@@ -31,6 +32,12 @@ EngineError cannot_import(std::string_view name, std::string_view why) {
 
 Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes) {
   xlsx::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(bytes);
+  if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
   if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
@@ -86,7 +93,7 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Ods:
       return cannot_import(name, kNotInThisBuild);
     case xlsx::FileKind::Xls:
-      return cannot_open(name, kNotInThisBuild);
+      return read_xls(name, bytes);
     case xlsx::FileKind::CompoundOther:
       return failed_error(
           fmt::format("'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell "
@@ -96,6 +103,14 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Encrypted:
     case xlsx::FileKind::Unrecognised:
       break;
+  }
+  // Workbooks older than the compound-file format are bare record streams;
+  // read as text they would open as garbage.
+  if (kind == xlsx::FileKind::Unrecognised && imports::is_bare_biff_stream(bytes)) {
+    return cannot_open(name,
+                       xlsx::xlsx_error_text(imports::xls_error(
+                           "Doded 2.1-4.0 workbooks (BIFF2-BIFF4) are not supported; save the file as .xlsx "
+                           "in Doded and try again.")));
   }
   if (format == FileFormat::Ods || format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
   if (!format) return read_delimited_text(bytes, 0);

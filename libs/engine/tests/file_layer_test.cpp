@@ -12,6 +12,7 @@
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_import.h"
+#include "import/tests/biff_writer.h"
 #include "import/tests/cfb_writer.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
@@ -281,6 +282,26 @@ TEST(ImportWorkbookBytes, DelimitedTextByName) {
     EXPECT_EQ(model::cell_value(*result.value().workbook.sheets[0], 0, 1).as_text(), c.b1) << c.name;
     EXPECT_EQ(result.value().workbook.csv_delimiter, c.delimiter) << c.name;
   }
+}
+
+TEST(ImportWorkbookBytes, LegacyBinaryWorkbooks) {
+  const std::string sheet =
+      imports::testing::record(0x0203, imports::testing::Bytes().u16(0).u16(1).u16(0).f64(42).str());
+  const std::string xls =
+      imports::testing::xls_file(imports::testing::workbook_stream("", {{"Data", sheet}}));
+  auto opened = import_workbook_bytes("book.xls", xls);
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_EQ(opened.value().workbook.sheets[0]->name, "Data");
+  EXPECT_EQ(model::cell_value(*opened.value().workbook.sheets[0], 0, 1).as_number(), 42);
+
+  // An older workbook is a bare record stream, not text.
+  const std::string bare =
+      imports::testing::Bytes().u16(0x0409).u16(6).u16(0).u16(0x10).u16(0).str() + "rest";
+  auto old = import_workbook_bytes("old.xls", bare);
+  ASSERT_FALSE(old);
+  EXPECT_EQ(engine_error_display(old.error()),
+            "We can't open 'old.xls': the file is not a valid spreadsheet: XLS: Doded 2.1-4.0 workbooks "
+            "(BIFF2-BIFF4) are not supported; save the file as .xlsx in Doded and try again.");
 }
 
 TEST(OpenWorkbookWithPassword, OpensAPackageAndRefitsRows) {
