@@ -1,6 +1,6 @@
 // Opening delimited text: 100,000 rows x 10 fields = 1,000,000 cells
 // (integers, decimals, two text columns, m/d/yyyy dates, a quoted column
-// with commas, booleans), about 60 MB. Also one line of 256 MB, a single
+// with commas, booleans), about 8 MB. Also one line of 256 MB, a single
 // field, which must read in linear time.
 
 #include <benchmark/benchmark.h>

@@ -21,7 +21,18 @@ struct CipherContextFree {
 using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
+// Fetched once: initialising a digest from the built-in table fetches the
+// implementation anew on every call, which dominates a 100,000-round
+// derivation.
 const EVP_MD* digest_of(HashAlgorithm algorithm) {
+  static const EVP_MD* const fetched[4] = {
+      EVP_MD_fetch(nullptr, "SHA1", nullptr),
+      EVP_MD_fetch(nullptr, "SHA256", nullptr),
+      EVP_MD_fetch(nullptr, "SHA384", nullptr),
+      EVP_MD_fetch(nullptr, "SHA512", nullptr),
+  };
+  const EVP_MD* md = fetched[size_t(algorithm) & 3];
+  if (md) return md;
   switch (algorithm) {
     case HashAlgorithm::Sha1:
       return EVP_sha1();
@@ -36,15 +47,23 @@ const EVP_MD* digest_of(HashAlgorithm algorithm) {
 }
 
 DecryptResult<const EVP_CIPHER*> cipher_for_key(size_t key_size, bool cbc) {
+  static const EVP_CIPHER* const fetched[6] = {
+      EVP_CIPHER_fetch(nullptr, "AES-128-ECB", nullptr), EVP_CIPHER_fetch(nullptr, "AES-192-ECB", nullptr),
+      EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr), EVP_CIPHER_fetch(nullptr, "AES-128-CBC", nullptr),
+      EVP_CIPHER_fetch(nullptr, "AES-192-CBC", nullptr), EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr),
+  };
+  if (key_size != 16 && key_size != 24 && key_size != 32)
+    return DecryptError::damaged(fmt::format("a {}-byte AES key", key_size));
+  const size_t index = (cbc ? 3 : 0) + (key_size - 16) / 8;
+  if (fetched[index]) return fetched[index];
   switch (key_size) {
     case 16:
       return cbc ? EVP_aes_128_cbc() : EVP_aes_128_ecb();
     case 24:
       return cbc ? EVP_aes_192_cbc() : EVP_aes_192_ecb();
-    case 32:
+    default:
       return cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb();
   }
-  return DecryptError::damaged(fmt::format("a {}-byte AES key", key_size));
 }
 
 DecryptResult<bool> aes_decrypt(std::string_view key, const char* iv, char* data, size_t size) {

@@ -149,7 +149,10 @@ class SheetFiller {
   bool cols_cut_ = false;
 };
 
-// Splits the text into records of fields and hands each to the filler.
+// Splits the text into records of fields and hands each to the filler. A
+// field is a view of the text itself while its characters lie together
+// there; only a field that drops characters inside it (a doubled quote, a
+// closing quote with more text after it) is copied into a buffer.
 class RecordSplitter {
  public:
   RecordSplitter(std::string_view text, Token delimiter, Token quote)
@@ -166,16 +169,16 @@ class RecordSplitter {
     while (pos < n) {
       size_t run = pos;
       while (run < n && !stops_[uint8_t(text_[run])]) ++run;
-      field_.append(text_.data() + pos, run - pos);
+      append(pos, run);
       pos = run;
       if (pos == n) break;
       if (quote_.at(text_, pos)) {
-        pos += quote_.len;
         if (field_size() == 0 && !quoted_) {
           quoted_ = true;
-          pos = read_quoted(pos);
+          pos = read_quoted(pos + quote_.len);
         } else {
-          field_.append(quote_.view());
+          append(pos, pos + quote_.len);
+          pos += quote_.len;
         }
       } else if (delimiter_.at(text_, pos)) {
         pos += delimiter_.len;
@@ -186,15 +189,41 @@ class RecordSplitter {
         if (cr && pos < n && text_[pos] == '\n') ++pos;
         if (!end_record(filler)) return;
       } else {
-        field_.push_back(text_[pos++]);  // the lead byte of another character
+        append(pos, pos + 1);  // the lead byte of another character
+        ++pos;
       }
     }
-    if (field_size() > 0 || !ends_.empty() || quoted_) end_record(filler);
+    if (field_size() > 0 || !fields_done_.empty() || quoted_) end_record(filler);
   }
 
  private:
-  size_t field_start() const { return ends_.empty() ? 0 : ends_.back(); }
-  size_t field_size() const { return field_.size() - field_start(); }
+  struct FieldRef {
+    bool buffered;
+    size_t begin, end;
+  };
+
+  size_t field_size() const { return buffered_ ? buffer_.size() - begin_ : end_ - begin_; }
+
+  // Adds text_[from, to) to the current field.
+  void append(size_t from, size_t to) {
+    if (from == to) return;
+    if (!buffered_) {
+      if (end_ == begin_) {
+        begin_ = from;
+        end_ = to;
+        return;
+      }
+      if (end_ == from) {
+        end_ = to;
+        return;
+      }
+      const size_t start = buffer_.size();
+      buffer_.append(text_.data() + begin_, end_ - begin_);
+      begin_ = start;
+      buffered_ = true;
+    }
+    buffer_.append(text_.data() + from, to - from);
+  }
 
   // From just after an opening quote to just after its closing quote (or the
   // end of the text); a doubled quote stands for one.
@@ -203,40 +232,42 @@ class RecordSplitter {
     while (pos < n) {
       const size_t q = text_.find(quote_.bytes[0], pos);
       if (q == std::string_view::npos) break;
-      field_.append(text_.data() + pos, q - pos);
+      append(pos, q);
       pos = q;
       if (!quote_.at(text_, pos)) {
-        field_.push_back(text_[pos++]);
+        append(pos, pos + 1);
+        ++pos;
         continue;
       }
       pos += quote_.len;
       if (pos < n && quote_.at(text_, pos)) {
-        field_.append(quote_.view());
+        append(pos, pos + quote_.len);
         pos += quote_.len;
         continue;
       }
       return pos;
     }
-    field_.append(text_.data() + pos, n - pos);
+    append(pos, n);
     return n;
   }
 
   void end_field() {
-    ends_.push_back(field_.size());
+    fields_done_.push_back(FieldRef{buffered_, begin_, buffered_ ? buffer_.size() : end_});
+    buffered_ = false;
+    begin_ = end_ = 0;
     quoted_ = false;
   }
 
   bool end_record(SheetFiller& filler) {
     end_field();
     fields_.clear();
-    size_t start = 0;
-    for (const size_t end : ends_) {
-      fields_.emplace_back(field_.data() + start, end - start);
-      start = end;
+    for (const FieldRef& f : fields_done_) {
+      const std::string_view from = f.buffered ? std::string_view(buffer_) : text_;
+      fields_.push_back(from.substr(f.begin, f.end - f.begin));
     }
     const bool more = filler.write(fields_);
-    field_.clear();
-    ends_.clear();
+    buffer_.clear();
+    fields_done_.clear();
     return more;
   }
 
@@ -244,9 +275,12 @@ class RecordSplitter {
   Token delimiter_;
   Token quote_;
   std::array<bool, 256> stops_{};
-  std::string field_;         // the record's fields, one after another
-  std::vector<size_t> ends_;  // where each finished field ends in field_
+  std::string buffer_;  // the record's fields that could not stay views
+  std::vector<FieldRef> fields_done_;
   std::vector<std::string_view> fields_;
+  bool buffered_ = false;  // the current field lives in buffer_ from begin_
+  size_t begin_ = 0;
+  size_t end_ = 0;
   bool quoted_ = false;
 };
 
