@@ -10,6 +10,7 @@
 #include "formula/char_class.h"
 #include "import/crypt/package_decrypt.h"
 #include "import/csv/csv_import.h"
+#include "import/ods/ods_import.h"
 #include "import/xls/xls_workbook.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -39,6 +40,12 @@ Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes)
 Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
   xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
   if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+Outcome<WorkbookImport> read_ods(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_ods(bytes);
+  if (!imported) return cannot_import(name, xlsx::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
@@ -90,8 +97,9 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Xlsx:
       return read_xlsx(name, bytes);
     case xlsx::FileKind::Xlsb:
-    case xlsx::FileKind::Ods:
       return cannot_import(name, kNotInThisBuild);
+    case xlsx::FileKind::Ods:
+      return read_ods(name, bytes);
     case xlsx::FileKind::Xls:
       return read_xls(name, bytes);
     case xlsx::FileKind::CompoundOther:
@@ -112,7 +120,8 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
                            "Doded 2.1-4.0 workbooks (BIFF2-BIFF4) are not supported; save the file as .xlsx "
                            "in Doded and try again.")));
   }
-  if (format == FileFormat::Ods || format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
+  if (format == FileFormat::Ods) return read_ods(name, bytes);
+  if (format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
   if (!format) return read_delimited_text(bytes, 0);
   if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);

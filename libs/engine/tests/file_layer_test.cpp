@@ -304,6 +304,23 @@ TEST(ImportWorkbookBytes, LegacyBinaryWorkbooks) {
             "(BIFF2-BIFF4) are not supported; save the file as .xlsx in Doded and try again.");
 }
 
+TEST(ImportWorkbookBytes, OpenDocumentSpreadsheets) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "sheetjs" / "stress" / "merge_cells.ods";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened = import_workbook_bytes("merge_cells.ods", bytes.value());
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_FALSE(opened.value().workbook.sheets[0]->merges.empty());
+  ASSERT_FALSE(opened.value().notices.empty());
+  EXPECT_TRUE(opened.value().notices[0].starts_with("ODS data-only import"));
+
+  auto text = import_workbook_bytes("notes.ods", "not a package");
+  ASSERT_FALSE(text);
+  EXPECT_TRUE(engine_error_display(text.error()).starts_with("We can't import 'notes.ods': "))
+      << engine_error_display(text.error());
+}
+
 TEST(OpenWorkbookWithPassword, OpensAPackageAndRefitsRows) {
   const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "calamine" / "any_sheets.xlsx";
   if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
