@@ -10,6 +10,7 @@
 #include "import/ods/ods_import.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
+#include "xlsx/sniff.h"
 #include "xlsx/zip/zip_writer.h"
 
 namespace imports {
@@ -31,7 +32,9 @@ std::string ods_package(const std::string& body, const std::string& manifest = "
       body + "</office:body></office:document-content>";
   xlsx::ZipWriter zip;
   EXPECT_TRUE(zip.add_entry("mimetype", mimetype));
-  if (!manifest.empty()) EXPECT_TRUE(zip.add_entry("META-INF/manifest.xml", manifest));
+  if (!manifest.empty()) {
+    EXPECT_TRUE(zip.add_entry("META-INF/manifest.xml", manifest));
+  }
   EXPECT_TRUE(zip.add_entry("content.xml", content));
   return zip.finish().value();
 }
@@ -231,6 +234,7 @@ TEST(OdsImport, CorpusFiles) {
         << e.path();
     if (r) {
       ++opened;
+      EXPECT_EQ(xlsx::sniff_file_format(bytes.str()), xlsx::FileKind::Ods) << e.path();
     } else {
       ++refused;
       std::cout << "refused " << fs::relative(e.path(), root).generic_string() << ": " << r.error().text
