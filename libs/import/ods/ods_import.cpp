@@ -64,26 +64,60 @@ enum class Kind : uint8_t {
   Other,
 };
 
-Kind classify(const xlsx::XmlEvent& e) {
-  if (e.ns == kOffice) {
-    if (e.local == "document-content") return Kind::Document;
-    if (e.local == "body") return Kind::Body;
-    if (e.local == "spreadsheet") return Kind::Spreadsheet;
-  } else if (e.ns == kTable) {
-    if (e.local == "table") return Kind::Table;
-    if (e.local == "table-rows" || e.local == "table-row-group" || e.local == "table-header-rows")
-      return Kind::RowGroup;
-    if (e.local == "table-row") return Kind::Row;
-    if (e.local == "table-cell") return Kind::Cell;
-    if (e.local == "covered-table-cell") return Kind::Covered;
-  } else if (e.ns == kText) {
-    if (e.local == "p" || e.local == "h") return Kind::Paragraph;
-    if (e.local == "a" || e.local == "span" || e.local == "meta" || e.local == "meta-field" ||
-        e.local == "ruby" || e.local == "ruby-base")
-      return Kind::Inline;
-    if (e.local == "s") return Kind::Spaces;
-    if (e.local == "tab") return Kind::Tab;
-    if (e.local == "line-break") return Kind::LineBreak;
+enum class Space : uint8_t { Office, Table, Text, Other };
+
+// Namespace texts are views of the declaring attribute, so most elements
+// share one of a few pointers; remembering them spares comparing the long
+// URIs on every element. One cache per document: the pointers belong to
+// that document's text.
+class SpaceCache {
+ public:
+  Space of(std::string_view ns) {
+    for (const Seen& s : seen_)
+      if (s.data == ns.data() && s.size == ns.size() && s.data) return s.space;
+    const Space space = ns == kOffice  ? Space::Office
+                        : ns == kTable ? Space::Table
+                        : ns == kText  ? Space::Text
+                                       : Space::Other;
+    seen_[next_++ % 4] = Seen{ns.data(), ns.size(), space};
+    return space;
+  }
+
+ private:
+  struct Seen {
+    const char* data = nullptr;
+    size_t size = 0;
+    Space space = Space::Other;
+  };
+  Seen seen_[4];
+  size_t next_ = 0;
+};
+
+Kind classify(const xlsx::XmlEvent& e, SpaceCache& spaces) {
+  const std::string_view l = e.local;
+  switch (spaces.of(e.ns)) {
+    case Space::Office:
+      if (l == "document-content") return Kind::Document;
+      if (l == "body") return Kind::Body;
+      if (l == "spreadsheet") return Kind::Spreadsheet;
+      break;
+    case Space::Table:
+      if (l == "table-cell") return Kind::Cell;
+      if (l == "table-row") return Kind::Row;
+      if (l == "covered-table-cell") return Kind::Covered;
+      if (l == "table") return Kind::Table;
+      if (l == "table-rows" || l == "table-row-group" || l == "table-header-rows") return Kind::RowGroup;
+      break;
+    case Space::Text:
+      if (l == "p" || l == "h") return Kind::Paragraph;
+      if (l == "a" || l == "span" || l == "meta" || l == "meta-field" || l == "ruby" || l == "ruby-base")
+        return Kind::Inline;
+      if (l == "s") return Kind::Spaces;
+      if (l == "tab") return Kind::Tab;
+      if (l == "line-break") return Kind::LineBreak;
+      break;
+    case Space::Other:
+      break;
   }
   return Kind::Other;
 }
@@ -189,7 +223,7 @@ class OdsReader {
           if (stack_.empty()) {
             if (e.kind == xlsx::XmlEventKind::Empty)
               return ods_xml("expected office:document-content with a spreadsheet");
-            if (root_seen_ || classify(e) != Kind::Document)
+            if (root_seen_ || classify(e, spaces_) != Kind::Document)
               return ods_xml("expected one office:document-content root");
             root_seen_ = true;
           }
@@ -209,9 +243,9 @@ class OdsReader {
             break;
           }
           if (!collecting()) break;
-          std::string decoded;
-          if (auto st = xlsx::decode_xml_chars(decoded, e.raw, false); !st) return ods_xml(st.error().text);
-          if (auto st = append_text(decoded); !st) return st;
+          decoded_.clear();
+          if (auto st = xlsx::decode_xml_chars(decoded_, e.raw, false); !st) return ods_xml(st.error().text);
+          if (auto st = append_text(decoded_); !st) return st;
           break;
         }
         case xlsx::XmlEventKind::CData:
@@ -281,7 +315,7 @@ class OdsReader {
   }
 
   xlsx::XlsxStatus start(const xlsx::XmlEvent& e, const xlsx::StrictXmlReader& reader) {
-    const Kind kind = classify(e);
+    const Kind kind = classify(e, spaces_);
     switch (kind) {
       case Kind::Spreadsheet:
         if (stack_is({Kind::Document, Kind::Body})) {
@@ -550,6 +584,8 @@ class OdsReader {
   std::optional<OpenCell> cell_;
   std::vector<std::pair<std::string, uint32_t>> formats_;
   uint64_t cells_ = 0, merges_ = 0, text_bytes_ = 0;
+  std::string decoded_;  // reused for every text event
+  SpaceCache spaces_;
 };
 
 xlsx::XlsxStatus check_manifest(std::string_view bytes) {

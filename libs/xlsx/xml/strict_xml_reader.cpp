@@ -77,7 +77,8 @@ XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty)
   const size_t before = bindings_.size();
   attrs_.clear();
   // Declarations first: they apply to the element's own name and attributes.
-  std::vector<std::pair<std::string_view, std::string_view>> raw;
+  std::vector<std::pair<std::string_view, std::string_view>>& raw = raw_attrs_;
+  raw.clear();
   XmlAttributeScanner scan(token.content);
   for (XmlRawAttribute a; scan.next(a);) {
     if (!a.ok) return xml_fault("a malformed attribute in <" + std::string(token.name) + ">");

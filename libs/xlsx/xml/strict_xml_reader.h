@@ -64,6 +64,7 @@ class StrictXmlReader {
   std::vector<Open> open_;
   std::vector<Binding> bindings_;
   std::vector<Attr> attrs_;
+  std::vector<std::pair<std::string_view, std::string_view>> raw_attrs_;  // reused per element
   std::optional<size_t> pop_after_empty_;  // bindings to drop before the next event
 };
 
