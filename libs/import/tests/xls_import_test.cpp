@@ -95,7 +95,9 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
       formula(1, 3, kNumberResult, Bytes().u8(0x01).u16(0).u16(3)) +
       formula(2, 3, kNumberResult, Bytes().u8(0x01).u16(0).u16(3)) +
       // A cell pointing at a master that has no shared formula.
-      formula(5, 3, kNumberResult, Bytes().u8(0x01).u16(9).u16(9)) + number(0, 256, 1) + number(1, 300, 1);
+      formula(5, 3, kNumberResult, Bytes().u8(0x01).u16(9).u16(9)) + number(0, 256, 1) + number(1, 300, 1) +
+      // =A1:A3 in one cell took the value of its own row when it was saved.
+      formula(1, 4, kNumberResult, Bytes().u8(0x25).u16(0).u16(2).u16(0xC000).u16(0xC000));
   const std::string file = xls_file(workbook_stream(sst, {{"Data", sheet}}));
   xlsx::ImportResult r = must_import(file);
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
@@ -106,7 +108,7 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
   const Expect expected[] = {
       {"A1", "2.5"},     {"A2", "1"},       {"A3", "-1"},      {"A4", "1"},    {"B1", "'hello'"},
       {"B2", "(none)"},  {"B3", "'label'"}, {"B4", "TRUE"},    {"B5", "#err"}, {"C1", "=\"x\" 'x'"},
-      {"D1", "=C1+1 0"}, {"D2", "=C2+1 0"}, {"D3", "=C3+1 0"}, {"D6", "0"},
+      {"D1", "=C1+1 0"}, {"D2", "=C2+1 0"}, {"D3", "=C3+1 0"}, {"D6", "0"},    {"E2", "=@A1:A3 0"},
   };
   for (const Expect& e : expected) EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
   const std::string notices = fmt::format("{}", fmt::join(r.notices, "\n"));
@@ -269,7 +271,9 @@ TEST(XlsImport, BareOlderStreamsAreRecognised) {
   EXPECT_TRUE(is_bare_biff_stream(Bytes().u16(0x0009).u16(4).u16(2).u16(0x10).str()));
   EXPECT_FALSE(is_bare_biff_stream("a,b\nc,d"));
   const fs::path biff4 = fs::path(VARNELL_CORPUS_DIR) / "xlrd" / "biff4_no_format_no_window2.xls";
-  if (fs::exists(biff4)) EXPECT_TRUE(is_bare_biff_stream(read_file(biff4)));
+  if (fs::exists(biff4)) {
+    EXPECT_TRUE(is_bare_biff_stream(read_file(biff4)));
+  }
 }
 
 bool covered_by_array(const model::Workbook& wb, size_t sheet, core::CellRef at) {

@@ -7,6 +7,7 @@
 #include "formula/printer.h"
 #include "import/cfb/compound_file.h"
 #include "model/cell_key.h"
+#include "xlsx/implicit_intersection.h"
 #include "xlsx/import_names.h"
 #include "xlsx/notices.h"
 #include "xlsx/number_formats.h"
@@ -365,6 +366,8 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   if (wb.sheets.empty()) return xls_error("the workbook has no worksheets Varnell can read");
   wb.calc.precision_as_displayed = g.precision_as_displayed;
   apply_defined_names(g, entry_sheet, wb, notices);
+  // Every formula of this format was evaluated with implicit intersection.
+  xlsx::make_intersections_explicit(wb, {});
 
   wb.active_sheet = 0;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
