@@ -14,11 +14,13 @@ namespace {
 constexpr std::string_view kPasswordKeyEncryptor =
     "http://schemas.microsoft.com/office/2006/keyEncryptor/password";
 
-uint32_t le32(std::string_view b, size_t at) {
+uint32_t info_u32(std::string_view b, size_t at) {
   return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
          uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint16_t le16(std::string_view b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t info_u16(std::string_view b, size_t at) {
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 
 std::optional<uint32_t> parse_u32(std::string_view text) {
   uint32_t value = 0;
@@ -73,7 +75,7 @@ DecryptResult<std::string> decode_base64_attr(std::string_view value) {
 
 DecryptResult<EncryptionVersion> parse_encryption_version(std::string_view info) {
   if (info.size() < 4) return DecryptError::damaged("truncated EncryptionInfo");
-  const uint16_t major = le16(info, 0), minor = le16(info, 2);
+  const uint16_t major = info_u16(info, 0), minor = info_u16(info, 2);
   if ((major == 2 || major == 3 || major == 4) && minor == 2)
     return EncryptionVersion{EncryptionForm::Standard, info.substr(4)};
   if (major == 4 && minor == 4) {
@@ -87,13 +89,13 @@ DecryptResult<EncryptionVersion> parse_encryption_version(std::string_view info)
 DecryptResult<StandardEncryption> parse_standard_encryption(std::string_view s) {
   const auto truncated = [] { return DecryptError::damaged("truncated Standard encryption header"); };
   if (s.size() < 8) return truncated();
-  const uint32_t flags = le32(s, 4);
+  const uint32_t flags = info_u32(s, 4);
   if (flags & 0x10) return DecryptError::unsupported("external");
   if (!(flags & 0x04) || !(flags & 0x20)) return DecryptError::unsupported("RC4");
   if (s.size() < 12) return truncated();
-  const uint64_t h = le32(s, 8);
+  const uint64_t h = info_u32(s, 8);
   if (s.size() < 12 + h || h < 20) return truncated();
-  const uint32_t algorithm = le32(s, 20), hash = le32(s, 24), key_bits = le32(s, 28);
+  const uint32_t algorithm = info_u32(s, 20), hash = info_u32(s, 24), key_bits = info_u32(s, 28);
   StandardEncryption out;
   if ((key_bits == 128 && (algorithm == 0 || algorithm == 0x660E)) ||
       (key_bits == 192 && algorithm == 0x660F) || (key_bits == 256 && algorithm == 0x6610)) {
@@ -104,7 +106,7 @@ DecryptResult<StandardEncryption> parse_standard_encryption(std::string_view s) 
     return DecryptError::unsupported("cipher " + hex_id(algorithm));
   }
   if (hash != 0 && hash != 0x8004) return DecryptError::unsupported("hash " + hex_id(hash));
-  if (s.size() < 16 + h || le32(s, 12 + h) != 16)
+  if (s.size() < 16 + h || info_u32(s, 12 + h) != 16)
     return DecryptError::damaged("a Standard salt that isn't 16 bytes");
   if (s.size() < 84 + h) return truncated();
   out.salt = std::string(s.substr(16 + h, 16));

@@ -26,11 +26,11 @@ constexpr std::string_view kText = "urn:oasis:names:tc:opendocument:xmlns:text:1
 constexpr std::string_view kManifest = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
 constexpr std::string_view kCalcExt = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
-constexpr size_t kMaxDepth = 256;
+constexpr size_t kMaxOdsDepth = 256;
 constexpr size_t kMaxAttribute = 1'048'576;
 constexpr size_t kMaxCellText = 1'048'576;
 constexpr uint32_t kMaxSpaces = 1'048'576;
-constexpr size_t kMaxSheets = 1'024;
+constexpr size_t kMaxOdsSheets = 1'024;
 constexpr uint64_t kCols = 16'384;
 constexpr uint64_t kRows = 1'048'576;
 constexpr uint64_t kCellBudget = 1'000'000;
@@ -219,7 +219,7 @@ class OdsReader {
       switch (e.kind) {
         case xlsx::XmlEventKind::Start:
         case xlsx::XmlEventKind::Empty: {
-          if (stack_.size() >= kMaxDepth) return ods_xml("XML nested too deeply");
+          if (stack_.size() >= kMaxOdsDepth) return ods_xml("XML nested too deeply");
           if (stack_.empty()) {
             if (e.kind == xlsx::XmlEventKind::Empty)
               return ods_xml("expected office:document-content with a spreadsheet");
@@ -325,7 +325,8 @@ class OdsReader {
         break;
       case Kind::Table:
         if (stack_is({Kind::Document, Kind::Body, Kind::Spreadsheet})) {
-          if (workbook_.sheets.size() >= kMaxSheets) return too_large("ODS contains more than 1024 sheets");
+          if (workbook_.sheets.size() >= kMaxOdsSheets)
+            return too_large("ODS contains more than 1024 sheets");
           auto name = attr(reader, kTable, "name");
           if (!name) return name.error();
           const std::string written = name->value_or(std::string());
@@ -605,7 +606,7 @@ xlsx::XlsxStatus check_manifest(std::string_view bytes) {
             return ods_xml("expected one manifest:manifest root");
           root = true;
         }
-        if (reader.depth() > kMaxDepth) return ods_xml("manifest nested too deeply");
+        if (reader.depth() > kMaxOdsDepth) return ods_xml("manifest nested too deeply");
         break;
       case xlsx::XmlEventKind::Doctype:
         return ods_xml("DOCTYPE is not supported");

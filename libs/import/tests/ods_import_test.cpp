@@ -44,7 +44,7 @@ std::string sheet(const std::string& rows, const std::string& name = "S") {
          "</table:table></office:spreadsheet>";
 }
 
-std::string describe(const model::Workbook& wb, size_t s, const char* a1) {
+std::string describe_cell(const model::Workbook& wb, size_t s, const char* a1) {
   const core::CellRef at = *core::parse_cell_ref(a1);
   const model::CellView c = model::find_cell(wb.sheets[s]->cells, at.row, at.col);
   if (!c) return "(none)";
@@ -108,7 +108,7 @@ TEST(OdsImport, CellValues) {
   ASSERT_TRUE(r) << r.error().text;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string a1 = "A" + std::to_string(i + 1);
-    EXPECT_EQ(describe(r->workbook, 0, a1.c_str()), cases[i].expected) << cases[i].cell;
+    EXPECT_EQ(describe_cell(r->workbook, 0, a1.c_str()), cases[i].expected) << cases[i].cell;
   }
   size_t unsupported = 0;
   for (const std::string& n : r->notices)
@@ -134,10 +134,10 @@ TEST(OdsImport, RepeatsSpansAndFloods) {
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
   const model::Sheet& s = *r->workbook.sheets[0];
   EXPECT_EQ(s.merges, (std::vector<core::RangeRef>{*core::parse_range_ref("B1:D2")}));
-  EXPECT_EQ(describe(r->workbook, 0, "B1"), "1.000000");
-  EXPECT_EQ(describe(r->workbook, 0, "A2"), "'r'");
-  EXPECT_EQ(describe(r->workbook, 0, "B4"), "'r'");
-  EXPECT_EQ(describe(r->workbook, 0, "A5"), "(none)");
+  EXPECT_EQ(describe_cell(r->workbook, 0, "B1"), "1.000000");
+  EXPECT_EQ(describe_cell(r->workbook, 0, "A2"), "'r'");
+  EXPECT_EQ(describe_cell(r->workbook, 0, "B4"), "'r'");
+  EXPECT_EQ(describe_cell(r->workbook, 0, "A5"), "(none)");
 
   struct Case {
     const char* name;

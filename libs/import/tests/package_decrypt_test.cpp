@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
+std::string read_encrypted(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -28,7 +28,7 @@ std::string read_file(const fs::path& path) {
 
 const fs::path kCorpus = fs::path(VARNELL_CORPUS_DIR);
 
-std::string describe(const DecryptError& e) {
+std::string describe_error(const DecryptError& e) {
   switch (e.kind) {
     case DecryptErrorKind::WrongPassword:
       return "wrong password";
@@ -67,11 +67,11 @@ TEST(PackageDecrypt, CorpusPackagesWithTheirPasswords) {
     const fs::path path = kCorpus / c.path;
     if (!fs::exists(path)) continue;
     ++seen;
-    const std::string file = read_file(path);
+    const std::string file = read_encrypted(path);
     EXPECT_EQ(xlsx::sniff_file_format(file), xlsx::FileKind::Encrypted) << c.path;
     EXPECT_TRUE(inspect_encrypted_package(file)) << c.path;
     DecryptResult<std::string> plain = decrypt_package(file, c.password);
-    ASSERT_TRUE(plain) << c.path << ": " << describe(plain.error());
+    ASSERT_TRUE(plain) << c.path << ": " << describe_error(plain.error());
     EXPECT_EQ(xlsx::sniff_file_format(*plain), c.kind) << c.path;
     if (c.kind == xlsx::FileKind::Xlsx) {
       auto imported = xlsx::import_xlsx(*plain);
@@ -87,12 +87,12 @@ TEST(PackageDecrypt, CorpusPackagesWithTheirPasswords) {
 TEST(PackageDecrypt, ExactBytes) {
   const fs::path example = kCorpus / "msoffcrypto/encrypted/example_password.xlsx";
   if (!fs::exists(example)) GTEST_SKIP() << "corpus not present";
-  DecryptResult<std::string> plain = decrypt_package(read_file(example), "Password1234_");
+  DecryptResult<std::string> plain = decrypt_package(read_encrypted(example), "Password1234_");
   ASSERT_TRUE(plain);
-  EXPECT_TRUE(*plain == read_file(kCorpus / "msoffcrypto/decrypted-reference/example.xlsx"));
+  EXPECT_TRUE(*plain == read_encrypted(kCorpus / "msoffcrypto/decrypted-reference/example.xlsx"));
 
   DecryptResult<std::string> poi =
-      decrypt_package(read_file(kCorpus / "poi/encrypted/58616.xlsx"), "VelvetSweatshop");
+      decrypt_package(read_encrypted(kCorpus / "poi/encrypted/58616.xlsx"), "VelvetSweatshop");
   ASSERT_TRUE(poi);
   unsigned char digest[32];
   EVP_Digest(poi->data(), poi->size(), digest, nullptr, EVP_sha256(), nullptr);
@@ -103,8 +103,8 @@ TEST(PackageDecrypt, ExactBytes) {
   // Its EncryptedPackage stream is declared longer than its sector chain;
   // the package inside is whole all the same.
   DecryptResult<std::string> short_chain =
-      decrypt_package(read_file(kCorpus / "poi/encrypted/extenxls_pwd123.xlsx"), "pwd123");
-  ASSERT_TRUE(short_chain) << describe(short_chain.error());
+      decrypt_package(read_encrypted(kCorpus / "poi/encrypted/extenxls_pwd123.xlsx"), "pwd123");
+  ASSERT_TRUE(short_chain) << describe_error(short_chain.error());
   auto package = xlsx::open_package(*short_chain);
   ASSERT_TRUE(package);
   EXPECT_EQ(package->entries().size(), 10u);
@@ -113,7 +113,7 @@ TEST(PackageDecrypt, ExactBytes) {
 TEST(PackageDecrypt, UnknownPasswordIsWrongButReadable) {
   const fs::path path = kCorpus / "poi/encrypted/protected_sha512.xlsx";
   if (!fs::exists(path)) GTEST_SKIP() << "corpus not present";
-  const std::string file = read_file(path);
+  const std::string file = read_encrypted(path);
   EXPECT_TRUE(inspect_encrypted_package(file));
   DecryptResult<std::string> plain = decrypt_package(file, "");
   ASSERT_FALSE(plain);
@@ -187,7 +187,7 @@ TEST(EncryptionInfo, StandardHeader) {
   };
   for (const Case& c : cases) {
     DecryptResult<StandardEncryption> r = parse_standard_encryption(c.info);
-    EXPECT_EQ(r ? "ok " + std::to_string(r->key_bytes) : describe(r.error()), c.result) << c.name;
+    EXPECT_EQ(r ? "ok " + std::to_string(r->key_bytes) : describe_error(r.error()), c.result) << c.name;
   }
 }
 
@@ -247,7 +247,7 @@ TEST(EncryptionInfo, AgileDescription) {
   };
   for (const Case& c : cases) {
     DecryptResult<AgileEncryption> r = parse_agile_encryption(c.xml);
-    EXPECT_EQ(r ? "ok" : describe(r.error()), c.result) << c.name;
+    EXPECT_EQ(r ? "ok" : describe_error(r.error()), c.result) << c.name;
   }
 }
 
@@ -269,13 +269,14 @@ TEST(PackageDecrypt, WrongPasswordComesBeforeADamagedPackage) {
 }
 
 TEST(PackageDecrypt, ContainerErrors) {
-  EXPECT_EQ(describe(decrypt_package("not a compound file", "x").error()),
+  EXPECT_EQ(describe_error(decrypt_package("not a compound file", "x").error()),
             "damaged: damaged compound file: missing signature");
-  EXPECT_EQ(describe(inspect_encrypted_package(testing::write_cfb({{"EncryptionInfo", "x"}}).bytes).error()),
-            "damaged: no EncryptedPackage stream");
   EXPECT_EQ(
-      describe(inspect_encrypted_package(testing::write_cfb({{"EncryptedPackage", "x"}}).bytes).error()),
-      "unsupported: rights-management");
+      describe_error(inspect_encrypted_package(testing::write_cfb({{"EncryptionInfo", "x"}}).bytes).error()),
+      "damaged: no EncryptedPackage stream");
+  EXPECT_EQ(describe_error(
+                inspect_encrypted_package(testing::write_cfb({{"EncryptedPackage", "x"}}).bytes).error()),
+            "unsupported: rights-management");
 }
 
 TEST(CryptoPrimitives, PasswordHashAndFitting) {

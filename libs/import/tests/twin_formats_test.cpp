@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& path) {
+std::string read_twin(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -42,8 +42,8 @@ TEST(TwinFormats, XlsAndOdsAgree) {
     fs::path ods = e.path();
     ods.replace_extension(".ods");
     if (!fs::exists(ods)) continue;
-    auto a = import_xls(read_file(e.path()));
-    auto b = import_ods(read_file(ods));
+    auto a = import_xls(read_twin(e.path()));
+    auto b = import_ods(read_twin(ods));
     if (!a || !b) continue;
     ++pairs;
     const model::Workbook& x = a->workbook;

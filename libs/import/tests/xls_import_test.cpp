@@ -28,7 +28,7 @@ using testing::SheetSpec;
 using testing::workbook_stream;
 using testing::xls_file;
 
-std::string read_file(const fs::path& path) {
+std::string read_xls_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
@@ -68,7 +68,7 @@ std::string text_at(const model::Workbook& wb, size_t sheet, const char* a1) {
   return out;
 }
 
-xlsx::ImportResult must_import(const std::string& file) {
+xlsx::ImportResult must_import_xls(const std::string& file) {
   auto r = import_xls(file);
   EXPECT_TRUE(r) << (r ? "" : r.error().text);
   if (!r) return {model::new_workbook_model(), {}};
@@ -99,7 +99,7 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
       // =A1:A3 in one cell took the value of its own row when it was saved.
       formula(1, 4, kNumberResult, Bytes().u8(0x25).u16(0).u16(2).u16(0xC000).u16(0xC000));
   const std::string file = xls_file(workbook_stream(sst, {{"Data", sheet}}));
-  xlsx::ImportResult r = must_import(file);
+  xlsx::ImportResult r = must_import_xls(file);
   ASSERT_EQ(r.workbook.sheets.size(), 1u);
   struct Expect {
     const char* cell;
@@ -142,7 +142,7 @@ TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
                                                .u16(2)
                                                .u8(0x05)) +
                             formula(1, 0, kNumberResult, exp) + formula(2, 0, kNumberResult, exp);
-  xlsx::ImportResult r = must_import(xls_file(workbook_stream("", {{"S", sheet}})));
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
   EXPECT_EQ(text_at(r.workbook, 0, "A1"), "=B1:B3*2 0");
   const model::Formula* f = model::find_cell(r.workbook.sheets[0]->cells, 0, 0).formula();
   ASSERT_TRUE(f && f->array);
@@ -190,7 +190,7 @@ TEST(XlsImport, SheetsNamesAndSettings) {
            record(0x0208, Bytes().u16(4).u32(0).u16(600).u32(0).u32(0x40)),
        0, 0},
   };
-  xlsx::ImportResult r = must_import(xls_file(workbook_stream(globals, sheets)));
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));
   const model::Workbook& wb = r.workbook;
   ASSERT_EQ(wb.sheets.size(), 2u);
   EXPECT_EQ(wb.date_system, core::DateSystem::D1904);
@@ -272,7 +272,7 @@ TEST(XlsImport, BareOlderStreamsAreRecognised) {
   EXPECT_FALSE(is_bare_biff_stream("a,b\nc,d"));
   const fs::path biff4 = fs::path(VARNELL_CORPUS_DIR) / "xlrd" / "biff4_no_format_no_window2.xls";
   if (fs::exists(biff4)) {
-    EXPECT_TRUE(is_bare_biff_stream(read_file(biff4)));
+    EXPECT_TRUE(is_bare_biff_stream(read_xls_bytes(biff4)));
   }
 }
 
@@ -310,7 +310,7 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
   std::map<std::string, xlsx::ImportResult> opened;
   size_t failed = 0;
   for (const fs::path& path : files) {
-    const std::string bytes = read_file(path);
+    const std::string bytes = read_xls_bytes(path);
     const auto start = std::chrono::steady_clock::now();
     auto r = import_xls(bytes);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

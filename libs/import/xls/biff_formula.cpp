@@ -11,7 +11,7 @@ namespace imports {
 namespace {
 
 constexpr size_t kMaxTokenBytes = 16'384;
-constexpr uint32_t kMaxDepth = 256;
+constexpr uint32_t kMaxFormulaDepth = 256;
 constexpr uint64_t kMaxArrayElements = 65'536;
 
 using formula::Expr;
@@ -117,7 +117,7 @@ class Decoder {
   static constexpr Failure kTruncated{"truncated formula"};
 
   std::optional<Failure> push(Expr e, uint32_t depth) {
-    if (depth > kMaxDepth) return Failure{"formula nested too deeply"};
+    if (depth > kMaxFormulaDepth) return Failure{"formula nested too deeply"};
     stack_.push_back(Operand{std::move(e), depth});
     return std::nullopt;
   }

@@ -17,6 +17,8 @@
 namespace imports {
 
 inline constexpr uint16_t kBiffContinue = 0x003C;
+inline constexpr uint16_t kBiffBof = 0x0809;
+inline constexpr uint16_t kBiffEof = 0x000A;
 inline constexpr uint32_t kBiffMaxStringChars = 1'048'576;
 
 // "XLS: " and the message, as an Invalid error.

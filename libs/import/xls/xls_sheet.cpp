@@ -16,8 +16,6 @@ namespace imports {
 namespace {
 
 constexpr size_t kMaxMerges = 100'000;
-constexpr uint16_t kBof = 0x0809;
-constexpr uint16_t kEof = 0x000A;
 
 using CellPos = std::pair<uint32_t, uint32_t>;
 
@@ -457,7 +455,7 @@ xlsx::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(std::string_view st
   if (!first) return first.error();
   if (!first->has_value()) return xls_error("missing sheet substream");
   BiffRecord& bof = **first;
-  if (bof.type != kBof) return xls_error("a substream does not start with a BOF record");
+  if (bof.type != kBiffBof) return xls_error("a substream does not start with a BOF record");
   const uint16_t version = bof.u16(), kind = bof.u16();
   if (bof.failed()) return bof.error_value();
   if (version != 0x0600 || kind != 0x0010) return std::optional<XlsSheetRead>();
@@ -469,11 +467,11 @@ xlsx::XlsxResult<std::optional<XlsSheetRead>> read_xls_sheet(std::string_view st
     if (!next->has_value()) break;
     if (auto st = count_xls_record(counters); !st) return st.error();
     BiffRecord& r = **next;
-    if (r.type == kBof) {
+    if (r.type == kBiffBof) {
       ++depth;
       continue;
     }
-    if (r.type == kEof) {
+    if (r.type == kBiffEof) {
       if (--depth == 0) break;
       continue;
     }

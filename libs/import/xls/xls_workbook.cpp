@@ -16,8 +16,7 @@ namespace imports {
 
 namespace {
 
-constexpr uint16_t kBof = 0x0809;
-constexpr size_t kMaxSheets = 4'096;
+constexpr size_t kMaxXlsSheets = 4'096;
 constexpr size_t kMaxXfs = 65'536;
 constexpr size_t kMaxNames = 65'536;
 constexpr size_t kMaxExternalNames = 65'536;
@@ -89,7 +88,7 @@ xlsx::XlsxStatus read_globals(BiffStream& records, XlsGlobals& g, XlsCounters& c
             "remove "
             "the password in Doded and try again.");
       case 0x0085: {
-        if (g.sheets.size() >= kMaxSheets) return xlsx::XlsxError::too_large("XLS: too many sheets");
+        if (g.sheets.size() >= kMaxXlsSheets) return xlsx::XlsxError::too_large("XLS: too many sheets");
         XlsSheetEntry entry;
         entry.offset = r.u32();
         const uint8_t state = r.u8();
@@ -303,7 +302,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   if (!first) return first.error();
   if (!first->has_value()) return xls_error("empty Workbook stream");
   BiffRecord& bof = **first;
-  if (bof.type != kBof) return xls_error("a substream does not start with a BOF record");
+  if (bof.type != kBiffBof) return xls_error("a substream does not start with a BOF record");
   const uint16_t version = bof.u16(), kind = bof.u16();
   if (bof.failed()) return bof.error_value();
   if (version == 0x0500) return xls_error(kBiff5);
