@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/unicode_text.h"
 #include "import/csv/csv_import.h"
 #include "import/csv/text_decoding.h"
@@ -284,6 +286,57 @@ TEST(CsvImport, CorpusFilesOpen) {
   EXPECT_FALSE(unix_lines.empty());
   EXPECT_EQ(grid(must_import(read_corpus(dir / "linend.win.csv")).workbook), unix_lines);
   EXPECT_EQ(grid(must_import(read_corpus(dir / "linend.mac.csv")).workbook), unix_lines);
+}
+
+}  // namespace
+}  // namespace imports
+
+namespace imports {
+namespace {
+
+// Fields as Python's csv module splits the file (comma, double quote,
+// doubled quotes), as JSON; none when Python is not there.
+std::optional<nlohmann::json> python_split(const fs::path& file) {
+  const std::string command =
+      "python3 -c \"import csv,sys,json; print(json.dumps(list(csv.reader(open(sys.argv[1], "
+      "newline='', encoding='utf-8-sig')))))\" '" +
+      file.string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  if (pclose(pipe) != 0 || out.empty()) return std::nullopt;
+  return nlohmann::json::parse(out, nullptr, false);
+}
+
+TEST(CsvImport, SplitsLikePythonsCsvModule) {
+  const fs::path dir = fs::path(VARNELL_CORPUS_DIR) / "phpspreadsheet" / "csv";
+  if (!fs::exists(dir)) GTEST_SKIP() << "corpus not present";
+  size_t compared = 0;
+  for (const char* name :
+       {"linend.win.csv", "line_break_in_enclosure.csv", "line_break_in_enclosure_with_escaped_quotes.csv",
+        "enclosure.csv", "premiere.utf8.csv", "encoding.utf8.csv", "empty.csv", "escape.csv", "backslash.csv",
+        "contains_html.csv", "issue.2232.csv"}) {
+    const std::optional<nlohmann::json> rows = python_split(dir / name);
+    if (!rows || rows->is_discarded()) continue;
+    CsvOptions options;
+    options.recognise_values = 0;
+    options.delimiter = ',';
+    const xlsx::ImportResult r = must_import(read_corpus(dir / name), options);
+    const model::Sheet& sheet = *r.workbook.sheets[0];
+    for (size_t row = 0; row < rows->size(); ++row) {
+      const nlohmann::json& fields = (*rows)[row];
+      for (size_t col = 0; col < fields.size(); ++col) {
+        const core::Value v = model::cell_value(sheet, uint32_t(row), uint32_t(col));
+        const std::string want = fields[col].get<std::string>();
+        EXPECT_EQ(v.is_text() ? std::string(v.as_text()) : std::string(), want)
+            << name << " row " << row + 1 << " field " << col + 1;
+        ++compared;
+      }
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "python3 not available";
 }
 
 }  // namespace
