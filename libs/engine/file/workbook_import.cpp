@@ -9,6 +9,10 @@
 #include "engine/file/file_format.h"
 #include "engine/file/file_read.h"
 #include "formula/char_class.h"
+#include "import/crypt/package_decrypt.h"
+#include "import/csv/csv_import.h"
+#include "import/ods/ods_import.h"
+#include "import/xls/xls_workbook.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -35,8 +39,41 @@ Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes)
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
-Outcome<WorkbookImport> read_delimited_text(std::string_view) {
-  return failed_error(fmt::format("importing delimited text: {}", kNotInThisBuild));
+Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
+  if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+Outcome<WorkbookImport> read_ods(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_ods(bytes);
+  if (!imported) return cannot_import(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+// Delimiter 0 detects it. The reader's only error is shown without a file name.
+Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t delimiter) {
+  imports::CsvOptions options;
+  options.delimiter = delimiter;
+  options.quote = '"';
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_csv(bytes, options);
+  if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+std::string decrypt_error_message(std::string_view name, const imports::DecryptError& error) {
+  switch (error.kind) {
+    case imports::DecryptErrorKind::WrongPassword:
+      return "The password is incorrect. Check that Caps Lock is off and try again.";
+    case imports::DecryptErrorKind::Unsupported:
+      return fmt::format(
+          "'{}' uses {} encryption, which Varnell can't open yet. Remove the password in Doded and try "
+          "again.",
+          name, error.text);
+    case imports::DecryptErrorKind::Damaged:
+      break;
+  }
+  return fmt::format("We can't open '{}': the encrypted file is damaged ({}).", name, error.text);
 }
 
 Outcome<WorkbookImport> read_native_json(std::string_view bytes) {
@@ -71,10 +108,11 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Xlsx:
       return read_xlsx(name, bytes);
     case xlsx::FileKind::Xlsb:
-    case xlsx::FileKind::Ods:
       return cannot_import(name, kNotInThisBuild);
+    case xlsx::FileKind::Ods:
+      return read_ods(name, bytes);
     case xlsx::FileKind::Xls:
-      return cannot_open(name, kNotInThisBuild);
+      return read_xls(name, bytes);
     case xlsx::FileKind::CompoundOther:
       return failed_error(
           fmt::format("'{}' is a legacy binary file but not an Doded workbook (no workbook stream). Varnell "
@@ -85,11 +123,20 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Unrecognised:
       break;
   }
-  if (format == FileFormat::Ods || format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
-  if (!format) return read_delimited_text(bytes);
+  // Workbooks older than the compound-file format are bare record streams;
+  // read as text they would open as garbage.
+  if (kind == xlsx::FileKind::Unrecognised && imports::is_bare_biff_stream(bytes)) {
+    return cannot_open(name,
+                       xlsx::xlsx_error_text(imports::xls_error(
+                           "Doded 2.1-4.0 workbooks (BIFF2-BIFF4) are not supported; save the file as .xlsx "
+                           "in Doded and try again.")));
+  }
+  if (format == FileFormat::Ods) return read_ods(name, bytes);
+  if (format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
+  if (!format) return read_delimited_text(bytes, 0);
   if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);
-  return read_delimited_text(bytes);
+  return read_delimited_text(bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
 }
 
 Outcome<std::string> read_file_to_open(std::string_view path) {
@@ -110,14 +157,26 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
 
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password) {
-  if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
-    if (!password) {
-      return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
-    }
-    return cannot_open(name, fmt::format("encrypted workbooks: {}", kNotInThisBuild));
+  if (xlsx::sniff_file_format(bytes) != xlsx::FileKind::Encrypted) {
+    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+    if (!imported) return imported;
+    refit_imported_rows(imported.value().workbook);
+    return imported;
   }
-  Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+  if (!password) {
+    const imports::DecryptResult<bool> readable = imports::inspect_encrypted_package(bytes);
+    if (!readable) return failed_error(decrypt_error_message(name, readable.error()));
+    return failed_error(fmt::format("'{}' is password-protected. Enter its password to open it.", name));
+  }
+  imports::DecryptResult<std::string> plain = imports::decrypt_package(bytes, *password);
+  if (!plain) return failed_error(decrypt_error_message(name, plain.error()));
+  if (xlsx::sniff_file_format(*plain) == xlsx::FileKind::Encrypted)
+    return cannot_open(name, "the encrypted file is damaged (it holds another encrypted file).");
+  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain);
   if (!imported) return imported;
+  std::vector<std::string>& notices = imported.value().notices;
+  notices.insert(notices.begin(),
+                 "This workbook was password-protected. Varnell saves it without the password.");
   refit_imported_rows(imported.value().workbook);
   return imported;
 }

@@ -12,6 +12,8 @@
 #include "engine/file/file_read.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_import.h"
+#include "import/tests/biff_writer.h"
+#include "import/tests/cfb_writer.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
 
@@ -163,9 +165,10 @@ std::optional<uint64_t> bytes_read_so_far() {
 }
 
 TEST_F(ReadFileLimited, FilesOfNoKnownFormatAreRefusedAfterTheirFirstBytes) {
-  // 100 MB of zeros under names that pick each reader: the XLSX reader, the
-  // delimited-text reader with and without an extension.
-  for (const char* name : {"zeros.xlsx", "zeros.csv", "zeros"}) {
+  // 100 MB of zeros under a name that picks the XLSX reader. (Under a text
+  // name they go to the delimited-text reader, which takes any bytes: see
+  // below.)
+  for (const char* name : {"zeros.xlsx"}) {
     const std::string path = (dir_ / name).string();
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
@@ -189,6 +192,21 @@ TEST_F(ReadFileLimited, FilesOfNoKnownFormatAreRefusedAfterTheirFirstBytes) {
     auto opened = open_workbook_with_password(path, whole.value(), std::nullopt);
     ASSERT_FALSE(opened);
     EXPECT_EQ(engine_error_display(bytes.error()), engine_error_display(opened.error())) << name;
+    fs::remove(path);
+  }
+
+  // The delimited-text reader refuses no bytes, so such a file under a text
+  // name is read whole and opens as text.
+  {
+    const std::string path = (dir_ / "zeros.csv").string();
+    const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 20), 0);
+    ::close(fd);
+    Outcome<std::string> bytes = read_file_to_open(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes.value().size(), size_t(1) << 20);
+    EXPECT_TRUE(open_workbook_with_password(path, bytes.value(), std::nullopt));
     fs::remove(path);
   }
 
@@ -261,6 +279,64 @@ TEST(ImportWorkbookBytes, DispatchAndMessages) {
   }
 }
 
+TEST(ImportWorkbookBytes, DelimitedTextByName) {
+  struct Case {
+    const char* name;
+    const char* bytes;
+    const char* b1;  // B1's text
+    uint8_t delimiter;
+  };
+  const Case cases[] = {
+      {"data.csv", "a;b\tc;d", "b\tc", ';'},
+      {"data.tsv", "a;b\tc;d", "c;d", '\t'},
+      {"notes", "a;b\tc;d", "b\tc", ';'},
+      {"book.xlsx", "a;b\tc;d", "b\tc", ';'},
+  };
+  for (const Case& c : cases) {
+    auto result = import_workbook_bytes(c.name, c.bytes);
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_EQ(model::cell_value(*result.value().workbook.sheets[0], 0, 1).as_text(), c.b1) << c.name;
+    EXPECT_EQ(result.value().workbook.csv_delimiter, c.delimiter) << c.name;
+  }
+}
+
+TEST(ImportWorkbookBytes, LegacyBinaryWorkbooks) {
+  const std::string sheet =
+      imports::testing::record(0x0203, imports::testing::Bytes().u16(0).u16(1).u16(0).f64(42).str());
+  const std::string xls =
+      imports::testing::xls_file(imports::testing::workbook_stream("", {{"Data", sheet}}));
+  auto opened = import_workbook_bytes("book.xls", xls);
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_EQ(opened.value().workbook.sheets[0]->name, "Data");
+  EXPECT_EQ(model::cell_value(*opened.value().workbook.sheets[0], 0, 1).as_number(), 42);
+
+  // An older workbook is a bare record stream, not text.
+  const std::string bare =
+      imports::testing::Bytes().u16(0x0409).u16(6).u16(0).u16(0x10).u16(0).str() + "rest";
+  auto old = import_workbook_bytes("old.xls", bare);
+  ASSERT_FALSE(old);
+  EXPECT_EQ(engine_error_display(old.error()),
+            "We can't open 'old.xls': the file is not a valid spreadsheet: XLS: Doded 2.1-4.0 workbooks "
+            "(BIFF2-BIFF4) are not supported; save the file as .xlsx in Doded and try again.");
+}
+
+TEST(ImportWorkbookBytes, OpenDocumentSpreadsheets) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "sheetjs" / "stress" / "merge_cells.ods";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened = import_workbook_bytes("merge_cells.ods", bytes.value());
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  EXPECT_FALSE(opened.value().workbook.sheets[0]->merges.empty());
+  ASSERT_FALSE(opened.value().notices.empty());
+  EXPECT_TRUE(opened.value().notices[0].starts_with("ODS data-only import"));
+
+  auto text = import_workbook_bytes("notes.ods", "not a package");
+  ASSERT_FALSE(text);
+  EXPECT_TRUE(engine_error_display(text.error()).starts_with("We can't import 'notes.ods': "))
+      << engine_error_display(text.error());
+}
+
 TEST(OpenWorkbookWithPassword, OpensAPackageAndRefitsRows) {
   const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "calamine" / "any_sheets.xlsx";
   if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
@@ -280,6 +356,50 @@ TEST(OpenWorkbookWithPassword, AnEncryptedPackageAsksForItsPassword) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(engine_error_display(opened.error()),
             "'example_password.xlsx' is password-protected. Enter its password to open it.");
+}
+
+TEST(OpenWorkbookWithPassword, DecryptsWithThePassword) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "msoffcrypto" / "encrypted" / "example_password.xlsx";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto bytes = read_file_limited(file.string());
+  ASSERT_TRUE(bytes);
+  auto opened =
+      open_workbook_with_password("example_password.xlsx", bytes.value(), std::string("Password1234_"));
+  ASSERT_TRUE(opened) << engine_error_display(opened.error());
+  ASSERT_FALSE(opened.value().notices.empty());
+  EXPECT_EQ(opened.value().notices[0],
+            "This workbook was password-protected. Varnell saves it without the password.");
+  EXPECT_FALSE(opened.value().workbook.sheets.empty());
+
+  auto wrong = open_workbook_with_password("example_password.xlsx", bytes.value(), std::string(""));
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(engine_error_display(wrong.error()),
+            "The password is incorrect. Check that Caps Lock is off and try again.");
+}
+
+TEST(OpenWorkbookWithPassword, UnreadableEncryptionIsNamed) {
+  struct Case {
+    std::string info;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::string("\x01\0\x01\0", 4),
+       "'x.xlsx' uses version 1.1 encryption, which Varnell can't open yet. Remove the password in Doded and "
+       "try "
+       "again."},
+      {"\x04", "We can't open 'x.xlsx': the encrypted file is damaged (truncated EncryptionInfo)."},
+  };
+  for (const Case& c : cases) {
+    const std::string file =
+        imports::testing::write_cfb({{"EncryptionInfo", c.info}, {"EncryptedPackage", std::string(24, 'p')}})
+            .bytes;
+    for (const std::optional<std::string>& password :
+         {std::optional<std::string>(), std::optional<std::string>("pw")}) {
+      auto opened = open_workbook_with_password("x.xlsx", file, password);
+      ASSERT_FALSE(opened);
+      EXPECT_EQ(engine_error_display(opened.error()), c.message);
+    }
+  }
 }
 
 TEST(RefitImportedRows, StoredHeightsNeverShrinkMuch) {

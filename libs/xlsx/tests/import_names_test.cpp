@@ -91,6 +91,9 @@ TEST(PrintTitles, RowsAndColumnsFromTheParts) {
       {"xfd:XFD", std::nullopt, xlsx::LineSpan{16383, 16383}},
       {"XFE:XFE", std::nullopt, std::nullopt},
       {"Sheet1!$A$1", std::nullopt, std::nullopt},
+      {"$C:$A", std::nullopt, std::nullopt},
+      {"$A:$XFD", std::nullopt, xlsx::LineSpan{0, 16383}},
+      {"$A$1:$B$2", std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     xlsx::PrintTitles got = xlsx::print_titles_from_name_text(c.text);

@@ -12,10 +12,6 @@ uint32_t edit_style(model::StyleTable& styles, uint32_t index, StyleChange chang
   return model::intern_style(styles, std::move(copy));
 }
 
-uint32_t style_with_number_format(model::StyleTable& styles, uint32_t index, const core::SharedText& code) {
-  return edit_style(styles, index, [&](model::Style& s) { apply_number_format(s, code); });
-}
-
 uint32_t style_with_number_format_owned(model::StyleTable& styles, uint32_t index, core::SharedText&& code) {
   return edit_style(styles, index, [&](model::Style& s) { s.num_fmt = std::move(code); });
 }
@@ -153,8 +149,8 @@ uint32_t style_with_border_preset(model::StyleTable& styles, uint32_t index, std
 
 uint32_t style_without_border_edge(model::StyleTable& styles, uint32_t index, int row_step, int col_step) {
   return edit_style(styles, index, [&](model::Style& s) {
-    model::BorderLine& edge = row_step == -1  ? s.borders.bottom
-                              : row_step == 1 ? s.borders.top
+    model::BorderLine& edge = row_step == -1   ? s.borders.bottom
+                              : row_step == 1  ? s.borders.top
                               : col_step == -1 ? s.borders.right
                                                : s.borders.left;
     edge = model::BorderLine{};

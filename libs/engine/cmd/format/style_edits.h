@@ -14,6 +14,7 @@
 #include "core/shared_text.h"
 #include "engine/cmd/cells/format_transaction.h"
 #include "model/style.h"
+#include "model/style_number_format.h"
 #include "model/style_table.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ namespace engine {
 uint32_t edit_style(model::StyleTable& styles, uint32_t index, StyleChange change);
 
 // ---- Used by other command families ----
-uint32_t style_with_number_format(model::StyleTable& styles, uint32_t index, const core::SharedText& code);
+using model::style_with_number_format;
 // The same, taking over the caller's reference to the code.
 uint32_t style_with_number_format_owned(model::StyleTable& styles, uint32_t index, core::SharedText&& code);
 // All six border lines replaced.

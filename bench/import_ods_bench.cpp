@@ -1,0 +1,61 @@
+// Opening an OpenDocument spreadsheet: 100,000 rows x 10 cells = 1,000,000
+// cells (floats, strings, dates, percentages, booleans) in a content.xml
+// written here, deflated in its package as a spreadsheet program would.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "import/ods/ods_import.h"
+#include "xlsx/zip/zip_writer.h"
+
+namespace {
+
+std::string large_ods() {
+  std::string c =
+      "<?xml version=\"1.0\"?><office:document-content "
+      "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+      "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+      "<table:table table:name=\"Sheet1\">";
+  c.reserve(size_t(100'000) * 900);
+  for (int r = 0; r < 100'000; ++r) {
+    c += "<table:table-row>";
+    auto number = [&](const std::string& v) {
+      c += "<table:table-cell office:value-type=\"float\" office:value=\"" + v + "\"><text:p>" + v +
+           "</text:p></table:table-cell>";
+    };
+    number(std::to_string(r));
+    number(std::to_string(r * 1.5));
+    for (int k = 0; k < 2; ++k)
+      c += "<table:table-cell office:value-type=\"string\"><text:p>text " + std::to_string(r * 2 + k) +
+           "</text:p></table:table-cell>";
+    c += "<table:table-cell office:value-type=\"date\" office:date-value=\"2020-0" +
+         std::to_string(1 + r % 9) + "-1" + std::to_string(r % 10) +
+         "\"><text:p>x</text:p></table:table-cell>";
+    c += "<table:table-cell office:value-type=\"percentage\" office:value=\"0.25\"><text:p>25%</text:p>"
+         "</table:table-cell>";
+    c += "<table:table-cell office:value-type=\"boolean\" office:boolean-value=\"true\"><text:p>TRUE</text:p>"
+         "</table:table-cell>";
+    for (int k = 0; k < 3; ++k) number(std::to_string(r * 7 + k));
+    c += "</table:table-row>";
+  }
+  c += "</table:table></office:spreadsheet></office:body></office:document-content>";
+  xlsx::ZipWriter zip;
+  (void)zip.add_entry("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
+  (void)zip.add_entry("content.xml", c);
+  return zip.finish().value();
+}
+
+void BM_ImportOdsMillionCells(benchmark::State& state) {
+  const std::string file = large_ods();
+  for (auto _ : state) {
+    auto result = imports::import_ods(file);
+    if (!result) state.SkipWithError(result.error().text.c_str());
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["MB"] = double(file.size()) / 1e6;
+}
+BENCHMARK(BM_ImportOdsMillionCells)->Unit(benchmark::kMillisecond);
+
+}  // namespace

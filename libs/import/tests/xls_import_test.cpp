@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "import/tests/biff_writer.h"
+#include "import/xls/xls_workbook.h"
+#include "model/cell_store.h"
+#include "model/sheet_cells.h"
+#include "xlsx/sniff.h"
+
+namespace imports {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Bytes;
+using testing::record;
+using testing::SheetSpec;
+using testing::workbook_stream;
+using testing::xls_file;
+
+std::string read_xls_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string cell_record(uint16_t type, uint16_t row, uint16_t col, const std::string& rest, uint16_t xf = 0) {
+  return record(type, Bytes().u16(row).u16(col).u16(xf).raw(rest));
+}
+std::string number(uint16_t row, uint16_t col, double v) {
+  return cell_record(0x0203, row, col, Bytes().f64(v));
+}
+std::string formula(uint16_t row, uint16_t col, const std::string& result, const std::string& tokens) {
+  return cell_record(0x0006, row, col,
+                     Bytes().raw(result).u16(0).u32(0).u16(uint16_t(tokens.size())).raw(tokens));
+}
+const std::string kNumberResult = Bytes().f64(0);
+const std::string kStringResult = Bytes().u16(0).u32(0).u16(0xFFFF);
+
+std::string text_at(const model::Workbook& wb, size_t sheet, const char* a1) {
+  const core::CellRef at = *core::parse_cell_ref(a1);
+  const model::CellView c = model::find_cell(wb.sheets[sheet]->cells, at.row, at.col);
+  if (!c) return "(none)";
+  std::string out;
+  if (c.formula()) out = "=" + c.formula()->text + " ";
+  const core::Value& v = c.value();
+  if (v.is_text())
+    out += "'" + std::string(v.as_text()) + "'";
+  else if (v.is_number())
+    out += fmt::format("{}", v.as_number());
+  else if (v.is_bool())
+    out += v.as_bool() ? "TRUE" : "FALSE";
+  else if (v.is_error())
+    out += "#err";
+  else
+    out += "empty";
+  return out;
+}
+
+xlsx::ImportResult must_import_xls(const std::string& file) {
+  auto r = import_xls(file);
+  EXPECT_TRUE(r) << (r ? "" : r.error().text);
+  if (!r) return {model::new_workbook_model(), {}};
+  return std::move(r).value();
+}
+
+TEST(XlsImport, CellsFormulasAndSharedFormulas) {
+  const std::string sst = record(0x00FC, Bytes().u32(1).u32(1).u16(5).u8(0).raw("hello"));
+  const std::string sheet =
+      number(0, 0, 2.5) + cell_record(0x027E, 1, 0, Bytes().u32(0x3FF00000)) +  // RK 1.0
+      cell_record(0x027E, 2, 0, Bytes().u32(0xFFFFFFFE)) +                      // RK -1
+      cell_record(0x027E, 3, 0, Bytes().u32(0x00000193)) +                      // RK 100 / 100
+      cell_record(0x00FD, 0, 1, Bytes().u32(0)) +                               // shared string
+      cell_record(0x00FD, 1, 1, Bytes().u32(1)) +                               // missing shared string
+      cell_record(0x0204, 2, 1, Bytes().str16("label")) + cell_record(0x0205, 3, 1, Bytes().u8(1).u8(0)) +
+      cell_record(0x0205, 4, 1, Bytes().u8(0x07).u8(1)) +
+      formula(0, 2, kStringResult, Bytes().u8(0x17).u8(1).u8(0).raw("x")) +
+      record(0x0207, Bytes().str16("x")) +
+      // A shared formula over D1:D3 adding 1 to the cell on its left.
+      formula(0, 3, kNumberResult, Bytes().u8(0x01).u16(0).u16(3)) +
+      record(0x04BC,
+             Bytes().u16(0).u16(2).u8(3).u8(3).u16(0).u16(9).u8(0x2C).u16(0).u16(0xFFFF).u8(0x1E).u16(1).u8(
+                 0x03)) +
+      formula(1, 3, kNumberResult, Bytes().u8(0x01).u16(0).u16(3)) +
+      formula(2, 3, kNumberResult, Bytes().u8(0x01).u16(0).u16(3)) +
+      // A cell pointing at a master that has no shared formula.
+      formula(5, 3, kNumberResult, Bytes().u8(0x01).u16(9).u16(9)) + number(0, 256, 1) + number(1, 300, 1) +
+      // =A1:A3 in one cell took the value of its own row when it was saved.
+      formula(1, 4, kNumberResult, Bytes().u8(0x25).u16(0).u16(2).u16(0xC000).u16(0xC000));
+  const std::string file = xls_file(workbook_stream(sst, {{"Data", sheet}}));
+  xlsx::ImportResult r = must_import_xls(file);
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  struct Expect {
+    const char* cell;
+    std::string text;
+  };
+  const Expect expected[] = {
+      {"A1", "2.5"},     {"A2", "1"},       {"A3", "-1"},      {"A4", "1"},    {"B1", "'hello'"},
+      {"B2", "(none)"},  {"B3", "'label'"}, {"B4", "TRUE"},    {"B5", "#err"}, {"C1", "=\"x\" 'x'"},
+      {"D1", "=C1+1 0"}, {"D2", "=C2+1 0"}, {"D3", "=C3+1 0"}, {"D6", "0"},    {"E2", "=@A1:A3 0"},
+  };
+  for (const Expect& e : expected) EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
+  const std::string notices = fmt::format("{}", fmt::join(r.notices, "\n"));
+  EXPECT_TRUE(r.notices[0].starts_with("Imported from an Doded 97-2003 (.xls) workbook"));
+  EXPECT_NE(notices.find("Some cells refer to missing shared strings and were left empty."),
+            std::string::npos);
+  EXPECT_NE(notices.find("2 cells outside the grid were skipped."), std::string::npos);
+  EXPECT_NE(
+      notices.find("Some formulas use a shared formula that is missing from the file; their saved results "
+                   "were kept as values."),
+      std::string::npos);
+}
+
+TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
+  // {=B1:B3*2} over A1:A3.
+  const std::string exp = Bytes().u8(0x01).u16(0).u16(0);
+  const std::string sheet = formula(0, 0, kNumberResult, exp) +
+                            record(0x0221, Bytes()
+                                               .u16(0)
+                                               .u16(2)
+                                               .u8(0)
+                                               .u8(0)
+                                               .raw(std::string(6, '\0'))
+                                               .u16(13)
+                                               .u8(0x25)
+                                               .u16(0)
+                                               .u16(2)
+                                               .u16(0xC001)
+                                               .u16(0xC001)
+                                               .u8(0x1E)
+                                               .u16(2)
+                                               .u8(0x05)) +
+                            formula(1, 0, kNumberResult, exp) + formula(2, 0, kNumberResult, exp);
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
+  EXPECT_EQ(text_at(r.workbook, 0, "A1"), "=B1:B3*2 0");
+  const model::Formula* f = model::find_cell(r.workbook.sheets[0]->cells, 0, 0).formula();
+  ASSERT_TRUE(f && f->array);
+  EXPECT_EQ(*f->array, *core::parse_range_ref("A1:A3"));
+  EXPECT_EQ(text_at(r.workbook, 0, "A2"), "(none)");
+  ASSERT_TRUE(r.workbook.load_dirty_cells);
+  EXPECT_EQ(*r.workbook.load_dirty_cells, (std::vector<model::CellKey>{{0, 0, 0}}));
+}
+
+TEST(XlsImport, SheetsNamesAndSettings) {
+  const std::string globals =
+      record(0x0022, Bytes().u16(1)) + record(0x000E, Bytes().u16(0)) +
+      record(0x01AE, Bytes().u16(3).u16(0x0401)) + record(0x0017, Bytes().u16(1).u16(0).u16(2).u16(2)) +
+      record(0x041E, Bytes().u16(164).u16(10).u8(0).raw("0.0%")) +  // shorter than declared
+      record(0x00E0, Bytes().u16(0).u16(0)) + record(0x00E0, Bytes().u16(0).u16(164)) +
+      // A workbook name, and a print area on the third sheet (the second worksheet).
+      record(
+          0x0018,
+          Bytes().u16(0).u8(0).u8(4).u16(7).u16(0).u16(0).u32(0).u8(0).raw("Rate").u8(0x3A).u16(0).u16(0).u16(
+              0)) +
+      record(0x0018, Bytes()
+                         .u16(0x0020)
+                         .u8(0)
+                         .u8(1)
+                         .u16(11)
+                         .u16(0)
+                         .u16(3)
+                         .u32(0)
+                         .u8(0)
+                         .u8(6)
+                         .u8(0x3B)
+                         .u16(0)
+                         .u16(0)
+                         .u16(1)
+                         .u16(0)
+                         .u16(1));
+  const std::string long_name(40, 'n');
+  const std::vector<SheetSpec> sheets = {
+      {"Hidden one", number(0, 0, 1) + record(0x000D, Bytes().u16(0)), 0, 1},
+      {"Chart", "", 2, 0},
+      {long_name,
+       cell_record(0x0203, 0, 0, Bytes().f64(0.5), 1) +
+           formula(1, 0, kNumberResult, Bytes().u8(0x3A).u16(0).u16(0).u16(0)) +
+           record(0x00E5, Bytes().u16(2).u16(0).u16(1).u16(0).u16(1).u16(3).u16(3).u16(3).u16(3)) +
+           record(0x0208, Bytes().u16(4).u32(0).u16(600).u32(0).u32(0x40)),
+       0, 0},
+  };
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream(globals, sheets)));
+  const model::Workbook& wb = r.workbook;
+  ASSERT_EQ(wb.sheets.size(), 2u);
+  EXPECT_EQ(wb.date_system, core::DateSystem::D1904);
+  EXPECT_TRUE(wb.calc.precision_as_displayed);
+  EXPECT_EQ(wb.calc.mode, model::CalcMode::Manual);  // from the first sheet
+  EXPECT_EQ(wb.sheets[0]->visibility, model::Visibility::Hidden);
+  EXPECT_EQ(wb.active_sheet, 1u);
+  // The long name is cut to a valid one, and formulas use the name it got.
+  const std::string repaired = wb.sheets[1]->name;
+  EXPECT_LE(repaired.size(), 31u);
+  EXPECT_EQ(text_at(wb, 1, "A2"), "=" + repaired + "!$A$1 0");
+  EXPECT_EQ(wb.styles->styles.at(model::cell_style_index(*wb.sheets[1], 0, 0)).num_fmt.view(), "0.0%");
+  EXPECT_EQ(wb.sheets[1]->merges, (std::vector<core::RangeRef>{*core::parse_range_ref("A1:B2")}));
+  ASSERT_NE(wb.sheets[1]->rows->find(4), nullptr);
+  EXPECT_EQ(wb.sheets[1]->rows->find(4)->size, 40.0f);
+  ASSERT_EQ(wb.names->size(), 1u);
+  EXPECT_EQ((*wb.names)[0].name, "Rate");
+  EXPECT_EQ((*wb.names)[0].formula, repaired + "!$A$1");
+  EXPECT_EQ(wb.sheets[1]->print.print_area, core::parse_range_ref("A1:B2"));
+  const std::string notices = fmt::format("{}", fmt::join(r.notices, "\n"));
+  for (const char* n :
+       {"Chart sheets in .xls files are not imported yet and were skipped.",
+        "Some number formats were shorter than their declared length; the characters present were kept.",
+        "Some .xls sheet names were shortened or renamed to valid, unique sheet names."})
+    EXPECT_NE(notices.find(n), std::string::npos) << n;
+}
+
+TEST(XlsImport, RefusalsAndDamage) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string error;
+  };
+  const std::string ok_sheet = number(0, 0, 1);
+  const Case cases[] = {
+      {"not a compound file", "plain", "XLS: damaged compound file: missing signature"},
+      {"no workbook stream", testing::write_cfb({{"Other", "x"}}).bytes,
+       "XLS: the file has no Workbook stream, so it is not an Doded workbook"},
+      {"empty stream", xls_file(std::string()), "XLS: empty Workbook stream"},
+      {"a BIFF5 Book stream", xls_file(testing::bof(0x0005, 0x0500) + testing::eof(), "Book"),
+       "XLS: Doded 5.0/95 workbooks (BIFF5) are not supported; save the file as .xlsx in Doded and try "
+       "again."},
+      {"a version-8 Book stream opens", xls_file(workbook_stream("", {{"S", ok_sheet}}), "Book"), ""},
+      {"first record not BOF", xls_file(testing::eof()), "XLS: a substream does not start with a BOF record"},
+      {"another version", xls_file(testing::bof(0x0005, 0x0400)),
+       "XLS: unsupported BIFF version (only Doded 97-2003 BIFF8 files are read)"},
+      {"not the globals", xls_file(testing::bof(0x0010)),
+       "XLS: the Workbook stream does not start with the workbook globals"},
+      {"encrypted", xls_file(workbook_stream(record(0x002F, "x"), {{"S", ok_sheet}})),
+       "XLS: this .xls workbook is password-protected (encrypted). Varnell can't open encrypted .xls files; "
+       "remove "
+       "the password in Doded and try again."},
+      {"only a chart", xls_file(workbook_stream("", {{"C", "", 2}})),
+       "XLS: the workbook has no worksheets Varnell can read"},
+      {"a formula longer than its record",
+       xls_file(workbook_stream("", {{"S", formula(0, 0, kNumberResult, "") +
+                                               record(0x04BC, Bytes().raw(std::string(8, '\0')).u16(9))}})),
+       "XLS: formula runs past the end of its record"},
+      {"too many shared strings",
+       xls_file(workbook_stream(record(0x00FC, Bytes().u32(0).u32(4'000'001)), {{"S", ok_sheet}})),
+       "XLS: too many shared strings"},
+  };
+  for (const Case& c : cases) {
+    auto r = import_xls(c.file);
+    EXPECT_EQ(r ? std::string() : r.error().text, c.error) << c.name;
+  }
+  // Two sheets at one offset.
+  std::string stream = workbook_stream("", {{"A", ok_sheet}, {"B", ok_sheet}});
+  const size_t second = stream.find("\x85\x00", stream.find("\x85\x00") + 2);
+  std::memcpy(stream.data() + second + 4, stream.data() + stream.find("\x85\x00") + 4, 4);
+  auto same = import_xls(xls_file(stream));
+  ASSERT_FALSE(same);
+  EXPECT_EQ(same.error().text, "XLS: two sheets point at the same substream");
+}
+
+TEST(XlsImport, BareOlderStreamsAreRecognised) {
+  EXPECT_TRUE(is_bare_biff_stream(Bytes().u16(0x0409).u16(6).u16(0).u16(0x10).u16(0).str()));
+  EXPECT_TRUE(is_bare_biff_stream(Bytes().u16(0x0009).u16(4).u16(2).u16(0x10).str()));
+  EXPECT_FALSE(is_bare_biff_stream("a,b\nc,d"));
+  const fs::path biff4 = fs::path(VARNELL_CORPUS_DIR) / "xlrd" / "biff4_no_format_no_window2.xls";
+  if (fs::exists(biff4)) {
+    EXPECT_TRUE(is_bare_biff_stream(read_xls_bytes(biff4)));
+  }
+}
+
+bool covered_by_array(const model::Workbook& wb, size_t sheet, core::CellRef at) {
+  if (!wb.load_dirty_cells) return false;
+  for (const model::CellKey& key : *wb.load_dirty_cells) {
+    if (key.sheet != sheet) continue;
+    const model::Formula* f = model::find_cell(wb.sheets[sheet]->cells, key.row, key.col).formula();
+    if (f && f->array && f->array->contains(at)) return true;
+  }
+  return false;
+}
+
+std::vector<fs::path> corpus_xls_files() {
+  std::vector<fs::path> out;
+  const fs::path root = fs::path(VARNELL_CORPUS_DIR);
+  if (!fs::exists(root)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::string ext = e.path().extension().string();
+    for (char& ch : ext) ch = char(std::tolower(ch));
+    if (ext == ".xls") out.push_back(e.path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Every .xls of the corpus opens or gives an error, quickly; a sniffed
+// workbook the reader takes, and the readable ones agree with an
+// independent reader's values.
+TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
+  const std::vector<fs::path> files = corpus_xls_files();
+  if (files.empty()) GTEST_SKIP() << "corpus not present";
+  const fs::path root = fs::path(VARNELL_CORPUS_DIR);
+  std::map<std::string, xlsx::ImportResult> opened;
+  size_t failed = 0;
+  for (const fs::path& path : files) {
+    const std::string bytes = read_xls_bytes(path);
+    const auto start = std::chrono::steady_clock::now();
+    auto r = import_xls(bytes);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10.0) << path;
+    const std::string rel = fs::relative(path, root).generic_string();
+    if (r) {
+      opened.emplace(rel, std::move(r).value());
+    } else {
+      ++failed;
+      EXPECT_TRUE(r.error().text.starts_with("XLS: ")) << rel;
+      // The corrupt and encrypted folders are where errors are expected.
+    }
+    if (rel.find("corrupt/") == std::string::npos && rel.find("encrypted/") == std::string::npos && r) {
+      EXPECT_EQ(xlsx::sniff_file_format(bytes), xlsx::FileKind::Xls) << rel;
+    }
+  }
+  std::ifstream files_json(root / "derived" / "xls-cell-values-xlrd.files.json");
+  const nlohmann::json info = nlohmann::json::parse(files_json);
+  std::map<std::string, int> version;
+  for (const auto& f : info)
+    if (f.contains("biff_version")) version[f["file"].get<std::string>()] = f["biff_version"].get<int>();
+
+  size_t compared = 0, equal = 0, in_arrays = 0;
+  std::vector<std::string> samples;
+  for (const auto& entry : fs::directory_iterator(root / "derived")) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with("xls-cell-values-xlrd.") || !name.ends_with(".jsonl")) continue;
+    std::ifstream in(entry.path());
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json c = nlohmann::json::parse(line);
+      const std::string file = c["file"];
+      if (version[file] != 80) continue;
+      ++compared;
+      auto it = opened.find(file);
+      if (it == opened.end()) continue;
+      const model::Workbook& wb = it->second.workbook;
+      const std::optional<size_t> sheet = model::sheet_index_by_name(wb, c["sheet"].get<std::string>());
+      const std::optional<core::CellRef> at = core::parse_cell_ref(c["cell"].get<std::string>());
+      if (!sheet || !at) continue;
+      // Cells an array formula covers hold no value until the first
+      // calculation fills them from the master, which is marked for it.
+      if (covered_by_array(wb, *sheet, *at)) {
+        ++in_arrays;
+        --compared;
+        continue;
+      }
+      const core::Value v = model::cell_value(*wb.sheets[*sheet], at->row, at->col);
+      const std::string type = c["type"];
+      bool same = false;
+      if (type == "n" || type == "date") {
+        const double want = c["value"].get<double>();
+        same = v.is_number() && std::fabs(v.as_number() - want) <= 1e-9 * std::max(1.0, std::fabs(want));
+      } else if (type == "s") {
+        same = v.is_text() && v.as_text() == c["value"].get<std::string>();
+      } else if (type == "b") {
+        same = v.is_bool() && v.as_bool() == (c["value"].get<int>() != 0);
+      } else if (type == "e") {
+        same = v.is_error();
+      }
+      if (same) {
+        ++equal;
+      } else if (samples.size() < 40) {
+        samples.push_back(line.substr(0, 150) + " got " +
+                          (v.is_text()     ? std::string(v.as_text())
+                           : v.is_number() ? std::to_string(v.as_number())
+                                           : "other"));
+      }
+    }
+  }
+  ASSERT_GT(compared, 0u);
+  const double rate = double(equal) / double(compared);
+  std::cout << "XLS cells equal to the independent reader: " << equal << " of " << compared << " ("
+            << rate * 100 << "%), " << in_arrays
+            << " cells inside array formulas left to the first calculation; files opened " << opened.size()
+            << ", refused " << failed << "\n";
+  EXPECT_GE(rate, 0.995) << fmt::format("{}", fmt::join(samples, "\n"));
+}
+
+}  // namespace
+}  // namespace imports

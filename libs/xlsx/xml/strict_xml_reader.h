@@ -1,0 +1,77 @@
+#pragma once
+
+// A strict, namespace-aware XML event reader over the lenient tokenizer:
+// end tags must match their start tags, attributes must be well formed and
+// unique, element and attribute names resolve to (namespace URI, local
+// name), and only the five predefined entities and character references
+// are known. Events are views of the input; attribute values and text are
+// decoded on request.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "xlsx/xlsx_error.h"
+#include "xlsx/xml/xml_tokenizer.h"
+
+namespace xlsx {
+
+enum class XmlEventKind : uint8_t { Start, Empty, End, Text, CData, Doctype, Other, Eof };
+
+struct XmlEvent {
+  XmlEventKind kind = XmlEventKind::Eof;
+  std::string_view ns;     // Start, Empty, End: the resolved namespace URI; empty when none
+  bool bound = true;       // false when the element's prefix is not declared
+  std::string_view local;  // Start, Empty, End: the local name
+  std::string_view raw;    // Text: undecoded character data; CData: its content
+};
+
+class StrictXmlReader {
+ public:
+  explicit StrictXmlReader(std::string_view text) : tokens_(text) {}
+
+  // An Xml error for malformed markup; the text names the fault.
+  XlsxResult<XmlEvent> next();
+  size_t depth() const { return open_.size(); }
+
+  // The decoded value of the current element's attribute in that namespace
+  // (empty for none) with that local name; the last one when several match.
+  XlsxResult<std::optional<std::string>> attribute(std::string_view ns, std::string_view local) const;
+  // Whether such an attribute is present, without decoding it.
+  bool has_attribute(std::string_view ns, std::string_view local) const;
+
+ private:
+  struct Attr {
+    std::string_view ns;
+    std::string_view local;
+    std::string_view raw;
+  };
+  struct Binding {
+    std::string_view prefix;
+    std::string_view uri;
+  };
+  struct Open {
+    std::string_view qname;
+    size_t bindings_before;
+  };
+
+  XlsxResult<XmlEvent> element(const XmlToken& token, bool empty);
+  std::optional<std::string_view> resolve(std::string_view prefix) const;
+
+  XmlTokenizer tokens_;
+  std::vector<Open> open_;
+  std::vector<Binding> bindings_;
+  std::vector<Attr> attrs_;
+  std::vector<std::pair<std::string_view, std::string_view>> raw_attrs_;  // reused per element
+  std::optional<size_t> pop_after_empty_;  // bindings to drop before the next event
+};
+
+// Character data or an attribute value with references resolved (the five
+// predefined entities and character references); `attribute` also turns
+// literal TAB, CR and LF into spaces. An unknown entity, a bad character
+// reference or invalid UTF-8 is an error naming the fault.
+XlsxStatus decode_xml_chars(std::string& out, std::string_view raw, bool attribute);
+
+}  // namespace xlsx
