@@ -61,19 +61,16 @@ bool is_proper_letter(char32_t c) {
 
 namespace {
 
-// ASCII text mapped letter by letter; the argument itself when nothing
-// changes.
-Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
+// ASCII text mapped letter by letter; `original` itself when nothing
+// changes and it holds the text.
+Value map_ascii_case(const Value* original, std::string_view text, bool upper) {
   const unsigned char from = upper ? 'a' : 'A';
   auto in_range = [from](char c) {
     return static_cast<unsigned char>(static_cast<unsigned char>(c) - from) < 26;
   };
   size_t first = 0;
   while (first < text.size() && !in_range(text[first])) ++first;
-  if (first == text.size()) {
-    const Value& v = scalar_of(args[0].value);
-    return v.is_text() ? v : Value::text(text);
-  }
+  if (first == text.size()) return original != nullptr ? *original : Value::text(text);
   // Letters of the range differ from their other case in one bit.
   auto map = [&](char* out) {
     std::memcpy(out, text.data(), first);
@@ -90,22 +87,30 @@ Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
   return Value::text(large);
 }
 
+const Value* text_argument(const Args& args) {
+  const Value& v = scalar_of(args[0].value);
+  return v.is_text() ? &v : nullptr;
+}
+
 }  // namespace
+
+Value case_mapped(const Value* original, std::string_view text, bool upper) {
+  if (is_ascii(text)) return map_ascii_case(original, text, upper);
+  return text_result(upper ? formula::unicode_upper(text) : formula::unicode_lower(text));
+}
 
 Value function_lower(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) return map_ascii_case(args, *text, false);
-  return text_result(formula::unicode_lower(*text));
+  return case_mapped(text_argument(args), *text, false);
 }
 
 Value function_upper(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) return map_ascii_case(args, *text, true);
-  return text_result(formula::unicode_upper(*text));
+  return case_mapped(text_argument(args), *text, true);
 }
 
 Value function_proper(Args args, FunctionContext&) {
