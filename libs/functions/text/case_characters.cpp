@@ -6,7 +6,9 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -25,10 +27,15 @@ using core::Value;
 namespace {
 
 bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  uint64_t high = 0;
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    high |= word;
   }
-  return true;
+  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
@@ -61,30 +68,40 @@ bool is_proper_letter(char32_t c) {
 
 namespace {
 
-// ASCII text mapped letter by letter; `original` itself when nothing
-// changes and it holds the text.
+// ASCII letters are mapped eight bytes at a time. For bytes below 0x80 the
+// per-byte sums below never carry into the next byte.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load_word(const char* p, size_t n) {
+  uint64_t word = 0;
+  std::memcpy(&word, p, n);
+  return word;
+}
+
+// The high bit of each byte of `word` that is a letter from `lo` to lo+25.
+uint64_t letters_in(uint64_t word, unsigned char lo) {
+  const uint64_t at_or_above = word + kOnes * (0x80 - lo);
+  const uint64_t above = word + kOnes * (0x80 - lo - 26);
+  return at_or_above & ~above & (kOnes * 0x80);
+}
+
+// ASCII text mapped letter by letter (the two cases differ in bit 0x20);
+// `original` itself when nothing changes and it holds the text.
 Value map_ascii_case(const Value* original, std::string_view text, bool upper) {
-  const unsigned char from = upper ? 'a' : 'A';
-  auto in_range = [from](char c) {
-    return static_cast<unsigned char>(static_cast<unsigned char>(c) - from) < 26;
-  };
-  size_t first = 0;
-  while (first < text.size() && !in_range(text[first])) ++first;
-  if (first == text.size()) return original != nullptr ? *original : Value::text(text);
-  // Letters of the range differ from their other case in one bit.
-  auto map = [&](char* out) {
-    std::memcpy(out, text.data(), first);
-    for (size_t i = first; i < text.size(); ++i)
-      out[i] = static_cast<char>(text[i] ^ (in_range(text[i]) ? 0x20 : 0));
-  };
-  char small[256];
-  if (text.size() <= sizeof small) {
-    map(small);
-    return Value::text(std::string_view(small, text.size()));
-  }
-  std::string large(text.size(), '\0');
-  map(large.data());
-  return Value::text(large);
+  const unsigned char lo = upper ? 'a' : 'A';
+  const size_t n = text.size();
+  uint64_t any = 0;
+  for (size_t i = 0; i < n; i += 8)
+    any |= letters_in(load_word(text.data() + i, std::min<size_t>(8, n - i)), lo);
+  if (any == 0) return original != nullptr ? *original : Value::text(text);
+  return Value::text(core::SharedText::filled(n, [&](char* out) {
+    for (size_t i = 0; i < n; i += 8) {
+      const size_t k = std::min<size_t>(8, n - i);
+      const uint64_t word = load_word(text.data() + i, k);
+      const uint64_t mapped = word ^ (letters_in(word, lo) >> 2);
+      std::memcpy(out + i, &mapped, k);
+    }
+  }));
 }
 
 const Value* text_argument(const Args& args) {
