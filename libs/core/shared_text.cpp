@@ -12,7 +12,7 @@ SharedText::Rep* SharedText::Rep::create(const char* text, size_t size) {
   Rep* rep = new (mem) Rep;
   rep->count.store(1, std::memory_order_relaxed);
   rep->size = size;
-  if (size && text) std::memcpy(rep->chars(), text, size);
+  if (size) std::memcpy(rep->chars(), text, size);
   rep->chars()[size] = '\0';
   return rep;
 }
@@ -26,15 +26,6 @@ void SharedText::Rep::release(Rep* rep) noexcept {
 
 SharedText::SharedText(std::string_view text) {
   if (!text.empty()) rep_ = Rep::create(text.data(), text.size());
-}
-
-SharedText SharedText::allocate(size_t size, char*& chars) {
-  SharedText text;
-  if (size) {
-    text.rep_ = Rep::create(nullptr, size);
-    chars = text.rep_->chars();
-  }
-  return text;
 }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {

@@ -19,7 +19,6 @@ struct SharedText::Rep {
   char* chars() { return reinterpret_cast<char*>(this + 1); }
   const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
 
-  // With a null `text` the characters are left for the caller to write.
   static Rep* create(const char* text, size_t size);
   static void retain(Rep* rep) noexcept {
     if (rep) rep->count.fetch_add(1, std::memory_order_relaxed);

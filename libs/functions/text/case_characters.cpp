@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/unicode_text.h"
@@ -25,18 +26,6 @@ using core::CellError;
 using core::Value;
 
 namespace {
-
-bool is_ascii(std::string_view text) {
-  uint64_t high = 0;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    high |= word;
-  }
-  for (; i < text.size(); ++i) high |= static_cast<unsigned char>(text[i]);
-  return (high & 0x8080808080808080ull) == 0;
-}
 
 bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -85,23 +74,36 @@ uint64_t letters_in(uint64_t word, unsigned char lo) {
   return at_or_above & ~above & (kOnes * 0x80);
 }
 
-// ASCII text mapped letter by letter (the two cases differ in bit 0x20);
-// `original` itself when nothing changes and it holds the text.
-Value map_ascii_case(const Value* original, std::string_view text, bool upper) {
+// ASCII text mapped letter by letter (the two cases differ in bit 0x20):
+// `original` itself when nothing changes and it holds the text; none when
+// the text is not ASCII.
+std::optional<Value> map_ascii_case(const Value* original, std::string_view text, bool upper) {
   const unsigned char lo = upper ? 'a' : 'A';
   const size_t n = text.size();
-  uint64_t any = 0;
-  for (size_t i = 0; i < n; i += 8)
-    any |= letters_in(load_word(text.data() + i, std::min<size_t>(8, n - i)), lo);
+  uint64_t high = 0, any = 0;
+  for (size_t i = 0; i < n; i += 8) {
+    const uint64_t word = load_word(text.data() + i, std::min<size_t>(8, n - i));
+    high |= word;
+    any |= letters_in(word, lo);
+  }
+  if ((high & (kOnes * 0x80)) != 0) return std::nullopt;
   if (any == 0) return original != nullptr ? *original : Value::text(text);
-  return Value::text(core::SharedText::filled(n, [&](char* out) {
+  auto map = [&](char* out) {
     for (size_t i = 0; i < n; i += 8) {
       const size_t k = std::min<size_t>(8, n - i);
       const uint64_t word = load_word(text.data() + i, k);
       const uint64_t mapped = word ^ (letters_in(word, lo) >> 2);
       std::memcpy(out + i, &mapped, k);
     }
-  }));
+  };
+  char small[256];
+  if (n <= sizeof small) {
+    map(small);
+    return Value::text(std::string_view(small, n));
+  }
+  std::string large(n, '\0');
+  map(large.data());
+  return Value::text(large);
 }
 
 const Value* text_argument(const Args& args) {
@@ -112,7 +114,7 @@ const Value* text_argument(const Args& args) {
 }  // namespace
 
 Value case_mapped(const Value* original, std::string_view text, bool upper) {
-  if (is_ascii(text)) return map_ascii_case(original, text, upper);
+  if (std::optional<Value> ascii = map_ascii_case(original, text, upper)) return std::move(*ascii);
   return text_result(upper ? formula::unicode_upper(text) : formula::unicode_lower(text));
 }
 
