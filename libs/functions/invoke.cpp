@@ -59,7 +59,8 @@ core::Value invoke_function(const FunctionSpec& spec, std::span<const FunctionAr
   // Array values always have a row and a column; kept for the contract.
   if (cells == 0) return core::Value::error(core::CellError::Calc);
   if (lifted.size() == 1) {
-    if (std::optional<core::Value> whole = lift_with_kernel(spec, args, lifted.front().position, *lifted.front().array))
+    if (std::optional<core::Value> whole =
+            lift_with_kernel(spec, args, lifted.front().position, *lifted.front().array, context))
       return std::move(*whole);
   }
 

@@ -26,18 +26,23 @@ struct MonthTarget {
   int day;
 };
 
-core::CellResult<MonthTarget> shift_months(Args args, bool date1904) {
-  auto day = arg_day(args, 0, date1904);
-  if (!day) return day.error();
-  auto parts = day_parts(date1904, *day);
+core::CellResult<MonthTarget> shift_months(int64_t day, int64_t months, bool date1904) {
+  auto parts = day_parts(date1904, day);
   if (!parts) return parts.error();
-  auto months = arg_integer(args, 1);
-  if (!months) return months.error();
-  if (std::abs(*months) > kMaxMonthShift) return CellError::Num;
-  const int64_t n = parts.value().year * 12 + (parts.value().month - 1) + *months;
+  if (std::abs(months) > kMaxMonthShift) return CellError::Num;
+  const int64_t n = parts.value().year * 12 + (parts.value().month - 1) + months;
   const int64_t year = n >= 0 ? n / 12 : -((-n + 11) / 12);
   if (year < 1900 || year > 9999) return CellError::Num;
   return MonthTarget{year, static_cast<int>(n - year * 12) + 1, parts.value().day};
+}
+
+core::CellResult<MonthTarget> shift_months(Args args, bool date1904) {
+  auto day = arg_day(args, 0, date1904);
+  if (!day) return day.error();
+  auto months = arg_integer(args, 1);
+  // A day outside the date system is the error to give, before the months'.
+  if (!months) return day_parts(date1904, *day) ? months.error() : CellError::Num;
+  return shift_months(*day, *months, date1904);
 }
 
 Value serial_of(bool date1904, int64_t year, int month, int day) {
@@ -52,11 +57,23 @@ bool is_last_of_february(int64_t year, int month, int day) {
 
 }  // namespace
 
-Value function_edate(Args args, FunctionContext& context) {
-  auto target = shift_months(args, context.date1904());
+namespace {
+
+Value edate_of(const core::CellResult<MonthTarget>& target, bool date1904) {
   if (!target) return finish_result(target.error());
   int day = std::min(target.value().day, month_length(target.value().year, target.value().month));
-  return serial_of(context.date1904(), target.value().year, target.value().month, day);
+  return serial_of(date1904, target.value().year, target.value().month, day);
+}
+
+}  // namespace
+
+Value edate_of_day(int64_t day, int64_t months, bool date1904) {
+  return edate_of(shift_months(day, months, date1904), date1904);
+}
+
+Value function_edate(Args args, FunctionContext& context) {
+  const bool date1904 = context.date1904();
+  return edate_of(shift_months(args, date1904), date1904);
 }
 
 Value function_eomonth(Args args, FunctionContext& context) {

@@ -27,6 +27,8 @@ core::Value function_timevalue(Args args, FunctionContext& context);
 
 // Month arithmetic and day counts.
 core::Value function_edate(Args args, FunctionContext& context);
+// EDATE of a whole day already read, for its lifted form.
+core::Value edate_of_day(int64_t day, int64_t months, bool date1904);
 core::Value function_eomonth(Args args, FunctionContext& context);
 core::Value function_days(Args args, FunctionContext& context);
 core::Value function_days360(Args args, FunctionContext& context);

@@ -222,6 +222,30 @@ Value count_working_days(Args args, bool date1904, const WeekendMask& mask, size
   return finish_result(Value::number(static_cast<double>(*start > *end ? -count : count)));
 }
 
+// The first index of days[from, to) whose day is not `before` (as
+// std::partition_point): a step costs a conditional move, not a branch,
+// since the steps through a long holiday list are not predictable.
+template <class Before>
+size_t first_not_before(const std::vector<int64_t>& days, size_t from, size_t to, Before before) {
+  if (from >= to) return from;
+  const int64_t* base = days.data() + from;
+  size_t n = to - from;
+  while (n > 1) {
+    const size_t half = n / 2;
+    base = before(base[half]) ? base + half : base;
+    n -= half;
+  }
+  return static_cast<size_t>(base - days.data()) + (before(*base) ? 1 : 0);
+}
+
+size_t after_day(const std::vector<int64_t>& days, size_t from, size_t to, int64_t day) {
+  return first_not_before(days, from, to, [day](int64_t d) { return d <= day; });
+}
+
+size_t at_or_after_day(const std::vector<int64_t>& days, size_t from, size_t to, int64_t day) {
+  return first_not_before(days, from, to, [day](int64_t d) { return d < day; });
+}
+
 Value add_working_days(Args args, bool date1904, const WeekendMask& mask, size_t holidays_at) {
   auto start = arg_day(args, 0, date1904);
   if (!start) return finish_result(start.error());
@@ -243,9 +267,7 @@ Value add_working_days(Args args, bool date1904, const WeekendMask& mask, size_t
   // holidays passed on working days. The holidays still ahead start at
   // `next` (forward: after x; backward: those before x end there), so each
   // round searches only the part of the list it has not passed.
-  size_t next = static_cast<size_t>((dir > 0 ? std::upper_bound(days.begin(), days.end(), x)
-                                             : std::lower_bound(days.begin(), days.end(), x)) -
-                                    days.begin());
+  size_t next = dir > 0 ? after_day(days, 0, days.size(), x) : at_or_after_day(days, 0, days.size(), x);
   int weekday = weekday_of(x, date1904);
   while (r > 0) {
     const int64_t q = (r - 1) / w;
@@ -257,13 +279,11 @@ Value add_working_days(Args args, bool date1904, const WeekendMask& mask, size_t
       if (!mask.weekend[weekday]) --r;
     }
     if (dir > 0) {
-      const size_t to =
-          static_cast<size_t>(std::upper_bound(days.begin() + next, days.end(), y) - days.begin());
+      const size_t to = after_day(days, next, days.size(), y);
       r = list.count_working_between(next, to, mask, date1904);
       next = to;
     } else {
-      const size_t from =
-          static_cast<size_t>(std::lower_bound(days.begin(), days.begin() + next, y) - days.begin());
+      const size_t from = at_or_after_day(days, 0, next, y);
       r = list.count_working_between(from, next, mask, date1904);
       next = from;
     }

@@ -99,8 +99,9 @@ std::optional<core::Value> t_dist(std::span<const FunctionArg> args, const core:
 
 }  // namespace
 
-std::optional<core::Value> lift_with_kernel(const FunctionSpec& spec, std::span<const FunctionArg> args,
-                                            size_t position, const core::Array& array) {
+std::optional<core::Value> lift_distribution_kernel(const FunctionSpec& spec,
+                                                    std::span<const FunctionArg> args, size_t position,
+                                                    const core::Array& array) {
   if (position != 0) return std::nullopt;
   if (spec.implementation == function_norm_dist) return norm_dist(args, array);
   if (spec.implementation == function_norm_s_dist) return norm_s_dist(args, array);

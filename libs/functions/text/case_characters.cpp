@@ -6,8 +6,11 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "core/unicode_text.h"
@@ -23,13 +26,6 @@ using core::CellError;
 using core::Value;
 
 namespace {
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_ascii_lower(char c) { return c >= 'a' && c <= 'z'; }
@@ -61,51 +57,79 @@ bool is_proper_letter(char32_t c) {
 
 namespace {
 
-// ASCII text mapped letter by letter; the argument itself when nothing
-// changes.
-Value map_ascii_case(const Args& args, std::string_view text, bool upper) {
-  const unsigned char from = upper ? 'a' : 'A';
-  auto in_range = [from](char c) {
-    return static_cast<unsigned char>(static_cast<unsigned char>(c) - from) < 26;
-  };
-  size_t first = 0;
-  while (first < text.size() && !in_range(text[first])) ++first;
-  if (first == text.size()) {
-    const Value& v = scalar_of(args[0].value);
-    return v.is_text() ? v : Value::text(text);
+// ASCII letters are mapped eight bytes at a time. For bytes below 0x80 the
+// per-byte sums below never carry into the next byte.
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+
+uint64_t load_word(const char* p, size_t n) {
+  uint64_t word = 0;
+  std::memcpy(&word, p, n);
+  return word;
+}
+
+// The high bit of each byte of `word` that is a letter from `lo` to lo+25.
+uint64_t letters_in(uint64_t word, unsigned char lo) {
+  const uint64_t at_or_above = word + kOnes * (0x80 - lo);
+  const uint64_t above = word + kOnes * (0x80 - lo - 26);
+  return at_or_above & ~above & (kOnes * 0x80);
+}
+
+// ASCII text mapped letter by letter (the two cases differ in bit 0x20):
+// `original` itself when nothing changes and it holds the text; none when
+// the text is not ASCII.
+std::optional<Value> map_ascii_case(const Value* original, std::string_view text, bool upper) {
+  const unsigned char lo = upper ? 'a' : 'A';
+  const size_t n = text.size();
+  uint64_t high = 0, any = 0;
+  for (size_t i = 0; i < n; i += 8) {
+    const uint64_t word = load_word(text.data() + i, std::min<size_t>(8, n - i));
+    high |= word;
+    any |= letters_in(word, lo);
   }
-  // Letters of the range differ from their other case in one bit.
+  if ((high & (kOnes * 0x80)) != 0) return std::nullopt;
+  if (any == 0) return original != nullptr ? *original : Value::text(text);
   auto map = [&](char* out) {
-    std::memcpy(out, text.data(), first);
-    for (size_t i = first; i < text.size(); ++i)
-      out[i] = static_cast<char>(text[i] ^ (in_range(text[i]) ? 0x20 : 0));
+    for (size_t i = 0; i < n; i += 8) {
+      const size_t k = std::min<size_t>(8, n - i);
+      const uint64_t word = load_word(text.data() + i, k);
+      const uint64_t mapped = word ^ (letters_in(word, lo) >> 2);
+      std::memcpy(out + i, &mapped, k);
+    }
   };
   char small[256];
-  if (text.size() <= sizeof small) {
+  if (n <= sizeof small) {
     map(small);
-    return Value::text(std::string_view(small, text.size()));
+    return Value::text(std::string_view(small, n));
   }
-  std::string large(text.size(), '\0');
+  std::string large(n, '\0');
   map(large.data());
   return Value::text(large);
 }
 
+const Value* text_argument(const Args& args) {
+  const Value& v = scalar_of(args[0].value);
+  return v.is_text() ? &v : nullptr;
+}
+
 }  // namespace
+
+Value case_mapped(const Value* original, std::string_view text, bool upper) {
+  if (std::optional<Value> ascii = map_ascii_case(original, text, upper)) return std::move(*ascii);
+  return text_result(upper ? formula::unicode_upper(text) : formula::unicode_lower(text));
+}
 
 Value function_lower(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) return map_ascii_case(args, *text, false);
-  return text_result(formula::unicode_lower(*text));
+  return case_mapped(text_argument(args), *text, false);
 }
 
 Value function_upper(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  if (is_ascii(*text)) return map_ascii_case(args, *text, true);
-  return text_result(formula::unicode_upper(*text));
+  return case_mapped(text_argument(args), *text, true);
 }
 
 Value function_proper(Args args, FunctionContext&) {

@@ -14,14 +14,36 @@ namespace functions {
 using core::CellError;
 using core::Value;
 
+namespace {
+
+const Value* text_argument(Args args) {
+  const Value& v = scalar_of(args[0].value);
+  return v.is_text() ? &v : nullptr;
+}
+
+}  // namespace
+
+Value left_of(const Value* original, std::string_view text, size_t count) {
+  const size_t cut = byte_offset_of_char(text, count);
+  // A cut past the end keeps the text: the argument's own storage serves.
+  if (cut == text.size() && original != nullptr) return *original;
+  return Value::text(text.substr(0, cut));
+}
+
+Value mid_of(const Value* original, std::string_view text, size_t start, size_t count) {
+  const size_t from = byte_offset_of_char(text, start - 1);
+  if (from == 0) return left_of(original, text, count);
+  std::string_view rest = text.substr(from);
+  return Value::text(rest.substr(0, byte_offset_of_char(rest, count)));
+}
+
 Value function_left(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
   auto count = arg_text_count(args, 1, 1);
   if (!count) return finish_result(count.error());
-  std::string_view view = *text;
-  return Value::text(view.substr(0, byte_offset_of_char(view, *count)));
+  return left_of(text_argument(args), *text, *count);
 }
 
 Value function_right(Args args, FunctionContext&) {
@@ -44,10 +66,7 @@ Value function_mid(Args args, FunctionContext&) {
   if (!start) return finish_result(start.error());
   auto count = arg_text_count(args, 2, 0);
   if (!count) return finish_result(count.error());
-  std::string_view view = *text;
-  size_t from = byte_offset_of_char(view, *start - 1);
-  std::string_view rest = view.substr(from);
-  return Value::text(rest.substr(0, byte_offset_of_char(rest, *count)));
+  return mid_of(text_argument(args), *text, *start, *count);
 }
 
 Value function_len(Args args, FunctionContext&) {

@@ -41,35 +41,28 @@ size_t find_bytes(std::string_view haystack, std::string_view needle, size_t fro
   return it == haystack.end() ? std::string_view::npos : static_cast<size_t>(it - haystack.begin());
 }
 
-Value find_text_position(Args args, bool wildcards) {
-  std::string needle_storage, within_storage;
-  auto needle = arg_text_view(args, 0, needle_storage);
-  if (!needle) return finish_result(needle.error());
-  auto within = arg_text_view(args, 1, within_storage);
-  if (!within) return finish_result(within.error());
-  auto start_number = arg_number_or(args, 2, 1);
-  if (!start_number) return finish_result(start_number.error());
-  double start = *start_number;
+}  // namespace
+
+Value text_position(std::string_view needle, std::string_view within, double start, bool wildcards) {
   if (std::isnan(start) || start < 1) return finish_result(CellError::Value);
-  const size_t length = char_count(*within);
+  const size_t length = char_count(within);
   if (start > static_cast<double>(std::max<size_t>(length, 1))) return finish_result(CellError::Value);
   const size_t first = static_cast<size_t>(std::trunc(start)) - 1;
-  if (needle.value().empty()) return Value::number(static_cast<double>(first + 1));
+  if (needle.empty()) return Value::number(static_cast<double>(first + 1));
   if (first >= length) return finish_result(CellError::Value);
 
-  const size_t from = byte_offset_of_char(*within, first);
+  const size_t from = byte_offset_of_char(within, first);
   if (!wildcards) {
-    size_t at = find_bytes(*within, *needle, from);
+    size_t at = find_bytes(within, needle, from);
     if (at == std::string_view::npos) return finish_result(CellError::Value);
-    return Value::number(
-        static_cast<double>(first + char_count(std::string_view(*within).substr(from, at - from)) + 1));
+    return Value::number(static_cast<double>(first + char_count(within.substr(from, at - from)) + 1));
   }
-  if (!has_wildcards(*needle) && is_ascii(*needle) && is_ascii(*within) && needle.value().size() < 16) {
+  if (!has_wildcards(needle) && is_ascii(needle) && is_ascii(within) && needle.size() < 16) {
     // Short plain ASCII needles: compare folded bytes in place.
-    const std::string_view w = *within;
+    const std::string_view w = within;
     char n[16];
-    const size_t size = needle.value().size();
-    for (size_t k = 0; k < size; ++k) n[k] = lower_ascii((*needle)[k]);
+    const size_t size = needle.size();
+    for (size_t k = 0; k < size; ++k) n[k] = lower_ascii(needle[k]);
     // The first letter in either case picks the places worth comparing.
     const char first_lower = n[0];
     const char first_upper =
@@ -82,18 +75,31 @@ Value find_text_position(Args args, bool wildcards) {
     }
     return finish_result(CellError::Value);
   }
-  if (!has_wildcards(*needle) && is_ascii(*needle) && is_ascii(*within)) {
+  if (!has_wildcards(needle) && is_ascii(needle) && is_ascii(within)) {
     // Long plain ASCII needles: fold both and search with a skip table.
-    std::string folded_needle(*needle), folded_within(*within);
+    std::string folded_needle(needle), folded_within(within);
     std::transform(folded_needle.begin(), folded_needle.end(), folded_needle.begin(), lower_ascii);
     std::transform(folded_within.begin(), folded_within.end(), folded_within.begin(), lower_ascii);
     size_t at = find_bytes(folded_within, folded_needle, from);
     if (at == std::string_view::npos) return finish_result(CellError::Value);
     return Value::number(static_cast<double>(at + 1));
   }
-  auto at = wildcard_search(*needle, *within, first);
+  auto at = wildcard_search(needle, within, first);
   if (!at) return finish_result(CellError::Value);
   return Value::number(static_cast<double>(*at + 1));
+}
+
+namespace {
+
+Value find_text_position(Args args, bool wildcards) {
+  std::string needle_storage, within_storage;
+  auto needle = arg_text_view(args, 0, needle_storage);
+  if (!needle) return finish_result(needle.error());
+  auto within = arg_text_view(args, 1, within_storage);
+  if (!within) return finish_result(within.error());
+  auto start_number = arg_number_or(args, 2, 1);
+  if (!start_number) return finish_result(start_number.error());
+  return text_position(*needle, *within, *start_number, wildcards);
 }
 
 }  // namespace

@@ -13,6 +13,17 @@
 
 namespace functions {
 
+// The per-item work of functions whose arguments were already read, shared
+// with their lifted forms. `original` is the argument value when it is that
+// text (returned as it is when unchanged), else null.
+core::Value case_mapped(const core::Value* original, std::string_view text, bool upper);
+// FIND (no wildcards) or SEARCH of `needle` in `within` from character `start`.
+core::Value text_position(std::string_view needle, std::string_view within, double start, bool wildcards);
+// The first `count` characters; `original` as for case_mapped.
+core::Value left_of(const core::Value* original, std::string_view text, size_t count);
+// `count` characters from the 1-based character `start`.
+core::Value mid_of(const core::Value* original, std::string_view text, size_t start, size_t count);
+
 // Positions and lengths.
 core::Value function_left(Args args, FunctionContext& context);
 core::Value function_right(Args args, FunctionContext& context);
