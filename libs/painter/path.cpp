@@ -10,7 +10,9 @@ namespace painter {
 
 Vec2 segment_normal(Vec2 a, Vec2 b) {
   Vec2 s = b - a;
-  float len = std::hypot(s.x, s.y);
+  // Grid lines and rectangle sides are axis-aligned, and there hypot is
+  // exactly the absolute value of the other component: skip its slow path.
+  float len = s.y == 0 ? std::fabs(s.x) : s.x == 0 ? std::fabs(s.y) : std::hypot(s.x, s.y);
   Vec2 d = len > 0 ? s / len : s;
   return {d.y, -d.x};
 }

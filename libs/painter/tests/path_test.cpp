@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace painter {
 namespace {
@@ -20,6 +22,24 @@ TEST(Path, OpenTwoPointsEqualsSegment) {
   }
   // A segment going right has its normal pointing up.
   EXPECT_NEAR(a[0].normal.y, -1, kEps);
+}
+
+// Axis-aligned segments take a shortcut past hypot; it must give the very
+// same normals, bit for bit, as the general formula.
+TEST(Path, SegmentNormalMatchesHypotExactly) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const Vec2 deltas[] = {{3, 0},      {-3, 0},    {0, 7},   {0, -7},   {0, 0}, {-0.f, 0},
+                         {1e-30f, 0}, {0, 3e38f}, {inf, 0}, {0, -inf}, {3, 4}, {-1e-3f, 2e-3f}};
+  for (Vec2 d : deltas) {
+    SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+    const Vec2 a{1, 2}, b = a + d;
+    const Vec2 s = b - a;
+    const float len = std::hypot(s.x, s.y);
+    const Vec2 u = len > 0 ? s / len : s;
+    const Vec2 expected{u.y, -u.x};
+    const Vec2 got = segment_normal(a, b);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got.x << "," << got.y;
+  }
 }
 
 TEST(Path, RightAngleGetsOneMiterPoint) {
