@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 #include "painter/check.h"
@@ -200,6 +201,9 @@ class MeshWriter {
   MeshWriter(const MeshWriter&) = delete;
   MeshWriter& operator=(const MeshWriter&) = delete;
   ~MeshWriter() {
+    // A colour callback that throws leaves slots unwritten: they stay zero,
+    // a valid if empty part of the mesh, and the exception goes on its way.
+    if (std::uncaught_exceptions() > 0) return;
     PAINTER_CHECK(
         v_ == out_.vertices.data() + out_.vertices.size() && i_ == out_.indices.data() + out_.indices.size(),
         "mesh writer filled a different number of elements than it reserved");

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 namespace painter {
 namespace {
@@ -257,6 +258,18 @@ TEST(Stroke, EveryBranchAppendsExactCountsAtAnyOffset) {
       EXPECT_EQ(after.vertices[7 + i].color, alone.vertices[i].color);
     }
   }
+}
+
+TEST(Stroke, ThrowingColourCallbackLeavesAValidMesh) {
+  Path p = square(20);
+  Mesh m;
+  auto f = StrokeColor::positional([](const Rect&, Vec2 q) -> PaintColor {
+    if (q.x > 10) throw std::runtime_error("no colour here");
+    return PaintColor::black();
+  });
+  EXPECT_THROW(stroke_with_fill(1, p, true, {3, f, StrokePlacement::Middle}, PaintColor::white(), m),
+               std::runtime_error);
+  EXPECT_TRUE(mesh_is_valid(m));
 }
 
 TEST(Fill, NanGeometryDoesNotCrash) {
