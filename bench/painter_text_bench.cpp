@@ -113,7 +113,18 @@ void BM_TessellateGridFrame(benchmark::State& state) {
     auto shapes = grid_frame(g);
     state.ResumeTiming();
     Tessellator t(1, {}, fonts.system.atlas().size(), discs);
-    benchmark::DoNotOptimize(t.tessellate_all(std::move(shapes)));
+    auto meshes = t.tessellate_all(std::move(shapes));
+    benchmark::DoNotOptimize(meshes);
+    state.PauseTiming();
+    size_t vertices = 0, indices = 0;
+    for (const ClippedMesh& m : meshes) {
+      vertices += m.mesh() ? m.mesh()->vertices.size() : 0;
+      indices += m.mesh() ? m.mesh()->indices.size() : 0;
+    }
+    state.counters["meshes"] = double(meshes.size());
+    state.counters["vertices"] = double(vertices);
+    state.counters["indices"] = double(indices);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_TessellateGridFrame)->Unit(benchmark::kMillisecond);

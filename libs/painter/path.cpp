@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <numbers>
 
 #include "painter/check.h"
@@ -10,7 +11,9 @@ namespace painter {
 
 Vec2 segment_normal(Vec2 a, Vec2 b) {
   Vec2 s = b - a;
-  float len = std::hypot(s.x, s.y);
+  // Grid lines and rectangle sides are axis-aligned, and there hypot is
+  // exactly the absolute value of the other component: skip its slow path.
+  float len = s.y == 0 ? std::fabs(s.x) : s.x == 0 ? std::fabs(s.y) : std::hypot(s.x, s.y);
   Vec2 d = len > 0 ? s / len : s;
   return {d.y, -d.x};
 }
@@ -180,30 +183,68 @@ inline void tri(Mesh& out, uint32_t v, uint32_t a, uint32_t b, uint32_t c) {
   out.add_triangle(v + a, v + b, v + c);
 }
 
+// Appends a known number of vertices and triangles to a mesh by writing them
+// in place: the fills and strokes below know their counts up front, and a
+// frame holds thousands of them, so a capacity check and a call per element
+// add up. Triangle corners are relative to the first new vertex.
+class MeshWriter {
+ public:
+  MeshWriter(Mesh& out, size_t vertices, size_t triangles) : out_(out), base_(uint32_t(out.vertices.size())) {
+    size_t v0 = out.vertices.size(), i0 = out.indices.size();
+    reserve_more(out.vertices, vertices);
+    reserve_more(out.indices, 3 * triangles);
+    out.vertices.resize(v0 + vertices);
+    out.indices.resize(i0 + 3 * triangles);
+    v_ = out.vertices.data() + v0;
+    i_ = out.indices.data() + i0;
+  }
+  MeshWriter(const MeshWriter&) = delete;
+  MeshWriter& operator=(const MeshWriter&) = delete;
+  ~MeshWriter() {
+    // A colour callback that throws leaves slots unwritten: they stay zero,
+    // a valid if empty part of the mesh, and the exception goes on its way.
+    if (std::uncaught_exceptions() > 0) return;
+    PAINTER_CHECK(
+        v_ == out_.vertices.data() + out_.vertices.size() && i_ == out_.indices.data() + out_.indices.size(),
+        "mesh writer filled a different number of elements than it reserved");
+  }
+
+  void vertex(Vec2 pos, PaintColor color) { *v_++ = {pos, {0, 0}, color}; }
+  void tri(uint32_t a, uint32_t b, uint32_t c) {
+    i_[0] = base_ + a;
+    i_[1] = base_ + b;
+    i_[2] = base_ + c;
+    i_ += 3;
+  }
+
+ private:
+  Mesh& out_;
+  uint32_t base_;
+  MeshVertex* v_;
+  uint32_t* i_;
+};
+
 }  // namespace
 
 void fill_convex(float f, Path& path, PaintColor fill, Mesh& out) {
   size_t n = path.size();
   if (fill.is_transparent() || n < 3) return;
-  uint32_t v = uint32_t(out.vertices.size());
   if (f > 0) {
     make_clockwise(path);
-    reserve_more(out.indices, 9 * n);
-    reserve_more(out.vertices, 2 * n);
-    for (uint32_t i = 2; i < n; ++i) tri(out, v, 2 * (i - 1), 0, 2 * i);
+    MeshWriter w(out, 2 * n, (n - 2) + 2 * n);
+    for (uint32_t i = 2; i < n; ++i) w.tri(2 * (i - 1), 0, 2 * i);
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t i0 = i == 0 ? uint32_t(n - 1) : i - 1;
       const NormalPoint& p = path[i];
-      out.add_colored_vertex(p.pos - p.normal * (f / 2), fill);
-      out.add_colored_vertex(p.pos + p.normal * (f / 2), PaintColor::transparent());
-      tri(out, v, 2 * i, 2 * i0, 2 * i0 + 1);
-      tri(out, v, 2 * i0 + 1, 2 * i + 1, 2 * i);
+      w.vertex(p.pos - p.normal * (f / 2), fill);
+      w.vertex(p.pos + p.normal * (f / 2), PaintColor::transparent());
+      w.tri(2 * i, 2 * i0, 2 * i0 + 1);
+      w.tri(2 * i0 + 1, 2 * i + 1, 2 * i);
     }
   } else {
-    reserve_more(out.indices, 3 * n);
-    reserve_more(out.vertices, n);
-    for (const NormalPoint& p : path) out.add_colored_vertex(p.pos, fill);
-    for (uint32_t i = 2; i < n; ++i) tri(out, v, 0, i - 1, i);
+    MeshWriter w(out, n, n - 2);
+    for (const NormalPoint& p : path) w.vertex(p.pos, fill);
+    for (uint32_t i = 2; i < n; ++i) w.tri(0, i - 1, i);
   }
 }
 
@@ -271,26 +312,26 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
   }
   auto color_at = [&](Vec2 q) { return by_position ? (*by_position)(bbox, q) : stroke.color.solid; };
   const PaintColor clear = PaintColor::transparent();
-  uint32_t v = uint32_t(out.vertices.size());
 
   if (f <= 0) {
     uint32_t m = uint32_t(closed ? n : n - 1);
     uint32_t wrap = uint32_t(2 * n);
-    reserve_more(out.indices, 6 * n);
-    reserve_more(out.vertices, 2 * n);
-    for (uint32_t i = 0; i < m; ++i) {
-      tri(out, v, 2 * i, 2 * i + 1, (2 * i + 2) % wrap);
-      tri(out, v, (2 * i + 2) % wrap, 2 * i + 1, (2 * i + 3) % wrap);
-    }
-    for (const NormalPoint& p : path) {
-      if (f >= w) {
-        Vec2 a = p.pos + p.normal * (f / 2), b = p.pos - p.normal * (f / 2);
-        out.add_colored_vertex(a, color_at(a).faded(w / f));
-        out.add_colored_vertex(b, color_at(b).faded(w / f));
-      } else {
-        Vec2 a = p.pos + p.normal * (w / 2), b = p.pos - p.normal * (w / 2);
-        out.add_colored_vertex(a, color_at(a));
-        out.add_colored_vertex(b, color_at(b));
+    {
+      MeshWriter out_w(out, 2 * n, 2 * m);
+      for (uint32_t i = 0; i < m; ++i) {
+        out_w.tri(2 * i, 2 * i + 1, (2 * i + 2) % wrap);
+        out_w.tri((2 * i + 2) % wrap, 2 * i + 1, (2 * i + 3) % wrap);
+      }
+      for (const NormalPoint& p : path) {
+        if (f >= w) {
+          Vec2 a = p.pos + p.normal * (f / 2), b = p.pos - p.normal * (f / 2);
+          out_w.vertex(a, color_at(a).faded(w / f));
+          out_w.vertex(b, color_at(b).faded(w / f));
+        } else {
+          Vec2 a = p.pos + p.normal * (w / 2), b = p.pos - p.normal * (w / 2);
+          out_w.vertex(a, color_at(a));
+          out_w.vertex(b, color_at(b));
+        }
       }
     }
     if (has_fill) {
@@ -300,60 +341,61 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
     return;
   }
 
+  const size_t fill_triangles = has_fill && n > 2 ? n - 2 : 0;
   if (w <= 0.9f * f) {
     // A line thinner than the fringe keeps the fringe's width and loses opacity.
     if (has_fill && w < f) move_all((f - w) / 2);
-    reserve_more(out.indices, 12 * n + (has_fill ? 3 * n : 0));
-    reserve_more(out.vertices, 3 * n);
+    MeshWriter out_w(out, 3 * n, 4 * (closed ? n : n - 1) + fill_triangles);
     for (uint32_t i = 0; i < n; ++i) {
       const NormalPoint& p = path[i];
-      out.add_colored_vertex(p.pos + p.normal * f, clear);
-      out.add_colored_vertex(p.pos, color_at(p.pos).faded(w / f));
-      out.add_colored_vertex(p.pos - p.normal * f, fill);
+      out_w.vertex(p.pos + p.normal * f, clear);
+      out_w.vertex(p.pos, color_at(p.pos).faded(w / f));
+      out_w.vertex(p.pos - p.normal * f, fill);
       if (i == 0 && !closed) continue;
       uint32_t i0 = i == 0 ? uint32_t(n - 1) : i - 1;
-      tri(out, v, 3 * i0, 3 * i0 + 1, 3 * i);
-      tri(out, v, 3 * i0 + 1, 3 * i, 3 * i + 1);
-      tri(out, v, 3 * i0 + 1, 3 * i0 + 2, 3 * i + 1);
-      tri(out, v, 3 * i0 + 2, 3 * i + 1, 3 * i + 2);
+      out_w.tri(3 * i0, 3 * i0 + 1, 3 * i);
+      out_w.tri(3 * i0 + 1, 3 * i, 3 * i + 1);
+      out_w.tri(3 * i0 + 1, 3 * i0 + 2, 3 * i + 1);
+      out_w.tri(3 * i0 + 2, 3 * i + 1, 3 * i + 2);
     }
-    if (has_fill && n > 2)
-      for (uint32_t i = 2; i < n; ++i) tri(out, v, 3 * (i - 1) + 2, 2, 3 * i + 2);
+    if (fill_triangles)
+      for (uint32_t i = 2; i < n; ++i) out_w.tri(3 * (i - 1) + 2, 2, 3 * i + 2);
     return;
   }
 
   float inner = (w - f) / 2, outer = (w + f) / 2;
+  // Closed: six triangles per point plus the fill; open: two caps of two
+  // triangles and six per segment.
+  MeshWriter out_w(out, 4 * n, closed ? 6 * n + fill_triangles : 6 * n - 2);
   auto six_to_previous = [&](uint32_t i0, uint32_t i) {
-    tri(out, v, 4 * i0, 4 * i0 + 1, 4 * i);
-    tri(out, v, 4 * i0 + 1, 4 * i, 4 * i + 1);
-    tri(out, v, 4 * i0 + 1, 4 * i0 + 2, 4 * i + 1);
-    tri(out, v, 4 * i0 + 2, 4 * i + 1, 4 * i + 2);
-    tri(out, v, 4 * i0 + 2, 4 * i0 + 3, 4 * i + 2);
-    tri(out, v, 4 * i0 + 3, 4 * i + 2, 4 * i + 3);
+    out_w.tri(4 * i0, 4 * i0 + 1, 4 * i);
+    out_w.tri(4 * i0 + 1, 4 * i, 4 * i + 1);
+    out_w.tri(4 * i0 + 1, 4 * i0 + 2, 4 * i + 1);
+    out_w.tri(4 * i0 + 2, 4 * i + 1, 4 * i + 2);
+    out_w.tri(4 * i0 + 2, 4 * i0 + 3, 4 * i + 2);
+    out_w.tri(4 * i0 + 3, 4 * i + 2, 4 * i + 3);
   };
   auto four_vertices = [&](const NormalPoint& p, PaintColor innermost, Vec2 e) {
     Vec2 a = p.pos + p.normal * inner, b = p.pos - p.normal * inner;
-    out.add_colored_vertex(p.pos + p.normal * outer + e, clear);
-    out.add_colored_vertex(a, color_at(a));
-    out.add_colored_vertex(b, color_at(b));
-    out.add_colored_vertex(p.pos - p.normal * outer + e, innermost);
+    out_w.vertex(p.pos + p.normal * outer + e, clear);
+    out_w.vertex(a, color_at(a));
+    out_w.vertex(b, color_at(b));
+    out_w.vertex(p.pos - p.normal * outer + e, innermost);
   };
-  reserve_more(out.indices, 18 * n + 12 + (has_fill ? 3 * n : 0));
-  reserve_more(out.vertices, 4 * n);
   if (closed) {
     for (uint32_t i = 0; i < n; ++i) {
       four_vertices(path[i], fill, kZero);
       six_to_previous(i == 0 ? uint32_t(n - 1) : i - 1, i);
     }
-    if (has_fill && n > 2)
-      for (uint32_t i = 2; i < n; ++i) tri(out, v, 4 * (i - 1) + 3, 3, 4 * i + 3);
+    if (fill_triangles)
+      for (uint32_t i = 2; i < n; ++i) out_w.tri(4 * (i - 1) + 3, 3, 4 * i + 3);
     return;
   }
   {
     Vec2 u = path[0].normal;
     four_vertices(path[0], clear, Vec2{u.y, -u.x} * f);
-    tri(out, v, 0, 1, 2);
-    tri(out, v, 0, 2, 3);
+    out_w.tri(0, 1, 2);
+    out_w.tri(0, 2, 3);
   }
   for (uint32_t i = 1; i + 1 < n; ++i) {
     four_vertices(path[i], clear, kZero);
@@ -363,8 +405,8 @@ void stroke_with_fill(float f, Path& path, bool closed, const PathLineStyle& str
   Vec2 u = path[last].normal;
   four_vertices(path[last], clear, Vec2{-u.y, u.x} * f);
   six_to_previous(last - 1, last);
-  tri(out, v, 4 * last, 4 * last + 1, 4 * last + 2);
-  tri(out, v, 4 * last, 4 * last + 2, 4 * last + 3);
+  out_w.tri(4 * last, 4 * last + 1, 4 * last + 2);
+  out_w.tri(4 * last, 4 * last + 2, 4 * last + 3);
 }
 
 }  // namespace painter

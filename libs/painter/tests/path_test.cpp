@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 
 namespace painter {
 namespace {
@@ -20,6 +23,24 @@ TEST(Path, OpenTwoPointsEqualsSegment) {
   }
   // A segment going right has its normal pointing up.
   EXPECT_NEAR(a[0].normal.y, -1, kEps);
+}
+
+// Axis-aligned segments take a shortcut past hypot; it must give the very
+// same normals, bit for bit, as the general formula.
+TEST(Path, SegmentNormalMatchesHypotExactly) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const Vec2 deltas[] = {{3, 0},      {-3, 0},    {0, 7},   {0, -7},   {0, 0}, {-0.f, 0},
+                         {1e-30f, 0}, {0, 3e38f}, {inf, 0}, {0, -inf}, {3, 4}, {-1e-3f, 2e-3f}};
+  for (Vec2 d : deltas) {
+    SCOPED_TRACE(testing::Message() << d.x << "," << d.y);
+    const Vec2 a{1, 2}, b = a + d;
+    const Vec2 s = b - a;
+    const float len = std::hypot(s.x, s.y);
+    const Vec2 u = len > 0 ? s / len : s;
+    const Vec2 expected{u.y, -u.x};
+    const Vec2 got = segment_normal(a, b);
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got.x << "," << got.y;
+  }
 }
 
 TEST(Path, RightAngleGetsOneMiterPoint) {
@@ -181,6 +202,74 @@ TEST(Stroke, ByPositionColourIsEvaluatedPerVertex) {
   });
   stroke_with_fill(1, p, true, {3, f, StrokePlacement::Middle}, PaintColor::transparent(), m);
   EXPECT_EQ(calls, 8);
+}
+
+// Every fill and stroke branch, open and closed, with and without fill and
+// fringe: the exact vertex and triangle counts, and appending to a mesh that
+// already holds vertices gives the same triangles shifted by its size.
+TEST(Stroke, EveryBranchAppendsExactCountsAtAnyOffset) {
+  struct Case {
+    const char* name;
+    float fringe, width;
+    bool closed, filled;
+    size_t vertices, triangles;
+  };
+  // A five-point path: n = 5.
+  const Case cases[] = {
+      {"fill only, fringe", 1, 0, true, true, 10, 3 + 10},
+      {"fill only, no fringe", 0, 0, true, true, 5, 3},
+      {"no fringe, closed, filled", 0, 2, true, true, 10 + 5, 10 + 3},
+      {"no fringe, open", 0, 2, false, false, 10, 8},
+      {"thin, closed, filled", 1, 0.5f, true, true, 15, 20 + 3},
+      {"thin, open", 1, 0.5f, false, false, 15, 16},
+      {"thick, closed, filled", 1, 3, true, true, 20, 30 + 3},
+      {"thick, closed", 1, 3, true, false, 20, 30},
+      {"thick, open", 1, 3, false, false, 20, 28},
+  };
+  // Gentle corners: an open outline cuts none of them with a second point.
+  const std::vector<Vec2> points = {{0, 0}, {20, 0}, {28, 10}, {20, 20}, {0, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto draw = [&](Mesh& m) {
+      Path p;
+      if (c.closed)
+        outline_closed(p, points);
+      else
+        outline_open(p, points);
+      stroke_with_fill(c.fringe, p, c.closed,
+                       {c.width, StrokeColor(PaintColor::black()), StrokePlacement::Middle},
+                       c.filled ? PaintColor::white() : PaintColor::transparent(), m);
+    };
+    Mesh alone;
+    draw(alone);
+    EXPECT_EQ(alone.vertices.size(), c.vertices);
+    EXPECT_EQ(alone.indices.size(), 3 * c.triangles);
+    EXPECT_TRUE(mesh_is_valid(alone));
+
+    Mesh after;
+    for (int i = 0; i < 7; ++i) after.add_colored_vertex({float(i), 0}, PaintColor::black());
+    after.add_triangle(0, 1, 2);
+    draw(after);
+    ASSERT_EQ(after.vertices.size(), 7 + alone.vertices.size());
+    ASSERT_EQ(after.indices.size(), 3 + alone.indices.size());
+    for (size_t i = 0; i < alone.indices.size(); ++i) EXPECT_EQ(after.indices[3 + i], alone.indices[i] + 7);
+    for (size_t i = 0; i < alone.vertices.size(); ++i) {
+      EXPECT_EQ(after.vertices[7 + i].pos, alone.vertices[i].pos);
+      EXPECT_EQ(after.vertices[7 + i].color, alone.vertices[i].color);
+    }
+  }
+}
+
+TEST(Stroke, ThrowingColourCallbackLeavesAValidMesh) {
+  Path p = square(20);
+  Mesh m;
+  auto f = StrokeColor::positional([](const Rect&, Vec2 q) -> PaintColor {
+    if (q.x > 10) throw std::runtime_error("no colour here");
+    return PaintColor::black();
+  });
+  EXPECT_THROW(stroke_with_fill(1, p, true, {3, f, StrokePlacement::Middle}, PaintColor::white(), m),
+               std::runtime_error);
+  EXPECT_TRUE(mesh_is_valid(m));
 }
 
 TEST(Fill, NanGeometryDoesNotCrash) {
