@@ -27,9 +27,4 @@ core::Result<void> cli_functions(Args args);
 core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::string>& range,
                            const std::optional<std::string>& sheet, bool formulas, bool csv);
 
-// The entries whose id, label or one ribbon segment, lower-cased in A to Z,
-// contains the search text (already lower-cased).
-std::vector<engine::CommandInfo> cli_commands_filter(std::vector<engine::CommandInfo> entries,
-                                                     std::string_view search_lower);
-
 }  // namespace cli
