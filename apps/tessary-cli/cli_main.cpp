@@ -25,10 +25,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"info", cli_info},         {"convert", cli_convert},     {"eval", cli_eval},
-    {"cat", cli_cat_command},   {"run", cli_run},
-    {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
-    {"send", nullptr},
+    {"info", cli_info},           {"convert", cli_convert}, {"eval", cli_eval},
+    {"cat", cli_cat_command},     {"run", cli_run},         {"commands", cli_commands},
+    {"functions", cli_functions}, {"mcp", cli_mcp},         {"send", cli_send},
 };
 
 int report(const core::Result<void>& outcome) {

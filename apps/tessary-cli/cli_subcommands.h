@@ -22,6 +22,8 @@ core::Result<void> cli_eval(Args args);
 core::Result<void> cli_cat_command(Args args);
 core::Result<void> cli_commands(Args args);
 core::Result<void> cli_functions(Args args);
+core::Result<void> cli_mcp(Args args);
+core::Result<void> cli_send(Args args);
 
 // Prints a range of the active workbook as an aligned table or as CSV.
 core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::string>& range,
