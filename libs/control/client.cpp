@@ -221,9 +221,11 @@ std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, 
   }
   const auto deadline = Clock::now() + reply_wait_;
   bool got_byte = !buffer_.empty();
-  char chunk[8192];
+  char chunk[65536];
+  size_t scanned = 0;  // bytes of buffer_ known to hold no line feed
   for (;;) {
-    size_t newline = buffer_.find('\n');
+    size_t newline = buffer_.find('\n', scanned);
+    scanned = buffer_.size();
     if (newline != std::string::npos) {
       reply.assign(buffer_, 0, newline);
       buffer_.erase(0, newline + 1);
