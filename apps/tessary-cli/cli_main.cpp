@@ -14,21 +14,15 @@ namespace {
 
 using Handler = core::Result<void> (*)(Args);
 
-// Subcommands whose engines are not part of this build yet.
-core::Result<void> not_in_this_build(std::string_view word) {
-  return core::fail(fmt::format("`{}` is not available in this build", word));
-}
-
 struct Subcommand {
   std::string_view word;
-  Handler handler;  // null: not available in this build
+  Handler handler;
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"info", cli_info},         {"convert", cli_convert},     {"eval", cli_eval},
-    {"cat", cli_cat_command},   {"run", cli_run},
-    {"commands", cli_commands}, {"functions", cli_functions}, {"mcp", nullptr},
-    {"send", nullptr},
+    {"info", cli_info},           {"convert", cli_convert}, {"eval", cli_eval},
+    {"cat", cli_cat_command},     {"run", cli_run},         {"commands", cli_commands},
+    {"functions", cli_functions}, {"mcp", cli_mcp},         {"send", cli_send},
 };
 
 int report(const core::Result<void>& outcome) {
@@ -57,7 +51,6 @@ int cli_main(std::span<const std::string> args) {
   if (word == "check") return cli_check(args.subspan(1));
   for (const Subcommand& sub : kSubcommands) {
     if (sub.word != word) continue;
-    if (!sub.handler) return report(not_in_this_build(word));
     return report(sub.handler(args.subspan(1)));
   }
   return report(core::fail(fmt::format("unknown subcommand `{}`\n{}", word, usage_text())));

@@ -23,12 +23,6 @@ core::Failure unexpected(std::string_view operand) {
   return core::fail(fmt::format("unexpected argument `{}`", operand));
 }
 
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = core::ascii_lower(c);
-  return out;
-}
-
 std::string text_or(const nlohmann::json& object, const char* key, std::string_view fallback) {
   if (object.is_object()) {
     const auto it = object.find(key);
@@ -76,8 +70,8 @@ void print_inspection(const nlohmann::json& doc, std::string_view file) {
                            visibility != "Visible" ? fmt::format(" ({})", visibility) : std::string(),
                            text_or(sheet, "usedRange", "(empty)"), count_member(sheet, "cells").value_or(0)));
     for (const nlohmann::json& table : array_member(sheet, "tables")) {
-      write_line(fmt::format("    table {} {} ({})", text_or(table, "name", "?"), text_or(table, "range", "?"),
-                             text_or(table, "style", "")));
+      write_line(fmt::format("    table {} {} ({})", text_or(table, "name", "?"),
+                             text_or(table, "range", "?"), text_or(table, "style", "")));
     }
     for (const nlohmann::json& chart : array_member(sheet, "charts")) {
       const bool titled = chart.is_object() && chart.contains("title") && chart["title"].is_string();
@@ -128,7 +122,8 @@ core::Result<void> cli_eval(Args args) {
   core::Result<engine::Engine> engine = blank_engine();
   if (auto in = last_option_value(*parsed, "in")) engine = cli_open_path(*in);
   if (!engine) return engine.failure();
-  if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated) return activated;
+  if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated)
+    return activated;
   const std::string& operand = parsed->positionals[0];
   nlohmann::json params = {{"formula", operand.starts_with('=') ? operand : "=" + operand}};
   if (auto cell = last_option_value(*parsed, "cell")) params["cell"] = *cell;
@@ -167,7 +162,8 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
   for (const nlohmann::json& row : array_member(*shown, "values")) {
     std::vector<std::string>& texts = rows.emplace_back();
     if (!row.is_array()) continue;
-    for (const nlohmann::json& value : row) texts.push_back(value.is_string() ? value.get<std::string>() : value_text(value));
+    for (const nlohmann::json& value : row)
+      texts.push_back(value.is_string() ? value.get<std::string>() : value_text(value));
   }
   if (csv) {
     for (const auto& texts : rows) {
@@ -196,8 +192,8 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
       if (c != 0) line += "  ";
       const std::string& text = rows[r][c];
       const size_t pad = widths[c] - char_count(text);
-      const bool numeric = !formulas && r < raw_rows.size() && raw_rows[r].is_array() && c < raw_rows[r].size() &&
-                           raw_rows[r][c].is_number();
+      const bool numeric = !formulas && r < raw_rows.size() && raw_rows[r].is_array() &&
+                           c < raw_rows[r].size() && raw_rows[r][c].is_number();
       if (numeric) line.append(pad, ' ');
       line += text;
       if (!numeric) line.append(pad, ' ');
@@ -208,19 +204,6 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
   return {};
 }
 
-std::vector<engine::CommandInfo> cli_commands_filter(std::vector<engine::CommandInfo> entries,
-                                                     std::string_view search_lower) {
-  auto matches = [&](const engine::CommandInfo& info) {
-    if (lower_ascii(info.id).find(search_lower) != std::string::npos) return true;
-    if (lower_ascii(info.label).find(search_lower) != std::string::npos) return true;
-    return std::any_of(info.menu.begin(), info.menu.end(), [&](const std::string& segment) {
-      return lower_ascii(segment).find(search_lower) != std::string::npos;
-    });
-  };
-  std::erase_if(entries, [&](const engine::CommandInfo& info) { return !matches(info); });
-  return entries;
-}
-
 core::Result<void> cli_commands(Args args) {
   static constexpr std::string_view kValued[] = {"search"};
   auto parsed = cli_parse_options(args, kValued, kJson);
@@ -229,16 +212,17 @@ core::Result<void> cli_commands(Args args) {
   if (!search && !parsed->positionals.empty()) search = parsed->positionals[0];
   engine::Engine engine = bare_engine();
   std::vector<engine::CommandInfo> entries = engine::list_command_infos(engine);
-  if (search) entries = cli_commands_filter(std::move(entries), lower_ascii(*search));
+  if (search) entries = engine::filter_command_infos(std::move(entries), *search);
 
   if (has_flag(*parsed, "json")) {
     nlohmann::json list = nlohmann::json::array();
     for (const engine::CommandInfo& info : entries) {
-      list.push_back({{"id", info.id},
-                      {"label", info.label},
-                      {"menu", info.menu},
-                      {"params", info.params},
-                      {"shortcut", info.shortcut ? nlohmann::json(*info.shortcut) : nlohmann::json(nullptr)}});
+      list.push_back(
+          {{"id", info.id},
+           {"label", info.label},
+           {"menu", info.menu},
+           {"params", info.params},
+           {"shortcut", info.shortcut ? nlohmann::json(*info.shortcut) : nlohmann::json(nullptr)}});
     }
     write_line(write_json_pretty(list));
     return {};

@@ -22,14 +22,11 @@ core::Result<void> cli_eval(Args args);
 core::Result<void> cli_cat_command(Args args);
 core::Result<void> cli_commands(Args args);
 core::Result<void> cli_functions(Args args);
+core::Result<void> cli_mcp(Args args);
+core::Result<void> cli_send(Args args);
 
 // Prints a range of the active workbook as an aligned table or as CSV.
 core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::string>& range,
                            const std::optional<std::string>& sheet, bool formulas, bool csv);
-
-// The entries whose id, label or one ribbon segment, lower-cased in A to Z,
-// contains the search text (already lower-cased).
-std::vector<engine::CommandInfo> cli_commands_filter(std::vector<engine::CommandInfo> entries,
-                                                     std::string_view search_lower);
 
 }  // namespace cli

@@ -9,6 +9,13 @@ namespace {
 
 constexpr std::string_view kNoWorkbook = "no workbook open";
 
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 }  // namespace
 
 const CommandSpec* find_command(std::string_view id) {
@@ -94,6 +101,19 @@ std::vector<CommandInfo> list_command_infos(const Engine& engine) {
   infos.reserve(catalogue.size());
   for (const CommandSpec& spec : catalogue) infos.push_back(command_info(spec, engine));
   return infos;
+}
+
+std::vector<CommandInfo> filter_command_infos(std::vector<CommandInfo> entries, std::string_view search) {
+  const std::string needle = lower_ascii(search);
+  auto matches = [&](const CommandInfo& info) {
+    if (lower_ascii(info.id).find(needle) != std::string::npos) return true;
+    if (lower_ascii(info.label).find(needle) != std::string::npos) return true;
+    return std::any_of(info.menu.begin(), info.menu.end(), [&](const std::string& segment) {
+      return lower_ascii(segment).find(needle) != std::string::npos;
+    });
+  };
+  std::erase_if(entries, [&](const CommandInfo& info) { return !matches(info); });
+  return entries;
 }
 
 }  // namespace engine

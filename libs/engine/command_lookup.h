@@ -55,4 +55,8 @@ nlohmann::json serialize_command_info(const CommandInfo& info);
 // One per catalogue record, in catalogue order.
 std::vector<CommandInfo> list_command_infos(const Engine& engine);
 
+// The entries whose id, label or one ribbon segment, with A to Z lower-cased,
+// contains the search text, also lower-cased in A to Z. An empty search keeps all.
+std::vector<CommandInfo> filter_command_infos(std::vector<CommandInfo> entries, std::string_view search);
+
 }  // namespace engine

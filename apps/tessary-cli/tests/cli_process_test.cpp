@@ -51,9 +51,9 @@ TEST(CliProcess, EntryWordsAndErrors) {
   CliRun surplus = run_cli({"eval", "1", "2"});
   EXPECT_EQ(surplus.err, "Varnell-cli: unexpected argument `2`\n");
 
-  CliRun mcp = run_cli({"mcp"});
-  EXPECT_EQ(mcp.status, 1);
-  EXPECT_EQ(mcp.err, "Varnell-cli: `mcp` is not available in this build\n");
+  CliRun mcp = run_cli({"mcp"}, " </dev/null");
+  EXPECT_EQ(mcp.status, 0);
+  EXPECT_EQ(mcp.err, "Varnell-cli: MCP server on stdio (headless (in-process engine, no window))\n");
 }
 
 TEST(CliProcess, EvalPrintsValues) {

@@ -1,0 +1,56 @@
+// `tessary-cli mcp`: the MCP server on standard input and output, over an
+// engine in this process or a running desktop window.
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "cli_args.h"
+#include "cli_output.h"
+#include "cli_runner.h"
+#include "cli_subcommands.h"
+#include "mcp/headless_backend.h"
+#include "mcp/remote_backend.h"
+#include "mcp/server.h"
+
+namespace cli {
+
+core::Result<void> cli_mcp(Args args) {
+  static constexpr std::string_view kValued[] = {"connect", "in", "sample"};
+  auto parsed = cli_parse_options(args, kValued, {});
+  if (!parsed) return parsed.failure();
+  if (!parsed->positionals.empty())
+    return core::fail(fmt::format("unexpected argument `{}`", parsed->positionals[0]));
+
+  std::shared_ptr<mcp::Backend> backend;
+  if (auto target = last_option_value(*parsed, "connect")) {
+    std::string address = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
+    auto connected = mcp::remote_connect(address);
+    if (!connected)
+      return core::fail(
+          fmt::format("cannot connect to the Varnell app at {}: {} (start it with `tessary --control`, "
+                      "then use `--connect auto`)",
+                      address, connected.error()));
+    backend = std::move(*connected);
+  } else {
+    engine::Engine engine = bare_engine();
+    if (auto in = last_option_value(*parsed, "in")) {
+      auto opened = cli_open_path(*in);
+      if (!opened) return opened.failure();
+      engine = std::move(*opened);
+    } else if (auto sample = last_option_value(*parsed, "sample")) {
+      auto made = cli_run_command(engine, "file.new", nlohmann::json{{"sample", std::string(*sample)}});
+      if (!made) return made.failure();
+    } else {
+      engine = blank_engine();
+    }
+    backend = std::make_shared<mcp::HeadlessBackend>(std::move(engine));
+  }
+  write_stderr_line(fmt::format("Varnell-cli: MCP server on stdio ({})", backend->description()));
+  mcp::McpServer server(backend);
+  return mcp::serve_stdio(server, STDIN_FILENO, stdout);
+}
+
+}  // namespace cli

@@ -1,0 +1,196 @@
+// The MCP server as clients drive it: the built tessary-cli over pipes, one
+// request at a time, headless and connected to a control server that answers
+// from an engine in this process.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "control/endpoint.h"
+#include "control/server.h"
+#include "engine/engine.h"
+#include "mcp/headless_backend.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class McpProcess {
+ public:
+  explicit McpProcess(std::vector<std::string> args) {
+    int to_child[2], from_child[2];
+    if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(to_child[0], 0);
+      ::dup2(from_child[1], 1);
+      int devnull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devnull, 2);
+      ::close(to_child[1]);
+      ::close(from_child[0]);
+      std::vector<char*> argv{const_cast<char*>(TESSARY_CLI_PATH), const_cast<char*>("mcp")};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      ::execv(TESSARY_CLI_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+  }
+  ~McpProcess() {
+    ::close(in_);
+    ::close(out_);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+  std::string call(const std::string& line) {
+    std::string text = line + "\n";
+    for (size_t done = 0; done < text.size();) {
+      ssize_t n = ::write(in_, text.data() + done, text.size() - done);
+      if (n <= 0) throw std::runtime_error("write");
+      done += static_cast<size_t>(n);
+    }
+    for (;;) {
+      size_t nl = pending_.find('\n');
+      if (nl != std::string::npos) {
+        std::string reply = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        return reply;
+      }
+      char buf[65536];
+      ssize_t n = ::read(out_, buf, sizeof buf);
+      if (n <= 0) throw std::runtime_error("server ended");
+      pending_.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string pending_;
+};
+
+std::string tool_call(const std::string& name, const Json& arguments) {
+  return Json{{"jsonrpc", "2.0"},
+              {"id", 1},
+              {"method", "tools/call"},
+              {"params", {{"name", name}, {"arguments", arguments}}}}
+      .dump();
+}
+
+void check(const std::string& reply, benchmark::State& state) {
+  if (reply.find("\"isError\":false") == std::string::npos) state.SkipWithError(reply.substr(0, 200).c_str());
+}
+
+void BM_GetCellHeadless(benchmark::State& state) {
+  McpProcess mcp({"--sample", "sales"});
+  const std::string request = tool_call("get_cell", {{"cell", "B2"}});
+  check(mcp.call(request), state);
+  for (auto _ : state) benchmark::DoNotOptimize(mcp.call(request));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetCellHeadless)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_ReadRange100kCells(benchmark::State& state) {
+  McpProcess mcp({});
+  Json rows = Json::array();
+  for (int r = 0; r < 10000; ++r) {
+    Json row = Json::array();
+    for (int c = 0; c < 10; ++c) row.push_back(r * 10 + c);
+    rows.push_back(std::move(row));
+  }
+  check(mcp.call(tool_call("write_range", {{"range", "A1"}, {"values", rows}})), state);
+  const std::string request = tool_call("read_range", {{"range", "A1:J10000"}});
+  for (auto _ : state) check(mcp.call(request), state);
+}
+BENCHMARK(BM_ReadRange100kCells)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A control server whose interface thread answers from a headless engine.
+class InProcessApp {
+ public:
+  InProcessApp() {
+    folder_ = std::filesystem::temp_directory_path() / ("mcp_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    ::setenv("APPDATA", folder_.c_str(), 1);
+    control::DiscoveryConfig config;
+    auto endpoint = control::open_control_endpoint(config, std::nullopt);
+    if (!endpoint) throw std::runtime_error(endpoint.error());
+    port_ = endpoint->port;
+    discovery_.emplace(std::move(*endpoint->discovery));
+    control::ControlServerOptions options;
+    options.token = endpoint->token;
+    options.wake = [this] {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+      wake_.notify_one();
+    };
+    auto receiver = control::start_control_listener(std::move(endpoint->listener), options);
+    if (!receiver) throw std::runtime_error(receiver.error());
+    receiver_.emplace(std::move(*receiver));
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~InProcessApp() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      wake_.notify_one();
+    }
+    thread_.join();
+    discovery_.reset();
+    std::filesystem::remove_all(folder_);
+  }
+  uint16_t port() const { return port_; }
+
+ private:
+  void serve() {
+    engine::Engine engine = engine::engine_new();
+    engine::create_blank_document(engine);
+    mcp::HeadlessBackend backend(std::move(engine));
+    for (;;) {
+      while (auto request = receiver_->try_receive()) {
+        auto result = backend.request(request->method, *request->params);
+        request->reply.send(result ? Json{{"ok", true}, {"result", *result}}
+                                   : Json{{"ok", false}, {"error", result.error()}});
+      }
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return woken_ || stop_; });
+      if (stop_) return;
+      woken_ = false;
+    }
+  }
+
+  std::filesystem::path folder_;
+  uint16_t port_ = 0;
+  std::optional<control::DiscoveryFile> discovery_;
+  std::optional<control::ControlRequestReceiver> receiver_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+void BM_GetCellConnected(benchmark::State& state) {
+  InProcessApp app;
+  McpProcess mcp({"--connect", std::to_string(app.port())});
+  const std::string request = tool_call("get_cell", {{"cell", "A1"}});
+  check(mcp.call(request), state);
+  for (auto _ : state) benchmark::DoNotOptimize(mcp.call(request));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetCellConnected)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace

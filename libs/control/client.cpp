@@ -1,0 +1,296 @@
+#include "control/client.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "control/request_json.h"
+#include "control/utf8_line.h"
+
+namespace control {
+namespace {
+
+using Json = nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+std::string trim(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return std::string(s.substr(b, e - b));
+}
+
+bool is_port_text(std::string_view s) {
+  if (s.starts_with('+')) s.remove_prefix(1);
+  if (s.empty() || s.size() > 5) return false;
+  uint32_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return v <= 65535;
+}
+
+bool pid_alive(uint64_t pid) {
+  if (pid == 0 || pid > INT32_MAX) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Connects with a time limit; -1 and errno on failure.
+int connect_within(const sockaddr* addr, socklen_t len, int family, int timeout_ms) {
+  int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  if (::connect(fd, addr, len) != 0) {
+    if (errno != EINPROGRESS) {
+      int e = errno;
+      ::close(fd);
+      errno = e;
+      return -1;
+    }
+    pollfd p{fd, POLLOUT, 0};
+    int ready = ::poll(&p, 1, timeout_ms);
+    int err = 0;
+    socklen_t err_len = sizeof err;
+    if (ready <= 0) {
+      err = ready == 0 ? ETIMEDOUT : errno;
+    } else {
+      ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &err_len);
+    }
+    if (err != 0) {
+      ::close(fd);
+      errno = err;
+      return -1;
+    }
+  }
+  int flags = ::fcntl(fd, F_GETFL);
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool is_loopback(const sockaddr* addr) {
+  if (addr->sa_family == AF_INET)
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(addr)->sin_addr.s_addr) >> 24) == 127;
+  if (addr->sa_family == AF_INET6) {
+    const in6_addr& a = reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&a) || (IN6_IS_ADDR_V4MAPPED(&a) && a.s6_addr[12] == 127);
+  }
+  return false;
+}
+
+uint16_t port_of(const sockaddr* addr) {
+  return ntohs(addr->sa_family == AF_INET ? reinterpret_cast<const sockaddr_in*>(addr)->sin_port
+                                          : reinterpret_cast<const sockaddr_in6*>(addr)->sin6_port);
+}
+
+// Host and port of "host:port" or "[v6]:port".
+std::optional<std::pair<std::string, std::string>> split_address(std::string_view address) {
+  size_t colon = address.rfind(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string host(address.substr(0, colon));
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  return std::pair{host, std::string(address.substr(colon + 1))};
+}
+
+}  // namespace
+
+std::optional<uint16_t> read_control_port_text(std::string_view text) {
+  auto port = find_json_number(text, "port");
+  if (!port || *port < 1 || *port > 65535) return std::nullopt;
+  return static_cast<uint16_t>(*port);
+}
+
+std::optional<Discovery> read_trusted_discovery(const std::string& folder) {
+  struct stat dir_info {};
+  if (::lstat(folder.c_str(), &dir_info) != 0 || !S_ISDIR(dir_info.st_mode) ||
+      dir_info.st_uid != ::getuid() || (dir_info.st_mode & 0777) != 0700)
+    return std::nullopt;
+  std::string path = folder + "/control.json";
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 0777) == 0600 && info.st_size < 65536) {
+    text.resize(static_cast<size_t>(info.st_size));
+    ssize_t got = ::read(fd, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  ::close(fd);
+  if (!is_valid_utf8(text)) return std::nullopt;
+  auto port = read_control_port_text(text);
+  auto pid = find_json_number(text, "pid");
+  if (!port || !pid || !pid_alive(*pid)) return std::nullopt;
+  Discovery found{*port, find_json_string(text, "token")};
+  if (found.token && found.token->size() != 64) found.token.reset();
+  return found;
+}
+
+uint16_t discover_control_port(const DiscoveryConfig& config) {
+  auto folder = control_dir(config);
+  if (!folder) return config.default_port;
+  auto found = read_trusted_discovery(*folder);
+  if (!found) return config.default_port;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(found->port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int fd = connect_within(reinterpret_cast<sockaddr*>(&addr), sizeof addr, AF_INET, 300);
+  if (fd < 0) return config.default_port;
+  ::close(fd);
+  return found->port;
+}
+
+std::string resolve_connect_target(const DiscoveryConfig& config, std::string_view target) {
+  std::string t = trim(target);
+  std::string lower = t;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (t.empty() || lower == "auto") return fmt::format("127.0.0.1:{}", discover_control_port(config));
+  if (is_port_text(t)) return "127.0.0.1:" + t;
+  return t;
+}
+
+core::Result<ControlClient> ControlClient::connect(const DiscoveryConfig& config, std::string address) {
+  ControlClient client(config, std::move(address));
+  if (auto opened = client.open(); !opened) return opened.failure();
+  return client;
+}
+
+core::Result<void> ControlClient::open() {
+  socket_ = Socket();
+  buffer_.clear();
+  auto parts = split_address(address_);
+  if (!parts) return core::fail("cannot resolve " + address_);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  int rc = ::getaddrinfo(parts->first.c_str(), parts->second.c_str(), &hints, &found);
+  if (rc != 0) return core::fail(::gai_strerror(rc));
+  std::string last_error;
+  bool any_loopback = false;
+  for (addrinfo* a = found; a; a = a->ai_next) {
+    // Only this machine may be reached: the channel carries the token and
+    // runs any command.
+    if (!is_loopback(a->ai_addr)) continue;
+    any_loopback = true;
+    int fd = connect_within(a->ai_addr, a->ai_addrlen, a->ai_family, 2000);
+    if (fd < 0) {
+      last_error = std::strerror(errno);
+      continue;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    socket_ = Socket(fd);
+    token_.reset();
+    if (auto folder = control_dir(config_))
+      if (auto discovery = read_trusted_discovery(*folder);
+          discovery && discovery->port == port_of(a->ai_addr))
+        token_ = discovery->token;
+    break;
+  }
+  ::freeaddrinfo(found);
+  if (socket_) return {};
+  if (!any_loopback) return core::fail("the control channel is local only");
+  return core::fail(last_error.empty() ? "cannot resolve " + address_ : last_error);
+}
+
+std::optional<ExchangeFailure> ControlClient::exchange(const std::string& line, std::string& reply) {
+  if (!socket_) {
+    if (auto opened = open(); !opened) return ExchangeFailure{opened.error(), false};
+  }
+  size_t sent = 0;
+  while (sent < line.size()) {
+    ssize_t n = ::send(socket_.fd(), line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return ExchangeFailure{n == 0 ? "failed to write whole buffer" : std::strerror(errno), false};
+    sent += static_cast<size_t>(n);
+  }
+  const auto deadline = Clock::now() + reply_wait_;
+  bool got_byte = !buffer_.empty();
+  char chunk[65536];
+  size_t scanned = 0;  // bytes of buffer_ known to hold no line feed
+  for (;;) {
+    size_t newline = buffer_.find('\n', scanned);
+    scanned = buffer_.size();
+    if (newline != std::string::npos) {
+      reply.assign(buffer_, 0, newline);
+      buffer_.erase(0, newline + 1);
+      if (!is_valid_utf8(reply)) return ExchangeFailure{"stream did not contain valid UTF-8", true};
+      return std::nullopt;
+    }
+    // A cut-off reply would leave its tail to be read as the next one.
+    if (buffer_.size() >= kMaxReplyBytes) return ExchangeFailure{"reply too large", true};
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    pollfd p{socket_.fd(), POLLIN, 0};
+    int ready = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0)
+      return ExchangeFailure{
+          fmt::format("no reply from the Varnell app at {} within {} s; the request may have run", address_,
+                      reply_wait_.count() / 1000),
+          true};
+    ssize_t n = ::recv(socket_.fd(), chunk, sizeof chunk, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return ExchangeFailure{std::strerror(errno), got_byte};
+    if (n == 0) return ExchangeFailure{"control channel closed", got_byte};
+    got_byte = true;
+    buffer_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+core::Result<std::string> ControlClient::request_line(std::string_view method, std::string_view params_json) {
+  uint64_t id = next_id_++;
+  auto build = [&] {
+    std::string line =
+        fmt::format("{{\"id\":{},\"method\":{},\"params\":{}", id, Json(method).dump(), params_json);
+    if (token_) line += fmt::format(",\"token\":\"{}\"", *token_);
+    return line + "}\n";
+  };
+  std::string reply;
+  auto failed = exchange(build(), reply);
+  if (failed && !failed->may_have_run) {
+    socket_ = Socket();
+    failed = exchange(build(), reply);  // the token may have changed with a restarted app
+    if (failed && !failed->may_have_run) {
+      socket_ = Socket();
+      return core::fail(fmt::format("Varnell app at {} is not reachable: {}", address_, failed->message));
+    }
+  }
+  if (failed) {
+    socket_ = Socket();
+    return core::fail(failed->message);
+  }
+  return reply;
+}
+
+core::Result<Json> parse_reply(std::string_view line) {
+  auto parsed = parse_request_json(trim(line));
+  if (!parsed) return core::fail("bad reply from app: " + parsed.error());
+  const Json& reply = *parsed;
+  if (reply.is_object()) {
+    auto ok = reply.find("ok");
+    if (ok != reply.end() && *ok == true) {
+      auto result = reply.find("result");
+      return result == reply.end() ? Json() : *result;
+    }
+    auto error = reply.find("error");
+    if (error != reply.end() && error->is_string()) return core::fail(error->get<std::string>());
+  }
+  return core::fail("unknown error");
+}
+
+}  // namespace control

@@ -1,0 +1,121 @@
+#include "mcp/headless_backend.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/command_lookup.h"
+#include "mcp/server.h"
+#include "mcp/tool_calls.h"
+
+namespace mcp {
+namespace {
+
+using Json = nlohmann::json;
+
+engine::Engine blank() {
+  engine::Engine e = engine::engine_new();
+  engine::create_blank_document(e);
+  return e;
+}
+
+TEST(HeadlessBackend, FixedMethodsAndRefusals) {
+  HeadlessBackend backend(blank());
+  EXPECT_EQ(*backend.request("ping", Json()), Json("pong"));
+  EXPECT_EQ(*backend.request("engine.journal", Json()), Json::array());
+  EXPECT_FALSE(backend.has_ui());
+
+  struct Case {
+    const char* method;
+    Json params;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"ui.screenshot", Json::object(), "ui.screenshot: " + std::string(kNoUiText)},
+      {"ui.inspect", Json::object(), "ui.inspect: " + std::string(kNoUiText)},
+      {"app.screenshotWindow", Json::object(), "app.screenshotWindow: " + std::string(kNoUiText)},
+      {"app.open", Json::object(), "unknown method `app.open`"},
+      {"engine.execute", Json{{"command", 5}}, "engine.execute: missing `command`"},
+      {"engine.execute", Json::array(), "engine.execute: missing `command`"},
+      {"engine.execute", Json{{"command", "cell.get"}, {"params", "A1"}},
+       "engine.execute: `params` of `cell.get` must be an object"},
+  };
+  for (const Case& c : cases) {
+    auto r = backend.request(c.method, c.params);
+    ASSERT_FALSE(r) << c.method;
+    EXPECT_EQ(r.error(), c.error);
+  }
+}
+
+TEST(HeadlessBackend, CommandsListWithSearch) {
+  HeadlessBackend backend(blank());
+  Json all = *backend.request("engine.commands", Json());
+  EXPECT_EQ(all.size(), engine::list_command_infos(backend.engine()).size());
+  Json lower = *backend.request("engine.commands", Json{{"search", "sort"}});
+  Json upper = *backend.request("engine.commands", Json{{"search", "SORT"}});
+  EXPECT_EQ(lower, upper);
+  EXPECT_LT(lower.size(), all.size());
+  EXPECT_FALSE(lower.empty());
+  for (const Json& entry : all)
+    if (entry["enabled"] == true) {
+      EXPECT_FALSE(entry.contains("disabled_reason")) << entry["id"];
+    }
+}
+
+TEST(HeadlessBackend, CommandsCarryStateAndJournal) {
+  HeadlessBackend backend(blank());
+  ASSERT_TRUE(backend.request("engine.execute",
+                              Json{{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "2"}}}}));
+  ASSERT_TRUE(backend.request("cell.set", Json{{"cell", "A2"}, {"input", "=A1*21"}}));
+  Json direct = *backend.request("document.inspect", Json::object());
+  Json executed =
+      *backend.request("engine.execute", Json{{"command", "document.inspect"}, {"params", nullptr}});
+  EXPECT_EQ(direct, executed);
+  Json journal = *backend.request("engine.journal", Json());
+  ASSERT_GE(journal.size(), 2u);
+  EXPECT_EQ(journal[0]["command"], "cell.set");
+  EXPECT_EQ(journal[0]["params"]["cell"], "A1");
+
+  ToolResult got = call_tool(backend, "get_cell", Json{{"cell", "A2"}});
+  EXPECT_FALSE(got.is_error) << got.text;
+  EXPECT_NE(got.text.find("42"), std::string::npos) << got.text;
+  ToolResult bad = call_tool(backend, "execute_command", Json{{"command", "no.such"}});
+  EXPECT_TRUE(bad.is_error);
+  EXPECT_TRUE(bad.text.starts_with("execute_command: ")) << bad.text;
+}
+
+TEST(HeadlessBackend, ToolsOnARealEngine) {
+  HeadlessBackend backend(blank());
+  auto ok = [&](const char* tool, Json args) {
+    ToolResult r = call_tool(backend, tool, args);
+    EXPECT_FALSE(r.is_error) << tool << ": " << r.text;
+    return r.is_error ? Json() : Json::parse(r.text);
+  };
+  ok("write_range", Json{{"range", "A1"}, {"values", Json::parse(R"([["x",1],["y",2]])")}});
+  Json rows = ok("read_range", Json{{"range", "A1:B2"}});
+  EXPECT_NE(rows.dump().find("\"y\""), std::string::npos) << rows.dump();
+  Json evaluated = ok("evaluate_formula", Json{{"formula", "SUM(B1:B2)"}});
+  EXPECT_EQ(evaluated["formula"], "=SUM(B1:B2)");
+  EXPECT_NE(evaluated["result"].dump().find('3'), std::string::npos) << evaluated.dump();
+  Json formatted = ok("format_range", Json{{"range", "A1:B1"}, {"bold", true}, {"fontSize", 14}});
+  EXPECT_EQ(formatted["applied"], Json::parse(R"(["home.bold","home.fontSize"])"));
+  ok("undo", Json::object());
+  ToolResult never_saved = call_tool(backend, "save_workbook", Json::object());
+  EXPECT_TRUE(never_saved.is_error);
+  EXPECT_TRUE(never_saved.text.ends_with("pass `path` (e.g. \"/tmp/book.xlsx\")")) << never_saved.text;
+}
+
+// Tools whose commands this build does not carry yet say so in their result.
+TEST(HeadlessBackend, ToolsOfCommandsNotBuiltYet) {
+  HeadlessBackend backend(blank());
+  for (auto [tool, command, args] :
+       {std::tuple{"sort_range", "data.sort", Json{{"keys", Json::array({"A"})}}},
+        std::tuple{"filter", "data.filterBy", Json{{"column", "A"}}}}) {
+    const engine::CommandSpec* spec = engine::find_command(command);
+    if (spec && spec->handler) continue;  // built since
+    ToolResult r = call_tool(backend, tool, args);
+    EXPECT_TRUE(r.is_error) << tool;
+    EXPECT_NE(r.text.find("not available in this build"), std::string::npos) << r.text;
+  }
+}
+
+}  // namespace
+}  // namespace mcp

@@ -1,0 +1,124 @@
+#include "mcp/remote_backend.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "control/server.h"
+#include "engine/engine.h"
+#include "mcp/headless_backend.h"
+#include "mcp/tool_calls.h"
+
+namespace mcp {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// The desktop program's control server, answering from a headless engine on
+// a thread that stands in for the interface thread.
+class ControlledEngine {
+ public:
+  ControlledEngine() {
+    folder_ = fs::path(::testing::TempDir()) / ("mcp_remote_" + std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ::setenv("APPDATA", folder_.c_str(), 1);
+    auto endpoint = control::open_control_endpoint(kDiscoveryConfig, std::nullopt);
+    EXPECT_TRUE(endpoint) << endpoint.error();
+    port_ = endpoint->port;
+    discovery_.emplace(std::move(*endpoint->discovery));
+    control::ControlServerOptions options;
+    options.token = endpoint->token;
+    options.wake = [this] {
+      std::lock_guard lock(mutex_);
+      woken_ = true;
+      wake_.notify_one();
+    };
+    auto receiver = control::start_control_listener(std::move(endpoint->listener), options);
+    EXPECT_TRUE(receiver);
+    receiver_.emplace(std::move(*receiver));
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~ControlledEngine() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      wake_.notify_one();
+    }
+    thread_.join();
+    discovery_.reset();
+    ::unsetenv("APPDATA");
+    fs::remove_all(folder_);
+  }
+  uint16_t port() const { return port_; }
+  const fs::path& folder() const { return folder_; }
+
+ private:
+  void serve() {
+    engine::Engine engine = engine::engine_new();
+    engine::create_blank_document(engine);
+    HeadlessBackend backend(std::move(engine));
+    for (;;) {
+      while (auto request = receiver_->try_receive()) {
+        auto result = backend.request(request->method, *request->params);
+        request->reply.send(result ? Json{{"ok", true}, {"result", *result}}
+                                   : Json{{"ok", false}, {"error", result.error()}});
+      }
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return woken_ || stop_; });
+      if (stop_) return;
+      woken_ = false;
+    }
+  }
+
+  fs::path folder_;
+  uint16_t port_ = 0;
+  std::optional<control::DiscoveryFile> discovery_;
+  std::optional<control::ControlRequestReceiver> receiver_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool woken_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+TEST(RemoteBackend, DrivesTheControlServerWithTheRunsToken) {
+  ControlledEngine app;
+  std::string address = control::resolve_connect_target(kDiscoveryConfig, "auto");
+  EXPECT_EQ(address, "127.0.0.1:" + std::to_string(app.port()));
+  auto backend = remote_connect(address);
+  ASSERT_TRUE(backend) << backend.error();
+  EXPECT_TRUE((*backend)->has_ui());
+  EXPECT_EQ((*backend)->description(), "connected to the Varnell app at " + address);
+
+  auto pong = (*backend)->request("ping", Json());
+  ASSERT_TRUE(pong) << pong.error();
+  EXPECT_EQ(*pong, Json("pong"));
+
+  ToolResult set = call_tool(**backend, "set_cell", Json{{"cell", "A1"}, {"input", "=20+22"}});
+  EXPECT_FALSE(set.is_error) << set.text;
+  ToolResult got = call_tool(**backend, "get_cell", Json{{"cell", "A1"}});
+  EXPECT_EQ(Json::parse(got.text)["value"], 42) << got.text;
+  ToolResult refused = call_tool(**backend, "execute_command", Json{{"command", "no.such"}});
+  EXPECT_TRUE(refused.is_error);
+}
+
+TEST(RemoteBackend, WithoutATrustedFileNoTokenIsSent) {
+  ControlledEngine app;
+  // Others may read the file now: it no longer counts, so the request goes
+  // without the token and the server refuses it.
+  fs::permissions(app.folder() / "Ombrath" / "Varnell" / "control.json", fs::perms::others_read,
+                  fs::perm_options::add);
+  auto backend = remote_connect("127.0.0.1:" + std::to_string(app.port()));
+  ASSERT_TRUE(backend) << backend.error();
+  auto refused = (*backend)->request("ping", Json());
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("unauthorized"), std::string::npos) << refused.error();
+}
+
+}  // namespace
+}  // namespace mcp

@@ -1,0 +1,164 @@
+#include "mcp/tool_calls.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_backend.h"
+#include "mcp/headless_backend.h"
+
+namespace mcp {
+namespace {
+
+using Json = nlohmann::json;
+using testing::RecordingBackend;
+
+Json engine_request(std::string_view command, const char* params) {
+  return Json{{"command", command}, {"params", Json::parse(params)}};
+}
+
+struct MappingCase {
+  const char* tool;
+  const char* arguments;
+  std::vector<std::pair<const char*, Json>> requests;  // method, params
+};
+
+TEST(ToolCalls, MapsEachToolOntoBackendRequests) {
+  const MappingCase cases[] = {
+      {"set_cell",
+       R"j({"cell":"B2","input":"=SUM(A1:A9)"})j",
+       {{"engine.execute", engine_request("cell.set", R"j({"cell":"B2","input":"=SUM(A1:A9)"})j")}}},
+      {"read_range", "{}", {{"sheet.read", Json::object()}}},
+      {"read_range",
+       R"j({"range":"A1:B2","formulas":true,"sheet":null})j",
+       {{"sheet.read", Json::parse(R"j({"range":"A1:B2","formulas":true})j")}}},
+      {"list_commands",
+       R"j({"search":"Sort"})j",
+       {{"engine.commands", Json::parse(R"j({"search":"Sort"})j")}}},
+      {"inspect_workbook", "{}", {{"document.inspect", Json::object()}}},
+      {"evaluate_formula",
+       R"j({"formula":"SUM(B2:B10)/COUNT(B2:B10)","cell":"C1"})j",
+       {{"engine.execute",
+         engine_request("formulas.evaluate", R"j({"cell":"C1","formula":"=SUM(B2:B10)/COUNT(B2:B10)"})j")}}},
+      {"evaluate_formula",
+       R"j({"formula":""})j",
+       {{"engine.execute", engine_request("formulas.evaluate", R"j({"formula":"="})j")}}},
+      {"execute_command",
+       R"j({"command":"sheet.insert"})j",
+       {{"engine.execute", engine_request("sheet.insert", "{}")}}},
+      {"format_range",
+       R"j({"range":"A1","bold":false})j",
+       {{"engine.execute", engine_request("home.bold", R"j({"range":"A1","on":false})j")}}},
+      {"format_range",
+       R"j({"range":"A1:B2","fontSize":11,"bold":true,"horizontalAlign":"justify","borders":{"preset":"all","range":"Z9"}})j",
+       {{"engine.execute", engine_request("home.bold", R"j({"range":"A1:B2","on":true})j")},
+        {"engine.execute", engine_request("home.fontSize", R"j({"range":"A1:B2","size":11.0})j")},
+        {"engine.execute", engine_request("home.justify", R"j({"range":"A1:B2"})j")},
+        {"engine.execute", engine_request("home.borders", R"j({"preset":"all","range":"A1:B2"})j")}}},
+      {"sort_range",
+       R"j({"keys":["  b   Descending extra","C"],"header":true})j",
+       {{"engine.execute",
+         engine_request(
+             "data.sort",
+             R"j({"header":true,"keys":[{"column":"b","order":"desc"},{"column":"C","order":"asc"}]})j")}}},
+      {"sort_range",
+       R"j({"keys":[{"column":"A"}]})j",
+       {{"engine.execute", engine_request("data.sort", R"j({"keys":[{"column":"A","order":"asc"}]})j")}}},
+      {"filter",
+       R"j({"column":"C","range":"A1:D9","values":["x"]})j",
+       {{"engine.execute", engine_request("selection.set", R"j({"range":"A1:D9"})j")},
+        {"engine.execute", engine_request("data.filterBy", R"j({"column":"C","values":["x"]})j")}}},
+      {"save_workbook",
+       R"j({"path":"/tmp/a.xlsx"})j",
+       {{"engine.execute", engine_request("file.save", R"j({"path":"/tmp/a.xlsx"})j")}}},
+      {"undo", R"j({"steps":2})j", {{"engine.execute", engine_request("edit.undo", R"j({"steps":2})j")}}},
+      {"new_workbook",
+       R"j({"sample":"sales"})j",
+       {{"engine.execute", engine_request("file.new", R"j({"sample":"sales"})j")}}},
+      {"list_functions",
+       R"j({"category":"Math & Trig"})j",
+       {{"engine.execute", engine_request("formulas.functions", R"j({"category":"Math & Trig"})j")}}},
+  };
+  for (const MappingCase& c : cases) {
+    RecordingBackend backend;
+    ToolResult result = call_tool(backend, c.tool, Json::parse(c.arguments));
+    EXPECT_FALSE(result.is_error) << c.tool << ": " << result.text;
+    ASSERT_EQ(backend.sent.size(), c.requests.size()) << c.tool << " " << c.arguments;
+    for (size_t i = 0; i < c.requests.size(); ++i) {
+      EXPECT_EQ(backend.sent[i].method, c.requests[i].first) << c.tool;
+      EXPECT_EQ(backend.sent[i].params.dump(), c.requests[i].second.dump()) << c.tool << " " << c.arguments;
+    }
+  }
+}
+
+TEST(ToolCalls, ResultTextsAndFailures) {
+  RecordingBackend backend;
+  backend.replies.push_back(Json{{"b", Json::object()}, {"a", "x"}});
+  ToolResult ok = call_tool(backend, "get_cell", Json{{"cell", "A1"}});
+  EXPECT_EQ(call_tool_result_json(ok).dump(),
+            R"j({"content":[{"text":"{\n  \"a\": \"x\",\n  \"b\": {}\n}","type":"text"}],"isError":false})j");
+
+  backend.replies.push_back(core::fail("E"));
+  ToolResult failed = call_tool(backend, "get_cell", Json{{"cell", "A1"}});
+  EXPECT_TRUE(failed.is_error);
+  EXPECT_EQ(failed.text, "get_cell: E");
+
+  EXPECT_EQ(call_tool(backend, "undo", Json::array()).text, "tool arguments must be a JSON object");
+  EXPECT_EQ(call_tool(backend, "bogus", Json::object()).text, "bogus: unknown tool `bogus`");
+  EXPECT_EQ(call_tool(backend, "evaluate_formula", Json::object()).text,
+            "evaluate_formula: missing string argument `formula`");
+  EXPECT_EQ(call_tool(backend, "execute_command", Json{{"command", "x"}, {"params", 3}}).text,
+            "execute_command: `params` must be an object");
+  EXPECT_EQ(call_tool(backend, "sort_range", Json{{"keys", Json::array()}}).text,
+            "sort_range: `keys` needs at least one sort level");
+  EXPECT_EQ(call_tool(backend, "sort_range", Json{{"keys", Json::array({1})}}).text,
+            "sort_range: each sort key is a column letter or {column, order}");
+  EXPECT_EQ(call_tool(backend, "format_range", Json{{"range", "A1"}, {"horizontalAlign", "middle"}}).text,
+            "format_range: horizontalAlign `middle` must be left, center, right or justify");
+  EXPECT_EQ(call_tool(backend, "format_range", Json{{"range", "A1"}, {"borders", 3}}).text,
+            "format_range: `borders` must be a preset name or {preset, style?, color?}");
+  EXPECT_TRUE(call_tool(backend, "format_range", Json{{"range", "A1"}})
+                  .text.starts_with("format_range: nothing to apply"));
+  EXPECT_EQ(call_tool(backend, "screenshot", Json{{"path", "/tmp/x.png"}}).text,
+            "screenshot: " + std::string(kNoUiText));
+  EXPECT_EQ(backend.sent.size(), 2u);  // only the two get_cell calls reached the backend
+
+  backend.ui = true;
+  call_tool(backend, "screenshot", Json{{"path", "/tmp/x.png"}});
+  EXPECT_EQ(backend.sent.back().method, "ui.screenshot");
+}
+
+TEST(ToolCalls, FormatStopsAtTheFirstFailingStep) {
+  RecordingBackend backend;
+  backend.replies = {Json::object(), core::fail("bad color")};
+  ToolResult r = call_tool(backend, "format_range",
+                           Json{{"range", "A1"}, {"bold", true}, {"fillColor", "#zz"}, {"wrapText", true}});
+  EXPECT_TRUE(r.is_error);
+  EXPECT_EQ(r.text, "format_range: home.fillColor: bad color (applied before the failure: [\"home.bold\"])");
+  EXPECT_EQ(backend.sent.size(), 2u);
+}
+
+TEST(ToolCalls, FilterMovesTheSelectionEvenWhenFilteringFails) {
+  RecordingBackend backend;
+  backend.replies = {Json::object(), core::fail("no data")};
+  ToolResult r = call_tool(backend, "filter", Json{{"column", "C"}, {"range", "A1:C5"}});
+  EXPECT_EQ(r.text, "filter: no data");
+  ASSERT_EQ(backend.sent.size(), 2u);
+  EXPECT_EQ(backend.sent[0].params["command"], "selection.set");
+}
+
+TEST(ToolCalls, SaveWithoutPath) {
+  RecordingBackend saved_before;
+  saved_before.replies = {Json{{"path", "/tmp/book.xlsx"}}, Json::object()};
+  EXPECT_FALSE(call_tool(saved_before, "save_workbook", Json::object()).is_error);
+  ASSERT_EQ(saved_before.sent.size(), 2u);
+  EXPECT_EQ(saved_before.sent[1].params.dump(), R"j({"command":"file.save","params":{}})j");
+
+  RecordingBackend never_saved;
+  never_saved.replies = {Json{{"path", nullptr}}};
+  ToolResult r = call_tool(never_saved, "save_workbook", Json::object());
+  EXPECT_EQ(r.text,
+            "save_workbook: this workbook has never been saved: pass `path` (e.g. \"/tmp/book.xlsx\")");
+  EXPECT_EQ(never_saved.sent.size(), 1u);
+}
+
+}  // namespace
+}  // namespace mcp

@@ -1,0 +1,250 @@
+#include "mcp/tool_calls.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <sstream>
+
+#include "mcp/headless_backend.h"
+
+namespace mcp {
+namespace {
+
+using Json = nlohmann::json;
+using Outcome = core::Result<Json>;
+
+Json pick_arguments(const Json& arguments, std::initializer_list<std::string_view> names) {
+  Json params = Json::object();
+  for (std::string_view name : names) {
+    auto member = arguments.find(name);
+    if (member != arguments.end() && !member->is_null()) params[std::string(name)] = *member;
+  }
+  return params;
+}
+
+core::Result<std::string> required_string_argument(const Json& arguments, std::string_view name) {
+  auto member = arguments.find(name);
+  if (member == arguments.end() || !member->is_string())
+    return core::fail(fmt::format("missing string argument `{}`", name));
+  return member->get<std::string>();
+}
+
+Outcome tool_execute_command(Backend& backend, const Json& arguments) {
+  auto id = required_string_argument(arguments, "command");
+  if (!id) return id.failure();
+  Json params = Json::object();
+  if (auto given = arguments.find("params"); given != arguments.end() && !given->is_null()) {
+    if (!given->is_object()) return core::fail("`params` must be an object");
+    params = *given;
+  }
+  return run_engine_command(backend, *id, std::move(params));
+}
+
+Outcome tool_evaluate_formula(Backend& backend, const Json& arguments) {
+  auto text = required_string_argument(arguments, "formula");
+  if (!text) return text.failure();
+  std::string formula = text->starts_with('=') ? *text : "=" + *text;
+  Json params = pick_arguments(arguments, {"cell"});
+  params["formula"] = formula;
+  auto result = run_engine_command(backend, "formulas.evaluate", std::move(params));
+  if (!result) return result;
+  return Json{{"formula", formula}, {"result", std::move(*result)}};
+}
+
+std::string lower_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+core::Result<Json> parse_sort_keys(const Json& keys) {
+  if (!keys.is_array()) return core::fail("`keys` must be an array");
+  if (keys.empty()) return core::fail("`keys` needs at least one sort level");
+  Json parsed = Json::array();
+  for (const Json& key : keys) {
+    if (key.is_string()) {
+      std::istringstream words(key.get<std::string>());
+      std::string column, order;
+      words >> column >> order;
+      order = lower_ascii(order);
+      parsed.push_back(
+          {{"column", column}, {"order", order == "desc" || order == "descending" ? "desc" : "asc"}});
+    } else if (key.is_object()) {
+      Json copy = key;
+      if (!copy.contains("order")) copy["order"] = "asc";
+      parsed.push_back(std::move(copy));
+    } else {
+      return core::fail("each sort key is a column letter or {column, order}");
+    }
+  }
+  return parsed;
+}
+
+Outcome tool_sort_range(Backend& backend, const Json& arguments) {
+  auto keys = parse_sort_keys(arguments.contains("keys") ? arguments["keys"] : Json());
+  if (!keys) return keys.failure();
+  Json params = pick_arguments(arguments, {"range", "header"});
+  params["keys"] = std::move(*keys);
+  return run_engine_command(backend, "data.sort", std::move(params));
+}
+
+Outcome tool_filter(Backend& backend, const Json& arguments) {
+  if (auto range = arguments.find("range"); range != arguments.end() && range->is_string()) {
+    auto selected = run_engine_command(backend, "selection.set", Json{{"range", *range}});
+    if (!selected) return selected;
+  }
+  return run_engine_command(
+      backend, "data.filterBy",
+      pick_arguments(arguments, {"column", "values", "custom", "top", "blanks", "clear"}));
+}
+
+struct FormatStep {
+  std::string command;
+  Json params;
+};
+
+Outcome tool_format_range(Backend& backend, const Json& arguments) {
+  auto range_text = required_string_argument(arguments, "range");
+  if (!range_text) return range_text.failure();
+  const std::string& range = *range_text;
+  std::vector<FormatStep> steps;
+  auto add = [&](std::string command, Json extra) {
+    extra["range"] = range;
+    steps.push_back({std::move(command), std::move(extra)});
+  };
+  auto member = [&](std::string_view name) -> const Json* {
+    auto it = arguments.find(name);
+    return it == arguments.end() ? nullptr : &*it;
+  };
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kToggles = {
+      {{"bold", "home.bold"}, {"italic", "home.italic"}, {"underline", "home.underline"}}};
+  for (auto [name, command] : kToggles)
+    if (const Json* v = member(name); v && v->is_boolean()) add(std::string(command), {{"on", *v}});
+  if (const Json* v = member("fontName"); v && v->is_string()) add("home.fontName", {{"name", *v}});
+  if (const Json* v = member("fontSize"); v && v->is_number())
+    add("home.fontSize", {{"size", v->get<double>()}});
+  if (const Json* v = member("fontColor"); v && v->is_string()) add("home.fontColor", {{"color", *v}});
+  if (const Json* v = member("fillColor"); v && v->is_string()) add("home.fillColor", {{"color", *v}});
+  if (const Json* v = member("numberFormat"); v && v->is_string()) add("home.numberFormat", {{"format", *v}});
+  if (const Json* v = member("horizontalAlign"); v && v->is_string()) {
+    const std::string& align = v->get_ref<const std::string&>();
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kAligns = {
+        {{"left", "home.alignLeft"},
+         {"center", "home.alignCenter"},
+         {"right", "home.alignRight"},
+         {"justify", "home.justify"}}};
+    auto found = std::find_if(kAligns.begin(), kAligns.end(), [&](auto& a) { return a.first == align; });
+    if (found == kAligns.end())
+      return core::fail(fmt::format("horizontalAlign `{}` must be left, center, right or justify", align));
+    add(std::string(found->second), Json::object());
+  }
+  if (const Json* v = member("wrapText"); v && v->is_boolean()) add("home.wrapText", {{"on", *v}});
+  if (const Json* v = member("borders"); v && !v->is_null()) {
+    if (v->is_string())
+      add("home.borders", {{"preset", *v}});
+    else if (v->is_object())
+      add("home.borders", *v);
+    else
+      return core::fail("`borders` must be a preset name or {preset, style?, color?}");
+  }
+  if (steps.empty())
+    return core::fail(
+        "nothing to apply: give at least one of bold, italic, underline, fontName, fontSize, fontColor, "
+        "fillColor, "
+        "numberFormat, horizontalAlign, wrapText, borders");
+  Json applied = Json::array();
+  for (FormatStep& step : steps) {
+    auto outcome = run_engine_command(backend, step.command, std::move(step.params));
+    if (!outcome) {
+      std::string list = "[";
+      for (size_t i = 0; i < applied.size(); ++i) list += (i ? ", " : "") + applied[i].dump();
+      list += "]";
+      return core::fail(
+          fmt::format("{}: {} (applied before the failure: {})", step.command, outcome.error(), list));
+    }
+    applied.push_back(step.command);
+  }
+  return Json{{"range", range}, {"applied", std::move(applied)}};
+}
+
+Outcome tool_save_workbook(Backend& backend, const Json& arguments) {
+  if (auto path = arguments.find("path"); path != arguments.end() && path->is_string())
+    return run_engine_command(backend, "file.save", pick_arguments(arguments, {"path"}));
+  auto inspected = backend.request("document.inspect", Json::object());
+  if (!inspected) return inspected;
+  if (inspected->is_object() && inspected->contains("path") && !(*inspected)["path"].is_null())
+    return run_engine_command(backend, "file.save", pick_arguments(arguments, {"path"}));
+  return core::fail("this workbook has never been saved: pass `path` (e.g. \"/tmp/book.xlsx\")");
+}
+
+Outcome tool_screenshot(Backend& backend, const Json& arguments) {
+  if (!backend.has_ui()) return core::fail(std::string(kNoUiText));
+  auto path = required_string_argument(arguments, "path");
+  if (!path) return path.failure();
+  return backend.request("ui.screenshot", Json{{"path", *path}});
+}
+
+// Tools that run one engine command with some of their arguments.
+struct SimpleTool {
+  std::string_view name;
+  std::string_view command;
+  std::initializer_list<std::string_view> names;
+};
+
+const SimpleTool kSimpleTools[] = {
+    {"write_range", "range.setValues", {"range", "values"}},
+    {"set_cell", "cell.set", {"cell", "input"}},
+    {"get_cell", "cell.get", {"cell"}},
+    {"select", "selection.set", {"range", "active"}},
+    {"insert_chart", "insert.chart", {"range", "type", "subtype", "title", "at"}},
+    {"create_table", "insert.table", {"range", "style", "header", "name"}},
+    {"open_workbook", "file.open", {"path"}},
+    {"new_workbook", "file.new", {"sample"}},
+    {"undo", "edit.undo", {"steps"}},
+    {"redo", "edit.redo", {"steps"}},
+    {"list_functions", "formulas.functions", {"search", "category"}},
+};
+
+core::Result<Json> dispatch(Backend& backend, std::string_view name, const Json& arguments) {
+  for (const SimpleTool& tool : kSimpleTools)
+    if (tool.name == name)
+      return run_engine_command(backend, tool.command, pick_arguments(arguments, tool.names));
+  if (name == "execute_command") return tool_execute_command(backend, arguments);
+  if (name == "list_commands")
+    return backend.request("engine.commands", pick_arguments(arguments, {"search"}));
+  if (name == "inspect_workbook") return backend.request("document.inspect", Json::object());
+  if (name == "read_range")
+    return backend.request("sheet.read",
+                           pick_arguments(arguments, {"range", "sheet", "formulas", "formatted"}));
+  if (name == "evaluate_formula") return tool_evaluate_formula(backend, arguments);
+  if (name == "format_range") return tool_format_range(backend, arguments);
+  if (name == "sort_range") return tool_sort_range(backend, arguments);
+  if (name == "filter") return tool_filter(backend, arguments);
+  if (name == "save_workbook") return tool_save_workbook(backend, arguments);
+  if (name == "screenshot") return tool_screenshot(backend, arguments);
+  return core::fail(fmt::format("unknown tool `{}`", name));
+}
+
+}  // namespace
+
+core::Result<Json> run_engine_command(Backend& backend, std::string_view id, Json params) {
+  return backend.request("engine.execute", Json{{"command", id}, {"params", std::move(params)}});
+}
+
+ToolResult call_tool(Backend& backend, std::string_view name, const Json& given) {
+  if (!given.is_null() && !given.is_object()) return {"tool arguments must be a JSON object", true};
+  static const Json kNoArguments = Json::object();
+  const Json& arguments = given.is_null() ? kNoArguments : given;
+  auto outcome = dispatch(backend, name, arguments);
+  if (!outcome) return {fmt::format("{}: {}", name, outcome.error()), true};
+  return {outcome->dump(2, ' ', false, Json::error_handler_t::replace), false};
+}
+
+Json call_tool_result_json(const ToolResult& result) {
+  return {{"content", Json::array({{{"type", "text"}, {"text", result.text}}})},
+          {"isError", result.is_error}};
+}
+
+}  // namespace mcp
