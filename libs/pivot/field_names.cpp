@@ -1,7 +1,7 @@
 #include "pivot/field_names.h"
 
 #include "core/unicode_text.h"
-#include "core/value_json.h"
+#include "core/cell_error.h"
 
 namespace pivot {
 
@@ -16,7 +16,7 @@ std::string pivot_value_label(const core::Value& value) {
     case core::ValueKind::Bool:
       return value.as_bool() ? "TRUE" : "FALSE";
     case core::ValueKind::Error:
-      return std::string(core::cell_error_name(value.as_error()));
+      return std::string(core::error_display_text(value.as_error()));
     case core::ValueKind::Array: {
       const core::Array& array = value.as_array();
       if (array.data.empty()) break;
