@@ -18,6 +18,7 @@
 #include "xlsx/package.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/pivot/pivot_table_reader.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/shared_strings.h"
 #include "xlsx/style_table_build.h"
@@ -162,6 +163,7 @@ model::Visibility sheet_visibility(const XmlElement& entry) {
 XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
                        const std::vector<Relationship>& rels, model::Workbook& wb,
                        std::vector<model::CellKey>& pending) {
+  PivotReadContext pivots = read_pivot_cache_ids(workbook, rels);
   std::vector<XmlElement> entries;
   if (const XmlElement* sheets = child(workbook, "sheets"))
     entries = collect_children_named(*sheets, "sheet");
@@ -195,6 +197,14 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
           capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
                                     context.passthrough.kept_names, context.notices),
           context.sheet_drawings, context.passthrough.kept_names);
+      auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
+      if (read_pivots) {
+        sheet->pivots = std::move(read_pivots).value();
+      } else {
+        if (read_pivots.error().is_too_large()) return std::move(read_pivots).error();
+        push_notice(context, fmt::format("PivotTables on sheet \"{}\" could not be read: {}", name,
+                                         xlsx_error_text(read_pivots.error())));
+      }
     } else {
       if (read.error().is_too_large()) return std::move(read).error();
       push_notice(context,

@@ -82,9 +82,18 @@ bool has_checkbox_format(const model::Workbook& workbook) {
                      [](const model::Style& s) { return s.num_fmt.view() == kCheckboxFormat; });
 }
 
-// The pivot writer adds a sheet's pivot cache, records and table parts here.
+// Pivot tables read from a file are saved with their kept parts; only those
+// beyond the kept ones (made in the program) are not written yet.
+size_t kept_pivot_tables(const model::Sheet& sheet) {
+  if (!sheet.passthrough) return 0;
+  return size_t(std::count_if(sheet.passthrough->rels.begin(), sheet.passthrough->rels.end(),
+                              [](const KeptRelationship& rel) {
+                                return !rel.external && std::string_view(rel.type).ends_with("/pivotTable");
+                              }));
+}
+
 void write_sheet_pivots(const model::Sheet& sheet, PackageParts& parts) {
-  if (sheet.pivots.empty()) return;
+  if (sheet.pivots.size() <= kept_pivot_tables(sheet)) return;
   parts.notices.push(fmt::format(
       "sheet \"{}\": pivot tables were not saved: pivot tables are not written to XLSX", sheet.name));
 }

@@ -1,0 +1,87 @@
+// Pivot source texts resolved against a workbook: ranges, tables and names.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "model/sheet.h"
+#include "model/tests/cell_builders.h"
+#include "pivot/pivot_source.h"
+
+namespace {
+
+using pivot::ResolvedPivotSource;
+using testcells::put;
+using testcells::rr;
+
+model::Workbook sample_workbook() {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.clear();
+  for (const char* name : {"Report", "Data", "It's"}) wb.sheets.emplace_back(model::sheet_new(name));
+  put(wb, 1, "B2", testcells::text("Region"));
+  put(wb, 1, "C5", testcells::number(4));
+  put(wb, 2, "A1", testcells::text("x"));
+  model::Table sales;
+  sales.name = "Sales";
+  sales.range = rr("A10:C20");
+  sales.header_row = true;
+  sales.totals_row = true;
+  model::Table odd = sales;
+  odd.name = "AB12";
+  odd.range = rr("E1:F1");
+  model::Table bare = sales;
+  bare.name = "NoHeader";
+  bare.header_row = false;
+  auto& data = model::make_sheet_mut(wb.sheets[1]);
+  data.tables = {sales, odd, bare};
+  wb.names.mut() = {
+      {"Everything", std::nullopt, "=Data!$A:$C", "", false},
+      {"Local", 0, "Sales", "", false},
+      {"Loop", std::nullopt, "=Loop", "", false},
+      {"Deep0", std::nullopt, "Deep1", "", false},
+      {"Deep1", std::nullopt, "Deep2", "", false},
+      {"Deep2", std::nullopt, "Deep3", "", false},
+      {"Deep3", std::nullopt, "Deep4", "", false},
+      {"Deep4", std::nullopt, "Data!B2:C5", "", false},
+  };
+  return wb;
+}
+
+TEST(ResolvePivotSource, Cases) {
+  const model::Workbook wb = sample_workbook();
+  struct Case {
+    std::string text;
+    size_t pivot_sheet;
+    std::optional<ResolvedPivotSource> want;
+  };
+  const Case cases[] = {
+      {" =Data!$A$1:$C$4 ", 0, ResolvedPivotSource{1, rr("A1:C4"), std::nullopt}},
+      {"data!A1:C4", 0, ResolvedPivotSource{1, rr("A1:C4"), std::nullopt}},
+      {"'It''s'!A1:B2", 0, ResolvedPivotSource{2, rr("A1:B2"), std::nullopt}},
+      {"B2:D9", 1, ResolvedPivotSource{1, rr("B2:D9"), std::nullopt}},
+      {"Missing!A1:B2", 0, std::nullopt},
+      // Whole columns are cut to the used cells; a sheet without any gives none.
+      {"Data!$A:$C", 0, ResolvedPivotSource{1, rr("B2:C5"), std::nullopt}},
+      {"Report!A:C", 0, std::nullopt},
+      {"Data!E:F", 0, std::nullopt},
+      // A table loses its totals row and is recorded by name when it can be.
+      {"sales", 0, ResolvedPivotSource{1, rr("A10:C19"), "Sales"}},
+      {"AB12", 0, ResolvedPivotSource{1, rr("E1:F1"), std::nullopt}},
+      {"NoHeader", 0, std::nullopt},
+      // Names: a workbook name is recorded by name, a sheet's name by its range.
+      {"Everything", 0, ResolvedPivotSource{1, rr("B2:C5"), "Everything"}},
+      {"Local", 0, ResolvedPivotSource{1, rr("A10:C19"), std::nullopt}},
+      {"Local", 1, std::nullopt},
+      {"Loop", 0, std::nullopt},
+      // Four names lead on to a fifth text; one more is too deep.
+      {"Deep1", 0, ResolvedPivotSource{1, rr("B2:C5"), "Deep1"}},
+      {"Deep0", 0, std::nullopt},
+      {"", 0, std::nullopt},
+      {"==", 0, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(pivot::resolve_pivot_source(wb, c.text, c.pivot_sheet), c.want) << c.text;
+}
+
+}  // namespace
