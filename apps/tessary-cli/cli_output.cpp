@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/unicode_text.h"
 #include "engine/file/file_write.h"
 
 namespace cli {
@@ -59,6 +60,12 @@ void write_stderr_line(std::string_view text) {
 
 std::string write_json_pretty(const nlohmann::json& value) {
   return value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+size_t display_char_count(std::string_view text) {
+  size_t count = 0;
+  for (size_t pos = 0; pos < text.size(); ++count) core::utf8_next(text, pos);
+  return count;
 }
 
 }  // namespace cli

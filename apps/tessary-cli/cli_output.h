@@ -3,6 +3,7 @@
 // What the console tool writes: results to standard output, line by line as
 // they are produced; reports, warnings and counts to standard error.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ void write_stdout(std::string_view text);
 void report_error(std::string_view message);
 // Writes the text and a line feed to standard error.
 void write_stderr_line(std::string_view text);
+
+// Characters (Unicode scalar values) of a text, for lining up columns.
+size_t display_char_count(std::string_view text);
 
 // Indented two spaces per level, keys in byte order; no final line feed.
 std::string write_json_pretty(const nlohmann::json& value);

@@ -53,10 +53,6 @@ void write_line(std::string line) {
   write_stdout(line);
 }
 
-size_t char_count(std::string_view text) {
-  return size_t(std::count_if(text.begin(), text.end(), [](char c) { return (uint8_t(c) & 0xC0) != 0x80; }));
-}
-
 constexpr std::string_view kJson[] = {"json"};
 
 void print_inspection(const nlohmann::json& doc, std::string_view file) {
@@ -77,9 +73,10 @@ void print_inspection(const nlohmann::json& doc, std::string_view file) {
       const bool titled = chart.is_object() && chart.contains("title") && chart["title"].is_string();
       const nlohmann::json series =
           chart.is_object() && chart.contains("series") ? chart["series"] : nlohmann::json(nullptr);
-      write_line(fmt::format("    chart {}{} at {}, {} series", text_or(chart, "kind", "?"),
-                             titled ? fmt::format(" \"{}\"", chart["title"].get<std::string>()) : std::string(),
-                             text_or(chart, "at", "?"), core::reply_text(series)));
+      write_line(
+          fmt::format("    chart {}{} at {}, {} series", text_or(chart, "kind", "?"),
+                      titled ? fmt::format(" \"{}\"", chart["title"].get<std::string>()) : std::string(),
+                      text_or(chart, "at", "?"), core::reply_text(series)));
     }
     if (sheet.is_object() && sheet.contains("autofilter") && sheet["autofilter"].is_string()) {
       write_line("    filter " + sheet["autofilter"].get<std::string>());
@@ -183,7 +180,7 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
     for (size_t c = 0; c < texts.size(); ++c) {
       std::replace(texts[c].begin(), texts[c].end(), '\t', ' ');
       std::replace(texts[c].begin(), texts[c].end(), '\n', ' ');
-      widths[c] = std::max(widths[c], char_count(texts[c]));
+      widths[c] = std::max(widths[c], display_char_count(texts[c]));
     }
   }
   for (size_t r = 0; r < rows.size(); ++r) {
@@ -191,7 +188,7 @@ core::Result<void> cli_cat(engine::Engine& engine, const std::optional<std::stri
     for (size_t c = 0; c < rows[r].size(); ++c) {
       if (c != 0) line += "  ";
       const std::string& text = rows[r][c];
-      const size_t pad = widths[c] - char_count(text);
+      const size_t pad = widths[c] - display_char_count(text);
       const bool numeric = !formulas && r < raw_rows.size() && raw_rows[r].is_array() &&
                            c < raw_rows[r].size() && raw_rows[r][c].is_number();
       if (numeric) line.append(pad, ' ');
@@ -228,13 +225,13 @@ core::Result<void> cli_commands(Args args) {
     return {};
   }
   size_t width = 0;
-  for (const engine::CommandInfo& info : entries) width = std::max(width, char_count(info.id));
+  for (const engine::CommandInfo& info : entries) width = std::max(width, display_char_count(info.id));
   for (const engine::CommandInfo& info : entries) {
     std::string label = info.label;
     constexpr std::string_view kEllipsis = "\u2026";
     while (label.ends_with(kEllipsis)) label.resize(label.size() - kEllipsis.size());
     std::string line = info.id;
-    line.append(width - char_count(info.id), ' ');
+    line.append(width - display_char_count(info.id), ' ');
     line += "  ";
     line += label;
     if (!info.menu.empty()) line += fmt::format(" ({})", fmt::join(info.menu, " > "));

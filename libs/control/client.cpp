@@ -21,19 +21,13 @@
 
 #include "control/request_json.h"
 #include "control/utf8_line.h"
+#include "core/ascii.h"
 
 namespace control {
 namespace {
 
 using Json = nlohmann::json;
 using Clock = std::chrono::steady_clock;
-
-std::string trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return std::string(s.substr(b, e - b));
-}
 
 bool is_port_text(std::string_view s) {
   if (s.starts_with('+')) s.remove_prefix(1);
@@ -156,7 +150,7 @@ uint16_t discover_control_port(const DiscoveryConfig& config) {
 }
 
 std::string resolve_connect_target(const DiscoveryConfig& config, std::string_view target) {
-  std::string t = trim(target);
+  std::string t(core::trim_ascii(target));
   std::string lower = t;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (t.empty() || lower == "auto") return fmt::format("127.0.0.1:{}", discover_control_port(config));
@@ -278,7 +272,7 @@ core::Result<std::string> ControlClient::request_line(std::string_view method, s
 }
 
 core::Result<Json> parse_reply(std::string_view line) {
-  auto parsed = parse_request_json(trim(line));
+  auto parsed = parse_request_json(std::string(core::trim_ascii(line)));
   if (!parsed) return core::fail("bad reply from app: " + parsed.error());
   const Json& reply = *parsed;
   if (reply.is_object()) {

@@ -14,18 +14,14 @@
 
 #include <fmt/format.h>
 
+#include "core/ascii.h"
+
 namespace control {
 namespace {
 
 std::string system_error_text(int err) { return std::strerror(err); }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Binds and listens on 127.0.0.1:port; the errno of the failing step on failure.
 int listen_on_loopback(uint16_t port, Socket& out) {
@@ -150,7 +146,7 @@ std::string make_control_token() {
 }
 
 ControlPortSetting parse_control_arg(std::string_view text) {
-  text = trim(text);
+  text = core::trim_ascii(text);
   if (text.empty()) return {ControlPortSetting::Auto};
   if (text.size() == 4) {
     bool is_auto = true;

@@ -7,28 +7,22 @@
 #include <nlohmann/json.hpp>
 
 #include "check/round_trip.h"
+#include "cli_output.h"
 #include "core/unicode_text.h"
 
 namespace cli {
 
 namespace {
 
-// Characters are Unicode scalar values.
-size_t char_count(std::string_view text) {
-  size_t count = 0;
-  for (size_t pos = 0; pos < text.size(); ++count) core::utf8_next(text, pos);
-  return count;
-}
-
 std::string pad_right(std::string_view text, size_t width) {
   std::string out(text);
-  const size_t chars = char_count(text);
+  const size_t chars = display_char_count(text);
   if (chars < width) out.append(width - chars, ' ');
   return out;
 }
 
 std::string pad_left(std::string_view text, size_t width) {
-  const size_t chars = char_count(text);
+  const size_t chars = display_char_count(text);
   std::string out(chars < width ? width - chars : 0, ' ');
   out += text;
   return out;
@@ -110,7 +104,7 @@ std::string round_trip_status(const RoundTripResult& trip) {
 
 void append_file_table(std::string& out, std::span<const FileCheck> files) {
   size_t width = 4;
-  for (const FileCheck& file : files) width = std::max(width, char_count(file.path));
+  for (const FileCheck& file : files) width = std::max(width, display_char_count(file.path));
   width = std::min<size_t>(width, 50);
   out += fmt::format("{}  {}  {}  {}  {}  {}  {}  round trip\n", pad_right("file", width),
                      pad_left("formulas", 8), pad_left("checked", 8), pad_left("matched", 8),
@@ -240,7 +234,7 @@ bool check_found_differences(std::span<const FileCheck> files) {
 }
 
 std::string shorten_front(std::string_view text, size_t n) {
-  const size_t chars = char_count(text);
+  const size_t chars = display_char_count(text);
   if (chars <= n) return std::string(text);
   if (n == 0) return {};
   size_t pos = 0;

@@ -1,4 +1,5 @@
 #include "control/client.h"
+#include "test_token.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -135,7 +136,7 @@ std::string discovery_text(uint16_t port, long pid, const std::string& token) {
          ",\"token\":\"" + token + "\"}\n";
 }
 
-const std::string kToken(64, 'a');
+using testing::kToken;
 
 TEST(ControlClient, TargetsResolve) {
   DiscoveryFolder none;  // empty folder: discovery gives the default port

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "control/server.h"
+#include "test_token.h"
 
 namespace control {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
-const std::string kToken(64, 'a');
+using testing::kToken;
 
 // The interface thread's stand-in: drains the queue when woken (or every
 // 20 ms) and echoes each request's method and params; paused, it takes nothing.

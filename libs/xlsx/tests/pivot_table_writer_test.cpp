@@ -182,7 +182,9 @@ TEST(PivotTableWriter, RoundTripsLayoutsFiltersAndValueForms) {
     PivotTable back = read_back(write(t));
     back.id = t.id;
     back.source.clear();
-    if (t.values_position == std::optional<uint64_t>(0)) EXPECT_EQ(back.values_position, 0u) << c.what;
+    if (t.values_position == std::optional<uint64_t>(0)) {
+      EXPECT_EQ(back.values_position, 0u) << c.what;
+    }
     EXPECT_EQ(back, t) << c.what;
   }
 }
