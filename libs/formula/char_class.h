@@ -39,8 +39,6 @@ std::optional<size_t> first_invalid_utf8(std::string_view s);
 // Number of characters of valid UTF-8 text.
 size_t count_utf8_chars(std::string_view s);
 
-void append_utf8(std::string& out, char32_t cp);
-
 // The Alphabetic property, or general category Nd, Nl or No.
 bool is_unicode_alphanumeric(char32_t cp);
 // The White_Space property.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/ascii.h"
+#include "core/unicode_text.h"
 #include "formula/char_class.h"
 
 namespace formula {
@@ -92,7 +93,7 @@ class Tokenizer {
   Tokenizer(std::string_view text, char32_t dec, std::vector<Token>& out)
       : s_(text), n_(text.size()), dec_(dec), dec_is_comma_(dec == U','), out_(out) {
     std::string enc;
-    append_utf8(enc, dec);
+    core::append_utf8(enc, dec);
     dec_len_ = enc.size();
     for (size_t k = 0; k < dec_len_; ++k) dec_bytes_[k] = enc[k];
   }

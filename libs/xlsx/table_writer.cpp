@@ -222,7 +222,7 @@ std::string clean_table_name(std::string_view name) {
           core::is_ascii_alpha(ch) || core::is_ascii_digit(ch) || ch == '.' || (ch == '\\' && first);
       out += keep ? ch : '_';
     } else if (formula::is_unicode_alphanumeric(c.cp)) {
-      formula::append_utf8(out, c.cp);
+      core::append_utf8(out, c.cp);
     } else {
       out += '_';
     }
