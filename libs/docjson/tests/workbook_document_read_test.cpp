@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -140,6 +141,42 @@ TEST(WorkbookDocumentRead, EmptyCellsWithoutStyleAreNotKept) {
   core::Result<model::Workbook> back = docjson::workbook_from_json(text);
   ASSERT_TRUE(back.ok()) << back.error();
   EXPECT_EQ(back->sheets[0]->cells.len(), 0u);
+}
+
+// Two bytes of text ("" and its comma) become a 32-byte string: a document of
+// nothing but empty texts would ask for ten times its size. The read counts
+// what it allocates and stops at the element that passes its allowance.
+TEST(WorkbookDocumentRead, DocumentBuiltToAmplifyMemoryIsRefused) {
+  const std::string good = document_of(model::new_workbook_model());
+  const std::string_view field = "\"custom_lists\": []";
+  const size_t at = good.find(field);
+  ASSERT_NE(at, std::string::npos);
+  constexpr size_t kElements = 9'000'000;
+  std::string list = "\"custom_lists\": [[";
+  list.reserve(list.size() + kElements * 3 + 2);
+  for (size_t k = 0; k < kElements; ++k) list += k ? ",\"\"" : "\"\"";
+  list += "]]";
+  std::string text = good;
+  text.replace(at, field.size(), list);
+
+  const core::Result<model::Workbook> read = docjson::workbook_from_json(text);
+  ASSERT_FALSE(read.ok());
+  const size_t first = at + field.size();  // the first element's quote
+  const size_t line = size_t(std::count(text.begin(), text.begin() + first, '\n')) + 1;
+  const size_t line_start = text.rfind('\n', first) + 1;
+  const std::string prefix =
+      "the document asks for more memory than its size allows at line " + std::to_string(line) + " column ";
+  ASSERT_EQ(read.error().substr(0, prefix.size()), prefix) << read.error();
+  const size_t column = std::stoul(read.error().substr(prefix.size()));
+  // It stops before an element, once the strings alone pass the allowance of
+  // eight times the text plus 64 MB (the rest of the document charges little).
+  ASSERT_GE(column, first - line_start);
+  EXPECT_EQ((column - (first - line_start)) % 3, 0u);
+  const size_t read_elements = (column - (first - line_start)) / 3;
+  const size_t allowance = text.size() * 8 + (size_t(64) << 20);
+  EXPECT_LE(read_elements * sizeof(std::string), allowance);
+  EXPECT_GE(read_elements * sizeof(std::string), allowance - (size_t(1) << 20));
+  EXPECT_LT(read_elements, kElements);
 }
 
 }  // namespace
