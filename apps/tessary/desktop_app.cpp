@@ -37,6 +37,7 @@ void DesktopApp::logic(window::Context& ctx) {
   frame_start_ms_ = wall_clock_ms();
   gui_.before_frame(state_);
   drain_control_requests(state_, ctx);
+  gui_.after_control_requests(state_);
 }
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {

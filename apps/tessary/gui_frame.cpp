@@ -52,26 +52,60 @@ std::optional<std::string> window_title_for(const engine::Engine& engine) {
   return title;
 }
 
+std::vector<std::string> workbook_font_families(const model::Workbook& book) {
+  std::vector<std::string> families;
+  for (const model::Style& style : book.styles->styles) families.push_back(style.font.name);
+  families.push_back(book.theme->major_font);
+  families.push_back(book.theme->minor_font);
+  for (const model::SheetSlot& sheet : book.sheets)
+    for (const model::Shape& shape : sheet->shapes)
+      if (shape.format.font) families.push_back(*shape.format.font);
+  return families;
+}
+
 GuiFrame::GuiFrame() = default;
 
-void GuiFrame::before_frame(DesktopState& state) {
-  const desktop::UiState& ui = state.ui;
-  bool non_japanese = ui.language != desktop::Language::ja;
+void GuiFrame::update_fonts(DesktopState& state) {
+  bool non_japanese = state.ui.language != desktop::Language::ja;
   if (fonts_.non_japanese && *fonts_.non_japanese != non_japanese) {
     fonts_.stage_one = false;
     fonts_.ready = false;
   }
   if (!fonts_.stage_one) {
     tk_.set_fonts(sysfonts::install_fonts(!non_japanese, {}));
-    ui::install_visuals(tk_, ui.dark);
+    ui::install_visuals(tk_, state.ui.dark);
     fonts_.stage_one = true;
+    fonts_.families.clear();
+    fonts_.compared = {0, 0};
     fonts_.non_japanese = non_japanese;
     tk_.request_repaint();
-  } else if (!fonts_.ready) {
-    fonts_.ready = true;
-  } else if (fonts_.rebuilt) {
-    fonts_.rebuilt = false;
+    return;
   }
+  if (!fonts_.ready) {
+    fonts_.ready = true;
+    return;
+  }
+  if (fonts_.rebuilt) {
+    fonts_.rebuilt = false;
+    return;
+  }
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  std::pair<uint64_t, uint64_t> pair =
+      doc ? std::pair{doc->id, doc->version} : std::pair<uint64_t, uint64_t>{0, 0};
+  if (pair == fonts_.compared) return;
+  fonts_.compared = pair;
+  std::vector<std::string> families =
+      doc ? workbook_font_families(*doc->workbook) : std::vector<std::string>{};
+  if (families == fonts_.families) return;
+  tk_.set_fonts(sysfonts::install_fonts(!non_japanese, families));
+  fonts_.families = std::move(families);
+  fonts_.rebuilt = true;
+  tk_.request_repaint();
+}
+
+void GuiFrame::before_frame(DesktopState& state) {
+  const desktop::UiState& ui = state.ui;
+  update_fonts(state);
 
   tk::ThemePreference preference = theme_preference_for(ui);
   if (preference != tk_.theme_preference()) {
@@ -82,6 +116,11 @@ void GuiFrame::before_frame(DesktopState& state) {
 
   float zoom = zoom_for_interface_scale(ui.interface_scale);
   if (std::fabs(zoom - tk_.zoom_factor()) > 0.001f) tk_.set_zoom_factor(zoom);
+}
+
+void GuiFrame::after_control_requests(DesktopState& state) {
+  // Closing the last document leaves a blank one, as the window always shows a workbook.
+  if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
 }
 
 void GuiFrame::draw_interface(DesktopState& state, double now_ms) {

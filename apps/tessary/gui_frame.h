@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "desktop_state.h"
 #include "painter_gl/renderer.h"
@@ -23,8 +25,15 @@ struct FontStages {
   bool stage_one = false;
   bool ready = false;
   bool rebuilt = false;
-  std::optional<bool> non_japanese;  // what the installed set was built for
+  std::optional<bool> non_japanese;              // what the installed set was built for
+  std::vector<std::string> families;             // installed for the active workbook
+  std::pair<uint64_t, uint64_t> compared{0, 0};  // (document id, version) last looked at
 };
+
+// The font families a workbook uses, in the order fonts are installed:
+// every style's font, the theme's major and minor fonts, then sheet by sheet
+// the fonts its shapes name. Duplicates are kept.
+std::vector<std::string> workbook_font_families(const model::Workbook& book);
 
 // The effective theme preference of the toolkit for the interface settings.
 tk::ThemePreference theme_preference_for(const desktop::UiState& ui);
@@ -38,7 +47,10 @@ class GuiFrame {
  public:
   GuiFrame();
 
+  // The logic pass around the control channel's requests, which the
+  // application object serves between the two.
   void before_frame(DesktopState& state);
+  void after_control_requests(DesktopState& state);
   // Runs one toolkit frame over `input` and draws it into the window's
   // cleared frame, or tells the window to keep the previous image.
   void update_frame(DesktopState& state, window::Context& ctx, const window::RawInput& input);
@@ -47,6 +59,7 @@ class GuiFrame {
   const FontStages& fonts() const { return fonts_; }
 
  private:
+  void update_fonts(DesktopState& state);
   void draw_interface(DesktopState& state, double now_ms);
   void carry_out(const tk::FullOutput& out, window::Context& ctx);
 

@@ -179,3 +179,24 @@ TEST(GuiFrameTest, WindowTitleMarksUnsavedChanges) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(GuiFrameTest, WorkbookFontFamiliesInInstallOrder) {
+  model::Workbook book = model::new_workbook_model();
+  model::Style heading = book.styles->styles[0];
+  heading.font.name = "Georgia";
+  book.styles.mut().styles.push_back(heading);
+  book.styles.mut().styles.push_back(heading);  // duplicates are kept
+  book.theme.mut().major_font = "Cambria";
+  model::Shape plain, named;
+  named.format.font = "Verdana";
+  model::make_sheet_mut(book.sheets[0]).shapes = {plain, named};
+  std::vector<std::string> want = {book.styles->styles[0].font.name, "Georgia", "Georgia", "Cambria",
+                                   book.theme->minor_font,           "Verdana"};
+  EXPECT_EQ(workbook_font_families(book), want);
+}
+
+}  // namespace
+}  // namespace tessary
