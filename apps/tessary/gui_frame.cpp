@@ -118,7 +118,29 @@ void GuiFrame::before_frame(DesktopState& state) {
   if (std::fabs(zoom - tk_.zoom_factor()) > 0.001f) tk_.set_zoom_factor(zoom);
 }
 
+void apply_ui_effects(DesktopState& state) {
+  // Effects queued while these are performed wait for the next call.
+  std::vector<engine::UiEffect> effects = std::move(state.engine.ui_effects);
+  state.engine.ui_effects.clear();
+  for (engine::UiEffect& effect : effects) {
+    switch (effect.kind) {
+      case engine::UiEffect::Kind::Message:
+        state.message_box = {"Varnell", std::move(effect.text)};
+        break;
+      case engine::UiEffect::Kind::OpenDialog:
+        platform::log_record("tessary", platform::LogLevel::warn,
+                             "dialog `{}` is not available in this build", effect.dialog);
+        break;
+      case engine::UiEffect::Kind::BeginEdit:
+        platform::log_record("tessary", platform::LogLevel::warn,
+                             "the cell editor is not available in this build");
+        break;
+    }
+  }
+}
+
 void GuiFrame::after_control_requests(DesktopState& state) {
+  apply_ui_effects(state);
   // Closing the last document leaves a blank one, as the window always shows a workbook.
   if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
 }

@@ -43,6 +43,10 @@ float zoom_for_interface_scale(int percent);
 // changes; none without an active document.
 std::optional<std::string> window_title_for(const engine::Engine& engine);
 
+// Performs the effects engine commands queued for the interface, in order,
+// emptying the queue: a message shows the message box titled "Varnell".
+void apply_ui_effects(DesktopState& state);
+
 class GuiFrame {
  public:
   GuiFrame();

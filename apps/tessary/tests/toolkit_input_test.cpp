@@ -200,3 +200,27 @@ TEST(GuiFrameTest, WorkbookFontFamiliesInInstallOrder) {
 
 }  // namespace
 }  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(GuiFrameTest, EffectsEmptyTheQueueAndTheLastMessageShows) {
+  DesktopState state;
+  for (const char* text : {"first", "second"}) {
+    engine::UiEffect effect;
+    effect.kind = engine::UiEffect::Kind::Message;
+    effect.text = text;
+    state.engine.ui_effects.push_back(effect);
+  }
+  engine::UiEffect dialog;
+  dialog.kind = engine::UiEffect::Kind::OpenDialog;
+  dialog.dialog = "openPassword";
+  state.engine.ui_effects.push_back(dialog);
+  apply_ui_effects(state);
+  EXPECT_TRUE(state.engine.ui_effects.empty());
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", "second"}));
+}
+
+}  // namespace
+}  // namespace tessary
