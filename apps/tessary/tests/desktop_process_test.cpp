@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <thread>
 
 #include "desktop_process.h"
 #include "engine/engine.h"
@@ -164,6 +166,39 @@ TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {
   EXPECT_GT(brightness(l), 3 * 128) << "light theme";
   EXPECT_LT(brightness(d), 3 * 128) << "dark theme";
   EXPECT_EQ(light_again->pixels, light->pixels);
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// User plus system CPU time of a process in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Once the interface is drawn, a window nobody touches draws no frames: it
+// sleeps instead of spinning.
+TEST_F(DesktopProcessTest, IdleWindowDrawsNoFrames) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.screenshot")["ok"]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  long before = cpu_ticks(app.pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  long used = cpu_ticks(app.pid()) - before;
+  // A loop drawing continuously would use the whole 1.5 s (about 150 ticks).
+  EXPECT_LT(used, 15) << "ticks of CPU while idle";
   EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
