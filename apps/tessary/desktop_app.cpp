@@ -18,6 +18,7 @@ bool open_file_path(DesktopState& state, const std::string& path) {
   auto result = execute_gui_command(state, "file.open", {{"path", path}, {"password", nullptr}});
   if (!result) {
     platform::log_record("tessary", platform::LogLevel::warn, result.error());
+    state.message_box = {"Varnell", result.error()};
     return false;
   }
   remember_recent(state.ui, path);
@@ -34,10 +35,13 @@ void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
 
 void DesktopApp::logic(window::Context& ctx) {
   frame_start_ms_ = wall_clock_ms();
+  gui_.before_frame(state_);
   drain_control_requests(state_, ctx);
+  gui_.after_control_requests(state_);
 }
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
+  gui_.update_frame(state_, ctx, input);
   double now = wall_clock_ms();
   issue_due_screenshots(state_.control, ctx, now);
   complete_screenshots(state_.control, input, now);

@@ -9,6 +9,7 @@
 
 #include "desktop/window_state.h"
 #include "desktop_state.h"
+#include "gui_frame.h"
 #include "window/window.h"
 
 namespace tessary {
@@ -33,13 +34,14 @@ class DesktopApp : public window::App {
 
  private:
   DesktopState state_;
+  GuiFrame gui_;
   ExitOptions exit_;
   desktop::WindowStateTracker window_state_;
   double frame_start_ms_ = 0;
 };
 
-// Opens one file for the interface; a failure is logged (there is no message
-// box yet). True when it opened.
+// Opens one file for the interface; a failure shows the message box titled
+// "Varnell". True when it opened.
 bool open_file_path(DesktopState& state, const std::string& path);
 
 // Waits for print jobs, releases the recovery lock and writes ui.json and

@@ -35,6 +35,10 @@ struct DesktopState {
   std::optional<desktop::RecoveryStore> recovery;
   std::vector<desktop::RecoveredDocument> recovered;  // offered to the user once the interface can
   bool quit_confirmed = false;
+  // The message box (title, text) and the toast (text, when it was set in
+  // milliseconds since the Unix epoch), while shown.
+  std::optional<std::pair<std::string, std::string>> message_box;
+  std::optional<std::pair<std::string, double>> toast;
   FrameFigures perf;
 };
 

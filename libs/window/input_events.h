@@ -41,6 +41,13 @@ struct TextEvent {
   friend bool operator==(const TextEvent&, const TextEvent&) = default;
 };
 
+// The input method's text being composed, shown at the caret until it is
+// committed (a TextEvent follows) or dropped (an empty text).
+struct CompositionEvent {
+  std::string text;
+  friend bool operator==(const CompositionEvent&, const CompositionEvent&) = default;
+};
+
 // Positions are in points from the content area's top-left corner.
 struct PointerMovedEvent {
   float x = 0, y = 0;
@@ -76,8 +83,8 @@ struct ScreenshotEvent {
   std::shared_ptr<const painter::PixelImage> image;  // never null
 };
 
-using InputEvent = std::variant<KeyEvent, TextEvent, PointerMovedEvent, PointerButtonEvent, PointerGoneEvent,
-                                ScrollEvent, FocusEvent, ScreenshotEvent>;
+using InputEvent = std::variant<KeyEvent, TextEvent, CompositionEvent, PointerMovedEvent, PointerButtonEvent,
+                                PointerGoneEvent, ScrollEvent, FocusEvent, ScreenshotEvent>;
 
 struct RawInput {
   std::vector<InputEvent> events;

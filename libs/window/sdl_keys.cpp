@@ -58,6 +58,31 @@ std::optional<std::string> key_name_from_sdl(SDL_Keycode code) {
     case SDLK_PAGEDOWN:
       name = "PageDown";
       break;
+    // The modifiers themselves: a lone Alt press opens the key tips.
+    case SDLK_LALT:
+      name = "AltLeft";
+      break;
+    case SDLK_RALT:
+      name = "AltRight";
+      break;
+    case SDLK_LCTRL:
+      name = "CtrlLeft";
+      break;
+    case SDLK_RCTRL:
+      name = "CtrlRight";
+      break;
+    case SDLK_LSHIFT:
+      name = "ShiftLeft";
+      break;
+    case SDLK_RSHIFT:
+      name = "ShiftRight";
+      break;
+    case SDLK_LGUI:
+      name = "SuperLeft";
+      break;
+    case SDLK_RGUI:
+      name = "SuperRight";
+      break;
     case SDLK_COPY:
       name = "Copy";
       break;

@@ -196,6 +196,9 @@ class WindowLoop {
         case SDL_TEXTINPUT:
           input.events.push_back(TextEvent{e.text.text});
           break;
+        case SDL_TEXTEDITING:
+          input.events.push_back(CompositionEvent{e.edit.text});
+          break;
         case SDL_MOUSEMOTION:
           input.events.push_back(PointerMovedEvent{float(e.motion.x), float(e.motion.y)});
           break;
@@ -256,10 +259,22 @@ class WindowLoop {
     std::array<float, 4> clear = app.clear_color();
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ctx_.skip_present_ = false;
     app.update(ctx_, input);
+    apply_text_input_rect();
 
     std::vector<ViewportCommand> commands = std::move(ctx_.commands_);
     ctx_.commands_.clear();
+    if (ctx_.skip_present_) {
+      // The previous image stays; screenshots wait for a frame that shows something.
+      for (ViewportCommand& command : commands)
+        if (std::holds_alternative<ScreenshotCommand>(command)) ctx_.commands_.push_back(std::move(command));
+      std::erase_if(commands,
+                    [](const ViewportCommand& c) { return std::holds_alternative<ScreenshotCommand>(c); });
+      if (!ctx_.commands_.empty()) ctx_.repaint_now_ = true;
+      for (ViewportCommand& command : commands) apply(command);
+      return;
+    }
     for (const ViewportCommand& command : commands) {
       if (const auto* shot = std::get_if<ScreenshotCommand>(&command)) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -273,6 +288,16 @@ class WindowLoop {
     for (ViewportCommand& command : commands) apply(command);
   }
 
+  void apply_text_input_rect() {
+    if (ctx_.text_input_rect_ == applied_text_rect_) return;
+    applied_text_rect_ = ctx_.text_input_rect_;
+    if (!applied_text_rect_) return;
+    const auto& r = *applied_text_rect_;
+    SDL_Rect rect{int(std::lround(r[0])), int(std::lround(r[1])), int(std::lround(r[2])),
+                  int(std::lround(r[3]))};
+    SDL_SetTextInputRect(&rect);
+  }
+
   void apply(const ViewportCommand& command) {
     if (std::holds_alternative<FocusCommand>(command)) {
       SDL_ShowWindow(window_);
@@ -282,6 +307,8 @@ class WindowLoop {
       if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
       SDL_SetWindowSize(window_, int(std::lround(size->width)), int(std::lround(size->height)));
       ctx_.repaint_now_ = true;
+    } else if (const auto* title = std::get_if<TitleCommand>(&command)) {
+      SDL_SetWindowTitle(window_, title->title.c_str());
     } else if (std::holds_alternative<CloseCommand>(command)) {
       closing_ = true;
     }
@@ -294,6 +321,7 @@ class WindowLoop {
   std::shared_ptr<Waker::State> waker_state_;
   Context ctx_;
   std::vector<InputEvent> carried_events_;
+  std::optional<std::array<float, 4>> applied_text_rect_;
   std::chrono::steady_clock::time_point next_save_;
   bool closing_ = false;
 };

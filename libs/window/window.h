@@ -42,7 +42,11 @@ struct CloseCommand {};
 struct ScreenshotCommand {
   uint64_t user_data = 0;
 };
-using ViewportCommand = std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand>;
+struct TitleCommand {
+  std::string title;
+};
+using ViewportCommand =
+    std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand, TitleCommand>;
 
 // What the hooks may ask of the window during a frame. Interface thread only.
 class Context {
@@ -51,6 +55,11 @@ class Context {
   void request_repaint_after(std::chrono::milliseconds delay);
   void send_viewport_command(ViewportCommand command) { commands_.push_back(std::move(command)); }
   const Waker& waker() const { return waker_; }
+  // Where the input method places its window: the caret, in points; none
+  // while no text field has focus.
+  void set_text_input_rect(std::optional<std::array<float, 4>> rect) { text_input_rect_ = rect; }
+  // Keeps the previous image on screen: the frame drew nothing worth showing.
+  void skip_present() { skip_present_ = true; }
   // The content area in points and the drawable's pixels per point.
   std::array<float, 2> screen_size() const { return screen_size_; }
   float pixels_per_point() const { return pixels_per_point_; }
@@ -68,6 +77,8 @@ class Context {
   std::array<float, 2> screen_size_{0, 0};
   float pixels_per_point_ = 1;
   std::array<uint32_t, 2> drawable_size_{0, 0};
+  std::optional<std::array<float, 4>> text_input_rect_;
+  bool skip_present_ = false;
 };
 
 // The application object's hooks, in the order the loop uses them: the

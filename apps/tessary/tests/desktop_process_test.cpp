@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <thread>
 
 #include "desktop_process.h"
 #include "engine/engine.h"
@@ -27,13 +29,21 @@ std::optional<painter::PixelImage> read_png(const fs::path& path) {
   return std::move(*image);
 }
 
-// Every pixel is the clear colour: nothing else draws yet.
-void expect_clear_colour(const painter::PixelImage& image) {
+bool is_clear_colour(const painter::PaintColor& c) { return c.r == 8 && c.g == 8 && c.b == 8; }
+
+// The interface covers the whole window: no pixel keeps the clear colour,
+// and with no document content drawn yet every pixel is the panel's fill.
+void expect_interface_background(const painter::PixelImage& image) {
+  ASSERT_FALSE(image.pixels.empty());
+  painter::PaintColor fill = image.pixels[image.pixels.size() / 2];
+  EXPECT_FALSE(is_clear_colour(fill));
   size_t other = 0;
   for (const painter::PaintColor& c : image.pixels)
-    if (c.r != 8 || c.g != 8 || c.b != 8) ++other;
+    if (c.r != fill.r || c.g != fill.g || c.b != fill.b) ++other;
   EXPECT_EQ(other, 0u);
 }
+
+int brightness(const painter::PaintColor& c) { return int(c.r) + int(c.g) + int(c.b); }
 
 class DesktopProcessTest : public ::testing::Test {
  protected:
@@ -97,7 +107,7 @@ TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
   ASSERT_TRUE(png);
   auto image = painter_gl::decode_png(*png);
   ASSERT_TRUE(image);
-  expect_clear_colour(*image);
+  expect_interface_background(*image);
 
   EXPECT_TRUE(app.call("ui.resize", {{"width", 800}, {"height", 600}})["ok"]);
   fs::path path = home_.root() / "after-resize.png";
@@ -107,7 +117,7 @@ TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
   auto written = read_png(path);
   ASSERT_TRUE(written);
   EXPECT_EQ(written->width(), 800u);
-  expect_clear_colour(*written);
+  expect_interface_background(*written);
   Json window = app.call("ui.inspect")["result"]["window"];
   EXPECT_EQ(window, Json::parse("[800.0,600.0]"));
 
@@ -128,6 +138,69 @@ TEST_F(DesktopProcessTest, ControlChannelScreenshotsAndQuit) {
   if (fs::exists(recover)) {
     EXPECT_TRUE(fs::is_empty(recover));
   }
+}
+
+TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  auto shoot = [&](const std::string& name) {
+    fs::path path = home_.root() / name;
+    Json answer = app.call("ui.screenshot", {{"path", path.string()}});
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+    return read_png(path);
+  };
+  ASSERT_TRUE(app.call("ui.set", {{"dark", false}})["ok"]);
+  auto light = shoot("light.png");
+  ASSERT_TRUE(light);
+  ASSERT_TRUE(app.call("ui.set", {{"dark", true}})["ok"]);
+  auto dark = shoot("dark.png");
+  ASSERT_TRUE(dark);
+  ASSERT_TRUE(app.call("ui.set", {{"dark", false}})["ok"]);
+  auto light_again = shoot("light-again.png");
+  ASSERT_TRUE(light_again);
+
+  expect_interface_background(*light);
+  expect_interface_background(*dark);
+  const painter::PaintColor& l = light->pixels[light->pixels.size() / 2];
+  const painter::PaintColor& d = dark->pixels[dark->pixels.size() / 2];
+  EXPECT_GT(brightness(l), 3 * 128) << "light theme";
+  EXPECT_LT(brightness(d), 3 * 128) << "dark theme";
+  EXPECT_EQ(light_again->pixels, light->pixels);
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// User plus system CPU time of a process in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), {});
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+// Once the interface is drawn, a window nobody touches draws no frames: it
+// sleeps instead of spinning.
+TEST_F(DesktopProcessTest, IdleWindowDrawsNoFrames) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.screenshot")["ok"]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  long before = cpu_ticks(app.pid());
+  ASSERT_GE(before, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  long used = cpu_ticks(app.pid()) - before;
+  // A loop drawing continuously would use the whole 1.5 s (about 150 ticks).
+  EXPECT_LT(used, 15) << "ticks of CPU while idle";
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
 TEST_F(DesktopProcessTest, NoPrefsWritesNoFiles) {

@@ -1,0 +1,226 @@
+#include "toolkit_input.h"
+
+#include <gtest/gtest.h>
+
+#include "desktop/ui_state.h"
+#include "engine/engine.h"
+#include "engine/programmatic.h"
+#include "gui_frame.h"
+
+namespace tessary {
+namespace {
+
+window::Modifiers alt_down() {
+  window::Modifiers m;
+  m.alt = true;
+  return m;
+}
+
+window::RawInput frame_of(std::vector<window::InputEvent> events) {
+  window::RawInput in;
+  in.width = 800;
+  in.height = 600;
+  in.pixels_per_point = 2;
+  in.focused = true;
+  in.events = std::move(events);
+  return in;
+}
+
+TEST(ToolkitInputTest, FrameGeometryTimeAndFocus) {
+  ToolkitInput conv;
+  tk::RawInput out = conv.convert(frame_of({}), 12.5);
+  ASSERT_TRUE(out.screen_rect);
+  EXPECT_EQ(out.screen_rect->max.x, 800);
+  EXPECT_EQ(out.screen_rect->max.y, 600);
+  EXPECT_EQ(out.native_pixels_per_point, 2.0f);
+  EXPECT_EQ(out.time, 12.5);
+  EXPECT_TRUE(out.focused);
+  // A window that reports no density counts as one pixel per point.
+  window::RawInput odd = frame_of({});
+  odd.pixels_per_point = 0;
+  EXPECT_EQ(conv.convert(odd, 0).native_pixels_per_point, 1.0f);
+}
+
+// A lone Alt press and release: the key events of the modifier itself and
+// the held state before and after, as the key-tip pass watches them.
+TEST(ToolkitInputTest, LoneAltGivesKeyAndModifierEvents) {
+  ToolkitInput conv;
+  tk::RawInput down = conv.convert(frame_of({window::KeyEvent{"AltLeft", true, false, alt_down()}}), 0);
+  ASSERT_EQ(down.events.size(), 2u);
+  const auto* key = std::get_if<tk::KeyEvent>(&down.events[0]);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->key, tk::Key::AltLeft);
+  EXPECT_TRUE(key->pressed);
+  const auto* mods = std::get_if<tk::ModifiersEvent>(&down.events[1]);
+  ASSERT_TRUE(mods);
+  EXPECT_TRUE(mods->modifiers.alt);
+  EXPECT_TRUE(down.modifiers.alt);
+
+  tk::RawInput held = conv.convert(frame_of({}), 0.1);
+  EXPECT_TRUE(held.events.empty());
+  EXPECT_TRUE(held.modifiers.alt) << "held between frames";
+
+  tk::RawInput up = conv.convert(frame_of({window::KeyEvent{"AltRight", false, false, {}}}), 0.2);
+  ASSERT_EQ(up.events.size(), 2u);
+  EXPECT_EQ(std::get<tk::KeyEvent>(up.events[0]).key, tk::Key::AltRight);
+  EXPECT_FALSE(std::get<tk::ModifiersEvent>(up.events[1]).modifiers.alt);
+  EXPECT_TRUE(up.modifiers.is_none());
+}
+
+TEST(ToolkitInputTest, KeysClipboardAndUnknownNames) {
+  ToolkitInput conv;
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  ctrl.command = true;
+  tk::RawInput out = conv.convert(frame_of({
+                                      window::KeyEvent{"C", true, false, ctrl},
+                                      window::KeyEvent{"C", false, false, ctrl},
+                                      window::KeyEvent{"X", true, true, ctrl},
+                                      window::KeyEvent{"NoSuchKey", true, false, ctrl},
+                                  }),
+                                  0);
+  // Ctrl arrives first as a held-state change, then C down with a copy, C up,
+  // X (a repeat) with a cut; the unknown key is dropped.
+  ASSERT_EQ(out.events.size(), 6u);
+  EXPECT_TRUE(std::get<tk::ModifiersEvent>(out.events[0]).modifiers.ctrl);
+  const auto& c = std::get<tk::KeyEvent>(out.events[1]);
+  EXPECT_EQ(c.key, tk::Key::C);
+  EXPECT_TRUE(c.modifiers.command);
+  EXPECT_TRUE(std::holds_alternative<tk::CopyEvent>(out.events[2]));
+  EXPECT_FALSE(std::get<tk::KeyEvent>(out.events[3]).pressed);
+  EXPECT_TRUE(std::get<tk::KeyEvent>(out.events[4]).repeat);
+  EXPECT_TRUE(std::holds_alternative<tk::CutEvent>(out.events[5]));
+
+  // Ctrl+Shift+C is another shortcut, not a copy.
+  window::Modifiers ctrl_shift = ctrl;
+  ctrl_shift.shift = true;
+  tk::RawInput other = conv.convert(frame_of({window::KeyEvent{"C", true, false, ctrl_shift}}), 0);
+  for (const tk::Event& e : other.events) EXPECT_FALSE(std::holds_alternative<tk::CopyEvent>(e));
+}
+
+// Composition: the preedit texts, then the commit that SDL sends as text;
+// a composition dropped with an empty preedit ends without a commit.
+TEST(ToolkitInputTest, InputMethodComposition) {
+  using Kind = tk::ImeEvent::Kind;
+  ToolkitInput conv;
+  tk::RawInput out = conv.convert(
+      frame_of({window::CompositionEvent{"ni"}, window::CompositionEvent{"nih"},
+                window::TextEvent{"\xE4\xBD\xA0"}, window::TextEvent{"a"}, window::CompositionEvent{"x"},
+                window::CompositionEvent{""}, window::CompositionEvent{""}}),
+      0);
+  std::vector<std::pair<Kind, std::string>> ime;
+  std::vector<std::string> texts;
+  for (const tk::Event& e : out.events) {
+    if (const auto* i = std::get_if<tk::ImeEvent>(&e)) ime.emplace_back(i->kind, i->text);
+    if (const auto* t = std::get_if<tk::TextEvent>(&e)) texts.push_back(t->text);
+  }
+  std::vector<std::pair<Kind, std::string>> want = {
+      {Kind::Enabled, ""},  {Kind::Preedit, "ni"}, {Kind::Preedit, "nih"}, {Kind::Commit, "\xE4\xBD\xA0"},
+      {Kind::Disabled, ""}, {Kind::Enabled, ""},   {Kind::Preedit, "x"},   {Kind::Preedit, ""},
+      {Kind::Disabled, ""}};
+  EXPECT_EQ(ime, want);
+  EXPECT_EQ(texts, std::vector<std::string>{"a"});
+}
+
+TEST(ToolkitInputTest, PointerScrollFocusAndScreenshots) {
+  ToolkitInput conv;
+  window::Modifiers shift;
+  shift.shift = true;
+  auto image = std::make_shared<const painter::PixelImage>();
+  tk::RawInput out = conv.convert(
+      frame_of({window::PointerMovedEvent{10, 20},
+                window::PointerButtonEvent{10, 20, window::PointerButton::Secondary, true, shift},
+                window::ScrollEvent{0, 50, shift}, window::PointerGoneEvent{}, window::FocusEvent{false},
+                window::ScreenshotEvent{7, image}}),
+      0);
+  ASSERT_EQ(out.events.size(), 8u);
+  EXPECT_EQ(std::get<tk::PointerMovedEvent>(out.events[0]).pos.y, 20);
+  EXPECT_TRUE(std::get<tk::ModifiersEvent>(out.events[1]).modifiers.shift);
+  const auto& button = std::get<tk::PointerButtonEvent>(out.events[2]);
+  EXPECT_EQ(button.button, tk::PointerButton::Secondary);
+  EXPECT_TRUE(button.modifiers.shift);
+  EXPECT_EQ(std::get<tk::ScrollEvent>(out.events[3]).delta.y, 50);
+  EXPECT_TRUE(std::holds_alternative<tk::PointerGoneEvent>(out.events[4]));
+  // Losing focus lets go of the held modifiers: their release goes elsewhere.
+  EXPECT_TRUE(std::get<tk::ModifiersEvent>(out.events[5]).modifiers.is_none());
+  EXPECT_FALSE(std::get<tk::FocusEvent>(out.events[6]).focused);
+  const auto& shot = std::get<tk::ScreenshotEvent>(out.events[7]);
+  EXPECT_EQ(shot.user_data, 7u);
+  EXPECT_EQ(shot.image, image);
+}
+
+TEST(GuiFrameTest, ThemePreferenceAndInterfaceScale) {
+  desktop::UiState ui = desktop::ui_state_default();
+  ui.dark = false;
+  ui.system_theme = false;
+  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::Light);
+  ui.dark = true;
+  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::Dark);
+  ui.system_theme = true;
+  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::System);
+
+  struct Case {
+    int percent;
+    float zoom;
+  };
+  for (Case c : {Case{100, 1.0f}, Case{75, 0.75f}, Case{50, 0.75f}, Case{0, 0.75f}, Case{200, 2.0f},
+                 Case{250, 2.0f}, Case{125, 1.25f}})
+    EXPECT_FLOAT_EQ(zoom_for_interface_scale(c.percent), c.zoom) << c.percent;
+}
+
+TEST(GuiFrameTest, WindowTitleMarksUnsavedChanges) {
+  engine::Engine engine = engine::engine_new();
+  EXPECT_EQ(window_title_for(engine), std::nullopt);
+  engine::create_blank_document(engine);
+  EXPECT_EQ(window_title_for(engine), "Book1");
+  ASSERT_TRUE(engine::engine_execute_programmatic(engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  EXPECT_EQ(window_title_for(engine), "Book1 \xE2\x80\x94 Edited");
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(GuiFrameTest, WorkbookFontFamiliesInInstallOrder) {
+  model::Workbook book = model::new_workbook_model();
+  model::Style heading = book.styles->styles[0];
+  heading.font.name = "Georgia";
+  book.styles.mut().styles.push_back(heading);
+  book.styles.mut().styles.push_back(heading);  // duplicates are kept
+  book.theme.mut().major_font = "Cambria";
+  model::Shape plain, named;
+  named.format.font = "Verdana";
+  model::make_sheet_mut(book.sheets[0]).shapes = {plain, named};
+  std::vector<std::string> want = {book.styles->styles[0].font.name, "Georgia", "Georgia", "Cambria",
+                                   book.theme->minor_font,           "Verdana"};
+  EXPECT_EQ(workbook_font_families(book), want);
+}
+
+}  // namespace
+}  // namespace tessary
+
+namespace tessary {
+namespace {
+
+TEST(GuiFrameTest, EffectsEmptyTheQueueAndTheLastMessageShows) {
+  DesktopState state;
+  for (const char* text : {"first", "second"}) {
+    engine::UiEffect effect;
+    effect.kind = engine::UiEffect::Kind::Message;
+    effect.text = text;
+    state.engine.ui_effects.push_back(effect);
+  }
+  engine::UiEffect dialog;
+  dialog.kind = engine::UiEffect::Kind::OpenDialog;
+  dialog.dialog = "openPassword";
+  state.engine.ui_effects.push_back(dialog);
+  apply_ui_effects(state);
+  EXPECT_TRUE(state.engine.ui_effects.empty());
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", "second"}));
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,107 @@
+#include "toolkit_input.h"
+
+namespace tessary {
+
+tk::Modifiers toolkit_modifiers(const window::Modifiers& m) {
+  return tk::Modifiers{m.alt, m.ctrl, m.shift, m.mac_cmd, m.command || m.ctrl};
+}
+
+namespace {
+
+tk::PointerButton toolkit_button(window::PointerButton b) {
+  switch (b) {
+    case window::PointerButton::Secondary:
+      return tk::PointerButton::Secondary;
+    case window::PointerButton::Middle:
+      return tk::PointerButton::Middle;
+    case window::PointerButton::Primary:
+      break;
+  }
+  return tk::PointerButton::Primary;
+}
+
+}  // namespace
+
+void ToolkitInput::set_held(tk::Modifiers m, std::vector<tk::Event>& out) {
+  if (m == held_) return;
+  held_ = m;
+  out.push_back(tk::ModifiersEvent{m});
+}
+
+void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& out) {
+  if (const auto* key = std::get_if<window::KeyEvent>(&event)) {
+    tk::Modifiers mods = toolkit_modifiers(key->modifiers);
+    auto k = tk::key_from_name(key->key);
+    if (k && tk::is_modifier_key(*k)) {
+      // The modifier key's own event first, then the new held state: a pass
+      // watching for a lone Alt sees the press before anything else.
+      out.push_back(tk::KeyEvent{*k, *k, key->pressed, key->repeat, mods});
+      set_held(mods, out);
+      return;
+    }
+    set_held(mods, out);
+    if (!k) return;
+    out.push_back(tk::KeyEvent{*k, *k, key->pressed, key->repeat, mods});
+    // The clipboard keys become the toolkit's clipboard events, as a text
+    // field expects them; pasting reads the clipboard in the shell.
+    if (key->pressed && mods.matches(tk::Modifiers::ctrl_only())) {
+      if (*k == tk::Key::C) out.push_back(tk::CopyEvent{});
+      if (*k == tk::Key::X) out.push_back(tk::CutEvent{});
+    }
+  } else if (const auto* text = std::get_if<window::TextEvent>(&event)) {
+    if (text->text.empty()) return;
+    if (composing_) {
+      composing_ = false;
+      out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Commit, text->text});
+      out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Disabled, {}});
+      return;
+    }
+    out.push_back(tk::TextEvent{text->text});
+  } else if (const auto* comp = std::get_if<window::CompositionEvent>(&event)) {
+    if (comp->text.empty()) {
+      if (!composing_) return;
+      composing_ = false;
+      out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Preedit, {}});
+      out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Disabled, {}});
+      return;
+    }
+    if (!composing_) {
+      composing_ = true;
+      out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Enabled, {}});
+    }
+    out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Preedit, comp->text});
+  } else if (const auto* moved = std::get_if<window::PointerMovedEvent>(&event)) {
+    out.push_back(tk::PointerMovedEvent{{moved->x, moved->y}});
+  } else if (const auto* button = std::get_if<window::PointerButtonEvent>(&event)) {
+    tk::Modifiers mods = toolkit_modifiers(button->modifiers);
+    set_held(mods, out);
+    out.push_back(tk::PointerButtonEvent{
+        {button->x, button->y}, toolkit_button(button->button), button->pressed, mods});
+  } else if (std::holds_alternative<window::PointerGoneEvent>(event)) {
+    out.push_back(tk::PointerGoneEvent{});
+  } else if (const auto* scroll = std::get_if<window::ScrollEvent>(&event)) {
+    tk::Modifiers mods = toolkit_modifiers(scroll->modifiers);
+    set_held(mods, out);
+    out.push_back(tk::ScrollEvent{{scroll->dx, scroll->dy}, mods});
+  } else if (const auto* focus = std::get_if<window::FocusEvent>(&event)) {
+    // Keys released while another window had focus never arrive here.
+    if (!focus->focused) set_held(tk::Modifiers{}, out);
+    out.push_back(tk::FocusEvent{focus->focused});
+  } else if (const auto* shot = std::get_if<window::ScreenshotEvent>(&event)) {
+    out.push_back(tk::ScreenshotEvent{shot->user_data, shot->image});
+  }
+}
+
+tk::RawInput ToolkitInput::convert(const window::RawInput& input, double time_s) {
+  tk::RawInput out;
+  out.screen_rect = tk::Rect::from_min_size({0, 0}, {input.width, input.height});
+  out.native_pixels_per_point = input.pixels_per_point > 0 ? input.pixels_per_point : 1.0f;
+  out.time = time_s;
+  out.focused = input.focused;
+  out.events.reserve(input.events.size());
+  for (const window::InputEvent& event : input.events) add(event, out.events);
+  out.modifiers = held_;
+  return out;
+}
+
+}  // namespace tessary
