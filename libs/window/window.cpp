@@ -32,6 +32,10 @@ void Waker::wake() const {
   if (SDL_PushEvent(&event) < 0) state_->pending = false;
 }
 
+// Out of line: inlined into callers, GCC 12 misreads the variant's move and
+// warns of uninitialised members.
+void Context::send_viewport_command(ViewportCommand command) { commands_.push_back(std::move(command)); }
+
 void Context::request_repaint_after(std::chrono::milliseconds delay) {
   auto at = std::chrono::steady_clock::now() + delay;
   if (!repaint_at_ || at < *repaint_at_) repaint_at_ = at;

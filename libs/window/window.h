@@ -53,7 +53,7 @@ class Context {
  public:
   void request_repaint() { repaint_now_ = true; }
   void request_repaint_after(std::chrono::milliseconds delay);
-  void send_viewport_command(ViewportCommand command) { commands_.push_back(std::move(command)); }
+  void send_viewport_command(ViewportCommand command);
   const Waker& waker() const { return waker_; }
   // Where the input method places its window: the caret, in points; none
   // while no text field has focus.
