@@ -122,10 +122,15 @@ void layout_xy_plot(const PlotInput& in) {
                        [](const Bubble& a, const Bubble& b) { return larger_total(a.size, b.size); });
       Rgba fill{s.color.r, s.color.g, s.color.b, 192};
       float full = 0.12f * std::min(plot.w, plot.h);
+      // GCC 12 sees the list's regrowth move the other alternatives of the
+      // primitive variant and warns they may be uninitialised; they are not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
       for (const Bubble& b : bubbles) {
         float radius = std::max(float(std::sqrt(b.size / largest)) * full, 1.0f);
         in.out.push_back(CirclePrim{Stroke{kWhite, 0.75f}, b.centre.x, b.centre.y, radius, fill});
       }
+#pragma GCC diagnostic pop
     } else {
       std::vector<OptPoint> opt(px.size());
       for (size_t i = 0; i < px.size(); ++i)
