@@ -130,6 +130,11 @@ std::map<std::string, std::string> DesktopHome::environment(const std::string& d
   env["XDG_DATA_HOME"] = (root_ / "data").string();
   env["XDG_RUNTIME_DIR"] = (root_ / "run").string();
   env["DISPLAY"] = display;
+  // The window system's libraries (D-Bus, the GL driver) keep allocations
+  // until exit: under the sanitizers the program's leak report would name
+  // theirs and fail its exit status. The libraries' own tests check ours.
+  std::string& asan = env["ASAN_OPTIONS"];
+  asan += asan.empty() ? "detect_leaks=0" : ":detect_leaks=0";
   return env;
 }
 
