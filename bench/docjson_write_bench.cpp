@@ -29,15 +29,6 @@ double peak_rss_mb() {
   return double(usage.ru_maxrss) / 1024.0;
 }
 
-const model::Workbook& workbook() {
-  static const model::Workbook wb = [] {
-    auto imported = xlsx::import_xlsx(bench_xlsx::large_workbook_package());
-    if (!imported.ok()) std::abort();
-    return std::move(imported->workbook);
-  }();
-  return wb;
-}
-
 void set_counters(benchmark::State& state, size_t bytes) {
   state.counters["bytes"] = double(bytes);
   state.counters["out_mb"] = double(bytes) / 1e6;
@@ -47,7 +38,7 @@ void set_counters(benchmark::State& state, size_t bytes) {
 }
 
 void BM_WriteJsonDocument(benchmark::State& state) {
-  const model::Workbook& wb = workbook();
+  const model::Workbook& wb = bench_xlsx::large_workbook();
   state.counters["before_rss_mb"] = peak_rss_mb();
   size_t bytes = 0;
   for (auto _ : state) {
@@ -65,7 +56,7 @@ void BM_WriteJsonDocument(benchmark::State& state) {
 BENCHMARK(BM_WriteJsonDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WriteXlsxPackage(benchmark::State& state) {
-  const model::Workbook& wb = workbook();
+  const model::Workbook& wb = bench_xlsx::large_workbook();
   size_t bytes = 0;
   for (auto _ : state) {
     auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);

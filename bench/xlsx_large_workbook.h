@@ -5,8 +5,10 @@
 // one shared-formula column, a few inline strings and booleans), about 45 MB
 // of worksheet XML, with its styles, shared strings and workbook parts.
 
+#include <cstdlib>
 #include <string>
 
+#include "xlsx/import_xlsx.h"
 #include "xlsx/package_writer.h"
 
 namespace bench_xlsx {
@@ -100,8 +102,8 @@ inline std::string large_workbook_package(std::string sheet) {
       "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
   const std::string rel_ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   auto rel = [&](const char* id, const char* type, const char* target) {
-    return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + rel_ns + type + "\" Target=\"" +
-           target + "\"/>";
+    return "<Relationship Id=\"" + std::string(id) + "\" Type=\"" + rel_ns + type + "\" Target=\"" + target +
+           "\"/>";
   };
   const std::string rels_open =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
@@ -116,8 +118,8 @@ inline std::string large_workbook_package(std::string sheet) {
   xlsx::add_part(writer, "xl/workbook.xml", ct + "sheet.main+xml", workbook);
   xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
                  rels_open + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
-                     rel("rId2", "styles", "styles.xml") +
-                     rel("rId3", "sharedStrings", "sharedStrings.xml") + "</Relationships>");
+                     rel("rId2", "styles", "styles.xml") + rel("rId3", "sharedStrings", "sharedStrings.xml") +
+                     "</Relationships>");
   xlsx::add_part(writer, "xl/styles.xml", ct + "styles+xml", styles);
   xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", std::move(strings));
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", std::move(sheet));
@@ -128,6 +130,17 @@ inline std::string large_workbook_package(std::string sheet) {
 inline const std::string& large_workbook_package() {
   static const std::string bytes = large_workbook_package(large_sheet_xml());
   return bytes;
+}
+
+// The package read by our own reader, once per process: what the writers
+// are timed on.
+inline const model::Workbook& large_workbook() {
+  static const model::Workbook wb = [] {
+    auto imported = xlsx::import_xlsx(large_workbook_package());
+    if (!imported.ok()) std::abort();
+    return std::move(imported->workbook);
+  }();
+  return wb;
 }
 
 }  // namespace bench_xlsx

@@ -11,9 +11,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "model/cell_walk.h"
 #include "model/workbook.h"
@@ -29,15 +29,6 @@
 
 namespace {
 
-const model::Workbook& workbook() {
-  static const model::Workbook wb = [] {
-    auto imported = xlsx::import_xlsx(bench_xlsx::large_workbook_package());
-    if (!imported.ok()) std::abort();
-    return std::move(imported->workbook);
-  }();
-  return wb;
-}
-
 void set_counters(benchmark::State& state, size_t bytes) {
   state.counters["cells"] = double(bench_xlsx::kLargeSheetCells);
   state.counters["out_mb"] = double(bytes) / 1e6;
@@ -46,7 +37,7 @@ void set_counters(benchmark::State& state, size_t bytes) {
 }
 
 void BM_WriteWorksheet(benchmark::State& state) {
-  const model::Workbook& wb = workbook();
+  const model::Workbook& wb = bench_xlsx::large_workbook();
   size_t bytes = 0;
   for (auto _ : state) {
     xlsx::PackageWriter package;
@@ -73,13 +64,14 @@ std::string shared_strings_part(const xlsx::SharedStringTable& table) {
 }
 
 void BM_SaveSheetPackage(benchmark::State& state) {
-  const model::Workbook& wb = workbook();
+  const model::Workbook& wb = bench_xlsx::large_workbook();
   size_t bytes = 0;
   for (auto _ : state) {
     xlsx::PackageWriter package;
     xlsx::WorksheetOutput out = xlsx::write_worksheet(wb, 0, true, package);
     xlsx::add_part(package, "xl/worksheets/sheet1.xml", std::nullopt, std::move(out.xml));
-    xlsx::add_part(package, "xl/sharedStrings.xml", std::nullopt, shared_strings_part(package.shared_strings));
+    xlsx::add_part(package, "xl/sharedStrings.xml", std::nullopt,
+                   shared_strings_part(package.shared_strings));
     auto archive = xlsx::write_package(std::move(package));
     if (!archive.ok()) state.SkipWithError("archive failed");
     bytes = archive.ok() ? archive->size() : 0;
@@ -93,7 +85,7 @@ BENCHMARK(BM_SaveSheetPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The same cells through libxlsxwriter: numbers with the two number formats
 // the sheet uses, shared strings, booleans and formulas with their values.
 void BM_LibxlsxwriterSameCells(benchmark::State& state) {
-  const model::Workbook& wb = workbook();
+  const model::Workbook& wb = bench_xlsx::large_workbook();
   const model::Sheet& sheet = *wb.sheets[0];
   const std::string path = "/tmp/varnell_bench_" + std::to_string(getpid()) + ".xlsx";
   size_t bytes = 0;
