@@ -90,14 +90,24 @@ function(varnell_check_includes name allowed files)
   endforeach()
 endfunction()
 
-# Test executables parse GoogleTest and the JSON library once per target,
-# from a precompiled header, instead of once per test file, and their own
-# code is optimised for debugging only: the libraries under test keep the
-# build's optimisation, and the test bodies (thousands of expanded
-# assertions) compile in about half the time.
+# Test executables parse GoogleTest and the JSON library once for the whole
+# build, from one precompiled header they all reuse (one per test target
+# cost a compile and 140 MB each), and their own code is optimised for
+# debugging only: the libraries under test keep the build's optimisation,
+# and the test bodies (thousands of expanded assertions) compile in about
+# half the time. The test targets' own definitions (source and corpus
+# folders) appear in none of the precompiled headers, so one header serves;
+# every test compiles with -pthread because some link libraries (SDL) add
+# it and a header built without its _REENTRANT would not be used there.
 function(varnell_test_speedups target)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
-  target_compile_options(${target} PRIVATE -Og)
+  if(NOT TARGET varnell_test_pch)
+    add_library(varnell_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
+    target_link_libraries(varnell_test_pch PRIVATE GTest::gmock GTest::gtest nlohmann_json::nlohmann_json)
+    target_precompile_headers(varnell_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+    target_compile_options(varnell_test_pch PRIVATE -Og -pthread)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM varnell_test_pch)
+  target_compile_options(${target} PRIVATE -Og -pthread -Winvalid-pch)
 endfunction()
 
 # Unity builds: the target's sources are compiled in batches of
