@@ -106,11 +106,14 @@ static_assert(std::is_sorted(kEntries.begin(), kEntries.end(),
 
 CALC_NOINLINE const Entry* find_entry(std::string_view name) {
   if (name.size() < 2 || name.size() > 11) return nullptr;
-  // The first letters decide most steps of the search without a call to
-  // compare the rest.
+  // Names this short compare faster letter by letter than through a call.
   auto it = std::lower_bound(kEntries.begin(), kEntries.end(), name, [](const Entry& e, std::string_view n) {
-    const auto a = static_cast<unsigned char>(e.name.front()), b = static_cast<unsigned char>(n.front());
-    return a != b ? a < b : e.name < n;
+    const size_t common = std::min(e.name.size(), n.size());
+    for (size_t i = 0; i < common; ++i) {
+      const auto a = static_cast<unsigned char>(e.name[i]), b = static_cast<unsigned char>(n[i]);
+      if (a != b) return a < b;
+    }
+    return e.name.size() < n.size();
   });
   return it != kEntries.end() && it->name == name ? &*it : nullptr;
 }
