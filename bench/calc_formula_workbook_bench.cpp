@@ -14,6 +14,7 @@
 // of the process is printed as peak_rss_mb.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -205,26 +206,38 @@ size_t resident_bytes() {
   return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
+// Bytes the allocator hands out and has not had back: unlike the resident
+// size, it grows with every allocation even when freed memory of an earlier
+// benchmark is reused.
+size_t allocated_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
 // The memory of 1,000,000 formulas =An*2+1 entered beside their numbers
-// (target: under 64 MB beyond the values): the resident growth from adding
-// the formula cells, printed as formulas_mb and bytes_per_formula.
+// (target: under 64 MB beyond the values): the growth of allocated bytes
+// from adding the formula cells, printed as formulas_mb and
+// bytes_per_formula; resident_mb is the growth of the resident size.
 void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   constexpr uint32_t kFormulas = 1'000'000;
-  double growth = 0;
+  double growth = 0, resident_growth = 0;
   for (auto _ : state) {
     model::Workbook wb = model::new_workbook_model();
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
     for (uint32_t r = 0; r < kFormulas; ++r) put_number(sheet, r, 0, r);
-    const size_t before = resident_bytes();
+    const size_t before = allocated_bytes();
+    const size_t resident_before = resident_bytes();
     for (uint32_t r = 0; r < kFormulas; ++r)
       model::sheet_set_cell(sheet, r, 1,
                             model::new_formula_cell(std::make_shared<const model::Formula>(
                                 model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1"))));
-    growth = double(resident_bytes() - before);
+    growth = double(allocated_bytes()) - double(before);
+    resident_growth = double(resident_bytes()) - double(resident_before);
     benchmark::DoNotOptimize(wb);
   }
   state.counters["formulas_mb"] = growth / 1e6;
   state.counters["bytes_per_formula"] = growth / kFormulas;
+  state.counters["resident_mb"] = resident_growth / 1e6;
 }
 BENCHMARK(BM_MillionSimpleFormulasMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -69,10 +69,40 @@ uint32_t end_index(uint32_t start, uint64_t count, uint32_t last) {
   return end > last ? last : uint32_t(end);
 }
 
+// Argument lists of finished calls, kept per thread for the next calls: a
+// formula recalculated a million times would otherwise allocate and free
+// its argument list as often. Nested calls each take their own.
+class SpareArgLists {
+ public:
+  std::vector<FunctionArg> take() {
+    if (spare_.empty()) return {};
+    std::vector<FunctionArg> list = std::move(spare_.back());
+    spare_.pop_back();
+    return list;
+  }
+  void give_back(std::vector<FunctionArg>&& list) {
+    list.clear();
+    // Long lists are rare and let go, so that little is held.
+    if (list.capacity() != 0 && list.capacity() <= kKeptCapacity && spare_.size() < kKeptLists)
+      spare_.push_back(std::move(list));
+  }
+
+ private:
+  static constexpr size_t kKeptCapacity = 16;
+  static constexpr size_t kKeptLists = 32;
+  std::vector<std::vector<FunctionArg>> spare_;
+};
+
+SpareArgLists& spare_arg_lists() {
+  thread_local SpareArgLists lists;
+  return lists;
+}
+
 // What the evaluation of a call's arguments has gathered so far. Never
 // moved once begun: arguments point at its views.
 struct CallState {
-  CallState() = default;
+  CallState() : args(spare_arg_lists().take()) {}
+  ~CallState() { spare_arg_lists().give_back(std::move(args)); }
   CallState(const CallState&) = delete;
   CallState& operator=(const CallState&) = delete;
 

@@ -106,8 +106,15 @@ static_assert(std::is_sorted(kEntries.begin(), kEntries.end(),
 
 CALC_NOINLINE const Entry* find_entry(std::string_view name) {
   if (name.size() < 2 || name.size() > 11) return nullptr;
-  auto it = std::lower_bound(kEntries.begin(), kEntries.end(), name,
-                             [](const Entry& e, std::string_view n) { return e.name < n; });
+  // Names this short compare faster letter by letter than through a call.
+  auto it = std::lower_bound(kEntries.begin(), kEntries.end(), name, [](const Entry& e, std::string_view n) {
+    const size_t common = std::min(e.name.size(), n.size());
+    for (size_t i = 0; i < common; ++i) {
+      const auto a = static_cast<unsigned char>(e.name[i]), b = static_cast<unsigned char>(n[i]);
+      if (a != b) return a < b;
+    }
+    return e.name.size() < n.size();
+  });
   return it != kEntries.end() && it->name == name ? &*it : nullptr;
 }
 
@@ -125,10 +132,11 @@ bool count_fits(const Entry& e, size_t n) {
 
 // GROUPBY and PIVOTBY name their aggregation by a bare function name, which
 // the library receives as text.
-CALC_NOINLINE EvalResult call_with_function_name(EvalFrame& frame, std::string_view name,
-                                                             FormArgs args, size_t position) {
+CALC_NOINLINE EvalResult call_with_function_name(EvalFrame& frame, std::string_view name, FormArgs args,
+                                                 size_t position) {
   const size_t index = position - 1;
-  if (index >= args.size() || !is_bare_function_name(frame, args[index])) return call_function(frame, name, args);
+  if (index >= args.size() || !is_bare_function_name(frame, args[index]))
+    return call_function(frame, name, args);
   std::vector<Expr> copy(args.begin(), args.end());
   copy[index] = Expr::text(core::ascii_to_upper(args[index].as<formula::NameNode>().name));
   return call_function(frame, name, copy);
@@ -167,9 +175,11 @@ std::span<const SpecialFormInfo> special_form_catalogue() {
       {"IF", "Logical", "IF(logical_test, [value_if_true], [value_if_false])",
        "Returns one value if a condition is true and another if it's false."},
       {"IFS", "Logical", "IFS(test1, value1, ...)", "Returns the value of the first true condition."},
-      {"IFERROR", "Logical", "IFERROR(value, value_if_error)", "Returns a fallback when a value is an error."},
+      {"IFERROR", "Logical", "IFERROR(value, value_if_error)",
+       "Returns a fallback when a value is an error."},
       {"IFNA", "Logical", "IFNA(value, value_if_na)", "Returns a fallback when a value is #N/A."},
-      {"CHOOSE", "Lookup", "CHOOSE(index_num, value1, [value2], ...)", "Picks a value from a list by position."},
+      {"CHOOSE", "Lookup", "CHOOSE(index_num, value1, [value2], ...)",
+       "Picks a value from a list by position."},
       {"SWITCH", "Logical", "SWITCH(expression, value1, result1, ..., [default])",
        "Matches a value against a list of cases."},
       {"ROW", "Lookup", "ROW([reference])", "Row number of a reference."},
@@ -179,7 +189,8 @@ std::span<const SpecialFormInfo> special_form_catalogue() {
       {"OFFSET", "Lookup", "OFFSET(reference, rows, cols, [height], [width])",
        "A reference shifted from a starting point."},
       {"INDIRECT", "Lookup", "INDIRECT(ref_text, [a1])", "The reference named by a text string."},
-      {"INDEX", "Lookup", "INDEX(array, row_num, [column_num], [area_num])", "The value or reference at a position."},
+      {"INDEX", "Lookup", "INDEX(array, row_num, [column_num], [area_num])",
+       "The value or reference at a position."},
       {"SUBTOTAL", "MathTrig", "SUBTOTAL(function_num, ref1, ...)", "A subtotal that can skip hidden rows."},
       {"AGGREGATE", "MathTrig", "AGGREGATE(function_num, options, ref1, ...)",
        "An aggregate that can skip hidden rows and errors."},

@@ -2,17 +2,19 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "core/shared_text_rep.h"
 
 namespace core {
 
 SharedText::Rep* SharedText::Rep::create(const char* text, size_t size) {
+  if (size >= UINT32_MAX) throw std::length_error("a text of 4 GiB or more");
   void* mem = ::operator new(sizeof(Rep) + size + 1);
   Rep* rep = new (mem) Rep;
   rep->count.store(1, std::memory_order_relaxed);
-  rep->size = size;
-  if (size) std::memcpy(rep->chars(), text, size);
+  rep->size = uint32_t(size);
+  if (size && text) std::memcpy(rep->chars(), text, size);
   rep->chars()[size] = '\0';
   return rep;
 }
@@ -26,6 +28,15 @@ void SharedText::Rep::release(Rep* rep) noexcept {
 
 SharedText::SharedText(std::string_view text) {
   if (!text.empty()) rep_ = Rep::create(text.data(), text.size());
+}
+
+SharedText SharedText::allocate(size_t size, char*& chars) {
+  SharedText text;
+  if (size) {
+    text.rep_ = Rep::create(nullptr, size);
+    chars = text.rep_->chars();
+  }
+  return text;
 }
 
 SharedText& SharedText::operator=(const SharedText& other) noexcept {

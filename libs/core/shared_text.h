@@ -20,6 +20,16 @@ class SharedText {
   SharedText& operator=(SharedText&& other) noexcept;
   ~SharedText() { release(); }
 
+  // A text of `size` bytes that `fill(char* chars)` writes before any other
+  // handle can see them: built in its own storage, with no copy in between.
+  template <class Fill>
+  static SharedText filled(size_t size, Fill&& fill) {
+    char* chars = nullptr;
+    SharedText text = allocate(size, chars);
+    if (size) fill(chars);
+    return text;
+  }
+
   std::string_view view() const;
   const char* data() const;
   size_t size() const;
@@ -37,6 +47,7 @@ class SharedText {
 
  private:
   struct Rep;
+  static SharedText allocate(size_t size, char*& chars);
   void retain() const noexcept;
   void release() noexcept;
   // Used by Value, which stores the raw pointer in its 16-byte payload.

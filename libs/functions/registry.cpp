@@ -1,5 +1,7 @@
 #include "functions/registry.h"
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -51,7 +53,9 @@ bool starts_with_prefix(std::string_view name) {
 
 }  // namespace
 
-const FunctionSpec* find_function(std::string_view name) {
+namespace {
+
+const FunctionSpec* look_up_function(std::string_view name) {
   name = core::trim_white_space(name);
   // Testing the prefixes without case before upper-casing is the same as
   // testing them after it, and leaves less text to copy.
@@ -64,6 +68,38 @@ const FunctionSpec* find_function(std::string_view name) {
   auto it = r.index.find(std::string_view(upper, name.size()));
   if (it == r.index.end() || it->second >= r.rows.size()) return nullptr;
   return &r.rows[it->second];
+}
+
+// Every evaluation of a call asks for its function by the name as written.
+// The registry never changes, so each thread keeps the answers for recent
+// names exactly as spelled (unknown names too), and a formula recalculated a
+// million times looks its name up once.
+constexpr size_t kCachedNameBytes = 32;
+constexpr size_t kNameCacheSlots = 256;  // indexed by the top byte of a mix of the name
+
+struct CachedName {
+  uint64_t words[kCachedNameBytes / 8];
+  uint32_t size = 0;  // 0: the slot is free
+  const FunctionSpec* spec = nullptr;
+};
+
+}  // namespace
+
+const FunctionSpec* find_function(std::string_view name) {
+  if (name.empty() || name.size() > kCachedNameBytes) return look_up_function(name);
+  uint64_t words[kCachedNameBytes / 8] = {};
+  std::memcpy(words, name.data(), name.size());
+  const uint64_t mixed = (words[0] ^ (words[1] * 0x9E3779B97F4A7C15ull) ^ (words[2] * 0xC2B2AE3D27D4EB4Full) ^
+                          (words[3] * 0x165667B19E3779F9ull) ^ name.size()) *
+                         0xFF51AFD7ED558CCDull;
+  thread_local CachedName cache[kNameCacheSlots];
+  CachedName& slot = cache[mixed >> 56];
+  if (slot.size == name.size() && std::memcmp(slot.words, words, sizeof words) == 0) return slot.spec;
+  const FunctionSpec* spec = look_up_function(name);
+  std::memcpy(slot.words, words, sizeof words);
+  slot.size = uint32_t(name.size());
+  slot.spec = spec;
+  return spec;
 }
 
 std::span<const FunctionSpec> all_functions() { return registry().rows; }

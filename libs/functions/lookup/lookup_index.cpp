@@ -1,6 +1,7 @@
 #include "functions/lookup/lookup_index.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "functions/lookup/lookup_search.h"
 
@@ -14,6 +15,9 @@ bool is_ascii(std::string_view s) {
 // Numbers compare equal exactly when their 15-digit roundings are equal;
 // -0 and 0 are one key.
 double number_key(double x) {
+  // An integer below 10^15 has at most 15 digits: it is its own rounding,
+  // found without writing its digits.
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) return x == 0 ? 0.0 : x;
   const double r = core::round_to_15_digits(x);
   return r == 0 ? 0.0 : r;
 }

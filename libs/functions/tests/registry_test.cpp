@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iostream>
 #include <map>
 #include <set>
@@ -65,6 +66,31 @@ TEST(FindFunction, StripsAnyNumberOfPrefixesBeforeTheLengthLimit) {
   const FunctionSpec* spec = find_function(name);
   ASSERT_NE(spec, nullptr);
   EXPECT_EQ(spec->name, "COUNTIFS");
+}
+
+// Answers are remembered per spelling: asked again, in any order and after
+// other names have taken their places, every spelling gets its first answer.
+TEST(FindFunction, AnswersAgainAsAtFirst) {
+  std::vector<std::pair<std::string, const FunctionSpec*>> asked;
+  for (const FunctionSpec& row : all_functions()) {
+    std::string lower(row.name);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string name : {std::string(row.name), lower, "_xlfn." + lower, std::string(row.name) + "X",
+                             "  " + std::string(row.name) + std::string(24, ' ')})
+      asked.emplace_back(name, find_function(name));
+  }
+  // Names either side of the longest spelling remembered.
+  for (size_t n : {31, 32, 33}) {
+    const std::string padded = std::string(n - 6 - 3, ' ') + "_xlfn.SUM";
+    asked.emplace_back(padded, find_function(padded));
+    EXPECT_EQ(asked.back().second, find_function("SUM")) << n;
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (auto it = asked.rbegin(); it != asked.rend(); ++it)
+      ASSERT_EQ(find_function(it->first), it->second) << "'" << it->first << "'";
+  }
+  EXPECT_EQ(find_function("sum"), find_function("SUM"));
+  EXPECT_EQ(find_function("SUMX"), nullptr);
 }
 
 TEST(FindFunction, ReturnsTheRegistryRowItself) {

@@ -54,4 +54,25 @@ TEST(TextAsciiCase, RangeEdgesAndNonAscii) {
   EXPECT_EQ(call_case("LOWER", ""), txt(""));
 }
 
+// Text past the last whole word is read as the text's last eight bytes, so a
+// character outside ASCII only there, or a letter only there, must still count.
+TEST(TextAsciiCase, TailPastTheLastWholeWord) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"UPPER", "ABCDEFGHé", "ABCDEFGHÉ"},
+      {"UPPER", "ABCDEFGH12345é", "ABCDEFGH12345É"},
+      {"LOWER", "abcdefghÉ", "abcdefghé"},
+      {"UPPER", "ABCDEFGHz", "ABCDEFGHZ"},
+      {"LOWER", "0123456789abcdefX", "0123456789abcdefx"},
+      {"UPPER", "éabcdefgh", "ÉABCDEFGH"},
+      {"UPPER", "1234567", "1234567"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(call_case(c.name, c.text), txt(c.expected)) << c.name << " " << c.text;
+}
+
 }  // namespace

@@ -33,6 +33,11 @@ TEST(TextJoining, ConcatenateConcatTextjoin) {
       {"TEXTJOIN",
        {direct(grid(1, 2, {txt("-"), txt("+")})), direct(boolean(true)), t("a"), t("b"), t("c"), t("d")},
        txt("a-b+c-d")},
+      // Three delimiters in turn over seven items, kept empties taking theirs.
+      {"TEXTJOIN",
+       {direct(grid(1, 3, {txt("-"), txt("+"), txt("*")})), direct(boolean(false)),
+        column({txt("a"), empty(), txt("c"), num(4), txt(""), boolean(true), txt("g")})},
+       txt("a-+c*4-+TRUE*g")},
       {"TEXTJOIN", {t(","), direct(boolean(false)), column({txt("a"), empty(), txt("b")})}, txt("a,,b")},
       {"TEXTJOIN", {t(","), direct(boolean(true)), column({txt("a"), empty(), txt("b")})}, txt("a,b")},
       {"TEXTJOIN", {t(","), direct(boolean(true)), column({empty(), txt("")})}, txt("")},
@@ -53,6 +58,13 @@ TEST(TextJoining, StopsPastTheByteBound) {
       {"CONCATENATE", {t(piece), t(piece), t(piece)}, kValue},
       {"CONCAT", {column({txt(piece), txt(piece), txt(piece)})}, kValue},
       {"TEXTJOIN", {t(""), n(1), t(piece), t(piece), t(piece)}, kValue},
+      // An error anywhere, even after the bound is passed, is the result.
+      {"TEXTJOIN",
+       {t(""), n(1), t(piece), t(piece), t(piece), direct(err(CellError::NA))},
+       err(CellError::NA)},
+      {"TEXTJOIN",
+       {t(""), n(0), column({txt(piece), txt(piece), txt(piece), empty(), err(CellError::Div0)})},
+       err(CellError::Div0)},
       {"CONCATENATE", {t(std::string(32767, 'a')), t("b")}, kValue},
   });
 }

@@ -5,6 +5,7 @@
 #include "function_cases.h"
 #include "functions/registry.h"
 #include "functions/text/text_functions.h"
+#include "functions/text/text_support.h"
 
 namespace {
 
@@ -76,6 +77,41 @@ TEST(TextNumbers, FixedAndDollar) {
   EXPECT_EQ(functions::fixed_number_text(1234567, 0, true), "1,234,567");
   EXPECT_EQ(functions::fixed_number_text(123, 2, true), "123.00");
   EXPECT_EQ(functions::fixed_number_text(0.1, 20, false), "0.10000000000000000555");
+}
+
+// Whole numbers take a shorter way to their digits than other numbers; both
+// must read exactly as the General text, and two texts asked in turn both
+// stay readable.
+TEST(TextNumbers, NumberTextMatchesTheGeneralText) {
+  const double cases[] = {0.0,
+                          -0.0,
+                          1.0,
+                          -1.0,
+                          7.0,
+                          10.0,
+                          -10.0,
+                          123456789012345.0,
+                          -999999999999999.0,
+                          999999999999999.0,
+                          1e15,
+                          -1e15,
+                          4503599627370496.0,
+                          0.5,
+                          -2.5,
+                          1e-10,
+                          1e300,
+                          12.000000000000002,
+                          100000000000000.0,
+                          9007199254740993.0};
+  char general[core::kNumberTextMax];
+  for (double x : cases) {
+    const std::string expected(general, core::write_number_text(x, general));
+    EXPECT_EQ(functions::number_text(x), expected) << x;
+  }
+  const std::string_view first = functions::number_text(41.0);
+  const std::string_view second = functions::number_text(-3.0);
+  EXPECT_EQ(first, "41");
+  EXPECT_EQ(second, "-3");
 }
 
 TEST(TextNumbers, BahtText) {

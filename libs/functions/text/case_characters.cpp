@@ -61,9 +61,17 @@ namespace {
 // per-byte sums below never carry into the next byte.
 constexpr uint64_t kOnes = 0x0101010101010101ull;
 
-uint64_t load_word(const char* p, size_t n) {
+uint64_t load_word(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// A text shorter than a word, gathered byte by byte (little-endian order, as
+// a word load would give).
+uint64_t load_short(const char* p, size_t n) {
   uint64_t word = 0;
-  std::memcpy(&word, p, n);
+  for (size_t k = 0; k < n; ++k) word |= uint64_t(static_cast<unsigned char>(p[k])) << (8 * k);
   return word;
 }
 
@@ -74,6 +82,23 @@ uint64_t letters_in(uint64_t word, unsigned char lo) {
   return at_or_above & ~above & (kOnes * 0x80);
 }
 
+// Calls `each(word, at)` for every eight-byte word of `text` with whole-word
+// loads only: a tail shorter than a word is the text's last eight bytes,
+// overlapping the word before, and a text shorter than a word is gathered.
+// Whatever is computed per byte is therefore computed once or twice, alike.
+template <class Each>
+void for_each_word(std::string_view text, Each&& each) {
+  const char* p = text.data();
+  const size_t n = text.size();
+  if (n < 8) {
+    each(load_short(p, n), size_t(0));
+    return;
+  }
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) each(load_word(p + i), i);
+  if (i < n) each(load_word(p + n - 8), n - 8);
+}
+
 // ASCII text mapped letter by letter (the two cases differ in bit 0x20):
 // `original` itself when nothing changes and it holds the text; none when
 // the text is not ASCII.
@@ -81,29 +106,22 @@ std::optional<Value> map_ascii_case(const Value* original, std::string_view text
   const unsigned char lo = upper ? 'a' : 'A';
   const size_t n = text.size();
   uint64_t high = 0, any = 0;
-  for (size_t i = 0; i < n; i += 8) {
-    const uint64_t word = load_word(text.data() + i, std::min<size_t>(8, n - i));
+  for_each_word(text, [&](uint64_t word, size_t) {
     high |= word;
     any |= letters_in(word, lo);
-  }
+  });
   if ((high & (kOnes * 0x80)) != 0) return std::nullopt;
   if (any == 0) return original != nullptr ? *original : Value::text(text);
-  auto map = [&](char* out) {
-    for (size_t i = 0; i < n; i += 8) {
-      const size_t k = std::min<size_t>(8, n - i);
-      const uint64_t word = load_word(text.data() + i, k);
+  return Value::text(core::SharedText::filled(n, [&](char* out) {
+    for_each_word(text, [&](uint64_t word, size_t at) {
       const uint64_t mapped = word ^ (letters_in(word, lo) >> 2);
-      std::memcpy(out + i, &mapped, k);
-    }
-  };
-  char small[256];
-  if (n <= sizeof small) {
-    map(small);
-    return Value::text(std::string_view(small, n));
-  }
-  std::string large(n, '\0');
-  map(large.data());
-  return Value::text(large);
+      if (n >= 8) {
+        std::memcpy(out + at, &mapped, 8);
+      } else {
+        for (size_t k = 0; k < n; ++k) out[k] = char(mapped >> (8 * k));
+      }
+    });
+  }));
 }
 
 const Value* text_argument(const Args& args) {

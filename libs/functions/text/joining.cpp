@@ -84,6 +84,25 @@ bool is_empty_item(const Value& v) {
   return s.is_empty() || (s.is_text() && s.as_text().empty());
 }
 
+// The text of a scalar that is not an error, as append_value_text gives it.
+void append_join_text(TextBuilder& out, const Value& scalar) {
+  switch (scalar.kind()) {
+    case core::ValueKind::Text:
+      out.append(scalar.as_text());
+      break;
+    case core::ValueKind::Number:
+      out.append(number_text(scalar.as_number()));
+      break;
+    case core::ValueKind::Bool:
+      out.append(scalar.as_bool() ? "TRUE" : "FALSE");
+      break;
+    case core::ValueKind::Error:
+    case core::ValueKind::Empty:
+    case core::ValueKind::Array:
+      break;
+  }
+}
+
 }  // namespace
 
 Value function_textjoin(Args args, FunctionContext&) {
@@ -96,34 +115,36 @@ Value function_textjoin(Args args, FunctionContext&) {
   }
   auto ignore_empty = arg_bool(args, 1);
   if (!ignore_empty) return finish_result(ignore_empty.error());
+  // One walk joins and looks for errors: the first error in order wins over
+  // a text grown too long, so past the bound the walk only looks.
+  std::span<const Value> delimiter_values = delimiters.values();
   std::optional<CellError> error;
+  TextBuilder out;
+  size_t joined = 0, next_delimiter = 0;
+  bool too_long = false;
   for (size_t i = 2; i < args.size() && !error; ++i) {
-    visit_arg_elements(args[i], true, [&](const Value& v) {
-      if (scalar_of(v).is_error()) error = scalar_of(v).as_error();
-      return !error;
+    // Ignored empty items are never visited; kept ones take a delimiter.
+    visit_arg_elements(args[i], *ignore_empty, [&](const Value& v) {
+      const Value& item = scalar_of(v);
+      if (item.is_error()) {
+        error = item.as_error();
+        return false;
+      }
+      if (too_long || (*ignore_empty && is_empty_item(item))) return true;
+      // Delimiters are taken in turn, counted without a division.
+      if (joined > 0 && !delimiter_values.empty()) {
+        append_join_text(out, scalar_of(delimiter_values[next_delimiter]));
+        if (++next_delimiter == delimiter_values.size()) next_delimiter = 0;
+      }
+      append_join_text(out, item);
+      ++joined;
+      too_long = out.size() > kMaxBuiltTextBytes;
+      return true;
     });
   }
   if (error) return Value::error(*error);
-
-  std::span<const Value> delimiter_values = delimiters.values();
-  std::string out;
-  size_t joined = 0;
-  bool too_long = false;
-  for (size_t i = 2; i < args.size() && !too_long; ++i) {
-    // Ignored empty items are never visited; kept ones take a delimiter.
-    visit_arg_elements(args[i], *ignore_empty, [&](const Value& v) {
-      if (*ignore_empty && is_empty_item(v)) return true;
-      if (joined > 0 && !delimiter_values.empty()) {
-        (void)append_value_text(out, delimiter_values[(joined - 1) % delimiter_values.size()]);
-      }
-      (void)append_value_text(out, scalar_of(v));
-      ++joined;
-      too_long = out.size() > kMaxBuiltTextBytes;
-      return !too_long;
-    });
-  }
   if (too_long) return finish_result(CellError::Value);
-  return text_result(std::move(out));
+  return text_result(out.view());
 }
 
 Value function_valuetotext(Args args, FunctionContext&) {

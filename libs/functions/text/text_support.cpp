@@ -1,6 +1,8 @@
 #include "functions/text/text_support.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/unicode_text.h"
@@ -73,7 +75,14 @@ std::string_view number_text(double x) {
   }
   Entry& e = entries[next];
   next ^= 1;
-  e.length = core::write_number_text(x, e.digits);
+  // A whole number below 10^15 reads as its integer digits, which need no
+  // search for the shortest form.
+  if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+    static_assert(core::kNumberTextMax >= 17, "a sign and 15 digits fit");
+    e.length = size_t(std::to_chars(e.digits, e.digits + core::kNumberTextMax, int64_t(x)).ptr - e.digits);
+  } else {
+    e.length = core::write_number_text(x, e.digits);
+  }
   e.value = x;
   return std::string_view(e.digits, e.length);
 }
