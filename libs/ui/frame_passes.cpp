@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
@@ -37,8 +38,7 @@ void update_fonts(GuiState& state, tk::Context& ctx) {
     fonts.ready = false;
   }
   if (!fonts.stage_one) {
-    ctx.set_fonts(state.install_fonts(!non_japanese, {}));
-    install_visuals(ctx, state.ui.dark);
+    apply_fonts_and_visuals(ctx, state.ui.dark, state.ui.language, state.install_fonts);
     fonts.stage_one = true;
     fonts.families.clear();
     fonts.compared = {0, 0};
@@ -52,6 +52,11 @@ void update_fonts(GuiState& state, tk::Context& ctx) {
   }
   if (fonts.rebuilt) {
     fonts.rebuilt = false;
+    return;
+  }
+  // Workbook fonts are matched against the scanned list: wait for it, gently.
+  if (!sysfonts::system_fonts_ready()) {
+    ctx.request_repaint_after(0.25);
     return;
   }
   const engine::Document* doc = engine::active_document_or_null(state.engine);
@@ -210,6 +215,14 @@ std::vector<std::string> workbook_font_families(const model::Workbook& book) {
     for (const model::Shape& shape : sheet->shapes)
       if (shape.format.font) families.push_back(*shape.format.font);
   return families;
+}
+
+void apply_fonts_and_visuals(
+    tk::Context& ctx, bool dark, desktop::Language language,
+    const std::function<painter::FontSetup(bool, const std::vector<std::string>&)>& install) {
+  sysfonts::ensure_font_scan();
+  ctx.set_fonts(install(language == desktop::Language::ja, {}));
+  install_visuals(ctx, dark);
 }
 
 tk::ThemePreference theme_preference_for(const desktop::UiState& ui, std::optional<bool> system_dark) {

@@ -31,6 +31,12 @@ float zoom_for_interface_scale(int percent);
 // The active document's name, marked when it has unsaved changes.
 std::optional<std::string> window_title_for(const engine::Engine& engine);
 
+// Requests the system's font list, builds the base interface fonts for the
+// language, hands them to the context and installs both visuals.
+void apply_fonts_and_visuals(
+    tk::Context& ctx, bool dark, desktop::Language language,
+    const std::function<painter::FontSetup(bool, const std::vector<std::string>&)>& install);
+
 // `serve_control_channel` answers the control channel's queued requests.
 // The answer says what to do with the window's close.
 CloseDecision before_frame(GuiState& state, tk::Context& ctx,

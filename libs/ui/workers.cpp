@@ -1,5 +1,7 @@
 #include "ui/workers.h"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 
@@ -102,6 +104,22 @@ void autorecover_step(GuiState& state) {
     store.add_job(desktop::RecoveryJob{std::move(receiver), key, std::move(name), "xlsx", std::move(original),
                                        doc.version, *generation});
   }
+}
+
+void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,
+                         const std::function<void()>& repaint, std::atomic<bool>& scanning) {
+  for (const std::string& path : paths) {
+    std::optional<double> seconds;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec >= 0)
+      seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+    {
+      std::lock_guard lock(times.mutex);
+      times.times[path] = seconds;
+    }
+    if (repaint) repaint();
+  }
+  scanning = false;
 }
 
 std::optional<desktop::OneShotReceiver<uint8_t>> start_desktop_theme_watcher() {

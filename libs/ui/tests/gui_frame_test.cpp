@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -31,6 +32,7 @@ struct Shell {
   CloseDecision close = CloseDecision::None;
 
   Shell() {
+    sysfonts::build_font_list_now({});  // no folders: the list is ready at once
     state.install_fonts = [](bool, const std::vector<std::string>&) {
       return testing::interface_test_fonts();
     };
@@ -201,6 +203,78 @@ TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirt
     autosave_step(state, now + 2002);
   }
   EXPECT_TRUE(state.engine.documents[0].dirty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoRecover, OneCopyPerChangedDirtyDocumentPerInterval) {
+  std::string dir = ::testing::TempDir() + "/gui_autorecover";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::chrono::nanoseconds now{0};
+  auto store = desktop::open_recovery_store(dir, "1.6.19", [&] { return now; });
+  ASSERT_TRUE(store) << store.error();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  engine::create_blank_document(state.engine);
+  engine::create_blank_document(state.engine);  // stays clean: no copy
+  for (size_t i = 0; i < 2; ++i) {
+    state.engine.active = i;
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  }
+  state.recovery.emplace(std::move(*store));
+  auto settle = [&] {
+    for (int i = 0; i < 500 && state.recovery->pending_jobs() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      autorecover_step(state);
+    }
+    ASSERT_EQ(state.recovery->pending_jobs(), 0u);
+  };
+
+  state.ui.autorecover_minutes = 0;
+  now = std::chrono::minutes(30);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "0 minutes: no copies";
+
+  state.ui.autorecover_minutes = 1;
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 2u) << "one copy per dirty document";
+  settle();
+  now += std::chrono::seconds(30);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "within the interval";
+  now += std::chrono::minutes(1);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "nothing changed since the copies";
+  state.engine.active = 0;
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A2"}, {"input", "2"}}));
+  now += std::chrono::minutes(1);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 1u) << "only the changed document";
+  settle();
+  desktop::release_recovery_lock(std::move(*state.recovery));
+  state.recovery.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Workers, RecentFileTimes) {
+  std::string dir = ::testing::TempDir() + "/gui_recent_times";
+  std::filesystem::create_directories(dir);
+  std::string present = dir + "/a.xlsx";
+  std::ofstream(present) << "x";
+  RecentFileTimes times;
+  std::atomic<bool> scanning = true;
+  int repaints = 0;
+  recent_files_worker(
+      {present, dir + "/missing.xlsx"}, times, [&] { ++repaints; }, scanning);
+  EXPECT_FALSE(scanning);
+  EXPECT_EQ(repaints, 2);
+  ASSERT_EQ(times.times.size(), 2u);
+  ASSERT_TRUE(times.times[present]);
+  auto written = std::filesystem::last_write_time(present);
+  double expected =
+      std::chrono::duration<double>(std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
+  EXPECT_NEAR(*times.times[present], expected, 1e-3);
+  EXPECT_FALSE(times.times[dir + "/missing.xlsx"]);
   std::filesystem::remove_all(dir);
 }
 
