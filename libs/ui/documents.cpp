@@ -44,12 +44,18 @@ void open_file_path(GuiState& state, const std::string& path) {
   if (result) {
     finish_open(state, path, *result);
   } else if (result.error().find(kPasswordNeeded) != std::string::npos) {
-    open_dialog(state, "openPassword", Json{{"path", path}});
+    ask_for_password(state, Json{{"path", path}}, result.error());
   } else {
     platform::log_record("tessary::ui", platform::LogLevel::warn, result.error());
     state.message_box = {"Varnell", error_message_text(result.error())};
   }
   apply_ui_effects(state);
+}
+
+void ask_for_password(GuiState& state, const Json& params, const std::string& error) {
+  open_dialog(state, "openPassword", params);
+  if (!state.dialog || state.dialog->id != "openPassword")
+    state.message_box = {"Varnell", error_message_text(error)};
 }
 
 void finish_open(GuiState& state, const std::optional<std::string>& path, const Json& result) {

@@ -119,7 +119,7 @@ void open_handed_over_files(GuiState& state) {
       show_open_warnings(state, *result);
     } else if (result.error().find(kPasswordError) != std::string::npos) {
       state.backstage.reset();
-      open_dialog(state, "openPassword", params);
+      ask_for_password(state, params, result.error());
     } else {
       state.message_box = {"Varnell", error_message_text(result.error())};
     }

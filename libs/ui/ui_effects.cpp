@@ -92,7 +92,11 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
   } else if (id == "saveChanges") {
     close_document_with_prompt(state);
   } else {
-    state.dialog = OpenDialogState{std::string(id), params};
+    // The dialog host builds every other dialog. Until it is part of the
+    // build none opens: an invisible modal would only lock the keyboard out.
+    (void)params;
+    platform::log_record(kLogTarget, platform::LogLevel::warn, "dialog `{}` is not available in this build",
+                         id);
   }
 }
 

@@ -16,8 +16,8 @@ namespace ui {
 void apply_ui_effects(GuiState& state);
 
 // "open" and "saveAs" ask the host's pickers, "options" and "backstage" open
-// the File screen, "saveChanges" starts closing the active document; any
-// other id becomes the open dialog, replacing one that was open.
+// the File screen, "saveChanges" starts closing the active document; the
+// dialog host opens any other id (none in this build: it is logged).
 void open_dialog(GuiState& state, std::string_view id, const nlohmann::json& params);
 
 }  // namespace ui

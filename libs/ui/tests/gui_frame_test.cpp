@@ -256,6 +256,39 @@ TEST(AutoRecover, OneCopyPerChangedDirtyDocumentPerInterval) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(Recovery, OpeningARescuedDocument) {
+  std::string dir = ::testing::TempDir() + "/gui_recovered";
+  std::filesystem::create_directories(dir);
+  std::string copy = dir + "/7.xlsx";
+  {
+    engine::Engine source = engine::engine_new();
+    engine::create_blank_document(source);
+    ASSERT_TRUE(engine::engine_execute_text(source, "cell.set", {{"cell", "B2"}, {"input", "42"}}));
+    ASSERT_TRUE(engine::engine_execute_text(source, "file.save", {{"path", copy}}));
+  }
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  desktop::RecoveredDocument gone{"Lost.xlsx", "1.6.19", dir + "/missing.xlsx", dir + "/missing.json", {}, 0};
+  desktop::RecoveredDocument kept{"Budget.xlsx", "1.6.19", copy, dir + "/7.json", "/home/u/Budget.xlsx", 0};
+  state.recovered = {gone, kept};
+  state.backstage = BackstagePage::Open;
+
+  core::Result<void> failed = open_recovered_document(state, 0);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("cannot be read"), std::string::npos);
+  EXPECT_EQ(state.recovered.size(), 2u) << "the entry stays";
+
+  ASSERT_TRUE(open_recovered_document(state, 1));
+  ASSERT_EQ(state.recovered.size(), 1u);
+  EXPECT_EQ(state.recovered[0].name, "Lost.xlsx");
+  EXPECT_FALSE(state.backstage);
+  const engine::Document& doc = state.engine.documents[state.engine.active];
+  EXPECT_EQ(doc.title, "Budget (Recovered)");
+  EXPECT_FALSE(doc.path) << "saving asks where";
+  EXPECT_EQ(engine::engine_execute_text(state.engine, "cell.get", {{"cell", "B2"}}).value()["input"], "42");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Workers, RecentFileTimes) {
   std::string dir = ::testing::TempDir() + "/gui_recent_times";
   std::filesystem::create_directories(dir);

@@ -114,8 +114,12 @@ TEST(CommandRouting, StateTheCommandsLeave) {
 
   CommandOutcome dialog = execute_gui_command(state, "ui.dialog", {{"name", "formatCells"}, {"tab", 2}});
   ASSERT_TRUE(dialog);
-  EXPECT_EQ(*dialog, Json({{"dialog", "formatCells"}}));
-  EXPECT_EQ(state.dialog->params, Json({{"name", "formatCells"}, {"tab", 2}}));
+  EXPECT_EQ(*dialog, Json({{"dialog", nullptr}})) << "the dialog host builds it once it exists";
+  edit(state);
+  dialog = execute_gui_command(state, "ui.dialog", {{"name", "saveChanges"}});
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(*dialog, Json({{"dialog", "saveChanges"}}));
+  EXPECT_EQ(state.dialog->params["title"], "Book1");
 }
 
 TEST(CommandRouting, ErrorsAsToastOrMessageBox) {
@@ -182,8 +186,7 @@ TEST(UiEffects, PerformedInOrderAndLinksOnlyThroughTheHost) {
   apply_ui_effects(state);  // no host for links: nothing opens
   EXPECT_TRUE(state.engine.ui_effects.empty());
   EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", "second"}));
-  ASSERT_TRUE(state.dialog);
-  EXPECT_EQ(state.dialog->id, "goTo");
+  EXPECT_FALSE(state.dialog) << "no dialog host in this build: nothing invisible opens";
 
   state.host.open_link = [&](const std::string& link) { opened.push_back(link); };
   queue(engine::UiEffect::Kind::OpenLink, "mailto:a@example.org");
@@ -277,6 +280,16 @@ TEST(Documents, OpenFailuresShowTheMessageOrAskForThePassword) {
   EXPECT_EQ(state.message_box->second.find("file.open"), std::string::npos) << state.message_box->second;
   EXPECT_TRUE(state.ui.recent.empty());
   EXPECT_EQ(state.engine.documents.size(), 1u) << "nothing was lost";
+
+  // A password-protected file asks for its password; without a dialog to ask
+  // in, the message box says why it did not open.
+  std::string locked = std::string(VARNELL_CORPUS_DIR) + "/calamine/pass_protected.xlsx";
+  if (!std::filesystem::exists(locked)) GTEST_SKIP() << "corpus absent";
+  state.message_box.reset();
+  open_file_path(state, locked);
+  ASSERT_TRUE(state.message_box);
+  EXPECT_NE(state.message_box->second.find(kPasswordNeeded), std::string::npos) << state.message_box->second;
+  EXPECT_EQ(state.engine.documents.size(), 1u);
 }
 
 std::vector<std::string> titles(const GuiState& state) {
