@@ -279,13 +279,13 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
   double start = now_ms();
   set_current_language(ctx, state.ui.language);
   if (!state.backstage) perform_shortcuts(state, ctx);
-  if (!state.backstage) {
-    // The title bar, ribbon, formula bar, status bar, sheet tabs and task
-    // pane come before the central area once they exist.
-    tk::Panel::central().frame(tk::Frame::panel(*ctx.style())).show(ctx, [&](tk::Ui& ui) {
-      central_grid_panel(state, ui);
-    });
-  }
+  // The title bar, ribbon, formula bar, status bar, sheet tabs and task pane
+  // come before the central area once they exist, and the File screen takes
+  // the window while it is open; until it exists the central area stays, so
+  // an open File page never leaves a blank window.
+  tk::Panel::central().frame(tk::Frame::panel(*ctx.style())).show(ctx, [&](tk::Ui& ui) {
+    central_grid_panel(state, ui);
+  });
   dialog_step(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   message_box_step(ctx, state.message_box);

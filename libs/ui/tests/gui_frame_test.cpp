@@ -88,6 +88,10 @@ TEST(FramePasses, FirstFramesDrawNothingUntilTheFontsAreReady) {
   EXPECT_FALSE(shell.drawn);
   shell.frame();
   EXPECT_TRUE(shell.drawn);
+  // An open File page (its screen is not built yet) never blanks the window.
+  ASSERT_TRUE(execute_gui_command(shell.state, "ui.backstage", {{"page", "print"}}));
+  shell.frame();
+  EXPECT_GT(shell.out.shape_count, 0u);
 }
 
 TEST(FramePasses, InterfaceScaleThemeAndABlankWorkbook) {
