@@ -90,7 +90,9 @@ TEST(FramePasses, FirstFramesDrawNothingUntilTheFontsAreReady) {
   EXPECT_TRUE(shell.drawn);
   // An open File page (its screen is not built yet) never blanks the window.
   ASSERT_TRUE(execute_gui_command(shell.state, "ui.backstage", {{"page", "print"}}));
+  shell.frame();  // the workbook's fonts come back for Japanese
   shell.frame();
+  ASSERT_TRUE(shell.drawn);
   EXPECT_GT(shell.out.shape_count, 0u);
 }
 
