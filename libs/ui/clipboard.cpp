@@ -45,7 +45,7 @@ void poll_submission(PrintState& print) {
     print.status = {outcome.ok ? PrintStatus::Kind::Submitted : PrintStatus::Kind::Failed, outcome.text};
 }
 
-std::optional<std::string> print_status_text(const PrintStatus& status) {
+std::optional<std::string> print_status_message(const PrintStatus& status) {
   switch (status.kind) {
     case PrintStatus::Kind::Submitted:
       return status.text.empty() ? std::string("Print job submitted.")
@@ -166,7 +166,7 @@ void poll_print_status(GuiState& state) {
   const PrintStatus& status = state.print.status;
   if (state.last_print_status == status) return;
   state.last_print_status = status;
-  std::optional<std::string> text = print_status_text(status);
+  std::optional<std::string> text = print_status_message(status);
   if (!text) return;
   if (status.kind == PrintStatus::Kind::Submitted)
     state.toast = {*text, now_ms()};

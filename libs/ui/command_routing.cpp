@@ -20,21 +20,21 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kUnavailable = "is not available right now";
 
-std::optional<bool> bool_param(const Json& params, const char* key) {
+std::optional<bool> route_bool(const Json& params, const char* key) {
   if (!params.is_object()) return std::nullopt;
   auto it = params.find(key);
   if (it == params.end() || !it->is_boolean()) return std::nullopt;
   return it->get<bool>();
 }
 
-const Json* member(const Json& params, const char* key) {
+const Json* route_member(const Json& params, const char* key) {
   if (!params.is_object()) return nullptr;
   auto it = params.find(key);
   return it == params.end() ? nullptr : &*it;
 }
 
-std::optional<std::string> text_param(const Json& params, const char* key) {
-  const Json* value = member(params, key);
+std::optional<std::string> route_text(const Json& params, const char* key) {
+  const Json* value = route_member(params, key);
   if (!value || !value->is_string()) return std::nullopt;
   return value->get<std::string>();
 }
@@ -65,19 +65,19 @@ std::string active_display_name(const GuiState& state) {
 }
 
 CommandOutcome toggle_or_set(bool& field, const Json& params) {
-  field = bool_param(params, "on").value_or(!field);
+  field = route_bool(params, "on").value_or(!field);
   return Json{{"on", field}};
 }
 
 CommandOutcome set_dark_mode(GuiState& state, const Json& params) {
   bool shown_dark = state.ui.system_theme ? state.effective_dark : state.ui.dark;
-  state.ui.dark = bool_param(params, "on").value_or(!shown_dark);
+  state.ui.dark = route_bool(params, "on").value_or(!shown_dark);
   state.ui.system_theme = false;
   return Json{{"on", state.ui.dark}};
 }
 
 CommandOutcome set_theme(GuiState& state, const Json& params) {
-  std::optional<std::string> mode = text_param(params, "mode");
+  std::optional<std::string> mode = route_text(params, "mode");
   if (mode == "dark" || mode == "light") {
     state.ui.dark = *mode == "dark";
     state.ui.system_theme = false;
@@ -90,7 +90,7 @@ CommandOutcome set_theme(GuiState& state, const Json& params) {
 }
 
 CommandOutcome set_interface_scale(GuiState& state, const Json& params) {
-  const Json* percent = member(params, "percent");
+  const Json* percent = route_member(params, "percent");
   std::optional<uint16_t> stored;
   if (percent && percent->is_number()) {
     double value = percent->get<double>();
@@ -108,8 +108,8 @@ CommandOutcome set_interface_scale(GuiState& state, const Json& params) {
 }
 
 CommandOutcome set_language(GuiState& state, const Json& params) {
-  std::optional<std::string> code = text_param(params, "language");
-  if (!member(params, "language")) code = text_param(params, "code");
+  std::optional<std::string> code = route_text(params, "language");
+  if (!route_member(params, "language")) code = route_text(params, "code");
   std::optional<Language> language = code ? parse_language_code(*code) : std::nullopt;
   if (!language)
     return core::fail("unknown language " + json_quoted(code.value_or("")) +
@@ -119,7 +119,7 @@ CommandOutcome set_language(GuiState& state, const Json& params) {
 }
 
 CommandOutcome show_backstage(GuiState& state, const Json& params) {
-  std::optional<std::string> given = text_param(params, "page");
+  std::optional<std::string> given = route_text(params, "page");
   if (given) {
     std::string name = trimmed(*given);
     if (name.empty() || name == "none" || name == "close") {
@@ -147,7 +147,7 @@ Json notice_json(const GuiState& state) {
 
 std::optional<CommandOutcome> run_interface_id(GuiState& state, std::string_view id, const Json& params) {
   if (id == "ui.dialog") {
-    open_dialog(state, text_param(params, "name").value_or(""), params);
+    open_dialog(state, route_text(params, "name").value_or(""), params);
     return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};
   }
   if (id == "ui.notice") return notice_json(state);
@@ -160,7 +160,7 @@ std::optional<CommandOutcome> run_interface_id(GuiState& state, std::string_view
     return Json();
   }
   if (id == "ui.ribbonTab") {
-    state.ui.ribbon_tab = text_param(params, "tab").value_or("Home");
+    state.ui.ribbon_tab = route_text(params, "tab").value_or("Home");
     return Json();
   }
   if (id == "ui.backstage") return show_backstage(state, params);
@@ -265,7 +265,7 @@ void run_command(GuiState& state, std::string_view id, Json params) {
     return;
   }
   if (id == "file.exportPdf" && state.host.save_as_picker) {
-    std::optional<std::string> given = text_param(params, "path");
+    std::optional<std::string> given = route_text(params, "path");
     if (!given || given->empty()) {
       std::string stem = suggested_stem(active_display_name(state));
       std::optional<std::string> picked = state.host.save_as_picker(stem + ".pdf");
