@@ -48,7 +48,16 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
       platform::log_record("tessary", platform::LogLevel::error, "no interface renderer: {}", made.error());
     }
   }
-  tk_.begin_frame(input_.convert(input, monotonic_seconds(), tk_.zoom_factor()));
+  tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
+  if (!held_events_.empty()) {
+    raw.events.insert(raw.events.begin(), std::make_move_iterator(held_events_.begin()),
+                      std::make_move_iterator(held_events_.end()));
+    held_events_.clear();
+  }
+  // A frame that draws nothing (fonts being built) handles no input: its
+  // events wait for the next frame instead of being lost.
+  if (!ui::frame_draws(state)) held_events_ = raw.events;
+  tk_.begin_frame(std::move(raw));
   (void)ui::update_frame(state, tk_);
   tk::FullOutput out = tk_.end_frame();
   carry_out(out, state, ctx);

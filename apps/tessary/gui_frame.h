@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "desktop_state.h"
 #include "painter_gl/renderer.h"
@@ -40,6 +41,7 @@ class GuiFrame {
   ToolkitInput input_;
   std::unique_ptr<painter_gl::Renderer> renderer_;
   bool renderer_failed_ = false;
+  std::vector<tk::Event> held_events_;
 };
 
 }  // namespace tessary

@@ -270,9 +270,11 @@ void central_grid_panel(GuiState& state, tk::Ui& ui) {
   state.perf.grid_ms = now_ms() - start;
 }
 
+bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fonts.rebuilt; }
+
 bool update_frame(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
-  if (!state.fonts.ready || state.fonts.rebuilt) {
+  if (!frame_draws(state)) {
     ctx.request_repaint();
     return false;
   }

@@ -42,6 +42,10 @@ void apply_fonts_and_visuals(
 CloseDecision before_frame(GuiState& state, tk::Context& ctx,
                            const std::function<void()>& serve_control_channel);
 
+// Whether this frame's drawing pass draws: not while the fonts are being
+// built or were just rebuilt.
+bool frame_draws(const GuiState& state);
+
 // Runs inside a toolkit frame. False when the fonts are not ready (or were
 // just rebuilt): nothing was drawn and the frame must not be presented.
 bool update_frame(GuiState& state, tk::Context& ctx);
