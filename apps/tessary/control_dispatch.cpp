@@ -89,7 +89,7 @@ Json app_open(DesktopState& state, const Json& params) {
   if (auto password = param_str(params, "password")) open_params["password"] = *password;
   auto result = execute_gui_command(state, "file.open", std::move(open_params));
   if (!result) return reply_error(result.error());
-  remember_recent(state.ui, *path);
+  ui::finish_open(state, *path, *result);
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   return reply_ok({{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}});
 }
@@ -101,20 +101,6 @@ Json reply_error(std::string text) { return {{"ok", false}, {"error", std::move(
 Json reply_from_result(core::Result<Json> result) {
   if (!result) return reply_error(result.error());
   return reply_ok(std::move(result).value());
-}
-
-Json quit_app(DesktopState& state, window::Context& ctx, bool force) {
-  std::vector<std::string> unsaved =
-      force ? std::vector<std::string>{} : unsaved_document_names(state.engine);
-  if (force) state.quit_confirmed = true;
-  if (unsaved.empty()) {
-    ctx.send_viewport_command(window::CloseCommand{});
-  } else {
-    platform::log_record("tessary", platform::LogLevel::warn,
-                         "not closing: {} document(s) have unsaved changes; save them or quit with force",
-                         unsaved.size());
-  }
-  return {{"force", force}, {"unsaved", unsaved}};
 }
 
 ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, std::string_view method,
@@ -193,7 +179,9 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       if (auto path = param_str(params, "path")) save_params["path"] = *path;
       answer = reply_from_result(execute_gui_command(state, "file.save", std::move(save_params)));
     } else if (method == "app.quit") {
-      answer = reply_ok(quit_app(state, ctx, param_bool(params, "force").value_or(false)));
+      answer = reply_ok(ui::quit_app(state, param_bool(params, "force").value_or(false)));
+      // The close goes through the window close step of this frame's logic pass.
+      state.close_requested = true;
     } else if (engine::find_command(method)) {
       answer = reply_from_result(execute_gui_command(state, method, params));
     } else {

@@ -30,8 +30,4 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
                                      const nlohmann::json& params);
 void drain_control_requests(DesktopState& state, window::Context& ctx);
 
-// What app.quit answers; asks the window to close unless documents with
-// unsaved changes would be lost without `force`.
-nlohmann::json quit_app(DesktopState& state, window::Context& ctx, bool force);
-
 }  // namespace tessary

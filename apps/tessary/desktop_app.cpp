@@ -7,37 +7,23 @@
 #include "control/utf8_line.h"
 #include "control_dispatch.h"
 #include "desktop/pref_files.h"
+#include "desktop/print_threads.h"
 #include "platform/log.h"
-#include "print_threads.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
 
 namespace tessary {
-
-bool open_file_path(DesktopState& state, const std::string& path) {
-  auto result = execute_gui_command(state, "file.open", {{"path", path}, {"password", nullptr}});
-  if (!result) {
-    platform::log_record("tessary", platform::LogLevel::warn, result.error());
-    state.message_box = {"Varnell", result.error()};
-    return false;
-  }
-  remember_recent(state.ui, path);
-  return true;
-}
 
 void DesktopApp::raw_input_hook(window::Context&, window::RawInput& input) {
   inject_control_events(state_.control, input);
   std::vector<std::string> dropped = std::move(input.dropped_files);
   input.dropped_files.clear();
   for (const std::string& path : dropped)
-    if (!path.empty() && control::is_valid_utf8(path)) open_file_path(state_, path);
+    if (!path.empty() && control::is_valid_utf8(path)) ui::open_file_path(state_, path);
 }
 
 void DesktopApp::logic(window::Context& ctx) {
-  frame_start_ms_ = wall_clock_ms();
-  gui_.before_frame(state_);
-  drain_control_requests(state_, ctx);
-  gui_.after_control_requests(state_);
+  gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
 }
 
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
@@ -48,29 +34,19 @@ void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   desktop::save_window_state(window_state_, input.maximized, input.minimized);
   // The next batch of synthetic input enters the next frame.
   if (!state_.control.injected.empty()) ctx.request_repaint();
-
-  double end = wall_clock_ms();
-  FrameFigures& perf = state_.perf;
-  perf.frame_ms = end - frame_start_ms_;
-  if (perf.last_end_ms > 0 && end - perf.last_end_ms > 0)
-    perf.fps = perf.fps * 0.9 + 100 / (end - perf.last_end_ms);
-  perf.last_end_ms = end;
 }
 
 bool DesktopApp::close_requested() {
   if (state_.quit_confirmed) return true;
-  std::vector<std::string> unsaved = unsaved_document_names(state_.engine);
-  if (unsaved.empty()) return true;
-  // Without a save prompt a close would lose them silently.
-  platform::log_record("tessary", platform::LogLevel::warn,
-                       "not closing: {} document(s) have unsaved changes; save them first", unsaved.size());
+  // The next logic pass decides: AutoSave, then the save prompts.
+  state_.close_requested = true;
   return false;
 }
 
 void DesktopApp::on_exit() { save_state_on_exit(state_, exit_); }
 
 void save_state_on_exit(DesktopState& state, const ExitOptions& exit) {
-  stop_print_worker();
+  desktop::stop_print_worker();
   if (state.recovery) {
     desktop::release_recovery_lock(std::move(*state.recovery));
     state.recovery.reset();

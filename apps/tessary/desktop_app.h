@@ -37,12 +37,7 @@ class DesktopApp : public window::App {
   GuiFrame gui_;
   ExitOptions exit_;
   desktop::WindowStateTracker window_state_;
-  double frame_start_ms_ = 0;
 };
-
-// Opens one file for the interface; a failure shows the message box titled
-// "Varnell". True when it opened.
-bool open_file_path(DesktopState& state, const std::string& path);
 
 // Waits for print jobs, releases the recovery lock and writes ui.json and
 // prefs.json (unless no_prefs); failures are ignored.

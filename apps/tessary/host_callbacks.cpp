@@ -213,9 +213,9 @@ void add_clipboard_callbacks(HostCallbacks& host) {
 
 HostCallbacks make_host_callbacks() {
   HostCallbacks host;
-  host.printer_discovery = [] { return start_printer_list(); };
-  host.print_job = [](std::vector<uint8_t> pdf, PrintJobRequest request) {
-    return start_print_worker(std::move(pdf), std::move(request));
+  host.printer_discovery = [] { return desktop::start_printer_list(); };
+  host.print_job = [](std::vector<uint8_t> pdf, desktop::PrintJobRequest request) {
+    return desktop::start_print_worker(std::move(pdf), std::move(request));
   };
   if (auto zenity = find_on_path("zenity")) {
     host.open_file_picker = [program = *zenity] {

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "core/result.h"
-#include "print_threads.h"
+#include "desktop/host_callbacks.h"
 
 namespace tessary {
+
+using desktop::HostCallbacks;
 
 struct FileFilter {
   std::string name;
@@ -24,19 +26,6 @@ struct FileFilter {
 struct SaveProposal {
   std::string file_name;  // stem.extension
   std::vector<FileFilter> filters;
-};
-
-struct HostCallbacks {
-  std::function<OneShotReceiver<std::vector<PrinterEntry>>()> printer_discovery;
-  std::function<OneShotReceiver<PrintOutcome>(std::vector<uint8_t>, PrintJobRequest)> print_job;
-  std::function<std::optional<std::string>()> open_file_picker;
-  std::function<std::optional<std::string>(const std::string&)> save_as_picker;
-  std::function<std::optional<std::string>()> picture_picker;
-  std::function<void(const std::string&)> open_link;
-  // The three share one clipboard connection, opened on first use.
-  std::function<core::Result<void>(const std::string& html, const std::string& text)> clipboard_write;
-  std::function<std::optional<std::string>()> clipboard_read_html;
-  std::function<std::optional<std::string>()> clipboard_read_text;
 };
 
 std::vector<FileFilter> open_file_filters();

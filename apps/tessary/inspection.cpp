@@ -99,9 +99,20 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   snapshot["scroll"] = {0.0, 0.0};
   snapshot["editor"] = nullptr;
   snapshot["dialog"] = nullptr;
-  snapshot["backstage"] = nullptr;
-  snapshot["message"] = nullptr;
-  snapshot["selectedChart"] = nullptr;
+  if (state.dialog) {
+    // Only the save prompt has a window of the shell's own so far.
+    std::string title = state.dialog->id == "saveChanges" ? "Varnell" : "";
+    snapshot["dialog"] = {
+        {"name", state.dialog->id}, {"title", title}, {"tab", ""}, {"values", state.dialog->params}};
+  }
+  snapshot["backstage"] = state.backstage
+                              ? nlohmann::json(std::string(ui::backstage_page_name(*state.backstage)))
+                              : nlohmann::json();
+  snapshot["message"] =
+      state.message_box
+          ? nlohmann::json({{"title", state.message_box->first}, {"text", state.message_box->second}})
+          : nlohmann::json();
+  snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
   snapshot["mode"] = mode_name(state.engine.mode);
   snapshot["documents"] = document_list_json(state.engine.documents);
   snapshot["activeDocument"] = state.engine.active;

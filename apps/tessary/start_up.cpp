@@ -24,6 +24,8 @@
 #include "platform/log.h"
 #include "renderer_retry.h"
 #include "start_args.h"
+#include "ui/ui_effects.h"
+#include "ui/workers.h"
 
 namespace tessary {
 namespace {
@@ -125,8 +127,7 @@ int tessary_main(const std::vector<std::string>& args) {
     }
   }
 
-  DesktopState state;
-  state.engine = engine::engine_new();
+  DesktopState state(ui::new_ui_state(engine::engine_new(), make_host_callbacks()));
   if (settings.sample) {
     auto made = engine::engine_execute_programmatic(state.engine, "file.new", {{"sample", *settings.sample}});
     if (!made)
@@ -134,7 +135,6 @@ int tessary_main(const std::vector<std::string>& args) {
                            engine::engine_error_display(made.error()));
   }
   if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
-  state.host = make_host_callbacks();
 
   control::DiscoveryConfig control_config;
   std::optional<control::ControlEndpoint> endpoint;
@@ -165,12 +165,14 @@ int tessary_main(const std::vector<std::string>& args) {
                              "auto-recovery: {} document(s) can be recovered", state.recovered.size());
       state.recovery.emplace(std::move(*store));
     } else {
-      platform::log_record(kTarget, platform::LogLevel::warn, "auto-recovery: {}", store.error());
+      platform::log_record(kTarget, platform::LogLevel::warn, "AutoRecover is off: {}", store.error());
     }
   }
   numfmt::install_number_settings(state.ui.number_format);
+  ui::install_desktop_theme_receiver(state);
+  ui::apply_ui_effects(state);
 
-  for (const std::string& path : settings.documents) open_file_path(state, path);
+  for (const std::string& path : settings.documents) ui::open_file_path(state, path);
 
   window::WindowOptions options;
   options.title = "Varnell";

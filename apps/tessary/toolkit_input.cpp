@@ -1,5 +1,7 @@
 #include "toolkit_input.h"
 
+#include <cmath>
+
 namespace tessary {
 
 tk::Modifiers toolkit_modifiers(const window::Modifiers& m) {
@@ -71,18 +73,18 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
     }
     out.push_back(tk::ImeEvent{tk::ImeEvent::Kind::Preedit, comp->text});
   } else if (const auto* moved = std::get_if<window::PointerMovedEvent>(&event)) {
-    out.push_back(tk::PointerMovedEvent{{moved->x, moved->y}});
+    out.push_back(tk::PointerMovedEvent{{moved->x / zoom_, moved->y / zoom_}});
   } else if (const auto* button = std::get_if<window::PointerButtonEvent>(&event)) {
     tk::Modifiers mods = toolkit_modifiers(button->modifiers);
     set_held(mods, out);
     out.push_back(tk::PointerButtonEvent{
-        {button->x, button->y}, toolkit_button(button->button), button->pressed, mods});
+        {button->x / zoom_, button->y / zoom_}, toolkit_button(button->button), button->pressed, mods});
   } else if (std::holds_alternative<window::PointerGoneEvent>(event)) {
     out.push_back(tk::PointerGoneEvent{});
   } else if (const auto* scroll = std::get_if<window::ScrollEvent>(&event)) {
     tk::Modifiers mods = toolkit_modifiers(scroll->modifiers);
     set_held(mods, out);
-    out.push_back(tk::ScrollEvent{{scroll->dx, scroll->dy}, mods});
+    out.push_back(tk::ScrollEvent{{scroll->dx / zoom_, scroll->dy / zoom_}, mods});
   } else if (const auto* focus = std::get_if<window::FocusEvent>(&event)) {
     // Keys released while another window had focus never arrive here.
     if (!focus->focused) set_held(tk::Modifiers{}, out);
@@ -92,9 +94,10 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
   }
 }
 
-tk::RawInput ToolkitInput::convert(const window::RawInput& input, double time_s) {
+tk::RawInput ToolkitInput::convert(const window::RawInput& input, double time_s, float zoom) {
+  zoom_ = zoom > 0 && std::isfinite(zoom) ? zoom : 1.0f;
   tk::RawInput out;
-  out.screen_rect = tk::Rect::from_min_size({0, 0}, {input.width, input.height});
+  out.screen_rect = tk::Rect::from_min_size({0, 0}, {input.width / zoom_, input.height / zoom_});
   out.native_pixels_per_point = input.pixels_per_point > 0 ? input.pixels_per_point : 1.0f;
   out.time = time_s;
   out.focused = input.focused;

@@ -16,8 +16,10 @@ tk::Modifiers toolkit_modifiers(const window::Modifiers& m);
 // frame's modifier state stays right between key events.
 class ToolkitInput {
  public:
-  // `time_s` is the host's monotonic clock in seconds.
-  tk::RawInput convert(const window::RawInput& input, double time_s);
+  // `time_s` is the host's monotonic clock in seconds. The window measures
+  // in its own points; the toolkit's points are those divided by its zoom
+  // factor, so a zoomed interface still fills the window exactly.
+  tk::RawInput convert(const window::RawInput& input, double time_s, float zoom = 1.0f);
   const tk::Modifiers& held() const { return held_; }
 
  private:
@@ -26,6 +28,7 @@ class ToolkitInput {
 
   tk::Modifiers held_;
   bool composing_ = false;
+  float zoom_ = 1.0f;
 };
 
 }  // namespace tessary

@@ -29,12 +29,13 @@ namespace engine {
 // the queue and performs the effects in order.
 struct UiEffect {
   // BeginEdit: open the in-cell editor on the active cell with the cell's
-  // content, or with `text` in its place when that is not empty.
-  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit };
+  // content, or with `text` in its place when that is not empty. OpenLink:
+  // `text` goes to the host, which opens only external links.
+  enum class Kind : uint8_t { OpenDialog, Message, BeginEdit, OpenLink };
   Kind kind = Kind::Message;
   std::string dialog;     // OpenDialog: the dialog id
   nlohmann::json params;  // OpenDialog: its parameters
-  std::string text;       // Message: the text shown; BeginEdit: the initial text
+  std::string text;       // Message: the text shown; BeginEdit: the initial text; OpenLink: the link
 };
 
 // The last copy or cut: a snapshot of the source workbook, so that later
@@ -45,7 +46,7 @@ struct CopiedRange {
   // The source sheet in the live document: sheet commands renumber it as
   // sheets are inserted, deleted or moved.
   size_t sheet = 0;
-  core::RangeRef range;      // the copied block, after clipping or joining
+  core::RangeRef range;  // the copied block, after clipping or joining
   bool cut = false;
   // The document's workbook at the time of the copy, or for several areas a
   // private copy holding them joined into `range`.

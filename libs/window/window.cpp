@@ -179,6 +179,8 @@ class WindowLoop {
       switch (e.type) {
         case SDL_QUIT:
           if (app.close_requested()) closing_ = true;
+          // A refused close is decided in the next frame.
+          ctx_.repaint_now_ = true;
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

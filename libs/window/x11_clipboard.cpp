@@ -47,13 +47,15 @@ void answer_request(X11Clipboard::Connection& x, const XSelectionRequestEvent& r
   Atom property = request.property != None ? request.property : request.target;
   if (x.owner && request.selection == x.clipboard) {
     if (request.target == x.targets) {
+      // Plain text alone offers no HTML form.
       Atom offered[] = {x.targets, x.utf8, x.text_plain_utf8, x.text_plain, XA_STRING, x.html};
+      int count = int(std::size(offered)) - (x.html_data.empty() ? 1 : 0);
       XChangeProperty(x.display, request.requestor, property, XA_ATOM, 32, PropModeReplace,
-                      reinterpret_cast<unsigned char*>(offered), int(std::size(offered)));
+                      reinterpret_cast<unsigned char*>(offered), count);
       reply.property = property;
     } else {
       const std::string* data = nullptr;
-      if (request.target == x.html) data = &x.html_data;
+      if (request.target == x.html && !x.html_data.empty()) data = &x.html_data;
       if (request.target == x.utf8 || request.target == x.text_plain_utf8 || request.target == x.text_plain ||
           request.target == XA_STRING)
         data = &x.text_data;

@@ -21,7 +21,8 @@ class X11Clipboard {
   X11Clipboard(const X11Clipboard&) = delete;
   X11Clipboard& operator=(const X11Clipboard&) = delete;
 
-  // Takes the clipboard with both forms; the clipboard's error text on failure.
+  // Takes the clipboard with both forms (text alone when `html` is empty);
+  // the clipboard's error text on failure.
   core::Result<void> write(std::string html, std::string text);
   // The content in the HTML form or as plain text; none when absent, too
   // slow to arrive (one second) or on any error.

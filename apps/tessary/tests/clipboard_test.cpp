@@ -89,6 +89,13 @@ TEST(ClipboardTest, BothFormsReachOtherProgramsAndTheirTextComesBack) {
 
   ASSERT_TRUE(host.clipboard_write(html, text));
   EXPECT_EQ(xclip({"-selection", "clipboard", "-o", "-t", "text/html"}), html);
+
+  // Plain text alone offers no HTML form, so another program never pastes an empty table.
+  ASSERT_TRUE(host.clipboard_write("", "plain"));
+  targets = xclip({"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  ASSERT_TRUE(targets);
+  EXPECT_EQ(targets->find("text/html"), std::string::npos) << *targets;
+  EXPECT_EQ(xclip({"-selection", "clipboard", "-o"}), "plain");
   ::unsetenv("DISPLAY");
 }
 

@@ -114,20 +114,27 @@ TEST_F(DispatchTest, ResizeIsHeldBetweenTheLeastAndTheLargestWindow) {
   }
 }
 
-TEST_F(DispatchTest, QuitRefusesToLoseUnsavedDocumentsUnlessForced) {
+TEST_F(DispatchTest, QuitGoesThroughTheWindowCloseStepUnlessForced) {
   EXPECT_EQ(run("app.quit")["result"], Json::parse(R"({"force":false,"unsaved":[]})"));
-  EXPECT_TRUE(close_asked());
+  EXPECT_TRUE(state_.close_requested);
+  EXPECT_EQ(ui::window_close_step(state_, true), ui::CloseDecision::Close);
 
-  window::Context fresh;
-  std::swap(ctx_, fresh);
+  state_.quit_confirmed = false;
+  state_.close_requested = false;
   ASSERT_TRUE(run("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}})["ok"]);
   EXPECT_EQ(run("app.quit", {{"force", "yes"}})["result"],
             Json::parse(R"({"force":false,"unsaved":["Book1"]})"));
-  EXPECT_FALSE(close_asked());
+  EXPECT_EQ(ui::window_close_step(state_, state_.close_requested), ui::CloseDecision::CancelRepaint);
+  ASSERT_TRUE(state_.dialog);
+  EXPECT_EQ(state_.dialog->id, "saveChanges");
   EXPECT_FALSE(state_.quit_confirmed);
+
+  state_.close_requested = false;
   EXPECT_EQ(run("app.quit", {{"force", true}})["result"], Json::parse(R"({"force":true,"unsaved":[]})"));
-  EXPECT_TRUE(close_asked());
   EXPECT_TRUE(state_.quit_confirmed);
+  EXPECT_FALSE(state_.close_queue);
+  EXPECT_EQ(ui::window_close_step(state_, state_.close_requested), ui::CloseDecision::Close);
+  EXPECT_FALSE(close_asked());  // the window hears it from the logic pass
 }
 
 TEST_F(DispatchTest, CommandSearchIgnoresCaseAndAnEmptySearchKeepsAll) {

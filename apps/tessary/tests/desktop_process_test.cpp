@@ -170,6 +170,107 @@ TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+bool same_pixels(const painter::PixelImage& a, const painter::PixelImage& b) {
+  return a.width() == b.width() && a.height() == b.height() && a.pixels == b.pixels;
+}
+
+// The box of the pixels that differ from the top-left one: (x0, y0, x1, y1).
+std::array<size_t, 4> content_box(const painter::PixelImage& image) {
+  std::array<size_t, 4> box = {image.width(), image.height(), 0, 0};
+  const painter::PaintColor corner = image.pixels[0];
+  for (size_t y = 0; y < image.height(); ++y)
+    for (size_t x = 0; x < image.width(); ++x) {
+      const painter::PaintColor& c = image.pixels[y * image.width() + x];
+      if (c.r == corner.r && c.g == corner.g && c.b == corner.b) continue;
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+    }
+  return box;
+}
+
+// The view commands of the interface change what the next screenshot shows:
+// the theme at once, the interface scale the size of the save prompt.
+TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  int shots = 0;
+  auto shoot = [&] {
+    fs::path path = home_.root() / ("shot" + std::to_string(++shots) + ".png");
+    Json answer = app.call("ui.screenshot", {{"path", path.string()}});
+    EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+    return read_png(path);
+  };
+  auto command = [&](const std::string& id, Json params) {
+    Json answer = app.call("command", {{"command", id}, {"params", std::move(params)}});
+    EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
+    return answer["result"];
+  };
+  EXPECT_EQ(command("view.darkMode", {{"on", true}}), Json({{"on", true}}));
+  auto dark = shoot();
+  EXPECT_EQ(command("view.darkMode", {{"on", false}}), Json({{"on", false}}));
+  auto light = shoot();
+  ASSERT_TRUE(dark && light);
+  expect_interface_background(*dark);
+  expect_interface_background(*light);
+  EXPECT_LT(brightness(dark->pixels[dark->pixels.size() / 2]), 3 * 128);
+  EXPECT_GT(brightness(light->pixels[light->pixels.size() / 2]), 3 * 128);
+
+  // With unsaved work a quit shows the save prompt, and the window stays.
+  Json set = app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}});
+  ASSERT_TRUE(set.value("ok", false)) << set.dump();
+  EXPECT_EQ(app.call("app.quit")["result"]["unsaved"], Json::parse(R"(["Book1"])"));
+  auto prompt = shoot();
+  ASSERT_TRUE(prompt);
+  EXPECT_FALSE(same_pixels(*prompt, *light)) << "the prompt is drawn";
+  EXPECT_EQ(command("view.interfaceScale", {{"percent", 150}}), Json({{"percent", 150}}));
+  auto large = shoot();
+  ASSERT_TRUE(large);
+  EXPECT_FALSE(same_pixels(*large, *prompt)) << "a larger prompt";
+  // Both stay centred in the window (the card's shadow falls below it); the
+  // zoomed one is half as wide again.
+  auto normal_box = content_box(*prompt), large_box = content_box(*large);
+  for (const auto& box : {normal_box, large_box}) {
+    EXPECT_NEAR((box[0] + box[2]) / 2.0, 720, 4);
+    EXPECT_NEAR((box[1] + box[3]) / 2.0, 450, 12);
+  }
+  EXPECT_NEAR(double(large_box[2] - large_box[0]) / (normal_box[2] - normal_box[0]), 1.5, 0.05);
+  EXPECT_EQ(command("view.interfaceScale", {{"percent", "auto"}}), Json({{"percent", 100}}));
+  auto back = shoot();
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(same_pixels(*back, *prompt));
+  Json refused = app.call("command", {{"command", "view.interfaceScale"}, {"params", {{"percent", "big"}}}});
+  EXPECT_EQ(refused.value("error", ""),
+            "missing `percent` (75\xE2\x80\x93"
+            "200, or \"auto\")");
+  EXPECT_TRUE(app.running());
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(DesktopProcessTest, QuitListsTheDirtyDocumentsAndForcedCloses) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  auto run = [&](const std::string& id, Json params) {
+    Json answer = app.call("command", {{"command", id}, {"params", std::move(params)}});
+    EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
+  };
+  run("cell.set", {{"cell", "A1"}, {"input", "1"}});
+  run("file.new", Json::object());
+  run("cell.set", {{"cell", "B2"}, {"input", "2"}});
+  run("file.new", Json::object());  // a third, clean document
+  Json answer = app.call("app.quit");
+  ASSERT_TRUE(answer.value("ok", false)) << answer.dump();
+  EXPECT_EQ(answer["result"], Json::parse(R"({"force":false,"unsaved":["Book1","Book2"]})"));
+  // The prompt asks about the documents one by one; the window stays open.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(app.running());
+  Json ui = app.call("ui.inspect")["result"];
+  EXPECT_EQ(ui["dialog"]["name"], "saveChanges") << ui.dump();
+  EXPECT_EQ(ui["dialog"]["values"]["title"], "Book1") << "the active document first";
+  EXPECT_EQ(ui["documents"].size(), 3u);
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["result"], Json::parse(R"({"force":true,"unsaved":[]})"));
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 // User plus system CPU time of a process in clock ticks.
 long cpu_ticks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

@@ -41,6 +41,22 @@ TEST(ToolkitInputTest, FrameGeometryTimeAndFocus) {
   EXPECT_EQ(conv.convert(odd, 0).native_pixels_per_point, 1.0f);
 }
 
+// Zoomed, the toolkit's points are larger: the window's size and pointer
+// positions shrink by the zoom factor, so the interface still fills it.
+TEST(ToolkitInputTest, ZoomFactorScalesGeometryIntoToolkitPoints) {
+  ToolkitInput conv;
+  tk::RawInput out = conv.convert(frame_of({window::PointerMovedEvent{300, 150}}), 0, 1.5f);
+  ASSERT_TRUE(out.screen_rect);
+  EXPECT_FLOAT_EQ(out.screen_rect->max.x, 800 / 1.5f);
+  EXPECT_FLOAT_EQ(out.screen_rect->max.y, 400);
+  EXPECT_EQ(out.native_pixels_per_point, 2.0f);
+  ASSERT_EQ(out.events.size(), 1u);
+  EXPECT_FLOAT_EQ(std::get<tk::PointerMovedEvent>(out.events[0]).pos.x, 200);
+  EXPECT_FLOAT_EQ(std::get<tk::PointerMovedEvent>(out.events[0]).pos.y, 100);
+  // A broken factor counts as none.
+  EXPECT_EQ(conv.convert(frame_of({}), 0, 0.0f).screen_rect->max.x, 800);
+}
+
 // A lone Alt press and release: the key events of the modifier itself and
 // the held state before and after, as the key-tip pass watches them.
 TEST(ToolkitInputTest, LoneAltGivesKeyAndModifierEvents) {
@@ -147,79 +163,6 @@ TEST(ToolkitInputTest, PointerScrollFocusAndScreenshots) {
   const auto& shot = std::get<tk::ScreenshotEvent>(out.events[7]);
   EXPECT_EQ(shot.user_data, 7u);
   EXPECT_EQ(shot.image, image);
-}
-
-TEST(GuiFrameTest, ThemePreferenceAndInterfaceScale) {
-  desktop::UiState ui = desktop::ui_state_default();
-  ui.dark = false;
-  ui.system_theme = false;
-  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::Light);
-  ui.dark = true;
-  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::Dark);
-  ui.system_theme = true;
-  EXPECT_EQ(theme_preference_for(ui), tk::ThemePreference::System);
-
-  struct Case {
-    int percent;
-    float zoom;
-  };
-  for (Case c : {Case{100, 1.0f}, Case{75, 0.75f}, Case{50, 0.75f}, Case{0, 0.75f}, Case{200, 2.0f},
-                 Case{250, 2.0f}, Case{125, 1.25f}})
-    EXPECT_FLOAT_EQ(zoom_for_interface_scale(c.percent), c.zoom) << c.percent;
-}
-
-TEST(GuiFrameTest, WindowTitleMarksUnsavedChanges) {
-  engine::Engine engine = engine::engine_new();
-  EXPECT_EQ(window_title_for(engine), std::nullopt);
-  engine::create_blank_document(engine);
-  EXPECT_EQ(window_title_for(engine), "Book1");
-  ASSERT_TRUE(engine::engine_execute_programmatic(engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
-  EXPECT_EQ(window_title_for(engine), "Book1 \xE2\x80\x94 Edited");
-}
-
-}  // namespace
-}  // namespace tessary
-
-namespace tessary {
-namespace {
-
-TEST(GuiFrameTest, WorkbookFontFamiliesInInstallOrder) {
-  model::Workbook book = model::new_workbook_model();
-  model::Style heading = book.styles->styles[0];
-  heading.font.name = "Georgia";
-  book.styles.mut().styles.push_back(heading);
-  book.styles.mut().styles.push_back(heading);  // duplicates are kept
-  book.theme.mut().major_font = "Cambria";
-  model::Shape plain, named;
-  named.format.font = "Verdana";
-  model::make_sheet_mut(book.sheets[0]).shapes = {plain, named};
-  std::vector<std::string> want = {book.styles->styles[0].font.name, "Georgia", "Georgia", "Cambria",
-                                   book.theme->minor_font,           "Verdana"};
-  EXPECT_EQ(workbook_font_families(book), want);
-}
-
-}  // namespace
-}  // namespace tessary
-
-namespace tessary {
-namespace {
-
-TEST(GuiFrameTest, EffectsEmptyTheQueueAndTheLastMessageShows) {
-  DesktopState state;
-  for (const char* text : {"first", "second"}) {
-    engine::UiEffect effect;
-    effect.kind = engine::UiEffect::Kind::Message;
-    effect.text = text;
-    state.engine.ui_effects.push_back(effect);
-  }
-  engine::UiEffect dialog;
-  dialog.kind = engine::UiEffect::Kind::OpenDialog;
-  dialog.dialog = "openPassword";
-  state.engine.ui_effects.push_back(dialog);
-  apply_ui_effects(state);
-  EXPECT_TRUE(state.engine.ui_effects.empty());
-  ASSERT_TRUE(state.message_box);
-  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", "second"}));
 }
 
 }  // namespace

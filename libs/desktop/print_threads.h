@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace tessary {
+#include "desktop/one_shot.h"
+
+namespace desktop {
 
 struct PrintJobRequest {
   std::string printer;
@@ -48,25 +50,10 @@ inline constexpr const char* kPrintingUnavailable = "printing is not available i
 PrintOutcome print_pdf_job(const std::vector<uint8_t>& pdf, const PrintJob& job);
 std::vector<PrinterEntry> list_printers();
 
-template <typename T>
-struct OneShotState;
-
-// The receiving end of a queue that carries at most one value.
-template <typename T>
-class OneShotReceiver {
- public:
-  enum class State { Waiting, Disconnected, Arrived };
-  explicit OneShotReceiver(std::shared_ptr<OneShotState<T>> state) : state_(std::move(state)) {}
-  State try_receive(T& out);
-
- private:
-  std::shared_ptr<OneShotState<T>> state_;
-};
-
 OneShotReceiver<PrintOutcome> start_print_worker(std::vector<uint8_t> pdf, PrintJobRequest request);
 OneShotReceiver<std::vector<PrinterEntry>> start_printer_list();
 // Joins every started print-job thread, the oldest first.
 void stop_print_worker();
 size_t remembered_print_workers();
 
-}  // namespace tessary
+}  // namespace desktop

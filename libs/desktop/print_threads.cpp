@@ -1,4 +1,4 @@
-#include "print_threads.h"
+#include "desktop/print_threads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -7,51 +7,9 @@
 
 #include "platform/log.h"
 
-namespace tessary {
-
-template <typename T>
-struct OneShotState {
-  std::mutex mutex;
-  std::optional<T> value;
-  bool sender_alive = true;
-};
-
-template <typename T>
-typename OneShotReceiver<T>::State OneShotReceiver<T>::try_receive(T& out) {
-  std::lock_guard lock(state_->mutex);
-  if (state_->value) {
-    out = std::move(*state_->value);
-    state_->value.reset();
-    return State::Arrived;
-  }
-  return state_->sender_alive ? State::Waiting : State::Disconnected;
-}
-
-template class OneShotReceiver<PrintOutcome>;
-template class OneShotReceiver<std::vector<PrinterEntry>>;
+namespace desktop {
 
 namespace {
-
-// The sending end: sends once; dropped unsent (the thread failed), the
-// receiver sees the queue disconnect.
-template <typename T>
-class OneShotSender {
- public:
-  explicit OneShotSender(std::shared_ptr<OneShotState<T>> state) : state_(std::move(state)) {}
-  OneShotSender(OneShotSender&&) noexcept = default;
-  ~OneShotSender() {
-    if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    state_->sender_alive = false;
-  }
-  void send(T value) {
-    std::lock_guard lock(state_->mutex);
-    state_->value = std::move(value);
-  }
-
- private:
-  std::shared_ptr<OneShotState<T>> state_;
-};
 
 struct PrintWorker {
   std::thread thread;
@@ -137,4 +95,4 @@ size_t remembered_print_workers() {
   return print_workers().size();
 }
 
-}  // namespace tessary
+}  // namespace desktop

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "print_threads.h"
+#include "desktop/print_threads.h"
 
-namespace tessary {
+namespace desktop {
 namespace {
 
 template <typename T>
@@ -54,4 +54,4 @@ TEST(PrintThreadsTest, PrinterListArrivesEmptyRatherThanDisconnecting) {
 }
 
 }  // namespace
-}  // namespace tessary
+}  // namespace desktop

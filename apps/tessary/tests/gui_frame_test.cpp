@@ -1,0 +1,55 @@
+#include "gui_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/execution.h"
+#include "sysfonts/system_fonts.h"
+
+namespace tessary {
+namespace {
+
+painter::FontSetup embedded_interface_fonts() {
+  painter::FontSetup setup = painter::font_setup_default();
+  auto prop = setup.families[painter::FontFamily::proportional()];
+  setup.families[painter::FontFamily::named("ui")] = prop;
+  setup.families[painter::FontFamily::named("ui-bold")] = prop;
+  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
+  return setup;
+}
+
+// A key pressed while the fonts are being rebuilt (a frame that draws
+// nothing) is handled by the next frame instead of being lost.
+TEST(GuiFrameTest, InputOfAFrameThatDrawsNothingReachesTheNext) {
+  sysfonts::build_font_list_now({});
+  DesktopState state(ui::new_ui_state(engine::engine_new(), {}));
+  state.install_fonts = [](bool, const std::vector<std::string>&) { return embedded_interface_fonts(); };
+  engine::create_blank_document(state.engine);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  GuiFrame gui;
+  window::Context ctx;
+  auto frame = [&](std::vector<window::InputEvent> events = {}) {
+    gui.before_frame(state, ctx, {});
+    window::RawInput in;
+    in.width = 800;
+    in.height = 600;
+    in.pixels_per_point = 1;
+    in.focused = true;
+    in.events = std::move(events);
+    gui.update_frame(state, ctx, in);
+  };
+  for (int i = 0; i < 4; ++i) frame();
+  state.close_requested = true;
+  frame();
+  ASSERT_TRUE(state.dialog) << "the save prompt";
+
+  state.ui.language = desktop::Language::ja;  // the fonts go through their stages again
+  frame({window::KeyEvent{"Escape", true, false, {}}});
+  EXPECT_FALSE(ui::frame_draws(state));
+  EXPECT_TRUE(state.dialog) << "nothing drawn, nothing answered yet";
+  frame();
+  EXPECT_FALSE(state.dialog) << "the held Escape cancelled the prompt";
+  EXPECT_EQ(state.engine.documents.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tessary

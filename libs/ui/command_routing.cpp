@@ -1,0 +1,284 @@
+#include "ui/command_routing.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/base64.h"
+#include "ui/clipboard.h"
+#include "ui/theme/language.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kUnavailable = "is not available right now";
+
+std::optional<bool> route_bool(const Json& params, const char* key) {
+  if (!params.is_object()) return std::nullopt;
+  auto it = params.find(key);
+  if (it == params.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
+const Json* route_member(const Json& params, const char* key) {
+  if (!params.is_object()) return nullptr;
+  auto it = params.find(key);
+  return it == params.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> route_text(const Json& params, const char* key) {
+  const Json* value = route_member(params, key);
+  if (!value || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+std::string json_quoted(std::string_view text) { return Json(std::string(text)).dump(); }
+
+std::string trimmed(std::string_view text) {
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string active_display_name(const GuiState& state) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  return doc ? engine::document_display_name(*doc) : default_document_name();
+}
+
+CommandOutcome toggle_or_set(bool& field, const Json& params) {
+  field = route_bool(params, "on").value_or(!field);
+  return Json{{"on", field}};
+}
+
+CommandOutcome set_dark_mode(GuiState& state, const Json& params) {
+  bool shown_dark = state.ui.system_theme ? state.effective_dark : state.ui.dark;
+  state.ui.dark = route_bool(params, "on").value_or(!shown_dark);
+  state.ui.system_theme = false;
+  return Json{{"on", state.ui.dark}};
+}
+
+CommandOutcome set_theme(GuiState& state, const Json& params) {
+  std::optional<std::string> mode = route_text(params, "mode");
+  if (mode == "dark" || mode == "light") {
+    state.ui.dark = *mode == "dark";
+    state.ui.system_theme = false;
+  } else if (mode == "system") {
+    state.ui.system_theme = true;
+  } else {
+    return core::fail("theme mode must be system, light, or dark");
+  }
+  return Json{{"mode", state.ui.system_theme ? "system" : state.ui.dark ? "dark" : "light"}};
+}
+
+CommandOutcome set_interface_scale(GuiState& state, const Json& params) {
+  const Json* percent = route_member(params, "percent");
+  std::optional<uint16_t> stored;
+  if (percent && percent->is_number()) {
+    double value = percent->get<double>();
+    if (std::isfinite(value)) stored = uint16_t(std::clamp(std::round(value), 75.0, 200.0));
+  } else if (percent && percent->is_string() &&
+             equal_ignoring_case(percent->get_ref<const std::string&>(), "auto")) {
+    stored = 100;
+  }
+  if (!stored)
+    return core::fail(
+        "missing `percent` (75\xE2\x80\x93"
+        "200, or \"auto\")");
+  state.ui.interface_scale = *stored;
+  return Json{{"percent", *stored}};
+}
+
+CommandOutcome set_language(GuiState& state, const Json& params) {
+  std::optional<std::string> code = route_text(params, "language");
+  if (!route_member(params, "language")) code = route_text(params, "code");
+  std::optional<Language> language = code ? parse_language_code(*code) : std::nullopt;
+  if (!language)
+    return core::fail("unknown language " + json_quoted(code.value_or("")) +
+                      " (use \"en\", \"es\", \"zh\", \"ja\", \"ko\", \"ru\", \"pt\" or \"cs\")");
+  state.ui.language = *language;
+  return Json{{"language", desktop::language_code(*language)}};
+}
+
+CommandOutcome show_backstage(GuiState& state, const Json& params) {
+  std::optional<std::string> given = route_text(params, "page");
+  if (given) {
+    std::string name = trimmed(*given);
+    if (name.empty() || name == "none" || name == "close") {
+      state.backstage.reset();
+      return Json{{"page", nullptr}};
+    }
+    std::optional<BackstagePage> page = backstage_page_from_name(name);
+    if (!page)
+      return core::fail("unknown File page " + json_quoted(name) +
+                        " (use home, new, open, info, saveAs, print, export, options or close)");
+    open_backstage_page(state, *page);
+  } else {
+    open_backstage_page(state, BackstagePage::Home);
+  }
+  if (!state.backstage) return Json{{"page", nullptr}};
+  return Json{{"page", backstage_page_name(*state.backstage)}};
+}
+
+Json notice_json(const GuiState& state) {
+  if (!state.notice) return nullptr;
+  const Notice& n = *state.notice;
+  Json action = n.link ? Json::array({n.link->first, n.link->second}) : Json();
+  return {{"text", n.text}, {"kind", n.kind == NoticeKind::Warning ? "warning" : "info"}, {"action", action}};
+}
+
+std::optional<CommandOutcome> run_interface_id(GuiState& state, std::string_view id, const Json& params) {
+  if (id == "ui.dialog") {
+    open_dialog(state, route_text(params, "name").value_or(""), params);
+    return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};
+  }
+  if (id == "ui.notice") return notice_json(state);
+  if (id == "ui.notice.dismiss") {
+    state.notice.reset();
+    return Json();
+  }
+  if (id == "ui.message.dismiss") {
+    state.message_box.reset();
+    return Json();
+  }
+  if (id == "ui.ribbonTab") {
+    state.ui.ribbon_tab = route_text(params, "tab").value_or("Home");
+    return Json();
+  }
+  if (id == "ui.backstage") return show_backstage(state, params);
+  if (id == "ui.printSubmit") return submit_print_job(state, params);
+  if (id == "view.darkMode") return set_dark_mode(state, params);
+  if (id == "view.theme") return set_theme(state, params);
+  if (id == "view.animations") return toggle_or_set(state.ui.animations, params);
+  if (id == "options.autoComplete") return toggle_or_set(state.ui.autocomplete, params);
+  if (id == "view.collapseRibbon") {
+    state.ui.ribbon_collapsed = !state.ui.ribbon_collapsed;
+    return Json();
+  }
+  if (id == "view.interfaceScale") return set_interface_scale(state, params);
+  if (id == "app.language.set") return set_language(state, params);
+  if (id == "app.language.english" || id == "app.language.japanese") {
+    state.ui.language = id == "app.language.english" ? Language::en : Language::ja;
+    return Json{{"language", desktop::language_code(state.ui.language)}};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> replace_extension_pdf(const std::string& name) {
+  std::filesystem::path path(name);
+  path.replace_extension("pdf");
+  return path.string();
+}
+
+}  // namespace
+
+std::string error_message_text(std::string_view error) {
+  size_t at = error.find("`: ");
+  return std::string(at == std::string_view::npos ? error : error.substr(at + 3));
+}
+
+void show_command_error(GuiState& state, std::string_view error) {
+  if (error.find(kUnavailable) != std::string_view::npos) {
+    state.toast = {std::string(error), now_ms()};
+    return;
+  }
+  state.message_box = {"Varnell", error_message_text(error)};
+}
+
+void open_backstage_page(GuiState& state, BackstagePage page) {
+  // A pending cell edit is committed first; the in-cell editor keeps none yet.
+  state.backstage = page;
+}
+
+std::string suggested_stem(std::string_view name) {
+  size_t slash = name.find_last_of("/\\");
+  std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+  if (last.empty()) return default_document_name();
+  if (last == "..") return std::string(last);
+  size_t dot = last.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::string(last);
+  return std::string(last.substr(0, dot));
+}
+
+CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
+  if (params.is_null()) params = Json::object();
+  if (auto handled = run_interface_id(state, id, params)) return std::move(*handled);
+
+  CommandOutcome result = engine::engine_execute_text(state.engine, id, std::move(params));
+  apply_ui_effects(state);
+  if (!result || !result->is_object()) return result;
+  const Json& value = *result;
+  if (id == "file.exportPdf" && !value.contains("path") && state.host.save_bytes) {
+    auto base64 = value.find("base64");
+    if (base64 != value.end() && base64->is_string()) {
+      auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
+      if (bytes) state.host.save_bytes(*replace_extension_pdf(active_display_name(state)), std::move(*bytes));
+    }
+  }
+  if (id == "insert.chart") {
+    auto chart = value.find("chart");
+    if (chart != value.end() && chart->is_number_integer() && chart->get<int64_t>() >= 0 &&
+        chart->get<int64_t>() < (int64_t(1) << 32))
+      state.selected_chart = uint32_t(chart->get<int64_t>());
+  }
+  return result;
+}
+
+CommandOutcome execute_gui_command(GuiState& state, std::string_view id, Json params) {
+  CommandOutcome result = run_ui_command(state, id, std::move(params));
+  if (result && (id == "edit.copy" || id == "edit.cut")) {
+    state.copy_snapshot = read_clipboard_text(state);
+    if (id == "edit.cut")
+      state.cut_snapshot = state.copy_snapshot;
+    else
+      state.cut_snapshot.reset();
+  }
+  return result;
+}
+
+void run_command(GuiState& state, std::string_view id, Json params) {
+  if (id == "file.print") {
+    if (!state.host.print_job) {
+      CommandOutcome result = submit_print_job(state, std::move(params));
+      if (!result) show_command_error(state, result.error());
+    } else {
+      open_backstage_page(state, BackstagePage::Print);
+    }
+    return;
+  }
+  if (id == "file.exportPdf" && state.host.save_as_picker) {
+    std::optional<std::string> given = route_text(params, "path");
+    if (!given || given->empty()) {
+      std::string stem = suggested_stem(active_display_name(state));
+      std::optional<std::string> picked = state.host.save_as_picker(stem + ".pdf");
+      if (!picked) return;
+      if (!params.is_object()) params = Json::object();
+      params["path"] = *replace_extension_pdf(*picked);
+      CommandOutcome result = run_ui_command(state, id, std::move(params));
+      if (!result) show_command_error(state, result.error());
+      return;
+    }
+  }
+  CommandOutcome result = execute_gui_command(state, id, std::move(params));
+  if (!result) show_command_error(state, result.error());
+}
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+
+// The one road from the interface to a command: an id and a JSON parameter
+// value. Interface-level ids (themes, the interface scale, the language, the
+// File screen, notices) are handled here; every other id goes to the engine,
+// after which the effects it queued are performed.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+
+#include "core/result.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+using CommandOutcome = core::Result<nlohmann::json>;
+
+// Fire and forget: a failure is shown to the user.
+void run_command(GuiState& state, std::string_view id, nlohmann::json params);
+// The result for callers that react to it; a copy or cut also remembers the
+// clipboard's text.
+CommandOutcome execute_gui_command(GuiState& state, std::string_view id, nlohmann::json params);
+CommandOutcome run_ui_command(GuiState& state, std::string_view id, nlohmann::json params);
+
+// A precondition failure ("is not available right now") becomes the toast;
+// anything else the message box titled "Varnell".
+void show_command_error(GuiState& state, std::string_view error);
+// The part after the first "`: " (the command id), or the whole text.
+std::string error_message_text(std::string_view error);
+
+void open_backstage_page(GuiState& state, BackstagePage page);
+
+// The stem of a file name's last component for a suggested name: the text
+// before its last dot, the whole component when the dot leads or is absent.
+std::string suggested_stem(std::string_view name);
+
+}  // namespace ui

@@ -1,0 +1,247 @@
+#include "ui/documents.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "engine/document.h"
+#include "platform/log.h"
+#include "ui/command_routing.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::optional<size_t> document_index(const engine::Engine& engine, uint64_t id) {
+  for (size_t i = 0; i < engine.documents.size(); ++i)
+    if (engine.documents[i].id == id) return i;
+  return std::nullopt;
+}
+
+bool ends_with_xlsx_any_case(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string tail = path.substr(path.size() - 5);
+  for (char& c : tail)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return tail == ".xlsx";
+}
+
+void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
+
+}  // namespace
+
+void remember_recent(desktop::UiState& ui, const std::string& path) {
+  std::erase(ui.recent, path);
+  ui.recent.insert(ui.recent.begin(), path);
+  if (ui.recent.size() > kMaxRecentFiles) ui.recent.resize(kMaxRecentFiles);
+}
+
+void open_file_path(GuiState& state, const std::string& path) {
+  CommandOutcome result = execute_gui_command(state, "file.open", Json{{"path", path}});
+  if (result) {
+    finish_open(state, path, *result);
+  } else if (result.error().find(kPasswordNeeded) != std::string::npos) {
+    ask_for_password(state, Json{{"path", path}}, result.error());
+  } else {
+    platform::log_record("tessary::ui", platform::LogLevel::warn, result.error());
+    state.message_box = {"Varnell", error_message_text(result.error())};
+  }
+  apply_ui_effects(state);
+}
+
+void ask_for_password(GuiState& state, const Json& params, const std::string& error) {
+  open_dialog(state, "openPassword", params);
+  if (!state.dialog || state.dialog->id != "openPassword")
+    state.message_box = {"Varnell", error_message_text(error)};
+}
+
+void finish_open(GuiState& state, const std::optional<std::string>& path, const Json& result) {
+  state.backstage.reset();
+  if (path) remember_recent(state.ui, *path);
+  show_open_warnings(state, result);
+}
+
+void show_open_warnings(GuiState& state, const Json& result) {
+  std::vector<std::string> warnings;
+  if (result.is_object()) {
+    auto it = result.find("warnings");
+    if (it != result.end() && it->is_array())
+      for (const Json& w : *it)
+        if (w.is_string()) warnings.push_back(w.get<std::string>());
+  }
+  if (warnings.empty()) {
+    state.notice.reset();
+    return;
+  }
+  for (const std::string& w : warnings) {
+    if (is_macro_warning(w)) {
+      state.notice =
+          Notice{std::string(kMacroNotice), NoticeKind::Warning, std::pair{"What this means", "macros"}};
+      return;
+    }
+  }
+  if (warnings.size() == 1) {
+    state.notice = Notice{warnings.front(), NoticeKind::Info, std::nullopt};
+    return;
+  }
+  state.notice = Notice{std::to_string(warnings.size()) +
+                            " items in this file were handled differently. First: " + warnings.front(),
+                        NoticeKind::Info, std::nullopt};
+}
+
+bool autosave_applies(const GuiState& state, const engine::Document& doc) {
+  return state.ui.autosave && doc.path && ends_with_xlsx_any_case(doc.path->string());
+}
+
+void close_active_document(GuiState& state, uint64_t document_id) {
+  std::optional<size_t> index = document_index(state.engine, document_id);
+  if (!index) return;
+  state.engine.active = *index;
+  (void)execute_gui_command(state, "file.close", Json{{"force", true}});
+}
+
+void prompt_save_changes(GuiState& state) {
+  if (!state.close_queue) return;
+  while (!state.close_queue->empty()) {
+    uint64_t id = state.close_queue->front();
+    state.close_queue->pop_front();
+    std::optional<size_t> index = document_index(state.engine, id);
+    if (!index || !state.engine.documents[*index].dirty()) continue;
+    state.engine.active = *index;
+    state.backstage.reset();
+    state.dialog = OpenDialogState{
+        "saveChanges",
+        Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}}};
+    return;
+  }
+  state.close_queue.reset();
+  if (state.quit_after_prompts) state.close_now = true;
+}
+
+void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
+  if (state.dialog && state.dialog->id == "saveChanges") state.dialog.reset();
+  if (answer == 1) {
+    close_active_document(state, document_id);
+    prompt_save_changes(state);
+    return;
+  }
+  if (answer != 0) {
+    end_as_cancel(state);
+    return;
+  }
+  std::optional<size_t> index = document_index(state.engine, document_id);
+  if (!index) {
+    prompt_save_changes(state);
+    return;
+  }
+  state.engine.active = *index;
+  const engine::Document& doc = state.engine.documents[*index];
+  CommandOutcome saved = core::fail(std::string());
+  if (doc.path) {
+    saved = execute_gui_command(state, "file.save", Json::object());
+  } else if (state.host.save_as_picker) {
+    std::optional<std::string> picked = state.host.save_as_picker(engine::document_display_name(doc));
+    if (!picked) return end_as_cancel(state);
+    std::string path = std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
+    saved = execute_gui_command(state, "file.save", Json{{"path", path}});
+  } else {
+    open_dialog(state, "saveAs", Json::object());
+    std::optional<size_t> now = document_index(state.engine, document_id);
+    if (now && !state.engine.documents[*now].dirty()) {
+      close_active_document(state, document_id);
+      prompt_save_changes(state);
+    } else {
+      end_as_cancel(state);
+    }
+    return;
+  }
+  if (!saved) {
+    state.message_box = {"Varnell", error_message_text(saved.error())};
+    return end_as_cancel(state);
+  }
+  bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
+  if (!counts) return end_as_cancel(state);
+  close_active_document(state, document_id);
+  prompt_save_changes(state);
+}
+
+void close_document_with_prompt(GuiState& state) {
+  if (state.close_queue && state.quit_after_prompts) return;
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc) return;
+  uint64_t id = doc->id;
+  if (autosave_applies(state, *doc)) {
+    (void)execute_gui_command(state, "file.save", Json::object());
+    const engine::Document* after = engine::active_document_or_null(state.engine);
+    if (after && after->id == id && !after->dirty()) {
+      close_active_document(state, id);
+      return;
+    }
+  }
+  state.close_queue = std::deque<uint64_t>{id};
+  state.quit_after_prompts = false;
+  prompt_save_changes(state);
+}
+
+CloseDecision window_close_step(GuiState& state, bool requested) {
+  if (state.close_now) {
+    state.close_now = false;
+    state.quit_confirmed = true;
+    return CloseDecision::Close;
+  }
+  if (!requested) return CloseDecision::None;
+  if (state.print.submission) return CloseDecision::Cancel;
+  if (state.quit_confirmed) return CloseDecision::Close;
+  if (state.close_queue) return CloseDecision::CancelRepaint;
+  // Pending text-box and cell edits would be committed here; neither editor
+  // keeps one yet.
+  size_t active = state.engine.active;
+  for (size_t i = 0; i < state.engine.documents.size(); ++i) {
+    const engine::Document& doc = state.engine.documents[i];
+    if (!doc.dirty() || !autosave_applies(state, doc)) continue;
+    state.engine.active = i;
+    (void)execute_gui_command(state, "file.save", Json::object());
+  }
+  if (active < state.engine.documents.size()) state.engine.active = active;
+
+  std::deque<uint64_t> dirty;
+  for (const engine::Document& doc : state.engine.documents)
+    if (doc.dirty()) dirty.push_back(doc.id);
+  if (dirty.empty()) {
+    state.quit_confirmed = true;
+    return CloseDecision::Close;
+  }
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine)) {
+    auto it = std::find(dirty.begin(), dirty.end(), doc->id);
+    if (it != dirty.end()) {
+      dirty.erase(it);
+      dirty.push_front(doc->id);
+    }
+  }
+  state.close_queue = std::move(dirty);
+  state.quit_after_prompts = true;
+  prompt_save_changes(state);
+  return CloseDecision::CancelRepaint;
+}
+
+Json quit_app(GuiState& state, bool force) {
+  if (force) {
+    state.close_queue.reset();
+    state.quit_confirmed = true;
+  }
+  std::vector<std::string> unsaved =
+      force ? std::vector<std::string>{} : unsaved_document_names(state.engine);
+  return {{"unsaved", unsaved}, {"force", force}};
+}
+
+std::vector<std::string> unsaved_document_names(const engine::Engine& engine) {
+  std::vector<std::string> names;
+  for (const engine::Document& doc : engine.documents)
+    if (doc.dirty()) names.push_back(engine::document_display_name(doc));
+  return names;
+}
+
+}  // namespace ui

@@ -1,0 +1,341 @@
+#include "ui/frame_passes.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <filesystem>
+
+#include "core/number_locale.h"
+#include "engine/command_lookup.h"
+#include "engine/document.h"
+#include "model/base64.h"
+#include "numfmt/number_settings.h"
+#include "sysfonts/system_fonts.h"
+#include "toolkit/area.h"
+#include "ui/clipboard.h"
+#include "ui/command_routing.h"
+#include "ui/recovery_panel.h"
+#include "ui/save_changes_prompt.h"
+#include "ui/theme/language.h"
+#include "ui/theme/palette.h"
+#include "ui/ui_effects.h"
+#include "ui/widgets.h"
+#include "ui/workers.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kPasswordError = "is password-protected. Enter its password to open it.";
+
+void update_fonts(GuiState& state, tk::Context& ctx) {
+  FontStages& fonts = state.fonts;
+  bool non_japanese = state.ui.language != desktop::Language::ja;
+  if (fonts.non_japanese && *fonts.non_japanese != non_japanese) {
+    fonts.stage_one = false;
+    fonts.ready = false;
+  }
+  if (!fonts.stage_one) {
+    apply_fonts_and_visuals(ctx, state.ui.dark, state.ui.language, state.install_fonts);
+    fonts.stage_one = true;
+    fonts.families.clear();
+    fonts.compared = {0, 0};
+    fonts.non_japanese = non_japanese;
+    ctx.request_repaint();
+    return;
+  }
+  if (!fonts.ready) {
+    fonts.ready = true;
+    return;
+  }
+  if (fonts.rebuilt) {
+    fonts.rebuilt = false;
+    return;
+  }
+  // Workbook fonts are matched against the scanned list: wait for it, gently.
+  if (!sysfonts::system_fonts_ready()) {
+    ctx.request_repaint_after(0.25);
+    return;
+  }
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  std::pair<uint64_t, uint64_t> pair =
+      doc ? std::pair{doc->id, doc->version} : std::pair<uint64_t, uint64_t>{0, 0};
+  if (pair == fonts.compared) return;
+  fonts.compared = pair;
+  std::vector<std::string> families =
+      doc ? workbook_font_families(*doc->workbook) : std::vector<std::string>{};
+  if (families == fonts.families) return;
+  ctx.set_fonts(state.install_fonts(!non_japanese, families));
+  fonts.families = std::move(families);
+  fonts.rebuilt = true;
+  ctx.request_repaint();
+}
+
+void update_theme(GuiState& state, tk::Context& ctx) {
+  if (state.desktop_theme) {
+    std::optional<uint8_t> last;
+    uint8_t value = 0;
+    using State = desktop::OneShotReceiver<uint8_t>::State;
+    State received = state.desktop_theme->try_receive(value);
+    if (received == State::Arrived) last = value;
+    if (received == State::Disconnected) state.desktop_theme.reset();
+    if (last && *last != 2) state.system_dark = *last == 1;
+  }
+  std::optional<bool> system_dark = state.system_dark;
+  if (std::optional<tk::Theme> reported = ctx.input().system_theme())
+    system_dark = *reported == tk::Theme::Dark;
+  tk::ThemePreference preference = theme_preference_for(state.ui, system_dark);
+  if (preference != ctx.theme_preference()) {
+    std::unique_lock lock(ctx.lock());
+    ctx.set_theme_preference(preference);
+    ctx.request_repaint();
+  }
+  switch (preference) {
+    case tk::ThemePreference::Dark:
+      state.effective_dark = true;
+      break;
+    case tk::ThemePreference::Light:
+      state.effective_dark = false;
+      break;
+    case tk::ThemePreference::System:
+      state.effective_dark = ctx.input().system_theme().value_or(ctx.fallback_theme()) == tk::Theme::Dark;
+      break;
+  }
+}
+
+void open_handed_over_files(GuiState& state) {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  {
+    std::lock_guard lock(state.handed_over->mutex);
+    files.swap(state.handed_over->files);
+  }
+  for (auto& [name, bytes] : files) {
+    Json params = {{"name", name}, {"base64", model::base64_encode_bytes(bytes)}};
+    CommandOutcome result = execute_gui_command(state, "file.open", params);
+    if (result) {
+      state.backstage.reset();
+      show_open_warnings(state, *result);
+    } else if (result.error().find(kPasswordError) != std::string::npos) {
+      state.backstage.reset();
+      ask_for_password(state, params, result.error());
+    } else {
+      state.message_box = {"Varnell", error_message_text(result.error())};
+    }
+    apply_ui_effects(state);
+  }
+}
+
+bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
+  if (state.dialog || state.message_box) return false;
+  return state.keytips.typed || ctx.focused().is_null();
+}
+
+void perform_shortcuts(GuiState& state, tk::Context& ctx) {
+  KeyTipTable table(state.keytip_rows);
+  for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
+    switch (action.kind) {
+      case 0:
+        run_command(state, "ui.ribbonTab", Json{{"tab", action.target}});
+        state.ui.ribbon_collapsed = false;
+        break;
+      case 1:
+        if (action.target == "edit.copy" || action.target == "edit.cut")
+          copy_to_clipboard(state, action.target);
+        else if (action.target == "edit.paste")
+          paste_clipboard(state);
+        else
+          run_command(state, action.target, Json::object());
+        break;
+      case 2:
+        open_dialog(state, action.target, Json::object());
+        break;
+      case 3:
+        if (engine::find_command(action.target)) run_command(state, action.target, Json::object());
+        break;
+      case 4:
+        state.dropdown_request = action.target;
+        break;
+    }
+  }
+}
+
+// The dialogs of the dialog host come with it; the shell draws its own
+// "saveChanges" prompt.
+void dialog_step(GuiState& state, tk::Context& ctx) {
+  if (!state.dialog || state.dialog->id != "saveChanges") return;
+  const Json& params = state.dialog->params;
+  std::optional<std::string> title;
+  std::optional<uint64_t> uid;
+  if (params.is_object()) {
+    if (auto it = params.find("title"); it != params.end() && it->is_string()) title = it->get<std::string>();
+    if (auto it = params.find("uid"); it != params.end() && it->is_number_unsigned())
+      uid = it->get<uint64_t>();
+  }
+  std::optional<uint8_t> answer = save_changes_prompt(ctx, save_changes_question(title));
+  if (!answer) return;
+  if (!uid) {
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    uid = doc ? doc->id : 0;
+  }
+  confirm_close(state, *uid, *answer);
+}
+
+void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
+  if (state.recovered.empty()) return;
+  std::optional<RecoveryAction> action = recovery_panel(
+      ctx, state.recovered, [language](std::string_view text) { return translate_owned(language, text); });
+  if (!action) return;
+  switch (action->kind) {
+    case RecoveryAction::Kind::Open:
+      if (auto opened = open_recovered_document(state, action->index); !opened)
+        state.message_box = {"Varnell", opened.error()};
+      break;
+    case RecoveryAction::Kind::Delete:
+      if (action->index < state.recovered.size()) {
+        if (state.recovery) state.recovery->delete_recovered_document(state.recovered[action->index]);
+        state.recovered.erase(state.recovered.begin() + std::ptrdiff_t(action->index));
+      }
+      break;
+    case RecoveryAction::Kind::Close:
+      state.recovered.clear();
+      break;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> workbook_font_families(const model::Workbook& book) {
+  std::vector<std::string> families;
+  for (const model::Style& style : book.styles->styles) families.push_back(style.font.name);
+  families.push_back(book.theme->major_font);
+  families.push_back(book.theme->minor_font);
+  for (const model::SheetSlot& sheet : book.sheets)
+    for (const model::Shape& shape : sheet->shapes)
+      if (shape.format.font) families.push_back(*shape.format.font);
+  return families;
+}
+
+void apply_fonts_and_visuals(
+    tk::Context& ctx, bool dark, desktop::Language language,
+    const std::function<painter::FontSetup(bool, const std::vector<std::string>&)>& install) {
+  sysfonts::ensure_font_scan();
+  ctx.set_fonts(install(language == desktop::Language::ja, {}));
+  install_visuals(ctx, dark);
+}
+
+tk::ThemePreference theme_preference_for(const desktop::UiState& ui, std::optional<bool> system_dark) {
+  if (ui.system_theme) {
+    if (system_dark) return *system_dark ? tk::ThemePreference::Dark : tk::ThemePreference::Light;
+    return tk::ThemePreference::System;
+  }
+  return ui.dark ? tk::ThemePreference::Dark : tk::ThemePreference::Light;
+}
+
+float zoom_for_interface_scale(int percent) { return float(std::clamp(percent, 75, 200)) / 100.0f; }
+
+std::optional<std::string> window_title_for(const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return std::nullopt;
+  std::string title = engine::document_display_name(*doc);
+  if (doc->dirty()) title += " \xE2\x80\x94 Edited";
+  return title;
+}
+
+CloseDecision before_frame(GuiState& state, tk::Context& ctx,
+                           const std::function<void()>& serve_control_channel) {
+  state.dropdown_request.reset();
+  core::set_locale(numfmt::apply_number_settings(state.ui.number_format));
+  update_fonts(state, ctx);
+  update_theme(state, ctx);
+  float zoom = zoom_for_interface_scale(state.ui.interface_scale);
+  if (std::fabs(zoom - ctx.zoom_factor()) > 0.001f) {
+    ctx.set_zoom_factor(zoom);
+    ctx.request_repaint();
+  }
+  if (serve_control_channel) serve_control_channel();
+  open_handed_over_files(state);
+  if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
+  bool requested = state.close_requested;
+  state.close_requested = false;
+  CloseDecision decision = window_close_step(state, requested);
+  if (decision == CloseDecision::CancelRepaint) ctx.request_repaint();
+  return decision;
+}
+
+void central_grid_panel(GuiState& state, tk::Ui& ui) {
+  (void)ui;  // the grid draws into this area
+  double start = now_ms();
+  state.perf.grid_ms = now_ms() - start;
+}
+
+bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fonts.rebuilt; }
+
+bool update_frame(GuiState& state, tk::Context& ctx) {
+  poll_print_status(state);
+  if (!frame_draws(state)) {
+    ctx.request_repaint();
+    return false;
+  }
+  double start = now_ms();
+  set_current_language(ctx, state.ui.language);
+  if (!state.backstage) perform_shortcuts(state, ctx);
+  // The title bar, ribbon, formula bar, status bar, sheet tabs and task pane
+  // come before the central area once they exist, and the File screen takes
+  // the window while it is open; until it exists the central area stays, so
+  // an open File page never leaves a blank window.
+  tk::Panel::central().frame(tk::Frame::panel(*ctx.style())).show(ctx, [&](tk::Ui& ui) {
+    central_grid_panel(state, ui);
+  });
+  dialog_step(state, ctx);
+  recovery_step(state, ctx, state.ui.language);
+  message_box_step(ctx, state.message_box);
+  toast_step(ctx, state.toast, now_ms(), ctx.screen_rect());
+  if (state.clipboard_output) {
+    ctx.copy_text(std::move(*state.clipboard_output));
+    state.clipboard_output.reset();
+  }
+
+  double end = now_ms();
+  FrameFigures& perf = state.perf;
+  perf.frame_ms = end - start;
+  if (perf.last_end_ms > 0 && end - perf.last_end_ms > 0)
+    perf.fps = perf.fps * 0.9 + 100 / (end - perf.last_end_ms);
+  perf.last_end_ms = end;
+
+  autorecover_step(state);
+  autosave_step(state, end);
+  // A running AutoSave answers in a later frame.
+  if (state.autosave) ctx.request_repaint_after(0.1);
+  if (auto title = window_title_for(state.engine); title && title != state.last_title) {
+    state.last_title = title;
+    ctx.send_viewport_command({tk::ViewportCommand::Kind::Title, *title, 0});
+  }
+  return true;
+}
+
+core::Result<void> open_recovered_document(GuiState& state, size_t index) {
+  if (index >= state.recovered.size()) return core::fail(std::string("no such recovered document"));
+  const desktop::RecoveredDocument& entry = state.recovered[index];
+  core::Result<std::string> bytes = desktop::read_recovered_copy(entry);
+  if (!bytes) return core::fail(bytes.error());
+  std::string stem = std::filesystem::path(entry.name).stem().string();
+  if (stem.empty()) stem = "Book";
+  std::string ext = desktop::file_extension(entry);
+  if (ext.empty()) ext = "xlsx";
+  std::span<const uint8_t> raw(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
+  CommandOutcome opened = execute_gui_command(
+      state, "file.open", Json{{"name", stem + "." + ext}, {"base64", model::base64_encode_bytes(raw)}});
+  if (!opened) return core::fail(error_message_text(opened.error()));
+  if (!state.engine.has_active_document()) return core::fail(std::string("no workbook"));
+  engine::Document& doc = state.engine.documents[state.engine.active];
+  doc.path.reset();
+  doc.title = stem + " (Recovered)";
+  state.backstage.reset();
+  if (state.recovery) state.recovery->delete_recovered_document(entry);
+  state.recovered.erase(state.recovered.begin() + std::ptrdiff_t(index));
+  return {};
+}
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#include "ui/gui_state.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "core/number_locale.h"
+#include "numfmt/number_settings.h"
+#include "sysfonts/install_fonts.h"
+#include "ui/theme/language.h"
+
+namespace ui {
+
+namespace {
+
+constexpr std::array<std::string_view, 8> kBackstagePageNames = {"home",   "new",   "open",   "info",
+                                                                 "saveAs", "print", "export", "options"};
+
+bool page_name_equal(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+}  // namespace
+
+std::optional<BackstagePage> backstage_page_from_name(std::string_view name) {
+  for (size_t i = 0; i < kBackstagePageNames.size(); ++i)
+    if (page_name_equal(name, kBackstagePageNames[i])) return BackstagePage(i);
+  return std::nullopt;
+}
+
+std::string_view backstage_page_name(BackstagePage page) { return kBackstagePageNames[size_t(page)]; }
+
+double now_ms() {
+  using namespace std::chrono;
+  double ms = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();
+  return ms > 0 ? ms : 0;
+}
+
+GuiState new_ui_state(engine::Engine engine, desktop::HostCallbacks host) {
+  GuiState state;
+  state.engine = std::move(engine);
+  state.host = std::move(host);
+  state.ui = desktop::ui_state_default();
+  state.install_fonts = [](bool japanese, const std::vector<std::string>& families) {
+    return sysfonts::install_fonts(japanese, families);
+  };
+  core::set_locale(numfmt::apply_number_settings(state.ui.number_format));
+  state.created_ms = now_ms();
+  return state;
+}
+
+bool pop_last_char(std::string& text) {
+  if (text.empty()) return false;
+  size_t end = text.size() - 1;
+  // Step back over continuation bytes, at most three of them.
+  while (end > 0 && text.size() - end < 4 && (uint8_t(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return true;
+}
+
+bool is_macro_warning(std::string_view text) {
+  if (text.find("VBA") != std::string_view::npos) return true;
+  std::string lower(text);
+  std::ranges::transform(lower, lower.begin(),
+                         [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+  return lower.find("macro") != std::string::npos;
+}
+
+std::string translate_owned(desktop::Language language, std::string_view text) {
+  return std::string(tr(language, text));
+}
+
+std::string default_document_name() { return std::string(kDefaultDocumentName); }
+
+}  // namespace ui

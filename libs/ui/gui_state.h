@@ -1,0 +1,174 @@
+#pragma once
+
+// GuiState: all interface state of the desktop window, owned by the
+// application object and touched only on the interface thread. The two
+// frame passes redraw everything from it and from the published workbooks.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+#include "desktop/host_callbacks.h"
+#include "desktop/one_shot.h"
+#include "desktop/recovery_store.h"
+#include "desktop/ui_state.h"
+#include "engine/engine.h"
+#include "painter/font_setup.h"
+#include "ui/keytips.h"
+
+namespace ui {
+
+// The pages of the File screen, in the order its navigation lists them.
+enum class BackstagePage : uint8_t { Home, New, Open, Info, SaveAs, Print, Export, Options };
+// "home", "new", "open", "info", "saveAs", "print", "export" or "options",
+// without regard to ASCII case; anything else is none.
+std::optional<BackstagePage> backstage_page_from_name(std::string_view name);
+std::string_view backstage_page_name(BackstagePage page);
+
+// The one open modal dialog: its id and the parameters it was opened with.
+struct OpenDialogState {
+  std::string id;
+  nlohmann::json params;
+};
+
+enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
+struct Notice {
+  std::string text;
+  NoticeKind kind = NoticeKind::Info;
+  std::optional<std::pair<std::string, std::string>> link;  // (label, target)
+};
+
+// The encoded bytes of a workbook, or the error's display text.
+using EncodedBytes = core::Result<std::string>;
+
+struct AutoSaveJob {
+  desktop::OneShotReceiver<EncodedBytes> receiver;
+  uint64_t document_id = 0;
+  std::string path;
+  engine::WorkbookPtr workbook;  // what the job encodes
+  engine::WorkbookPtr saved;     // the saved version when it started
+};
+
+struct PrintStatus {
+  enum class Kind : uint8_t { Idle, Submitting, Submitted, Failed, WorkerStopped };
+  Kind kind = Kind::Idle;
+  std::string text;  // the receipt of Submitted, the error of Failed
+  friend bool operator==(const PrintStatus&, const PrintStatus&) = default;
+};
+
+struct PrintState {
+  std::vector<desktop::PrinterEntry> printers;
+  std::string printer;  // the chosen one
+  uint32_t copies = 1;
+  uint8_t duplex = 3;
+  bool grayscale = false;
+  std::optional<desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>> discovery;
+  std::optional<desktop::OneShotReceiver<desktop::PrintOutcome>> submission;
+  PrintStatus status;
+};
+
+// Fonts come in two stages: installed in one logic pass, used from the next.
+struct FontStages {
+  bool stage_one = false;
+  bool ready = false;
+  bool rebuilt = false;
+  std::optional<bool> non_japanese;              // what the installed set was built for
+  std::vector<std::string> families;             // installed for the active workbook
+  std::pair<uint64_t, uint64_t> compared{0, 0};  // (document id, version) last looked at
+};
+
+// Times and durations in milliseconds.
+struct FrameFigures {
+  double frame_ms = 0;
+  double grid_ms = 0;
+  double fps = 0;
+  double last_end_ms = 0;
+};
+
+// Files the host's asynchronous open picker hands over: (name, bytes).
+struct HandedOverFiles {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+};
+
+struct GuiState {
+  engine::Engine engine;
+  desktop::UiState ui;
+  // The ribbon menu or gallery a key tip asked to open in this frame.
+  std::optional<std::string> dropdown_request;
+  desktop::HostCallbacks host;
+
+  std::optional<OpenDialogState> dialog;
+  std::optional<BackstagePage> backstage;
+  std::optional<std::pair<std::string, std::string>> message_box;  // (title, text)
+  std::optional<std::pair<std::string, double>> toast;             // (text, when set)
+  std::optional<Notice> notice;
+  std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+
+  // The clipboard's text right after the last own copy or cut, and again
+  // after a cut only.
+  std::optional<std::string> copy_snapshot;
+  std::optional<std::string> cut_snapshot;
+  // Text for the system clipboard, handed to the toolkit in the next frame.
+  std::optional<std::string> clipboard_output;
+
+  KeyTipState keytips;
+  // The ribbon's key-tip table; empty until the ribbon supplies one.
+  std::span<const KeyTipRow> keytip_rows;
+  std::string picker_position = "bottom";
+  std::string picker_fill = "#FFFF00";
+  std::string picker_font_colour = "#C00000";
+
+  std::optional<desktop::OneShotReceiver<uint8_t>> desktop_theme;
+  std::optional<bool> system_dark;  // none until reported
+  bool effective_dark = false;
+  double last_autosave_start = 0;
+  std::optional<AutoSaveJob> autosave;
+  std::optional<desktop::RecoveryStore> recovery;
+  std::vector<desktop::RecoveredDocument> recovered;  // offered by the recovery panel
+
+  PrintState print;
+  std::optional<PrintStatus> last_print_status;
+
+  FontStages fonts;
+  // Builds the interface fonts (Japanese or not) with a workbook's families.
+  std::function<painter::FontSetup(bool japanese, const std::vector<std::string>& families)> install_fonts;
+  double created_ms = 0;
+  FrameFigures perf;
+
+  // The window (or app.quit) asked to close in this frame.
+  bool close_requested = false;
+  std::optional<std::deque<uint64_t>> close_queue;
+  bool quit_after_prompts = false;
+  bool quit_confirmed = false;
+  bool close_now = false;
+
+  std::shared_ptr<HandedOverFiles> handed_over = std::make_shared<HandedOverFiles>();
+  std::optional<std::string> last_title;
+};
+
+// Wall-clock milliseconds since the Unix epoch (0 before it).
+double now_ms();
+
+// Takes the engine and the host over, with every setting at its default,
+// and applies the default number settings to the process.
+GuiState new_ui_state(engine::Engine engine, desktop::HostCallbacks host);
+
+// Removes the last UTF-8 character (one to four bytes); false when empty.
+bool pop_last_char(std::string& text);
+// "macro" in any case, or "VBA" as written.
+bool is_macro_warning(std::string_view text);
+std::string translate_owned(desktop::Language language, std::string_view text);
+inline constexpr std::string_view kDefaultDocumentName = "Book1";
+std::string default_document_name();
+
+}  // namespace ui

@@ -1,0 +1,492 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
+#include "ui/clipboard.h"
+#include "ui/command_routing.h"
+#include "ui/frame_passes.h"
+#include "ui/save_changes_prompt.h"
+#include "ui/workers.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+// A shell with one blank document, fonts from the embedded faces and a
+// toolkit context driven with an injected clock.
+struct Shell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+  tk::FullOutput out;
+  bool drawn = false;
+  CloseDecision close = CloseDecision::None;
+
+  Shell() {
+    sysfonts::build_font_list_now({});  // no folders: the list is ready at once
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+  }
+  void frame(std::vector<tk::Event> events = {}) {
+    close = before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = clock += 0.1;
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    drawn = update_frame(state, ctx);
+    out = ctx.end_frame();
+  }
+  std::vector<std::string> titles() const {
+    std::vector<std::string> t;
+    for (const tk::ViewportCommand& c : out.platform.commands)
+      if (c.kind == tk::ViewportCommand::Kind::Title) t.push_back(c.title);
+    return t;
+  }
+};
+
+TEST(FramePasses, FirstFramesDrawNothingUntilTheFontsAreReady) {
+  Shell shell;
+  shell.frame();
+  EXPECT_FALSE(shell.drawn);
+  EXPECT_EQ(shell.out.shape_count, 0u);
+  EXPECT_LE(shell.out.repaint_after, 0) << "asks for the next frame";
+  EXPECT_TRUE(shell.titles().empty());
+  shell.frame();
+  EXPECT_TRUE(shell.drawn);
+  EXPECT_GT(shell.out.shape_count, 0u);
+  EXPECT_EQ(shell.titles(), std::vector<std::string>{"Book1"});
+  shell.frame();
+  EXPECT_TRUE(shell.titles().empty()) << "an unchanged title is not sent again";
+
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  shell.frame();
+  EXPECT_EQ(shell.titles(), std::vector<std::string>{"Book1 \xE2\x80\x94 Edited"});
+
+  // A workbook naming another font family rebuilds the fonts: that frame
+  // draws nothing either.
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "home.fontName", {{"name", "Georgia"}}));
+  shell.frame();
+  EXPECT_FALSE(shell.drawn);
+  EXPECT_EQ(shell.state.fonts.families.size(), 4u) << "two styles and the theme's two fonts";
+  shell.frame();
+  EXPECT_TRUE(shell.drawn);
+  // A language switch to Japanese goes back through both stages.
+  shell.state.ui.language = desktop::Language::ja;
+  shell.frame();
+  EXPECT_FALSE(shell.drawn);
+  shell.frame();
+  EXPECT_TRUE(shell.drawn);
+  // An open File page (its screen is not built yet) never blanks the window.
+  ASSERT_TRUE(execute_gui_command(shell.state, "ui.backstage", {{"page", "print"}}));
+  shell.frame();  // the workbook's fonts come back for Japanese
+  shell.frame();
+  ASSERT_TRUE(shell.drawn);
+  EXPECT_GT(shell.out.shape_count, 0u);
+}
+
+TEST(FramePasses, InterfaceScaleThemeAndABlankWorkbook) {
+  struct Case {
+    uint16_t percent;
+    float zoom;
+  };
+  for (Case c : {Case{50, 0.75f}, Case{250, 2.0f}, Case{125, 1.25f}, Case{100, 1.0f}}) {
+    Shell shell;
+    shell.state.ui.interface_scale = c.percent;
+    shell.frame();
+    EXPECT_FLOAT_EQ(shell.ctx.zoom_factor(), c.zoom) << c.percent;
+    EXPECT_EQ(shell.state.ui.interface_scale, c.percent) << "kept as stored";
+  }
+
+  Shell shell;
+  shell.state.engine.documents.clear();
+  shell.frame();
+  EXPECT_TRUE(shell.state.engine.has_active_document()) << "a blank workbook before drawing";
+
+  desktop::UiState ui = desktop::ui_state_default();
+  EXPECT_EQ(theme_preference_for(ui, std::nullopt), tk::ThemePreference::Light);
+  ui.dark = true;
+  EXPECT_EQ(theme_preference_for(ui, true), tk::ThemePreference::Dark);
+  ui.system_theme = true;
+  EXPECT_EQ(theme_preference_for(ui, std::nullopt), tk::ThemePreference::System);
+  EXPECT_EQ(theme_preference_for(ui, false), tk::ThemePreference::Light);
+
+  shell.state.ui.dark = true;
+  shell.frame();
+  EXPECT_EQ(shell.ctx.theme_preference(), tk::ThemePreference::Dark);
+  EXPECT_TRUE(shell.state.effective_dark);
+  ASSERT_TRUE(execute_gui_command(shell.state, "view.darkMode", Json::object()));
+  shell.frame();
+  EXPECT_EQ(shell.ctx.theme_preference(), tk::ThemePreference::Light);
+}
+
+TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
+  Shell shell;
+  {
+    std::lock_guard lock(shell.state.handed_over->mutex);
+    shell.state.handed_over->files.push_back({"bad.xlsx", {'P', 'K', 3, 4, 0, 0, 0, 0, 9, 9}});
+    shell.state.handed_over->files.push_back({"list.csv", {'a', ',', 'b', '\n', '1', ',', '2', '\n'}});
+  }
+  shell.state.backstage = BackstagePage::Open;
+  shell.frame();
+  EXPECT_TRUE(shell.state.handed_over->files.empty());
+  ASSERT_TRUE(shell.state.message_box);
+  EXPECT_EQ(shell.state.message_box->first, "Varnell");
+  EXPECT_EQ(engine::document_display_name(shell.state.engine.documents[shell.state.engine.active]),
+            "list.csv");
+  EXPECT_FALSE(shell.state.backstage);
+}
+
+TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
+  Shell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  for (int i = 0; i < 4; ++i) shell.frame();  // the fonts settle for the workbook
+  ASSERT_TRUE(shell.drawn);
+  shell.state.close_requested = true;
+  shell.frame();
+  EXPECT_EQ(shell.close, CloseDecision::CancelRepaint);
+  ASSERT_TRUE(shell.state.dialog);
+  // Escape is Cancel: the window stays, nothing is closed.
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_FALSE(shell.state.close_queue);
+  EXPECT_EQ(shell.state.engine.documents.size(), 1u);
+  EXPECT_TRUE(shell.state.engine.documents[0].dirty());
+  EXPECT_EQ(save_changes_question(std::nullopt), "Do you want to save the changes to this workbook?");
+}
+
+TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirty) {
+  EXPECT_TRUE(autosave_path_eligible("/a/b.xlsx"));
+  EXPECT_FALSE(autosave_path_eligible("/a/REPORT.XLSX"));
+  EXPECT_FALSE(autosave_path_eligible("/a/b.xlsm"));
+
+  std::string dir = ::testing::TempDir() + "/gui_autosave";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/book.xlsx";
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.save", {{"path", path}}));
+  std::filesystem::remove(path);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  engine::Document& doc = state.engine.documents[0];
+  engine::WorkbookPtr first_edit = doc.workbook;
+
+  double now = 10'000;
+  autosave_step(state, now);
+  EXPECT_FALSE(state.autosave) << "AutoSave is off";
+  state.ui.autosave = true;
+  autosave_step(state, now);
+  ASSERT_TRUE(state.autosave);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A2"}, {"input", "2"}}));
+  for (int i = 0; i < 500 && state.autosave; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    autosave_step(state, now + 1);  // within 2 s: no second start
+  }
+  ASSERT_FALSE(state.autosave);
+  EXPECT_TRUE(std::filesystem::exists(path)) << "the bytes were written";
+  EXPECT_EQ(doc.saved, first_edit);
+  EXPECT_TRUE(doc.dirty()) << "the later edit is not saved yet";
+
+  autosave_step(state, now + 2000);
+  EXPECT_FALSE(state.autosave) << "not more than once in 2 s";
+  autosave_step(state, now + 2001);
+  ASSERT_TRUE(state.autosave);
+  // Another document becoming active discards the result.
+  engine::create_blank_document(state.engine);
+  for (int i = 0; i < 500 && state.autosave; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    autosave_step(state, now + 2002);
+  }
+  EXPECT_TRUE(state.engine.documents[0].dirty());
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AutoRecover, OneCopyPerChangedDirtyDocumentPerInterval) {
+  std::string dir = ::testing::TempDir() + "/gui_autorecover";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::chrono::nanoseconds now{0};
+  auto store = desktop::open_recovery_store(dir, "1.6.19", [&] { return now; });
+  ASSERT_TRUE(store) << store.error();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  engine::create_blank_document(state.engine);
+  engine::create_blank_document(state.engine);  // stays clean: no copy
+  for (size_t i = 0; i < 2; ++i) {
+    state.engine.active = i;
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  }
+  state.recovery.emplace(std::move(*store));
+  auto settle = [&] {
+    for (int i = 0; i < 500 && state.recovery->pending_jobs() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      autorecover_step(state);
+    }
+    ASSERT_EQ(state.recovery->pending_jobs(), 0u);
+  };
+
+  state.ui.autorecover_minutes = 0;
+  now = std::chrono::minutes(30);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "0 minutes: no copies";
+
+  state.ui.autorecover_minutes = 1;
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 2u) << "one copy per dirty document";
+  settle();
+  now += std::chrono::seconds(30);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "within the interval";
+  now += std::chrono::minutes(1);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 0u) << "nothing changed since the copies";
+  state.engine.active = 0;
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A2"}, {"input", "2"}}));
+  now += std::chrono::minutes(1);
+  autorecover_step(state);
+  EXPECT_EQ(state.recovery->pending_jobs(), 1u) << "only the changed document";
+  settle();
+  desktop::release_recovery_lock(std::move(*state.recovery));
+  state.recovery.reset();
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Recovery, OpeningARescuedDocument) {
+  std::string dir = ::testing::TempDir() + "/gui_recovered";
+  std::filesystem::create_directories(dir);
+  std::string copy = dir + "/7.xlsx";
+  {
+    engine::Engine source = engine::engine_new();
+    engine::create_blank_document(source);
+    ASSERT_TRUE(engine::engine_execute_text(source, "cell.set", {{"cell", "B2"}, {"input", "42"}}));
+    ASSERT_TRUE(engine::engine_execute_text(source, "file.save", {{"path", copy}}));
+  }
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  desktop::RecoveredDocument gone{"Lost.xlsx", "1.6.19", dir + "/missing.xlsx", dir + "/missing.json", {}, 0};
+  desktop::RecoveredDocument kept{"Budget.xlsx", "1.6.19", copy, dir + "/7.json", "/home/u/Budget.xlsx", 0};
+  state.recovered = {gone, kept};
+  state.backstage = BackstagePage::Open;
+
+  core::Result<void> failed = open_recovered_document(state, 0);
+  ASSERT_FALSE(failed);
+  EXPECT_NE(failed.error().find("cannot be read"), std::string::npos);
+  EXPECT_EQ(state.recovered.size(), 2u) << "the entry stays";
+
+  ASSERT_TRUE(open_recovered_document(state, 1));
+  ASSERT_EQ(state.recovered.size(), 1u);
+  EXPECT_EQ(state.recovered[0].name, "Lost.xlsx");
+  EXPECT_FALSE(state.backstage);
+  const engine::Document& doc = state.engine.documents[state.engine.active];
+  EXPECT_EQ(doc.title, "Budget (Recovered)");
+  EXPECT_FALSE(doc.path) << "saving asks where";
+  EXPECT_EQ(engine::engine_execute_text(state.engine, "cell.get", {{"cell", "B2"}}).value()["input"], "42");
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Workers, RecentFileTimes) {
+  std::string dir = ::testing::TempDir() + "/gui_recent_times";
+  std::filesystem::create_directories(dir);
+  std::string present = dir + "/a.xlsx";
+  std::ofstream(present) << "x";
+  RecentFileTimes times;
+  std::atomic<bool> scanning = true;
+  int repaints = 0;
+  recent_files_worker(
+      {present, dir + "/missing.xlsx"}, times, [&] { ++repaints; }, scanning);
+  EXPECT_FALSE(scanning);
+  EXPECT_EQ(repaints, 2);
+  ASSERT_EQ(times.times.size(), 2u);
+  ASSERT_TRUE(times.times[present]);
+  auto written = std::filesystem::last_write_time(present);
+  double expected =
+      std::chrono::duration<double>(std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
+  EXPECT_NEAR(*times.times[present], expected, 1e-3);
+  EXPECT_FALSE(times.times[dir + "/missing.xlsx"]);
+  std::filesystem::remove_all(dir);
+}
+
+// A clipboard the test holds: text and HTML.
+struct FakeClipboard {
+  std::optional<std::string> text;
+  std::optional<std::string> html;
+  void install(GuiState& state) {
+    state.host.clipboard_read_text = [this] { return text; };
+    state.host.clipboard_read_html = [this] { return html; };
+    state.host.clipboard_write = [this](const std::string& h, const std::string& t) -> core::Result<void> {
+      html = h;
+      text = t;
+      return {};
+    };
+  }
+};
+
+TEST(Clipboard, PasteDecision) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  FakeClipboard clip;
+  clip.install(state);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "7"}}));
+
+  // Our own copy comes back: the engine pastes its range.
+  copy_to_clipboard(state, "edit.copy");
+  ASSERT_TRUE(clip.text);
+  EXPECT_EQ(*clip.text, "7\n");
+  EXPECT_FALSE(clip.html->empty()) << "the host took HTML too";
+  ASSERT_TRUE(execute_gui_command(state, "edit.copy", Json::object()));
+  EXPECT_EQ(state.copy_snapshot, clip.text);
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json::object());
+
+  // Text from another program is pasted as text, with its HTML when there is some.
+  clip.text = "x\r\ny";
+  clip.html = "<b>x</b>";
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json({{"text", "x\ny"}, {"html", "<b>x</b>"}}));
+  clip.html.reset();
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json({{"text", "x\ny"}}));
+  // The same text as our copy, but the engine forgot its range: external.
+  clip.text = "7";
+  state.engine.clipboard.reset();
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json({{"text", "7"}}));
+  // An unreadable or empty clipboard: the internal paste, and the engine answers.
+  clip.text = "";
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json::object());
+  clip.text.reset();
+  EXPECT_EQ(paste_params(state, read_clipboard_text(state)), Json::object());
+}
+
+TEST(Clipboard, CutSnapshotComparisons) {
+  struct Case {
+    const char* cut;
+    const char* clipboard;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a\tb\n1\t2", "a\tb\r\n1\t2\r\n", true},
+      {"a\tb\n", "a\tb", true},
+      {"a\tb", "a\r\tb", true},
+      {"a\tb", "a\tc", false},
+  };
+  for (const Case& c : cases) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    state.cut_snapshot = c.cut;
+    Json params = external_paste_params(state, c.clipboard);
+    if (c.same) {
+      EXPECT_TRUE(state.cut_snapshot) << c.clipboard;
+      EXPECT_EQ(params, Json::object()) << "a pasted cut is not pasted again as text";
+    } else {
+      EXPECT_FALSE(state.cut_snapshot) << c.clipboard;
+      EXPECT_EQ(params, Json({{"text", c.clipboard}}));
+    }
+  }
+}
+
+TEST(Printing, SubmissionChecksAndTheFailurePath) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  // Without a print-job callback "file.print" runs at once; its error comes back unchanged.
+  CommandOutcome direct = submit_print_job(state, Json::object());
+  CommandOutcome command = engine::engine_execute_text(state.engine, "file.print", Json::object());
+  if (!command) {
+    ASSERT_FALSE(direct);
+    EXPECT_EQ(direct.error(), command.error());
+  } else {
+    EXPECT_EQ(direct.error(), "Printing is unavailable here; export a PDF instead.");
+  }
+
+  state.host.print_job = [&](std::vector<uint8_t>, desktop::PrintJobRequest) {
+    return desktop::make_one_shot<desktop::PrintOutcome>().second;
+  };
+  const std::string select = "Select an available printer in File > Print before submitting.";
+  EXPECT_EQ(submit_print_job(state, Json::object()).error(), select) << "no printer chosen";
+  state.print.printers = {{"Office", true}};
+  state.print.printer = "Office";
+  state.print.discovery.emplace(desktop::make_one_shot<std::vector<desktop::PrinterEntry>>().second);
+  EXPECT_EQ(submit_print_job(state, Json::object()).error(), select) << "discovery still running";
+  state.print.discovery.reset();
+  state.print.submission.emplace(desktop::make_one_shot<desktop::PrintOutcome>().second);
+  EXPECT_EQ(submit_print_job(state, Json::object()).error(), select) << "a submission is pending";
+  state.print.submission.reset();
+
+  // The worker's outcomes; the same failure twice is reported both times.
+  auto submitted_job = [&] {
+    auto [sender, receiver] = desktop::make_one_shot<desktop::PrintOutcome>();
+    state.print.submission.emplace(std::move(receiver));
+    state.print.status = {PrintStatus::Kind::Submitting, ""};
+    state.last_print_status.reset();
+    return std::move(sender);
+  };
+  for (int round = 0; round < 2; ++round) {
+    state.message_box.reset();
+    auto sender = submitted_job();
+    poll_print_status(state);
+    EXPECT_FALSE(state.message_box);
+    sender.send({false, "printing is not available in this build"});
+    poll_print_status(state);
+    ASSERT_TRUE(state.message_box);
+    EXPECT_EQ(state.message_box->second, "Print failed: printing is not available in this build");
+    EXPECT_FALSE(state.print.submission);
+  }
+  state.message_box.reset();
+  { auto stopped = submitted_job(); }
+  poll_print_status(state);
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->second, "Print failed: the printing worker stopped.");
+  auto sender = submitted_job();
+  sender.send({true, "job 12"});
+  poll_print_status(state);
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->first, "Print job submitted: job 12");
+}
+
+TEST(Workers, DesktopThemeWatcherReportsUndetermined) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  install_desktop_theme_receiver(state);
+  install_desktop_theme_receiver(state);
+  ASSERT_TRUE(state.desktop_theme);
+  uint8_t value = 0;
+  using State = desktop::OneShotReceiver<uint8_t>::State;
+  State received = State::Waiting;
+  for (int i = 0; i < 500 && received == State::Waiting; ++i) {
+    received = state.desktop_theme->try_receive(value);
+    if (received == State::Waiting) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(received, State::Arrived);
+  EXPECT_EQ(value, 2);
+}
+
+TEST(Utilities, PopLastCharAndMacroWarnings) {
+  struct Case {
+    std::string text;
+    std::string left;
+    bool popped;
+  };
+  const Case cases[] = {{"", "", false},
+                        {"ab", "a", true},
+                        {"a\xC3\xA9", "a", true},
+                        {"a\xE2\x82\xAC", "a", true},
+                        {"a\xF0\x9F\x98\x80", "a", true}};
+  for (Case c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(pop_last_char(text), c.popped);
+    EXPECT_EQ(text, c.left);
+  }
+  EXPECT_TRUE(is_macro_warning("MACROS dropped"));
+  EXPECT_TRUE(is_macro_warning("has VBA"));
+  EXPECT_FALSE(is_macro_warning("has vba"));
+  EXPECT_EQ(default_document_name(), "Book1");
+}
+
+}  // namespace
+}  // namespace ui

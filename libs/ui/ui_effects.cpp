@@ -1,0 +1,103 @@
+#include "ui/ui_effects.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "engine/document.h"
+#include "model/base64.h"
+#include "platform/log.h"
+#include "ui/command_routing.h"
+#include "ui/documents.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char* kLogTarget = "tessary::ui";
+
+std::string with_default_extension(const std::string& path) {
+  return std::filesystem::path(path).has_extension() ? path : path + ".xlsx";
+}
+
+void save_as(GuiState& state) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  std::string name = doc ? engine::document_display_name(*doc) : default_document_name();
+  if (state.host.save_as_picker) {
+    std::optional<std::string> picked = state.host.save_as_picker(name);
+    if (picked) run_command(state, "file.save", Json{{"path", with_default_extension(*picked)}});
+    return;
+  }
+  if (!state.host.save_bytes) return;
+  CommandOutcome result = run_ui_command(state, "file.saveBytes", Json{{"format", "xlsx"}});
+  if (!result || !result->is_object()) return;
+  auto base64 = result->find("base64");
+  if (base64 == result->end() || !base64->is_string()) return;
+  auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
+  if (!bytes) return;
+  auto file_name = result->find("name");
+  std::string handed =
+      file_name != result->end() && file_name->is_string() ? file_name->get<std::string>() : "Book.xlsx";
+  state.host.save_bytes(handed, std::move(*bytes));
+}
+
+void open_picker(GuiState& state) {
+  // The asynchronous picker hands its file over through `handed_over`; the
+  // synchronous one answers with a path.
+  if (!state.host.open_file_picker) return;
+  if (std::optional<std::string> path = state.host.open_file_picker()) open_file_path(state, *path);
+}
+
+}  // namespace
+
+void apply_ui_effects(GuiState& state) {
+  std::vector<engine::UiEffect> effects = std::move(state.engine.ui_effects);
+  state.engine.ui_effects.clear();
+  for (engine::UiEffect& effect : effects) {
+    switch (effect.kind) {
+      case engine::UiEffect::Kind::OpenDialog:
+        open_dialog(state, effect.dialog, effect.params);
+        break;
+      case engine::UiEffect::Kind::Message:
+        state.message_box = {"Varnell", std::move(effect.text)};
+        break;
+      case engine::UiEffect::Kind::BeginEdit:
+        platform::log_record(kLogTarget, platform::LogLevel::warn,
+                             "the cell editor is not available in this build");
+        break;
+      case engine::UiEffect::Kind::OpenLink:
+        if (state.host.open_link) state.host.open_link(effect.text);
+        break;
+    }
+  }
+}
+
+void open_dialog(GuiState& state, std::string_view id, const Json& params) {
+  if (id == "open") {
+    open_picker(state);
+  } else if (id == "saveAs") {
+    save_as(state);
+  } else if (id == "options") {
+    open_backstage_page(state, BackstagePage::Options);
+  } else if (id == "backstage") {
+    std::optional<BackstagePage> page;
+    if (params.is_object()) {
+      auto it = params.find("page");
+      if (it != params.end() && it->is_string())
+        page = backstage_page_from_name(it->get_ref<const std::string&>());
+    }
+    open_backstage_page(state, page.value_or(BackstagePage::Home));
+  } else if (id == "saveChanges") {
+    close_document_with_prompt(state);
+  } else {
+    // The dialog host builds every other dialog. Until it is part of the
+    // build none opens: an invisible modal would only lock the keyboard out.
+    (void)params;
+    platform::log_record(kLogTarget, platform::LogLevel::warn, "dialog `{}` is not available in this build",
+                         id);
+  }
+}
+
+}  // namespace ui

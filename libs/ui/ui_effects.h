@@ -1,0 +1,23 @@
+#pragma once
+
+// Performing what engine handlers queued for the interface (dialogs,
+// messages, the cell editor, links), and opening dialogs by id.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string_view>
+
+#include "ui/gui_state.h"
+
+namespace ui {
+
+// Takes the whole queue out of the engine and performs it in order; effects
+// queued meanwhile wait for the next call.
+void apply_ui_effects(GuiState& state);
+
+// "open" and "saveAs" ask the host's pickers, "options" and "backstage" open
+// the File screen, "saveChanges" starts closing the active document; the
+// dialog host opens any other id (none in this build: it is logged).
+void open_dialog(GuiState& state, std::string_view id, const nlohmann::json& params);
+
+}  // namespace ui

@@ -1,0 +1,147 @@
+#include "ui/workers.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/document.h"
+#include "engine/file/file_write.h"
+#include "engine/file/workbook_encode.h"
+#include "platform/log.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kRecoveryTarget = "tessary::ui::recovery";
+
+void receive_autosave(GuiState& state) {
+  if (!state.autosave) return;
+  EncodedBytes bytes = core::fail(std::string());
+  using State = desktop::OneShotReceiver<EncodedBytes>::State;
+  State received = state.autosave->receiver.try_receive(bytes);
+  if (received == State::Waiting) return;
+  AutoSaveJob job = std::move(*state.autosave);
+  state.autosave.reset();
+  if (received == State::Disconnected || !bytes) return;
+  engine::Document* doc = nullptr;
+  if (state.engine.has_active_document()) doc = &state.engine.documents[state.engine.active];
+  if (!doc || doc->id != job.document_id || !doc->path || doc->path->string() != job.path ||
+      doc->saved != job.saved)
+    return;
+  if (engine::write_file_atomic(job.path, *bytes).ok()) doc->saved = job.workbook;
+}
+
+}  // namespace
+
+bool autosave_path_eligible(const std::string& path) { return path.ends_with(".xlsx"); }
+
+EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string& path) {
+  auto encoded = engine::save_workbook_file(workbook, path);
+  if (!encoded.ok()) return core::fail(engine::engine_error_display(encoded.error()));
+  return std::move(encoded).value().bytes;
+}
+
+void autosave_step(GuiState& state, double now) {
+  receive_autosave(state);
+  if (!state.ui.autosave || state.autosave || now - state.last_autosave_start <= kAutoSaveIntervalMs) return;
+  // A pending in-cell or text-box edit would hold the save back; neither
+  // editor keeps one yet.
+  if (!state.engine.has_active_document()) return;
+  engine::Document& doc = state.engine.documents[state.engine.active];
+  if (!doc.dirty() || !doc.path || !autosave_path_eligible(doc.path->string())) return;
+  state.last_autosave_start = now;
+  auto [sender, receiver] = desktop::make_one_shot<EncodedBytes>();
+  std::string path = doc.path->string();
+  try {
+    std::thread([sender = std::move(sender), path, workbook = doc.workbook]() mutable {
+      platform::set_current_thread_name("autosave");
+      sender.send(autosave_worker(*workbook, path));
+    }).detach();
+  } catch (const std::system_error&) {
+    return;
+  }
+  state.autosave = AutoSaveJob{std::move(receiver), doc.id, std::move(path), doc.workbook, doc.saved};
+}
+
+void autorecover_step(GuiState& state) {
+  if (!state.recovery) return;
+  desktop::RecoveryStore& store = *state.recovery;
+  uint32_t minutes = state.ui.autorecover_minutes;
+  store.set_interval(minutes == 0 ? std::nullopt
+                                  : std::optional<std::chrono::nanoseconds>(std::chrono::minutes(minutes)));
+  for (const std::string& error : store.poll_recovery_jobs())
+    platform::log_record(kRecoveryTarget, platform::LogLevel::warn, "AutoRecover: {}", error);
+  std::vector<std::string> dirty;
+  for (const engine::Document& doc : state.engine.documents)
+    if (doc.dirty()) dirty.push_back(std::to_string(doc.id));
+  store.prune_recovery_documents(dirty);
+  if (!store.recovery_tick_due()) return;
+  for (const engine::Document& doc : state.engine.documents) {
+    if (!doc.dirty()) continue;
+    std::string key = std::to_string(doc.id);
+    std::optional<uint64_t> generation = store.begin_copy(key, doc.version);
+    if (!generation) continue;
+    auto [sender, receiver] = desktop::make_copy_channel();
+    std::string name = engine::document_display_name(doc);
+    std::optional<std::string> original;
+    if (doc.path) original = doc.path->string();
+    try {
+      std::thread([sender = std::move(sender), workbook = doc.workbook]() mutable {
+        platform::set_current_thread_name("autorecover");
+        desktop::CopyResult result;
+        auto encoded = engine::save_workbook_file(*workbook, "AutoRecover.xlsx");
+        if (encoded.ok())
+          result.bytes = std::move(encoded).value().bytes;
+        else
+          result.error = engine::engine_error_display(encoded.error());
+        sender.send(std::move(result));
+      }).detach();
+    } catch (const std::system_error&) {
+      continue;
+    }
+    store.add_job(desktop::RecoveryJob{std::move(receiver), key, std::move(name), "xlsx", std::move(original),
+                                       doc.version, *generation});
+  }
+}
+
+void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,
+                         const std::function<void()>& repaint, std::atomic<bool>& scanning) {
+  for (const std::string& path : paths) {
+    std::optional<double> seconds;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && info.st_mtim.tv_sec >= 0)
+      seconds = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
+    {
+      std::lock_guard lock(times.mutex);
+      times.times[path] = seconds;
+    }
+    if (repaint) repaint();
+  }
+  scanning = false;
+}
+
+std::optional<desktop::OneShotReceiver<uint8_t>> start_desktop_theme_watcher() {
+  auto [sender, receiver] = desktop::make_one_shot<uint8_t>();
+  try {
+    std::thread([sender = std::move(sender)]() mutable {
+      platform::set_current_thread_name("tessary-desktop-theme");
+      sender.send(2);
+      if (sender.receiver_gone()) return;
+      // Nothing on this desktop reports theme changes; the thread stays, as
+      // a watcher would, and never holds up the exit (it is detached).
+      while (true) std::this_thread::sleep_for(std::chrono::seconds(4));
+    }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;
+  }
+  return std::move(receiver);
+}
+
+void install_desktop_theme_receiver(GuiState& state) {
+  state.desktop_theme.reset();
+  state.desktop_theme = start_desktop_theme_watcher();
+}
+
+}  // namespace ui

@@ -1,0 +1,50 @@
+#pragma once
+
+// Work the interface thread hands to short-lived named threads: AutoSave,
+// AutoRecover copies and the desktop-theme watcher. Each gets owned data or
+// a shared immutable workbook and answers over a one-message channel that
+// the frame polls without blocking.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/gui_state.h"
+
+namespace ui {
+
+inline constexpr double kAutoSaveIntervalMs = 2000;
+
+// Receives a finished AutoSave and writes its bytes when the document still
+// matches, then starts the next one when one is due.
+void autosave_step(GuiState& state, double now);
+// The start condition's path test: the last five bytes exactly ".xlsx".
+bool autosave_path_eligible(const std::string& path);
+// Encodes `workbook` for `path`, by its extension.
+EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string& path);
+
+// Collects finished copies, forgets documents no longer dirty and, once per
+// interval, starts a copy of each dirty document whose version has none.
+void autorecover_step(GuiState& state);
+
+// Modification times of recent files, in seconds since the Unix epoch with
+// the fraction (none: missing, or before the epoch), shared with the page
+// that lists them.
+struct RecentFileTimes {
+  std::mutex mutex;
+  std::map<std::string, std::optional<double>> times;
+};
+// For each path in order: reads its time, stores it under the lock, then asks
+// for a repaint. Clears `scanning` at the end so that another scan may start.
+void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,
+                         const std::function<void()>& repaint, std::atomic<bool>& scanning);
+
+// The watcher thread reports "not determined" (2) once and then sleeps.
+std::optional<desktop::OneShotReceiver<uint8_t>> start_desktop_theme_watcher();
+void install_desktop_theme_receiver(GuiState& state);
+
+}  // namespace ui
