@@ -35,8 +35,7 @@ struct KeptWorkbookContent {
   std::string external_references;
   // Chart sheets to write, `rel_id` being the new workbook relationship id.
   std::vector<KeptChartSheet> chart_sheets;
-  // The kept "pivotCaches" element and extension-list entries with new ids.
-  std::string pivot_caches;
+  // Kept extension-list entries with new ids.
   std::string extensions;
 };
 
