@@ -62,16 +62,17 @@ Derived derive(const PivotPartInput& in) {
   auto mapped = [&](size_t k) -> std::optional<uint32_t> {
     return k < in.axis_mapping.size() ? in.axis_mapping[k] : std::nullopt;
   };
+  // A field stands on the axes once: a second use (two model fields on one
+  // cache field) would make the part invalid.
+  std::vector<size_t> row_positions;  // the model row field each written one comes from
   for (size_t k = 0; k < t.rows.size(); ++k)
-    if (auto i = mapped(k)) {
+    if (auto i = mapped(k); i && d.axis_field.emplace(*i, &t.rows[k]).second) {
       d.rows.push_back(*i);
-      d.axis_field.emplace(*i, &t.rows[k]);
+      row_positions.push_back(k);
     }
   for (size_t k = 0; k < t.columns.size(); ++k)
-    if (auto i = mapped(t.rows.size() + k)) {
+    if (auto i = mapped(t.rows.size() + k); i && d.axis_field.emplace(*i, &t.columns[k]).second)
       d.cols.push_back(*i);
-      d.axis_field.emplace(*i, &t.columns[k]);
-    }
 
   for (const PivotFilter& filter : t.filters) {
     auto on_axis = [&](const std::vector<model::PivotField>& axis,
@@ -105,9 +106,8 @@ Derived derive(const PivotPartInput& in) {
     d.values_in_cols = !t.values_on_rows;
     if (t.values_on_rows) {
       if (t.values_position) {
-        const size_t upto = std::min<size_t>(*t.values_position, t.rows.size());
-        for (size_t k = 0; k < upto; ++k)
-          if (mapped(k)) ++d.values_position;
+        d.values_position = size_t(std::count_if(row_positions.begin(), row_positions.end(),
+                                                 [&](size_t k) { return k < *t.values_position; }));
       } else {
         d.values_position = d.rows.size();
       }

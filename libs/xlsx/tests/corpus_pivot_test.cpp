@@ -101,6 +101,15 @@ std::string pivot_difference(const model::PivotTable& a, const model::PivotTable
 // have (a grouping of items the program does not model) goes, and a filter's
 // selection is a set whose order follows the new cache.
 model::PivotTable carried(const model::Workbook& workbook, size_t sheet, model::PivotTable pivot) {
+  // A field stands once on the axes (a grouping read as its plain column may repeat one).
+  std::vector<std::pair<std::string, model::DateGroup>> seen;
+  for (auto* axis : {&pivot.rows, &pivot.columns})
+    std::erase_if(*axis, [&](const model::PivotField& f) {
+      for (const auto& [name, group] : seen)
+        if (group == f.date_group && pivot::field_names_equal(name, f.source_col)) return true;
+      seen.emplace_back(f.source_col, f.date_group);
+      return false;
+    });
   for (model::PivotFilter& filter : pivot.filters)
     if (filter.selected) std::sort(filter.selected->begin(), filter.selected->end());
   std::vector<std::string> names;

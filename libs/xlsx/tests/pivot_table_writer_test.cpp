@@ -250,4 +250,21 @@ TEST(PivotTableWriter, EdgeForms) {
   EXPECT_EQ(axis, "<rowFields count=\"3\"><field x=\"3\"/><field x=\"-2\"/><field x=\"1\"/></rowFields>");
 }
 
+TEST(PivotTableWriter, AFieldStandsOnTheAxesOnce) {
+  // Two model fields on one cache field (a grouping read as its plain
+  // column) would repeat it; the second use is left out, and the values
+  // keep their place among the fields written.
+  PivotTable t = sales_table();
+  t.rows = {axis("Region"), axis("Region"), axis("Year")};
+  t.columns = {axis("Region"), axis("Product")};
+  t.filters.clear();
+  t.values_on_rows = true;
+  t.values_position = 2;
+  const std::string part = write(t);
+  EXPECT_NE(part.find("<rowFields count=\"3\"><field x=\"0\"/><field x=\"-2\"/><field x=\"2\"/></rowFields>"),
+            std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<colFields count=\"1\"><field x=\"1\"/></colFields>"), std::string::npos) << part;
+}
+
 }  // namespace
