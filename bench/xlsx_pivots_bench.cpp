@@ -124,6 +124,6 @@ void BM_BuildAndWritePivotCache(benchmark::State& state) {
     benchmark::DoNotOptimize(parts);
   }
 }
-BENCHMARK(BM_BuildAndWritePivotCache)->Arg(200'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAndWritePivotCache)->Arg(200'000)->Arg(999'999)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "core/text_space.h"
 #include "core/unicode_text.h"
+#include "model/band.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "pivot/field_names.h"
@@ -26,14 +28,41 @@ constexpr size_t kLongTextChars = 255;
 
 const core::Value kEmptyValue;
 
-// The value a cell shows, an array as its first element.
-const core::Value& source_value(const model::Sheet& sheet, uint32_t row, uint32_t col) {
-  const core::Value* value = model::value_ref_at(sheet, row, col);
+const core::Value& scalar(const core::Value* value) {
   while (value && value->is_array()) {
     const core::Array& array = value->as_array();
     value = array.data.empty() ? nullptr : &array.data.front();
   }
   return value ? *value : kEmptyValue;
+}
+
+// The value a cell shows, an array as its first element.
+const core::Value& source_value(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  return scalar(model::value_ref_at(sheet, row, col));
+}
+
+// The values one row shows in the source's columns, found with one band
+// lookup per row instead of one per cell; spilled values fill the gaps.
+void read_source_row(const model::Sheet& sheet, uint32_t row, uint32_t first_col,
+                     std::vector<const core::Value*>& values) {
+  std::fill(values.begin(), values.end(), nullptr);
+  if (const model::Band* band = sheet.cells.band(row >> 6)) {
+    const size_t at = band->find_row(row);
+    if (at < band->row_count()) {
+      for (const model::CellSlot& slot : band->row_slots(at)) {
+        const uint32_t col = slot.col();
+        if (col < first_col) continue;
+        if (col - first_col >= values.size()) break;
+        // A formula whose result is empty shows empty even under a spill.
+        if (!slot.value.is_empty() || slot.has_formula()) values[col - first_col] = &slot.value;
+      }
+    }
+  }
+  const bool spills = !sheet.spilled_values->empty();
+  for (size_t c = 0; c < values.size(); ++c) {
+    if (!values[c] && spills) values[c] = model::value_ref_at(sheet, row, first_col + uint32_t(c));
+    values[c] = &scalar(values[c]);
+  }
 }
 
 std::string lower(std::string_view text) { return std::string(core::LowercaseText(text).view()); }
@@ -308,11 +337,9 @@ std::optional<WrittenCache> build_pivot_cache(const model::Workbook& workbook, c
   std::vector<uint32_t> data_rows;
   std::vector<const core::Value*> row(width);
   for (uint64_t r = uint64_t(range.start.row) + 1; r <= range.end.row; ++r) {
+    read_source_row(sheet, uint32_t(r), range.start.col, row);
     bool any = false;
-    for (uint32_t c = 0; c < width; ++c) {
-      row[c] = &source_value(sheet, uint32_t(r), range.start.col + c);
-      any = any || !row[c]->is_empty();
-    }
+    for (uint32_t c = 0; c < width && !any; ++c) any = !row[c]->is_empty();
     if (!any) continue;
     data_rows.push_back(uint32_t(r));
     for (uint32_t c = 0; c < width; ++c) note_cache_value(fields[c], *row[c]);
@@ -330,13 +357,15 @@ std::optional<WrittenCache> build_pivot_cache(const model::Workbook& workbook, c
   std::vector<uint32_t> indexed;
   for (uint32_t c = 0; c < width; ++c)
     if (fields[c].indexed) indexed.push_back(c);
+  char digits[16];
   for (uint32_t r : data_rows) {
     if (!with_records && indexed.empty()) break;
+    read_source_row(sheet, r, range.start.col, row);
     if (with_records) records += "<r>";
     for (uint32_t c = 0; c < width; ++c) {
       WrittenCacheField& field = fields[c];
       if (!field.indexed && !with_records) continue;
-      const core::Value& value = source_value(sheet, r, range.start.col + c);
+      const core::Value& value = *row[c];
       if (field.indexed) {
         shared_item_key(value, key);
         auto it = lookups[c].find(std::string_view(key));
@@ -347,7 +376,7 @@ std::optional<WrittenCache> build_pivot_cache(const model::Workbook& workbook, c
         if (it != lookups[c].end()) {
           if (with_records) {
             records += "<x v=\"";
-            records += std::to_string(it->second);
+            records.append(digits, std::to_chars(digits, digits + sizeof digits, it->second).ptr);
             records += "\"/>";
           }
           continue;

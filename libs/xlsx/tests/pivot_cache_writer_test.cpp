@@ -231,6 +231,23 @@ TEST(PivotCacheBuilder, RowsWithoutValuesAreNoRecords) {
   EXPECT_THAT(*cache->records, testing::EndsWith("<r><x v=\"2\"/><m/><m/></r>"));
 }
 
+TEST(PivotCacheBuilder, SpilledValuesAndArraysAreRead) {
+  model::Workbook wb = sales_workbook();
+  model::Sheet& data = model::make_sheet_mut(wb.sheets[1]);
+  // Row 5: a value spilled into B5, an array stored in A5 (its first element counts).
+  data.spilled_values.mut()[{4, 1}] = core::Value::number(3);
+  model::sheet_set_cell(
+      data, 4, 0,
+      model::Cell{core::Value::array(core::array_row({core::Value::text("North"), core::Value::text("x")})),
+                  nullptr, 0});
+  model::PivotTable t = sales_pivot();
+  t.source = "Data!A1:C5";
+  auto cache = xlsx::build_pivot_cache(wb, t, 0);
+  ASSERT_TRUE(cache);
+  EXPECT_EQ(cache->record_count, 4u);
+  EXPECT_THAT(*cache->records, testing::EndsWith("<r><x v=\"2\"/><n v=\"3\"/><m/></r>"));
+}
+
 TEST(PivotCacheBuilder, DateGroupingNeedsADateColumn) {
   model::Workbook wb = sales_workbook();
   put(wb, 1, "C4", text("n/a"));  // the Date column now holds a text
