@@ -142,8 +142,9 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
     const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
                        std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
     const model::Chart* chart = chart_with_id(sheet, s.id);
-    // Extended charts are not written from the model yet: their kept part stays.
-    if (stays || (chart && (chart_as_read(*chart) || is_chartex_kind(chart->kind)))) {
+    // Extended charts are always written from the model: their kept part
+    // names hidden workbook names that the save numbers anew.
+    if (stays || (chart && !is_chartex_kind(chart->kind) && chart_as_read(*chart))) {
       split.kept_ids.push_back(s.id);
     } else {
       split.dropped_anchors.push_back(s.anchor);

@@ -637,7 +637,7 @@ TEST(ChartImport, APartThatLinksElsewhereKeepsNoSourceAndUnsupportedPlotsAreName
   EXPECT_THAT(xlsx_test::save(r.workbook).text("xl/charts/chart1.xml"), HasSubstr("surfaceChart"));
 }
 
-TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndStayKept) {
+TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndAreWrittenFromTheModel) {
   xlsx_test::TypedPackage pkg = chart_package();
   pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
              {{"rId1", "worksheet", "worksheets/sheet1.xml"}},
@@ -678,15 +678,19 @@ TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndStayKept) {
   EXPECT_EQ(sheet.charts[1].series[0].values, "Data!$B$1:$B$2");
   EXPECT_TRUE(sheet.shapes.empty());  // the fallback is not read when the choice is a chart
 
-  // The extended chart's part and anchor come back, even after an edit.
+  // The extended chart is written from the model, edit included, with its
+  // reference under a hidden name of the saved workbook.
   model::Workbook edited = r.workbook;
   edited.sheets[0].mut().charts[1].title = "Steps";
   const xlsx_test::SavedParts saved = xlsx_test::save(edited);
-  EXPECT_EQ(saved.text("xl/charts/chartEx1.xml"), chartex);
   EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("cx:chart"));
+  EXPECT_THAT(saved.text("xl/workbook.xml"),
+              HasSubstr("<definedName name=\"_xlchart.v1.0\" hidden=\"1\">Data!$B$1:$B$2</definedName>"));
   xlsx::ImportResult again = open(saved.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 2u);
   EXPECT_EQ(again.workbook.sheets[0]->charts[1].kind, ChartKind::Waterfall);
+  EXPECT_EQ(again.workbook.sheets[0]->charts[1].title, "Steps");
+  EXPECT_EQ(again.workbook.sheets[0]->charts[1].series[0].values, "Data!$B$1:$B$2");
 }
 
 namespace fs = std::filesystem;
