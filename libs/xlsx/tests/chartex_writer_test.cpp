@@ -1,9 +1,17 @@
 // Extended charts written as chartex parts with their style and colour
-// parts, and read back from the saved package.
+// parts, read back from the saved package, and opened by LibreOffice (which
+// shows their fallback) and openpyxl where they are installed.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,7 +211,8 @@ TEST(ChartexWriter, StyleAndColourParts) {
             "</cs:colorStyle>");
 }
 
-TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
+// One chart of every extended kind, each with two series.
+model::Workbook every_kind_workbook() {
   model::Workbook wb = steps_workbook();
   const ChartKind kinds[] = {ChartKind::Histogram, ChartKind::Waterfall, ChartKind::Funnel,
                              ChartKind::Treemap,   ChartKind::Sunburst,  ChartKind::BoxWhisker};
@@ -226,6 +235,11 @@ TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
     chart.anchor.cell.row += id * 12;
     wb.sheets[0].mut().charts.push_back(chart);
   }
+  return wb;
+}
+
+TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
+  const model::Workbook wb = every_kind_workbook();
   const xlsx_test::SavedParts saved = xlsx_test::save(wb);
   for (int n = 1; n <= 6; ++n) {
     const std::string number = std::to_string(n);
@@ -281,6 +295,79 @@ TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
     const std::string part = "xl/charts/chartEx" + std::to_string(n) + ".xml";
     EXPECT_EQ(again.text(part), saved.text(part)) << part;
   }
+}
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "varnell-chartex-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+bool on_path(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::optional<std::string> run(const std::string& command) {
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  if (pclose(pipe.release()) != 0) return std::nullopt;
+  return out;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+fs::path save_every_kind(const TempDir& dir) {
+  const fs::path file = dir.path() / "kinds.xlsx";
+  std::ofstream(file, std::ios::binary) << xlsx_test::save(every_kind_workbook()).bytes;
+  return file;
+}
+
+TEST(ChartexOracle, LibreOfficeOpensTheExtendedCharts) {
+  if (!on_path("soffice")) GTEST_SKIP() << "soffice is not installed";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path file = save_every_kind(dir);
+  const std::string command =
+      "cd '" + dir.path().string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+      (dir.path() / "profile").string() + " --headless --norestore --convert-to csv --outdir '" +
+      dir.path().string() + "' '" + file.string() + "' >/dev/null 2>&1";
+  ASSERT_TRUE(run(command)) << command;
+  EXPECT_EQ(read_file(dir.path() / "kinds.csv"), ",Step,Other,Last\nS0,5,,\nS1,-3,,\nS2,0,,\nS3,-1,,\n");
+}
+
+TEST(ChartexOracle, OpenpyxlLoadsTheWorkbook) {
+  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  if (!run(std::string(python) + " -c 'import openpyxl' 2>/dev/null"))
+    GTEST_SKIP() << "openpyxl is not installed";
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path file = save_every_kind(dir);
+  const auto out = run(std::string(python) +
+                       " -W error -c 'import sys, openpyxl; b = openpyxl.load_workbook(sys.argv[1]); "
+                       "print(b.sheetnames, b.active[\"B2\"].value)' '" +
+                       file.string() + "' 2>&1");
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, "['Data'] 5\n");
 }
 
 }  // namespace
