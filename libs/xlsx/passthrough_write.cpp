@@ -268,18 +268,18 @@ void reserve_kept_part_names(const model::Workbook& wb, PackageWriter& writer) {
     state.used_kept_names.insert(fmt::format("xl/worksheets/sheet{}.xml", i + 1));
     state.used_kept_names.insert(fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1));
   }
-  auto reserve = [&](const Passthrough& record) {
+  auto reserve = [&](const Passthrough& record, const std::unordered_set<std::string>& unreached) {
     for (const KeptPart& part : record.parts) {
       std::string key = normalize_part_name(part.name);
-      if (state.written_names.count(key)) continue;
+      if (state.written_names.count(key) || unreached.count(key)) continue;
       std::string name = unique_kept_part_name(part.name, state);
       state.written_names.emplace(key, name);
       state.reserved_names.emplace(std::move(key), std::move(name));
     }
   };
-  if (wb.passthrough) reserve(*wb.passthrough);
+  if (wb.passthrough) reserve(*wb.passthrough, {});
   for (const model::SheetSlot& sheet : wb.sheets) {
-    if (sheet->passthrough) reserve(*sheet->passthrough);
+    if (sheet->passthrough) reserve(*sheet->passthrough, unreached_kept_parts(wb, *sheet));
   }
 }
 
