@@ -277,4 +277,48 @@ TEST(PivotOracle, OpenpyxlLoadsThePivotTables) {
             "Report Dates 2 A1:D7 ['Years', 'Date'] ['Amount'] 6 6\n");
 }
 
+constexpr const char* kOpenpyxlPivotCount = R"(
+import sys
+import openpyxl
+for path in sys.argv[1:]:
+    book = openpyxl.load_workbook(path)
+    print(sum(len(sheet._pivots) for sheet in book.worksheets))
+)";
+
+TEST(PivotOracle, OpenpyxlLoadsTheCorpusPivotTablesWeSave) {
+  const auto python = find_program("python3", {"/usr/bin/python3"});
+  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+    GTEST_SKIP() << "python3 with openpyxl is not installed";
+  const char* samples[] = {"calamine/pivots.xlsx",
+                           "poi/xlsx/ExcelPivotTableSample.xlsx",
+                           "phpspreadsheet/xlsx/PivotTableSimple.xlsx",
+                           "sheetjs/stress/pivot_table_test.xlsm",
+                           "sheetjs/stress/pivot_table_named_range.xlsx",
+                           "sheetjs/stress/formula_stress_test.xlsx",
+                           "poi/xlsx/WithChartSheet.xlsx"};
+  TempDir dir;
+  ASSERT_FALSE(dir.path().empty());
+  std::string files;
+  std::string want;
+  size_t count = 0;
+  for (const char* sample : samples) {
+    const fs::path path = corpus_dir() / sample;
+    if (!fs::exists(path)) continue;
+    auto read = xlsx::import_xlsx(read_file(path));
+    ASSERT_TRUE(read.ok()) << sample;
+    size_t pivots = 0;
+    for (const model::SheetSlot& sheet : read->workbook.sheets) pivots += sheet->pivots.size();
+    const fs::path saved = dir.path() / ("f" + std::to_string(count++) + ".xlsx");
+    save_to(saved, read->workbook);
+    files += " " + quoted(saved.string());
+    want += std::to_string(pivots) + "\n";
+  }
+  if (want.empty()) GTEST_SKIP() << "corpus not present";
+  const fs::path script = dir.path() / "count.py";
+  std::ofstream(script) << kOpenpyxlPivotCount;
+  const auto out = run("timeout 300 " + quoted(python->string()) + " " + quoted(script.string()) + files);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out, want);
+}
+
 }  // namespace
