@@ -46,7 +46,7 @@ const core::Value& source_value(const model::Sheet& sheet, uint32_t row, uint32_
 void read_source_row(const model::Sheet& sheet, uint32_t row, uint32_t first_col,
                      std::vector<const core::Value*>& values) {
   std::fill(values.begin(), values.end(), nullptr);
-  if (const model::Band* band = sheet.cells.band(row >> 6)) {
+  if (const model::Band* band = sheet.cells.band(model::band_of_row(row))) {
     const size_t at = band->find_row(row);
     if (at < band->row_count()) {
       for (const model::CellSlot& slot : band->row_slots(at)) {

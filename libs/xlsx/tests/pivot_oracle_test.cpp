@@ -168,11 +168,13 @@ model::Workbook report_workbook() {
   };
   const Row rows[] = {{"East", "Tea", 45306, 10}, {"West", "Tea", 45353, 2.5}, {"East", "Milk", 45400, 7},
                       {"West", "Milk", 45000, 4}, {"East", "Tea", 45001, 1},   {"North", "Milk", 45310, 20}};
+  const uint32_t date_style = testcells::format_style(wb, "yyyy-mm-dd");
   for (uint32_t r = 0; r < 6; ++r) {
     model::Sheet& data = model::make_sheet_mut(wb.sheets[1]);
     model::set_cell_value(data, r + 1, 0, core::Value::text(rows[r].region));
     model::set_cell_value(data, r + 1, 1, core::Value::text(rows[r].product));
-    model::set_cell_value(data, r + 1, 2, core::Value::number(rows[r].date));
+    model::sheet_set_cell(data, r + 1, 2,
+                          model::Cell{core::Value::number(rows[r].date), nullptr, date_style});
     model::set_cell_value(data, r + 1, 3, core::Value::number(rows[r].amount));
   }
   model::PivotTable sums = model::pivot_table_default();
@@ -208,10 +210,11 @@ TEST(PivotOracle, LibreOfficeKeepsTheFieldsAndComputesTheReports) {
                       "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
                       dir.path() / "csv"));
   const std::string report = read_file(dir.path() / "csv" / "report-Report.csv");
-  // LibreOffice lays the reports out from the cache we wrote.
+  // LibreOffice lays the reports out from the cache we wrote; it lists the
+  // date-grouped column by its plain dates.
   for (const char* line : {"East,7,11,18", "North,20,,20", "West,4,2.5,6.5"})
     EXPECT_NE(report.find(line), std::string::npos) << line << "\n" << report;
-  for (const char* cells : {"Date,Count of Amount", "45306,1", "Total Result,6"})
+  for (const char* cells : {"Date,Count of Amount", "2024-01-15,1", "Total Result,6"})
     EXPECT_NE(report.find(cells), std::string::npos) << cells << "\n" << report;
 }
 
