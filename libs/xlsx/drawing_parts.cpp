@@ -7,6 +7,7 @@
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/chart/chart_part.h"
+#include "xlsx/chart/chartex_writer.h"
 #include "xlsx/drawing_writer.h"
 
 namespace xlsx {
@@ -56,9 +57,12 @@ const ChartPartWriters& chart_part_writers() {
   static const ChartPartWriters writers{
       [](const model::Workbook& workbook, size_t sheet_index, const model::Chart& chart)
           -> std::optional<std::string> { return write_chart(workbook, sheet_index, chart); },
-      {},
-      {},
-      {},
+      [](const model::Workbook& workbook, size_t sheet_index, const model::Chart& chart,
+         PackageWriter& package) -> std::optional<std::string> {
+        return write_chartex(workbook, sheet_index, chart, package.hidden_chart_formulas);
+      },
+      write_chart_style,
+      write_chart_colors,
   };
   return writers;
 }

@@ -49,7 +49,7 @@ struct ChartPartWriters {
 };
 
 // Classic charts: the text a chart was read from while it is unchanged, else
-// the part written from the model. Extended charts give nothing yet.
+// the part written from the model; extended charts with their style parts.
 const ChartPartWriters& chart_part_writers();
 
 // The text of a drawing part and its relationships (targets relative to the

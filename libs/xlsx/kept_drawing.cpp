@@ -142,8 +142,9 @@ KeptObjectSplit split_kept_objects(const model::Sheet& sheet, std::span<const Sh
     const bool stays = std::any_of(sheet.images.begin(), sheet.images.end(), same_id) ||
                        std::any_of(sheet.shapes.begin(), sheet.shapes.end(), same_id);
     const model::Chart* chart = chart_with_id(sheet, s.id);
-    // Extended charts are not written from the model yet: their kept part stays.
-    if (stays || (chart && (chart_as_read(*chart) || is_chartex_kind(chart->kind)))) {
+    // Extended charts are always written from the model: their kept part
+    // names hidden workbook names that the save numbers anew.
+    if (stays || (chart && !is_chartex_kind(chart->kind) && chart_as_read(*chart))) {
       split.kept_ids.push_back(s.id);
     } else {
       split.dropped_anchors.push_back(s.anchor);
@@ -304,6 +305,16 @@ std::optional<std::string> merge_drawing_anchors(std::string_view kept, std::str
   return out;
 }
 
+std::optional<std::vector<std::string>> kept_drawing_rel_ids(const model::Sheet& sheet,
+                                                             const Passthrough& record,
+                                                             const KeptPart& drawing) {
+  const KeptObjectSplit split = split_kept_objects(sheet, record.shadowed);
+  if (split.dropped_anchors.empty()) return collect_rel_ids(*drawing.bytes);
+  auto cut = remove_drawing_anchors(*drawing.bytes, split.dropped_anchors);
+  if (!cut) return std::nullopt;
+  return collect_rel_ids(*cut);
+}
+
 std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
                                 RelationshipList& sheet_relationships, const SheetKeptContext& kept) {
   if (!kept.drawing) return write_drawing_parts(workbook, sheet_index, package, sheet_relationships);
@@ -372,8 +383,17 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
   } else {
     add_part(package, kept.drawing_name, part.content_type, *part.bytes);
   }
-  if (!part.rels.empty() || !added_rels.empty()) {
-    std::string rels = kept_rels_xml(part.rels, kept.names, &package.kept.written_names);
+  // Relationships of anchors that left the drawing go with them: the parts
+  // they led to were not written.
+  std::vector<KeptRelationship> used_rels = part.rels;
+  if (kept.drawing_rel_ids) {
+    std::erase_if(used_rels, [&](const KeptRelationship& r) {
+      return std::find(kept.drawing_rel_ids->begin(), kept.drawing_rel_ids->end(), r.id) ==
+             kept.drawing_rel_ids->end();
+    });
+  }
+  if (!used_rels.empty() || !added_rels.empty()) {
+    std::string rels = kept_rels_xml(used_rels, kept.names, &package.kept.written_names);
     if (size_t end = rels.rfind("</Relationships>"); end != std::string::npos) rels.insert(end, added_rels);
     auto [folder, file] = split_part_path(kept.drawing_name);
     add_part(

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/passthrough.h"
 #include "xlsx/package_writer.h"
@@ -34,6 +35,13 @@ std::optional<std::string> shift_drawing_anchors(std::string_view drawing,
 // take next to the kept drawing's own; none when either text is damaged.
 std::optional<std::string> merge_drawing_anchors(std::string_view kept, std::string_view generated,
                                                  const RelIdMap& renamed);
+
+// The relationship ids the kept drawing goes on using once the anchors of
+// charts that were changed, moved or deleted leave it; none when its text
+// cannot be read (it is then written with every relationship).
+std::optional<std::vector<std::string>> kept_drawing_rel_ids(const model::Sheet& sheet,
+                                                             const Passthrough& record,
+                                                             const KeptPart& drawing);
 
 // The worksheet's "drawing" element, with every part behind it added: the
 // kept drawing, the model's objects, or both in one part. Empty when the

@@ -64,11 +64,10 @@ constexpr std::array<std::string_view, 40> kModelledRelTypes = {"officedocument"
 
 // What the model does not read from a file although it holds such objects
 // when they are made in the program: kept whole with their relationships.
-constexpr std::array<std::string_view, 16> kKeptObjectTypes = {
-    "drawing",         "chart",       "chartex",    "chartstyle",           "chartcolorstyle",
-    "chartusershapes", "image",       "pivottable", "pivotcachedefinition", "pivotcacherecords",
-    "slicer",          "slicercache", "timeline",   "timelinecache",        "vmldrawing",
-    "powerpivotdata"};
+// Pivot tables are not among them: every save writes them, with fresh caches.
+constexpr std::array<std::string_view, 13> kKeptObjectTypes = {
+    "drawing", "chart",       "chartex",  "chartstyle",    "chartcolorstyle", "chartusershapes", "image",
+    "slicer",  "slicercache", "timeline", "timelinecache", "vmldrawing",      "powerpivotdata"};
 
 // What a kept chart sheet may lead to although the model reads such parts.
 constexpr std::array<std::string_view, 8> kChartSheetAllowedTypes = {
@@ -215,8 +214,8 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
   notices.push("links to external workbooks were kept; they are not followed or refreshed");
 }
 
-// Pivot caches, slicer caches and timeline caches with the workbook elements
-// that list them, and the signatures of the macro project.
+// Slicer caches and timeline caches with the workbook elements that list
+// them, and the signatures of the macro project.
 void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
                               std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
                               KeptNames& kept_names, NoticeList& notices) {
@@ -228,8 +227,7 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
       capture_vba_signatures(types, package, record, r, kept_names, notices);
       continue;
     }
-    if (!core::ascii_iequals(segment, "pivotCacheDefinition") &&
-        !core::ascii_iequals(segment, "slicerCache") && !core::ascii_iequals(segment, "timelineCache"))
+    if (!core::ascii_iequals(segment, "slicerCache") && !core::ascii_iequals(segment, "timelineCache"))
       continue;
     any = true;
     std::vector<std::string> left_out;
@@ -256,14 +254,6 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
     }
     return true;
   };
-  for (auto& [name, text] : scan.elements) {
-    if (name != "pivotCaches") continue;
-    if (all_kept(text)) {
-      record.xml.push_back({"pivotCaches", std::move(text)});
-    } else {
-      notices.push("pivot tables were dropped: a pivot cache cannot be kept");
-    }
-  }
   for (std::string& text : scan.extensions) {
     auto ids = collect_rel_ids(text);
     if (!ids || ids->empty()) continue;

@@ -217,18 +217,15 @@ core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& packa
   return keep_part_tree(types, package, record, starts, kept_names, {});
 }
 
-// A pivot table's cache belongs to the workbook, which keeps it.
-constexpr std::string_view kLinkedToWorkbook[] = {"pivotCacheDefinition"};
-
 bool is_sheet_object_rel(const KeptRelationship& r) {
   if (r.external) return false;
-  for (std::string_view s : {"drawing", "pivotTable", "slicer", "timeline"}) {
+  for (std::string_view s : {"drawing", "slicer", "timeline"}) {
     if (rel_type_is(r, s)) return true;
   }
   return false;
 }
 
-// Keeps a drawing, pivot table, slicer or timeline with everything it
+// Keeps a drawing, slicer or timeline with everything it
 // reaches; a link to a part that is missing or misnamed is left out alone.
 bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& record,
                       const KeptRelationship& rel, KeptNames& kept_names, std::string_view sheet_name,
@@ -236,7 +233,6 @@ bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& 
   std::vector<std::string> left_out;
   KeepRules rules;
   rules.allowed = kept_object_rel_types();
-  rules.linked = kLinkedToWorkbook;
   rules.skip_broken = true;
   rules.left_out = &left_out;
   const std::string_view segment = rel_type_segment(rel.type);

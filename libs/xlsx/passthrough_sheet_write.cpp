@@ -10,6 +10,7 @@
 
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "xlsx/kept_drawing.h"
 #include "xlsx/notes_vml_writer.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
@@ -125,7 +126,10 @@ std::string renumber_shape(std::string_view shape, uint64_t number) {
 
 // Whether every part the relationship leads to, and every part those link
 // to, has a name in this save.
-bool links_resolve(const Passthrough& record, const KeptRelationship& rel, const KeptNameMap& written) {
+// Whether every part the relationship leads to was written; from the kept
+// drawing only the relationships it still uses (`drawing_ids`) are followed.
+bool links_resolve(const Passthrough& record, const KeptRelationship& rel, const KeptNameMap& written,
+                   const KeptPart* drawing = nullptr, const std::vector<std::string>* drawing_ids = nullptr) {
   std::unordered_map<std::string, const KeptPart*> parts;
   for (const KeptPart& p : record.parts) parts.try_emplace(normalize_part_name(p.name), &p);
   std::unordered_set<std::string> seen;
@@ -137,8 +141,12 @@ bool links_resolve(const Passthrough& record, const KeptRelationship& rel, const
     if (!written.count(name)) return false;
     auto it = parts.find(name);
     if (it == parts.end()) continue;
+    const bool from_drawing = drawing_ids && it->second == drawing;
     for (const KeptRelationship& r : it->second->rels) {
-      if (!r.external) queue.push_back(normalize_part_name(r.target));
+      if (r.external) continue;
+      if (from_drawing && std::find(drawing_ids->begin(), drawing_ids->end(), r.id) == drawing_ids->end())
+        continue;
+      queue.push_back(normalize_part_name(r.target));
     }
   }
   return true;
@@ -210,8 +218,102 @@ uint64_t first_free_vml_block(const PackageWriter& writer, const Passthrough* ow
   return first;
 }
 
-SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, RelationshipList& sheet_rels,
-                                         PackageWriter& writer) {
+namespace {
+
+// Parts of the record that nothing written reaches any more: those only the
+// drawing's anchors that leave it led to (the old part of a chart that was
+// changed or moved, with its style parts). A part another record links to
+// stays.
+std::unordered_set<std::string> parts_left_unreached(const model::Workbook& wb, const Passthrough& record,
+                                                     const KeptPart& drawing,
+                                                     const std::vector<std::string>& drawing_rel_ids) {
+  std::unordered_map<std::string, const KeptPart*> held;
+  for (const KeptPart& part : record.parts) held.try_emplace(normalize_part_name(part.name), &part);
+  const std::string drawing_key = normalize_part_name(drawing.name);
+  std::unordered_set<std::string> reached;
+  std::vector<const KeptRelationship*> pending;
+  auto follow = [&](const std::vector<KeptRelationship>& rels, bool from_drawing) {
+    for (const KeptRelationship& r : rels) {
+      if (r.external) continue;
+      if (from_drawing &&
+          std::find(drawing_rel_ids.begin(), drawing_rel_ids.end(), r.id) == drawing_rel_ids.end())
+        continue;
+      pending.push_back(&r);
+    }
+  };
+  follow(record.rels, false);
+  if (record.legacy_drawing) follow(record.legacy_drawing->rels, false);
+  while (!pending.empty()) {
+    const KeptRelationship* r = pending.back();
+    pending.pop_back();
+    std::string key = normalize_part_name(r->target);
+    auto it = held.find(key);
+    if (it == held.end() || !reached.insert(key).second) continue;
+    follow(it->second->rels, key == drawing_key);
+  }
+  std::unordered_set<std::string> elsewhere;
+  auto note = [&](const std::vector<KeptRelationship>& rels) {
+    for (const KeptRelationship& r : rels)
+      if (!r.external) elsewhere.insert(normalize_part_name(r.target));
+  };
+  auto note_record = [&](const Passthrough& other) {
+    if (&other == &record) return;
+    note(other.rels);
+    for (const KeptPart& part : other.parts) note(part.rels);
+    if (other.legacy_drawing) note(other.legacy_drawing->rels);
+  };
+  if (wb.passthrough) note_record(*wb.passthrough);
+  for (const model::SheetSlot& slot : wb.sheets)
+    if (slot->passthrough) note_record(*slot->passthrough);
+  std::unordered_set<std::string> unreached;
+  for (const auto& [key, part] : held)
+    if (!reached.count(key) && !elsewhere.count(key)) unreached.insert(key);
+  return unreached;
+}
+
+struct SheetDrawing {
+  const KeptRelationship* rel = nullptr;
+  const KeptPart* part = nullptr;
+  // Written after the sheet's own objects are known: its anchors move, or
+  // the model's objects join it or leave it.
+  bool deferred = false;
+};
+
+SheetDrawing sheet_drawing(const model::Sheet& sheet, const Passthrough& record) {
+  SheetDrawing drawing;
+  for (const KeptXml& piece : record.xml) {
+    if (piece.name != "drawing") continue;
+    for (const KeptRelationship& r : record.rels) {
+      if (r.id == piece.text && !r.external) drawing.rel = &r;
+    }
+  }
+  if (!drawing.rel) return drawing;
+  const std::string key = normalize_part_name(drawing.rel->target);
+  for (const KeptPart& part : record.parts) {
+    if (normalize_part_name(part.name) == key) drawing.part = &part;
+  }
+  if (drawing.part) {
+    // Objects the kept anchors show may have been deleted since.
+    const bool objects =
+        !sheet.images.empty() || !sheet.charts.empty() || !sheet.shapes.empty() || !record.shadowed.empty();
+    drawing.deferred = objects || !sheet.kept_line_changes.empty();
+  }
+  return drawing;
+}
+
+}  // namespace
+
+std::unordered_set<std::string> unreached_kept_parts(const model::Workbook& wb, const model::Sheet& sheet) {
+  if (!sheet.passthrough) return {};
+  const SheetDrawing drawing = sheet_drawing(sheet, *sheet.passthrough);
+  if (!drawing.deferred) return {};
+  auto ids = kept_drawing_rel_ids(sheet, *sheet.passthrough, *drawing.part);
+  if (!ids) return {};
+  return parts_left_unreached(wb, *sheet.passthrough, *drawing.part, *ids);
+}
+
+SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model::Sheet& sheet,
+                                         RelationshipList& sheet_rels, PackageWriter& writer) {
   SheetKeptContext context;
   context.sheet_name = sheet.name;
   context.notices = &writer.notices;
@@ -219,33 +321,34 @@ SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, Relationship
   context.record = sheet.passthrough;
   const Passthrough& record = *sheet.passthrough;
   std::unordered_set<std::string> deferred;
-  const KeptRelationship* drawing_rel = nullptr;
-  for (const KeptXml& piece : record.xml) {
-    if (piece.name != "drawing") continue;
-    for (const KeptRelationship& r : record.rels) {
-      if (r.id == piece.text && !r.external) drawing_rel = &r;
-    }
+  std::unordered_set<std::string> unreached;
+  const SheetDrawing drawing = sheet_drawing(sheet, record);
+  const KeptRelationship* drawing_rel = drawing.rel;
+  const std::string drawing_key = drawing_rel ? normalize_part_name(drawing_rel->target) : std::string();
+  context.drawing = drawing.part;
+  context.drawing_deferred = drawing.deferred;
+  if (context.drawing_deferred) {
+    deferred.insert(drawing_key);
+    context.drawing_rel_ids = kept_drawing_rel_ids(sheet, record, *context.drawing);
+    if (context.drawing_rel_ids)
+      unreached = parts_left_unreached(wb, record, *context.drawing, *context.drawing_rel_ids);
   }
-  std::string drawing_key;
-  if (drawing_rel) {
-    drawing_key = normalize_part_name(drawing_rel->target);
-    for (const KeptPart& part : record.parts) {
-      if (normalize_part_name(part.name) == drawing_key) context.drawing = &part;
-    }
+  if (unreached.empty()) {
+    context.names = emit_kept_part_list(record.parts, writer, &deferred);
+  } else {
+    // Parts left unreached are neither written nor given a name, which the
+    // parts written in their place may take.
+    std::vector<KeptPart> parts;
+    for (const KeptPart& part : record.parts)
+      if (!unreached.count(normalize_part_name(part.name))) parts.push_back(part);
+    context.names = emit_kept_part_list(parts, writer, &deferred);
   }
-  if (context.drawing) {
-    // Objects the kept anchors show may have been deleted since.
-    const bool objects = !sheet.images.empty() || !sheet.charts.empty() || !sheet.shapes.empty() ||
-                         !record.shadowed.empty();
-    context.drawing_deferred = objects || !sheet.kept_line_changes.empty();
-    if (context.drawing_deferred) deferred.insert(drawing_key);
-  }
-  context.names = emit_kept_part_list(record.parts, writer, &deferred);
   // A relationship whose parts link to one no record holds any more (a pivot
   // cache the workbook could not keep) is left out: its parts stay unreached.
   std::vector<KeptRelationship> rels;
   for (const KeptRelationship& r : record.rels) {
-    if (r.external || links_resolve(record, r, writer.kept.written_names)) {
+    if (r.external || links_resolve(record, r, writer.kept.written_names, context.drawing,
+                                    context.drawing_rel_ids ? &*context.drawing_rel_ids : nullptr)) {
       rels.push_back(r);
     } else {
       writer.notices.push(

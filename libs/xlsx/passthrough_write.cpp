@@ -268,18 +268,18 @@ void reserve_kept_part_names(const model::Workbook& wb, PackageWriter& writer) {
     state.used_kept_names.insert(fmt::format("xl/worksheets/sheet{}.xml", i + 1));
     state.used_kept_names.insert(fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1));
   }
-  auto reserve = [&](const Passthrough& record) {
+  auto reserve = [&](const Passthrough& record, const std::unordered_set<std::string>& unreached) {
     for (const KeptPart& part : record.parts) {
       std::string key = normalize_part_name(part.name);
-      if (state.written_names.count(key)) continue;
+      if (state.written_names.count(key) || unreached.count(key)) continue;
       std::string name = unique_kept_part_name(part.name, state);
       state.written_names.emplace(key, name);
       state.reserved_names.emplace(std::move(key), std::move(name));
     }
   };
-  if (wb.passthrough) reserve(*wb.passthrough);
+  if (wb.passthrough) reserve(*wb.passthrough, {});
   for (const model::SheetSlot& sheet : wb.sheets) {
-    if (sheet->passthrough) reserve(*sheet->passthrough);
+    if (sheet->passthrough) reserve(*sheet->passthrough, unreached_kept_parts(wb, *sheet));
   }
 }
 
@@ -408,14 +408,6 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   }
 
   for (const KeptXml& piece : record.xml) {
-    if (piece.name == "pivotCaches") {
-      if (auto text = rewrite_rel_ids(piece.text, ids)) {
-        content.pivot_caches += *text;
-      } else {
-        writer.notices.push("pivot tables were dropped on save: a pivot cache part was not written");
-      }
-      continue;
-    }
     if (piece.name == "relExt") {
       if (auto text = rewrite_rel_ids(piece.text, ids)) {
         content.extensions += *text;
@@ -457,11 +449,9 @@ std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name) 
 
 void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) {
   // Charts of chart sheets are judged with their sheet (chart_sheet_obstacle).
-  auto check = [&](const Passthrough& record, bool workbook_level) {
+  auto check = [&](const Passthrough& record) {
     for (const KeptPart& part : record.parts) {
-      const bool pivot = part.content_type.find("pivotCache") != std::string::npos;
-      if (workbook_level && !pivot) continue;
-      const std::string_view what = pivot ? "pivot table cache" : "chart";
+      const std::string_view what = "chart";
       for (const std::string& name : part.sheet_refs) {
         const model::Sheet* sheet = nullptr;
         for (const model::SheetSlot& slot : wb.sheets) {
@@ -481,9 +471,8 @@ void push_kept_source_notices(const model::Workbook& wb, PackageWriter& writer) 
       }
     }
   };
-  if (wb.passthrough) check(*wb.passthrough, true);
   for (const model::SheetSlot& slot : wb.sheets) {
-    if (slot->passthrough) check(*slot->passthrough, false);
+    if (slot->passthrough) check(*slot->passthrough);
   }
 }
 

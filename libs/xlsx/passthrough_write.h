@@ -35,8 +35,7 @@ struct KeptWorkbookContent {
   std::string external_references;
   // Chart sheets to write, `rel_id` being the new workbook relationship id.
   std::vector<KeptChartSheet> chart_sheets;
-  // The kept "pivotCaches" element and extension-list entries with new ids.
-  std::string pivot_caches;
+  // Kept extension-list entries with new ids.
   std::string extensions;
 };
 
@@ -104,6 +103,8 @@ struct SheetKeptContext {
   std::string drawing_rel_id;
   std::string drawing_name;
   bool drawing_deferred = false;
+  // The relationship ids a deferred drawing still uses; none: all of them.
+  std::optional<std::vector<std::string>> drawing_rel_ids;
 };
 
 // Sheets share a kept part through the record of the sheet that was read
@@ -122,8 +123,13 @@ uint64_t first_free_vml_block(const PackageWriter& writer, const Passthrough* ow
 
 // Writes the sheet's kept parts and adds its kept relationships to the
 // worksheet relationships, right after the hyperlink relationships.
-SheetKeptContext emit_sheet_kept_content(const model::Sheet& sheet, RelationshipList& sheet_rels,
-                                         PackageWriter& writer);
+// Normalised names of the sheet's kept parts that nothing written reaches
+// any more: the old parts of charts that were changed, moved or deleted and
+// that only the kept drawing led to. They are neither named nor written.
+std::unordered_set<std::string> unreached_kept_parts(const model::Workbook& wb, const model::Sheet& sheet);
+
+SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model::Sheet& sheet,
+                                         RelationshipList& sheet_rels, PackageWriter& writer);
 // The new id for `pageSetup`'s r:id, or none.
 std::optional<std::string> kept_page_setup_rel_id(const SheetKeptContext& context);
 // For a sheet without notes: writes the kept VML drawing on its own and gives

@@ -102,7 +102,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
 
   // Kept worksheet content of a package that was read goes in here, with all
   // its relationships, so that pageSetup can name the kept printer settings.
-  const SheetKeptContext kept = emit_sheet_kept_content(sheet, output.rels, package);
+  const SheetKeptContext kept = emit_sheet_kept_content(workbook, sheet, output.rels, package);
   const std::optional<std::string> kept_printer_settings = kept_page_setup_rel_id(kept);
   std::optional<std::string_view> printer_settings_id;
   if (kept_printer_settings) printer_settings_id = *kept_printer_settings;

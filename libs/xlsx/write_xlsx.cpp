@@ -15,6 +15,7 @@
 #include "xlsx/package_writer.h"
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
+#include "xlsx/pivot/pivot_cache_writer.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/theme_writer.h"
@@ -82,20 +83,14 @@ bool has_checkbox_format(const model::Workbook& workbook) {
                      [](const model::Style& s) { return s.num_fmt.view() == kCheckboxFormat; });
 }
 
-// Pivot tables read from a file are saved with their kept parts; only those
-// beyond the kept ones (made in the program) are not written yet.
-size_t kept_pivot_tables(const model::Sheet& sheet) {
-  if (!sheet.passthrough) return 0;
-  return size_t(std::count_if(sheet.passthrough->rels.begin(), sheet.passthrough->rels.end(),
-                              [](const KeptRelationship& rel) {
-                                return !rel.external && std::string_view(rel.type).ends_with("/pivotTable");
-                              }));
-}
-
-void write_sheet_pivots(const model::Sheet& sheet, PackageParts& parts) {
-  if (sheet.pivots.size() <= kept_pivot_tables(sheet)) return;
-  parts.notices.push(fmt::format(
-      "sheet \"{}\": pivot tables were not saved: pivot tables are not written to XLSX", sheet.name));
+// The id the styles part gave a number format code: a built-in one, or a custom one.
+std::optional<uint32_t> written_format_id(const WrittenStyles& styles, std::string_view code) {
+  NumFmtRegistry builtin_only;
+  const uint32_t id = numfmt_id_for_code(builtin_only, code);
+  if (builtin_only.codes.empty()) return id;
+  auto it = styles.custom_ids.find(std::string(code));
+  if (it == styles.custom_ids.end()) return std::nullopt;
+  return it->second;
 }
 
 }  // namespace
@@ -150,12 +145,13 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   for (const KeptChartSheet& chart_sheet : kept.chart_sheets)
     chart_sheet_positions.push_back(chart_sheet.position);
 
+  PivotWriteContext pivots;
   std::string sheet_entries;
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
     sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, i, ChartSheetEntries::At, sheet_id);
     WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts);
-    write_sheet_pivots(*workbook.sheets[i], parts);
+    write_pivot_cache(pivots, workbook, i, parts, sheet.rels);
     const std::string part_name = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
     add_part(parts, part_name, kWorksheetContentType, std::move(sheet.xml));
     if (!sheet.rels.entries.empty()) {
@@ -179,15 +175,17 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   input.external_references = kept.external_references;
   input.kept_file_version = kept_file_version;
   input.kept_ext = kept_ext;
-  input.pivot_caches = kept.pivot_caches;
+  const std::string pivot_caches = write_pivot_cache_entry(pivots, workbook_rels);
+  input.pivot_caches = pivot_caches;
   input.hidden_chart_formulas = parts.hidden_chart_formulas;
   input.table_renames = &parts.table_renames;
   input.full_calc_on_load = parts.full_calc_on_load;
-  // The pivot cache list (write_pivot_cache_entry) adds its workbook relationships here.
   std::string workbook_part = workbook_xml(workbook, input);
 
-  WrittenStyles styles = write_styles(workbook, parts.dxfs);
+  WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook));
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
+  write_pivot_table(pivots.entries, workbook, parts,
+                    [&](std::string_view code) { return written_format_id(styles, code); });
   add_relationship(workbook_rels, "styles", "styles.xml");
 
   if (has_checkbox_format(workbook)) {

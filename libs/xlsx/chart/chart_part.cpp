@@ -211,50 +211,64 @@ std::string chart_axis(const AxisSpec& a) {
 
 using SeriesPairs = std::vector<std::pair<size_t, const model::Series*>>;
 
-std::string write_plot(const PlotSpec& spec, const SeriesPairs& series, const model::Chart& chart,
-                       const model::Workbook& workbook, size_t sheet_index, uint32_t id1, uint32_t id2) {
-  std::string body;
-  for (const auto& [position, s] : series) body += write_series(position, *s, spec, workbook, sheet_index);
+// Appends one plot element with its series; the series' caches go straight
+// into the part text.
+void append_plot(std::string& out, const PlotSpec& spec, const SeriesPairs& series, const model::Chart& chart,
+                 const model::Workbook& workbook, size_t sheet_index, uint32_t id1, uint32_t id2) {
   const std::string labels = fmt::format(
       "<c:dLbls><c:showLegendKey val=\"0\"/><c:showVal val=\"{}\"/><c:showCatName val=\"{}\"/>"
       "<c:showSerName val=\"{}\"/><c:showPercent val=\"{}\"/><c:showBubbleSize val=\"0\"/></c:dLbls>",
       chart.data_labels ? 1 : 0, chart.label_parts.category ? 1 : 0, chart.label_parts.series ? 1 : 0,
       chart.label_parts.percent ? 1 : 0);
   const std::string ids = fmt::format("<c:axId val=\"{}\"/><c:axId val=\"{}\"/>", id1, id2);
+  std::string tail;  // after the series
   switch (spec.family) {
     case PlotFamily::Bar:
-      return fmt::format(
-          "<c:barChart><c:barDir val=\"{}\"/><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>{}{}"
-          "<c:gapWidth val=\"150\"/>{}{}</c:barChart>",
-          spec.flag ? "bar" : "col", spec.grouping, body, labels,
-          spec.grouping != "clustered" ? "<c:overlap val=\"100\"/>" : "", ids);
+      fmt::format_to(std::back_inserter(out),
+                     "<c:barChart><c:barDir val=\"{}\"/><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>",
+                     spec.flag ? "bar" : "col", spec.grouping);
+      tail = fmt::format("{}<c:gapWidth val=\"150\"/>{}{}</c:barChart>", labels,
+                         spec.grouping != "clustered" ? "<c:overlap val=\"100\"/>" : "", ids);
+      break;
     case PlotFamily::Line:
-      return fmt::format(
-          "<c:lineChart><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>{}{}<c:marker val=\"1\"/>{}"
-          "</c:lineChart>",
-          spec.flag ? "stacked" : "standard", body, labels, ids);
+      fmt::format_to(std::back_inserter(out),
+                     "<c:lineChart><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>",
+                     spec.flag ? "stacked" : "standard");
+      tail = labels + "<c:marker val=\"1\"/>" + ids + "</c:lineChart>";
+      break;
     case PlotFamily::Pie:
-      return "<c:pieChart><c:varyColors val=\"1\"/>" + body + labels +
-             "<c:firstSliceAng val=\"0\"/></c:pieChart>";
+      out += "<c:pieChart><c:varyColors val=\"1\"/>";
+      tail = labels + "<c:firstSliceAng val=\"0\"/></c:pieChart>";
+      break;
     case PlotFamily::Doughnut:
-      return "<c:doughnutChart><c:varyColors val=\"1\"/>" + body + labels +
-             "<c:firstSliceAng val=\"0\"/><c:holeSize val=\"50\"/></c:doughnutChart>";
+      out += "<c:doughnutChart><c:varyColors val=\"1\"/>";
+      tail = labels + "<c:firstSliceAng val=\"0\"/><c:holeSize val=\"50\"/></c:doughnutChart>";
+      break;
     case PlotFamily::Area:
-      return fmt::format("<c:areaChart><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>{}{}{}</c:areaChart>",
-                         spec.flag ? "stacked" : "standard", body, labels, ids);
+      fmt::format_to(std::back_inserter(out),
+                     "<c:areaChart><c:grouping val=\"{}\"/><c:varyColors val=\"0\"/>",
+                     spec.flag ? "stacked" : "standard");
+      tail = labels + ids + "</c:areaChart>";
+      break;
     case PlotFamily::Scatter:
-      return "<c:scatterChart><c:scatterStyle val=\"lineMarker\"/><c:varyColors val=\"0\"/>" + body + labels +
-             ids + "</c:scatterChart>";
+      out += "<c:scatterChart><c:scatterStyle val=\"lineMarker\"/><c:varyColors val=\"0\"/>";
+      tail = labels + ids + "</c:scatterChart>";
+      break;
     case PlotFamily::Bubble:
-      return "<c:bubbleChart><c:varyColors val=\"0\"/>" + body + labels +
-             "<c:bubbleScale val=\"100\"/><c:showNegBubbles val=\"0\"/>" + ids + "</c:bubbleChart>";
+      out += "<c:bubbleChart><c:varyColors val=\"0\"/>";
+      tail = labels + "<c:bubbleScale val=\"100\"/><c:showNegBubbles val=\"0\"/>" + ids + "</c:bubbleChart>";
+      break;
     case PlotFamily::Radar:
-      return "<c:radarChart><c:radarStyle val=\"marker\"/><c:varyColors val=\"0\"/>" + body + labels + ids +
-             "</c:radarChart>";
+      out += "<c:radarChart><c:radarStyle val=\"marker\"/><c:varyColors val=\"0\"/>";
+      tail = labels + ids + "</c:radarChart>";
+      break;
     case PlotFamily::Stock:
-      return "<c:stockChart>" + body + labels + "<c:hiLowLines/>" + ids + "</c:stockChart>";
+      out += "<c:stockChart>";
+      tail = labels + "<c:hiLowLines/>" + ids + "</c:stockChart>";
+      break;
   }
-  return {};
+  for (const auto& [position, s] : series) append_series(out, position, *s, spec, workbook, sheet_index);
+  out += tail;
 }
 
 PlotSpec bar(bool horizontal, std::string_view grouping) {
@@ -564,17 +578,17 @@ std::string write_chart(const model::Workbook& workbook, size_t sheet_index, con
       }
     }
     if (!bars.empty() || (lines.empty() && secondary.empty()))
-      out += write_plot(bar(false, "clustered"), bars, chart, workbook, sheet_index, 1, 2);
-    if (!lines.empty()) out += write_plot(plain_line(), lines, chart, workbook, sheet_index, 1, 2);
+      append_plot(out, bar(false, "clustered"), bars, chart, workbook, sheet_index, 1, 2);
+    if (!lines.empty()) append_plot(out, plain_line(), lines, chart, workbook, sheet_index, 1, 2);
     if (!secondary.empty()) {
-      out += write_plot(secondary_spec(secondary.front().second->kind), secondary, chart, workbook,
-                        sheet_index, 3, 4);
+      append_plot(out, secondary_spec(secondary.front().second->kind), secondary, chart, workbook,
+                  sheet_index, 3, 4);
       secondary_axes = true;
     }
   } else {
     SeriesPairs all;
     for (size_t i = 0; i < chart.series.size(); ++i) all.emplace_back(i, &chart.series[i]);
-    out += write_plot(plot_spec_of(chart.kind, chart.series.size()), all, chart, workbook, sheet_index, 1, 2);
+    append_plot(out, plot_spec_of(chart.kind, chart.series.size()), all, chart, workbook, sheet_index, 1, 2);
   }
 
   switch (chart.kind) {

@@ -125,11 +125,12 @@ void append_cached_number(std::string& out, size_t position, const core::Value& 
   if (!value.is_number()) return;
   char digits[24];
   char number[kXmlNumberMax];
-  out += "<c:pt idx=\"";
+  using namespace std::string_view_literals;
+  out += "<c:pt idx=\""sv;
   out.append(digits, std::to_chars(digits, digits + sizeof digits, position).ptr);
-  out += "\"><c:v>";
+  out += "\"><c:v>"sv;
   out.append(number, write_xml_number(value.as_number(), number));
-  out += "</c:v></c:pt>";
+  out += "</c:v></c:pt>"sv;
 }
 
 std::string cached_text(const core::Value& value) {
@@ -390,9 +391,19 @@ std::optional<std::vector<core::Value>> series_cache_values(const model::Workboo
 
 std::string write_num_source(std::string_view element, std::string_view text, const model::Workbook& workbook,
                              size_t sheet_index) {
-  text = trim_unicode_space(text);
   std::string out;
-  if (text.empty()) return fmt::format("<c:{0}><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:{0}>", element);
+  append_num_source(out, element, text, workbook, sheet_index);
+  return out;
+}
+
+void append_num_source(std::string& out, std::string_view element, std::string_view text,
+                       const model::Workbook& workbook, size_t sheet_index) {
+  text = trim_unicode_space(text);
+  if (text.empty()) {
+    fmt::format_to(std::back_inserter(out), "<c:{0}><c:numLit><c:ptCount val=\"0\"/></c:numLit></c:{0}>",
+                   element);
+    return;
+  }
   if (text.front() == '{') {
     std::vector<std::string_view> items;
     std::string_view body = strip_braces(text);
@@ -412,7 +423,7 @@ std::string write_num_source(std::string_view element, std::string_view text, co
                        xml_number_text(*n));
     }
     fmt::format_to(std::back_inserter(out), "</c:numLit></c:{}>", element);
-    return out;
+    return;
   }
   fmt::format_to(std::back_inserter(out), "<c:{}><c:numRef><c:f>{}</c:f>", element,
                  xml_escape_text(formula_to_ooxml(text)));
@@ -424,7 +435,6 @@ std::string write_num_source(std::string_view element, std::string_view text, co
     out += "</c:numCache>";
   }
   fmt::format_to(std::back_inserter(out), "</c:numRef></c:{}>", element);
-  return out;
 }
 
 std::string write_str_source(std::string_view element, std::string_view text, const model::Workbook& workbook,
@@ -457,8 +467,14 @@ std::string write_str_source(std::string_view element, std::string_view text, co
 
 std::string write_series(size_t position, const model::Series& series, const PlotSpec& spec,
                          const model::Workbook& workbook, size_t sheet_index) {
-  const ThemeColors& theme = workbook.theme->colors;
   std::string out;
+  append_series(out, position, series, spec, workbook, sheet_index);
+  return out;
+}
+
+void append_series(std::string& out, size_t position, const model::Series& series, const PlotSpec& spec,
+                   const model::Workbook& workbook, size_t sheet_index) {
+  const ThemeColors& theme = workbook.theme->colors;
   fmt::format_to(std::back_inserter(out), "<c:ser><c:idx val=\"{0}\"/><c:order val=\"{0}\"/>", position);
   if (series.name) {
     if (single_reference(*series.name)) {
@@ -518,23 +534,22 @@ std::string write_series(size_t position, const model::Series& series, const Plo
     for (const model::Trendline& t : series.trendlines) append_trendline(out, t, theme);
   }
   if (spec.family == PlotFamily::Scatter || spec.family == PlotFamily::Bubble) {
-    if (series.categories) out += write_num_source("xVal", *series.categories, workbook, sheet_index);
-    out += write_num_source("yVal", series.values, workbook, sheet_index);
+    if (series.categories) append_num_source(out, "xVal", *series.categories, workbook, sheet_index);
+    append_num_source(out, "yVal", series.values, workbook, sheet_index);
     if (spec.family == PlotFamily::Bubble) {
-      out +=
-          write_num_source("bubbleSize", series.bubble_sizes.value_or(series.values), workbook, sheet_index);
+      append_num_source(out, "bubbleSize", series.bubble_sizes.value_or(series.values), workbook,
+                        sheet_index);
       out += "<c:bubble3D val=\"0\"/>";
     } else {
       fmt::format_to(std::back_inserter(out), "<c:smooth val=\"{}\"/>", series.smooth ? 1 : 0);
     }
   } else {
     if (series.categories) out += write_str_source("cat", *series.categories, workbook, sheet_index);
-    out += write_num_source("val", series.values, workbook, sheet_index);
+    append_num_source(out, "val", series.values, workbook, sheet_index);
     if (spec.family == PlotFamily::Line)
       fmt::format_to(std::back_inserter(out), "<c:smooth val=\"{}\"/>", series.smooth ? 1 : 0);
   }
   out += "</c:ser>";
-  return out;
 }
 
 }  // namespace xlsx

@@ -12,6 +12,7 @@
 #include "xlsx/chart/chartex_part.h"
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
+#include "xlsx/drawing_writer.h"
 #include "xlsx/xml/utf8_scan.h"
 #include "xlsx/xml/xml_reader.h"
 
@@ -294,8 +295,10 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
         ++candidates;
       }
     }
-    // An anchor leaves the kept drawing only when the model holds all it shows.
-    if (!alternate && !charts_read && candidates > 0 && taken == candidates) {
+    // An anchor leaves the kept drawing only when the model holds all it
+    // shows; an extended chart is always written from the model.
+    const bool only_chartex = charts_read && candidates == 1 && is_chartex_kind(sheet.charts.back().kind);
+    if (only_chartex || (!alternate && !charts_read && candidates > 0 && taken == candidates)) {
       modelled.anchors.push_back(at);
     } else {
       for (uint32_t id = first_id; id != context.object_id_counter; ++id)

@@ -39,7 +39,7 @@ bool contains_label(const std::vector<std::string>& labels, std::string_view lab
 std::optional<uint32_t> source_field_named(const std::vector<WrittenCacheField>& fields,
                                            std::string_view name) {
   for (uint32_t i = 0; i < fields.size(); ++i)
-    if (fields[i].source && pivot::field_names_equal(fields[i].name, name)) return i;
+    if (fields[i].source_column && pivot::field_names_equal(fields[i].name, name)) return i;
   return std::nullopt;
 }
 
@@ -62,16 +62,17 @@ Derived derive(const PivotPartInput& in) {
   auto mapped = [&](size_t k) -> std::optional<uint32_t> {
     return k < in.axis_mapping.size() ? in.axis_mapping[k] : std::nullopt;
   };
+  // A field stands on the axes once: a second use (two model fields on one
+  // cache field) would make the part invalid.
+  std::vector<size_t> row_positions;  // the model row field each written one comes from
   for (size_t k = 0; k < t.rows.size(); ++k)
-    if (auto i = mapped(k)) {
+    if (auto i = mapped(k); i && d.axis_field.emplace(*i, &t.rows[k]).second) {
       d.rows.push_back(*i);
-      d.axis_field.emplace(*i, &t.rows[k]);
+      row_positions.push_back(k);
     }
   for (size_t k = 0; k < t.columns.size(); ++k)
-    if (auto i = mapped(t.rows.size() + k)) {
+    if (auto i = mapped(t.rows.size() + k); i && d.axis_field.emplace(*i, &t.columns[k]).second)
       d.cols.push_back(*i);
-      d.axis_field.emplace(*i, &t.columns[k]);
-    }
 
   for (const PivotFilter& filter : t.filters) {
     auto on_axis = [&](const std::vector<model::PivotField>& axis,
@@ -105,9 +106,8 @@ Derived derive(const PivotPartInput& in) {
     d.values_in_cols = !t.values_on_rows;
     if (t.values_on_rows) {
       if (t.values_position) {
-        const size_t upto = std::min<size_t>(*t.values_position, t.rows.size());
-        for (size_t k = 0; k < upto; ++k)
-          if (mapped(k)) ++d.values_position;
+        d.values_position = size_t(std::count_if(row_positions.begin(), row_positions.end(),
+                                                 [&](size_t k) { return k < *t.values_position; }));
       } else {
         d.values_position = d.rows.size();
       }
@@ -119,19 +119,19 @@ Derived derive(const PivotPartInput& in) {
 }
 
 // Items of field i to hide: those not selected, unless that hides all of them.
-std::vector<bool> hidden_items(const Derived& d, uint32_t i, const WrittenCacheField& field) {
-  std::vector<bool> hidden(field.items.size(), false);
+std::vector<bool> hidden_items(const Derived& d, uint32_t i, const std::vector<std::string>& items) {
+  std::vector<bool> hidden(items.size(), false);
   auto it = d.hidden.find(i);
   if (it == d.hidden.end() || !it->second->selected) return hidden;
   const std::vector<std::string>& selected = *it->second->selected;
   const bool page = std::any_of(d.pages.begin(), d.pages.end(), [&](const auto& p) { return p.first == i; });
   if (page && selected.size() == 1) return hidden;
   size_t count = 0;
-  for (size_t j = 0; j < field.items.size(); ++j) {
-    hidden[j] = !contains_label(selected, field.items[j]);
+  for (size_t j = 0; j < items.size(); ++j) {
+    hidden[j] = !contains_label(selected, items[j]);
     count += hidden[j];
   }
-  if (count == field.items.size()) std::fill(hidden.begin(), hidden.end(), false);
+  if (count == items.size()) std::fill(hidden.begin(), hidden.end(), false);
   return hidden;
 }
 
@@ -155,13 +155,15 @@ void write_pivot_fields(std::string& out, const PivotTable& t, const std::vector
     if (field.formula) out += " dragToRow=\"0\" dragToCol=\"0\" dragToPage=\"0\"";
     if (t.layout == PivotLayout::Outline) out += " compact=\"0\"";
     if (t.layout == PivotLayout::Tabular) out += " compact=\"0\" outline=\"0\"";
-    if (field.date_grouped) out += " numFmtId=\"14\"";
-    const std::vector<bool> hidden = hidden_items(d, i, field);
+    if (field.grouping) out += " numFmtId=\"14\"";
+    auto axis_field = d.axis_field.find(i);
+    const model::PivotField* on_axis = axis_field == d.axis_field.end() ? nullptr : axis_field->second;
+    const std::vector<std::string> items =
+        on_axis || page ? written_field_items(field) : std::vector<std::string>();
+    const std::vector<bool> hidden = hidden_items(d, i, items);
     if (page && std::find(hidden.begin(), hidden.end(), true) != hidden.end())
       out += " multipleItemSelectionAllowed=\"1\"";
     out += " showAll=\"0\"";
-    auto axis_field = d.axis_field.find(i);
-    const model::PivotField* on_axis = axis_field == d.axis_field.end() ? nullptr : axis_field->second;
     if (on_axis && on_axis->sort == model::SortOrder::Asc) out += " sortType=\"ascending\"";
     if (on_axis && on_axis->sort == model::SortOrder::Desc) out += " sortType=\"descending\"";
     if (!t.subtotals) out += " defaultSubtotal=\"0\"";
@@ -170,11 +172,11 @@ void write_pivot_fields(std::string& out, const PivotTable& t, const std::vector
       out += "/>";
       continue;
     }
-    out += fmt::format("><items count=\"{}\">", field.items.size() + (t.subtotals ? 1 : 0));
-    for (size_t j = 0; j < field.items.size(); ++j) {
+    out += fmt::format("><items count=\"{}\">", items.size() + (t.subtotals ? 1 : 0));
+    for (size_t j = 0; j < items.size(); ++j) {
       out += fmt::format("<item x=\"{}\"", j);
       if (hidden[j]) out += " h=\"1\"";
-      if (on_axis && contains_label(on_axis->collapsed_items, field.items[j])) out += " sd=\"0\"";
+      if (on_axis && contains_label(on_axis->collapsed_items, items[j])) out += " sd=\"0\"";
       out += "/>";
     }
     if (t.subtotals) out += "<item t=\"default\"/>";
@@ -309,7 +311,7 @@ std::string pivot_table_part_xml(const PivotPartInput& input, NumberFormatId num
     for (const auto& [i, filter] : d.pages) {
       out += fmt::format("<pageField fld=\"{}\"", i);
       if (filter->selected && filter->selected->size() == 1) {
-        const std::vector<std::string>& items = fields[i].items;
+        const std::vector<std::string> items = written_field_items(fields[i]);
         for (size_t j = 0; j < items.size(); ++j) {
           if (pivot::field_names_equal(items[j], filter->selected->front())) {
             out += fmt::format(" item=\"{}\"", j);

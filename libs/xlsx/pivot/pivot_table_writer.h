@@ -11,18 +11,9 @@
 
 #include "formula/function_ref.h"
 #include "model/pivot.h"
+#include "xlsx/pivot/written_cache.h"
 
 namespace xlsx {
-
-// One cache field as written, as far as the pivot table part needs it.
-struct WrittenCacheField {
-  std::string name;
-  bool source = false;  // a column of the source range
-  std::optional<std::string> formula;
-  bool date_grouped = false;
-  // The group item labels of a date-grouped field, else the shared item labels.
-  std::vector<std::string> items;
-};
 
 struct PivotPartInput {
   const model::PivotTable* table = nullptr;

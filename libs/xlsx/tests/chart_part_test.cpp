@@ -582,18 +582,20 @@ TEST(ChartImport, ReadUnchangedMovedAndChanged) {
   for (const char* part : {"xl/drawings/drawing1.xml", "xl/charts/chart1.xml", "xl/charts/style1.xml"})
     EXPECT_EQ(same.text(part), input.text(part)) << part;
 
-  // Moved: the anchor leaves the kept drawing, the chart part keeps its text.
+  // Moved: the anchor leaves the kept drawing, the chart part keeps its text,
+  // and the package holds no unused copy of it.
   model::Workbook moved = r.workbook;
   moved.sheets[0].mut().charts[0].anchor.cell.row = 20;
   const xlsx_test::SavedParts m = xlsx_test::save(moved);
   const std::string drawing = m.text("xl/drawings/drawing1.xml");
   EXPECT_THAT(drawing, HasSubstr("<xdr:row>20</xdr:row>"));
   EXPECT_EQ(parsed(drawing).children.size(), 1u);
-  bool kept_text = false;
+  std::vector<std::string> chart_parts;
   for (const std::string& name : m.names)
-    kept_text = kept_text || (name.starts_with("xl/charts/chart") && m.text(name) == kChartPart &&
-                              name != "xl/charts/chart1.xml");
-  EXPECT_TRUE(kept_text);
+    if (name.starts_with("xl/charts/chart") && name.ends_with(".xml")) chart_parts.push_back(name);
+  ASSERT_EQ(chart_parts.size(), 1u);
+  EXPECT_EQ(m.text(chart_parts[0]), kChartPart);
+  EXPECT_THAT(m.text("xl/drawings/_rels/drawing1.xml.rels"), HasSubstr(chart_parts[0].substr(3)));
 
   // Changed: written from the model with the new title; it reads back the same.
   model::Workbook changed = r.workbook;
@@ -604,6 +606,13 @@ TEST(ChartImport, ReadUnchangedMovedAndChanged) {
       changed_parts.notices,
       testing::Contains("sheet \"Data\": chart xl/charts/chart1.xml was changed and saved without the "
                         "parts it linked to (chartStyle)"));
+  // The old part and its style part are not left behind unused.
+  size_t changed_chart_parts = 0;
+  for (const std::string& name : changed_parts.names) {
+    changed_chart_parts += name.starts_with("xl/charts/chart") && name.ends_with(".xml");
+    EXPECT_FALSE(name.starts_with("xl/charts/style")) << name;
+  }
+  EXPECT_EQ(changed_chart_parts, 1u);
   xlsx::ImportResult again = open(changed_parts.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 1u);
   const model::Chart& back = again.workbook.sheets[0]->charts[0];
@@ -611,10 +620,12 @@ TEST(ChartImport, ReadUnchangedMovedAndChanged) {
   EXPECT_EQ(back.kind, ChartKind::Line);
   EXPECT_EQ(back.series, chart.series);
 
-  // Deleted: it is gone from the saved drawing.
+  // Deleted: it is gone from the saved drawing, its parts with it.
   model::Workbook deleted = r.workbook;
   deleted.sheets[0].mut().charts.clear();
-  EXPECT_TRUE(open(xlsx_test::save(deleted).bytes).workbook.sheets[0]->charts.empty());
+  const xlsx_test::SavedParts deleted_parts = xlsx_test::save(deleted);
+  EXPECT_TRUE(open(deleted_parts.bytes).workbook.sheets[0]->charts.empty());
+  for (const std::string& name : deleted_parts.names) EXPECT_FALSE(name.starts_with("xl/charts/")) << name;
 }
 
 TEST(ChartImport, APartThatLinksElsewhereKeepsNoSourceAndUnsupportedPlotsAreNamed) {
@@ -637,7 +648,7 @@ TEST(ChartImport, APartThatLinksElsewhereKeepsNoSourceAndUnsupportedPlotsAreName
   EXPECT_THAT(xlsx_test::save(r.workbook).text("xl/charts/chart1.xml"), HasSubstr("surfaceChart"));
 }
 
-TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndStayKept) {
+TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndAreWrittenFromTheModel) {
   xlsx_test::TypedPackage pkg = chart_package();
   pkg.sheets("<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
              {{"rId1", "worksheet", "worksheets/sheet1.xml"}},
@@ -678,15 +689,19 @@ TEST(ChartImport, ExtendedChartsReadWithTheirHiddenNamesAndStayKept) {
   EXPECT_EQ(sheet.charts[1].series[0].values, "Data!$B$1:$B$2");
   EXPECT_TRUE(sheet.shapes.empty());  // the fallback is not read when the choice is a chart
 
-  // The extended chart's part and anchor come back, even after an edit.
+  // The extended chart is written from the model, edit included, with its
+  // reference under a hidden name of the saved workbook.
   model::Workbook edited = r.workbook;
   edited.sheets[0].mut().charts[1].title = "Steps";
   const xlsx_test::SavedParts saved = xlsx_test::save(edited);
-  EXPECT_EQ(saved.text("xl/charts/chartEx1.xml"), chartex);
   EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("cx:chart"));
+  EXPECT_THAT(saved.text("xl/workbook.xml"),
+              HasSubstr("<definedName name=\"_xlchart.v1.0\" hidden=\"1\">Data!$B$1:$B$2</definedName>"));
   xlsx::ImportResult again = open(saved.bytes);
   ASSERT_EQ(again.workbook.sheets[0]->charts.size(), 2u);
   EXPECT_EQ(again.workbook.sheets[0]->charts[1].kind, ChartKind::Waterfall);
+  EXPECT_EQ(again.workbook.sheets[0]->charts[1].title, "Steps");
+  EXPECT_EQ(again.workbook.sheets[0]->charts[1].series[0].values, "Data!$B$1:$B$2");
 }
 
 namespace fs = std::filesystem;

@@ -116,8 +116,10 @@ std::vector<std::string> drawing_targets(const Parts& parts) {
 }
 
 // Drawing parts and pictures are written from the model.
+// Written from the model: drawings and pictures, and pivot tables with caches built anew.
 bool is_modelled_part(std::string_view name) {
-  return name.starts_with("xl/drawings/drawing") || name.starts_with("xl/media/");
+  return name.starts_with("xl/drawings/drawing") || name.starts_with("xl/media/") ||
+         name.starts_with("xl/pivotTables/") || name.starts_with("xl/pivotCache/");
 }
 
 size_t anchor_count(const Parts& parts) {

@@ -78,7 +78,7 @@ std::string worksheet_with(const std::string& tail) {
 }
 
 // A sheet with a chart and a grouped picture in one drawing, a pivot table with its
-// cache, a slicer and a package thumbnail.
+// cache (which saves write anew), a slicer and a package thumbnail.
 TypedPackage objects_source() {
   TypedPackage pkg;
   pkg.parts["_rels/.rels"] = rels_of(
@@ -110,13 +110,16 @@ TypedPackage objects_source() {
   pkg.set("xl/charts/chart1.xml", "<c:chartSpace xmlns:c=\"urn:c\"><c:f>Data!$A$1:$A$3</c:f></c:chartSpace>",
           xlsx_test::kChartType);
   pkg.set("xl/media/image1.png", kPng, "image/png");
-  pkg.set("xl/pivotTables/pivotTable1.xml", "<pivotTableDefinition cacheId=\"3\"/>", kPivotTableType);
+  pkg.set("xl/pivotTables/pivotTable1.xml",
+          "<pivotTableDefinition name=\"P\" cacheId=\"3\"><location ref=\"D1:E3\"/></pivotTableDefinition>",
+          kPivotTableType);
   pkg.set("xl/pivotTables/_rels/pivotTable1.xml.rels",
           rels_of({{"rId1", "pivotCacheDefinition", "../pivotCache/pivotCacheDefinition1.xml"}}));
   pkg.set(
       "xl/pivotCache/pivotCacheDefinition1.xml",
       "<pivotCacheDefinition r:id=\"rId1\"><cacheSource type=\"worksheet\"><worksheetSource ref=\"A1:B3\" "
-      "sheet=\"Data\"/></cacheSource></pivotCacheDefinition>",
+      "sheet=\"Data\"/></cacheSource><cacheFields count=\"1\"><cacheField name=\"1\"><sharedItems/>"
+      "</cacheField></cacheFields></pivotCacheDefinition>",
       kPivotCacheType);
   pkg.set("xl/pivotCache/_rels/pivotCacheDefinition1.xml.rels",
           rels_of({{"rId1", "pivotCacheRecords", "pivotCacheRecords1.xml"}}));
@@ -124,6 +127,12 @@ TypedPackage objects_source() {
   pkg.set("xl/slicers/slicer1.xml", "<slicers/>", kSlicerType);
   pkg.set("xl/slicerCaches/slicerCache1.xml", "<slicerCacheDefinition/>", kSlicerCacheType);
   return pkg;
+}
+
+size_t r_pivots(const xlsx::ImportResult& r) {
+  size_t count = 0;
+  for (const model::SheetSlot& sheet : r.workbook.sheets) count += sheet->pivots.size();
+  return count;
 }
 
 xlsx::ImportResult imported(const std::string& zip) {
@@ -181,12 +190,18 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
   const SavedParts saved = xlsx_test::save(first.workbook);
   const SavedParts input = xlsx_test::unpack(source);
 
-  for (const char* part : {"xl/drawings/drawing1.xml", "xl/charts/chart1.xml", "xl/media/image1.png",
-                           "xl/pivotTables/pivotTable1.xml", "xl/pivotCache/pivotCacheDefinition1.xml",
-                           "xl/pivotCache/pivotCacheRecords1.xml", "xl/slicers/slicer1.xml",
-                           "xl/slicerCaches/slicerCache1.xml", "docProps/thumbnail.jpeg"}) {
+  for (const char* part :
+       {"xl/drawings/drawing1.xml", "xl/charts/chart1.xml", "xl/media/image1.png", "xl/slicers/slicer1.xml",
+        "xl/slicerCaches/slicerCache1.xml", "docProps/thumbnail.jpeg"}) {
     ASSERT_NE(saved.find(part), nullptr) << part;
     EXPECT_EQ(saved.text(part), input.text(part)) << part;
+  }
+  // The pivot table is written from the model, with a cache built from the cells.
+  ASSERT_EQ(r_pivots(first), 1u);
+  for (const char* part : {"xl/pivotTables/pivotTable1.xml", "xl/pivotCache/pivotCacheDefinition1.xml",
+                           "xl/pivotCache/pivotCacheRecords1.xml"}) {
+    ASSERT_NE(saved.find(part), nullptr) << part;
+    EXPECT_NE(saved.text(part), input.text(part)) << part;
   }
   expect_no_dangling_relationships(saved);
 
@@ -211,7 +226,7 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
   // The workbook lists the cache and the slicer cache under their new ids.
   const std::string workbook = saved.text("xl/workbook.xml");
   const auto workbook_rels = rel_targets(saved, "xl/_rels/workbook.xml.rels", "xl");
-  const size_t cache_at = workbook.find("<pivotCache cacheId=\"3\" r:id=\"");
+  const size_t cache_at = workbook.find("<pivotCache cacheId=\"1\" r:id=\"");
   ASSERT_NE(cache_at, std::string::npos) << workbook;
   const size_t id_at = workbook.find("r:id=\"", cache_at) + 6;
   const std::string cache_id = workbook.substr(id_at, workbook.find('"', id_at) - id_at);
@@ -406,25 +421,21 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   expect_no_dangling_relationships(saved);
   EXPECT_EQ(saved.find("xl/drawings/drawing1.xml"), nullptr);
   EXPECT_THAT(saved.text("xl/worksheets/sheet1.xml"), Not(HasSubstr("<drawing")));
-  // The pivot table and the slicer are kept all the same.
+  // The pivot table and the slicer are written all the same.
   EXPECT_NE(saved.find("xl/pivotTables/pivotTable1.xml"), nullptr);
   EXPECT_NE(saved.find("xl/slicers/slicer1.xml"), nullptr);
 }
 
-TEST(KeptObjects, APivotTableWhoseCacheCannotBeKeptIsLeftOutWhole) {
+TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
   TypedPackage pkg = objects_source();
   pkg.parts.erase("xl/pivotCache/pivotCacheDefinition1.xml");  // the cache is missing
   xlsx::ImportResult r = imported(pkg.zip());
-  EXPECT_THAT(r.notices,
-              testing::Contains(HasSubstr("a link to xl/pivotCache/pivotCacheDefinition1.xml was left out")));
-  EXPECT_THAT(r.notices, testing::Contains("pivot tables were dropped: a pivot cache cannot be kept"));
+  EXPECT_EQ(r_pivots(r), 0u);
   const SavedParts saved = xlsx_test::save(r.workbook);
   expect_no_dangling_relationships(saved);
-  EXPECT_THAT(saved.notices,
-              testing::Contains("sheet \"Data\": kept pivotTable was dropped on save: a part it "
-                                "uses was not kept"));
   EXPECT_THAT(saved.text("xl/worksheets/_rels/sheet1.xml.rels"), Not(HasSubstr("pivotTable")));
   EXPECT_THAT(saved.text("xl/workbook.xml"), Not(HasSubstr("pivotCache")));
+  for (const std::string& name : saved.names) EXPECT_EQ(name.find("xl/pivot"), std::string::npos) << name;
   // The drawing does not depend on the cache and stays.
   EXPECT_NE(saved.find("xl/drawings/drawing1.xml"), nullptr);
 }
@@ -437,8 +448,11 @@ TEST(KeptObjects, ChartsOfADeletedSheetAreNamed) {
       saved.notices,
       testing::Contains("chart xl/charts/chart1.xml was kept unchanged: it refers to sheet \"Data\", which "
                         "is no longer in the workbook"));
-  EXPECT_THAT(saved.notices,
-              testing::Contains(HasSubstr("pivot table cache xl/pivotCache/pivotCacheDefinition1.xml")));
+  // The pivot table's source names the old sheet: it stays as plain cells.
+  EXPECT_THAT(saved.notices, testing::Contains(HasSubstr(
+                                 "sheet \"Renamed\": PivotTable \"P\" was saved as plain cells: its source "
+                                 "\"Data!$A$1:$B$3\"")));
+  EXPECT_EQ(saved.find("xl/pivotTables/pivotTable1.xml"), nullptr);
 }
 
 TEST(ZipWriterStored, AStoredEntryReadsBackAsItsBytes) {

@@ -110,7 +110,7 @@ WrittenPackage write_back(const model::Workbook& wb) {
     sheets += "<sheet name=\"" + wb.sheets[i]->name + "\" sheetId=\"" + std::to_string(sheet_id++) +
               "\" r:id=\"" + rid + "\"/>";
     xlsx::RelationshipList sheet_rels;
-    xlsx::SheetKeptContext context = xlsx::emit_sheet_kept_content(*wb.sheets[i], sheet_rels, writer);
+    xlsx::SheetKeptContext context = xlsx::emit_sheet_kept_content(wb, *wb.sheets[i], sheet_rels, writer);
     std::string body = "<sheetData/>";
     if (auto id = xlsx::emit_kept_legacy_drawing(context, sheet_rels, writer))
       body += "<legacyDrawing r:id=\"" + *id + "\"/>";

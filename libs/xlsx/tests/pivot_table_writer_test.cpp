@@ -32,12 +32,22 @@ model::PivotValue value(std::string col, AggFunc func, std::string name) {
   return v;
 }
 
+// A source column whose shared items are the given texts.
+WrittenCacheField column(std::string name, uint32_t offset, std::vector<std::string> labels = {}) {
+  WrittenCacheField f;
+  f.name = std::move(name);
+  f.source_column = offset;
+  for (const std::string& label : labels) f.shared_items.push_back(core::Value::text(label));
+  f.indexed = !labels.empty();
+  return f;
+}
+
 const std::vector<WrittenCacheField> kFields = {
-    {"Region", true, std::nullopt, false, {"East", "West"}},
-    {"Product", true, std::nullopt, false, {"A", "B"}},
-    {"Year", true, std::nullopt, false, {"2023", "2024"}},
-    {"Sales", true, std::nullopt, false, {}},
-    {"Units", true, std::nullopt, false, {}},
+    column("Region", 0, {"East", "West"}),
+    column("Product", 1, {"A", "B"}),
+    column("Year", 2, {"2023", "2024"}),
+    column("Sales", 3),
+    column("Units", 4),
 };
 
 PivotTable sales_table() {
@@ -59,7 +69,7 @@ std::string write(const PivotTable& t, const std::vector<WrittenCacheField>& fie
       for (const model::PivotField& f : *list) {
         std::optional<uint32_t> index;
         for (uint32_t i = 0; i < fields.size(); ++i)
-          if (fields[i].source && fields[i].name == f.source_col) index = i;
+          if (fields[i].source_column && fields[i].name == f.source_col) index = i;
         mapping.push_back(index);
       }
   }
@@ -78,7 +88,8 @@ PivotTable read_back(const std::string& part, const std::vector<WrittenCacheFiel
     cache_fields +=
         fmt::format("<cacheField name=\"{}\"{}><sharedItems>", f.name,
                     f.formula ? fmt::format(" formula=\"{}\" databaseField=\"0\"", *f.formula) : "");
-    for (const std::string& item : f.items) cache_fields += fmt::format("<s v=\"{}\"/>", item);
+    for (const std::string& item : xlsx::written_field_items(f))
+      cache_fields += fmt::format("<s v=\"{}\"/>", item);
     cache_fields += "</sharedItems></cacheField>";
   }
   const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
@@ -191,7 +202,7 @@ TEST(PivotTableWriter, RoundTripsLayoutsFiltersAndValueForms) {
 
 TEST(PivotTableWriter, PageFieldWithSeveralLabels) {
   std::vector<WrittenCacheField> fields = kFields;
-  fields[2].items = {"2022", "2023", "2024"};
+  fields[2] = column("Year", 2, {"2022", "2023", "2024"});
   PivotTable t = sales_table();
   t.filters[0].selected = std::vector<std::string>{"2023", "2024"};
   const std::string part = write(t, fields);
@@ -237,6 +248,23 @@ TEST(PivotTableWriter, EdgeForms) {
   EXPECT_EQ(axis, "");
   xlsx::write_axis_fields(axis, "rowFields", {3, 1}, true, 1);
   EXPECT_EQ(axis, "<rowFields count=\"3\"><field x=\"3\"/><field x=\"-2\"/><field x=\"1\"/></rowFields>");
+}
+
+TEST(PivotTableWriter, AFieldStandsOnTheAxesOnce) {
+  // Two model fields on one cache field (a grouping read as its plain
+  // column) would repeat it; the second use is left out, and the values
+  // keep their place among the fields written.
+  PivotTable t = sales_table();
+  t.rows = {axis("Region"), axis("Region"), axis("Year")};
+  t.columns = {axis("Region"), axis("Product")};
+  t.filters.clear();
+  t.values_on_rows = true;
+  t.values_position = 2;
+  const std::string part = write(t);
+  EXPECT_NE(part.find("<rowFields count=\"3\"><field x=\"0\"/><field x=\"-2\"/><field x=\"2\"/></rowFields>"),
+            std::string::npos)
+      << part;
+  EXPECT_NE(part.find("<colFields count=\"1\"><field x=\"1\"/></colFields>"), std::string::npos) << part;
 }
 
 }  // namespace

@@ -323,13 +323,19 @@ TEST(WriteXlsx, SavingTwiceGivesTheSameBytes) {
   EXPECT_EQ(first->bytes, third->bytes);
 }
 
-TEST(WriteXlsx, PivotTablesThatCannotBeWrittenAreNoticed) {
+TEST(WriteXlsx, PivotTablesWhoseSourceDoesNotResolveAreNoticed) {
   model::Workbook wb = workbook_with_sheets({"Report"});
-  model::make_sheet_mut(wb.sheets[0]).pivots.emplace_back();
+  model::PivotTable pivot = model::pivot_table_default();
+  pivot.source = "Missing!A1:B4";
+  model::make_sheet_mut(wb.sheets[0]).pivots.push_back(pivot);
   const auto parts = save(wb);
   EXPECT_EQ(parts.notices,
-            std::vector<std::string>{"sheet \"Report\": pivot tables were not saved: pivot tables "
-                                     "are not written to XLSX"});
+            std::vector<std::string>{
+                "sheet \"Report\": PivotTable \"PivotTable1\" was saved as plain cells: its source "
+                "\"Missing!A1:B4\" does not name cells of this workbook, or holds more than "
+                "10,000,000 cells"});
+  for (const std::string& name : parts.names) EXPECT_EQ(name.find("pivot"), std::string::npos) << name;
+  EXPECT_EQ(parts.text("xl/workbook.xml").find("pivotCaches"), std::string::npos);
 }
 
 }  // namespace
