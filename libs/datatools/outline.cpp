@@ -49,6 +49,15 @@ std::vector<OutlineGroup> outline_groups(const model::LineMap& lines) {
   return out;
 }
 
+bool outline_group_covers(uint32_t first, uint32_t last, uint32_t low, uint32_t high) {
+  return first <= low && last >= high;
+}
+
+bool outline_group_adjoins(uint32_t, uint32_t last, uint32_t low, uint32_t high) {
+  const uint32_t next = last == UINT32_MAX ? last : last + 1;
+  return low <= next && next <= high;
+}
+
 uint8_t max_outline_level(const model::LineMap& lines) {
   uint8_t deepest = 0;
   for (const auto& [line, info] : lines) deepest = std::max(deepest, capped_level(info.outline));

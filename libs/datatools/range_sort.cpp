@@ -22,12 +22,12 @@ bool is_identity(const std::vector<uint32_t>& order) {
 
 // Takes the block's cells out and puts them back at their lines' new
 // positions, in row-major order so they merge into the store in one pass.
-void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<uint32_t>& new_position,
-                BlockChange& change) {
+void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<uint32_t>& order,
+                const std::vector<uint32_t>& new_position, BlockChange& change) {
   const core::RangeRef& block = req.block;
   std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
   change.changed.reserve(cells.size() * 2);
-  for (model::TakenCell& t : cells) {
+  auto move_one = [&](model::TakenCell& t) {
     change.changed.push_back({t.row, t.col});
     const uint32_t from_row = t.row, from_col = t.col;
     if (req.columns)
@@ -38,11 +38,33 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
       t.cell.formula =
           moved_cell_formula(t.cell.formula, int64_t(t.row) - from_row, int64_t(t.col) - from_col);
     change.changed.push_back({t.row, t.col});
+  };
+  if (req.columns) {
+    // Rows keep their order; within each row the columns are reordered.
+    for (model::TakenCell& t : cells) move_one(t);
+    for (size_t i = 0; i < cells.size();) {
+      size_t j = i;
+      while (j < cells.size() && cells[j].row == cells[i].row) ++j;
+      std::sort(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(j),
+                [](const model::TakenCell& a, const model::TakenCell& b) { return a.col < b.col; });
+      i = j;
+    }
+    model::cell_store_merge_sorted(sheet.cells, cells);
+  } else {
+    // The cells come grouped by source row: lay the groups out in the new order.
+    std::vector<size_t> line_start(order.size() + 1, 0);
+    for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
+    for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
+    std::vector<model::TakenCell> placed;
+    placed.reserve(cells.size());
+    for (uint32_t source : order) {
+      for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
+        move_one(cells[c]);
+        placed.push_back(std::move(cells[c]));
+      }
+    }
+    model::cell_store_merge_sorted(sheet.cells, placed);
   }
-  std::stable_sort(cells.begin(), cells.end(), [](const model::TakenCell& a, const model::TakenCell& b) {
-    return a.row != b.row ? a.row < b.row : a.col < b.col;
-  });
-  model::cell_store_merge_sorted(sheet.cells, cells);
 
   if (sheet.cell_pictures->empty()) return;
   std::vector<std::pair<core::CellRef, model::CellPicturePtr>> pictures;
@@ -169,7 +191,7 @@ core::Result<BlockChange> sort_block(model::Workbook& wb, size_t sheet_index, co
   const auto shape_corners = far_corners(*read, read->shapes);
 
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
-  move_cells(sheet, req, new_position, change);
+  move_cells(sheet, req, order, new_position, change);
   if (!req.columns) move_row_records(sheet, block, order);
   move_anchors(sheet, sheet.images, block, req.columns, image_corners, new_position);
   move_anchors(sheet, sheet.charts, block, req.columns, chart_corners, new_position);

@@ -39,7 +39,7 @@ void append_sort_key_values(std::span<const SortKey> keys, uint32_t line, const 
 }
 
 std::vector<model::AnchorFarCorner> anchors_from_positions(std::span<const model::Anchor> anchors,
-                                                               const model::Sheet& sheet) {
+                                                           const model::Sheet& sheet) {
   std::vector<model::AnchorFarCorner> out;
   out.reserve(anchors.size());
   for (const model::Anchor& a : anchors) {

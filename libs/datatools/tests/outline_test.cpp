@@ -58,6 +58,14 @@ TEST(Outline, GroupsDerivedFromLevels) {
   }
 }
 
+TEST(Outline, CoversAndAdjoins) {
+  EXPECT_TRUE(datatools::outline_group_covers(3, 9, 3, 9));
+  EXPECT_FALSE(datatools::outline_group_covers(3, 9, 2, 9));
+  EXPECT_TRUE(datatools::outline_group_adjoins(3, 9, 10, 10));
+  EXPECT_FALSE(datatools::outline_group_adjoins(3, 9, 11, 12));
+  EXPECT_TRUE(datatools::outline_group_adjoins(3, UINT32_MAX, UINT32_MAX, UINT32_MAX));
+}
+
 TEST(Outline, GroupAndUngroup) {
   model::LineMap lines;
   datatools::group_lines(lines, 1, 4, true, kRows);

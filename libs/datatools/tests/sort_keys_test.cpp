@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "datatools/sort_keys.h"
 #include "model/sheet_geometry.h"
 #include "model/tests/cell_builders.h"
 #include "model/theme.h"
-#include "datatools/sort_keys.h"
 
 using namespace testcells;
 

@@ -133,8 +133,8 @@ TEST(DataSortCommands, AscendingAndDescendingClampTheColumnAndUndoInOneStep) {
   EXPECT_EQ(text_in(engine, "A4"), "ant");
   EXPECT_EQ(engine.documents[0].undo.size(), 2u);
   EXPECT_EQ(engine.documents[0].undo.back().label, "Sort Z to A");
-  engine::engine_execute(engine, "edit.undo", json::object());
-  engine::engine_execute(engine, "edit.undo", json::object());
+  engine::testing_support::run_ok(engine, "edit.undo", json::object());
+  engine::testing_support::run_ok(engine, "edit.undo", json::object());
   EXPECT_EQ(engine.documents[0].workbook, before);
 }
 
