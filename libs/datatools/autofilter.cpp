@@ -49,7 +49,12 @@ struct Comparison {
       number = parsed->value;
     wildcard = value.find_first_of("*?") != std::string::npos;
     if (wildcard) lowered_items = core::parse_wildcard_items(lowered_value);
+    const bool ordering = op == "<>" || op == "=" || op == ">" || op == "<" || op == ">=" || op == "<=";
+    numbers_only = number && !wildcard && ordering;
   }
+
+  // A number cell is decided by its number alone, without its shown text.
+  bool numbers_only = false;
 
   bool matches(core::ValueKind kind, double cell_number, std::string_view text) const {
     auto order = [&] {
@@ -77,6 +82,7 @@ struct Prepared {
   const FilterCriterion* criterion = nullptr;
   uint32_t col = 0;
   std::unordered_set<std::string> values;  // ASCII-lowered
+  std::unordered_set<uint32_t> value_ids;  // the same, as numbers of CellTexts
   bool blanks = false;
   std::vector<Comparison> comparisons;
   bool and_ = true;
@@ -153,18 +159,27 @@ class RowTester {
   RowTester(const model::Workbook& wb, const model::Sheet& sheet)
       : wb_(wb), sheet_(sheet), texts_(wb, sheet) {}
 
+  void prepare_values(Prepared& p) {
+    for (const std::string& v : p.values) p.value_ids.insert(texts_.ascii_folded_id_of(v));
+  }
+
   // The criterion's verdict on a value at (row, p.col).
   bool passes(const Prepared& p, uint32_t row, const core::Value& value) {
     const FilterCriterion& c = *p.criterion;
     if (std::holds_alternative<FilterCriterion::Values>(c.form)) {
       if (value.is_empty()) return p.blanks;
       if (p.values.empty()) return false;
-      if (p.values.count(core::ascii_to_lower(texts_.text(row, p.col, value)))) return true;
+      if (p.value_ids.count(texts_.ascii_folded_id(row, p.col, value))) return true;
+      // A text shown as itself has no other plain text to try.
+      if (value.is_text() && texts_.text(row, p.col, value) == value.as_text()) return false;
       return p.values.count(core::ascii_to_lower(plain_text(value))) > 0;
     }
     if (std::holds_alternative<FilterCriterion::Custom>(c.form)) {
       const double number = value.is_number() ? value.as_number() : 0;
-      const std::string_view text = texts_.text(row, p.col, value);
+      const bool by_number =
+          value.is_number() && std::all_of(p.comparisons.begin(), p.comparisons.end(),
+                                           [](const Comparison& x) { return x.numbers_only; });
+      const std::string_view text = by_number ? std::string_view() : texts_.text(row, p.col, value);
       const bool a = p.comparisons[0].matches(value.kind(), number, text);
       if (p.comparisons.size() < 2) return a;
       if (p.and_) return a && p.comparisons[1].matches(value.kind(), number, text);
@@ -239,6 +254,7 @@ bool apply_autofilter(model::Workbook& wb, size_t sheet_index) {
   }
 
   RowTester tester(wb, *read);
+  for (Prepared& p : prepared) tester.prepare_values(p);
   // Without spills, a position without a stored cell is empty: each
   // value criterion's verdict on it is known once, and the rows' work
   // follows their stored cells instead of every criterion.

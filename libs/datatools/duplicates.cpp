@@ -1,11 +1,12 @@
 #include "datatools/duplicates.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "core/unicode_text.h"
 #include "datatools/block_checks.h"
 #include "datatools/cell_texts.h"
 #include "datatools/formula_move.h"
@@ -21,27 +22,36 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
   if (!read) return core::fail("no such sheet");
   if (block_meets_array_area(*read, block)) return core::fail(std::string(kArrayPartMessage));
 
-  // New row of each row of the block, or none for a duplicate.
+  // New row of each row of the block, or none for a duplicate. A row's key
+  // is the list of its key cells' lower-cased shown texts, each named by a
+  // number, so rows compare and hash as short lists of numbers.
   constexpr uint32_t kRemoved = UINT32_MAX;
   const uint32_t rows = uint32_t(block.rows());
-  std::vector<uint32_t> new_row(rows, kRemoved);
-  std::unordered_set<std::string> seen;
+  const size_t k = key_columns.size();
+  std::vector<uint32_t> ids(size_t(rows) * k);
   CellTexts texts(wb, *read, false);
-  std::string key;
-  uint32_t kept = 0;
   for (uint32_t i = 0; i < rows; ++i) {
     const uint32_t row = block.start.row + i;
-    key.clear();
-    for (uint32_t col : key_columns) {
-      const core::Value* v = model::value_ref_at(*read, row, col);
-      const core::LowercaseText lowered(v ? texts.text(row, col, *v) : std::string_view());
-      // Length-prefixed, so no text can pass for two.
-      const uint64_t length = lowered.view().size();
-      key.append(reinterpret_cast<const char*>(&length), sizeof length);
-      key.append(lowered.view());
+    for (size_t c = 0; c < k; ++c) {
+      const core::Value* v = model::value_ref_at(*read, row, key_columns[c]);
+      ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
     }
-    if (seen.insert(key).second) new_row[i] = block.start.row + kept++;
   }
+  auto key_of = [&](uint32_t i) { return std::span<const uint32_t>(ids.data() + size_t(i) * k, k); };
+  auto hash = [&](uint32_t i) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t id : key_of(i)) h = (h ^ id) * 0x100000001b3ull;
+    return size_t(h);
+  };
+  auto equal = [&](uint32_t a, uint32_t b) {
+    const auto x = key_of(a), y = key_of(b);
+    return std::equal(x.begin(), x.end(), y.begin());
+  };
+  std::unordered_set<uint32_t, decltype(hash), decltype(equal)> seen(size_t(rows) * 2, hash, equal);
+  std::vector<uint32_t> new_row(rows, kRemoved);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < rows; ++i)
+    if (seen.insert(i).second) new_row[i] = block.start.row + kept++;
   DuplicatesChange out;
   out.removed = rows - kept;
   if (out.removed == 0) return out;

@@ -194,3 +194,22 @@ TEST(RangeSort, ColumnsOrientationMovesColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the 64-row bands the block lies in are copied; every other band stays
+// shared with the workbook before the change, so undo keeps nothing more.
+TEST(RangeSort, CopiesOnlyTheBandsOfTheBlock) {
+  model::Workbook wb = model::new_workbook_model();
+  for (int r = 1; r <= 640; ++r) put(wb, 0, "A" + std::to_string(r), number(1000 - r));
+  const model::Workbook before = wb;
+  ASSERT_TRUE(datatools::sort_block(wb, 0, by_column("A131:B140", 0)));
+  uint32_t shared = 0;
+  for (uint32_t band = 0; band < 10; ++band)
+    if (wb.sheets[0]->cells.shares_band(before.sheets[0]->cells, band)) ++shared;
+  EXPECT_EQ(shared, 9u);
+  EXPECT_EQ(number_at(wb, "A131"), 1000 - 140);
+  EXPECT_EQ(number_at(before, "A131"), 1000 - 131);
+}
+
+}  // namespace
