@@ -22,9 +22,9 @@ using nlohmann::json;
 
 namespace {
 
-fs::path corpus_file(const char* relative) { return fs::path(VARNELL_CORPUS_DIR) / relative; }
+fs::path data_corpus_path(const char* relative) { return fs::path(VARNELL_CORPUS_DIR) / relative; }
 
-std::set<uint32_t> hidden_rows(const model::Sheet& sheet, const core::RangeRef& range) {
+std::set<uint32_t> filter_hidden_rows(const model::Sheet& sheet, const core::RangeRef& range) {
   std::set<uint32_t> out;
   for (const auto& [row, info] : *sheet.rows)
     if (info.hidden && row > range.start.row && row <= range.end.row) out.insert(row);
@@ -44,7 +44,7 @@ std::string unevaluated_kind(std::string_view file, size_t sheet, const model::A
 TEST(DataCorpus, ReapplyHidesTheRowsEachFileHides) {
   for (const char* name : {"sheetjs/stress/AutoFilter.xlsx", "xlsxwriter/autofilter04.xlsx",
                            "phpspreadsheet/xlsx/autofilter2.xlsx"}) {
-    const fs::path file = corpus_file(name);
+    const fs::path file = data_corpus_path(name);
     if (!fs::exists(file)) GTEST_SKIP() << "corpus not present";
     engine::Engine engine = engine::testing_support::engine_with_blank();
     auto opened = engine::engine_execute(engine, "file.open", {{"path", file.string()}});
@@ -60,10 +60,10 @@ TEST(DataCorpus, ReapplyHidesTheRowsEachFileHides) {
         continue;
       }
       const core::RangeRef range = loaded.autofilter->range;
-      const std::set<uint32_t> expected = hidden_rows(loaded, range);
+      const std::set<uint32_t> expected = filter_hidden_rows(loaded, range);
       engine::activate_sheet(engine.documents[0], s);
       ASSERT_TRUE(engine::engine_execute(engine, "data.reapply", json::object()));
-      EXPECT_EQ(hidden_rows(*engine.documents[0].workbook->sheets[s], range), expected)
+      EXPECT_EQ(filter_hidden_rows(*engine.documents[0].workbook->sheets[s], range), expected)
           << name << " sheet " << s;
       ++checked;
     }
@@ -76,7 +76,7 @@ TEST(DataCorpus, ReapplyHidesTheRowsEachFileHides) {
 namespace {
 
 const model::Workbook* open_corpus(engine::Engine& engine, const char* name) {
-  const fs::path file = corpus_file(name);
+  const fs::path file = data_corpus_path(name);
   if (!fs::exists(file)) return nullptr;
   auto opened = engine::engine_execute(engine, "file.open", {{"path", file.string()}});
   EXPECT_TRUE(opened) << name;

@@ -16,12 +16,12 @@ using nlohmann::json;
 
 namespace {
 
-const model::LineInfo* row_info(const engine::Engine& engine, uint32_t row) {
+const model::LineInfo* outline_row_info(const engine::Engine& engine, uint32_t row) {
   return engine.documents[0].workbook->sheets[0]->rows->find(row);
 }
 
-bool row_hidden(const engine::Engine& engine, uint32_t row) {
-  const model::LineInfo* info = row_info(engine, row);
+bool outline_row_hidden(const engine::Engine& engine, uint32_t row) {
+  const model::LineInfo* info = outline_row_info(engine, row);
   return info && info->hidden;
 }
 
@@ -29,21 +29,21 @@ TEST(DataOutlineCommands, GroupHideShowAndLevels) {
   engine::Engine engine = engine_with(model::new_workbook_model());
   EXPECT_EQ(result_or_error(engine, "data.group", {{"rows", "2:5"}}), json());
   EXPECT_EQ(result_or_error(engine, "data.group", {{"rows", "3:4"}}), json());
-  EXPECT_EQ(row_info(engine, 2)->outline, 2);
+  EXPECT_EQ(outline_row_info(engine, 2)->outline, 2);
   engine.documents[0].selection = engine::selection_at(at("A4"));
   EXPECT_EQ(result_or_error(engine, "data.hideDetail", json::object()), json());
-  EXPECT_TRUE(row_hidden(engine, 2) && row_hidden(engine, 3));
-  EXPECT_FALSE(row_hidden(engine, 1));
-  EXPECT_TRUE(row_info(engine, 4)->collapsed);
+  EXPECT_TRUE(outline_row_hidden(engine, 2) && outline_row_hidden(engine, 3));
+  EXPECT_FALSE(outline_row_hidden(engine, 1));
+  EXPECT_TRUE(outline_row_info(engine, 4)->collapsed);
   EXPECT_EQ(result_or_error(engine, "data.showDetail", json::object()), json());
-  EXPECT_FALSE(row_hidden(engine, 2) || row_hidden(engine, 3));
+  EXPECT_FALSE(outline_row_hidden(engine, 2) || outline_row_hidden(engine, 3));
   EXPECT_EQ(result_or_error(engine, "data.hideDetail", {{"level", 1}}), json());
-  EXPECT_TRUE(row_hidden(engine, 1) && row_info(engine, 5)->collapsed);
+  EXPECT_TRUE(outline_row_hidden(engine, 1) && outline_row_info(engine, 5)->collapsed);
 
   EXPECT_EQ(result_or_error(engine, "data.showLevels", {{"rows", 9}}), json());
-  for (uint32_t r = 1; r <= 4; ++r) EXPECT_FALSE(row_hidden(engine, r)) << r;
+  for (uint32_t r = 1; r <= 4; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
   EXPECT_EQ(result_or_error(engine, "data.showLevels", {{"rows", 0}}), json());
-  for (uint32_t r = 1; r <= 4; ++r) EXPECT_TRUE(row_hidden(engine, r)) << r;
+  for (uint32_t r = 1; r <= 4; ++r) EXPECT_TRUE(outline_row_hidden(engine, r)) << r;
   EXPECT_EQ(
       result_or_error(engine, "data.showLevels", json::object()),
       (json{
@@ -92,7 +92,7 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
       result_or_error(engine, "data.filterBy",
                       {{"column", 1}, {"custom", {{"op", ">"}, {"value", 1}, {"op2", "<"}, {"value2", 5}}}}),
       (json{{"hiddenRows", 5}}));
-  EXPECT_FALSE(row_hidden(engine, 3));  // apple, 3
+  EXPECT_FALSE(outline_row_hidden(engine, 3));  // apple, 3
   EXPECT_EQ(engine.documents[0].workbook->sheets[0]->autofilter->criteria.size(), 2u);
   EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "B"}, {"top", true}}),
             (json{{"hiddenRows", 4}}));
@@ -117,16 +117,16 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
   // Values change; reapply evaluates the stored criteria again.
   engine::testing_support::run_ok(engine, "cell.set", {{"cell", "A3"}, {"value", "apple"}});
   EXPECT_EQ(result_or_error(engine, "data.reapply", json::object()), json());
-  EXPECT_FALSE(row_hidden(engine, 2));
+  EXPECT_FALSE(outline_row_hidden(engine, 2));
   EXPECT_EQ(result_or_error(engine, "data.clearFilter", json::object()), json());
-  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(row_hidden(engine, r)) << r;
+  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
   EXPECT_TRUE(engine.documents[0].workbook->sheets[0]->autofilter);
 
   EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"fig"}}}),
             (json{{"hiddenRows", 5}}));
   EXPECT_EQ(result_or_error(engine, "data.filter", json::object()), (json{{"filter", false}}));
   EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->autofilter);
-  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(row_hidden(engine, r)) << r;
+  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
 }
 
 TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {

@@ -19,7 +19,7 @@ using nlohmann::json;
 
 namespace {
 
-const model::Sheet& first_sheet(const engine::Engine& engine) {
+const model::Sheet& data_first_sheet(const engine::Engine& engine) {
   return *engine.documents[0].workbook->sheets[0];
 }
 
@@ -29,7 +29,7 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
   EXPECT_EQ(result_or_error(engine, "data.validation", {{"range", "A1:A5"}}), json());
   ASSERT_EQ(engine.ui_effects.size(), 1u);
   EXPECT_EQ(engine.ui_effects[0].dialog, "dataValidation");
-  EXPECT_TRUE(first_sheet(engine).validations.empty());
+  EXPECT_TRUE(data_first_sheet(engine).validations.empty());
 
   EXPECT_EQ(result_or_error(engine, "data.validation",
                             {{"range", "A1:A10"},
@@ -38,8 +38,8 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
                              {"formula1", "==1"},
                              {"formula2", "10"}}),
             json());
-  ASSERT_EQ(first_sheet(engine).validations.size(), 1u);
-  EXPECT_EQ(first_sheet(engine).validations[0].f1, "1");
+  ASSERT_EQ(data_first_sheet(engine).validations.size(), 1u);
+  EXPECT_EQ(data_first_sheet(engine).validations[0].f1, "1");
   EXPECT_EQ(result_or_error(engine, "data.validate", {{"cell", "A2"}, {"input", "5"}}), (json{{"ok", true}}));
   EXPECT_EQ(
       result_or_error(engine, "data.validate", {{"cell", "A2"}, {"input", "11"}}),
@@ -57,8 +57,8 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
                              {"errorStyle", "warning"},
                              {"errorTitle", "Pick one"}}),
             json());
-  ASSERT_EQ(first_sheet(engine).validations.size(), 2u);
-  EXPECT_EQ(first_sheet(engine).validations[0].ranges,
+  ASSERT_EQ(data_first_sheet(engine).validations.size(), 2u);
+  EXPECT_EQ(data_first_sheet(engine).validations[0].ranges,
             (std::vector<core::RangeRef>{rr("A1:A2"), rr("A5:A10")}));
   EXPECT_EQ(result_or_error(engine, "data.validate", {{"cell", "A3"}, {"input", "maybe"}})["style"],
             "Warning");
@@ -76,7 +76,7 @@ TEST(DataValidationCommands, SetCheckCutAndCircle) {
   EXPECT_EQ(
       result_or_error(engine, "data.validation", {{"range", "A1:A10"}, {"clear", true}, {"type", "whole"}}),
       json());
-  EXPECT_TRUE(first_sheet(engine).validations.empty());
+  EXPECT_TRUE(data_first_sheet(engine).validations.empty());
 }
 
 TEST(DataValidationCommands, CircleInvalidReadsTheListOnceForManyCells) {
@@ -172,7 +172,7 @@ TEST(DataSubtotalCommand, OneEditWithTotalsGroupsAndGrandTotal) {
   EXPECT_EQ(input_text_at(engine, 0, "A11"), "Grand Total");
   EXPECT_EQ(input_text_at(engine, 0, "C11"), "=SUBTOTAL(9,C2:C10)");
   EXPECT_EQ(input_text_at(engine, 0, "E13"), "=C9");  // references follow the inserted rows
-  const model::Sheet& sheet = first_sheet(engine);
+  const model::Sheet& sheet = data_first_sheet(engine);
   EXPECT_EQ(model::cell(sheet, 10, 2).value(), core::Value::number(210));
   EXPECT_EQ(model::cell(sheet, 7, 2).value(), core::Value::number(120));
   const model::Workbook& wb = *engine.documents[0].workbook;
@@ -223,6 +223,64 @@ TEST(FlashFillCommand, LearnsFromExamplesAndFailsWithoutPattern) {
   const auto with_examples = engine.documents[0].workbook;
   EXPECT_EQ(result_or_error(engine, "edit.flashFill", {{"range", "E3"}}), (json{{"error", no_pattern}}));
   EXPECT_EQ(engine.documents[0].workbook, with_examples);
+}
+
+}  // namespace
+
+namespace {
+
+// Each changing data command is one undo step that gives back the workbook
+// exactly as it was.
+TEST(DataCommandsUndo, EachChangeIsOneStepBack) {
+  struct Case {
+    const char* id;
+    json params;
+  } cases[] = {
+      {"data.sort", {{"range", "A1:C6"}, {"keys", {{{"column", "C"}, {"order", "desc"}}}}}},
+      {"data.sortAscending", {{"range", "A1:C6"}, {"column", "A"}}},
+      {"data.filter", {{"range", "A1:C6"}}},
+      {"data.filterBy", {{"column", "A"}, {"values", {"b"}}}},
+      {"data.removeDuplicates", {{"range", "A1:C6"}, {"columns", {"A"}}}},
+      {"data.textToColumns", {{"range", "D2:D3"}, {"delimiters", {"-"}}}},
+      {"data.validation",
+       {{"range", "B2:B6"}, {"type", "whole"}, {"operator", "greater"}, {"formula1", "0"}}},
+      {"data.group", {{"rows", "2:4"}}},
+      {"data.subtotal", {{"range", "A1:C6"}, {"columns", {"C"}}}},
+      {"data.flashFill", {{"range", "E3"}}},
+  };
+  for (const Case& c : cases) {
+    engine::Engine engine = engine_with(model::new_workbook_model());
+    const char* cells[][5] = {{"Key", "Note", "N", "", ""}, {"b", "x", "3", "p-q", "p"},
+                              {"a", "y", "1", "r-s", ""},   {"b", "z", "2", "", ""},
+                              {"a", "w", "5", "", ""},      {"c", "v", "4", "", ""}};
+    for (int r = 0; r < 6; ++r)
+      for (int col = 0; col < 5; ++col)
+        if (*cells[r][col])
+          run_ok(
+              engine, "cell.set",
+              {{"cell", std::string(1, char('A' + col)) + std::to_string(r + 1)}, {"input", cells[r][col]}});
+    const auto before = engine.documents[0].workbook;
+    const size_t steps = engine.documents[0].undo.size();
+    run_ok(engine, c.id, c.params);
+    EXPECT_NE(engine.documents[0].workbook, before) << c.id;
+    EXPECT_EQ(engine.documents[0].undo.size(), steps + 1) << c.id;
+    run_ok(engine, "edit.undo", json::object());
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.id;
+  }
+}
+
+TEST(DataCommandsBadInput, RefusedWithoutChange) {
+  engine::Engine engine = engine_with(model::new_workbook_model());
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", std::string(32'767, ',')}});
+  run_ok(engine, "cell.set", {{"cell", "A2"}, {"input", "\"open,ended"}});
+  const auto before = engine.documents[0].workbook;
+  EXPECT_EQ(result_or_error(engine, "data.textToColumns", {{"range", "A1"}, {"delimiters", {","}}}),
+            (json{{"error", "Text to columns would write past the edge of the sheet."}}));
+  EXPECT_EQ(engine.documents[0].workbook, before);
+  // An unterminated qualifier keeps the rest of the text in one piece.
+  EXPECT_EQ(result_or_error(engine, "data.textToColumns", {{"range", "A2"}, {"delimiters", {","}}}), json());
+  EXPECT_EQ(input_text_at(engine, 0, "A2"), "open,ended");
+  EXPECT_EQ(input_text_at(engine, 0, "B2"), "");
 }
 
 }  // namespace
