@@ -26,9 +26,10 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
                 const std::vector<uint32_t>& new_position, BlockChange& change) {
   const core::RangeRef& block = req.block;
   std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
-  change.changed.reserve(cells.size() * 2);
+  change.changed.reserve(cells.size() + cells.size() / 8);
+  // Every position a cell lands on is changed; so is every position a cell
+  // left without another landing there.
   auto move_one = [&](model::TakenCell& t) {
-    change.changed.push_back({t.row, t.col});
     const uint32_t from_row = t.row, from_col = t.col;
     if (req.columns)
       t.col = block.start.col + new_position[t.col - block.start.col];
@@ -39,8 +40,11 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
           moved_cell_formula(t.cell.formula, int64_t(t.row) - from_row, int64_t(t.col) - from_col);
     change.changed.push_back({t.row, t.col});
   };
+  std::vector<core::CellRef> sources;
   if (req.columns) {
     // Rows keep their order; within each row the columns are reordered.
+    sources.reserve(cells.size());
+    for (const model::TakenCell& t : cells) sources.push_back({t.row, t.col});
     for (model::TakenCell& t : cells) move_one(t);
     for (size_t i = 0; i < cells.size();) {
       size_t j = i;
@@ -50,6 +54,8 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
       i = j;
     }
     model::cell_store_merge_sorted(sheet.cells, cells);
+    for (const core::CellRef& at : sources)
+      if (!model::find_cell(sheet.cells, at.row, at.col)) change.changed.push_back(at);
   } else {
     // The cells come grouped by source row: lay the groups out in the new order.
     std::vector<size_t> line_start(order.size() + 1, 0);
@@ -57,6 +63,18 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
     std::vector<model::TakenCell> placed;
     placed.reserve(cells.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+      const uint32_t source = order[i];
+      // Columns of row i whose cell leaves and none arrives: the two lists
+      // of columns are in order, so one merge walk finds them.
+      size_t a = line_start[i], b = line_start[source];
+      while (a < line_start[i + 1]) {
+        while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
+        if (b == line_start[source + 1] || cells[b].col != cells[a].col)
+          change.changed.push_back({block.start.row + i, cells[a].col});
+        ++a;
+      }
+    }
     for (uint32_t source : order) {
       for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
         move_one(cells[c]);

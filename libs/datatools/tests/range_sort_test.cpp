@@ -213,3 +213,38 @@ TEST(RangeSort, CopiesOnlyTheBandsOfTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every position that gains, changes or loses a cell is reported, each once.
+TEST(RangeSort, ReportsEveryPositionThatChanged) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", number(2));
+  put(wb, 0, "B1", text("only in the first row"));
+  put(wb, 0, "A2", number(1));
+  put(wb, 0, "C2", text("only in the second row"));
+  for (bool columns : {false, true}) {
+    model::Workbook copy = wb;
+    datatools::SortRequest req = by_column("A1:C2", 0);
+    if (columns) {
+      // By row 1, descending: the text in B1 goes before the number in A1,
+      // so the columns swap and A2 is left empty.
+      req.block = rr("A1:B2");
+      req.columns = true;
+      req.keys[0].index = 0;
+      req.keys[0].descending = true;
+    }
+    auto change = datatools::sort_block(copy, 0, req);
+    ASSERT_TRUE(change);
+    std::vector<core::CellRef> changed = change.value().changed;
+    std::sort(changed.begin(), changed.end(), [](core::CellRef a, core::CellRef b) {
+      return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
+    const std::vector<core::CellRef> expected =
+        columns ? std::vector<core::CellRef>{at("A1"), at("B1"), at("A2"), at("B2")}
+                : std::vector<core::CellRef>{at("A1"), at("B1"), at("C1"), at("A2"), at("B2"), at("C2")};
+    EXPECT_EQ(changed, expected) << columns;
+  }
+}
+
+}  // namespace
