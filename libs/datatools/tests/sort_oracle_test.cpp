@@ -20,6 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Debian's interpreter, where the setup installs the oracles' packages.
+std::string sort_oracle_python() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 // Numbers < texts (by lower case) < logicals < errors (all equal); blanks
 // last whichever way a key runs; equal rows keep their order.
 constexpr const char* kOracle = R"PY(
@@ -58,7 +63,7 @@ uint64_t next_random(uint64_t& s) {
 }
 
 std::string run_python(const fs::path& script, const fs::path& input) {
-  const std::string command = "python3 '" + script.string() + "' '" + input.string() + "'";
+  const std::string command = sort_oracle_python() + " '" + script.string() + "' '" + input.string() + "'";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[65536];
@@ -70,7 +75,8 @@ std::string run_python(const fs::path& script, const fs::path& input) {
 }
 
 TEST(SortOracle, MatchesPythonStableSort) {
-  if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not present";
+  if (std::system((sort_oracle_python() + " -c 'import json' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "python3 not present";
   constexpr uint32_t kRows = 100'000;
   uint64_t seed = 0x9E3779B97F4A7C15ull;
   const char* words[] = {"apple", "Apple", "APPLE", "banana", "Banana", "cherry", "10", "ápple", "b", "B"};

@@ -24,6 +24,11 @@ using namespace testcells;
 
 namespace {
 
+// Debian's interpreter, where the setup installs the oracles' packages.
+std::string split_oracle_python() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 std::string run_command(const std::string& command) {
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
@@ -49,7 +54,8 @@ struct OracleDir {
 };
 
 TEST(SplitOracle, DelimitedLinesMatchCsvReader) {
-  if (std::system("python3 -c 'import csv' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 not present";
+  if (std::system((split_oracle_python() + " -c 'import csv' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "python3 not present";
   // Well-formed lines: quoted fields hold commas and doubled quotes; quotes
   // appear only around whole fields.
   const char* fields[] = {"a", "", "b c", "\"x,y\"", "\"say \"\"hi\"\"\"", "12", "\"\"", "é", " lead"};
@@ -70,8 +76,8 @@ TEST(SplitOracle, DelimitedLinesMatchCsvReader) {
       << "import csv, json, sys\n"
          "lines = json.load(open(sys.argv[1]))\n"
          "print(json.dumps([next(csv.reader([l])) if l else [''] for l in lines]))\n";
-  const std::string out = run_command("python3 '" + (dir.path / "oracle.py").string() + "' '" +
-                                      (dir.path / "lines.json").string() + "'");
+  const std::string out = run_command(split_oracle_python() + " '" + (dir.path / "oracle.py").string() +
+                                      "' '" + (dir.path / "lines.json").string() + "'");
   ASSERT_FALSE(out.empty());
   const auto expected = nlohmann::json::parse(out).get<std::vector<std::vector<std::string>>>();
   ASSERT_EQ(expected.size(), lines.size());
@@ -80,7 +86,8 @@ TEST(SplitOracle, DelimitedLinesMatchCsvReader) {
 }
 
 TEST(DuplicatesOracle, MatchesPandasDropDuplicates) {
-  if (std::system("python3 -c 'import pandas' >/dev/null 2>&1") != 0) GTEST_SKIP() << "pandas not present";
+  if (std::system((split_oracle_python() + " -c 'import pandas' >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "pandas not present";
   const char* words[] = {"Apple", "apple", "APPLE", "pear", "Pear", "fig", "", "1", "kiwi"};
   model::Workbook wb = model::new_workbook_model();
   uint64_t seed = 777;
@@ -111,8 +118,8 @@ TEST(DuplicatesOracle, MatchesPandasDropDuplicates) {
       << "import json, sys\nimport pandas as pd\n"
          "df = pd.DataFrame(json.load(open(sys.argv[1])))\n"
          "print(json.dumps([int(i) for i in df.drop_duplicates(keep='first').index]))\n";
-  const std::string out = run_command("python3 '" + (dir.path / "oracle.py").string() + "' '" +
-                                      (dir.path / "rows.json").string() + "'");
+  const std::string out = run_command(split_oracle_python() + " '" + (dir.path / "oracle.py").string() +
+                                      "' '" + (dir.path / "rows.json").string() + "'");
   ASSERT_FALSE(out.empty());
   const auto kept = nlohmann::json::parse(out).get<std::vector<int>>();
 

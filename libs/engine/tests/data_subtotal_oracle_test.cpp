@@ -25,8 +25,14 @@ using nlohmann::json;
 
 namespace {
 
+// Debian's interpreter, where the setup installs the oracles' packages.
+std::string subtotal_oracle_python() {
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
 std::string python_output(const fs::path& script, const fs::path& input) {
-  const std::string command = "python3 '" + script.string() + "' '" + input.string() + "'";
+  const std::string command =
+      subtotal_oracle_python() + " '" + script.string() + "' '" + input.string() + "'";
   std::string out;
   if (FILE* p = popen(command.c_str(), "r")) {
     char buf[4096];
@@ -38,7 +44,7 @@ std::string python_output(const fs::path& script, const fs::path& input) {
 }
 
 TEST(SubtotalOracle, TotalsMatchGroupbySums) {
-  if (std::system("python3 -c 'import itertools' >/dev/null 2>&1") != 0)
+  if (std::system((subtotal_oracle_python() + " -c 'import itertools' >/dev/null 2>&1").c_str()) != 0)
     GTEST_SKIP() << "python3 not present";
   engine::Engine engine = engine::testing_support::engine_with(model::new_workbook_model());
   model::Workbook wb = *engine.documents[0].workbook;
