@@ -206,4 +206,12 @@ RangeRef range_bounding(const RangeRef& a, const RangeRef& b) {
                   CellRef{std::max(a.end.row, b.end.row), std::max(a.end.col, b.end.col)}};
 }
 
+std::string absolute_cell_ref_text(uint32_t row, uint32_t col) {
+  std::string text = "$";
+  text += column_letters(col);
+  text += '$';
+  text += std::to_string(uint64_t(row) + 1);
+  return text;
+}
+
 }  // namespace core

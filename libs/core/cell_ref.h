@@ -53,6 +53,8 @@ size_t write_range_ref(const RangeRef& range, char* buf);
 std::string column_letters(uint32_t col);
 std::string cell_ref_text(CellRef cell);
 std::string range_ref_text(const RangeRef& range);
+// The absolute form of a cell: "$B$5" for row 4, column 1.
+std::string absolute_cell_ref_text(uint32_t row, uint32_t col);
 
 // ---- Parsers ---------------------------------------------------------------
 struct CellRefPrefix {

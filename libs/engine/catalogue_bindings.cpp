@@ -5,6 +5,7 @@
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
+#include "engine/cmd/data/data_commands.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"
@@ -60,6 +61,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       table_handlers(),
       freeze_pane_handlers(),
       find_handlers(),
+      data_handlers(),
   };
   return kFamilies;
 }

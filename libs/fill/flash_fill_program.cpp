@@ -61,6 +61,63 @@ std::optional<std::string> apply_flash_fill_program(const FlashFillProgram& prog
   return out;
 }
 
+std::pair<FlashFillProgram, FlashFillProgram> infer_flash_fill_programs(std::string_view source,
+                                                                        std::string_view target) {
+  constexpr int kMaxPieces = 64;
+  const std::vector<std::string> tokens = flash_fill_words(source);
+  const int32_t n = int32_t(tokens.size());
+  FlashFillProgram from_start, from_end;
+  auto add = [&](FlashFillStep step, int32_t token) {
+    step.index = token;
+    from_start.push_back(step);
+    step.index = token - n;
+    from_end.push_back(std::move(step));
+  };
+  size_t pos = 0;
+  for (int pieces = 0; pos < target.size() && pieces < kMaxPieces; ++pieces) {
+    const std::string_view rest = target.substr(pos);
+    std::optional<std::pair<int32_t, FlashFillCase>> best;
+    size_t best_size = 0;
+    for (int32_t t = 0; t < n; ++t) {
+      for (FlashFillCase c :
+           {FlashFillCase::AsIs, FlashFillCase::Upper, FlashFillCase::Lower, FlashFillCase::Proper}) {
+        const std::string form = flash_fill_token_case(tokens[size_t(t)], c);
+        if (form.empty() || form.size() <= best_size || !rest.starts_with(form)) continue;
+        best = {t, c};
+        best_size = form.size();
+      }
+    }
+    if (best) {
+      add(FlashFillStep{FlashFillStep::Kind::Token, 0, best->second, {}}, best->first);
+      pos += best_size;
+      continue;
+    }
+    bool initial = false;
+    for (int32_t t = 0; t < n && !initial; ++t) {
+      const std::string_view token = tokens[size_t(t)];
+      for (FlashFillCase c : {FlashFillCase::AsIs, FlashFillCase::Upper, FlashFillCase::Lower}) {
+        const std::string form = flash_fill_token_case(token.substr(0, first_char_size(token)), c);
+        if (form.empty() || !rest.starts_with(form)) continue;
+        add(FlashFillStep{FlashFillStep::Kind::Initial, 0, c, {}}, t);
+        pos += form.size();
+        initial = true;
+        break;
+      }
+    }
+    if (initial) continue;
+    const std::string_view one = rest.substr(0, first_char_size(rest));
+    for (FlashFillProgram* program : {&from_start, &from_end}) {
+      if (!program->empty() && program->back().kind == FlashFillStep::Kind::Literal)
+        program->back().text += one;
+      else
+        program->push_back(
+            FlashFillStep{FlashFillStep::Kind::Literal, 0, FlashFillCase::AsIs, std::string(one)});
+    }
+    pos += one.size();
+  }
+  return {std::move(from_start), std::move(from_end)};
+}
+
 std::optional<FlashFillProgram> flash_fill_pick_program(std::span<const FlashFillProgram> candidates,
                                                         std::span<const FlashFillExample> examples) {
   for (const FlashFillProgram& candidate : candidates) {

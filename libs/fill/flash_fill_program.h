@@ -39,6 +39,13 @@ std::string flash_fill_token_case(std::string_view text, FlashFillCase letter_ca
 // source does not have.
 std::optional<std::string> apply_flash_fill_program(const FlashFillProgram& program, std::string_view source);
 
+// The two programs one example suggests, built the same way with token
+// positions counted from the start (first) and from the end (second): at
+// each place of the target the longest token in any case, else a token's
+// first letter, else one literal character, for at most 64 pieces.
+std::pair<FlashFillProgram, FlashFillProgram> infer_flash_fill_programs(std::string_view source,
+                                                                        std::string_view target);
+
 // The first candidate, in order, whose output equals every example's target
 // byte for byte; none when no candidate does.
 std::optional<FlashFillProgram> flash_fill_pick_program(std::span<const FlashFillProgram> candidates,

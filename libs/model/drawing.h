@@ -31,6 +31,14 @@ struct Anchor {
   friend bool operator==(const Anchor&, const Anchor&) = default;
 };
 
+// The cell under an object's bottom-right corner and the corner's offsets
+// into that cell, taken before cells or lines move so the corner can follow.
+struct AnchorFarCorner {
+  core::CellRef cell;
+  double dx = 0;
+  double dy = 0;
+};
+
 // A picture.
 struct Image {
   uint32_t id = 0;

@@ -83,6 +83,12 @@ void remove_names_exact(std::vector<DefinedName>& names, std::string_view name) 
 
 void remove_watch_store(std::vector<DefinedName>& names) { remove_names_exact(names, kWatchStoreName); }
 
+std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& names) {
+  for (const DefinedName& n : names)
+    if (n.name == kWatchStoreName) return n;
+  return std::nullopt;
+}
+
 void remove_scenarios_store(std::vector<DefinedName>& names) {
   remove_names_named(names, kScenariosStoreName);
 }

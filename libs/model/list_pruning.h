@@ -62,6 +62,10 @@ void remove_names_named(std::vector<DefinedName>& names, std::string_view name);
 void remove_names_exact(std::vector<DefinedName>& names, std::string_view name);
 // Names of any scope that are exactly "_qv_watch".
 void remove_watch_store(std::vector<DefinedName>& names);
+// A copy of the first name that is exactly "_qv_watch" (case matters), of
+// any scope: undo and redo carry the watch list into the workbook they
+// restore with it.
+std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& names);
 // Workbook-level names equal to "_qv_scenarios" (case folded).
 void remove_scenarios_store(std::vector<DefinedName>& names);
 // Names scoped to the Solver model's sheet that begin with "solver_" (case folded).

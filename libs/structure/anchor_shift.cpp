@@ -11,7 +11,8 @@ namespace {
 
 template <typename Object>
 std::vector<model::Anchor> collect_anchors(const model::Sheet& sheet, std::span<const Object> objects,
-                                           size_t family_offset, std::span<const AnchorFarCorner> corners,
+                                           size_t family_offset,
+                                           std::span<const model::AnchorFarCorner> corners,
                                            const LineChange& change) {
   std::vector<model::Anchor> anchors;
   anchors.reserve(objects.size());
@@ -37,7 +38,7 @@ uint32_t shift_line_index(uint32_t index, const LineChange& change) {
 }
 
 model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& anchor,
-                           const AnchorFarCorner& corner, const LineChange& change) {
+                           const model::AnchorFarCorner& corner, const LineChange& change) {
   if (anchor.mode == model::AnchorMode::Absolute) return anchor;
   model::Anchor moved = anchor;
   core::CellRef far = corner.cell;
@@ -60,21 +61,21 @@ model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& ancho
 
 std::vector<model::Anchor> collect_chart_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Chart> charts,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change) {
   return collect_anchors(sheet, charts, 0, corners, change);
 }
 
 std::vector<model::Anchor> collect_image_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Image> images,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change) {
   return collect_anchors(sheet, images, sheet.charts.size(), corners, change);
 }
 
 std::vector<model::Anchor> collect_shape_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Shape> shapes,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change) {
   return collect_anchors(sheet, shapes, sheet.charts.size() + sheet.images.size(), corners, change);
 }

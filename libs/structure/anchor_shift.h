@@ -12,14 +12,6 @@
 
 namespace structure {
 
-// The cell under an object's bottom-right corner and the corner's offsets
-// into that cell, in pixels, taken before the change.
-struct AnchorFarCorner {
-  core::CellRef cell;
-  double dx = 0;
-  double dy = 0;
-};
-
 // Whole rows or columns inserted or deleted: `count` lines from `at`.
 struct LineChange {
   bool columns = false;  // else rows
@@ -39,22 +31,22 @@ uint32_t shift_line_index(uint32_t index, const LineChange& change);
 // offsets and size; MoveAndSize also moves the far corner and takes the
 // width and height from the sheet's geometry, never below 0.
 model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& anchor,
-                           const AnchorFarCorner& corner, const LineChange& change);
+                           const model::AnchorFarCorner& corner, const LineChange& change);
 
 // The new anchor of every object, in list order. `corners` holds one entry
 // per object of the sheet: its charts, then its images, then its shapes; an
 // object without an entry keeps its anchor.
 std::vector<model::Anchor> collect_chart_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Chart> charts,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change);
 std::vector<model::Anchor> collect_image_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Image> images,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change);
 std::vector<model::Anchor> collect_shape_anchors(const model::Sheet& sheet,
                                                  std::span<const model::Shape> shapes,
-                                                 std::span<const AnchorFarCorner> corners,
+                                                 std::span<const model::AnchorFarCorner> corners,
                                                  const LineChange& change);
 
 }  // namespace structure

@@ -40,7 +40,7 @@ std::optional<core::RangeRef> adjust_range_for_change(const core::RangeRef& rang
 // ---- The changed sheet ----------------------------------------------------------
 // The cell under an object's bottom-right corner, with the sheet's geometry
 // as it stands.
-AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor);
+model::AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor);
 
 // Adds (insert) or removes table columns for columns inserted or deleted
 // inside the table; `table.range` must still be the range before the change.

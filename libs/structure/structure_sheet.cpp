@@ -313,13 +313,14 @@ std::optional<core::RangeRef> adjust_range_for_change(const core::RangeRef& rang
                         {std::max(a.start.row, a.end.row), std::max(a.start.col, a.end.col)}};
 }
 
-AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor) {
+model::AnchorFarCorner anchor_far_corner(const model::Sheet& sheet, const model::Anchor& anchor) {
   auto extent = [](float v) { return v > 0 ? double(v) : 0.0; };  // NaN and negatives count as 0
   const double x = model::column_left(sheet, anchor.cell.col) + anchor.dx + extent(anchor.width);
   const double y = model::row_top(sheet, anchor.cell.row) + anchor.dy + extent(anchor.height);
   const uint32_t col = model::line_at_offset(x, sheet.default_col_width, *sheet.cols, core::kMaxCols);
   const uint32_t row = model::line_at_offset(y, sheet.default_row_height, *sheet.rows, core::kMaxRows);
-  return AnchorFarCorner{{row, col}, x - model::column_left(sheet, col), y - model::row_top(sheet, row)};
+  return model::AnchorFarCorner{
+      {row, col}, x - model::column_left(sheet, col), y - model::row_top(sheet, row)};
 }
 
 void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool insert) {
@@ -361,12 +362,12 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   sheet.kept_line_changes.push_back({columns, insert, at, count});
 
   // Drawing corners are measured with the geometry before the change.
-  std::vector<AnchorFarCorner> corners;
+  std::vector<model::AnchorFarCorner> corners;
   corners.reserve(sheet.charts.size() + sheet.images.size() + sheet.shapes.size());
   for (const model::Chart& c : sheet.charts) corners.push_back(anchor_far_corner(sheet, c.anchor));
   for (const model::Image& i : sheet.images) corners.push_back(anchor_far_corner(sheet, i.anchor));
   for (const model::Shape& s : sheet.shapes) corners.push_back(anchor_far_corner(sheet, s.anchor));
-  std::vector<AnchorFarCorner> slicer_corners;
+  std::vector<model::AnchorFarCorner> slicer_corners;
   for (const model::Slicer& s : sheet.slicers) slicer_corners.push_back(anchor_far_corner(sheet, s.anchor));
 
   if (columns) {

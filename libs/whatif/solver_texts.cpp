@@ -36,14 +36,6 @@ void for_each_piece(std::string_view text, F piece) {
 
 }  // namespace
 
-std::string dollar_cell_text(uint32_t row, uint32_t col) {
-  std::string text = "$";
-  text += core::column_letters(col);
-  text += '$';
-  text += std::to_string(uint64_t(row) + 1);
-  return text;
-}
-
 std::string report_cell_label(const model::Sheet& sheet, uint32_t row, uint32_t col) {
   const std::optional<core::RangeRef> used = model::used_range(sheet);
   std::string_view left;
@@ -87,7 +79,7 @@ std::vector<SolverVariableRow> solver_variable_rows(std::span<const core::CellRe
     const core::CellRef cell = variables[i];
     const bool binary = std::find(binary_cells.begin(), binary_cells.end(), cell) != binary_cells.end();
     const bool integer = i < integer_flags.size() && integer_flags[i] != 0;
-    rows.push_back({core::Value::text(dollar_cell_text(cell.row, cell.col)),
+    rows.push_back({core::Value::text(core::absolute_cell_ref_text(cell.row, cell.col)),
                     core::Value::text(report_cell_label(sheet, cell.row, cell.col)), report_number(before, i),
                     report_number(final, i),
                     core::Value::text(binary    ? "Binary"
@@ -105,10 +97,10 @@ std::optional<std::string> solver_ref_to_saved(std::string_view piece, std::stri
   if (!range) return std::nullopt;
   std::string saved = formula::quote_sheet_name(model_sheet);
   saved += '!';
-  saved += dollar_cell_text(range->start.row, range->start.col);
+  saved += core::absolute_cell_ref_text(range->start.row, range->start.col);
   if (range->end != range->start) {
     saved += ':';
-    saved += dollar_cell_text(range->end.row, range->end.col);
+    saved += core::absolute_cell_ref_text(range->end.row, range->end.col);
   }
   return saved;
 }

@@ -18,9 +18,6 @@
 
 namespace whatif {
 
-// "$C$5" for row 4, column 2.
-std::string dollar_cell_text(uint32_t row, uint32_t col);
-
 // The nearest text left of the cell in its row and the nearest text above it
 // in its column, joined by one space; either is left out when missing. Only
 // texts that are not blank after trimming count; they are used untrimmed.

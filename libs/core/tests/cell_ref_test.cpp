@@ -210,3 +210,10 @@ TEST(CellRefGeometry, RangeOperations) {
 }
 
 }  // namespace
+
+TEST(CellRefText, AbsoluteAddresses) {
+  EXPECT_EQ(core::absolute_cell_ref_text(4, 2), "$C$5");
+  EXPECT_EQ(core::absolute_cell_ref_text(4, 1), "$B$5");
+  EXPECT_EQ(core::absolute_cell_ref_text(0, 0), "$A$1");
+  EXPECT_EQ(core::absolute_cell_ref_text(1048575, 16383), "$XFD$1048576");
+}

@@ -31,7 +31,7 @@ engine::CopiedRange copied_block(uint64_t document_id, std::string_view range, b
   return copied;
 }
 
-struct Book {
+struct LineBook {
   engine::Engine engine = engine::testing_support::engine_with_blank();
 
   model::Workbook& edit() {
@@ -94,7 +94,7 @@ TEST(LineCommands, FormulasFollowEveryKindOfChange) {
       {"sheet.moveColumns", R"({"cols":"E:F","before":1})", "E2*F3+B1", "=B2*C3+D1"},
   };
   for (const RewriteCase& c : cases) {
-    Book b;
+    LineBook b;
     b.set("A1", formula_cell(c.before));
     b.ok(c.command, c.params);
     EXPECT_EQ(b.formula("A1"), c.after) << c.command << " " << c.params << " on =" << c.before;
@@ -102,7 +102,7 @@ TEST(LineCommands, FormulasFollowEveryKindOfChange) {
 }
 
 TEST(LineCommands, ValuesFollowTheirCellsAndRecalculate) {
-  Book b;
+  LineBook b;
   b.set("A10", number(7));
   b.set("B1", formula_cell("A10*2"));
   b.set("C1", formula_cell("SUM(A3:A12)"));
@@ -113,8 +113,8 @@ TEST(LineCommands, ValuesFollowTheirCellsAndRecalculate) {
   EXPECT_EQ(b.number("C1"), 7);
 
   // Deleting separate blocks at once equals deleting them bottom first.
-  Book once, apart;
-  for (Book* x : {&once, &apart}) {
+  LineBook once, apart;
+  for (LineBook* x : {&once, &apart}) {
     for (const char* a1 : {"A1", "B1", "C1", "D1", "E1", "F1", "G1"}) x->set(a1, text(a1));
   }
   once.ok("home.deleteColumns", R"({"cols":"B:B,E:F"})");
@@ -129,7 +129,7 @@ TEST(LineCommands, ValuesFollowTheirCellsAndRecalculate) {
 
 // What a file's kept drawings replay on save to move with their cells.
 TEST(LineCommands, WholeLineChangesAreRecordedInOrder) {
-  Book b;
+  LineBook b;
   b.ok("home.insertRows", R"({"rows":"3:5"})");
   b.ok("home.deleteColumns", R"({"cols":"B:C"})");
   const std::vector<model::KeptLineChange> expected = {{false, true, 2, 3}, {true, false, 1, 2}};
@@ -148,12 +148,12 @@ TEST(LineCommands, TargetsAndCounts) {
       {R"({"range":"Sheet1!B4:C5"})", 11},
   };
   for (const Case& c : cases) {
-    Book b;
+    LineBook b;
     b.set("A10", number(1));
     b.ok("home.insertRows", c.params);
     EXPECT_EQ(b.number("A" + std::to_string(c.first_moved_row + 1)), 1) << c.params;
   }
-  Book bad;
+  LineBook bad;
   auto r = bad.run("home.insertRows", R"({"rows":"x"})");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(engine::engine_error_display(r.error()), "invalid parameters for `rows`: not a range: x");
@@ -177,7 +177,7 @@ TEST(LineCommands, RefusesToPushCellsOffTheSheet) {
       {"C1048575", "home.insertCells", R"({"range":"B2:C3","shift":"down"})"},
   };
   for (const Case& c : cases) {
-    Book b;
+    LineBook b;
     b.set(c.filled, number(1));
     const auto before = b.engine.documents[0].workbook;
     auto r = b.run(c.command, c.params);
@@ -186,15 +186,15 @@ TEST(LineCommands, RefusesToPushCellsOffTheSheet) {
     EXPECT_EQ(b.engine.documents[0].workbook, before);
   }
   // The same shifts go through when the edge is empty.
-  Book ok;
+  LineBook ok;
   ok.set("XFD5", number(1));
   ok.ok("home.insertCells", R"({"range":"B2:C4","shift":"right"})");
-  Book empty;
+  LineBook empty;
   empty.ok("home.insertRows", R"({"rows":"B:B"})");  // an empty sheet takes every row
 }
 
 TEST(LineCommands, MoveColumnsReportsAndSelects) {
-  Book b;
+  LineBook b;
   b.set("B1", text("b"));
   b.set("D1", text("d"));
   b.sheet_mut().cols.mut().set(1, model::LineInfo{30.0f, false, 0, false, std::nullopt, false});
@@ -219,7 +219,7 @@ TEST(LineCommands, MoveColumnsReportsAndSelects) {
 }
 
 TEST(LineCommands, ProtectionAndTablesRefuse) {
-  Book b;
+  LineBook b;
   b.sheet_mut().protection = model::SheetProtection{};
   b.sheet_mut().protection->delete_rows = true;
   auto r = b.run("home.insertRows", R"({"rows":"2:2"})");
@@ -231,7 +231,7 @@ TEST(LineCommands, ProtectionAndTablesRefuse) {
   EXPECT_EQ(r.error().message, engine::kProtectedSheetMessage);
 
   // Lines formatted unlocked may go, unless a locked cell sits in them.
-  Book u;
+  LineBook u;
   model::Style unlocked = model::style_default();
   unlocked.protection.locked = false;
   const uint32_t open_style = intern(u.edit(), unlocked);
@@ -245,7 +245,7 @@ TEST(LineCommands, ProtectionAndTablesRefuse) {
   EXPECT_EQ(r.error().message, engine::kProtectedSheetMessage);
   u.ok("home.deleteRows", R"({"rows":"2:2"})");
 
-  Book t;
+  LineBook t;
   model::Table table;
   table.name = "T";
   table.range = rr("A1:C5");
@@ -259,14 +259,14 @@ TEST(LineCommands, ProtectionAndTablesRefuse) {
 }
 
 TEST(LineCommands, StructuralCommandsForgetTheCopiedRange) {
-  Book b;
+  LineBook b;
   b.engine.clipboard = copied_block(b.engine.documents[0].id, "A1:B2", false);
   b.ok("home.insertRows", R"({"rows":"3:3"})");
   EXPECT_FALSE(b.engine.clipboard.has_value());
 }
 
 TEST(LineCommands, InsertCopiedCellsRollsBackWhenAStepFails) {
-  Book b;
+  LineBook b;
   b.set("D5", number(1));
   b.engine.documents[0].selection = engine::selection_at(at("A1"));
   const engine::CopiedRange copied = copied_block(b.engine.documents[0].id, "A1:B2", false);

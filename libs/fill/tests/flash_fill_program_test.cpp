@@ -57,3 +57,38 @@ TEST(FlashFillPickProgram, FirstCandidateReproducingEveryExample) {
 
 }  // namespace
 }  // namespace fill
+
+TEST(InferFlashFillPrograms, FromOneExample) {
+  using fill::FlashFillCase;
+  using fill::FlashFillStep;
+  using K = FlashFillStep::Kind;
+  struct Case {
+    const char* source;
+    const char* target;
+    fill::FlashFillProgram from_start;
+  } cases[] = {
+      {"John Smith", "Smith", {{K::Token, 1, FlashFillCase::AsIs, ""}}},
+      {"john smith",
+       "J. Smith",
+       {{K::Initial, 0, FlashFillCase::Upper, ""},
+        {K::Literal, 0, FlashFillCase::AsIs, ". "},
+        {K::Token, 1, FlashFillCase::Proper, ""}}},
+      {"a b c", "c", {{K::Token, 2, FlashFillCase::AsIs, ""}}},
+      {"", "x-y", {{K::Literal, 0, FlashFillCase::AsIs, "x-y"}}},
+  };
+  for (const Case& c : cases) {
+    const auto [start, end] = fill::infer_flash_fill_programs(c.source, c.target);
+    EXPECT_EQ(start, c.from_start) << c.source;
+    EXPECT_EQ(fill::apply_flash_fill_program(start, c.source), c.target);
+    EXPECT_EQ(fill::apply_flash_fill_program(end, c.source), c.target);
+  }
+  const auto [start, end] = fill::infer_flash_fill_programs("a b c", "c");
+  EXPECT_EQ(end[0].index, -1);
+  EXPECT_EQ(fill::apply_flash_fill_program(start, "ann lee zed"), "zed");
+  EXPECT_EQ(fill::apply_flash_fill_program(start, "x y"), std::nullopt);
+  EXPECT_EQ(fill::apply_flash_fill_program(end, "x y"), "y");
+  // A target of more than 64 pieces yields a program reproducing only its start.
+  const std::string long_target(70, '-');
+  EXPECT_EQ(fill::apply_flash_fill_program(fill::infer_flash_fill_programs("a", long_target).first, "a"),
+            std::string(64, '-'));
+}

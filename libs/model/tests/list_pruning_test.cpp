@@ -87,6 +87,18 @@ TEST(SheetListPrunings, ObjectsByIdDropEveryMatch) {
   EXPECT_EQ(lines[0].cell, (core::CellRef{2, 1}));
 }
 
+TEST(NamePrunings, KeepWatchEntryFindsTheFirstExactName) {
+  std::vector<DefinedName> names = {name("_QV_WATCH"), name("Rate")};
+  EXPECT_FALSE(model::keep_watch_entry(names));
+  DefinedName local = name("_qv_watch", 1);
+  local.formula = "\"Sheet1!A1\"";
+  local.comment = "kept";
+  local.hidden = true;
+  names.push_back(local);
+  names.push_back(name("_qv_watch"));
+  EXPECT_EQ(model::keep_watch_entry(names), local);
+}
+
 TEST(NamePrunings, EachMatchesItsNamesAndScopes) {
   const std::vector<DefinedName> base = {
       name("Total"),         name("TOTAL", 0),      name("total", 1),

@@ -25,7 +25,7 @@ model::Anchor object_anchor(model::AnchorMode mode) {
   a.mode = mode;
   return a;
 }
-const structure::AnchorFarCorner kCorner{at("C5"), 46, 15};
+const model::AnchorFarCorner kCorner{at("C5"), 46, 15};
 
 TEST(ShiftAnchor, FollowsInsertedAndDeletedLines) {
   const model::Sheet sheet = model::sheet_new("S");
@@ -94,7 +94,7 @@ TEST(CollectAnchors, FamiliesShareOneCornerList) {
   for (auto& i : sheet.images) i.anchor = object_anchor(model::AnchorMode::MoveAndSize);
   sheet.shapes[0].anchor = object_anchor(model::AnchorMode::MoveOnly);
   // Corners for the chart, the first image and the second image, but not the shape.
-  const std::vector<structure::AnchorFarCorner> corners = {kCorner, kCorner, {at("C9"), 46, 15}};
+  const std::vector<model::AnchorFarCorner> corners = {kCorner, kCorner, {at("C9"), 46, 15}};
   const structure::LineChange two_rows_inside{false, true, 3, 2};
 
   const auto charts = structure::collect_chart_anchors(sheet, sheet.charts, corners, two_rows_inside);
@@ -108,7 +108,7 @@ TEST(CollectAnchors, FamiliesShareOneCornerList) {
   ASSERT_EQ(shapes.size(), 1u);
   EXPECT_EQ(shapes[0], sheet.shapes[0].anchor);  // no corner: unchanged although rows were inserted above
 
-  const std::vector<structure::AnchorFarCorner> short_list = {kCorner, kCorner};
+  const std::vector<model::AnchorFarCorner> short_list = {kCorner, kCorner};
   const auto few = structure::collect_image_anchors(sheet, sheet.images, short_list, {false, true, 0, 2});
   EXPECT_EQ(few[0].cell, at("B5"));
   EXPECT_EQ(few[1], sheet.images[1].anchor);  // a picture beyond the list keeps its anchor

@@ -15,12 +15,6 @@ namespace {
 using testcells::at;
 using testcells::rr;
 
-TEST(DollarCellText, AbsoluteAddresses) {
-  EXPECT_EQ(whatif::dollar_cell_text(4, 2), "$C$5");
-  EXPECT_EQ(whatif::dollar_cell_text(0, 0), "$A$1");
-  EXPECT_EQ(whatif::dollar_cell_text(1048575, 16383), "$XFD$1048576");
-}
-
 model::Sheet label_sheet() {
   model::Sheet sheet = model::sheet_new("Plan");
   auto put = [&](const char* a1, core::Value v) {

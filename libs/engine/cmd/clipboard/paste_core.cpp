@@ -14,6 +14,8 @@
 #include "core/number_locale.h"
 #include "core/text_space.h"
 #include "core/typed_input.h"
+#include "datatools/formula_move.h"
+#include "datatools/validation.h"
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/cmd/clipboard/moved_block_references.h"
 #include "formula/parser.h"
@@ -56,48 +58,6 @@ std::optional<char> operation_sign(std::string_view operation) {
   return std::nullopt;
 }
 
-// Cuts `hole` out of `range`: what is left as up to four rectangles.
-void cut_rectangle(const core::RangeRef& range, const core::RangeRef& hole,
-                   std::vector<core::RangeRef>& out) {
-  const std::optional<core::RangeRef> inner = core::range_intersection(range, hole);
-  if (!inner) {
-    out.push_back(range);
-    return;
-  }
-  if (inner->start.row > range.start.row) out.push_back({range.start, {inner->start.row - 1, range.end.col}});
-  if (inner->start.col > range.start.col)
-    out.push_back({{inner->start.row, range.start.col}, {inner->end.row, inner->start.col - 1}});
-  if (inner->end.col < range.end.col)
-    out.push_back({{inner->start.row, inner->end.col + 1}, {inner->end.row, range.end.col}});
-  if (inner->end.row < range.end.row) out.push_back({{inner->end.row + 1, range.start.col}, range.end});
-}
-
-// Cuts the area out of the first `count` validations and drops those left
-// without ranges; returns how many of those first ones remain.
-size_t remove_validation_ranges(std::vector<model::Validation>& validations, const core::RangeRef& area,
-                                size_t count) {
-  std::vector<core::RangeRef> pieces;
-  size_t i = 0;
-  while (i < count) {
-    model::Validation& v = validations[i];
-    const bool touched = std::any_of(v.ranges.begin(), v.ranges.end(), [&](const core::RangeRef& r) {
-      return core::range_intersection(r, area).has_value();
-    });
-    if (touched) {
-      pieces.clear();
-      for (const core::RangeRef& r : v.ranges) cut_rectangle(r, area, pieces);
-      v.ranges = pieces;
-      if (v.ranges.empty()) {
-        validations.erase(validations.begin() + std::ptrdiff_t(i));
-        --count;
-        continue;
-      }
-    }
-    ++i;
-  }
-  return count;
-}
-
 // A move leaves nothing of the cut block behind: its notes, the merged areas
 // inside it and its share of every validation go with the cells, which the
 // paste gives to the destination.
@@ -105,14 +65,7 @@ void clear_moved_block_extras(model::Sheet& sheet, const core::RangeRef& block) 
   std::erase_if(sheet.comments, [&](const auto& entry) { return block.contains(entry.first); });
   std::erase_if(sheet.merges,
                 [&](const core::RangeRef& m) { return block.contains(m.start) && block.contains(m.end); });
-  remove_validation_ranges(sheet.validations, block, sheet.validations.size());
-}
-
-std::string move_formula_text(const std::string& text, core::CellRef from, core::CellRef to) {
-  auto parsed = formula::parse_formula(text, U'.', false);
-  if (!parsed) return text;
-  return formula::print_formula_string(formula::shift_formula_references(
-      std::move(parsed).value(), int64_t(to.row) - from.row, int64_t(to.col) - from.col));
+  datatools::remove_validation_ranges(sheet.validations, {&block, 1}, sheet.validations.size());
 }
 
 std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
@@ -336,13 +289,14 @@ class PasteRun {
       }
     }
     // Validations this paste appended cover cells already pasted, never `to`.
+    const core::RangeRef target{to, to};
     preexisting_validations_ =
-        remove_validation_ranges(dest_.validations, core::RangeRef{to, to}, preexisting_validations_);
+        datatools::remove_validation_ranges(dest_.validations, {&target, 1}, preexisting_validations_);
     if (!found) return;
     model::Validation copy = clone_validation(*found);
     const core::CellRef anchor = copy.ranges.empty() ? from : copy.ranges.front().start;
-    copy.f1 = move_formula_text(copy.f1, anchor, to);
-    if (copy.f2) copy.f2 = move_formula_text(*copy.f2, anchor, to);
+    copy.f1 = datatools::move_formula_text(copy.f1, anchor, to);
+    if (copy.f2) copy.f2 = datatools::move_formula_text(*copy.f2, anchor, to);
     copy.ranges = {core::RangeRef{to, to}};
     dest_.validations.push_back(std::move(copy));
   }

@@ -9,6 +9,7 @@
 #include "engine/cmd/cells/fill.h"
 #include "engine/cmd/edit/fill_range.h"
 #include "engine/cmd/edit/fill_series.h"
+#include "engine/cmd/edit/flash_fill_command.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -21,7 +22,7 @@ constexpr HandlerBinding kFillHandlers[] = {
     {"edit.fillDown", cmd_edit_fill_down}, {"edit.fillRight", cmd_edit_fill_right},
     {"edit.fillUp", cmd_edit_fill_up},     {"edit.fillLeft", cmd_edit_fill_left},
     {"edit.autoFill", cmd_auto_fill},      {"edit.fillSeries", cmd_edit_fill_series},
-    {"range.fill", cmd_range_fill},
+    {"range.fill", cmd_range_fill},        {"edit.flashFill", cmd_edit_flash_fill},
 };
 
 std::optional<core::RangeRef> intersect(const core::RangeRef& a, const core::RangeRef& b) {

@@ -4,64 +4,12 @@
 
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
+#include "core/wildcard_text.h"
 
 namespace engine {
 namespace {
 
 using Item = TextPattern::Item;
-
-bool is_star(const Item& item) { return item.c == U'*' && !item.escaped; }
-
-std::vector<Item> parse_wildcard(std::string_view pattern) {
-  std::vector<Item> items;
-  items.reserve(pattern.size());
-  size_t pos = 0;
-  while (pos < pattern.size()) {
-    const char32_t c = core::utf8_next(pattern, pos);
-    if (c != U'~') {
-      items.push_back({c, false});
-    } else if (pos < pattern.size()) {
-      items.push_back({core::utf8_next(pattern, pos), true});
-    }  // a `~` ending the pattern escapes nothing and is dropped
-  }
-  return items;
-}
-
-// Walks the text once, going back to the last star on a mismatch: bounded by
-// text length times pattern length, whatever the input.
-bool match_items(std::string_view text, std::span<const Item> items) {
-  size_t t = 0;
-  size_t p = 0;
-  bool star = false;
-  size_t star_p = 0;
-  size_t star_t = 0;
-  while (t < text.size()) {
-    if (p < items.size()) {
-      const Item& item = items[p];
-      if (is_star(item)) {
-        star = true;
-        star_p = p;
-        star_t = t;
-        ++p;
-        continue;
-      }
-      size_t next = t;
-      const char32_t c = core::utf8_next(text, next);
-      // An escaped `?` is compared like any other character.
-      if ((item.c == U'?' && !item.escaped) || item.c == c) {
-        ++p;
-        t = next;
-        continue;
-      }
-    }
-    if (!star) return false;
-    core::utf8_next(text, star_t);
-    t = star_t;
-    p = star_p + 1;
-  }
-  while (p < items.size() && is_star(items[p])) ++p;
-  return p == items.size();
-}
 
 // The text lowered character by character; false when some character's
 // lowercase form has another byte length, so that byte offsets found in the
@@ -88,11 +36,6 @@ bool lower_aligned(std::string_view text, std::string& out) {
 
 }  // namespace
 
-bool match_wildcard_text(std::string_view text, std::string_view pattern) {
-  const std::vector<Item> items = parse_wildcard(pattern);
-  return match_items(text, items);
-}
-
 TextPattern::TextPattern(std::string_view pattern, bool match_case, bool whole_cell)
     : match_case_(match_case), whole_cell_(whole_cell) {
   if (match_case) {
@@ -102,7 +45,7 @@ TextPattern::TextPattern(std::string_view pattern, bool match_case, bool whole_c
   }
   wildcard_ = plain_.find_first_of("*?") != std::string::npos;
   if (!wildcard_) return;
-  items_ = parse_wildcard(plain_);
+  items_ = core::parse_wildcard_items(plain_);
   // The stars of a part match are added as items, so a `~` ending the
   // pattern cannot escape the closing one.
   if (!whole_cell) {
@@ -112,7 +55,7 @@ TextPattern::TextPattern(std::string_view pattern, bool match_case, bool whole_c
 }
 
 bool TextPattern::matches_prepared(std::string_view text) const {
-  if (wildcard_) return match_items(text, items_);
+  if (wildcard_) return core::match_wildcard_items(text, items_);
   if (whole_cell_) return text == plain_;
   return text.find(plain_) != std::string_view::npos;
 }

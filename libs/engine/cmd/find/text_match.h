@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/wildcard_text.h"
+
 namespace engine {
 
 // True when the whole text matches the wildcard pattern: `*` any run of
 // characters, `?` one character, `~` the next character literally; a `~`
 // ending the pattern is dropped. Case-sensitive and anchored at both ends.
-bool match_wildcard_text(std::string_view text, std::string_view pattern);
+using core::match_wildcard_text;
 
 // True when the text matches the search text: equal to it (`whole_cell`) or
 // containing it, as plain text or as a wildcard pattern.
@@ -36,10 +38,7 @@ class TextPattern {
   TextPattern(std::string_view pattern, bool match_case, bool whole_cell);
   bool matches(std::string_view text) const;
 
-  struct Item {
-    char32_t c = 0;
-    bool escaped = false;
-  };
+  using Item = core::WildcardItem;
 
  private:
   bool matches_prepared(std::string_view text) const;

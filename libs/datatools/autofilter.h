@@ -1,0 +1,45 @@
+#pragma once
+
+// AutoFilter evaluation: which data rows of the sheet's filter range pass
+// every criterion, written as the rows' hidden flags, and the items of a
+// column's filter drop-down.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/value.h"
+#include "model/workbook.h"
+
+namespace datatools {
+
+// Shows the data rows that pass every criterion and hides the others,
+// creating row records only for rows to hide. A criterion whose column lies
+// outside the filter range is kept but decides nothing. Nothing happens for
+// an index past the sheets or a sheet without an AutoFilter. True when some
+// row's hidden flag changed.
+bool apply_autofilter(model::Workbook& wb, size_t sheet_index);
+
+// One custom condition against a cell, given its kind, its number (when a
+// Number) and its shown text: "=", "<>", ">", "<", ">=", "<=", "contains",
+// "notContains", "beginsWith", "endsWith"; any other operator passes.
+bool filter_criterion_matches(core::ValueKind kind, double number, std::string_view text, std::string_view op,
+                              std::string_view value);
+
+// The whole text matches the wildcard pattern, both lower-cased.
+bool wildcard_match_ignore_case(std::string_view text, std::string_view pattern);
+
+struct FilterItem {
+  std::string text;
+  bool checked = true;
+  friend bool operator==(const FilterItem&, const FilterItem&) = default;
+};
+
+// The distinct entries of the column within the filter's first million data
+// rows, numbers first, then texts, logicals, errors and "(Blanks)"; checked
+// unless a Values criterion leaves them out. Empty without a filter.
+std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_t sheet_index, uint32_t col);
+
+}  // namespace datatools

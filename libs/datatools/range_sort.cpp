@@ -1,0 +1,235 @@
+#include "datatools/range_sort.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "datatools/block_checks.h"
+#include "datatools/formula_move.h"
+#include "datatools/sort_compare.h"
+#include "model/cell_walk.h"
+#include "model/sheet_cells.h"
+#include "model/sheet_geometry.h"
+
+namespace datatools {
+namespace {
+
+bool is_identity(const std::vector<uint32_t>& order) {
+  for (uint32_t i = 0; i < order.size(); ++i)
+    if (order[i] != i) return false;
+  return true;
+}
+
+// Takes the block's cells out and puts them back at their lines' new
+// positions, in row-major order so they merge into the store in one pass.
+void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<uint32_t>& order,
+                const std::vector<uint32_t>& new_position, BlockChange& change) {
+  const core::RangeRef& block = req.block;
+  std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
+  change.changed.reserve(cells.size() + cells.size() / 8);
+  // Every position a cell lands on is changed; so is every position a cell
+  // left without another landing there.
+  auto move_one = [&](model::TakenCell& t) {
+    const uint32_t from_row = t.row, from_col = t.col;
+    if (req.columns)
+      t.col = block.start.col + new_position[t.col - block.start.col];
+    else
+      t.row = block.start.row + new_position[t.row - block.start.row];
+    if (t.cell.formula && (t.row != from_row || t.col != from_col))
+      t.cell.formula =
+          moved_cell_formula(t.cell.formula, int64_t(t.row) - from_row, int64_t(t.col) - from_col);
+    change.changed.push_back({t.row, t.col});
+  };
+  std::vector<core::CellRef> sources;
+  if (req.columns) {
+    // Rows keep their order; within each row the columns are reordered.
+    sources.reserve(cells.size());
+    for (const model::TakenCell& t : cells) sources.push_back({t.row, t.col});
+    for (model::TakenCell& t : cells) move_one(t);
+    for (size_t i = 0; i < cells.size();) {
+      size_t j = i;
+      while (j < cells.size() && cells[j].row == cells[i].row) ++j;
+      std::sort(cells.begin() + std::ptrdiff_t(i), cells.begin() + std::ptrdiff_t(j),
+                [](const model::TakenCell& a, const model::TakenCell& b) { return a.col < b.col; });
+      i = j;
+    }
+    model::cell_store_merge_sorted(sheet.cells, cells);
+    for (const core::CellRef& at : sources)
+      if (!model::find_cell(sheet.cells, at.row, at.col)) change.changed.push_back(at);
+  } else {
+    // The cells come grouped by source row: lay the groups out in the new order.
+    std::vector<size_t> line_start(order.size() + 1, 0);
+    for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
+    for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
+    std::vector<model::TakenCell> placed;
+    placed.reserve(cells.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+      const uint32_t source = order[i];
+      // Columns of row i whose cell leaves and none arrives: the two lists
+      // of columns are in order, so one merge walk finds them.
+      size_t a = line_start[i], b = line_start[source];
+      while (a < line_start[i + 1]) {
+        while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
+        if (b == line_start[source + 1] || cells[b].col != cells[a].col)
+          change.changed.push_back({block.start.row + i, cells[a].col});
+        ++a;
+      }
+    }
+    for (uint32_t source : order) {
+      for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
+        move_one(cells[c]);
+        placed.push_back(std::move(cells[c]));
+      }
+    }
+    model::cell_store_merge_sorted(sheet.cells, placed);
+  }
+
+  if (sheet.cell_pictures->empty()) return;
+  std::vector<std::pair<core::CellRef, model::CellPicturePtr>> pictures;
+  for (auto it = sheet.cell_pictures->lower_bound(block.start); it != sheet.cell_pictures->end(); ++it) {
+    if (it->first.row > block.end.row) break;
+    if (block.contains(it->first)) pictures.emplace_back(it->first, it->second);
+  }
+  if (pictures.empty()) return;
+  model::CellPictureMap& map = sheet.cell_pictures.mut();
+  for (const auto& [at, picture] : pictures) map.erase(at);
+  for (auto& [at, picture] : pictures) {
+    core::CellRef to = at;
+    if (req.columns)
+      to.col = block.start.col + new_position[at.col - block.start.col];
+    else
+      to.row = block.start.row + new_position[at.row - block.start.row];
+    map.insert_or_assign(to, std::move(picture));
+  }
+}
+
+// Heights, styles and outline levels travel with their rows; the hidden
+// state belongs to the position.
+void move_row_records(model::Sheet& sheet, const core::RangeRef& block, const std::vector<uint32_t>& order) {
+  const uint32_t n = uint32_t(order.size());
+  std::vector<std::optional<model::LineInfo>> before(n);
+  bool any = false;
+  for (auto it = sheet.rows->lower_bound(block.start.row);
+       it != sheet.rows->end() && it->first <= block.end.row; ++it) {
+    before[it->first - block.start.row] = it->second;
+    any = true;
+  }
+  if (!any) return;
+  model::LineMap& rows = sheet.rows.mut();
+  for (uint32_t i = 0; i < n; ++i) {
+    if (order[i] == i) continue;
+    const std::optional<model::LineInfo>& source = before[order[i]];
+    const std::optional<model::LineInfo>& own = before[i];
+    const uint32_t row = block.start.row + i;
+    if (source) {
+      model::LineInfo info = *source;
+      info.hidden = own ? own->hidden : false;
+      if (info == model::LineInfo{})
+        rows.erase(row);
+      else
+        rows.set(row, info);
+    } else if (own) {
+      model::LineInfo info = *own;
+      info.size.reset();
+      if (info == model::LineInfo{})
+        rows.erase(row);
+      else
+        rows.set(row, info);
+    }
+  }
+}
+
+template <typename Objects>
+void move_anchors(model::Sheet& sheet, Objects& objects, const core::RangeRef& block, bool columns,
+                  const std::vector<model::AnchorFarCorner>& corners,
+                  const std::vector<uint32_t>& new_position) {
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const model::Anchor moved =
+        move_anchor_for_sort(sheet, objects[i].anchor, corners[i], block, columns, new_position);
+    if (!(moved == objects[i].anchor)) objects[i].anchor = moved;
+  }
+}
+
+template <typename Objects>
+std::vector<model::AnchorFarCorner> far_corners(const model::Sheet& sheet, const Objects& objects) {
+  std::vector<model::Anchor> anchors;
+  anchors.reserve(objects.size());
+  for (const auto& o : objects) anchors.push_back(o.anchor);
+  return anchors_from_positions(anchors, sheet);
+}
+
+}  // namespace
+
+model::Anchor move_anchor_for_sort(const model::Sheet& sheet, const model::Anchor& anchor,
+                                   const model::AnchorFarCorner& corner, const core::RangeRef& block,
+                                   bool columns, const std::vector<uint32_t>& new_position) {
+  if (anchor.mode == model::AnchorMode::Absolute || !block.contains(anchor.cell)) return anchor;
+  const uint32_t first = columns ? block.start.col : block.start.row;
+  const uint32_t last = columns ? block.end.col : block.end.row;
+  auto remap = [&](uint32_t line) { return first + new_position[line - first]; };
+
+  model::Anchor out = anchor;
+  (columns ? out.cell.col : out.cell.row) = remap(columns ? anchor.cell.col : anchor.cell.row);
+  const uint32_t far_line = columns ? corner.cell.col : corner.cell.row;
+  if (anchor.mode != model::AnchorMode::MoveAndSize || far_line < first || far_line > last) return out;
+
+  model::AnchorFarCorner far = corner;
+  (columns ? far.cell.col : far.cell.row) = remap(far_line);
+  const double width = model::column_left(sheet, far.cell.col) + far.dx -
+                       (model::column_left(sheet, out.cell.col) + double(out.dx));
+  const double height =
+      model::row_top(sheet, far.cell.row) + far.dy - (model::row_top(sheet, out.cell.row) + double(out.dy));
+  out.width = float(std::max(width, 0.0));
+  out.height = float(std::max(height, 0.0));
+  return out;
+}
+
+core::Result<BlockChange> sort_block(model::Workbook& wb, size_t sheet_index, const SortRequest& req) {
+  const model::Sheet* read = model::sheet_at(wb, sheet_index);
+  if (!read) return core::fail("no such sheet");
+  if (block_meets_merged_area(*read, req.block)) return core::fail(std::string(kMergedCellsMessage));
+  if (block_meets_array_area(*read, req.block)) return core::fail(std::string(kArrayPartMessage));
+
+  const core::RangeRef& block = req.block;
+  const uint32_t lines = uint32_t(req.columns ? block.cols() : block.rows());
+  std::vector<SortKeyValue> values;
+  if (!req.columns && read->spill_anchors->empty() &&
+      std::all_of(req.keys.begin(), req.keys.end(), [](const SortKey& k) { return k.by == "values"; })) {
+    // Key columns of stored values only: one walk down each column instead
+    // of a lookup per line and key.
+    const size_t k = req.keys.size();
+    values.resize(size_t(lines) * k);
+    for (size_t key = 0; key < k; ++key) {
+      const uint32_t col = req.keys[key].index;
+      for (model::CellCursor c(read->cells, core::RangeRef{{block.start.row, col}, {block.end.row, col}});
+           !c.done(); c.advance())
+        values[size_t(c.row() - block.start.row) * k + key].value = c.value();
+    }
+  } else {
+    values.reserve(size_t(lines) * req.keys.size());
+    for (uint32_t line = 0; line < lines; ++line)
+      append_sort_key_values(req.keys, line, block, req.columns, *read, *wb.styles, *wb.theme, values);
+  }
+
+  const std::vector<uint32_t> order = sort_line_order(req.keys, values, lines, req.match_case);
+  BlockChange change;
+  if (is_identity(order)) return change;
+  std::vector<uint32_t> new_position(lines);
+  for (uint32_t i = 0; i < lines; ++i) new_position[order[i]] = i;
+
+  // Far corners are measured on the rows as they were before anything moves.
+  const auto image_corners = far_corners(*read, read->images);
+  const auto chart_corners = far_corners(*read, read->charts);
+  const auto shape_corners = far_corners(*read, read->shapes);
+
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
+  move_cells(sheet, req, order, new_position, change);
+  if (!req.columns) move_row_records(sheet, block, order);
+  move_anchors(sheet, sheet.images, block, req.columns, image_corners, new_position);
+  move_anchors(sheet, sheet.charts, block, req.columns, chart_corners, new_position);
+  move_anchors(sheet, sheet.shapes, block, req.columns, shape_corners, new_position);
+  change.structure_changed = true;
+  return change;
+}
+
+}  // namespace datatools

@@ -1,0 +1,68 @@
+#pragma once
+
+// Data validation: the rule governing a cell, checking a typed input against
+// it, the items of a list rule, and cutting areas out of a sheet's rules.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "model/workbook.h"
+
+namespace datatools {
+
+inline constexpr std::string_view kDefaultValidationMessage =
+    "This value doesn't match the data validation restrictions defined for this cell.";
+
+struct ValidationFailure {
+  model::Validation rule;
+  std::string message;
+};
+
+// The parts of `range` outside `area`: above, below, left and right of it.
+std::vector<core::RangeRef> subtract_range(const core::RangeRef& range, const core::RangeRef& area);
+
+// Cuts each area out of the first `count` rules and drops those left without
+// a range; returns how many of those first rules remain. Formulas stay as
+// they are.
+size_t remove_validation_ranges(std::vector<model::Validation>& rules, std::span<const core::RangeRef> areas,
+                                size_t count);
+
+// The first rule holding the cell, or null.
+const model::Validation* governing_rule(const model::Sheet& sheet, uint32_t row, uint32_t col);
+
+// The items of a list rule: a comma list written in the rule, or the values
+// of the reference or name it gives, evaluated at the rule's anchor. A source
+// that evaluates to an error gives no items.
+std::vector<std::string> validation_list_items(const model::Workbook& wb, size_t sheet_index,
+                                               const model::Validation& rule);
+
+// Checks inputs against the rules of one workbook. A list rule's items are
+// read once and kept while inputs equal their cells' current values, so
+// checking many cells of one rule evaluates its source once.
+class ValidationChecker {
+ public:
+  explicit ValidationChecker(const model::Workbook& wb) : wb_(wb) {}
+
+  // None when the input is acceptable or no rule applies.
+  std::optional<ValidationFailure> check(size_t sheet_index, uint32_t row, uint32_t col,
+                                         std::string_view input);
+
+ private:
+  const model::Workbook& wb_;
+  // ASCII-lowered items per list rule, for inputs that leave the sheet as it is.
+  std::unordered_map<const model::Validation*, std::unordered_set<std::string>> list_items_;
+};
+
+// One check, as the grid makes it for a committed edit.
+std::optional<ValidationFailure> check_validation(const model::Workbook& wb, size_t sheet_index, uint32_t row,
+                                                  uint32_t col, std::string_view input);
+
+}  // namespace datatools

@@ -1,0 +1,168 @@
+#include "engine/cmd/data/sort_commands.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "datatools/header.h"
+#include "datatools/range_sort.h"
+#include "engine/cmd/data/data_target.h"
+#include "engine/engine.h"
+#include "engine/params.h"
+#include "engine/transaction.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxSortKeys = 64;
+constexpr uint64_t kMaxSortCells = 20'000'000;
+
+// A column written as letters, any number of leading "$" dropped: A to XFD.
+std::optional<uint32_t> column_from_letters(std::string_view text) {
+  while (!text.empty() && text.front() == '$') text.remove_prefix(1);
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  auto number = core::parse_column_letters(text);
+  if (!number) return std::nullopt;
+  return *number - 1;
+}
+
+// The key's line: letters name an absolute column; an integer is an offset
+// from the range's first column (first row when sorting columns).
+std::optional<uint32_t> key_line(const nlohmann::json& column, uint32_t first) {
+  if (column.is_string()) return column_from_letters(column.get_ref<const std::string&>());
+  if (auto k = non_negative_integer(column)) {
+    const uint64_t sum = uint64_t(first) + *k;
+    if (*k < (uint64_t(1) << 32) && sum <= std::numeric_limits<uint32_t>::max()) return uint32_t(sum);
+  }
+  return std::nullopt;
+}
+
+struct KeyRead {
+  std::optional<datatools::SortKey> key;
+  std::optional<EngineError> error;
+};
+
+KeyRead read_sort_key(const nlohmann::json& element, const core::RangeRef& range, bool columns) {
+  KeyRead out;
+  if (!element.is_object() || element.empty()) return out;
+  datatools::SortKey key;
+  bool have_index = false;
+  if (columns && element.contains("row")) {
+    if (auto v = non_negative_integer(element["row"])) {
+      if (*v < 1 || *v > std::numeric_limits<uint32_t>::max()) {
+        out.error = invalid_params_error("data.sort", "sort key row must be 1 or greater");
+        return out;
+      }
+      key.index = uint32_t(*v - 1);
+      have_index = true;
+    }
+  }
+  if (!have_index) {
+    if (!element.contains("column")) return out;
+    auto line = key_line(element["column"], columns ? range.start.row : range.start.col);
+    if (!line) return out;
+    key.index = *line;
+  }
+  if (auto order = params_str(element, "order")) key.descending = *order == "desc";
+  if (auto by = params_str(element, "by")) key.by = std::string(*by);
+  if (auto it = element.find("customList"); it != element.end() && it->is_array()) {
+    std::vector<std::string> list;
+    for (const nlohmann::json& entry : *it)
+      if (entry.is_string()) list.push_back(entry.get<std::string>());
+    key.custom_list = std::move(list);
+  }
+  out.key = std::move(key);
+  return out;
+}
+
+bool header_of(const Engine& engine, const core::RangeRef& range) {
+  const Document* doc = active_document_or_null(engine);
+  const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet);
+  return sheet && datatools::detect_header(*doc->workbook, *sheet, range);
+}
+
+CommandResult open_sort_dialog(Engine& engine, const core::RangeRef& range, bool header) {
+  UiEffect effect;
+  effect.kind = UiEffect::Kind::OpenDialog;
+  effect.dialog = "sort";
+  effect.params = nlohmann::json{{"range", core::range_ref_text(range)}, {"header", header}};
+  engine.ui_effects.push_back(std::move(effect));
+  return nlohmann::json();
+}
+
+CommandResult sort_by_column_command(Engine& engine, const nlohmann::json& params, bool ascending) {
+  auto target = range_or_current_region(engine, params);
+  if (!target) return std::move(target).error();
+  const core::RangeRef range = target.value();
+  std::optional<uint32_t> column;
+  if (params.is_object() && params.contains("column")) column = key_line(params["column"], range.start.col);
+  if (!column) column = active_document_or_null(engine)->selection.active.col;
+  datatools::SortKey key;
+  key.index = std::clamp(*column, range.start.col, range.end.col);
+  key.descending = !ascending;
+  std::vector<datatools::SortKey> keys;
+  keys.push_back(std::move(key));
+  return sort_range_command(engine, range, header_of(engine, range), std::move(keys), false, false);
+}
+
+}  // namespace
+
+CommandResult sort_range_command(Engine& engine, core::RangeRef range, bool header,
+                                 std::vector<datatools::SortKey> keys, bool columns, bool match_case) {
+  core::RangeRef block = range;
+  if (header) {
+    if (columns && block.cols() > 1) ++block.start.col;
+    if (!columns && block.rows() > 1) ++block.start.row;
+  }
+  if (block.rows() * block.cols() > kMaxSortCells)
+    return invalid_params_error("data.sort", "range too large");
+  if (!engine.has_active_document()) return no_workbook_error();
+  const size_t sheet = engine.documents[engine.active].workbook->active_sheet;
+  datatools::SortRequest request{block, columns, std::move(keys), match_case};
+  auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto change = datatools::sort_block(ctx.workbook, sheet, request);
+    if (!change) return failed_error(change.error());
+    for (const core::CellRef& c : change.value().changed) ctx.record_changed(sheet, c.row, c.col);
+    ctx.structure_changed = ctx.structure_changed || change.value().structure_changed;
+    return nlohmann::json();
+  });
+  if (!result) return std::move(result).error();
+  return nlohmann::json{{"sorted", core::range_ref_text(block)}};
+}
+
+CommandResult cmd_data_sort(Engine& engine, const nlohmann::json& params) {
+  auto target = range_or_current_region(engine, params);
+  if (!target) return std::move(target).error();
+  const core::RangeRef range = target.value();
+  if (!params.is_object() || params.empty()) return open_sort_dialog(engine, range, header_of(engine, range));
+
+  const std::optional<bool> header_param = params_bool(params, "header");
+  const bool header = header_param ? *header_param : header_of(engine, range);
+  const bool columns = params_str(params, "orientation") == std::optional<std::string_view>("columns");
+  const bool match_case = params_bool(params, "matchCase").value_or(false);
+
+  std::vector<datatools::SortKey> keys;
+  if (auto it = params.find("keys"); it != params.end() && it->is_array()) {
+    for (const nlohmann::json& element : *it) {
+      KeyRead read = read_sort_key(element, range, columns);
+      if (read.error) return std::move(*read.error);
+      if (read.key) keys.push_back(std::move(*read.key));
+    }
+  }
+  if (keys.size() > kMaxSortKeys) return invalid_params_error("data.sort", "too many sort levels (64 max)");
+  if (keys.empty()) return open_sort_dialog(engine, range, header);
+  return sort_range_command(engine, range, header, std::move(keys), columns, match_case);
+}
+
+CommandResult cmd_data_sort_ascending(Engine& engine, const nlohmann::json& params) {
+  return sort_by_column_command(engine, params, true);
+}
+
+CommandResult cmd_data_sort_descending(Engine& engine, const nlohmann::json& params) {
+  return sort_by_column_command(engine, params, false);
+}
+
+}  // namespace engine

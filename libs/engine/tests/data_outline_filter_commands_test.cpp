@@ -1,0 +1,161 @@
+// The outline and AutoFilter commands through the command layer.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/tests/cell_builders.h"
+
+using namespace testcells;
+using engine::testing_support::engine_with;
+using engine::testing_support::result_or_error;
+using nlohmann::json;
+
+namespace {
+
+const model::LineInfo* outline_row_info(const engine::Engine& engine, uint32_t row) {
+  return engine.documents[0].workbook->sheets[0]->rows->find(row);
+}
+
+bool outline_row_hidden(const engine::Engine& engine, uint32_t row) {
+  const model::LineInfo* info = outline_row_info(engine, row);
+  return info && info->hidden;
+}
+
+TEST(DataOutlineCommands, GroupHideShowAndLevels) {
+  engine::Engine engine = engine_with(model::new_workbook_model());
+  EXPECT_EQ(result_or_error(engine, "data.group", {{"rows", "2:5"}}), json());
+  EXPECT_EQ(result_or_error(engine, "data.group", {{"rows", "3:4"}}), json());
+  EXPECT_EQ(outline_row_info(engine, 2)->outline, 2);
+  engine.documents[0].selection = engine::selection_at(at("A4"));
+  EXPECT_EQ(result_or_error(engine, "data.hideDetail", json::object()), json());
+  EXPECT_TRUE(outline_row_hidden(engine, 2) && outline_row_hidden(engine, 3));
+  EXPECT_FALSE(outline_row_hidden(engine, 1));
+  EXPECT_TRUE(outline_row_info(engine, 4)->collapsed);
+  EXPECT_EQ(result_or_error(engine, "data.showDetail", json::object()), json());
+  EXPECT_FALSE(outline_row_hidden(engine, 2) || outline_row_hidden(engine, 3));
+  EXPECT_EQ(result_or_error(engine, "data.hideDetail", {{"level", 1}}), json());
+  EXPECT_TRUE(outline_row_hidden(engine, 1) && outline_row_info(engine, 5)->collapsed);
+
+  EXPECT_EQ(result_or_error(engine, "data.showLevels", {{"rows", 9}}), json());
+  for (uint32_t r = 1; r <= 4; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
+  EXPECT_EQ(result_or_error(engine, "data.showLevels", {{"rows", 0}}), json());
+  for (uint32_t r = 1; r <= 4; ++r) EXPECT_TRUE(outline_row_hidden(engine, r)) << r;
+  EXPECT_EQ(
+      result_or_error(engine, "data.showLevels", json::object()),
+      (json{
+          {"error",
+           "invalid parameters for `data.showLevels`: give `rows` or `cols`: the outline level to show (1 = "
+           "top-level summaries only)"}}));
+
+  const size_t steps = engine.documents[0].undo.size();
+  EXPECT_EQ(steps, 7u);
+  EXPECT_EQ(engine.documents[0].undo.back().label, "Show Outline Levels");
+}
+
+TEST(DataOutlineCommands, SelectionDecidesRowsOrColumns) {
+  engine::Engine engine = engine_with(model::new_workbook_model());
+  engine.documents[0].selection.ranges = {core::range_of_columns(1, 3)};
+  EXPECT_EQ(result_or_error(engine, "data.group", json::object()), json());
+  EXPECT_EQ(engine.documents[0].workbook->sheets[0]->cols->find(2)->outline, 1);
+  EXPECT_TRUE(engine.documents[0].workbook->sheets[0]->rows->empty());
+  engine.documents[0].selection.ranges = {core::range_full_sheet()};
+  EXPECT_EQ(result_or_error(engine, "data.group", {{"by", "rows"}, {"rows", 7}}), json());
+  EXPECT_EQ(engine.documents[0].workbook->sheets[0]->rows->size(), size_t(core::kLastRow) + 1);
+}
+
+// A1:B7: a header and six rows of (fruit, amount).
+model::Workbook fruit_sheet() {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("Fruit"));
+  put(wb, 0, "B1", text("Amount"));
+  const char* fruit[] = {"apple", "pear", "apple", "fig", "kiwi", "plum"};
+  for (int i = 0; i < 6; ++i) {
+    put(wb, 0, "A" + std::to_string(i + 2), text(fruit[i]));
+    put(wb, 0, "B" + std::to_string(i + 2), number(i + 1));
+  }
+  return wb;
+}
+
+TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
+  engine::Engine engine = engine_with(fruit_sheet());
+  engine.documents[0].selection = engine::selection_at(at("B3"));
+  // filterBy on a sheet without a filter creates one over the current region first.
+  EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"apple"}}}),
+            (json{{"hiddenRows", 4}}));
+  EXPECT_EQ(engine.documents[0].workbook->sheets[0]->autofilter->range, rr("A1:B7"));
+  EXPECT_EQ(engine.documents[0].undo.size(), 1u);
+  EXPECT_EQ(
+      result_or_error(engine, "data.filterBy",
+                      {{"column", 1}, {"custom", {{"op", ">"}, {"value", 1}, {"op2", "<"}, {"value2", 5}}}}),
+      (json{{"hiddenRows", 5}}));
+  EXPECT_FALSE(outline_row_hidden(engine, 3));  // apple, 3
+  EXPECT_EQ(engine.documents[0].workbook->sheets[0]->autofilter->criteria.size(), 2u);
+  EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "B"}, {"top", true}}),
+            (json{{"hiddenRows", 4}}));
+  EXPECT_EQ(std::get<model::FilterCriterion::Top10>(
+                engine.documents[0].workbook->sheets[0]->autofilter->criteria.back().second.form)
+                .count,
+            10u);
+
+  struct Bad {
+    json params;
+    std::string error;
+  } bad[] = {
+      {{{"values", {"x"}}}, "invalid parameters for `data.filterBy`: missing `column`"},
+      {{{"column", -1}}, "invalid parameters for `data.filterBy`: missing `column`"},
+      {{{"column", "XFE"}}, "invalid parameters for `data.filterBy`: missing `column`"},
+      {{{"column", "C"}}, "invalid parameters for `data.filterBy`: column outside the filter range"},
+      {{{"column", 2}}, "invalid parameters for `data.filterBy`: column outside the filter range"},
+  };
+  for (const Bad& b : bad)
+    EXPECT_EQ(result_or_error(engine, "data.filterBy", b.params), (json{{"error", b.error}}));
+
+  // Values change; reapply evaluates the stored criteria again.
+  engine::testing_support::run_ok(engine, "cell.set", {{"cell", "A3"}, {"value", "apple"}});
+  EXPECT_EQ(result_or_error(engine, "data.reapply", json::object()), json());
+  EXPECT_FALSE(outline_row_hidden(engine, 2));
+  EXPECT_EQ(result_or_error(engine, "data.clearFilter", json::object()), json());
+  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
+  EXPECT_TRUE(engine.documents[0].workbook->sheets[0]->autofilter);
+
+  EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"fig"}}}),
+            (json{{"hiddenRows", 5}}));
+  EXPECT_EQ(result_or_error(engine, "data.filter", json::object()), (json{{"filter", false}}));
+  EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->autofilter);
+  for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
+}
+
+TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {
+  engine::Engine engine = engine_with(fruit_sheet());
+  engine.documents[0].selection.ranges = {rr("A1:B1")};
+  engine.documents[0].selection.active = at("A1");
+  EXPECT_EQ(result_or_error(engine, "data.filter", json::object()),
+            (json{{"filter", true}, {"range", "A1:B7"}}));
+
+  model::Workbook wb = fruit_sheet();
+  model::Table table;
+  table.name = "Fruit";
+  table.range = rr("A1:B7");
+  table.header_row = true;
+  table.filter_button = true;
+  table.columns.resize(2);
+  table.columns[0].name = "Fruit";
+  table.columns[1].name = "Amount";
+  table.filter.push_back({0, {model::FilterCriterion::Values{{"fig"}, false}}});
+  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
+  engine::Engine with_table = engine_with(std::move(wb));
+  with_table.documents[0].selection = engine::selection_at(at("B2"));
+  EXPECT_EQ(result_or_error(with_table, "data.filter", json::object()), json());
+  const model::Table& off = with_table.documents[0].workbook->sheets[0]->tables[0];
+  EXPECT_FALSE(off.filter_button);
+  EXPECT_TRUE(off.filter.empty());
+  EXPECT_EQ(result_or_error(with_table, "data.filter", json::object()), json());
+  EXPECT_TRUE(with_table.documents[0].workbook->sheets[0]->tables[0].filter_button);
+  EXPECT_FALSE(with_table.documents[0].workbook->sheets[0]->autofilter);
+}
+
+}  // namespace

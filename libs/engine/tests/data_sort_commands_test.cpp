@@ -1,0 +1,164 @@
+// The sorting commands: targets, headers, keys, limits and undo.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/tests/cell_builders.h"
+
+using namespace testcells;
+using engine::testing_support::engine_with;
+using engine::testing_support::result_or_error;
+using nlohmann::json;
+
+namespace {
+
+double number_in(const engine::Engine& engine, std::string_view a1) {
+  model::CellView c = get(*engine.documents[0].workbook, 0, a1);
+  return c && c.value().is_number() ? c.value().as_number() : -1;
+}
+
+std::string text_in(const engine::Engine& engine, std::string_view a1) {
+  model::CellView c = get(*engine.documents[0].workbook, 0, a1);
+  return c && c.value().is_text() ? std::string(c.value().as_text()) : "";
+}
+
+// A1:B4: a bold header row over three rows of (name, number).
+model::Workbook header_block() {
+  model::Workbook wb = model::new_workbook_model();
+  model::Style bold = model::style_default();
+  bold.font.bold = true;
+  const uint32_t b = intern(wb, bold);
+  put(wb, 0, "A1", text("Name", b));
+  put(wb, 0, "B1", text("Score", b));
+  const char* names[] = {"cat", "ant", "bee"};
+  const double scores[] = {2, 3, 1};
+  for (int i = 0; i < 3; ++i) {
+    put(wb, 0, "A" + std::to_string(i + 2), text(names[i]));
+    put(wb, 0, "B" + std::to_string(i + 2), number(scores[i]));
+  }
+  return wb;
+}
+
+TEST(DataSortCommands, KeysHeaderAndResult) {
+  engine::Engine engine = engine_with(header_block());
+  EXPECT_EQ(
+      result_or_error(engine, "data.sort", {{"keys", json::array({{{"column", "B"}, {"order", "desc"}}})}}),
+      (json{{"sorted", "A2:B4"}}));
+  EXPECT_EQ(text_in(engine, "A1"), "Name");
+  EXPECT_EQ(text_in(engine, "A2"), "ant");
+  EXPECT_EQ(text_in(engine, "A4"), "bee");
+
+  // An integer column is an offset from the range's first column; "$a" is absolute.
+  EXPECT_EQ(
+      result_or_error(engine, "data.sort", {{"range", "A1:B4"}, {"keys", json::array({{{"column", 0}}})}}),
+      (json{{"sorted", "A2:B4"}}));
+  EXPECT_EQ(text_in(engine, "A2"), "ant");
+  EXPECT_EQ(text_in(engine, "A3"), "bee");
+  EXPECT_EQ(
+      result_or_error(engine, "data.sort",
+                      {{"range", "A1:B4"}, {"header", false}, {"keys", json::array({{{"column", "$$b"}}})}}),
+      (json{{"sorted", "A1:B4"}}));
+  EXPECT_EQ(number_in(engine, "B1"), 1);
+  EXPECT_EQ(text_in(engine, "B4"), "Score");  // texts after numbers
+}
+
+TEST(DataSortCommands, RefusalsChangeNothing) {
+  engine::Engine engine = engine_with(header_block());
+  const auto before = engine.documents[0].workbook;
+  json many = json::array();
+  for (int i = 0; i < 65; ++i) many.push_back({{"column", "A"}});
+  json many_with_bad = many;
+  many_with_bad[3] = {{"column", "XFE"}};
+  struct Case {
+    json params;
+    std::string error;
+  } cases[] = {
+      {{{"keys", many}}, "invalid parameters for `data.sort`: too many sort levels (64 max)"},
+      {{{"orientation", "columns"}, {"keys", json::array({{{"row", 0}}})}},
+       "invalid parameters for `data.sort`: sort key row must be 1 or greater"},
+      {{{"orientation", "columns"}, {"keys", json::array({{{"row", 4294967296ull}}})}},
+       "invalid parameters for `data.sort`: sort key row must be 1 or greater"},
+      {{{"range", "A1:EWV5001"}, {"header", false}, {"keys", json::array({{{"column", "A"}}})}},
+       "invalid parameters for `data.sort`: range too large"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(result_or_error(engine, "data.sort", c.params), (json{{"error", c.error}})) << c.params;
+    EXPECT_EQ(engine.documents[0].workbook, before);
+  }
+  // 20,000,000 cells are allowed (nothing to sort in an empty block).
+  EXPECT_EQ(
+      result_or_error(engine, "data.sort",
+                      {{"range", "E1:EWZ5000"}, {"header", false}, {"keys", json::array({{{"column", 0}}})}}),
+      (json{{"sorted", "E1:EWZ5000"}}));
+  // One unreadable key of 65 leaves 64.
+  EXPECT_EQ(result_or_error(engine, "data.sort", {{"range", "A1:B4"}, {"keys", many_with_bad}}),
+            (json{{"sorted", "A2:B4"}}));
+
+  model::Workbook merged = header_block();
+  model::make_sheet_mut(merged.sheets[0]).merges.push_back(rr("A3:B3"));
+  engine::Engine with_merge = engine_with(std::move(merged));
+  EXPECT_EQ(result_or_error(with_merge, "data.sort",
+                            {{"range", "A1:B4"}, {"keys", json::array({{{"column", "B"}}})}}),
+            (json{{"error", "To do this, all the merged cells need to be the same size."}}));
+}
+
+TEST(DataSortCommands, NoUsableKeyOpensTheDialog) {
+  engine::Engine engine = engine_with(header_block());
+  engine.documents[0].selection = engine::selection_at(at("B3"));
+  for (const json& params :
+       {json::object(), json{{"keys", json::array({1, json::object(), {{"column", true}}})}}}) {
+    engine.ui_effects.clear();
+    EXPECT_EQ(result_or_error(engine, "data.sort", params), json()) << params;
+    ASSERT_EQ(engine.ui_effects.size(), 1u);
+    EXPECT_EQ(engine.ui_effects[0].dialog, "sort");
+    EXPECT_EQ(engine.ui_effects[0].params, (json{{"range", "A1:B4"}, {"header", true}}));
+  }
+  EXPECT_EQ(text_in(engine, "A2"), "cat");
+}
+
+TEST(DataSortCommands, AscendingAndDescendingClampTheColumnAndUndoInOneStep) {
+  engine::Engine engine = engine_with(header_block());
+  engine.documents[0].selection = engine::selection_at(at("F2"));
+  const auto before = engine.documents[0].workbook;
+  // Column F lies right of the range: the sort runs on its last column, B.
+  EXPECT_EQ(result_or_error(engine, "data.sortAscending", {{"range", "A1:B4"}}), (json{{"sorted", "A2:B4"}}));
+  EXPECT_EQ(text_in(engine, "A2"), "bee");
+  EXPECT_EQ(result_or_error(engine, "data.sortDescending", {{"range", "A1:B4"}, {"column", "A"}}),
+            (json{{"sorted", "A2:B4"}}));
+  EXPECT_EQ(text_in(engine, "A2"), "cat");
+  EXPECT_EQ(text_in(engine, "A4"), "ant");
+  EXPECT_EQ(engine.documents[0].undo.size(), 2u);
+  EXPECT_EQ(engine.documents[0].undo.back().label, "Sort Z to A");
+  engine::testing_support::run_ok(engine, "edit.undo", json::object());
+  engine::testing_support::run_ok(engine, "edit.undo", json::object());
+  EXPECT_EQ(engine.documents[0].workbook, before);
+}
+
+TEST(DataSortCommands, TableSortKeepsHeaderAndTotalsRows) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("N"));
+  put(wb, 0, "A2", number(3));
+  put(wb, 0, "A3", number(1));
+  put(wb, 0, "A4", number(2));
+  put(wb, 0, "A5", number(0));  // the totals row
+  model::Table table;
+  table.name = "T";
+  table.range = rr("A1:A5");
+  table.header_row = true;
+  table.totals_row = true;
+  table.columns.push_back(model::TableColumn{});
+  table.columns[0].name = "N";
+  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
+  engine::Engine engine = engine_with(std::move(wb));
+  engine.documents[0].selection = engine::selection_at(at("A3"));
+  EXPECT_EQ(result_or_error(engine, "data.sortAscending", json::object()), (json{{"sorted", "A2:A4"}}));
+  EXPECT_EQ(number_in(engine, "A2"), 1);
+  EXPECT_EQ(number_in(engine, "A4"), 3);
+  EXPECT_EQ(number_in(engine, "A5"), 0);
+}
+
+}  // namespace
