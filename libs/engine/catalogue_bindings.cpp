@@ -18,6 +18,7 @@
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
+#include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/review/note_commands.h"
@@ -60,6 +61,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       table_handlers(),
       freeze_pane_handlers(),
       find_handlers(),
+      pivot_handlers(),
   };
   return kFamilies;
 }

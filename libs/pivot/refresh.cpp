@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "autofit/text_width.h"
-#include "formula/printer.h"
 #include "model/cell_walk.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
@@ -16,6 +15,7 @@
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "pivot/compute.h"
+#include "pivot/reference_texts.h"
 #include "pivot/source_read.h"
 
 namespace pivot {
@@ -180,7 +180,7 @@ core::Result<core::RangeRef> pivot_refresh(model::Workbook& workbook, size_t she
       return core::fail(
           fmt::format("There's already data in {}!{}. Do you want to replace it? (Run again with replace: "
                       "true to overwrite.)",
-                      formula::quote_sheet_name(sheet.name), core::cell_ref_text(*found)));
+                      sheet_name_for_reference(sheet.name), core::cell_ref_text(*found)));
   }
 
   const PivotStyleColors colors = pivot_style_colors(pivot.style);

@@ -1,0 +1,314 @@
+// The PivotTable commands run through the command layer: creating, field
+// edits, layout, refresh, change of source, deletion, listing, target
+// resolution, undo and journal replay.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cell_fixture.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/sheet_cells.h"
+
+using namespace testcells;
+using nlohmann::json;
+
+namespace {
+
+using engine::testing_support::engine_with;
+using engine::testing_support::result_or_error;
+using engine::testing_support::run_ok;
+
+const model::Workbook& book(const engine::Engine& engine) {
+  return *engine.documents[engine.active].workbook;
+}
+
+core::Value value_at(const engine::Engine& engine, size_t sheet, std::string_view a1) {
+  const core::CellRef c = at(a1);
+  return model::cell_value(*book(engine).sheets[sheet], c.row, c.col);
+}
+
+// "Data" with Region, Product, Sales in A1:C5.
+model::Workbook data_book() {
+  model::Workbook wb = model::new_workbook_model();
+  model::make_sheet_mut(wb.sheets[0]).name = "Data";
+  const char* rows[][3] = {{"Region", "Product", "Sales"},
+                           {"East", "Apple", ""},
+                           {"East", "Pear", ""},
+                           {"West", "Apple", ""},
+                           {"West", "Fig", ""}};
+  const double sales[] = {10, 20, 5, 7};
+  for (int r = 0; r < 5; ++r) {
+    put(wb, 0, "A" + std::to_string(r + 1), text(rows[r][0]));
+    put(wb, 0, "B" + std::to_string(r + 1), text(rows[r][1]));
+    if (r == 0)
+      put(wb, 0, "C1", text("Sales"));
+    else
+      put(wb, 0, "C" + std::to_string(r + 1), number(sales[r - 1]));
+  }
+  return wb;
+}
+
+engine::Engine with_pivot(json extra = json::object()) {
+  engine::Engine engine = engine_with(data_book());
+  json params = {{"source", "A1:C5"}, {"rows", {"Region"}}, {"values", {"Sales"}}};
+  for (auto& [k, v] : extra.items()) params[k] = v;
+  run_ok(engine, "insert.pivotTable", params);
+  return engine;
+}
+
+TEST(InsertPivotTable, NewSheetBeforeTheActiveOneWithTheReport) {
+  engine::Engine engine = with_pivot();
+  const model::Workbook& wb = book(engine);
+  ASSERT_EQ(wb.sheets.size(), 2u);
+  EXPECT_EQ(wb.sheets[0]->name, "Sheet1");
+  EXPECT_EQ(wb.active_sheet, 0u);
+  ASSERT_EQ(wb.sheets[0]->pivots.size(), 1u);
+  const model::PivotTable& p = wb.sheets[0]->pivots[0];
+  EXPECT_EQ(p.name, "PivotTable1");
+  EXPECT_EQ(p.source, "Data!$A$1:$C$5");
+  EXPECT_EQ(p.values[0].name, "Sum of Sales");
+  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("Row Labels"));
+  EXPECT_EQ(value_at(engine, 0, "B4"), core::Value::number(30));
+  EXPECT_EQ(value_at(engine, 0, "A6"), core::Value::text("Grand Total"));
+  EXPECT_EQ(value_at(engine, 0, "B6"), core::Value::number(42));
+  EXPECT_EQ(engine.documents[engine.active].sheet_selections.size() >= 1, true);
+}
+
+TEST(InsertPivotTable, ResultAndRefusals) {
+  engine::Engine engine = engine_with(data_book());
+  const json made = run_ok(engine, "insert.pivotTable",
+                           {{"source", "=A1:C5"},
+                            {"destination", "Data!F2:H9"},
+                            {"name", "  Sales  "},
+                            {"rows", "Region"},
+                            {"values", {{{"field", "Sales"}, {"func", "avg"}}}}});
+  EXPECT_EQ(made, (json{{"anchor", "F2"},
+                        {"fields", {"Region", "Product", "Sales"}},
+                        {"id", 1},
+                        {"name", "Sales"},
+                        {"range", "F2:G5"},
+                        {"sheet", "Data"},
+                        {"source", "Data!$A$1:$C$5"}}));
+  EXPECT_EQ(book(engine).sheets[0]->pivots[0].values[0].name, "Average of Sales");
+  struct Case {
+    json params;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"source", "A1:C5"}, {"name", "sales"}}, "A PivotTable with that name already exists."},
+      {{{"source", "A1:C5"}, {"destination", "Nope!A1"}},
+       "invalid parameters for `insert.pivotTable`: no sheet named `Nope`"},
+      {{{"source", "A1:C5"}, {"destination", "Data!"}},
+       "invalid parameters for `insert.pivotTable`: not a cell: `Data!`"},
+      {{{"source", "A1:C5"}, {"rows", {3}}},
+       "invalid parameters for `insert.pivotTable`: fields are names or {field, func?, name?}"},
+      {{{"source", "A1:C5"}, {"rows", {{{"func", "sum"}}}}},
+       "invalid parameters for `insert.pivotTable`: a field object needs `field`"},
+      {{{"source", "A1:C5"}, {"rows", {"Nope"}}},
+       "invalid parameters for `insert.pivotTable`: no field `Nope` in the source data"},
+      {{{"source", "Q1:R1"}},
+       "The PivotTable field name is not valid. To create a PivotTable, you must use data that is organized "
+       "as a list with labeled columns."},
+      {{{"source", "A1:C5"}, {"destination", "Data!B2"}},
+       "The PivotTable report can't overlap its source data. Choose a different location."},
+  };
+  for (const Case& c : cases) {
+    const model::Workbook before = book(engine);
+    const json got = result_or_error(engine, "insert.pivotTable", c.params);
+    ASSERT_TRUE(got.contains("error")) << c.params;
+    EXPECT_NE(got["error"].get<std::string>().find(c.error), std::string::npos)
+        << got["error"] << " / " << c.params;
+    EXPECT_EQ(book(engine).sheets.size(), before.sheets.size()) << c.params;
+    EXPECT_EQ(book(engine).sheets[0]->pivots, before.sheets[0]->pivots) << c.params;
+  }
+}
+
+TEST(InsertPivotTable, OneUndoStepAndJournalReplay) {
+  engine::Engine engine = engine_with(data_book());
+  const model::Workbook start = book(engine);
+  run_ok(engine, "insert.pivotTable", {{"source", "A1:C5"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
+  run_ok(engine, "pivot.addField", {{"field", "Product"}, {"area", "columns"}});
+  run_ok(engine, "pivot.layout", {{"layout", "tabular"}});
+  const model::Workbook after = book(engine);
+
+  engine::Engine replay = engine_with(start);
+  for (size_t i = 0; i < engine.journal.size(); ++i)
+    run_ok(replay, engine.journal[i].id, engine.journal[i].params);
+  EXPECT_EQ(book(replay).sheets[0]->pivots, after.sheets[0]->pivots);
+  for (const char* a1 : {"A3", "B4", "C5", "D6", "E7"})
+    EXPECT_EQ(value_at(replay, 0, a1), value_at(engine, 0, a1)) << a1;
+
+  run_ok(engine, "edit.undo", json::object());
+  EXPECT_EQ(book(engine).sheets[0]->pivots[0].layout, model::PivotLayout::Compact);
+  run_ok(engine, "edit.undo", json::object());
+  EXPECT_TRUE(book(engine).sheets[0]->pivots[0].columns.empty());
+  run_ok(engine, "edit.undo", json::object());
+  EXPECT_EQ(book(engine).sheets.size(), 1u);
+  EXPECT_TRUE(book(engine).sheets[0]->pivots.empty());
+}
+
+TEST(PivotTarget, ResolutionAndErrors) {
+  engine::Engine engine = with_pivot();
+  struct Case {
+    json params;
+    std::string want;  // the result's "range" or the error text
+  };
+  const Case cases[] = {
+      {{{"pivot", "pivottable1"}}, "A3:B6"},
+      {{{"pivot", 2}}, "A3:B6"},  // the PivotTable's id
+      {{{"pivot", "2"}}, "invalid parameters for `pivot`: no PivotTable `2`"},
+      {{{"pivot", 3.5}}, "invalid parameters for `pivot`: no PivotTable `3.5`"},
+      {{{"pivot", -1}}, "invalid parameters for `pivot`: no PivotTable `-1`"},
+      {{{"pivot", " PivotTable1"}}, "invalid parameters for `pivot`: no PivotTable ` PivotTable1`"},
+      {{{"pivot", nullptr}}, "A3:B6"},
+  };
+  const uint32_t id = book(engine).sheets[0]->pivots[0].id;
+  for (Case c : cases) {
+    if (c.params["pivot"] == 2) c.params["pivot"] = id;
+    const json got = result_or_error(engine, "pivot.refresh", c.params);
+    const std::string text =
+        got.contains("error") ? got["error"].get<std::string>() : got["range"].get<std::string>();
+    EXPECT_NE(text.find(c.want), std::string::npos) << c.params << ": " << text;
+  }
+  run_ok(engine, "sheet.activate", {{"sheet", "Data"}});
+  const json none = result_or_error(engine, "pivot.refresh", json::object());
+  EXPECT_NE(none["error"].get<std::string>().find("select a cell in a PivotTable (or pass `pivot`)"),
+            std::string::npos)
+      << none;
+}
+
+TEST(PivotRefreshCommands, RefreshReplaceRefreshAllAndDelete) {
+  engine::Engine engine = with_pivot();
+  // More data, and a stray number where the longer report will reach.
+  const engine::Document& doc = engine.documents[engine.active];
+  (void)doc;
+  run_ok(engine, "sheet.activate", {{"sheet", "Data"}});
+  run_ok(engine, "cell.set", {{"cell", "A6"}, {"value", "North"}});
+  run_ok(engine, "cell.set", {{"cell", "C6"}, {"value", 1}});
+  run_ok(engine, "pivot.changeSource", {{"pivot", "PivotTable1"}, {"source", "A1:C6"}});
+  EXPECT_EQ(value_at(engine, 0, "B7"), core::Value::number(43));
+  run_ok(engine, "cell.set", {{"sheet", "Sheet1"}, {"cell", "B8"}, {"value", 99}});
+  run_ok(engine, "cell.set", {{"cell", "A7"}, {"value", "South"}});
+  run_ok(engine, "cell.set", {{"cell", "C7"}, {"value", 2}});
+  run_ok(engine, "pivot.changeSource", {{"pivot", "PivotTable1"}, {"source", "A1:C7"}, {"replace", true}});
+  EXPECT_EQ(value_at(engine, 0, "B8"), core::Value::number(45));
+
+  // refreshAll: one healthy PivotTable, one whose source is gone.
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "Data!A1:C7"}, {"destination", "Data!K1"}, {"name", "Broken"}, {"rows", {"Product"}}});
+  engine::Document& live = engine.documents[engine.active];
+  auto copy = std::make_shared<model::Workbook>(*live.workbook);
+  model::make_sheet_mut(copy->sheets[1]).pivots[0].source = "Gone!A1:B2";
+  live.workbook = copy;
+  const json all = run_ok(engine, "data.refreshAll", json::object());
+  EXPECT_EQ(all, (json{{"errors", {{{"error", "The reference isn't valid."}, {"pivot", "Broken"}}}},
+                       {"refreshed", 1}}));
+
+  // changeSource repairs the broken one although its present source does not read.
+  const json repaired = run_ok(engine, "pivot.changeSource", {{"pivot", "Broken"}, {"source", "Data!A1:B7"}});
+  EXPECT_EQ(repaired["dropped"], json::array());
+  const json dropped =
+      run_ok(engine, "pivot.changeSource", {{"pivot", "PivotTable1"}, {"source", "Data!A1:B7"}});
+  EXPECT_EQ(dropped["dropped"], json::array({"Sales"}));
+
+  run_ok(engine, "pivot.delete", {{"pivot", "PivotTable1"}});
+  EXPECT_TRUE(book(engine).sheets[0]->pivots.empty());
+  EXPECT_TRUE(value_at(engine, 0, "A3").is_empty());
+  EXPECT_EQ(value_at(engine, 0, "B9"), core::Value());
+}
+
+TEST(PivotFieldCommands, AddMoveRemoveAndSettings) {
+  engine::Engine engine = with_pivot();
+  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  EXPECT_EQ(
+      run_ok(engine, "pivot.addField", {{"field", "sales"}, {"area", "data"}, {"func", "counta"}})["field"],
+      "Sales");
+  EXPECT_EQ(pivot().values[1].name, "Count of Sales");
+  run_ok(engine, "pivot.addField", {{"field", "Sales"}, {"area", "values"}});
+  EXPECT_EQ(pivot().values[2].name, "Sum of Sales2");
+  run_ok(engine, "pivot.valueSettings", {{"field", "Sum of Sales2"}, {"func", "avg"}});
+  EXPECT_EQ(pivot().values[2].name, "Average of Sales");
+  EXPECT_EQ(result_or_error(engine, "pivot.valueSettings", {{"func", "max"}})["error"],
+            "invalid parameters for `pivot.valueSettings`: pass `field` or `index`");
+  EXPECT_EQ(result_or_error(engine, "pivot.valueSettings", {{"index", 0}, {"name", "Region"}})["error"],
+            "PivotTable field name already exists.");
+  run_ok(engine, "pivot.valueSettings",
+         {{"index", 0}, {"showAs", "PercentOfGrandTotal"}, {"numberFormat", "0%"}});
+  EXPECT_EQ(pivot().values[0].show_as, model::ShowAs::PercentOfGrandTotal);
+  EXPECT_EQ(pivot().values[0].number_format, std::optional<std::string>("0%"));
+
+  EXPECT_EQ(result_or_error(engine, "pivot.addField", {{"field", "Product"}, {"area", "col"}})["error"],
+            "invalid parameters for `pivot.addField`: unknown area `col` (rows|columns|values|filters)");
+  run_ok(engine, "pivot.addField", {{"field", "Product"}, {"area", "columns"}});
+  run_ok(engine, "pivot.moveField",
+         {{"field", "Product"}, {"from", "columns"}, {"to", "rows"}, {"position", 0}});
+  EXPECT_EQ(pivot().rows[0].source_col, "Product");
+  EXPECT_TRUE(pivot().columns.empty());
+  const json moved = run_ok(engine, "pivot.moveField",
+                            {{"field", "Σ Values"}, {"from", "columns"}, {"to", "rows"}, {"position", 1}});
+  EXPECT_EQ(moved["field"], "Σ Values");
+  EXPECT_TRUE(pivot().values_on_rows);
+  EXPECT_EQ(pivot().values_position, std::optional<uint64_t>(1));
+
+  run_ok(engine, "pivot.removeField", {{"field", "Region"}});
+  EXPECT_EQ(pivot().rows.size(), 1u);
+  EXPECT_FALSE(pivot().values_position);  // past the last row field now
+  EXPECT_EQ(result_or_error(engine, "pivot.removeField", {{"field", "Nope"}})["error"],
+            "invalid parameters for `pivot.removeField`: `Nope` isn't in the PivotTable");
+}
+
+TEST(PivotLayoutCommands, WordsAndForwarding) {
+  engine::Engine engine = with_pivot();
+  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  EXPECT_EQ(run_ok(engine, "pivot.reportLayout", {{"layout", "Tabular"}})["layout"], "tabular");
+  EXPECT_FALSE(pivot().subtotals_top);
+  run_ok(engine, "pivot.subtotals", json::object());
+  EXPECT_TRUE(pivot().subtotals_top);
+  run_ok(engine, "pivot.grandTotals", {{"mode", "Columns"}});
+  EXPECT_FALSE(pivot().grand_totals_rows);
+  EXPECT_TRUE(pivot().grand_totals_cols);
+  run_ok(engine, "pivot.style", {{"style", "PivotStyleDark3"}});
+  EXPECT_EQ(pivot().style, "PivotStyleDark3");
+  struct Case {
+    const char* command;
+    json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"pivot.layout",
+       {{"layout", "grid"}},
+       "invalid parameters for `pivot.layout`: unknown layout `grid` (compact|outline|tabular)"},
+      {"pivot.subtotals",
+       {{"mode", "sideways"}},
+       "invalid parameters for `pivot.layout`: unknown subtotals `sideways` (top|bottom|none)"},
+      {"pivot.grandTotals",
+       {{"mode", "col"}},
+       "invalid parameters for `pivot.grandTotals`: unknown mode `col` (off|on|rows|columns)"},
+      {"pivot.style",
+       {{"style", std::string(65, 'x')}},
+       "invalid parameters for `pivot.layout`: style name too long"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(result_or_error(engine, c.command, c.params)["error"], c.error) << c.command;
+}
+
+TEST(PivotListCommands, ListAndFields) {
+  engine::Engine engine = with_pivot();
+  const json list = run_ok(engine, "pivot.list", json::object());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["range"], "A3:B6");
+  EXPECT_EQ(list[0]["subtotals"], "top");
+  EXPECT_EQ(list[0]["valuesPosition"], nullptr);
+  EXPECT_EQ(list[0]["values"][0]["showAs"], "normal");
+  const json fields = run_ok(engine, "pivot.fields", json::object());
+  EXPECT_EQ(fields, run_ok(engine, "pivot.fieldList", json::object()));
+  EXPECT_EQ(fields["records"], 4);
+  ASSERT_EQ(fields["fields"].size(), 3u);
+  EXPECT_EQ(fields["fields"][0]["areas"], json::array({"rows"}));
+  EXPECT_EQ(fields["fields"][2]["numeric"], true);
+}
+
+}  // namespace
