@@ -312,3 +312,110 @@ TEST(PivotListCommands, ListAndFields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PivotItemCommands, SortGroupCollapseAndFilter) {
+  model::Workbook wb = data_book();
+  const uint32_t date_style = format_style(wb, "yyyy-mm-dd");
+  put(wb, 0, "D1", text("Day"));
+  const double days[] = {45292, 45323, 45383, 45384};  // 2024-01-01, 02-01, 04-01, 04-02
+  for (int r = 0; r < 4; ++r) put(wb, 0, "D" + std::to_string(r + 2), number(days[r], date_style));
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "A1:D5"}, {"rows", {"Region", "Day"}}, {"values", {"Sales"}}});
+  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+
+  run_ok(engine, "pivot.sort", {{"field", "region"}, {"order", "Z-A"}});
+  EXPECT_EQ(pivot().rows[0].sort, model::SortOrder::Desc);
+  EXPECT_EQ(value_at(engine, 0, "A4"), core::Value::text("West"));
+  EXPECT_EQ(result_or_error(engine, "pivot.sort", {{"field", "Region"}, {"order", "Up"}})["error"],
+            "invalid parameters for `pivot.sort`: unknown order `up` (asc|desc|none)");
+  EXPECT_EQ(result_or_error(engine, "pivot.sort", {{"field", "Sales"}})["error"],
+            "invalid parameters for `pivot.sort`: `Sales` isn't in the rows or columns area");
+
+  run_ok(engine, "pivot.collapse", {{"field", "Day"}, {"items", {"2024-01-01"}}});
+  EXPECT_EQ(result_or_error(engine, "pivot.group", {{"field", "Region"}, {"by", "years"}})["error"],
+            "Cannot group that selection.");
+  EXPECT_EQ(
+      result_or_error(engine, "pivot.group", {{"field", "Day"}, {"by", "weeks"}})["error"],
+      "invalid parameters for `pivot.group`: unknown grouping `weeks` (years|quarters|months|days|none)");
+  run_ok(engine, "pivot.group", {{"field", "Day"}, {"by", "Quarter"}});
+  EXPECT_EQ(pivot().rows[1].date_group, model::DateGroup::Quarters);
+  EXPECT_TRUE(pivot().rows[1].collapsed_items.empty());
+
+  const json collapsed = run_ok(engine, "pivot.collapse", {{"field", "Region"}});
+  EXPECT_EQ(collapsed["collapsed"], json::array({"East", "West"}));
+  EXPECT_EQ(run_ok(engine, "pivot.collapse",
+                   {{"field", "Region"}, {"collapse", false}, {"items", {"EAST"}}})["collapsed"],
+            json::array({"West"}));
+  EXPECT_EQ(
+      run_ok(engine, "pivot.collapse", {{"field", "Region"}, {"items", {"East", "east", 5}}})["collapsed"],
+      json::array({"West", "East"}));
+
+  run_ok(engine, "pivot.filter", {{"field", "product"}, {"selected", "Apple"}});
+  ASSERT_EQ(pivot().filters.size(), 1u);
+  EXPECT_EQ(pivot().filters[0].source_col, "Product");
+  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::text("Product"));
+  EXPECT_EQ(value_at(engine, 0, "B1"), core::Value::text("Apple"));
+  struct Case {
+    json selected;
+    const char* error;
+  };
+  const Case refusals[] = {
+      {json::array(), "You must select at least one item."},
+      {5, "invalid parameters for `pivot.filter`: `selected` is a list of item labels or null"},
+      {json(std::vector<int>(100001, 1)), "invalid parameters for `pivot.filter`: too many items"},
+  };
+  for (const Case& c : refusals)
+    EXPECT_EQ(
+        result_or_error(engine, "pivot.filter", {{"field", "Product"}, {"selected", c.selected}})["error"],
+        c.error);
+  run_ok(engine, "pivot.filter", {{"field", "Product"}, {"selected", nullptr}});
+  EXPECT_FALSE(pivot().filters[0].selected);
+}
+
+TEST(PivotCalculatedFieldCommand, AddChangeDeleteAndRefusals) {
+  engine::Engine engine = with_pivot();
+  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  const json added = run_ok(engine, "pivot.calculatedField", {{"name", " Double "}, {"formula", "Sales*2"}});
+  EXPECT_EQ(added["name"], "Double");
+  EXPECT_EQ(added["formula"], "=Sales*2");
+  ASSERT_EQ(pivot().values.size(), 2u);
+  EXPECT_EQ(pivot().values[1].name, "Sum of Double");
+  EXPECT_EQ(value_at(engine, 0, "C4"), core::Value::number(60));  // East: 30 * 2
+  run_ok(engine, "pivot.calculatedField", {{"name", "double"}, {"formula", "=Sales*3"}});
+  EXPECT_EQ(pivot().values.size(), 2u);
+  EXPECT_EQ(value_at(engine, 0, "C4"), core::Value::number(90));
+  struct Case {
+    json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"name", "Double"}, {"formula", "=Double*2"}},
+       "invalid parameters for `pivot.calculatedField`: `Double` refers to itself through its formula"},
+      {{{"name", "Sales"}, {"formula", "=1"}}, "PivotTable field name already exists."},
+      {{{"name", "X"}, {"formula", "=Sales+"}},
+       "invalid parameters for `pivot.calculatedField`: The formula contains an error."},
+      {{{"name", "X"}, {"formula", "=__pcf0"}},
+       "invalid parameters for `pivot.calculatedField`: There's no field named '__pcf0'."},
+      {{{"name", "  "}, {"formula", "=1"}},
+       "invalid parameters for `pivot.calculatedField`: `name` must be 1 to 255 characters"},
+      {{{"name", "X"}}, "invalid parameters for `pivot.calculatedField`: missing `formula`"},
+      {{{"name", "Nope"}, {"delete", true}},
+       "invalid parameters for `pivot.calculatedField`: no calculated field `Nope`"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<model::PivotCalcField> before = pivot().calculated_fields;
+    EXPECT_EQ(result_or_error(engine, "pivot.calculatedField", c.params)["error"], c.error) << c.params;
+    EXPECT_EQ(pivot().calculated_fields, before) << c.params;
+  }
+  EXPECT_EQ(run_ok(engine, "pivot.calculatedField", json::object()), json());
+  ASSERT_FALSE(engine.ui_effects.empty());
+  EXPECT_EQ(engine.ui_effects.back().params["name"], "Field1");
+  run_ok(engine, "pivot.calculatedField", {{"name", "Double"}, {"delete", true}});
+  EXPECT_TRUE(pivot().calculated_fields.empty());
+  EXPECT_EQ(pivot().values.size(), 1u);
+}
+
+}  // namespace

@@ -66,8 +66,16 @@ CommandResult cmd_pivot_remove_field(Engine& engine, const nlohmann::json& param
 CommandResult cmd_pivot_move_field(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_value_settings(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_layout(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_pivot_sort(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_pivot_group(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_pivot_collapse(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_pivot_filter(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_pivot_calculated_field(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_grand_totals(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_subtotals(Engine& engine, const nlohmann::json& params);
+
+// The DateGroup of a grouping word ("months", "Quarter", "ungroup"), or none.
+std::optional<model::DateGroup> parse_pivot_date_group(std::string_view word);
 
 std::span<const HandlerBinding> pivot_handlers();
 
