@@ -34,8 +34,8 @@ model::PivotField axis(const char* name) {
   return f;
 }
 
-core::Value n(double x) { return core::Value::number(x); }
-core::Value t(const char* s) { return core::Value::text(std::string_view(s)); }
+core::Value num(double x) { return core::Value::number(x); }
+core::Value txt(const char* s) { return core::Value::text(std::string_view(s)); }
 core::Value err(core::CellError e) { return core::Value::error(e); }
 
 std::string shown(const core::Value& v) {
@@ -78,10 +78,10 @@ model::PivotTable sales_pivot() {
 }
 
 model::Workbook sales_workbook() {
-  return data_workbook({{t("Region"), t("Product"), t("Sales"), t("Year")},
-                        {t("East"), t("Apple"), n(10), n(2023)},
-                        {t("East"), t("Pear"), n(20), n(2024)},
-                        {t("West"), t("Apple"), n(5), n(2023)}});
+  return data_workbook({{txt("Region"), txt("Product"), txt("Sales"), txt("Year")},
+                        {txt("East"), txt("Apple"), num(10), num(2023)},
+                        {txt("East"), txt("Pear"), num(20), num(2024)},
+                        {txt("West"), txt("Apple"), num(5), num(2023)}});
 }
 
 pivot::PivotReport compute(const model::Workbook& wb, const model::PivotTable& p) {
@@ -250,8 +250,8 @@ TEST(PivotLayout, OptionsAndPlaceholders) {
 
 // One value field over one column, no row fields: the single cell.
 core::Value single(const std::vector<core::Value>& column, model::AggFunc func) {
-  std::vector<std::vector<core::Value>> rows = {{t("V"), t("K")}};
-  for (const core::Value& v : column) rows.push_back({v, t("k")});
+  std::vector<std::vector<core::Value>> rows = {{txt("V"), txt("K")}};
+  for (const core::Value& v : column) rows.push_back({v, txt("k")});
   const model::Workbook wb = data_workbook(rows);
   model::PivotTable p = model::pivot_table_default();
   p.source = "Data!A1:B" + std::to_string(rows.size());
@@ -270,23 +270,23 @@ TEST(PivotValues, Functions) {
     core::Value want;
   };
   const Case cases[] = {
-      {{t("a"), t("b")}, F::Sum, n(0)},
-      {{t("a"), t("b")}, F::Count, n(2)},
-      {{t("a"), t("b")}, F::Average, err(E::Div0)},
-      {{t("a"), t("b")}, F::Max, n(0)},
-      {{n(1), err(E::NA), n(2)}, F::Sum, err(E::NA)},
-      {{n(1), err(E::NA), n(2)}, F::Average, err(E::NA)},
-      {{n(1), err(E::NA), n(2)}, F::Count, n(3)},
-      {{n(1), err(E::NA), n(2)}, F::CountNumbers, n(2)},
-      {{n(4)}, F::StdDev, err(E::Div0)},
-      {{n(4)}, F::StdDevP, n(0)},
-      {{n(2), n(4), n(4), n(4), n(5), n(5), n(7), n(9)}, F::StdDevP, n(2)},
-      {{n(2), n(4), n(4), n(4), n(5), n(5), n(7), n(9)}, F::VarP, n(4)},
-      {{n(1), n(2), n(3), n(4)}, F::Var, n(5.0 / 3.0)},
-      {{n(2), n(-3), n(4)}, F::Product, n(-24)},
-      {{n(2), n(-3), n(4)}, F::Min, n(-3)},
-      {{n(1e308), n(1e308)}, F::Sum, err(E::Num)},
-      {{n(-0.0)}, F::Sum, n(0)},
+      {{txt("a"), txt("b")}, F::Sum, num(0)},
+      {{txt("a"), txt("b")}, F::Count, num(2)},
+      {{txt("a"), txt("b")}, F::Average, err(E::Div0)},
+      {{txt("a"), txt("b")}, F::Max, num(0)},
+      {{num(1), err(E::NA), num(2)}, F::Sum, err(E::NA)},
+      {{num(1), err(E::NA), num(2)}, F::Average, err(E::NA)},
+      {{num(1), err(E::NA), num(2)}, F::Count, num(3)},
+      {{num(1), err(E::NA), num(2)}, F::CountNumbers, num(2)},
+      {{num(4)}, F::StdDev, err(E::Div0)},
+      {{num(4)}, F::StdDevP, num(0)},
+      {{num(2), num(4), num(4), num(4), num(5), num(5), num(7), num(9)}, F::StdDevP, num(2)},
+      {{num(2), num(4), num(4), num(4), num(5), num(5), num(7), num(9)}, F::VarP, num(4)},
+      {{num(1), num(2), num(3), num(4)}, F::Var, num(5.0 / 3.0)},
+      {{num(2), num(-3), num(4)}, F::Product, num(-24)},
+      {{num(2), num(-3), num(4)}, F::Min, num(-3)},
+      {{num(1e308), num(1e308)}, F::Sum, err(E::Num)},
+      {{num(-0.0)}, F::Sum, num(0)},
   };
   for (const Case& c : cases) {
     const core::Value got = single(c.column, c.func);
@@ -295,15 +295,15 @@ TEST(PivotValues, Functions) {
     else
       EXPECT_EQ(got, c.want) << int(c.func);
   }
-  EXPECT_FALSE(std::signbit(single({n(-0.0)}, F::Sum).as_number()));
+  EXPECT_FALSE(std::signbit(single({num(-0.0)}, F::Sum).as_number()));
 }
 
 model::Workbook regions_workbook() {
-  return data_workbook({{t("Region"), t("Kind"), t("Sales")},
-                        {t("East"), t("a"), n(10)},
-                        {t("North"), t("a"), n(20)},
-                        {t("West"), t("a"), n(30)},
-                        {t("West"), t("b"), n(0)}});
+  return data_workbook({{txt("Region"), txt("Kind"), txt("Sales")},
+                        {txt("East"), txt("a"), num(10)},
+                        {txt("North"), txt("a"), num(20)},
+                        {txt("West"), txt("a"), num(30)},
+                        {txt("West"), txt("b"), num(0)}});
 }
 
 TEST(PivotValues, ShowAsViews) {
@@ -330,7 +330,7 @@ TEST(PivotValues, ShowAsViews) {
 
   // Ties share their rank.
   const model::Workbook ties =
-      data_workbook({{t("K"), t("V")}, {t("x"), n(50)}, {t("y"), n(70)}, {t("z"), n(70)}});
+      data_workbook({{txt("K"), txt("V")}, {txt("x"), num(50)}, {txt("y"), num(70)}, {txt("z"), num(70)}});
   model::PivotTable p = model::pivot_table_default();
   p.source = "Data!A1:B4";
   p.rows = {axis("K")};
@@ -344,13 +344,13 @@ TEST(PivotValues, ShowAsViews) {
   row_share.rows = {axis("Kind")};
   row_share.columns = {axis("Region")};
   row_share.values = {value_of("Sales", model::AggFunc::Sum, S::PercentOfRowTotal)};
-  model::Workbook zero = data_workbook({{t("Region"), t("Kind"), t("Sales")},
-                                        {t("East"), t("a"), n(0)},
-                                        {t("West"), t("a"), n(0)},
-                                        {t("West"), t("b"), n(4)}});
+  model::Workbook zero = data_workbook({{txt("Region"), txt("Kind"), txt("Sales")},
+                                        {txt("East"), txt("a"), num(0)},
+                                        {txt("West"), txt("a"), num(0)},
+                                        {txt("West"), txt("b"), num(4)}});
   const pivot::PivotReport report = compute(zero, row_share);
   EXPECT_EQ(report.rows[2][1].value, err(core::CellError::Div0));
-  EXPECT_EQ(report.rows[3][2].value, n(1));
+  EXPECT_EQ(report.rows[3][2].value, num(1));
   EXPECT_EQ(report.rows[3][2].number_format, std::optional<std::string>("0.00%"));
 }
 
@@ -367,20 +367,20 @@ TEST(PivotValues, EmptyCombinationStaysVacant) {
 }
 
 TEST(PivotValues, CalculatedFields) {
-  const model::Workbook wb = data_workbook({{t("Region"), t("Profit"), t("Sales")},
-                                            {t("East"), n(5), n(10)},
-                                            {t("East"), n(5), n(30)},
-                                            {t("West"), n(3), n(0)}});
+  const model::Workbook wb = data_workbook({{txt("Region"), txt("Profit"), txt("Sales")},
+                                            {txt("East"), num(5), num(10)},
+                                            {txt("East"), num(5), num(30)},
+                                            {txt("West"), num(3), num(0)}});
   struct Case {
     std::vector<model::PivotCalcField> fields;
     std::vector<core::Value> want;  // East, West, Grand Total
   };
   using E = core::CellError;
   const Case cases[] = {
-      {{{"Margin", "=Profit/Sales"}}, {n(0.25), err(E::Div0), n(13.0 / 40.0)}},
+      {{{"Margin", "=Profit/Sales"}}, {num(0.25), err(E::Div0), num(13.0 / 40.0)}},
       {{{"Margin", "=Bonus*2"}}, {err(E::Name), err(E::Name), err(E::Name)}},
       {{{"Margin", "=Other+1"}, {"Other", "=Margin*2"}}, {err(E::Name), err(E::Name), err(E::Name)}},
-      {{{"Margin", "='Double'+Sales"}, {"Double", "=Sales*2"}}, {n(120), n(0), n(120)}},
+      {{{"Margin", "='Double'+Sales"}, {"Double", "=Sales*2"}}, {num(120), num(0), num(120)}},
   };
   for (const Case& c : cases) {
     model::PivotTable p = model::pivot_table_default();
