@@ -152,6 +152,7 @@ class PrefixTrie {
     if (it == children_.end()) return std::nullopt;
     return it->second;
   }
+  uint32_t size() const { return count_; }
   std::optional<uint32_t> node_of(ItemPathView path) const {
     uint32_t node = 0;
     for (uint32_t item : path) {
@@ -189,6 +190,42 @@ uint64_t cell_key(uint32_t row_node, uint32_t column_node) {
   return (uint64_t(row_node) << 32) | column_node;
 }
 
+// Cell numbers by (row key, column key): a dense table when the product of
+// the two key ranges is small, else a hash map on both keys in one word.
+class CellIndex {
+ public:
+  static constexpr uint64_t kDenseLimit = 1u << 24;
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  void reset(uint64_t rows, uint64_t columns) {
+    columns_ = columns;
+    dense_ = rows * columns <= kDenseLimit;
+    if (dense_) table_.assign(size_t(rows * columns), kNone);
+  }
+  // The cell's number, and whether it was added now with number `next`.
+  std::pair<uint32_t, bool> find_or_add(uint32_t row, uint32_t column, uint32_t next) {
+    if (dense_) {
+      uint32_t& slot = table_[size_t(row * columns_ + column)];
+      if (slot != kNone) return {slot, false};
+      slot = next;
+      return {next, true};
+    }
+    auto [it, added] = map_.try_emplace(cell_key(row, column), next);
+    return {it->second, added};
+  }
+  uint32_t find(uint32_t row, uint32_t column) const {
+    if (dense_) return table_[size_t(row * columns_ + column)];
+    auto it = map_.find(cell_key(row, column));
+    return it == map_.end() ? kNone : it->second;
+  }
+
+ private:
+  bool dense_ = true;
+  uint64_t columns_ = 0;
+  std::vector<uint32_t> table_;
+  std::unordered_map<uint64_t, uint32_t> map_;
+};
+
 struct ValueSpec {
   const model::PivotValue* value = nullptr;
   bool calculated = false;
@@ -201,7 +238,8 @@ class ReportCells {
   ReportCells(const model::Workbook& workbook, std::span<const ValueSpec> specs, size_t slots)
       : workbook_(workbook), specs_(specs), slots_(slots) {}
 
-  std::unordered_map<uint64_t, uint32_t> map;
+  CellIndex index;
+  size_t cell_count = 0;
   std::vector<Aggregator> aggregators;  // slots per cell
   PrefixTrie row_trie;
   PrefixTrie column_trie;
@@ -213,9 +251,10 @@ class ReportCells {
   size_t slots() const { return slots_; }
 
   core::Value raw(uint32_t row_node, uint32_t column_node, size_t value) {
-    auto it = map.find(cell_key(row_node, column_node));
-    if (it == map.end()) return core::Value();
-    const Aggregator* cell = &aggregators[size_t(it->second) * slots_];
+    if (row_node >= row_trie.size() || column_node >= column_trie.size()) return core::Value();
+    const uint32_t at = index.find(row_node, column_node);
+    if (at == CellIndex::kNone) return core::Value();
+    const Aggregator* cell = &aggregators[size_t(at) * slots_];
     const ValueSpec& spec = specs_[value];
     if (!spec.calculated) return aggregate_value(cell[value], spec.value->func);
     return calculated(cell, spec.index);
@@ -367,18 +406,19 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
     if (!specs[v].calculated) slot_columns[v] = specs[v].index;
   for (size_t e = 0; e < extra.size(); ++e) slot_columns[values + e] = extra[e];
 
-  std::unordered_map<uint64_t, uint32_t> leaf_of;
+  CellIndex leaf_of;
+  leaf_of.reset(items.rows.paths.size(), items.columns.paths.size());
   std::vector<uint64_t> leaf_keys;
   std::vector<Aggregator> leaves;
   static const core::Value kEmpty;
   for (const PivotRowPaths& selected : items.selected) {
-    const uint64_t key = (uint64_t(selected.row_path) << 32) | selected.column_path;
-    auto [it, added] = leaf_of.try_emplace(key, uint32_t(leaf_keys.size()));
+    const auto [leaf, added] =
+        leaf_of.find_or_add(selected.row_path, selected.column_path, uint32_t(leaf_keys.size()));
     if (added) {
-      leaf_keys.push_back(key);
+      leaf_keys.push_back(cell_key(selected.row_path, selected.column_path));
       leaves.resize(leaves.size() + slots);
     }
-    Aggregator* cell = &leaves[size_t(it->second) * slots];
+    Aggregator* cell = &leaves[size_t(leaf) * slots];
     const std::vector<core::Value>& row = source.rows[selected.data_row];
     for (size_t s = 0; s < slots; ++s) {
       if (slot_columns[s] == SIZE_MAX) continue;
@@ -393,22 +433,24 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
   const std::vector<uint32_t> column_nodes = prefix_nodes(items.columns.paths, cells.column_trie);
   const size_t row_depth = items.rows.paths.depth() + 1;
   const size_t column_depth = items.columns.paths.depth() + 1;
+  cells.index.reset(cells.row_trie.size(), cells.column_trie.size());
   for (size_t leaf = 0; leaf < leaf_keys.size(); ++leaf) {
     const uint32_t row_path = uint32_t(leaf_keys[leaf] >> 32);
     const uint32_t column_path = uint32_t(leaf_keys[leaf]);
     const Aggregator* from = &leaves[leaf * slots];
     for (size_t i = 0; i < row_depth; ++i) {
       for (size_t j = 0; j < column_depth; ++j) {
-        const uint64_t key =
-            cell_key(row_nodes[row_path * row_depth + i], column_nodes[column_path * column_depth + j]);
-        auto [it, added] = cells.map.try_emplace(key, uint32_t(cells.map.size()));
+        const auto [cell, added] =
+            cells.index.find_or_add(row_nodes[row_path * row_depth + i],
+                                    column_nodes[column_path * column_depth + j], uint32_t(cells.cell_count));
         if (added) {
-          if (cells.map.size() > kMaxReportMapCells ||
-              uint64_t(cells.map.size()) * std::max<size_t>(slots, 1) > kMaxReportAggregators)
+          ++cells.cell_count;
+          if (cells.cell_count > kMaxReportMapCells ||
+              uint64_t(cells.cell_count) * std::max<size_t>(slots, 1) > kMaxReportAggregators)
             return fail_text(kReportTooLarge);
           cells.aggregators.resize(cells.aggregators.size() + slots);
         }
-        Aggregator* to = &cells.aggregators[size_t(it->second) * slots];
+        Aggregator* to = &cells.aggregators[size_t(cell) * slots];
         for (size_t s = 0; s < slots; ++s) to[s].merge(from[s]);
       }
     }

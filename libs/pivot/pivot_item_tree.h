@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,8 @@ class PivotRowSelection {
     const ResolvedPivotFilter* resolved;
     std::string_view format;
     PivotItemTable items;
-    std::vector<uint8_t> passes;  // per item index
+    std::vector<uint8_t> passes;                     // per item index
+    std::unordered_set<std::string> selected_lower;  // the selection, ASCII lower-cased
   };
   core::DateSystem system_;
   std::vector<Filter> filters_;
