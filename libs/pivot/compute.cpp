@@ -382,12 +382,13 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
   // Displayed column paths: cut after their first collapsed item.
   if (column_fields > 0) {
     ItemPathSet displayed(column_fields);
+    const CollapsedItems collapsed(items.columns.fields, items.columns.tables);
     ItemPath cut;
     for (size_t p = 0; p < items.columns.paths.size(); ++p) {
       const ItemPathView path = items.columns.paths[p];
       cut.assign(path.begin(), path.end());
       for (size_t level = 0; level < cut.size(); ++level) {
-        if (pivot_item_collapsed(items.columns.fields, items.columns.tables, level, cut[level])) {
+        if (collapsed(level, cut[level])) {
           std::fill(cut.begin() + std::ptrdiff_t(level + 1), cut.end(), 0u);
           break;
         }

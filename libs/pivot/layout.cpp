@@ -21,6 +21,7 @@ class LineWalker {
       : s_(shape),
         levels_(shape.rows->resolved.size()),
         compact_(shape.pivot->layout == model::PivotLayout::Compact),
+        collapsed_(shape.rows->fields, shape.rows->tables),
         values_count_(shape.value_names.size()) {}
 
   std::vector<ReportLine> run() {
@@ -83,8 +84,7 @@ class LineWalker {
   std::string_view label(size_t level, uint32_t item) const { return s_.rows->tables[level][item].label; }
 
   bool is_leaf(const ItemNode& node, size_t level) const {
-    return level + 1 >= levels_ || node.children.empty() ||
-           pivot_item_collapsed(s_.rows->fields, s_.rows->tables, level, node.item);
+    return level + 1 >= levels_ || node.children.empty() || collapsed_(level, node.item);
   }
 
   uint32_t depth_column(size_t depth) const { return compact_ ? 0 : uint32_t(depth); }
@@ -220,6 +220,7 @@ class LineWalker {
   const ReportShape& s_;
   size_t levels_;
   bool compact_;
+  CollapsedItems collapsed_;
   size_t values_count_;
   ItemPath path_;
   std::vector<ReportLine> lines_;

@@ -177,15 +177,15 @@ void collect_children(std::span<const ItemNode> nodes, ItemPath& path, ChildrenM
 }
 
 void collect_columns(std::span<const ItemNode> nodes, size_t level, std::span<const model::PivotField> fields,
-                     std::span<const PivotItemTable> tables, bool subtotals, ItemPath& path,
+                     const CollapsedItems& collapsed, bool subtotals, ItemPath& path,
                      std::vector<ColumnEntry>& out) {
   for (const ItemNode& node : nodes) {
     path.push_back(node.item);
     const bool last = level + 1 >= fields.size();
-    if (last || node.children.empty() || pivot_item_collapsed(fields, tables, level, node.item)) {
+    if (last || node.children.empty() || collapsed(level, node.item)) {
       out.push_back(ColumnEntry{path, PivotColumnKind::Item});
     } else {
-      collect_columns(node.children, level + 1, fields, tables, subtotals, path, out);
+      collect_columns(node.children, level + 1, fields, collapsed, subtotals, path, out);
       if (subtotals) out.push_back(ColumnEntry{path, PivotColumnKind::Subtotal});
     }
     path.pop_back();
@@ -402,6 +402,23 @@ bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<c
   return label_selected(tables[level][item].label, fields[level].collapsed_items);
 }
 
+CollapsedItems::CollapsedItems(std::span<const model::PivotField> fields,
+                               std::span<const PivotItemTable> tables) {
+  const size_t levels = std::min(fields.size(), tables.size());
+  if (levels < 2) return;
+  flags_.resize(levels - 1);
+  for (size_t level = 0; level + 1 < levels; ++level) {
+    if (fields[level].collapsed_items.empty()) continue;
+    std::unordered_set<std::string> lowered;
+    for (const std::string& label : fields[level].collapsed_items)
+      lowered.insert(core::ascii_to_lower(label));
+    const PivotItemTable& table = tables[level];
+    flags_[level].resize(table.size());
+    for (uint32_t i = 0; i < table.size(); ++i)
+      flags_[level][i] = lowered.contains(core::ascii_to_lower(table[i].label)) ? 1 : 0;
+  }
+}
+
 size_t ItemPathHash::operator()(const ItemPath& path) const { return size_t(path_hash(path)); }
 
 ChildrenMap build_children_map(std::span<const ItemNode> tree) {
@@ -416,7 +433,8 @@ std::vector<ColumnEntry> collect_item_paths(std::span<const ItemNode> tree,
                                             std::span<const PivotItemTable> tables, bool subtotals) {
   std::vector<ColumnEntry> out;
   ItemPath path;
-  collect_columns(tree, 0, fields, tables, subtotals, path, out);
+  const CollapsedItems collapsed(fields, tables);
+  collect_columns(tree, 0, fields, collapsed, subtotals, path, out);
   return out;
 }
 

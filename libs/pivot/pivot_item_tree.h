@@ -168,6 +168,20 @@ void sort_pivot_siblings(std::vector<uint32_t>& items, model::SortOrder order, c
 bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables,
                           size_t level, uint32_t item);
 
+// Which items of an axis are collapsed, decided once per item: a level
+// other than the last whose field lists the item's label (ASCII case
+// ignored).
+class CollapsedItems {
+ public:
+  CollapsedItems(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables);
+  bool operator()(size_t level, uint32_t item) const {
+    return level < flags_.size() && item < flags_[level].size() && flags_[level][item];
+  }
+
+ private:
+  std::vector<std::vector<uint8_t>> flags_;
+};
+
 struct ItemPathHash {
   size_t operator()(const ItemPath& path) const;
 };

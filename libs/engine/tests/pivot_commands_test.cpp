@@ -419,3 +419,38 @@ TEST(PivotCalculatedFieldCommand, AddChangeDeleteAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PivotStructureEdits, RowsInsertedAboveMoveTheRecordedReport) {
+  engine::Engine engine = with_pivot();
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"value", "note"}});
+  run_ok(engine, "home.insertRows", {{"rows", "1:2"}});
+  // The note moved into the report's old place; the report moved below it.
+  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("note"));
+  EXPECT_EQ(book(engine).sheets[0]->pivots[0].last_range, rr("A5:B8"));
+  run_ok(engine, "pivot.refresh", json::object());
+  EXPECT_EQ(value_at(engine, 0, "A3"), core::Value::text("note"));
+  EXPECT_EQ(value_at(engine, 0, "A5"), core::Value::text("Row Labels"));
+  EXPECT_EQ(value_at(engine, 0, "B8"), core::Value::number(42));
+  EXPECT_TRUE(value_at(engine, 0, "A4").is_empty());
+}
+
+TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
+  engine::Engine engine = with_pivot();
+  engine::Document& doc = engine.documents[engine.active];
+  auto copy = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Chart chart;
+  chart.pivot = "Sheet1!PivotTable1";
+  model::Chart other;
+  other.pivot = "'Data'!PivotTable9";
+  model::make_sheet_mut(copy->sheets[1]).charts = {chart, other};
+  doc.workbook = copy;
+  run_ok(engine, "sheet.rename", {{"sheet", "Sheet1"}, {"name", "My Report"}});
+  EXPECT_EQ(book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'My Report'!PivotTable1"));
+  EXPECT_EQ(book(engine).sheets[1]->charts[1].pivot, std::optional<std::string>("'Data'!PivotTable9"));
+  run_ok(engine, "sheet.rename", {{"sheet", "My Report"}, {"name", "A1"}});
+  EXPECT_EQ(book(engine).sheets[1]->charts[0].pivot, std::optional<std::string>("'A1'!PivotTable1"));
+}
+
+}  // namespace
