@@ -7,6 +7,24 @@
 #include "formula/printer.h"
 
 namespace pivot {
+namespace {
+
+// R1C1, RC, R5C: a reference in the other notation.
+bool looks_like_r1c1(std::string_view name) {
+  size_t i = 0;
+  auto digits = [&] {
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+  };
+  if (i >= name.size() || (name[i] != 'R' && name[i] != 'r')) return false;
+  ++i;
+  digits();
+  if (i >= name.size() || (name[i] != 'C' && name[i] != 'c')) return false;
+  ++i;
+  digits();
+  return i == name.size();
+}
+
+}  // namespace
 
 std::string sheet_name_for_reference(std::string_view sheet) {
   bool bare = !sheet.empty() && !(sheet.front() >= '0' && sheet.front() <= '9');
@@ -16,7 +34,7 @@ std::string sheet_name_for_reference(std::string_view sheet) {
   }
   // Names the formula syntax reads as something else (A1, R1C1, TRUE) are
   // quoted too, so the written reference parses back.
-  if (bare && !formula::sheet_name_needs_quoting(sheet)) return std::string(sheet);
+  if (bare && !formula::sheet_name_needs_quoting(sheet) && !looks_like_r1c1(sheet)) return std::string(sheet);
   std::string out = "'";
   for (char c : sheet) {
     out += c;

@@ -14,6 +14,7 @@
 #include "model/style_table.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
+#include "pivot/charts.h"
 #include "pivot/compute.h"
 #include "pivot/reference_texts.h"
 #include "pivot/source_read.h"
@@ -245,6 +246,8 @@ core::Result<core::RangeRef> pivot_refresh(model::Workbook& workbook, size_t she
     if (wish > current) target.cols.mut().entry(col).size = wish;
   }
   target.pivots[pivot_index].last_range = rect;
+  const std::string sheet_name = target.name;
+  update_pivot_charts(workbook, sheet_name, pivot.name, uint32_t(top), pivot.anchor.col, report);
   return rect;
 }
 

@@ -454,3 +454,38 @@ TEST(PivotStructureEdits, SheetRenameFollowsPivotChartBindings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PivotChartCommand, BoundSeriesFollowRefreshesAndDeletion) {
+  engine::Engine engine = with_pivot();
+  const json made = run_ok(engine, "insert.pivotChart", {{"width", 2}, {"height", 50000}});
+  EXPECT_EQ(made["series"], 1);
+  EXPECT_EQ(made["pivot"], "PivotTable1");
+  auto chart = [&]() -> const model::Chart& { return book(engine).sheets[0]->charts.at(0); };
+  EXPECT_EQ(chart().title, std::optional<std::string>("Total"));
+  EXPECT_EQ(chart().anchor.width, 10.0f);
+  EXPECT_EQ(chart().anchor.height, 10000.0f);
+  EXPECT_EQ(chart().anchor.cell, at("D3"));
+  EXPECT_EQ(chart().pivot, std::optional<std::string>("Sheet1!PivotTable1"));
+  ASSERT_EQ(chart().series.size(), 1u);
+  EXPECT_EQ(chart().series[0].values, "Sheet1!$B$4:$B$5");
+  EXPECT_EQ(chart().series[0].categories, std::optional<std::string>("Sheet1!$A$4:$A$5"));
+  EXPECT_EQ(chart().series[0].name, std::optional<std::string>("\"Sum of Sales\""));
+
+  // A column field makes one series per column item.
+  run_ok(engine, "pivot.addField", {{"field", "Product"}, {"area", "columns"}});
+  EXPECT_EQ(chart().series.size(), 3u);  // Apple, Fig, Pear
+  EXPECT_EQ(chart().series[1].name, std::optional<std::string>("\"Fig\""));
+
+  EXPECT_EQ(result_or_error(engine, "insert.pivotChart", {{"pivot", "Z99"}})["error"],
+            "invalid parameters for `insert.pivotChart`: Z99 is not in a PivotTable");
+  EXPECT_EQ(run_ok(engine, "insert.pivotChart", {{"pivot", "Sheet1!$B$5"}, {"title", nullptr}})["series"], 3);
+  EXPECT_FALSE(book(engine).sheets[0]->charts.at(1).title);
+
+  run_ok(engine, "pivot.delete", json::object());
+  EXPECT_FALSE(chart().pivot);
+  EXPECT_EQ(chart().series.size(), 3u);
+}
+
+}  // namespace

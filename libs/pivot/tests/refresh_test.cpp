@@ -11,6 +11,8 @@
 #include "model/style_table.h"
 #include "model/tests/cell_builders.h"
 #include "pivot/calc_field.h"
+#include "pivot/charts.h"
+#include "pivot/reference_texts.h"
 #include "pivot/refresh.h"
 #include "pivot/source_read.h"
 
@@ -311,6 +313,67 @@ TEST(CalcFormulaCompiler, Cases) {
   at_limit += "11";  // 8,192 bytes after the "="
   EXPECT_TRUE(std::holds_alternative<pivot::CompiledCalcFormula>(
       pivot::compile_calc_formula(at_limit, source, calculated)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PivotChartSeries, RunsOfRowsAndNames) {
+  const std::vector<uint32_t> rows = {3, 4, 5, 7, 8};
+  EXPECT_EQ(pivot::pivot_chart_series_ref("Sheet1", 2, 0, 1, rows),
+            std::optional<std::string>("(Sheet1!$B$6:$B$8,Sheet1!$B$10:$B$11)"));
+  const std::vector<uint32_t> one = {1};
+  EXPECT_EQ(pivot::pivot_chart_series_ref("Sheet1", 2, 0, 1, one), std::optional<std::string>("Sheet1!$B$4"));
+  EXPECT_EQ(pivot::pivot_chart_series_ref("Q1 Data", 0, 2, 0, one),
+            std::optional<std::string>("'Q1 Data'!$C$2"));
+  EXPECT_EQ(pivot::pivot_chart_series_ref("A1", 0, 0, 0, one), std::optional<std::string>("'A1'!$A$2"));
+  EXPECT_FALSE(pivot::pivot_chart_series_ref("S", 0, 0, 0, {}));
+  EXPECT_FALSE(pivot::pivot_chart_series_ref("S", UINT32_MAX, 0, 0, one));
+
+  pivot::PivotReport report;
+  report.has_row_area = 1;
+  report.label_column = 0;
+  report.data_rows.resize(12000);
+  for (uint32_t i = 0; i < 12000; ++i) report.data_rows[i] = i + 1;
+  report.column_series = {{1, "Say \"hi\""}, {2, "2024"}};
+  const std::vector<model::Series> series = pivot::build_pivot_chart_series("Data", 0, 0, report);
+  ASSERT_EQ(series.size(), 2u);
+  EXPECT_EQ(series[0].name, std::optional<std::string>("\"Say \"\"hi\"\"\""));
+  EXPECT_EQ(series[0].values, "Data!$B$2:$B$10001");  // the first 10,000 rows only
+  EXPECT_EQ(series[1].categories, std::optional<std::string>("Data!$A$2:$A$10001"));
+}
+
+TEST(ReferenceTexts, SheetNamesSplitsAndMatches) {
+  const std::pair<const char*, const char*> names[] = {
+      {"Sales", "Sales"},
+      {"Q1_2024", "Q1_2024"},
+      {"Donn\xC3\xA9"
+       "es",
+       "Donn\xC3\xA9"
+       "es"},
+      {"2024", "'2024'"},
+      {"My Sheet", "'My Sheet'"},
+      {"Sales-EU", "'Sales-EU'"},
+      {"Bob's", "'Bob''s'"},
+      {"", "''"},
+      {"A1", "'A1'"},
+      {"R1C1", "'R1C1'"},
+      {"TRUE", "'TRUE'"},
+      {"_", "_"},
+  };
+  for (const auto& [name, want] : names) EXPECT_EQ(pivot::sheet_name_for_reference(name), want) << name;
+  EXPECT_EQ(pivot::absolute_qualified_range_text("Data", testcells::rr("A1")), "Data!$A$1:$A$1");
+  const auto split = pivot::split_sheet_reference("[Budget.xlsx]'Q1 ''24'!$A$1");
+  ASSERT_TRUE(split);
+  EXPECT_EQ(split->first, "Q1 '24");
+  EXPECT_EQ(split->second, "$A$1");
+  EXPECT_FALSE(pivot::split_sheet_reference("Sales!"));
+  EXPECT_FALSE(pivot::split_sheet_reference("!A1"));
+  EXPECT_EQ(pivot::split_sheet_reference("Sales!Pivot!X")->first, "Sales!Pivot");
+  EXPECT_TRUE(pivot::reference_matches_sheet_range("SALES!PIVOTTABLE1", "Sales", "PivotTable1"));
+  EXPECT_TRUE(pivot::reference_matches_sheet_range("Sales!a1:b5", "Sales", "A1:B5"));
+  EXPECT_FALSE(pivot::reference_matches_sheet_range("Sales!a1:b5", "Sales", "A1:B05"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ const HandlerBinding kPivotHandlers[] = {
     {"pivot.moveField", cmd_pivot_move_field},
     {"pivot.valueSettings", cmd_pivot_value_settings},
     {"pivot.calculatedField", cmd_pivot_calculated_field},
+    {"insert.pivotChart", cmd_insert_pivot_chart},
     {"pivot.filter", cmd_pivot_filter},
     {"pivot.sort", cmd_pivot_sort},
     {"pivot.group", cmd_pivot_group},
