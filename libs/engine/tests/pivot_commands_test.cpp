@@ -489,3 +489,31 @@ TEST(PivotChartCommand, BoundSeriesFollowRefreshesAndDeletion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RecommendedPivotTables, ListAndApply) {
+  engine::Engine engine = engine_with(data_book());
+  const json listed = run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}});
+  EXPECT_EQ(listed["source"], "Data!$A$1:$C$5");
+  std::vector<std::string> titles;
+  for (const json& s : listed["suggestions"]) titles.push_back(s["title"]);
+  // Product's labels are not all different (Apple twice), so both texts are categories.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Sum of Sales by Region", "Sum of Sales by Region and Product",
+                                              "Count of Region by Region", "Average of Sales by Product"}));
+  EXPECT_EQ(book(engine).sheets.size(), 1u);
+  for (const json& apply : {json("0"), json(-1), json(1.5)})
+    EXPECT_TRUE(run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", apply}})
+                    .contains("suggestions"));
+  EXPECT_EQ(
+      result_or_error(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 9}})["error"],
+      "invalid parameters for `insert.recommendedPivotTables`: no suggestion with that index");
+  const json made = run_ok(engine, "insert.recommendedPivotTables", {{"source", "A1:C5"}, {"apply", 1}});
+  EXPECT_EQ(made["suggestion"]["index"], 1);
+  EXPECT_EQ(made["name"], "PivotTable1");
+  const model::PivotTable& p = book(engine).sheets[0]->pivots.at(0);
+  EXPECT_EQ(p.columns.at(0).source_col, "Product");
+  EXPECT_EQ(p.values.at(0).name, "Sum of Sales");
+}
+
+}  // namespace

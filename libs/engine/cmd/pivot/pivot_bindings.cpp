@@ -7,6 +7,7 @@ namespace {
 
 const HandlerBinding kPivotHandlers[] = {
     {"insert.pivotTable", cmd_insert_pivot_table},
+    {"insert.recommendedPivotTables", cmd_recommended_pivot_tables},
     {"table.summarizePivot", cmd_summarize_pivot},
     {"pivot.fields", cmd_pivot_fields},
     {"pivot.fieldList", cmd_pivot_fields},

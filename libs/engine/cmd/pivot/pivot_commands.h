@@ -72,6 +72,7 @@ CommandResult cmd_pivot_collapse(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_filter(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_calculated_field(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_insert_pivot_chart(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_recommended_pivot_tables(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_grand_totals(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_pivot_subtotals(Engine& engine, const nlohmann::json& params);
 
