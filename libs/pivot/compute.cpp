@@ -407,26 +407,21 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
     if (!specs[v].calculated) slot_columns[v] = specs[v].index;
   for (size_t e = 0; e < extra.size(); ++e) slot_columns[values + e] = extra[e];
 
+  // The distinct (row path, column path) pairs the rows fall into.
   CellIndex leaf_of;
   leaf_of.reset(items.rows.paths.size(), items.columns.paths.size());
   std::vector<uint64_t> leaf_keys;
-  std::vector<Aggregator> leaves;
-  static const core::Value kEmpty;
-  for (const PivotRowPaths& selected : items.selected) {
+  std::vector<uint32_t> leaf_of_row(items.selected.size());
+  for (size_t k = 0; k < items.selected.size(); ++k) {
+    const PivotRowPaths& selected = items.selected[k];
     const auto [leaf, added] =
         leaf_of.find_or_add(selected.row_path, selected.column_path, uint32_t(leaf_keys.size()));
-    if (added) {
-      leaf_keys.push_back(cell_key(selected.row_path, selected.column_path));
-      leaves.resize(leaves.size() + slots);
-    }
-    Aggregator* cell = &leaves[size_t(leaf) * slots];
-    const std::vector<core::Value>& row = source.rows[selected.data_row];
-    for (size_t s = 0; s < slots; ++s) {
-      if (slot_columns[s] == SIZE_MAX) continue;
-      cell[s].feed(slot_columns[s] < row.size() ? row[slot_columns[s]] : kEmpty, selected.data_row);
-    }
+    if (added) leaf_keys.push_back(cell_key(selected.row_path, selected.column_path));
+    leaf_of_row[k] = leaf;
   }
 
+  // Every cell a pair adds into gets its number, and the sizes are checked,
+  // before any aggregator is allocated.
   ReportCells cells(workbook, specs, slots);
   cells.extra_sources = extra;
   cells.source_names_ = names;
@@ -435,29 +430,50 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
   const size_t row_depth = items.rows.paths.depth() + 1;
   const size_t column_depth = items.columns.paths.depth() + 1;
   cells.index.reset(cells.row_trie.size(), cells.column_trie.size());
+  std::vector<uint32_t> leaf_cell(leaf_keys.size());
   for (size_t leaf = 0; leaf < leaf_keys.size(); ++leaf) {
     const uint32_t row_path = uint32_t(leaf_keys[leaf] >> 32);
     const uint32_t column_path = uint32_t(leaf_keys[leaf]);
-    const Aggregator* from = &leaves[leaf * slots];
     for (size_t i = 0; i < row_depth; ++i) {
       for (size_t j = 0; j < column_depth; ++j) {
         const auto [cell, added] =
             cells.index.find_or_add(row_nodes[row_path * row_depth + i],
                                     column_nodes[column_path * column_depth + j], uint32_t(cells.cell_count));
-        if (added) {
-          ++cells.cell_count;
-          if (cells.cell_count > kMaxReportMapCells ||
-              uint64_t(cells.cell_count) * std::max<size_t>(slots, 1) > kMaxReportAggregators)
-            return fail_text(kReportTooLarge);
-          cells.aggregators.resize(cells.aggregators.size() + slots);
-        }
+        if (added && ++cells.cell_count > kMaxReportMapCells) return fail_text(kReportTooLarge);
+        if (i + 1 == row_depth && j + 1 == column_depth) leaf_cell[leaf] = cell;
+      }
+    }
+  }
+  if (uint64_t(cells.cell_count) * std::max<size_t>(slots, 1) > kMaxReportAggregators)
+    return fail_text(kReportTooLarge);
+  cells.aggregators.resize(cells.cell_count * slots);
+
+  // Rows feed their full-path cell in row order; every other cell adds up
+  // the full-path cells below it.
+  static const core::Value kEmpty;
+  for (size_t k = 0; k < items.selected.size(); ++k) {
+    const PivotRowPaths& selected = items.selected[k];
+    Aggregator* cell = &cells.aggregators[size_t(leaf_cell[leaf_of_row[k]]) * slots];
+    const std::vector<core::Value>& row = source.rows[selected.data_row];
+    for (size_t s = 0; s < slots; ++s) {
+      if (slot_columns[s] == SIZE_MAX) continue;
+      cell[s].feed(slot_columns[s] < row.size() ? row[slot_columns[s]] : kEmpty, selected.data_row);
+    }
+  }
+  for (size_t leaf = 0; leaf < leaf_keys.size(); ++leaf) {
+    const uint32_t row_path = uint32_t(leaf_keys[leaf] >> 32);
+    const uint32_t column_path = uint32_t(leaf_keys[leaf]);
+    const Aggregator* from = &cells.aggregators[size_t(leaf_cell[leaf]) * slots];
+    for (size_t i = 0; i < row_depth; ++i) {
+      for (size_t j = 0; j < column_depth; ++j) {
+        if (i + 1 == row_depth && j + 1 == column_depth) continue;
+        const uint32_t cell = cells.index.find(row_nodes[row_path * row_depth + i],
+                                               column_nodes[column_path * column_depth + j]);
         Aggregator* to = &cells.aggregators[size_t(cell) * slots];
         for (size_t s = 0; s < slots; ++s) to[s].merge(from[s]);
       }
     }
   }
-  leaves.clear();
-  leaves.shrink_to_fit();
 
   // Calculated fields prepared once per report.
   cells.prepared.resize(calcs.names.size());

@@ -170,3 +170,33 @@ TEST(PivotLimits, LargeSelectionsAndCollapsedLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PivotLimits, TooManyAggregatorsFailBeforeAllocating) {
+  // 12,000 x 10 item pairs and 256 value fields: about 34 million running
+  // statistics, more than the report may hold.
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  model::set_cell_value(sheet, 0, 0, core::Value::text("R"));
+  model::set_cell_value(sheet, 0, 1, core::Value::text("C"));
+  model::set_cell_value(sheet, 0, 2, core::Value::text("V"));
+  for (uint32_t r = 1; r <= 120000; ++r) {
+    model::set_cell_value(sheet, r, 0, core::Value::number((r - 1) / 10));
+    model::set_cell_value(sheet, r, 1, core::Value::number((r - 1) % 10));
+    model::set_cell_value(sheet, r, 2, core::Value::number(1));
+  }
+  model::PivotTable p = model::pivot_table_default();
+  p.source = "A1:C120001";
+  p.rows = {lim_axis("R")};
+  p.columns = {lim_axis("C")};
+  model::PivotValue v;
+  v.source_col = "V";
+  v.name = "Sum of V";
+  p.values.assign(256, v);
+  core::Result<pivot::PivotReport> report = pivot::pivot_compute_report(wb, p, 0);
+  ASSERT_FALSE(report.ok());
+  EXPECT_EQ(report.error(), "The PivotTable report is too large.");
+}
+
+}  // namespace
