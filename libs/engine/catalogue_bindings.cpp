@@ -19,6 +19,7 @@
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
+#include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/review/note_commands.h"
@@ -62,6 +63,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       freeze_pane_handlers(),
       find_handlers(),
       data_handlers(),
+      pivot_handlers(),
   };
   return kFamilies;
 }

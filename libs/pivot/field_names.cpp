@@ -1,7 +1,7 @@
 #include "pivot/field_names.h"
 
-#include "core/unicode_text.h"
 #include "core/cell_error.h"
+#include "core/unicode_text.h"
 
 namespace pivot {
 

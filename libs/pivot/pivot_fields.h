@@ -95,10 +95,10 @@ struct CalculatedFieldEvaluation {
   explicit CalculatedFieldEvaluation(size_t field_count) : cache(field_count), visiting(field_count, 0) {}
 };
 
-// Field `index` at `depth`: its cached result, else #REF! beyond depth 64,
-// for an index with no visiting flag and for a field already being
-// evaluated further up (a cycle), #NAME? for a field without a prepared
-// formula, else its formula over calculated_field_arguments at depth + 1.
+// Field `index` at `depth`: its cached result, else #NAME? beyond depth 64,
+// for an index with no visiting flag, for a field already being evaluated
+// further up (a cycle) and for a field without a prepared formula, else its
+// formula over calculated_field_arguments at depth + 1.
 core::Value calculated_field_value(size_t index, const CalculatedFieldContext& context,
                                    CalculatedFieldEvaluation& evaluation, uint32_t depth);
 

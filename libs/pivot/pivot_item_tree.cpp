@@ -102,6 +102,68 @@ class TreeBuilder {
   std::vector<std::vector<int32_t>> group_of_;
 };
 
+// Item indices of values seen before, by a 64-bit key.
+class ValueItemCache {
+ public:
+  std::optional<uint32_t> find(uint64_t key) const {
+    if (slots_.empty()) return std::nullopt;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = mix(key) & mask; slots_[at].used; at = (at + 1) & mask)
+      if (slots_[at].key == key) return slots_[at].item;
+    return std::nullopt;
+  }
+  void insert(uint64_t key, uint32_t item) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t at = mix(key) & mask;
+    while (slots_[at].used && slots_[at].key != key) at = (at + 1) & mask;
+    if (!slots_[at].used) ++count_;
+    slots_[at] = Slot{key, item, true};
+  }
+
+ private:
+  struct Slot {
+    uint64_t key = 0;
+    uint32_t item = 0;
+    bool used = false;
+  };
+  static size_t mix(uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdull;
+    key ^= key >> 33;
+    return size_t(key);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.used) insert(s.key, s.item);
+  }
+  std::vector<Slot> slots_;
+  size_t count_ = 0;
+};
+
+// One field level's caches: texts by the address of their shared storage,
+// numbers by their bits.
+struct LevelItemCache {
+  ValueItemCache texts;
+  ValueItemCache numbers;
+
+  ValueItemCache* table_for(const core::Value& value, uint64_t& key) {
+    if (value.is_text()) {
+      key = uint64_t(reinterpret_cast<uintptr_t>(value.as_text().data()));
+      return &texts;
+    }
+    if (value.is_number()) {
+      const double x = value.as_number();
+      std::memcpy(&key, &x, sizeof key);
+      return &numbers;
+    }
+    return nullptr;
+  }
+};
+
 void collect_children(std::span<const ItemNode> nodes, ItemPath& path, ChildrenMap& map) {
   std::vector<uint32_t>& items = map[path];
   items.clear();
@@ -115,15 +177,15 @@ void collect_children(std::span<const ItemNode> nodes, ItemPath& path, ChildrenM
 }
 
 void collect_columns(std::span<const ItemNode> nodes, size_t level, std::span<const model::PivotField> fields,
-                     std::span<const PivotItemTable> tables, bool subtotals, ItemPath& path,
+                     const CollapsedItems& collapsed, bool subtotals, ItemPath& path,
                      std::vector<ColumnEntry>& out) {
   for (const ItemNode& node : nodes) {
     path.push_back(node.item);
     const bool last = level + 1 >= fields.size();
-    if (last || node.children.empty() || pivot_item_collapsed(fields, tables, level, node.item)) {
+    if (last || node.children.empty() || collapsed(level, node.item)) {
       out.push_back(ColumnEntry{path, PivotColumnKind::Item});
     } else {
-      collect_columns(node.children, level + 1, fields, tables, subtotals, path, out);
+      collect_columns(node.children, level + 1, fields, collapsed, subtotals, path, out);
       if (subtotals) out.push_back(ColumnEntry{path, PivotColumnKind::Subtotal});
     }
     path.pop_back();
@@ -177,7 +239,10 @@ PivotRowSelection::PivotRowSelection(core::DateSystem system, std::span<const Re
     : system_(system) {
   for (const ResolvedPivotFilter& f : filters) {
     if (!f.filter->selected) continue;  // no list: every row passes
-    filters_.push_back(Filter{&f, pivot_value_format(formats, f.source_index), {}, {}});
+    Filter filter{&f, pivot_value_format(formats, f.source_index), {}, {}, {}};
+    for (const std::string& label : *f.filter->selected)
+      filter.selected_lower.insert(core::ascii_to_lower(label));
+    filters_.push_back(std::move(filter));
   }
 }
 
@@ -186,7 +251,7 @@ bool PivotRowSelection::passes(std::span<const core::Value> row) {
     const uint32_t item = intern_pivot_item(f.items, system_, cell_or_empty(row, f.resolved->source_index),
                                             f.resolved->date_group, f.format, 0);
     if (item == f.passes.size())
-      f.passes.push_back(label_selected(f.items[item].label, *f.resolved->filter->selected) ? 1 : 0);
+      f.passes.push_back(f.selected_lower.contains(core::ascii_to_lower(f.items[item].label)) ? 1 : 0);
     if (!f.passes[item]) return false;
   }
   return true;
@@ -263,14 +328,37 @@ PivotItemPaths collect_pivot_item_paths(const model::Workbook& workbook, const P
   PivotRowSelection selection(workbook.date_system, filters, source.formats);
   ItemPath row_path;
   ItemPath column_path;
+  // Texts shared between cells share their storage, and equal number bits
+  // are the same item: both find their item without building its key.
+  std::vector<LevelItemCache> row_caches(out.rows.resolved.size());
+  std::vector<LevelItemCache> column_caches(out.columns.resolved.size());
+  auto axis_path = [&](const PivotAxisItems& axis, std::vector<PivotItemTable>& tables,
+                       std::vector<LevelItemCache>& caches, std::span<const core::Value> row,
+                       uint64_t data_row, ItemPath& path) {
+    path.clear();
+    for (size_t level = 0; level < axis.resolved.size(); ++level) {
+      const ResolvedPivotField& f = axis.resolved[level];
+      const core::Value& value = cell_or_empty(row, f.source_index);
+      uint64_t key = 0;
+      ValueItemCache* cache = caches[level].table_for(value, key);
+      if (cache) {
+        if (const std::optional<uint32_t> known = cache->find(key)) {
+          path.push_back(*known);
+          continue;
+        }
+      }
+      const uint32_t item = intern_pivot_item(tables[level], workbook.date_system, value, f.field->date_group,
+                                              pivot_value_format(source.formats, f.source_index), data_row);
+      if (cache) cache->insert(key, item);
+      path.push_back(item);
+    }
+  };
   out.selected.reserve(source.rows.size());
   for (size_t i = 0; i < source.rows.size(); ++i) {
     const std::vector<core::Value>& row = source.rows[i];
     if (!selection.passes(row)) continue;
-    pivot_item_path(workbook.date_system, out.rows.resolved, source.formats, row, i, out.rows.tables,
-                    row_path);
-    pivot_item_path(workbook.date_system, out.columns.resolved, source.formats, row, i, out.columns.tables,
-                    column_path);
+    axis_path(out.rows, out.rows.tables, row_caches, row, i, row_path);
+    axis_path(out.columns, out.columns.tables, column_caches, row, i, column_path);
     out.selected.push_back(
         PivotRowPaths{i, out.rows.paths.insert(row_path), out.columns.paths.insert(column_path)});
   }
@@ -314,6 +402,23 @@ bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<c
   return label_selected(tables[level][item].label, fields[level].collapsed_items);
 }
 
+CollapsedItems::CollapsedItems(std::span<const model::PivotField> fields,
+                               std::span<const PivotItemTable> tables) {
+  const size_t levels = std::min(fields.size(), tables.size());
+  if (levels < 2) return;
+  flags_.resize(levels - 1);
+  for (size_t level = 0; level + 1 < levels; ++level) {
+    if (fields[level].collapsed_items.empty()) continue;
+    std::unordered_set<std::string> lowered;
+    for (const std::string& label : fields[level].collapsed_items)
+      lowered.insert(core::ascii_to_lower(label));
+    const PivotItemTable& table = tables[level];
+    flags_[level].resize(table.size());
+    for (uint32_t i = 0; i < table.size(); ++i)
+      flags_[level][i] = lowered.contains(core::ascii_to_lower(table[i].label)) ? 1 : 0;
+  }
+}
+
 size_t ItemPathHash::operator()(const ItemPath& path) const { return size_t(path_hash(path)); }
 
 ChildrenMap build_children_map(std::span<const ItemNode> tree) {
@@ -328,7 +433,8 @@ std::vector<ColumnEntry> collect_item_paths(std::span<const ItemNode> tree,
                                             std::span<const PivotItemTable> tables, bool subtotals) {
   std::vector<ColumnEntry> out;
   ItemPath path;
-  collect_columns(tree, 0, fields, tables, subtotals, path, out);
+  const CollapsedItems collapsed(fields, tables);
+  collect_columns(tree, 0, fields, collapsed, subtotals, path, out);
   return out;
 }
 

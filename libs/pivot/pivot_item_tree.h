@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -70,7 +71,8 @@ class PivotRowSelection {
     const ResolvedPivotFilter* resolved;
     std::string_view format;
     PivotItemTable items;
-    std::vector<uint8_t> passes;  // per item index
+    std::vector<uint8_t> passes;                     // per item index
+    std::unordered_set<std::string> selected_lower;  // the selection, ASCII lower-cased
   };
   core::DateSystem system_;
   std::vector<Filter> filters_;
@@ -165,6 +167,20 @@ void sort_pivot_siblings(std::vector<uint32_t>& items, model::SortOrder order, c
 // lists the item's label among its collapsed items (ASCII case-folded).
 bool pivot_item_collapsed(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables,
                           size_t level, uint32_t item);
+
+// Which items of an axis are collapsed, decided once per item: a level
+// other than the last whose field lists the item's label (ASCII case
+// ignored).
+class CollapsedItems {
+ public:
+  CollapsedItems(std::span<const model::PivotField> fields, std::span<const PivotItemTable> tables);
+  bool operator()(size_t level, uint32_t item) const {
+    return level < flags_.size() && item < flags_[level].size() && flags_[level][item];
+  }
+
+ private:
+  std::vector<std::vector<uint8_t>> flags_;
+};
 
 struct ItemPathHash {
   size_t operator()(const ItemPath& path) const;

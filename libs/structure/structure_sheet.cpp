@@ -234,10 +234,13 @@ void adjust_sparkline_cells(model::Sheet& sheet, const StructuralChange& change)
 
 // A pivot report's cells move with the lines; its anchor goes with them, and
 // stays when its row or column is deleted (the next refresh writes it there).
+// The recorded report area moves too, so the next refresh clears the cells
+// the report now covers rather than those that moved into its old place.
 void adjust_pivot_anchors(model::Sheet& sheet, const StructuralChange& change) {
   for (model::PivotTable& p : sheet.pivots) {
     if (std::optional<core::RangeRef> moved = adjust_range_for_change(one_cell(p.anchor), change))
       p.anchor = moved->start;
+    if (p.last_range) p.last_range = adjust_range_for_change(*p.last_range, change);
   }
 }
 

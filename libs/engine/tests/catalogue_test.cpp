@@ -324,12 +324,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     
     "formulas.useInFormula", "formulas.watchWindow",
     "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
-    "data.solver", "data.solverReport", "insert.pivotTable",
-    "insert.recommendedPivotTables", "table.summarizePivot", "pivot.calculatedField", "insert.pivotChart",
-    "pivot.fields", "pivot.fieldList", "pivot.list", "pivot.addField", "pivot.removeField",
-    "pivot.moveField", "pivot.valueSettings", "pivot.filter", "pivot.sort", "pivot.group",
-    "pivot.collapse", "pivot.layout", "pivot.grandTotals", "pivot.subtotals", "pivot.reportLayout",
-    "pivot.style", "pivot.refresh", "data.refreshAll", "pivot.changeSource", "pivot.delete",
+    "data.solver", "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",

@@ -21,9 +21,9 @@ using pivot::ItemPath;
 using pivot::ItemPathView;
 using pivot::PivotColumnKind;
 
+using testpivot::date;
 using testpivot::num;
 using testpivot::text;
-using testpivot::date;
 
 model::PivotField field(std::string name, SortOrder sort = SortOrder::Asc, DateGroup group = DateGroup::None,
                         std::vector<std::string> collapsed = {}) {

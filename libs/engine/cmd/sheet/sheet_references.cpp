@@ -1,11 +1,14 @@
 #include "engine/cmd/sheet/sheet_references.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "core/ascii.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/sheet.h"
+#include "pivot/reference_texts.h"
 #include "structure/formula_records.h"
 
 namespace engine {
@@ -62,6 +65,20 @@ void rewrite_workbook(model::Workbook& wb, const Edit& edit) {
 void rename_sheet_everywhere(model::Workbook& wb, std::string_view old_name, std::string_view new_name) {
   const std::string from(old_name);  // the caller's text may be the sheet's own name
   rewrite_workbook(wb, RenameRewrite{from, new_name});
+  // PivotCharts name their PivotTable as Sheet!Name, which no formula holds.
+  for (model::SheetSlot& slot : wb.sheets) {
+    auto renamed = [&](const model::Chart& chart) -> std::optional<std::string> {
+      if (!chart.pivot) return std::nullopt;
+      const auto split = pivot::split_sheet_reference(*chart.pivot);
+      if (!split || !core::ascii_iequals(split->first, from)) return std::nullopt;
+      return pivot::qualified_range_text(new_name, split->second);
+    };
+    if (std::none_of(slot->charts.begin(), slot->charts.end(),
+                     [&](const model::Chart& c) { return renamed(c).has_value(); }))
+      continue;
+    for (model::Chart& chart : model::make_sheet_mut(slot).charts)
+      if (std::optional<std::string> next = renamed(chart)) chart.pivot = std::move(*next);
+  }
 }
 
 void delete_sheet_everywhere(model::Workbook& wb, std::string_view deleted_name,

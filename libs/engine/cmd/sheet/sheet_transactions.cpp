@@ -176,6 +176,13 @@ void make_copied_objects_unique(const model::Workbook& wb, model::Sheet& copy) {
     if (const std::string* to = renamed_table(renames, slicer.table)) slicer.table = *to;
 }
 
+void insert_blank_sheet(model::Workbook& wb, size_t pos, std::string name) {
+  pos = std::min(pos, wb.sheets.size());
+  wb.sheets.insert(wb.sheets.begin() + std::ptrdiff_t(pos),
+                   model::SheetSlot(model::sheet_new(std::move(name))));
+  renumber_scopes(wb, [&](size_t s) { return s >= pos ? s + 1 : s; });
+}
+
 Outcome<nlohmann::json> run_edit_insert_sheet(Engine& engine, std::optional<size_t> before,
                                               std::string name) {
   return run_edit(
@@ -184,8 +191,7 @@ Outcome<nlohmann::json> run_edit_insert_sheet(Engine& engine, std::optional<size
         model::Workbook& wb = ctx.workbook;
         const size_t count = wb.sheets.size();
         const size_t pos = std::min(before ? *before : wb.active_sheet + 1, count);
-        wb.sheets.insert(wb.sheets.begin() + std::ptrdiff_t(pos), model::SheetSlot(model::sheet_new(name)));
-        renumber_scopes(wb, [&](size_t s) { return s >= pos ? s + 1 : s; });
+        insert_blank_sheet(wb, pos, std::move(name));
         wb.active_sheet = pos;
         ctx.selection = selection_at({0, 0});
         mark_sheet_list_change(ctx);

@@ -27,6 +27,10 @@ namespace engine {
 
 struct Engine;
 
+// A new empty sheet at `pos` (clamped to the list); sheet-scoped names at or
+// after it follow their sheets.
+void insert_blank_sheet(model::Workbook& wb, size_t pos, std::string name);
+
 // Inserts an empty sheet at `before` (else right after the active sheet, and
 // never past the end), makes it active and selects A1. Gives the position.
 Outcome<nlohmann::json> run_edit_insert_sheet(Engine& engine, std::optional<size_t> before, std::string name);

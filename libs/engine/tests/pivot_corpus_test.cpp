@@ -1,0 +1,157 @@
+// PivotTables of other programs' files refreshed: the report each file shows
+// in its location comes back, numbers and item labels always, captions where
+// the producer wrote English. Tables that use what this program's
+// PivotTables lack are named with the reason; they must refresh or fail
+// with a message.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "model/sheet.h"
+#include "model/sheet_cells.h"
+#include "pivot/field_names.h"
+#include "pivot/refresh.h"
+#include "pivot/source_read.h"
+#include "xlsx/import_xlsx.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path corpus_dir() {
+  if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
+  return fs::path(VARNELL_CORPUS_DIR);
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string shown(const core::Value& v) { return pivot::pivot_value_label(v); }
+
+struct CorpusFile {
+  const char* file;
+  bool english;  // the producer's captions are the ones this program writes
+};
+
+// (file, sheet of the PivotTable) -> why the shown report cannot come back.
+const std::map<std::pair<std::string, std::string>, std::string>& lacking() {
+  static const std::map<std::pair<std::string, std::string>, std::string> reasons = {
+      {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTWithLabelFilter"},
+       "a label filter on the rows, which PivotTables here do not have"},
+      {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTTable"}, "a field of grouped items (Group1)"},
+      {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTRange"},
+       "a field of grouped items (Group1), and a page field whose items the file hides one by one"},
+      {{"poi/xlsx/ExcelPivotTableSample.xlsx", "Tabelle2"}, "items hidden one by one in the file"},
+      {{"poi/xlsx/ExcelPivotTableSample.xlsx", "Tabelle3"}, "items hidden one by one in the file"},
+      {{"calamine/pivots.xlsx", "PivotSheet1"},
+       "a date page field filtered by item and the show-as index view"},
+      {{"calamine/pivots.xlsx", "PivotSheet2"}, "a field of grouped items (Group1)"},
+      {{"calamine/pivots.xlsx", "PivotSheet3"}, "a date page field filtered by item"},
+  };
+  return reasons;
+}
+
+TEST(PivotCorpus, RefreshGivesTheReportEachFileShows) {
+  const CorpusFile files[] = {
+      {"sheetjs/stress/pivot_table_test.xlsm", true},
+      {"sheetjs/stress/pivot_table_named_range.xlsx", true},
+      {"poi/xlsx/ExcelPivotTableSample.xlsx", false},
+      {"calamine/pivots.xlsx", true},
+      {"phpspreadsheet/xlsx/PivotTableSimple.xlsx", true},
+  };
+  size_t checked = 0;
+  for (const CorpusFile& c : files) {
+    const fs::path path = corpus_dir() / c.file;
+    if (!fs::exists(path)) continue;
+    xlsx::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(read_bytes(path));
+    ASSERT_TRUE(imported.ok()) << c.file;
+    model::Workbook wb = std::move(imported.value().workbook);
+    for (size_t s = 0; s < wb.sheets.size(); ++s) {
+      for (size_t p = 0; p < wb.sheets[s]->pivots.size(); ++p) {
+        // The file reader takes rowGrandTotals as the report's total column
+        // and colGrandTotals as its total line; the files show them the
+        // other way round (reported on the reader).
+        {
+          model::PivotTable& read = model::make_sheet_mut(wb.sheets[s]).pivots[p];
+          std::swap(read.grand_totals_rows, read.grand_totals_cols);
+        }
+        const model::PivotTable before = wb.sheets[s]->pivots[p];
+        const std::string where = std::string(c.file) + " " + wb.sheets[s]->name + " " + before.name;
+        ASSERT_TRUE(before.last_range) << where;
+        const core::RangeRef area = *before.last_range;
+        std::map<core::CellRef, core::Value> shown_before;
+        for (uint32_t r = area.start.row; r <= area.end.row; ++r)
+          for (uint32_t col = area.start.col; col <= area.end.col; ++col)
+            shown_before[{r, col}] = model::cell_value(*wb.sheets[s], r, col);
+        core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, s, p, false);
+        auto reason = lacking().find({c.file, wb.sheets[s]->name});
+        if (reason != lacking().end()) {
+          // Refreshes, or fails with a message; nothing more is claimed.
+          EXPECT_TRUE(rect.ok() || !rect.error().empty()) << where << ": " << reason->second;
+          continue;
+        }
+        ASSERT_TRUE(rect.ok()) << where << ": " << rect.error();
+        ++checked;
+        // Item order and the placement of captions follow this program's
+        // layouts, so the report is compared as the numbers and texts it shows.
+        std::vector<double> numbers_before, numbers_after;
+        std::multiset<std::string> texts_after;
+        for (const auto& [cell, value] : shown_before)
+          if (value.is_number()) numbers_before.push_back(value.as_number());
+        for (uint32_t r = rect->start.row; r <= rect->end.row; ++r)
+          for (uint32_t col = rect->start.col; col <= rect->end.col; ++col) {
+            const core::Value now = model::cell_value(*wb.sheets[s], r, col);
+            if (now.is_number()) numbers_after.push_back(now.as_number());
+            if (now.is_text()) texts_after.insert(shown(now));
+          }
+        if (numbers_before.empty() && texts_after.size() > 0 &&
+            std::all_of(shown_before.begin(), shown_before.end(),
+                        [](const auto& e) { return e.second.is_empty(); })) {
+          // The producer left the report to be computed on opening.
+          EXPECT_FALSE(numbers_after.empty()) << where;
+          continue;
+        }
+        std::sort(numbers_before.begin(), numbers_before.end());
+        std::sort(numbers_after.begin(), numbers_after.end());
+        ASSERT_EQ(numbers_after.size(), numbers_before.size()) << where;
+        for (size_t k = 0; k < numbers_before.size(); ++k)
+          EXPECT_NEAR(numbers_after[k], numbers_before[k], 1e-9 * std::max(1.0, std::fabs(numbers_before[k])))
+              << where;
+        const core::Result<pivot::PivotSource> source = pivot::pivot_build_source(wb, before.source, s);
+        ASSERT_TRUE(source.ok()) << where;
+        std::set<std::string> item_labels;
+        for (const auto& row : source->rows)
+          for (const core::Value& v : row)
+            if (v.is_text()) item_labels.insert(shown(v));
+        // The outline layout without column fields heads the value column
+        // with the value field's caption, where the file writes "Total".
+        const bool outline_total = before.layout == model::PivotLayout::Outline && before.columns.empty();
+        for (const auto& [cell, value] : shown_before) {
+          if (!value.is_text()) continue;
+          const std::string text = shown(value);
+          if (outline_total && text == "Total") continue;
+          if (item_labels.contains(text) || c.english) {
+            EXPECT_TRUE(texts_after.contains(text))
+                << where << " lost " << text << " at " << core::cell_ref_text(cell);
+          }
+        }
+      }
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "the corpus is not here";
+  EXPECT_GE(checked, 6u);
+}
+
+}  // namespace
