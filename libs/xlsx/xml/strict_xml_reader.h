@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xlsx/xlsx_error.h"
@@ -41,6 +42,11 @@ class StrictXmlReader {
   XlsxResult<std::optional<std::string>> attribute(std::string_view ns, std::string_view local) const;
   // Whether such an attribute is present, without decoding it.
   bool has_attribute(std::string_view ns, std::string_view local) const;
+  // The current element's attributes as written (qualified names, values
+  // undecoded), namespace declarations included, in document order.
+  const std::vector<std::pair<std::string_view, std::string_view>>& raw_attributes() const {
+    return raw_attrs_;
+  }
 
  private:
   struct Attr {
