@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "import/tests/xlsb_writer.h"
 #include "import/xlsb/xlsb_records.h"
 #include "import/xlsb/xlsb_workbook.h"
 #include "model/cell_walk.h"
@@ -90,14 +91,6 @@ bool same_value(const core::Value& a, const core::Value& b) {
   return a.is_empty() && b.is_empty();
 }
 
-std::string describe(const core::Value& v) {
-  if (v.is_number()) return std::to_string(v.as_number());
-  if (v.is_text()) return "'" + std::string(v.as_text()) + "'";
-  if (v.is_bool()) return v.as_bool() ? "TRUE" : "FALSE";
-  if (v.is_error()) return "error " + std::to_string(int(v.as_error()));
-  return v.is_empty() ? "empty" : "array";
-}
-
 std::vector<core::RangeRef> sorted_merges(std::vector<core::RangeRef> merges) {
   std::sort(merges.begin(), merges.end(), [](const core::RangeRef& l, const core::RangeRef& r) {
     return std::tie(l.start.row, l.start.col, l.end.row, l.end.col) <
@@ -154,7 +147,9 @@ TEST(XlsbCorpus, TwinsOfTheXmlFormatAgree) {
               ++equal;
             } else if (cells - equal <= 20) {
               std::cout << name << " " << sb->name << " "
-                        << core::cell_ref_text(core::CellRef{c.row(), c.col()}) << " differs: " << describe(v) << " against " << describe(w) << "\n";
+                        << core::cell_ref_text(core::CellRef{c.row(), c.col()})
+                        << " differs: " << testing::describe_value(v) << " against "
+                        << testing::describe_value(w) << "\n";
             }
           }
         }

@@ -20,8 +20,28 @@
 
 namespace imports::testing {
 
+// Bytes as hex, for test messages.
+inline std::string hex_of(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < bytes.size() && i < 64; ++i) {
+    out.push_back(kDigits[uint8_t(bytes[i]) >> 4]);
+    out.push_back(kDigits[uint8_t(bytes[i]) & 15]);
+  }
+  return bytes.size() > 64 ? out + "..." : out;
+}
+
+// A value as tests show it.
+inline std::string describe_value(const core::Value& v) {
+  if (v.is_number()) return std::to_string(v.as_number());
+  if (v.is_text()) return "'" + std::string(v.as_text()) + "'";
+  if (v.is_bool()) return v.as_bool() ? "TRUE" : "FALSE";
+  if (v.is_error()) return std::string(core::error_display_text(v.as_error()));
+  return v.is_empty() ? "(none)" : "(array)";
+}
+
 // One record: the type in one or two bytes, the size in one to four.
-inline std::string xlsb_record(uint16_t id, std::string_view payload = {}) {
+inline std::string xlsb_record(uint16_t id, const std::string& payload = {}) {
   Bytes b;
   if (id < 0x80) {
     b.u8(uint8_t(id));
@@ -76,7 +96,7 @@ inline std::string row_header(uint32_t row) {
   return xlsb_record(0, Bytes().u32(row).u32(0).u16(0).u8(0).u8(0).u8(0).u32(0));
 }
 // A cell record: column, style and flags, then the value's fields.
-inline std::string cell(uint16_t id, uint32_t col, std::string_view value = {}) {
+inline std::string cell(uint16_t id, uint32_t col, const std::string& value = {}) {
   return xlsb_record(id, Bytes().u32(col).u32(0).raw(value));
 }
 inline std::string number_cell(uint32_t col, double d) { return cell(5, col, Bytes().f64(d)); }
