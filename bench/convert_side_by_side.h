@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -172,6 +173,31 @@ inline void run_ssconvert(benchmark::State& state, Workspace& w) {
   for (auto _ : state) {
     if (!w.timed_run(state, "ssconvert", command, out)) break;
   }
+}
+
+// The large XLSX workbook as LibreOffice saves it in another format (its
+// extension, e.g. "ods"), made once and kept beside the benchmark program;
+// empty when LibreOffice is missing or fails.
+inline std::string peer_saved_input(const std::string& xlsx_bytes, const std::string& extension) {
+  const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path() / "bench_inputs";
+  const fs::path kept = dir / ("large." + extension);
+  if (!fs::exists(kept)) {
+    if (!on_path("soffice")) return {};
+    fs::create_directories(dir);
+    const fs::path source = dir / "large.xlsx";
+    std::ofstream(source, std::ios::binary) << xlsx_bytes;
+    const std::string profile = "-env:UserInstallation=file://" + (dir / "lo-profile").string();
+    const std::string command = "soffice " + shell_quoted(profile) + " --headless --convert-to " + extension +
+                                " --outdir " + shell_quoted(dir.string()) + " " +
+                                shell_quoted(source.string()) + " >/dev/null 2>&1";
+    std::system(command.c_str());
+    std::error_code ignored;
+    fs::remove(source, ignored);
+    fs::remove_all(dir / "lo-profile", ignored);
+    if (!fs::exists(kept)) return {};
+  }
+  std::ifstream in(kept, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Registers BM_TessaryCliConvert (three runs), BM_SofficeConvert and

@@ -233,22 +233,19 @@ TEST(XlsbImport, SharedTextsAreSharedByCells) {
 // Budgets hold over the whole workbook: cells over all sheets, decoded text
 // over the shared strings and every sheet.
 TEST(XlsbImport, Budgets) {
-  auto rows_of_numbers = [](uint32_t rows, uint32_t cols, uint16_t id = 5) {
-    std::string data;
-    data.reserve(size_t(rows) * cols * 20);
-    for (uint32_t r = 0; r < rows; ++r) {
-      data += row_header(r);
-      for (uint32_t c = 0; c < cols; ++c) data += id == 5 ? testing::number_cell(c, r) : cell(id, c);
-    }
-    return data;
-  };
+  // 500,000 numbers, written once.
+  std::string half;
+  half.reserve(size_t(50'000) * (17 + 10 * 18));
+  for (uint32_t r = 0; r < 50'000; ++r) {
+    half += row_header(r);
+    for (uint32_t c = 0; c < 10; ++c) half += testing::number_cell(c, r);
+  }
   XlsbBookSpec book;
-  book.sheets.push_back({"A", sheet_part(rows_of_numbers(50'000, 10))});
-  book.sheets.push_back({"B", sheet_part(rows_of_numbers(50'000, 10) + row_header(60'000) + cell(1, 0) +
-                                         cell(1, 1))});  // blanks count for nothing
+  book.sheets.push_back({"A", sheet_part(half)});
+  // Blanks count for nothing.
+  book.sheets.push_back({"B", sheet_part(half + row_header(60'000) + cell(1, 0) + cell(1, 1))});
   EXPECT_EQ(error_of(testing::xlsb_package(book)), "ok");
-  book.sheets[1].part =
-      sheet_part(rows_of_numbers(50'000, 10) + row_header(60'000) + testing::number_cell(0, 1));
+  book.sheets[1].part = sheet_part(half + row_header(60'000) + testing::number_cell(0, 1));
   EXPECT_EQ(error_of(testing::xlsb_package(book)), "XLSB exceeds 1 million imported cells");
 
   const std::string text(32'767, 'x');

@@ -59,7 +59,13 @@ inline std::string xlsb_record(uint16_t id, const std::string& payload = {}) {
 
 inline std::string utf16le(std::string_view utf8) {
   std::string out;
+  out.reserve(2 * utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
+    if (uint8_t(utf8[pos]) < 0x80) {
+      out.push_back(utf8[pos++]);
+      out.push_back('\0');
+      continue;
+    }
     char32_t c = core::utf8_next(utf8, pos);
     auto unit = [&](uint32_t u) { out += Bytes().u16(uint16_t(u)).str(); };
     if (c >= 0x10000) {

@@ -168,9 +168,16 @@ xlsx::XlsxResult<std::optional<std::string>> read_xlsb_wide_string(XlsbCursor& c
   if (count > max_chars) return xlsx::XlsxError::too_large("XLSB string length exceeds its limit");
   if (probe.bytes.size() / 2 < count) return xlsb_error(kXlsbTruncated);
   const std::string_view units = probe.bytes.substr(0, size_t(count) * 2);
-  std::string text;
-  text.reserve(count);
-  for (size_t i = 0; i < count; ++i) {
+  // Most strings are ASCII: those are copied unit by unit without checks.
+  std::string text(count, '\0');
+  size_t i = 0;
+  for (; i < count; ++i) {
+    const uint8_t low = byte_at(units, 2 * i);
+    if (low >= 0x80 || units[2 * i + 1] != 0) break;
+    text[i] = char(low);
+  }
+  text.resize(i);
+  for (; i < count; ++i) {
     const char32_t u = char32_t(byte_at(units, 2 * i) | byte_at(units, 2 * i + 1) << 8);
     if (u < 0x80) {
       text.push_back(char(u));
