@@ -340,10 +340,11 @@ class OdsReader {
     return {};
   }
 
+  // White space collapses to one space between words; words go in whole.
   xlsx::XlsxStatus append_text(std::string_view text) {
+    auto is_space = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
     for (size_t pos = 0; pos < text.size();) {
-      const char c = text[pos];
-      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
+      if (is_space(text[pos])) {
         cell_->space_pending = cell_->written;
         ++pos;
         continue;
@@ -353,7 +354,7 @@ class OdsReader {
         cell_->space_pending = false;
       }
       size_t end = pos + 1;
-      while (end < text.size() && (uint8_t(text[end]) & 0xC0) == 0x80) ++end;
+      while (end < text.size() && !is_space(text[end])) ++end;
       if (auto st = put_char_run(text.substr(pos, end - pos)); !st) return st;
       cell_->written = true;
       pos = end;
@@ -496,9 +497,9 @@ class OdsReader {
     stack_.pop_back();
     if (cell_ && cell_->paragraph_depth == index) cell_->paragraph_depth.reset();
     if (cell_ && cell_->depth == index) {
-      OpenCell cell = std::move(*cell_);
+      xlsx::XlsxStatus placed = place_cell(*cell_);
       cell_.reset();
-      return place_cell(cell);
+      return placed;
     }
     if (row_ && row_->depth == index) {
       OpenRow row = std::move(*row_);
