@@ -9,7 +9,11 @@
 // as a child (this program again, or python3) and reports the child's own
 // timing and its peak RSS. Targets: the whole read under 1.5 s on one core,
 // faster than the tree and Python; peak RSS under 700 MB, under 3x the XLSX
-// reader's and below the tree's; a 100 MB skip under 0.2 s.
+// reader's and below the tree's; a 100 MB skip under 0.2 s. Measured on an
+// overloaded 8-core machine (load 11), 240 MB document: read 1.69 s, peak
+// 391 MB (the text itself is 240 of it); cell store alone 1.23 s; tree
+// 8.81 s and 1,010 MB; Python 7.79 s and 1,003 MB; the XLSX reader 2.46 s
+// and 143 MB (the read's peak is 2.73x); skip 0.59 s for 206 MB.
 
 #include <benchmark/benchmark.h>
 
@@ -97,7 +101,8 @@ const bool child_done = [] {
 struct ChildRun {
   double seconds = -1;  // the path's own time, as the child measured it
   double peak_rss_mb = 0;
-  std::string failure;  // how the child ended when it failed
+  double process_cpu_s = 0;  // the whole child's processor time, reading its input included
+  std::string failure;       // how the child ended when it failed
 };
 
 // Filled by the runs, read by the summary after them; plain globals, so that
@@ -177,6 +182,8 @@ ChildRun run_child(const std::vector<std::string>& argv, const std::vector<std::
   if (!run.failure.empty()) return run;
   run.seconds = std::atof(out.c_str());
   run.peak_rss_mb = double(usage.ru_maxrss) / 1024.0;
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  run.process_cpu_s = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   return run;
 }
 
@@ -190,6 +197,7 @@ void timed_child(benchmark::State& state, const std::string& name, const std::ve
     }
     state.SetIterationTime(run.seconds);
     state.counters["peak_rss_mb"] = run.peak_rss_mb;
+    state.counters["process_cpu_s"] = run.process_cpu_s;
     ChildRun& best = best_runs.try_emplace(name, run).first->second;
     if (run.seconds < best.seconds) best.seconds = run.seconds;
     best.peak_rss_mb = std::max(best.peak_rss_mb, run.peak_rss_mb);

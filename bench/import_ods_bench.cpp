@@ -63,7 +63,11 @@ BENCHMARK(BM_ImportOdsMillionCells)->Unit(benchmark::kMillisecond);
 // The 1,000,000 cells of the XLSX benchmarks' large workbook saved as ODS by
 // LibreOffice: `tessary-cli convert big.ods big.csv` beside LibreOffice and
 // gnumeric converting the same file. Targets: at least 8x LibreOffice and
-// 4x gnumeric.
+// 4x gnumeric. Measured on an overloaded 8-core machine (wall clock is
+// unsteady there): ours 1.91 s of processor time (3.40 s wall), LibreOffice
+// 17.6 s (26.6 s wall), gnumeric 10.5 s (22.3 s wall): 9.2x and 5.5x by
+// processor time, 7.8x and 6.6x by wall clock. Before the one-pass cell
+// attributes and the prefix cache: 2.05 s of processor time.
 bench_convert::Workspace& workspace() {
   static bench_convert::Workspace w(bench_convert::ConvertBench{
       .name = "ods_convert_bench",

@@ -58,11 +58,14 @@ TEST(XlsbCorpus, EveryFileOpensOrGivesItsError) {
   const std::vector<fs::path> files = corpus_xlsb_files();
   if (files.empty()) GTEST_SKIP() << "corpus not present";
   const fs::path root(VARNELL_CORPUS_DIR);
-  size_t opened = 0;
+  size_t opened = 0, encrypted = 0;
   for (const fs::path& path : files) {
     const std::string name = fs::relative(path, root).generic_string();
     const std::string bytes = file_bytes(path);
-    if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) continue;  // opened after decryption
+    if (xlsx::sniff_file_format(bytes) == xlsx::FileKind::Encrypted) {
+      ++encrypted;  // opened after decryption, by the decryption's tests
+      continue;
+    }
     const auto start = std::chrono::steady_clock::now();
     auto r = import_xlsb(bytes);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0) << name;
@@ -79,7 +82,7 @@ TEST(XlsbCorpus, EveryFileOpensOrGivesItsError) {
       EXPECT_EQ(r.error().text, expected->second) << name;
     }
   }
-  std::cout << "XLSB files opened " << opened << " of " << files.size() << "\n";
+  std::cout << "XLSB files opened " << opened << " of " << files.size() - encrypted << " unencrypted\n";
 }
 
 bool same_value(const core::Value& a, const core::Value& b) {
