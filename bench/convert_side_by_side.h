@@ -1,9 +1,9 @@
 #pragma once
 
-// Times `tessary-cli convert input.xlsx out.csv` beside LibreOffice's
-// `soffice --headless --convert-to csv` and gnumeric's `ssconvert`, each run
-// as a whole process from the benchmark and skipped when the program is
-// missing. A benchmark file describes its input in a ConvertBench and calls
+// Times `tessary-cli convert input out.csv` (an .xlsx unless told otherwise)
+// beside LibreOffice's `soffice --headless --convert-to csv` and gnumeric's
+// `ssconvert`, each run as a whole process from the benchmark and skipped
+// when the program is missing. A benchmark file describes its input in a ConvertBench and calls
 // register_convert_benchmarks once; the ratios to ours are printed after the
 // runs, by wall clock and by processor time (the steadier figure on a shared
 // machine).
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -33,7 +34,8 @@ struct ConvertBench {
   double count = 0;     // its value
   int timeout_seconds = 900;
   std::string ssconvert_flags;              // e.g. "--recalc "
-  std::function<std::string()> make_input;  // the XLSX package's bytes
+  std::function<std::string()> make_input;  // the input file's bytes
+  std::string input_name = "big.xlsx";      // its name, which tells its format
 };
 
 inline std::string shell_quoted(const std::string& text) {
@@ -70,7 +72,7 @@ class Workspace {
     if (dir_.empty()) {
       dir_ = fs::temp_directory_path() / ("varnell_" + bench_.name + "_" + std::to_string(::getpid()));
       fs::create_directories(dir_);
-      input_ = (dir_ / "big.xlsx").string();
+      input_ = (dir_ / bench_.input_name).string();
       std::ofstream(input_, std::ios::binary) << bench_.make_input();
     }
     return dir_;
@@ -154,7 +156,8 @@ inline void run_soffice(benchmark::State& state, Workspace& w) {
   const std::string command =
       base + shell_quoted(outdir.string()) + " " + shell_quoted(w.input()) + " >/dev/null 2>&1";
   for (auto _ : state) {
-    if (!w.timed_run(state, "soffice", command, outdir / "big.csv")) break;
+    const fs::path csv = (outdir / w.bench().input_name).replace_extension(".csv");
+    if (!w.timed_run(state, "soffice", command, csv)) break;
   }
 }
 
@@ -170,6 +173,31 @@ inline void run_ssconvert(benchmark::State& state, Workspace& w) {
   for (auto _ : state) {
     if (!w.timed_run(state, "ssconvert", command, out)) break;
   }
+}
+
+// The large XLSX workbook as LibreOffice saves it in another format (its
+// extension, e.g. "ods"), made once and kept beside the benchmark program;
+// empty when LibreOffice is missing or fails.
+inline std::string peer_saved_input(const std::string& xlsx_bytes, const std::string& extension) {
+  const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path() / "bench_inputs";
+  const fs::path kept = dir / ("large." + extension);
+  if (!fs::exists(kept)) {
+    if (!on_path("soffice")) return {};
+    fs::create_directories(dir);
+    const fs::path source = dir / "large.xlsx";
+    std::ofstream(source, std::ios::binary) << xlsx_bytes;
+    const std::string profile = "-env:UserInstallation=file://" + (dir / "lo-profile").string();
+    const std::string command = "soffice " + shell_quoted(profile) + " --headless --convert-to " + extension +
+                                " --outdir " + shell_quoted(dir.string()) + " " +
+                                shell_quoted(source.string()) + " >/dev/null 2>&1";
+    std::system(command.c_str());
+    std::error_code ignored;
+    fs::remove(source, ignored);
+    fs::remove_all(dir / "lo-profile", ignored);
+    if (!fs::exists(kept)) return {};
+  }
+  std::ifstream in(kept, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Registers BM_TessaryCliConvert (three runs), BM_SofficeConvert and

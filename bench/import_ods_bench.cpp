@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "convert_side_by_side.h"
 #include "import/ods/ods_import.h"
 #include "xlsx/zip/zip_writer.h"
+#include "xlsx_large_workbook.h"
 
 namespace {
 
@@ -57,5 +59,45 @@ void BM_ImportOdsMillionCells(benchmark::State& state) {
   state.counters["MB"] = double(file.size()) / 1e6;
 }
 BENCHMARK(BM_ImportOdsMillionCells)->Unit(benchmark::kMillisecond);
+
+// The 1,000,000 cells of the XLSX benchmarks' large workbook saved as ODS by
+// LibreOffice: `tessary-cli convert big.ods big.csv` beside LibreOffice and
+// gnumeric converting the same file. Targets: at least 8x LibreOffice and
+// 4x gnumeric. Measured on an overloaded 8-core machine (wall clock is
+// unsteady there): ours 1.91 s of processor time (3.40 s wall), LibreOffice
+// 17.6 s (26.6 s wall), gnumeric 10.5 s (22.3 s wall): 9.2x and 5.5x by
+// processor time, 7.8x and 6.6x by wall clock. Before the one-pass cell
+// attributes and the prefix cache: 2.05 s of processor time.
+bench_convert::Workspace& workspace() {
+  static bench_convert::Workspace w(bench_convert::ConvertBench{
+      .name = "ods_convert_bench",
+      .what = std::to_string(bench_xlsx::kLargeSheetCells) + " cells of an ODS file saved by LibreOffice",
+      .counter = "cells",
+      .count = double(bench_xlsx::kLargeSheetCells),
+      .timeout_seconds = 900,
+      .ssconvert_flags = "",
+      .make_input =
+          [] { return bench_convert::peer_saved_input(bench_xlsx::large_workbook_package(), "ods"); },
+      .input_name = "big.ods",
+  });
+  return w;
+}
+
+void BM_ImportOdsSavedByPeer(benchmark::State& state) {
+  const std::string file = bench_convert::peer_saved_input(bench_xlsx::large_workbook_package(), "ods");
+  if (file.empty()) {
+    state.SkipWithError("soffice is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    auto result = imports::import_ods(file);
+    if (!result) state.SkipWithError(result.error().text.c_str());
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["MB"] = double(file.size()) / 1e6;
+}
+BENCHMARK(BM_ImportOdsSavedByPeer)->Unit(benchmark::kMillisecond);
+
+const bool registered = bench_convert::register_convert_benchmarks(&workspace);
 
 }  // namespace

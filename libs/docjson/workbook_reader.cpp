@@ -1,6 +1,9 @@
 #include "docjson/workbook_reader.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "docjson/names.h"
 #include "docjson/record_reader.h"
@@ -141,6 +144,34 @@ bool workbook_deserialize(TextReader& r, model::Workbook& out) {
   return read_workbook(r, out, checks);
 }
 
+namespace {
+
+// The document writes a picture with every cell that shows it; where cells
+// showed one picture, equal pictures become one again, so that a save
+// stores the image once, as it would have before the document.
+void share_equal_cell_pictures(model::Workbook& wb) {
+  std::unordered_multimap<size_t, model::CellPicturePtr> seen;
+  for (model::SheetSlot& slot : wb.sheets) {
+    if (slot->cell_pictures->empty()) continue;
+    for (auto& [cell, picture] : model::make_sheet_mut(slot).cell_pictures.mut()) {
+      const std::string_view bytes(reinterpret_cast<const char*>(picture->data.data()), picture->data.size());
+      const size_t key = std::hash<std::string_view>{}(bytes);
+      auto [first, last] = seen.equal_range(key);
+      auto same = std::find_if(first, last, [&](const auto& entry) {
+        const model::CellPicture& p = *entry.second;
+        return p.data == picture->data && p.mime == picture->mime && p.alt == picture->alt;
+      });
+      if (same != last) {
+        picture = same->second;
+      } else {
+        seen.emplace(key, picture);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 core::Result<model::Workbook> workbook_from_json(std::string_view text) {
   TextReader r(text);
   model::Workbook wb = model::new_workbook_model();
@@ -175,6 +206,7 @@ core::Result<model::Workbook> workbook_from_json(std::string_view text) {
     named.sheets.push_back(wb.sheets[i]);
   }
   if (wb.active_sheet >= wb.sheets.size()) wb.active_sheet = 0;
+  share_equal_cell_pictures(wb);
   return wb;
 }
 

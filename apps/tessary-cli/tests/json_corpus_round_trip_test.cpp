@@ -1,6 +1,8 @@
 // Every corpus workbook that opens survives the native JSON document: written
 // and read back, it differs from what was opened in no category of the
-// round-trip check.
+// round-trip check, and saved as XLSX it gives the same package as the
+// workbook opened directly, once that one drops the content it kept from its
+// file unread (which a JSON document does not carry).
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +18,9 @@
 #include "docjson/workbook_reader.h"
 #include "docjson/workbook_text.h"
 #include "engine/file/workbook_import.h"
+#include "model/sheet.h"
+#include "xlsx/package.h"
+#include "xlsx/write_xlsx.h"
 
 namespace {
 
@@ -46,6 +51,38 @@ std::vector<fs::path> corpus_workbooks() {
   return paths;
 }
 
+// The workbook without what the XLSX reader kept unread from its package.
+model::Workbook without_kept_content(model::Workbook wb) {
+  wb.passthrough = {};
+  for (model::SheetSlot& slot : wb.sheets) {
+    model::Sheet& sheet = model::make_sheet_mut(slot);
+    sheet.passthrough = {};
+    sheet.kept_line_changes.clear();
+    for (model::Chart& chart : sheet.charts) chart.kept_source = nullptr;
+  }
+  return wb;
+}
+
+// The names of the parts whose bytes differ between two packages, or that
+// only one holds; the archives themselves when either does not open.
+std::vector<std::string> differing_parts(const std::string& a, const std::string& b) {
+  auto pa = xlsx::open_package(a);
+  auto pb = xlsx::open_package(b);
+  if (!pa || !pb) return {"(the package does not open)"};
+  std::vector<std::string> names;
+  for (const xlsx::ZipEntry& e : pa->entries()) names.push_back(e.name);
+  for (const xlsx::ZipEntry& e : pb->entries()) names.push_back(e.name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<std::string> differing;
+  for (const std::string& name : names) {
+    auto x = xlsx::read_part_bytes(*pa, name, uint64_t(1) << 30);
+    auto y = xlsx::read_part_bytes(*pb, name, uint64_t(1) << 30);
+    if (!x || !y || *x != *y) differing.push_back(name);
+  }
+  return differing;
+}
+
 std::string file_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -54,7 +91,7 @@ std::string file_bytes(const fs::path& path) {
 TEST(JsonCorpusRoundTrip, EveryOpenedWorkbookReadsBackUnchanged) {
   const std::vector<fs::path> paths = corpus_workbooks();
   if (paths.empty()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
-  size_t opened = 0, compared = 0, skipped_large = 0;
+  size_t opened = 0, compared = 0, saved = 0, skipped_large = 0;
   for (const fs::path& path : paths) {
     if (fs::file_size(path) > kMaxPackageBytes) {
       ++skipped_large;
@@ -88,9 +125,18 @@ TEST(JsonCorpusRoundTrip, EveryOpenedWorkbookReadsBackUnchanged) {
       for (const std::string& diff : category.diffs) shown += "\n  " + diff;
       ADD_FAILURE() << name << ": " << category.count << " difference(s) in " << category.name << shown;
     }
+    auto direct = xlsx::write_xlsx_package(without_kept_content(input), xlsx::PackageKind::Xlsx);
+    auto through_json = xlsx::write_xlsx_package(*back, xlsx::PackageKind::Xlsx);
+    ASSERT_EQ(direct.ok(), through_json.ok()) << name;
+    if (!direct) continue;
+    ++saved;
+    if (direct->bytes == through_json->bytes) continue;
+    std::string parts;
+    for (const std::string& part : differing_parts(direct->bytes, through_json->bytes)) parts += " " + part;
+    ADD_FAILURE() << name << ": its XLSX save differs from the direct one in" << parts;
   }
   EXPECT_GT(compared, 0u);
-  std::printf("%zu corpus workbooks opened, %zu compared\n", opened, compared);
+  std::printf("%zu corpus workbooks opened, %zu compared, %zu saved both ways\n", opened, compared, saved);
   if (skipped_large) std::printf("%zu corpus workbooks over the size bounds were not tried\n", skipped_large);
 }
 

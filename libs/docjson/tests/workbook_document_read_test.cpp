@@ -179,4 +179,32 @@ TEST(WorkbookDocumentRead, DocumentBuiltToAmplifyMemoryIsRefused) {
   EXPECT_LT(read_elements, kElements);
 }
 
+// A picture shown in several cells is written with each; read back, the
+// equal pictures are one again (across sheets too), and different ones stay
+// apart, so that a save stores each image once.
+TEST(WorkbookDocumentRead, EqualCellPicturesAreSharedAgain) {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.push_back(model::SheetSlot(model::sheet_new("Second")));
+  auto logo = std::make_shared<model::CellPicture>(model::CellPicture{{1, 2, 3, 4}, "image/png", "logo"});
+  auto other_alt =
+      std::make_shared<model::CellPicture>(model::CellPicture{{1, 2, 3, 4}, "image/png", "mark"});
+  auto photo = std::make_shared<model::CellPicture>(model::CellPicture{{9, 9}, "image/jpeg", ""});
+  model::make_sheet_mut(wb.sheets[0]).cell_pictures.mut() = {{{0, 0}, logo}, {{4, 1}, photo}, {{7, 2}, logo}};
+  model::make_sheet_mut(wb.sheets[1]).cell_pictures.mut() = {{{1, 1}, logo}, {{2, 2}, other_alt}};
+  core::Result<model::Workbook> back = docjson::workbook_from_json(document_of(wb));
+  ASSERT_TRUE(back.ok()) << back.error();
+  const model::CellPictureMap& first = *back->sheets[0]->cell_pictures;
+  const model::CellPictureMap& second = *back->sheets[1]->cell_pictures;
+  ASSERT_EQ(first.size(), 3u);
+  ASSERT_EQ(second.size(), 2u);
+  const model::CellPicturePtr& a1 = first.at({0, 0});
+  EXPECT_EQ(a1->data, logo->data);
+  EXPECT_EQ(a1->alt, "logo");
+  EXPECT_EQ(first.at({7, 2}), a1);
+  EXPECT_EQ(second.at({1, 1}), a1);
+  EXPECT_NE(first.at({4, 1}), a1);
+  EXPECT_NE(second.at({2, 2}), a1);
+  EXPECT_EQ(second.at({2, 2})->alt, "mark");
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "import/csv/csv_import.h"
 #include "import/ods/ods_import.h"
 #include "import/xls/xls_workbook.h"
+#include "import/xlsb/xlsb_workbook.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -22,9 +23,6 @@
 namespace engine {
 
 namespace {
-
-// Readers whose formats come later; until then opening them says so.
-constexpr std::string_view kNotInThisBuild = "reading this format is not available in this build";
 
 EngineError cannot_open(std::string_view name, std::string_view why) {
   return failed_error(fmt::format("We can't open '{}': {}", name, why));
@@ -42,6 +40,12 @@ Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes)
 Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
   xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
   if (!imported) return cannot_open(name, xlsx::xlsx_error_text(imported.error()));
+  return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
+}
+
+Outcome<WorkbookImport> read_xlsb(std::string_view name, std::string_view bytes) {
+  xlsx::XlsxResult<xlsx::ImportResult> imported = imports::import_xlsb(bytes);
+  if (!imported) return cannot_import(name, xlsx::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
@@ -108,7 +112,7 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
     case xlsx::FileKind::Xlsx:
       return read_xlsx(name, bytes);
     case xlsx::FileKind::Xlsb:
-      return cannot_import(name, kNotInThisBuild);
+      return read_xlsb(name, bytes);
     case xlsx::FileKind::Ods:
       return read_ods(name, bytes);
     case xlsx::FileKind::Xls:
@@ -132,7 +136,7 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
                            "in Doded and try again.")));
   }
   if (format == FileFormat::Ods) return read_ods(name, bytes);
-  if (format == FileFormat::Xlsb) return cannot_import(name, kNotInThisBuild);
+  if (format == FileFormat::Xlsb) return read_xlsb(name, bytes);
   if (!format) return read_delimited_text(bytes, 0);
   if (format == FileFormat::Xlsx && kind != xlsx::FileKind::Text) return read_xlsx(name, bytes);
   if (format == FileFormat::Json) return read_native_json(bytes);

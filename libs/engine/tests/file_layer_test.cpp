@@ -14,6 +14,7 @@
 #include "engine/file/workbook_import.h"
 #include "import/tests/biff_writer.h"
 #include "import/tests/cfb_writer.h"
+#include "import/tests/xlsb_writer.h"
 #include "leftover_temps.h"
 #include "model/sheet_cells.h"
 
@@ -318,6 +319,31 @@ TEST(ImportWorkbookBytes, LegacyBinaryWorkbooks) {
   EXPECT_EQ(engine_error_display(old.error()),
             "We can't open 'old.xls': the file is not a valid spreadsheet: XLS: Doded 2.1-4.0 workbooks "
             "(BIFF2-BIFF4) are not supported; save the file as .xlsx in Doded and try again.");
+}
+
+TEST(ImportWorkbookBytes, BinaryWorkbooks) {
+  namespace t = imports::testing;
+  t::XlsbBookSpec book;
+  book.sheets.push_back({"Data", t::sheet_part(t::row_header(0) + t::number_cell(1, 42))});
+  // Detected by content whatever the name says.
+  for (const char* name : {"book.xlsb", "book.xlsx", "book"}) {
+    auto opened = import_workbook_bytes(name, t::xlsb_package(book));
+    ASSERT_TRUE(opened) << name << ": " << engine_error_display(opened.error());
+    EXPECT_EQ(opened.value().workbook.sheets[0]->name, "Data");
+    EXPECT_EQ(model::cell_value(*opened.value().workbook.sheets[0], 0, 1).as_number(), 42);
+    ASSERT_FALSE(opened.value().notices.empty());
+    EXPECT_TRUE(opened.value().notices[0].starts_with("XLSB data-only import")) << name;
+  }
+  book.sheets[0].part = t::sheet_part(t::row_header(3) + t::row_header(2));
+  auto damaged = import_workbook_bytes("book.xlsb", t::xlsb_package(book));
+  ASSERT_FALSE(damaged);
+  EXPECT_EQ(engine_error_display(damaged.error()),
+            "We can't import 'book.xlsb': the file is not a valid spreadsheet: XLSB: row is out of bounds or "
+            "unordered");
+  auto text = import_workbook_bytes("notes.xlsb", "not a package");
+  ASSERT_FALSE(text);
+  EXPECT_TRUE(engine_error_display(text.error()).starts_with("We can't import 'notes.xlsb': "))
+      << engine_error_display(text.error());
 }
 
 TEST(ImportWorkbookBytes, OpenDocumentSpreadsheets) {

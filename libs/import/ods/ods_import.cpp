@@ -64,7 +64,7 @@ enum class Kind : uint8_t {
   Other,
 };
 
-enum class Space : uint8_t { Office, Table, Text, Other };
+enum class Space : uint8_t { Office, Table, Text, CalcExt, Other };
 
 // Namespace texts are views of the declaring attribute, so most elements
 // share one of a few pointers; remembering them spares comparing the long
@@ -75,11 +75,12 @@ class SpaceCache {
   Space of(std::string_view ns) {
     for (const Seen& s : seen_)
       if (s.data == ns.data() && s.size == ns.size() && s.data) return s.space;
-    const Space space = ns == kOffice  ? Space::Office
-                        : ns == kTable ? Space::Table
-                        : ns == kText  ? Space::Text
-                                       : Space::Other;
-    seen_[next_++ % 4] = Seen{ns.data(), ns.size(), space};
+    const Space space = ns == kOffice    ? Space::Office
+                        : ns == kTable   ? Space::Table
+                        : ns == kText    ? Space::Text
+                        : ns == kCalcExt ? Space::CalcExt
+                                         : Space::Other;
+    seen_[next_++ % std::size(seen_)] = Seen{ns.data(), ns.size(), space};
     return space;
   }
 
@@ -89,7 +90,7 @@ class SpaceCache {
     size_t size = 0;
     Space space = Space::Other;
   };
-  Seen seen_[4];
+  Seen seen_[5];
   size_t next_ = 0;
 };
 
@@ -116,6 +117,7 @@ Kind classify(const xlsx::XmlEvent& e, SpaceCache& spaces) {
       if (l == "tab") return Kind::Tab;
       if (l == "line-break") return Kind::LineBreak;
       break;
+    case Space::CalcExt:
     case Space::Other:
       break;
   }
@@ -287,16 +289,62 @@ class OdsReader {
     return v;
   }
 
+  // The attributes of a cell element that the import reads, undecoded; the
+  // last of a name wins, as in the reader's own lookups.
+  struct CellAttributes {
+    std::optional<std::string_view> calc_type, type, repeat, col_span, row_span;
+    std::optional<std::string_view> value, date_value, time_value, string_value, boolean_value;
+    bool formula = false;
+
+    void take(Space space, const xlsx::StrictXmlAttribute& at) {
+      const std::string_view l = at.local;
+      if (space == Space::Table) {
+        if (l == "number-columns-repeated")
+          repeat = at.raw;
+        else if (l == "number-columns-spanned")
+          col_span = at.raw;
+        else if (l == "number-rows-spanned")
+          row_span = at.raw;
+        else if (l == "formula")
+          formula = true;
+      } else if (space == Space::Office) {
+        if (l == "value-type")
+          type = at.raw;
+        else if (l == "value")
+          value = at.raw;
+        else if (l == "date-value")
+          date_value = at.raw;
+        else if (l == "time-value")
+          time_value = at.raw;
+        else if (l == "string-value")
+          string_value = at.raw;
+        else if (l == "boolean-value")
+          boolean_value = at.raw;
+      } else if (space == Space::CalcExt && l == "value-type") {
+        calc_type = at.raw;
+      }
+    }
+  };
+
+  xlsx::XlsxResult<std::optional<std::string>> decoded(std::optional<std::string_view> raw) {
+    if (!raw) return std::optional<std::string>();
+    std::string out;
+    if (auto st = xlsx::decode_xml_chars(out, *raw, true); !st) return st.error();
+    if (out.size() > kMaxAttribute) return too_large("ODS attribute exceeds 1 MiB");
+    return std::optional<std::string>(std::move(out));
+  }
+
   xlsx::XlsxStatus put_char_run(std::string_view s) {
     if (cell_->text.size() + s.size() > kMaxCellText) return too_large("ODS cell text exceeds 1 MiB");
     cell_->text.append(s);
     return {};
   }
 
+  // White space collapses to one space between words; words go in whole.
   xlsx::XlsxStatus append_text(std::string_view text) {
+    auto is_space = [](char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; };
     for (size_t pos = 0; pos < text.size();) {
-      const char c = text[pos];
-      if (c == '\t' || c == '\n' || c == '\r' || c == ' ') {
+      if (is_space(text[pos])) {
         cell_->space_pending = cell_->written;
         ++pos;
         continue;
@@ -306,7 +354,7 @@ class OdsReader {
         cell_->space_pending = false;
       }
       size_t end = pos + 1;
-      while (end < text.size() && (uint8_t(text[end]) & 0xC0) == 0x80) ++end;
+      while (end < text.size() && !is_space(text[end])) ++end;
       if (auto st = put_char_run(text.substr(pos, end - pos)); !st) return st;
       cell_->written = true;
       pos = end;
@@ -359,38 +407,40 @@ class OdsReader {
           OpenCell cell;
           cell.depth = stack_.size();
           cell.covered = kind == Kind::Covered;
-          auto calc_type = attr(reader, kCalcExt, "value-type");
-          if (!calc_type) return calc_type.error();
-          if (*calc_type == "error") {
+          // One pass over the attributes: cells are most of a document.
+          CellAttributes a;
+          for (const xlsx::StrictXmlAttribute& at : reader.attributes()) a.take(spaces_.of(at.ns), at);
+          xlsx::XlsxResult<std::optional<std::string>> type = decoded(a.calc_type);
+          if (!type) return type.error();
+          if (*type == "error") {
             cell.type = "error";
           } else {
-            auto type = attr(reader, kOffice, "value-type");
+            type = decoded(a.type);
             if (!type) return type.error();
             cell.type = std::move(*type);
           }
-          std::string_view value_attr = "value";
+          std::optional<std::string_view> value_raw = a.value;
           if (cell.type == "date")
-            value_attr = "date-value";
+            value_raw = a.date_value;
           else if (cell.type == "time")
-            value_attr = "time-value";
+            value_raw = a.time_value;
           else if (cell.type == "string")
-            value_attr = "string-value";
+            value_raw = a.string_value;
           else if (cell.type == "boolean")
-            value_attr = "boolean-value";
-          for (auto [name, bound, field] :
-               {std::tuple{"number-columns-repeated", uint64_t(UINT32_MAX), &cell.repeat},
-                std::tuple{"number-columns-spanned", kCols, &cell.col_span},
-                std::tuple{"number-rows-spanned", kRows, &cell.row_span}}) {
-            auto text = attr(reader, kTable, name);
+            value_raw = a.boolean_value;
+          for (auto [raw, bound, field] : {std::tuple{a.repeat, uint64_t(UINT32_MAX), &cell.repeat},
+                                           std::tuple{a.col_span, kCols, &cell.col_span},
+                                           std::tuple{a.row_span, kRows, &cell.row_span}}) {
+            auto text = decoded(raw);
             if (!text) return text.error();
             auto count = parse_count(*text, bound);
             if (!count) return count.error();
             *field = *count;
           }
-          auto value = attr(reader, kOffice, value_attr);
+          auto value = decoded(value_raw);
           if (!value) return value.error();
           cell.value = std::move(*value);
-          cell.has_formula = reader.has_attribute(kTable, "formula");
+          cell.has_formula = a.formula;
           cell_ = std::move(cell);
         }
         break;
@@ -447,9 +497,9 @@ class OdsReader {
     stack_.pop_back();
     if (cell_ && cell_->paragraph_depth == index) cell_->paragraph_depth.reset();
     if (cell_ && cell_->depth == index) {
-      OpenCell cell = std::move(*cell_);
+      xlsx::XlsxStatus placed = place_cell(*cell_);
       cell_.reset();
-      return place_cell(cell);
+      return placed;
     }
     if (row_ && row_->depth == index) {
       OpenRow row = std::move(*row_);
@@ -457,6 +507,8 @@ class OdsReader {
       return expand_row(row);
     }
     if (sheet_ && index == 3 && stack_is({Kind::Document, Kind::Body, Kind::Spreadsheet})) {
+      if (!pending_.empty()) model::cell_store_merge_sorted(sheet_->cells, pending_);
+      pending_.clear();
       workbook_.sheets.emplace_back(std::move(*sheet_));
       sheet_.reset();
     }
@@ -559,15 +611,21 @@ class OdsReader {
       if ((r.col_span > 1 && r.repeat > 1) ||
           (r.row_span > 1 && rows > 1 && r.row_span > 1 && row.repeat > 1))
         return xlsx::XlsxError::invalid("repeated ODS cells have overlapping merges");
+      if (!spans) continue;
       for (uint64_t y = next_row_; y < end; ++y) {
-        for (uint64_t x = r.first_col; x < r.first_col + r.repeat; ++x) {
-          if (!r.value.is_empty())
-            model::cell_store_set(sheet_->cells, uint32_t(y), uint32_t(x),
-                                  model::Cell{r.value, nullptr, r.style});
-          if (spans)
-            sheet_->merges.push_back(core::RangeRef{
-                {uint32_t(y), uint32_t(x)}, {uint32_t(y + r.row_span - 1), uint32_t(x + r.col_span - 1)}});
-        }
+        for (uint64_t x = r.first_col; x < r.first_col + r.repeat; ++x)
+          sheet_->merges.push_back(core::RangeRef{
+              {uint32_t(y), uint32_t(x)}, {uint32_t(y + r.row_span - 1), uint32_t(x + r.col_span - 1)}});
+      }
+    }
+    // Rows come in order and cells left to right, so the sheet's cells are
+    // gathered sorted and stored in one pass when the table ends.
+    for (uint64_t y = next_row_; y < end; ++y) {
+      for (const CellRecord& r : row.records) {
+        if (r.value.is_empty()) continue;
+        for (uint64_t x = r.first_col; x < r.first_col + r.repeat; ++x)
+          pending_.push_back(
+              model::TakenCell{uint32_t(y), uint32_t(x), model::Cell{r.value, nullptr, r.style}});
       }
     }
     next_row_ = end;
@@ -585,7 +643,8 @@ class OdsReader {
   std::optional<OpenCell> cell_;
   std::vector<std::pair<std::string, uint32_t>> formats_;
   uint64_t cells_ = 0, merges_ = 0, text_bytes_ = 0;
-  std::string decoded_;  // reused for every text event
+  std::string decoded_;                    // reused for every text event
+  std::vector<model::TakenCell> pending_;  // the open table's cells, sorted
   SpaceCache spaces_;
 };
 

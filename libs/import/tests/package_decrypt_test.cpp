@@ -10,6 +10,7 @@
 #include "import/crypt/encryption_info.h"
 #include "import/crypt/package_decrypt.h"
 #include "import/tests/cfb_writer.h"
+#include "import/xlsb/xlsb_workbook.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/sniff.h"
@@ -76,6 +77,9 @@ TEST(PackageDecrypt, CorpusPackagesWithTheirPasswords) {
     if (c.kind == xlsx::FileKind::Xlsx) {
       auto imported = xlsx::import_xlsx(*plain);
       EXPECT_TRUE(imported) << c.path;
+    } else {
+      auto imported = import_xlsb(*plain);
+      EXPECT_TRUE(imported) << c.path << ": " << imported.error().text;
     }
     DecryptResult<std::string> wrong = decrypt_package(file, "not the password");
     ASSERT_FALSE(wrong) << c.path;

@@ -25,28 +25,6 @@ struct Operand {
   uint32_t depth;
 };
 
-std::optional<core::CellError> strict_error(uint8_t b) {
-  switch (b) {
-    case 0x00:
-      return core::CellError::Null;
-    case 0x07:
-      return core::CellError::Div0;
-    case 0x0F:
-      return core::CellError::Value;
-    case 0x17:
-      return core::CellError::Ref;
-    case 0x1D:
-      return core::CellError::Name;
-    case 0x24:
-      return core::CellError::Num;
-    case 0x2A:
-      return core::CellError::NA;
-    case 0x2B:
-      return core::CellError::GettingData;
-  }
-  return std::nullopt;
-}
-
 // Bytes read in place with a position; a read past the end fails.
 struct ByteSource {
   std::string_view bytes;
@@ -213,7 +191,7 @@ class Decoder {
             break;
           case 0x10: {
             if (!extra_.has(8)) return kTruncated;
-            const std::optional<core::CellError> e = strict_error(extra_.u8());
+            const std::optional<core::CellError> e = biff_error_code(extra_.u8());
             if (!e) return Failure{"unknown error constant"};
             extra_.pos += 7;
             row.push_back(Expr::error(*e));
@@ -312,7 +290,7 @@ class Decoder {
       }
       case 0x1C: {
         if (!src_.has(1)) return kTruncated;
-        const std::optional<core::CellError> e = strict_error(src_.u8());
+        const std::optional<core::CellError> e = biff_error_code(src_.u8());
         if (!e) return Failure{"unknown error constant"};
         return leaf(Expr::error(*e));
       }
@@ -444,9 +422,31 @@ class Decoder {
 
 }  // namespace
 
+std::optional<core::CellError> biff_error_code(uint8_t b) {
+  switch (b) {
+    case 0x00:
+      return core::CellError::Null;
+    case 0x07:
+      return core::CellError::Div0;
+    case 0x0F:
+      return core::CellError::Value;
+    case 0x17:
+      return core::CellError::Ref;
+    case 0x1D:
+      return core::CellError::Name;
+    case 0x24:
+      return core::CellError::Num;
+    case 0x2A:
+      return core::CellError::NA;
+    case 0x2B:
+      return core::CellError::GettingData;
+  }
+  return std::nullopt;
+}
+
 core::CellError biff_error_value(uint8_t byte) {
   if (byte == 0x2A) return core::CellError::NA;
-  return strict_error(byte).value_or(core::CellError::NA);
+  return biff_error_code(byte).value_or(core::CellError::NA);
 }
 
 std::string normalize_function_name(std::string_view name) {

@@ -49,6 +49,9 @@ using BiffFormulaResult = std::variant<formula::Expr, BiffFormulaFailure>;
 BiffFormulaResult decode_biff_formula(std::string_view tokens, std::string_view extra, uint32_t base_row,
                                       uint32_t base_col, uint8_t mode, const FormulaLinks& links);
 
+// The error of a cell error byte; none for a byte that names no error.
+std::optional<core::CellError> biff_error_code(uint8_t byte);
+// The same, with #N/A for an unknown byte.
 core::CellError biff_error_value(uint8_t byte);
 
 // Without a leading "_xlfn." or "_xlws.", ASCII letters upper-cased.

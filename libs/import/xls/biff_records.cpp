@@ -192,4 +192,15 @@ xlsx::XlsxResult<std::optional<BiffRecord>> BiffStream::next() {
   return std::optional<BiffRecord>(std::move(record));
 }
 
+double biff_rk_number(uint32_t rk) {
+  double v;
+  if (rk & 2) {
+    v = double(int32_t(rk) >> 2);
+  } else {
+    const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+    std::memcpy(&v, &bits, 8);
+  }
+  return (rk & 1) ? v / 100 : v;
+}
+
 }  // namespace imports

@@ -79,6 +79,9 @@ class BiffStream {
   size_t pos_;
 };
 
+// A 30-bit integer or the top 30 bits of a double, optionally divided by 100.
+double biff_rk_number(uint32_t rk);
+
 // UTF-16 code units to UTF-8, an unpaired surrogate as U+FFFD.
 void append_utf16_units(std::string& out, const std::vector<uint16_t>& units);
 

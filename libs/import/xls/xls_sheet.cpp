@@ -38,17 +38,6 @@ core::Value number_value(double d) {
   return core::Value::number(d == 0 ? 0.0 : d);
 }
 
-double rk_value(uint32_t rk) {
-  double v;
-  if (rk & 2) {
-    v = double(int32_t(rk) >> 2);
-  } else {
-    const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
-    std::memcpy(&v, &bits, 8);
-  }
-  return (rk & 1) ? v / 100 : v;
-}
-
 float row_pixels(uint16_t twips) {
   const double points = double(twips & 0x7FFF) / 20;
   return points == 0 ? 0.0f : float(std::min(points, 409.5) * 4 / 3);
@@ -118,7 +107,8 @@ class SheetReader {
           const uint16_t xf = r.u16();
           const uint32_t rk = r.u32();
           if (r.failed()) break;
-          if (auto st = put_cell(row, uint32_t(first + i), xf, number_value(rk_value(rk))); !st) return st;
+          if (auto st = put_cell(row, uint32_t(first + i), xf, number_value(biff_rk_number(rk))); !st)
+            return st;
         }
         break;
       }
@@ -214,7 +204,7 @@ class SheetReader {
         const uint16_t row = r.u16(), col = r.u16(), xf = r.u16();
         const uint32_t rk = r.u32();
         if (r.failed()) break;
-        return put_cell(row, col, xf, number_value(rk_value(rk)));
+        return put_cell(row, col, xf, number_value(biff_rk_number(rk)));
       }
       case 0x04BC: {
         r.skip(8);

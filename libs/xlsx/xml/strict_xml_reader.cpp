@@ -1,6 +1,8 @@
 #include "xlsx/xml/strict_xml_reader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "core/unicode_text.h"
 #include "formula/char_class.h"
@@ -13,10 +15,18 @@ constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace
 
 XlsxError xml_fault(std::string text) { return XlsxError::xml(std::move(text)); }
 
+// Names are short: a plain loop beats a library search here.
 std::pair<std::string_view, std::string_view> split_qname(std::string_view qname) {
-  const size_t colon = qname.find(':');
-  if (colon == std::string_view::npos) return {std::string_view(), qname};
-  return {qname.substr(0, colon), qname.substr(colon + 1)};
+  for (size_t i = 0; i < qname.size(); ++i)
+    if (qname[i] == ':') return {qname.substr(0, i), qname.substr(i + 1)};
+  return {std::string_view(), qname};
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 }  // namespace
@@ -28,10 +38,11 @@ XlsxStatus decode_xml_chars(std::string& out, std::string_view raw, bool attribu
     const size_t amp = raw.find('&', pos);
     const std::string_view run =
         raw.substr(pos, amp == std::string_view::npos ? raw.size() - pos : amp - pos);
+    const size_t at = out.size();
+    out.append(run);
     if (attribute) {
-      for (char c : run) out.push_back(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
-    } else {
-      out.append(run);
+      for (size_t i = at; i < out.size(); ++i)
+        if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r') out[i] = ' ';
     }
     if (amp == std::string_view::npos) break;
     const size_t semi = raw.find(';', amp);
@@ -64,12 +75,24 @@ XlsxStatus decode_xml_chars(std::string& out, std::string_view raw, bool attribu
   return {};
 }
 
-std::optional<std::string_view> StrictXmlReader::resolve(std::string_view prefix) const {
+std::optional<std::string_view> StrictXmlReader::resolve(std::string_view prefix) {
+  for (size_t i = 0; i < resolved_count_; ++i)
+    if (same_name(resolved_[i].prefix, prefix)) return resolved_[i].uri;
   if (prefix == "xml") return kXmlNamespace;
-  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it)
-    if (it->prefix == prefix) return it->uri;
-  if (prefix.empty()) return std::string_view();
-  return std::nullopt;
+  std::optional<std::string_view> uri;
+  for (auto it = bindings_.rbegin(); it != bindings_.rend(); ++it) {
+    if (same_name(it->prefix, prefix)) {
+      uri = it->uri;
+      break;
+    }
+  }
+  if (!uri && prefix.empty()) uri = std::string_view();
+  if (uri) {
+    resolved_[resolved_next_] = Resolved{prefix, *uri};
+    resolved_next_ = (resolved_next_ + 1) % std::size(resolved_);
+    resolved_count_ = std::max(resolved_count_, resolved_next_ == 0 ? std::size(resolved_) : resolved_next_);
+  }
+  return uri;
 }
 
 XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty) {
@@ -83,7 +106,7 @@ XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty)
   for (XmlRawAttribute a; scan.next(a);) {
     if (!a.ok) return xml_fault("a malformed attribute in <" + std::string(token.name) + ">");
     for (const auto& seen : raw)
-      if (seen.first == a.name) return xml_fault("a duplicate attribute " + std::string(a.name));
+      if (same_name(seen.first, a.name)) return xml_fault("a duplicate attribute " + std::string(a.name));
     raw.emplace_back(a.name, a.value);
     if (a.name == "xmlns") {
       bindings_.push_back(Binding{std::string_view(), a.value});
@@ -91,15 +114,16 @@ XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty)
       bindings_.push_back(Binding{a.name.substr(6), a.value});
     }
   }
+  if (bindings_.size() != before) forget_resolved();
   for (const auto& [name, value] : raw) {
     if (name == "xmlns" || name.starts_with("xmlns:")) continue;
     const auto [prefix, local] = split_qname(name);
     std::optional<std::string_view> ns = prefix.empty() ? std::string_view() : resolve(prefix);
     if (!ns) return xml_fault("an undeclared namespace prefix " + std::string(prefix));
-    for (const Attr& seen : attrs_)
-      if (seen.ns == *ns && seen.local == local && !ns->empty())
+    for (const StrictXmlAttribute& seen : attrs_)
+      if (same_name(seen.local, local) && !ns->empty() && seen.ns == *ns)
         return xml_fault("a duplicate attribute " + std::string(name));
-    attrs_.push_back(Attr{*ns, local, value});
+    attrs_.push_back(StrictXmlAttribute{*ns, local, value});
   }
   XmlEvent event;
   event.kind = empty ? XmlEventKind::Empty : XmlEventKind::Start;
@@ -118,6 +142,7 @@ XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty)
 
 XlsxResult<XmlEvent> StrictXmlReader::next() {
   if (pop_after_empty_) {
+    if (bindings_.size() != *pop_after_empty_) forget_resolved();
     bindings_.resize(*pop_after_empty_);
     pop_after_empty_.reset();
   }
@@ -140,6 +165,7 @@ XlsxResult<XmlEvent> StrictXmlReader::next() {
       event.bound = ns.has_value();
       event.ns = ns.value_or(std::string_view());
       event.local = local;
+      if (bindings_.size() != open_.back().bindings_before) forget_resolved();
       bindings_.resize(open_.back().bindings_before);
       open_.pop_back();
       return event;
@@ -172,8 +198,8 @@ XlsxResult<XmlEvent> StrictXmlReader::next() {
 
 XlsxResult<std::optional<std::string>> StrictXmlReader::attribute(std::string_view ns,
                                                                   std::string_view local) const {
-  const Attr* found = nullptr;
-  for (const Attr& a : attrs_)
+  const StrictXmlAttribute* found = nullptr;
+  for (const StrictXmlAttribute& a : attrs_)
     if (a.ns == ns && a.local == local) found = &a;
   if (!found) return std::optional<std::string>();
   std::string out;
@@ -182,7 +208,7 @@ XlsxResult<std::optional<std::string>> StrictXmlReader::attribute(std::string_vi
 }
 
 bool StrictXmlReader::has_attribute(std::string_view ns, std::string_view local) const {
-  for (const Attr& a : attrs_)
+  for (const StrictXmlAttribute& a : attrs_)
     if (a.ns == ns && a.local == local) return true;
   return false;
 }

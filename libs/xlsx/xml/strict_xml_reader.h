@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "xlsx/xlsx_error.h"
@@ -19,6 +20,14 @@
 namespace xlsx {
 
 enum class XmlEventKind : uint8_t { Start, Empty, End, Text, CData, Doctype, Other, Eof };
+
+// An attribute of the current element: its resolved namespace (empty for
+// none), local name and undecoded value.
+struct StrictXmlAttribute {
+  std::string_view ns;
+  std::string_view local;
+  std::string_view raw;
+};
 
 struct XmlEvent {
   XmlEventKind kind = XmlEventKind::Eof;
@@ -41,14 +50,23 @@ class StrictXmlReader {
   XlsxResult<std::optional<std::string>> attribute(std::string_view ns, std::string_view local) const;
   // Whether such an attribute is present, without decoding it.
   bool has_attribute(std::string_view ns, std::string_view local) const;
+  // The current element's attributes other than namespace declarations, in
+  // document order; valid until the next event.
+  const std::vector<StrictXmlAttribute>& attributes() const { return attrs_; }
+  // The current element's attributes as written (qualified names, values
+  // undecoded), namespace declarations included, in document order.
+  const std::vector<std::pair<std::string_view, std::string_view>>& raw_attributes() const {
+    return raw_attrs_;
+  }
 
  private:
-  struct Attr {
-    std::string_view ns;
-    std::string_view local;
-    std::string_view raw;
-  };
   struct Binding {
+    std::string_view prefix;
+    std::string_view uri;
+  };
+  // Recently resolved prefixes, forgotten whenever a binding comes or goes:
+  // documents declare dozens of namespaces at the root and use a few.
+  struct Resolved {
     std::string_view prefix;
     std::string_view uri;
   };
@@ -58,12 +76,16 @@ class StrictXmlReader {
   };
 
   XlsxResult<XmlEvent> element(const XmlToken& token, bool empty);
-  std::optional<std::string_view> resolve(std::string_view prefix) const;
+  std::optional<std::string_view> resolve(std::string_view prefix);
+  void forget_resolved() { resolved_count_ = 0; }
 
   XmlTokenizer tokens_;
   std::vector<Open> open_;
   std::vector<Binding> bindings_;
-  std::vector<Attr> attrs_;
+  std::vector<StrictXmlAttribute> attrs_;
+  Resolved resolved_[8];
+  size_t resolved_count_ = 0;
+  size_t resolved_next_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> raw_attrs_;  // reused per element
   std::optional<size_t> pop_after_empty_;  // bindings to drop before the next event
 };

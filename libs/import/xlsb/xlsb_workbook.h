@@ -1,0 +1,34 @@
+#pragma once
+
+// Binary workbooks read for their data: the sheet list, the date system,
+// the shared strings, and each worksheet's cell values and merged ranges.
+// Formulas become their saved results; nothing else of the file is read,
+// and the import says so in its first notice.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/sheet.h"
+#include "model/workbook.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/notices.h"
+
+namespace imports {
+
+xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes);
+
+// One entry of the workbook part's sheet list.
+struct XlsbSheetEntry {
+  std::string name;
+  std::optional<std::string> relationship_id;  // none when the file stores a null string
+  model::Visibility visibility = model::Visibility::Visible;
+};
+
+// The sheet list of the workbook part; sets the workbook's date system.
+xlsx::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_view part,
+                                                                 model::Workbook& workbook,
+                                                                 xlsx::NoticeList& notices);
+
+}  // namespace imports
