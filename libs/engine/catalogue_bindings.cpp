@@ -26,6 +26,7 @@
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/print/print_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
 
 namespace engine {
@@ -59,6 +60,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       file_new_handlers(),
       table_handlers(),
       freeze_pane_handlers(),
+      print_handlers(),
       find_handlers(),
   };
   return kFamilies;

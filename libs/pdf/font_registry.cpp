@@ -212,6 +212,19 @@ float face_text_width(FontRegistry& registry, int face, float size, std::u32stri
   return float(double(size) * double(sum) / 1000.0);
 }
 
+void face_char_advances(FontRegistry& registry, int face, std::u32string_view text,
+                        std::vector<uint32_t>& out) {
+  out.clear();
+  out.reserve(text.size());
+  face = std::clamp(face, 0, 11);
+  ResolvedFace r = resolve_face(registry, face);
+  if (!r.font) {
+    for (char32_t c : text) out.push_back(uint32_t(standard_char_width(face, c)));
+  } else {
+    for (char32_t c : text) out.push_back(glyph_advance_for_char(*r.font, c));
+  }
+}
+
 float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8) {
   return face_text_width(registry, face, size, std::u32string_view(utf8_to_u32(utf8)));
 }

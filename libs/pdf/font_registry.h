@@ -53,6 +53,9 @@ ResolvedFace resolve_face(FontRegistry& registry, int face);
 // Thousandths of an em of one character in the standard face's metrics.
 int standard_char_width(int face, char32_t c);
 float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text);
+// Each character's advance in thousandths of an em, as face_text_width sums them.
+void face_char_advances(FontRegistry& registry, int face, std::u32string_view text,
+                        std::vector<uint32_t>& out);
 float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8);
 float pdf_text_width(int face, float size, std::string_view utf8);
 

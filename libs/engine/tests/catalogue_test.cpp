@@ -337,8 +337,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
-    "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "file.exportPdf", "file.print",
-    "file.printPreview", "pageLayout.pageSetup",
+    "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "pageLayout.pageSetup",
 };
 // clang-format on
 
