@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "cf/icon_set_icons.h"
+#include "image/image_decode.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_geometry.h"
 #include "model/theme.h"
@@ -15,6 +16,7 @@
 #include "print/cell_text_layout.h"
 #include "print/header_footer.h"
 #include "print/page_cells.h"
+#include "print/page_objects.h"
 
 namespace print {
 namespace {
@@ -367,6 +369,21 @@ void draw_header_footer(pdf::PdfPage& page, pdf::FontRegistry& fonts, const Shee
   }
 }
 
+void draw_cell_picture(BlockContext& c, const std::vector<uint8_t>& bytes, const PageRect& r) {
+  const float s = c.s;
+  const float ix = r.x + 2 * s, iy = r.y + 2 * s, iw = r.width - 4 * s, ih = r.height - 4 * s;
+  if (!(iw > 0) || !(ih > 0) || bytes.size() > (16u << 20)) return;
+  auto size = image::image_dimensions(bytes);
+  if (!size || size->width < 1 || size->height < 1 || size->width > 8192 || size->height > 8192 ||
+      uint64_t(size->width) * size->height > 16'000'000)
+    return;
+  auto pixels = picture_for_box(bytes, iw, ih, true, 16'000'000, 64ull << 20);
+  if (!pixels) return;
+  const float k = std::min(iw / float(size->width), ih / float(size->height));
+  const float dw = float(size->width) * k, dh = float(size->height) * k;
+  pdf::pdf_place_image(c.page, ix + (iw - dw) / 2, iy + (ih - dh) / 2, dw, dh, std::move(pixels));
+}
+
 std::vector<float> line_edges(const model::Sheet& sheet, bool rows, uint32_t first, uint32_t last,
                               float start, float s) {
   std::vector<float> edges;
@@ -486,7 +503,11 @@ void render_page_cells(pdf::PdfPage& page, const PageBlock& block, bool gridline
     const CellPaint& cell = cells[i];
     const PageRect& r = rects[i];
     if (r.width <= 0 || r.height <= 0) continue;
-    if (c.sheet.cell_pictures->count({cell.row, cell.col})) continue;  // a picture hides the cell's text
+    if (auto pic = c.sheet.cell_pictures->find({cell.row, cell.col}); pic != c.sheet.cell_pictures->end()) {
+      // A picture hides the cell's text, also when it cannot be drawn.
+      if (pic->second) draw_cell_picture(c, pic->second->data, r);
+      continue;
+    }
     const core::Value value = model::cell_value(c.sheet, cell.row, cell.col);
     if (value.is_empty()) continue;
     draw_cell_text(c, cell, r, value);
@@ -515,6 +536,7 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
     if (!sheet) continue;
     std::optional<cf::CfEvalCache> cache;
     if (!sheet->cond_formats.empty()) cache.emplace();
+    PictureCache pictures;
     const float s = p.scale * 0.75f;
     const float printable_w = std::max(p.page_width - p.margin_left - p.margin_right, 36.0f);
     const float printable_h = std::max(p.page_height - p.margin_top - p.margin_bottom, 36.0f);
@@ -541,6 +563,7 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
       const float x0 = p.margin_left + off_x, y0 = p.margin_top + off_y;
       const float cells_x = x0 + p.heading_width * s;
       float y = y0 + p.heading_height * s;
+      PageBlock main_block;
       for (size_t ri = 0; ri < row_segments.size(); ++ri) {
         float x = cells_x;
         float seg_h = 0;
@@ -562,9 +585,17 @@ RenderResult render_sheets_pdf(const model::Workbook& wb, std::span<const SheetP
           }
           x = block.col_edges.back();
           seg_h = block.row_edges.back() - y;
+          if (ri + 1 == row_segments.size() && ci + 1 == col_segments.size()) main_block = std::move(block);
         }
         y += seg_h;
       }
+      // Objects over the page's own cells, cut at its edges.
+      pdf::pdf_save_state(page);
+      pdf::pdf_clip_rect(page, main_block.col_edges.front(), main_block.row_edges.front(),
+                         main_block.col_edges.back() - main_block.col_edges.front(),
+                         main_block.row_edges.back() - main_block.row_edges.front());
+      draw_page_objects(page, main_block, pictures);
+      pdf::pdf_restore_state(page);
       if (p.settings.headings) {
         pdf::pdf_fill_rect(page, x0, y0, p.heading_width * s, p.heading_height * s, pdf_color(kHeadingFill));
         pdf::pdf_stroke_rect(page, x0, y0, p.heading_width * s, p.heading_height * s, 0.3f,

@@ -15,6 +15,7 @@
 #include "model/tests/cell_builders.h"
 #include "numfmt/cell_display.h"
 #include "pdf/pdf_draw.h"
+#include "xlsx/import_xlsx.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +116,30 @@ TEST(RenderSheets, PagesCarryTheirTextsInRowOrderWithTitles) {
       at = pos;
     }
   }
+}
+
+TEST(RenderSheets, PolishTextsFromAnotherProgramsFile) {
+  const fs::path file = fs::path(VARNELL_CORPUS_DIR) / "xlsxwriter/unicode_polish_utf8.xlsx";
+  if (!fs::exists(file) || !have_tool("pdftotext")) GTEST_SKIP() << "the corpus file or pdftotext is missing";
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  auto imported = xlsx::import_xlsx(bytes);
+  ASSERT_TRUE(imported.ok());
+  const model::Workbook& wb = imported.value().workbook;
+  auto pdf = render(wb, {}, liberation_fonts());
+  TempFile out(pdf.bytes);
+  const std::string text = run_tool("pdftotext -layout " + out.path.string() + " -");
+  const model::Sheet& sheet = *wb.sheets[wb.active_sheet];
+  auto used = model::used_range(sheet);
+  ASSERT_TRUE(used);
+  size_t checked = 0;
+  for (uint32_t r = used->start.row; r <= std::min(used->end.row, 40u); ++r) {
+    const std::string cell = numfmt::cell_text(wb, sheet, r, used->start.col);
+    if (cell.empty()) continue;
+    EXPECT_NE(text.find(cell), std::string::npos) << cell;
+    ++checked;
+  }
+  EXPECT_GT(checked, 5u);
 }
 
 TEST(RenderSheets, FillsBordersAndGridlinesOnThePixels) {
