@@ -226,6 +226,19 @@ void face_char_advances(FontRegistry& registry, int face, std::u32string_view te
 }
 
 float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8) {
+  // Plain ASCII, as most cell texts are, is measured without a conversion.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+    if (utf8.empty()) return 0;
+    face = std::clamp(face, 0, 11);
+    ResolvedFace r = resolve_face(registry, face);
+    uint64_t sum = 0;
+    if (!r.font) {
+      for (char c : utf8) sum += uint64_t(standard_char_width(face, char32_t(c)));
+    } else {
+      for (char c : utf8) sum += glyph_advance_for_char(*r.font, char32_t(c));
+    }
+    return float(double(size) * double(sum) / 1000.0);
+  }
   return face_text_width(registry, face, size, std::u32string_view(utf8_to_u32(utf8)));
 }
 

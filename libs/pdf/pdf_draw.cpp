@@ -9,6 +9,8 @@
 namespace pdf {
 namespace {
 
+using namespace std::string_view_literals;
+
 bool finite(float v) { return std::isfinite(v); }
 
 float line_width_value(float w) { return finite(w) ? std::fmax(w, 0.0f) : 0.0f; }
@@ -147,47 +149,64 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
   face = std::clamp(face, 0, 11);
   const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
   ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
-  std::string out;
-  auto matrix = [&](float a, float b, float cc, float d) {
-    for (float v : {a, b, cc, d, x, page.height - y}) add_num(out, v), out += ' ';
-    out += "Tm\n";
-  };
+  // The records come first; the text is then written straight into the
+  // content, the one place it ends up.
   if (!resolved.font) {
     page.standard_faces_used[size_t(face)] = true;
-    out = "BT\n" + pdf_set_color(color, false) + "\n/F" + std::to_string(face + 1) + " ";
-    add_num(out, s);
-    out += " Tf\n";
-    matrix(c, -n, n, c);
-    out += pdf_literal_string(text);
-    out += " Tj\nET";
-    emit(page, out);
+  } else {
+    auto& used = page.glyphs_used[size_t(resolved.slot)];
+    for (char32_t ch : text) {
+      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
+      used.try_emplace(glyph_for_char(*resolved.font, ch), ch);
+    }
+  }
+  if (page.content.size() > kMaxPageContentBytes) {
+    page.content_overflowed = true;
     return;
   }
-  auto& used = page.glyphs_used[size_t(resolved.slot)];
-  std::string hex = "<";
-  hex.reserve(text.size() * 4 + 2);
+  std::string& out = page.content;
+  auto matrix = [&](float a, float b, float cc, float d) {
+    for (float v : {a, b, cc, d, x, page.height - y}) add_num(out, v), out += ' ';
+    out += "Tm\n"sv;
+  };
+  if (!resolved.font) {
+    out += "BT\n"sv;
+    append_pdf_color(out, color, false);
+    out += "\n/F"sv;
+    out += std::to_string(face + 1);
+    out += ' ';
+    add_num(out, s);
+    out += " Tf\n"sv;
+    matrix(c, -n, n, c);
+    out += pdf_literal_string(text);
+    out += " Tj\nET\n"sv;
+    return;
+  }
+  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
+  out += "q\nBT\n"sv;
+  append_pdf_color(out, color, false);
+  out += '\n';
+  if (resolved.synthetic_bold) {
+    out += "2 Tr "sv;
+    add_num(out, 0.03f * s);
+    out += " w "sv;
+    append_pdf_color(out, color, true);
+    out += '\n';
+  }
+  out += "/E"sv;
+  out += std::to_string(resolved.slot + 1);
+  out += ' ';
+  add_num(out, s);
+  out += " Tf\n"sv;
+  matrix(c, -n, skew * c + n, c - skew * n);
   static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '<';
   for (char32_t ch : text) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
-    uint16_t g = glyph_for_char(*resolved.font, ch);
-    used.emplace(g, ch);
-    for (int shift : {12, 8, 4, 0}) hex += kHex[(g >> shift) & 0xF];
+    const uint16_t g = glyph_for_char(*resolved.font, ch);
+    for (int shift : {12, 8, 4, 0}) out += kHex[(g >> shift) & 0xF];
   }
-  hex += '>';
-  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
-  out = "q\nBT\n" + pdf_set_color(color, false) + "\n";
-  if (resolved.synthetic_bold) {
-    out += "2 Tr ";
-    add_num(out, 0.03f * s);
-    out += " w " + pdf_set_color(color, true) + "\n";
-  }
-  out += "/E" + std::to_string(resolved.slot + 1) + " ";
-  add_num(out, s);
-  out += " Tf\n";
-  matrix(c, -n, skew * c + n, c - skew * n);
-  out += hex;
-  out += " Tj\nET\nQ";
-  emit(page, out);
+  out += "> Tj\nET\nQ\n"sv;
 }
 
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,

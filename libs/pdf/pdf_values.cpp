@@ -6,26 +6,50 @@
 
 namespace pdf {
 
+namespace {
+
+void append_decimal(std::string& out, uint64_t v) {
+  char buf[24];
+  char* p = buf + sizeof buf;
+  do {
+    *--p = char('0' + v % 10);
+    v /= 10;
+  } while (v);
+  out.append(p, size_t(buf + sizeof buf - p));
+}
+
+}  // namespace
+
+// Written without printf: content streams hold millions of numbers. The
+// digits are those printf's "%.3f" gives for the rounded single-precision
+// value (nearest, ties to even), trailing zeros removed.
 void append_pdf_number(std::string& out, float value) {
   if (!std::isfinite(value)) {
     out += '0';
     return;
   }
-  float v = std::fmin(std::fmax(value, -10000000.0f), 10000000.0f);
-  float thousandths = std::round(v * 1000.0f);  // half away from zero
-  float r = thousandths / 1000.0f;
+  const float v = std::fmin(std::fmax(value, -10000000.0f), 10000000.0f);
+  const float r = std::round(v * 1000.0f) / 1000.0f;
+  const double magnitude = std::fabs(double(r));
   if (r == std::trunc(r)) {
-    char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%.0f", double(r));
-    if (n == 2 && buf[0] == '-' && buf[1] == '0') n = 1, buf[0] = '0';
-    out.append(buf, size_t(n));
+    if (r < 0) out += '-';
+    append_decimal(out, uint64_t(magnitude));
     return;
   }
-  char buf[48];
-  int n = std::snprintf(buf, sizeof buf, "%.3f", double(r));
-  while (n > 0 && buf[n - 1] == '0') --n;
-  if (n > 0 && buf[n - 1] == '.') --n;
-  out.append(buf, size_t(n));
+  const double scaled = magnitude * 1000.0;  // exact: a float's 24 bits times 1000 fit a double
+  double whole = std::floor(scaled);
+  const double frac = scaled - whole;
+  if (frac > 0.5 || (frac == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
+  const uint64_t thousandths = uint64_t(whole);
+  if (r < 0) out += '-';
+  append_decimal(out, thousandths / 1000);
+  uint64_t fraction = thousandths % 1000;
+  if (fraction == 0) return;
+  char digits[4] = {char('0' + fraction / 100), char('0' + fraction / 10 % 10), char('0' + fraction % 10), 0};
+  size_t n = 3;
+  while (digits[n - 1] == '0') --n;
+  out += '.';
+  out.append(digits, n);
 }
 
 std::string pdf_number(float value) {
@@ -34,13 +58,17 @@ std::string pdf_number(float value) {
   return out;
 }
 
-std::string pdf_set_color(uint32_t color, bool stroking) {
-  std::string out;
+void append_pdf_color(std::string& out, uint32_t color, bool stroking) {
   for (int shift : {0, 8, 16}) {
     append_pdf_number(out, float((color >> shift) & 0xFF) / 255.0f);
     out += ' ';
   }
   out += stroking ? "RG" : "rg";
+}
+
+std::string pdf_set_color(uint32_t color, bool stroking) {
+  std::string out;
+  append_pdf_color(out, color, stroking);
   return out;
 }
 

@@ -17,6 +17,7 @@ void append_pdf_number(std::string& out, float value);
 
 // Colours hold red in bits 0-7, green in 8-15 and blue in 16-23.
 std::string pdf_set_color(uint32_t color, bool stroking);
+void append_pdf_color(std::string& out, uint32_t color, bool stroking);
 
 // The WinAnsiEncoding byte of a character; "?" when it has none.
 uint8_t winansi_code(char32_t c);

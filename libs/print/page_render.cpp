@@ -104,6 +104,9 @@ struct BlockContext {
   pdf::FontRegistry& fonts;
   std::vector<core::RangeRef> merges;
   float s;
+  // Cells of a block mostly share one font: its family is classified once.
+  std::string last_font_name = {};
+  int last_font_class = 0;
 };
 
 void draw_icon(BlockContext& c, const cf::CfIcon& icon, float x, float y, float w, float h) {
@@ -162,7 +165,11 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
   const model::Alignment& align = style.align;
   float size = std::clamp(font.size, 1.0f, 409.0f) * scale;
   if (!std::isfinite(size)) size = 11 * scale;
-  const int face = pdf::face_of(pdf::font_class(font.name), font.bold, font.italic);
+  if (font.name != c.last_font_name) {
+    c.last_font_name = font.name;
+    c.last_font_class = pdf::font_class(font.name);
+  }
+  const int face = pdf::face_of(c.last_font_class, font.bold, font.italic);
   const float indent = float(align.indent) * 9 * s;
   const float available = std::max(r.width - 4 * s - indent, 0.0f);
   const bool wrap = align.wrap;
@@ -260,19 +267,30 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
   const float block_left = c.block.col_edges.front(), block_right = c.block.col_edges.back();
   const float clip_left = std::max(r.x - left_ext, block_left);
   const float clip_right = std::min(r.x + r.width + across + right_ext, block_right);
-  pdf::pdf_save_state(c.page);
-  pdf::pdf_clip_rect(c.page, clip_left, r.y, std::max(clip_right - clip_left, 0.0f), r.height);
+  auto line_x = [&](float lw) {
+    if (hclass == HClass::Right) return r.x + r.width - 2 * s - lw - indent;
+    if (hclass == HClass::Center) return r.x + (r.width + across - lw) / 2;
+    return r.x + 2 * s + indent;
+  };
+  // Most cells hold one line that lies well inside its clip: drawing it
+  // unclipped puts the same marks on the page with a third of the bytes.
+  bool needs_clip = true;
+  if (rotation == 0 && lines.size() == 1) {
+    const float x = line_x(tw);
+    needs_clip = !(x >= clip_left && x + tw <= clip_right && first_baseline - size >= r.y &&
+                   first_baseline + 0.3f * size <= r.y + r.height);
+  }
+  if (needs_clip) {
+    pdf::pdf_save_state(c.page);
+    pdf::pdf_clip_rect(c.page, clip_left, r.y, std::max(clip_right - clip_left, 0.0f), r.height);
+  }
 
   if (rotation == 0) {
     for (size_t i = 0; i < lines.size(); ++i) {
       const float baseline = first_baseline + float(i) * line_height;
       if (baseline < r.y - line_height || baseline - size > r.y + r.height) continue;
-      const float lw = lines.size() == 1 && !wrap ? tw : measure(lines[i], size);
-      float x = r.x + 2 * s + indent;
-      if (hclass == HClass::Right)
-        x = r.x + r.width - 2 * s - lw - indent;
-      else if (hclass == HClass::Center)
-        x = r.x + (r.width + across - lw) / 2;
+      const float lw = lines.size() == 1 ? tw : measure(lines[i], size);
+      const float x = line_x(lw);
       pdf::pdf_text(c.page, x, baseline, size, face, color, std::string_view(lines[i]));
       draw_text_decorations(c, font, x, baseline, lw, size, color);
     }
@@ -299,7 +317,7 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
       pdf::pdf_text(c.page, x, baseline, size, face, color, std::string_view(lines[i]), -angle);
     }
   }
-  pdf::pdf_restore_state(c.page);
+  if (needs_clip) pdf::pdf_restore_state(c.page);
 }
 
 void draw_headings(BlockContext& c, float x0, float y0, const SheetPagination& p, bool column_headings,

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "pdf/pdf_values.h"
 
@@ -16,6 +17,32 @@ TEST(PdfNumber, RoundsToThousandthsWithoutExponent) {
       {-0.0004f, "0"},       {-0.0f, "0"},       {NAN, "0"},      {inf, "0"},          {1e12f, "10000000"},
       {-1e12f, "-10000000"}, {0.0005f, "0.001"}, {2.25f, "2.25"}, {1234.5f, "1234.5"}};
   for (auto [v, want] : cases) EXPECT_EQ(pdf::pdf_number(v), want) << v;
+}
+
+// The number form by way of printf, as a reference for the fast writer.
+std::string reference_number(float value) {
+  if (!std::isfinite(value)) return "0";
+  const float r = std::round(std::fmin(std::fmax(value, -10000000.0f), 10000000.0f) * 1000.0f) / 1000.0f;
+  char buf[64];
+  if (r == std::trunc(r)) {
+    std::snprintf(buf, sizeof buf, "%.0f", double(r));
+    return std::string(buf) == "-0" ? "0" : buf;
+  }
+  std::string text = (std::snprintf(buf, sizeof buf, "%.3f", double(r)), buf);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+TEST(PdfNumber, MatchesPrintfOverManyMagnitudes) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (float scale : {0.001f, 1.0f, 100.0f, 8192.0f, 20000.0f, 1e6f, 2e7f}) {
+    for (int i = 0; i < 20000; ++i) {
+      const float v = unit(rng) * scale;
+      ASSERT_EQ(pdf::pdf_number(v), reference_number(v)) << v;
+    }
+  }
 }
 
 TEST(PdfColor, ComponentsFromLowBytes) {
