@@ -1,14 +1,25 @@
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include "cli_args.h"
 #include "cli_output.h"
 #include "cli_runner.h"
 #include "cli_subcommands.h"
+#include "core/ascii.h"
+#include "engine/cmd/print/print_commands.h"
 #include "engine/file/file_format.h"
 #include "engine/file/file_write.h"
 #include "engine/file/workbook_encode.h"
 
 namespace cli {
+namespace {
+
+bool is_pdf_output(std::string_view path) {
+  return path.size() >= 4 && core::ascii_iequals(path.substr(path.size() - 4), ".pdf");
+}
+
+}  // namespace
 
 core::Result<void> cli_convert(Args args) {
   static constexpr std::string_view kValued[] = {"sheet"};
@@ -19,8 +30,10 @@ core::Result<void> cli_convert(Args args) {
   if (operands.size() < 2) return core::fail(fmt::format("missing <out>\n{}", usage_text()));
   if (operands.size() > 2) return core::fail(fmt::format("unexpected argument `{}`", operands[2]));
   const std::string& out = operands[1];
-  if (!engine::file_format_from_name(out)) {
-    return core::fail(fmt::format("{}: unknown output format (use .xlsx, .csv, .tsv, .json or .html)", out));
+  const bool pdf = is_pdf_output(out);
+  if (!pdf && !engine::file_format_from_name(out)) {
+    return core::fail(
+        fmt::format("{}: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)", out));
   }
   auto engine = cli_open_path(operands[0]);
   if (!engine) return engine.failure();
@@ -28,6 +41,16 @@ core::Result<void> cli_convert(Args args) {
     return activated;
   const engine::Document* doc = engine::active_document_or_null(*engine);
   if (!doc || !doc->workbook) return core::fail("no workbook open");
+  if (pdf) {
+    engine::CommandResult exported = engine::cmd_export_pdf(*engine, nlohmann::json{{"path", out}});
+    if (!exported) return core::fail(engine::engine_error_display(exported.error()));
+    if (exported.value().contains("notice"))
+      write_stderr_line("Warning: " + exported.value()["notice"].get<std::string>());
+    const size_t pages = exported.value()["pages"].get<size_t>();
+    write_stderr_line(fmt::format("wrote {} ({} page{}, {} bytes)", out, pages, pages == 1 ? "" : "s",
+                                  exported.value()["bytes"].get<size_t>()));
+    return {};
+  }
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::save_workbook_file(*doc->workbook, out);
   if (!encoded) return core::fail(engine::engine_error_display(encoded.error()));
   for (const std::string& notice : encoded.value().notices) write_stderr_line("Warning: " + notice);

@@ -28,7 +28,13 @@
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/print/header_footer_command.h"
+#include "engine/cmd/print/page_layout_commands.h"
+#include "engine/cmd/print/page_setup.h"
+#include "engine/cmd/print/page_theme.h"
+#include "engine/cmd/print/print_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
+#include "engine/cmd/view/view_settings.h"
 
 namespace engine {
 
@@ -61,6 +67,12 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       file_new_handlers(),
       table_handlers(),
       freeze_pane_handlers(),
+      print_handlers(),
+      page_setup_handlers(),
+      page_layout_handlers(),
+      header_footer_handlers(),
+      page_theme_handlers(),
+      view_setting_handlers(),
       find_handlers(),
       data_handlers(),
       pivot_handlers(),

@@ -1,9 +1,38 @@
 #include "model/ink_stroke.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace model {
+namespace {
+
+bool read_ink_coordinate(std::string_view t, float& out) {
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+  if (t.empty()) return false;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::vector<ShapePoint> ink_stroke_points(std::string_view text) {
+  std::vector<ShapePoint> points;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view pair = text.substr(start, end - start);
+    const size_t comma = pair.find(',');
+    ShapePoint p;
+    if (comma != std::string_view::npos && read_ink_coordinate(pair.substr(0, comma), p.x) &&
+        read_ink_coordinate(pair.substr(comma + 1), p.y))
+      points.push_back(p);
+    start = end + 1;
+  }
+  return points;
+}
 
 bool stroke_closes_near_start(std::span<const ShapePoint>& remaining, ShapePoint p, float width,
                               float height) {

@@ -1,12 +1,19 @@
 #pragma once
 
-// Recognising a closed ink stroke.
+// Ink strokes: reading their points, and recognising a closed stroke.
 
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "model/drawing.h"
 
 namespace model {
+
+// The points of an ink stroke stored as the shape's text: "x,y" pairs
+// separated by ";", in pixels from the shape box's top-left corner. A pair
+// that does not read as two finite numbers is skipped.
+std::vector<ShapePoint> ink_stroke_points(std::string_view text);
 
 // Scans `remaining` (points of an ink stroke in its own coordinates) for the
 // first point closer to `p` than 0.15 * max(min(width, height), 8), and

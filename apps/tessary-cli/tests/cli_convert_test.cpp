@@ -155,7 +155,7 @@ TEST_F(CliConvert, RefusalsLeaveNoFile) {
       {"out.xlsb",
        "XLSB is supported for data import only. Save as .xlsx or another supported export format."},
       {"out.ods", "ODS is supported for data import only. Save as .xlsx or another supported export format."},
-      {"out.docx", dir_ + "/out.docx: unknown output format (use .xlsx, .csv, .tsv, .json or .html)"},
+      {"out.docx", dir_ + "/out.docx: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)"},
   };
   for (const Case& c : cases) {
     const std::string out = dir_ + "/" + c.name;

@@ -132,10 +132,19 @@ TEST(CliProcess, ConvertWritesByExtension) {
   EXPECT_EQ(shown.out, "1  2\n3  4\n5  6\n") << shown.err;
 
   // The output name is checked before the input is read.
-  CliRun pdf = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.pdf"});
-  EXPECT_EQ(pdf.status, 1);
-  EXPECT_EQ(pdf.err, "Varnell-cli: " + dir +
-                         "/out.pdf: unknown output format (use .xlsx, .csv, .tsv, .json or .html)\n");
+  CliRun unknown = run_cli({"convert", dir + "/missing.xlsx", dir + "/out.odt"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "Varnell-cli: " + dir +
+                             "/out.odt: unknown output format (use .xlsx, .csv, .tsv, .json, .html or .pdf)\n");
+
+  CliRun pdf = run_cli({"convert", source, dir + "/out.pdf"});
+  ASSERT_EQ(pdf.status, 0) << pdf.err;
+  const auto pdf_size = std::filesystem::file_size(dir + "/out.pdf");
+  EXPECT_EQ(pdf.err, "wrote " + dir + "/out.pdf (1 page, " + std::to_string(pdf_size) + " bytes)\n");
+  std::ifstream pdf_in(dir + "/out.pdf", std::ios::binary);
+  std::string pdf_head(8, '\0');
+  pdf_in.read(pdf_head.data(), 8);
+  EXPECT_EQ(pdf_head, "%PDF-1.7");
 
   CliRun failed = run_cli({"convert", source, dir + "/no-folder/out.csv"});
   EXPECT_EQ(failed.status, 1);

@@ -306,11 +306,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "review.protectWorkbook", "review.workbookStatistics", "review.allowEditRanges",
     "review.checkAccessibility", "review.previousComment", "review.nextComment", "review.showComments",
     "review.showAllNotes", "review.convertToComments",
-    "view.gridlines", "view.headings", "view.showZeros",
-    "view.rightToLeft", "view.zoom", "view.zoom100", "view.formulaBar", "view.zoomToSelection",
-    "pageLayout.orientation", "pageLayout.size", "pageLayout.margins", "pageLayout.printArea",
-    "pageLayout.printTitles", "pageLayout.scaleToFit", "pageLayout.printGridlines",
-    "pageLayout.printHeadings", "pageLayout.breaks", "pageLayout.headerFooter", "pageLayout.theme",
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
     "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
@@ -328,8 +323,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
-    "data.consolidate", "data.forecastSheet", "data.analysisToolPak", "file.exportPdf", "file.print",
-    "file.printPreview", "pageLayout.pageSetup",
+    "data.consolidate", "data.forecastSheet", "data.analysisToolPak",
 };
 // clang-format on
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using testcells::rr;
 using testcells::at;
+using testcells::rr;
 
 TEST(WedgeArcPoints, StepsRunFromStartToEndClockwise) {
   const double pi = std::numbers::pi;

@@ -2,6 +2,7 @@
 
 #include "core/ascii.h"
 #include "engine/cmd/file/file_commands.h"
+#include "engine/cmd/print/print_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "engine/engine_error.h"
@@ -43,7 +44,8 @@ CommandResult cmd_file_save(Engine& engine, const nlohmann::json& params) {
     queue_dialog(engine, "saveAs");
     return nlohmann::json();
   }
-  if (is_pdf_name(target)) return failed_error("PDF export is not available in this build");
+  // A PDF is an export of the sheet, not a save of the workbook.
+  if (is_pdf_name(target)) return cmd_export_pdf(engine, nlohmann::json{{"path", target}});
 
   std::optional<FileFormat> format = file_format_from_name(target);
   if (!format && doc.save_format != kNoSaveFormat && doc.path && doc.path->string() == target)

@@ -1,0 +1,178 @@
+#include "engine/cmd/print/print_commands.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "engine/file/file_write.h"
+#include "engine/params.h"
+#include "model/base64.h"
+#include "print/page_render.h"
+
+namespace engine {
+namespace {
+
+std::string_view trim_spaces(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n\f\v");
+  return s.substr(first, last - first + 1);
+}
+
+std::optional<std::string> non_empty_path(const nlohmann::json& params) {
+  auto path = params_str(params, "path");
+  if (!path || path->empty()) return std::nullopt;
+  return std::string(*path);
+}
+
+nlohmann::json finite_or_null(double v) {
+  return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr);
+}
+
+constexpr HandlerBinding kPrintHandlers[] = {
+    {"file.exportPdf", cmd_export_pdf},
+    {"file.print", cmd_print},
+    {"file.printPreview", cmd_print_preview},
+};
+
+}  // namespace
+
+Outcome<print::PrintArgs> parse_print_args(const nlohmann::json& params, std::string_view command) {
+  print::PrintArgs args;
+  if (!params.is_object() || params.empty()) return args;
+  if (auto sheets = params_str(params, "sheets")) {
+    if (*sheets == "all" || *sheets == "workbook")
+      args.all_sheets = true;
+    else if (*sheets != "active")
+      return invalid_params_error(command, fmt::format("`sheets` must be active or all, not `{}`", *sheets));
+  }
+  if (auto range = params_str(params, "range")) {
+    const std::string_view trimmed = trim_spaces(*range);
+    if (!trimmed.empty()) {
+      const SheetPrefixSplit split = split_sheet_prefix(trimmed);
+      auto parsed = core::parse_range_ref(split.reference);
+      if (!parsed) return invalid_params_error(command, fmt::format("not a range: `{}`", trimmed));
+      args.range = *parsed;
+    }
+  }
+  if (auto fit = params_str(params, "fit")) {
+    static constexpr std::pair<std::string_view, print::FitMode> kFits[] = {
+        {"pageSetup", print::FitMode::PageSetup},
+        {"none", print::FitMode::None},
+        {"sheet", print::FitMode::Sheet},
+        {"columns", print::FitMode::Columns},
+        {"rows", print::FitMode::Rows}};
+    auto it =
+        std::find_if(std::begin(kFits), std::end(kFits), [&](const auto& f) { return f.first == *fit; });
+    if (it == std::end(kFits))
+      return invalid_params_error(
+          command, fmt::format("`fit` must be pageSetup, none, sheet, columns or rows, not `{}`", *fit));
+    args.fit = it->second;
+  } else if (auto fit_to_page = params_bool(params, "fitToPage")) {
+    args.fit = *fit_to_page ? print::FitMode::Sheet : print::FitMode::None;
+  }
+  return args;
+}
+
+Outcome<BuiltPdf> build_pdf(Engine& engine, const nlohmann::json& params, std::string_view command) {
+  Outcome<print::PrintArgs> args = parse_print_args(params, command);
+  if (!args) return std::move(args).error();
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const Document& document = *doc.value();
+  const model::Workbook& wb = *document.workbook;
+  print::PaginatedSheets sheets = print::paginate_sheets(wb, args.value());
+  // Cutting the job short would print part of the sheet while reporting success.
+  if (sheets.truncated)
+    return failed_error(
+        "The print job would have more than 2000 pages. Set a print area or fit the sheet to fewer pages.");
+  print::RenderOptions options;
+  options.display_name = document_display_name(document);
+  if (document.path) options.path = document.path->string();
+  print::RenderResult rendered = print::render_sheets_pdf(wb, sheets.sheets, options);
+  if (!rendered.pdf) return failed_error(std::move(rendered.error));
+  return BuiltPdf{std::move(rendered.pdf->bytes), rendered.pdf->pages};
+}
+
+CommandResult cmd_export_pdf(Engine& engine, const nlohmann::json& params) {
+  Outcome<BuiltPdf> built = build_pdf(engine, params, "file.exportPdf");
+  if (!built) return std::move(built).error();
+  const BuiltPdf& pdf = built.value();
+  nlohmann::json result{{"pages", pdf.pages}, {"bytes", pdf.bytes.size()}};
+  if (auto path = non_empty_path(params)) {
+    Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
+    if (!written) return std::move(written).error();
+    result["path"] = *path;
+    if (written.value().notice) result["notice"] = *written.value().notice;
+    return result;
+  }
+  result["base64"] = model::base64_encode_bytes(
+      std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()));
+  return result;
+}
+
+CommandResult cmd_print(Engine& engine, const nlohmann::json& params) {
+  Outcome<BuiltPdf> built = build_pdf(engine, params, "file.print");
+  if (!built) return std::move(built).error();
+  const BuiltPdf& pdf = built.value();
+  nlohmann::json result{
+      {"pages", pdf.pages},
+      {"bytes", pdf.bytes.size()},
+      {"base64", model::base64_encode_bytes(
+                     std::span(reinterpret_cast<const uint8_t*>(pdf.bytes.data()), pdf.bytes.size()))}};
+  if (auto path = non_empty_path(params)) {
+    Outcome<FileWritten> written = write_file_atomic(*path, pdf.bytes);
+    if (!written) return std::move(written).error();
+    result["path"] = *path;
+  }
+  return result;
+}
+
+CommandResult cmd_print_preview(Engine& engine, const nlohmann::json& params) {
+  Outcome<print::PrintArgs> args = parse_print_args(params, "file.printPreview");
+  if (!args) return std::move(args).error();
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const model::Workbook& wb = *doc.value()->workbook;
+  const print::PaginatedSheets sheets = print::paginate_sheets(wb, args.value());
+  nlohmann::json list = nlohmann::json::array();
+  for (const print::SheetPagination& p : sheets.sheets) {
+    const model::Sheet* sheet = model::sheet_at(wb, p.sheet_index);
+    for (auto [row_band, col_band] : p.page_list) {
+      const print::LineBand rows = p.row_ranges[row_band], cols = p.column_ranges[col_band];
+      const core::RangeRef range{{rows.first, cols.first}, {rows.second, cols.second}};
+      list.push_back({{"page", list.size() + 1},
+                      {"sheet", sheet ? sheet->name : std::string()},
+                      {"range", core::range_ref_text(range)},
+                      {"rows", fmt::format("{}:{}", uint64_t(rows.first) + 1, uint64_t(rows.second) + 1)},
+                      {"columns", core::column_letters(cols.first) + ":" + core::column_letters(cols.second)},
+                      {"scale", finite_or_null(std::round(double(p.scale) * 1000.0) / 10.0)},
+                      {"paper", p.settings.paper},
+                      {"orientation",
+                       p.settings.orientation == model::Orientation::Landscape ? "landscape" : "portrait"},
+                      {"width", finite_or_null(p.page_width)},
+                      {"height", finite_or_null(p.page_height)}});
+    }
+  }
+  const size_t pages = list.size();
+  if (params.is_object()) {
+    auto it = params.find("page");
+    if (it != params.end() &&
+        (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))) {
+      const uint64_t p = it->get<uint64_t>();
+      const uint64_t index = std::max<uint64_t>(std::min<uint64_t>(p, 4294967295ull), 1) - 1;
+      if (index >= pages)
+        return invalid_params_error("file.printPreview", fmt::format("there are only {} pages", pages));
+      return nlohmann::json{{"pages", pages}, {"page", list[index]}};
+    }
+  }
+  return nlohmann::json{{"pages", pages}, {"pageList", std::move(list)}};
+}
+
+std::span<const HandlerBinding> print_handlers() { return kPrintHandlers; }
+
+}  // namespace engine

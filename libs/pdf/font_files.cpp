@@ -1,0 +1,138 @@
+#include "pdf/font_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <mutex>
+
+#include "sysfonts/font_file.h"
+#include "sysfonts/system_fonts.h"
+
+namespace pdf {
+namespace {
+
+std::string ascii_lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  return s;
+}
+
+bool valid_utf8_name(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    uint8_t b = uint8_t(s[i]);
+    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    i += len;
+  }
+  return true;
+}
+
+bool ends_with(const std::string& s, const char* suffix) {
+  size_t n = std::char_traits<char>::length(suffix);
+  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+const char* const kCandidates[12][6] = {
+    {"arial.ttf", "LiberationSans-Regular.ttf", "Arial_Regular.ttf", "Arimo-Regular.ttf", "DejaVuSans.ttf"},
+    {"arialbd.ttf", "Arial Bold.ttf", "Arial_Bold.ttf", "LiberationSans-Bold.ttf", "Arimo-Bold.ttf",
+     "DejaVuSans-Bold.ttf"},
+    {"ariali.ttf", "Arial Italic.ttf", "Arial_Italic.ttf", "LiberationSans-Italic.ttf", "Arimo-Italic.ttf",
+     "DejaVuSans-Oblique.ttf"},
+    {"arialbi.ttf", "Arial Bold Italic.ttf", "Arial_Bold_Italic.ttf", "LiberationSans-BoldItalic.ttf",
+     "Arimo-BoldItalic.ttf", "DejaVuSans-BoldOblique.ttf"},
+    {"times.ttf", "Times New Roman.ttf", "Times_New_Roman.ttf", "LiberationSerif-Regular.ttf",
+     "Tinos-Regular.ttf", "DejaVuSerif.ttf"},
+    {"timesbd.ttf", "Times New Roman Bold.ttf", "Times_New_Roman_Bold.ttf", "LiberationSerif-Bold.ttf",
+     "Tinos-Bold.ttf", "DejaVuSerif-Bold.ttf"},
+    {"timesi.ttf", "Times New Roman Italic.ttf", "Times_New_Roman_Italic.ttf", "LiberationSerif-Italic.ttf",
+     "Tinos-Italic.ttf", "DejaVuSerif-Italic.ttf"},
+    {"timesbi.ttf", "Times New Roman Bold Italic.ttf", "Times_New_Roman_Bold_Italic.ttf",
+     "LiberationSerif-BoldItalic.ttf", "Tinos-BoldItalic.ttf", "DejaVuSerif-BoldItalic.ttf"},
+    {"cour.ttf", "Courier New.ttf", "Courier_New.ttf", "LiberationMono-Regular.ttf", "Cousine-Regular.ttf",
+     "DejaVuSansMono.ttf"},
+    {"courbd.ttf", "Courier New Bold.ttf", "Courier_New_Bold.ttf", "LiberationMono-Bold.ttf",
+     "Cousine-Bold.ttf", "DejaVuSansMono-Bold.ttf"},
+    {"couri.ttf", "Courier New Italic.ttf", "Courier_New_Italic.ttf", "LiberationMono-Italic.ttf",
+     "Cousine-Italic.ttf", "DejaVuSansMono-Oblique.ttf"},
+    {"courbi.ttf", "Courier New Bold Italic.ttf", "Courier_New_Bold_Italic.ttf",
+     "LiberationMono-BoldItalic.ttf", "Cousine-BoldItalic.ttf", "DejaVuSansMono-BoldOblique.ttf"},
+};
+
+}  // namespace
+
+FontFileIndex FontFileIndex::scan(const std::vector<std::string>& folders) {
+  FontFileIndex index;
+  std::vector<std::pair<std::string, int>> stack;
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) stack.emplace_back(*it, 0);
+  size_t entries = 0;
+  while (!stack.empty()) {
+    auto [folder, depth] = std::move(stack.back());
+    stack.pop_back();
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) continue;
+    std::vector<std::pair<std::string, int>> subfolders;
+    while (dirent* e = readdir(dir)) {
+      std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      if (++entries > 50000) {
+        closedir(dir);
+        return index;
+      }
+      std::string path = folder + "/" + name;
+      bool is_dir = e->d_type == DT_DIR;
+      if (e->d_type == DT_UNKNOWN) {
+        struct stat st;
+        is_dir = lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+      }
+      if (is_dir) {
+        if (depth <= 5) subfolders.emplace_back(std::move(path), depth + 1);
+        continue;
+      }
+      if (!valid_utf8_name(name)) continue;
+      std::string lower = ascii_lower(name);
+      if (ends_with(lower, ".ttf") || ends_with(lower, ".ttc"))
+        index.paths_.emplace(std::move(lower), std::move(path));
+    }
+    closedir(dir);
+    // Pushed in reverse so that the walk takes them in listing order.
+    for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it) stack.push_back(std::move(*it));
+  }
+  return index;
+}
+
+const std::string* FontFileIndex::find(const std::string& file_name) const {
+  auto it = paths_.find(ascii_lower(file_name));
+  return it == paths_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> pdf_font_dirs() { return sysfonts::system_font_folders(); }
+
+std::shared_ptr<const FontFileIndex> process_font_index() {
+  static std::shared_ptr<const FontFileIndex> index =
+      std::make_shared<const FontFileIndex>(FontFileIndex::scan(pdf_font_dirs()));
+  return index;
+}
+
+std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot) {
+  if (slot < 0 || slot >= 12) return nullptr;
+  for (const char* candidate : kCandidates[slot]) {
+    if (!candidate) break;
+    const std::string* path = index.find(candidate);
+    if (!path) continue;
+    auto bytes = sysfonts::read_font_file(*path);
+    if (!bytes) continue;
+    auto font = read_truetype(std::move(*bytes), 0);
+    if (!font) continue;
+    // A font that cannot be cut would be declared without its outlines and
+    // drawn with the reader's substitute glyphs: the slot falls back instead.
+    static constexpr uint16_t kProbe[] = {0};
+    if (!subset_truetype(*font, kProbe)) continue;
+    return std::make_shared<const TrueTypeFont>(std::move(*font));
+  }
+  return nullptr;
+}
+
+}  // namespace pdf

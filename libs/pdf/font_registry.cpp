@@ -1,0 +1,249 @@
+#include "pdf/font_registry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pdf/font_files.h"
+#include "pdf/pdf_values.h"
+
+namespace pdf {
+namespace {
+
+// Advance widths of the characters 32 to 126 in the standard metrics of the
+// sans regular, sans bold, serif regular and serif bold faces.
+constexpr uint16_t kStandardWidths[4][95] = {
+    {278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333,  278, 278, 556, 556, 556,
+     556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722, 722, 667,
+     611, 778, 722, 278, 500, 667, 556, 833, 722, 778, 667, 778, 722, 667,  611, 722, 667, 944, 667,
+     667, 611, 278, 278, 278, 469, 556, 333, 556, 556, 500, 556, 556, 278,  556, 556, 222, 222, 500,
+     222, 833, 556, 556, 556, 556, 333, 500, 278, 556, 500, 722, 500, 500,  500, 334, 260, 334, 584},
+    {278, 333, 474, 556, 556, 889, 722, 238, 333, 333, 389, 584, 278, 333, 278, 278, 556, 556, 556,
+     556, 556, 556, 556, 556, 556, 556, 333, 333, 584, 584, 584, 611, 975, 722, 722, 722, 722, 667,
+     611, 778, 722, 278, 556, 722, 611, 833, 722, 778, 667, 778, 722, 667, 611, 722, 667, 944, 667,
+     667, 611, 333, 278, 333, 584, 556, 333, 556, 611, 556, 611, 556, 333, 611, 611, 278, 278, 556,
+     278, 889, 611, 611, 611, 611, 389, 556, 333, 611, 556, 778, 556, 556, 500, 389, 280, 389, 584},
+    {250, 333, 408, 500, 500, 833, 778, 180, 333, 333, 500, 564, 250, 333, 250, 278, 500, 500, 500,
+     500, 500, 500, 500, 500, 500, 500, 278, 278, 564, 564, 564, 444, 921, 722, 667, 667, 722, 611,
+     556, 722, 722, 333, 389, 722, 611, 889, 722, 722, 556, 722, 667, 556, 611, 722, 722, 944, 722,
+     722, 611, 333, 278, 333, 469, 500, 333, 444, 500, 444, 500, 444, 333, 500, 500, 278, 278, 500,
+     278, 778, 500, 500, 500, 500, 333, 389, 278, 500, 500, 722, 500, 500, 444, 480, 200, 480, 541},
+    {250, 333, 555, 500, 500, 1000, 833, 278, 333, 333, 500, 570, 250, 333, 250, 278, 500, 500,  500,
+     500, 500, 500, 500, 500, 500,  500, 333, 333, 570, 570, 570, 500, 930, 722, 667, 722, 722,  667,
+     611, 778, 778, 389, 500, 778,  667, 944, 722, 778, 611, 778, 722, 556, 667, 722, 722, 1000, 722,
+     722, 667, 333, 278, 333, 581,  500, 333, 500, 556, 444, 556, 444, 333, 500, 556, 278, 333,  556,
+     278, 833, 556, 500, 556, 556,  444, 389, 333, 556, 500, 722, 500, 500, 444, 394, 220, 394,  520},
+};
+
+// The ASCII character a non-ASCII character is measured as; 0 for none.
+char width_proxy(char32_t c) {
+  if (c >= 0xC0 && c <= 0xC5) return 'A';
+  if (c >= 0xC8 && c <= 0xCB) return 'E';
+  if (c >= 0xCC && c <= 0xCF) return 'I';
+  if ((c >= 0xD2 && c <= 0xD6) || c == 0xD8) return 'O';
+  if (c >= 0xD9 && c <= 0xDC) return 'U';
+  if (c >= 0xE0 && c <= 0xE5) return 'a';
+  if (c >= 0xE8 && c <= 0xEB) return 'e';
+  if (c >= 0xEC && c <= 0xEF) return 'i';
+  if (c == 0xF0 || (c >= 0xF2 && c <= 0xF6) || c == 0xF8) return 'o';
+  if (c >= 0xF9 && c <= 0xFC) return 'u';
+  if ((c >= 0xA2 && c <= 0xA5) || c == 0x2013 || c == 0x20AC) return '0';
+  if (c >= 0x2018 && c <= 0x201A) return '\'';
+  if (c >= 0x201C && c <= 0x201E) return '"';
+  switch (c) {
+    case 0xA0:
+      return ' ';
+    case 0xA1:
+      return '!';
+    case 0xA6:
+      return '|';
+    case 0xAA:
+    case 0xB0:
+    case 0xB2:
+    case 0xB3:
+    case 0xB9:
+    case 0xBA:
+      return '*';
+    case 0xAB:
+    case 0xBB:
+    case 0x2039:
+    case 0x203A:
+      return '<';
+    case 0xB7:
+    case 0x2022:
+      return '.';
+    case 0xBF:
+      return '?';
+    case 0xC6:
+    case 0x152:
+      return 'W';
+    case 0xC7:
+      return 'C';
+    case 0xD0:
+      return 'D';
+    case 0xD1:
+      return 'N';
+    case 0xD7:
+    case 0xF7:
+      return '+';
+    case 0xDD:
+    case 0x178:
+      return 'Y';
+    case 0xDE:
+      return 'P';
+    case 0xDF:
+      return 'b';
+    case 0xE6:
+    case 0x153:
+      return 'm';
+    case 0xE7:
+      return 'c';
+    case 0xF1:
+      return 'n';
+    case 0xFD:
+    case 0xFF:
+      return 'y';
+    case 0xFE:
+      return 'p';
+    case 0x160:
+      return 'S';
+    case 0x161:
+      return 's';
+    case 0x17D:
+      return 'Z';
+    case 0x17E:
+      return 'z';
+    default:
+      return 0;
+  }
+}
+
+bool contains_any(const std::string& s, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (s.find(w) != std::string::npos) return true;
+  return false;
+}
+
+std::shared_ptr<FontRegistry> make_registry(bool system_fonts, std::shared_ptr<const FontFileIndex> index) {
+  auto r = std::make_shared<FontRegistry>();
+  r->system_fonts = system_fonts;
+  r->index = std::move(index);
+  return r;
+}
+
+}  // namespace
+
+int font_class(std::string_view family_name) {
+  std::string s(family_name);
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c + 32);
+  if (contains_any(
+          s, {"courier", "consolas", "mono", "menlo", "lucida console", "cousine", "code", "typewriter"}))
+    return 2;
+  if (contains_any(s, {"times", "cambria", "georgia", "garamond", "serif", "book", "palatino", "baskerville",
+                       "tinos", "caladea"}))
+    return s.find("sans") != std::string::npos ? 0 : 1;
+  return 0;
+}
+
+std::shared_ptr<FontRegistry> shared_font_registry() {
+  static std::shared_ptr<FontRegistry> registry = make_registry(true, nullptr);
+  return registry;
+}
+
+std::shared_ptr<FontRegistry> font_registry_new(bool system_fonts) {
+  return make_registry(system_fonts, nullptr);
+}
+
+std::shared_ptr<FontRegistry> font_registry_from_folders(const std::vector<std::string>& folders) {
+  return make_registry(true, std::make_shared<const FontFileIndex>(FontFileIndex::scan(folders)));
+}
+
+std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) {
+  if (slot < 0 || slot >= 12) return nullptr;
+  FontSlot& s = registry.slots[size_t(slot)];
+  if (!s.loaded.load(std::memory_order_acquire)) {
+    std::call_once(s.once, [&] {
+      if (registry.system_fonts) {
+        auto index = registry.index ? registry.index : process_font_index();
+        s.font = load_font_file(*index, slot);
+      }
+      s.loaded.store(true, std::memory_order_release);
+    });
+  }
+  return s.font;
+}
+
+ResolvedFace resolve_face(FontRegistry& registry, int face) {
+  face = std::clamp(face, 0, 11);
+  const int family_base = face & ~3, bold = face & 1, italic = (face >> 1) & 1;
+  const int order[] = {face, family_base + bold, family_base, 2 * italic + bold, bold, 0};
+  for (int slot : order) {
+    if (auto font = slot_font(registry, slot)) {
+      ResolvedFace r;
+      r.font = std::move(font);
+      r.slot = slot;
+      r.synthetic_bold = bold && slot % 2 == 0;
+      r.synthetic_italic = italic && slot % 4 < 2;
+      return r;
+    }
+  }
+  return {};
+}
+
+int standard_char_width(int face, char32_t c) {
+  if (face >= 8) return 600;
+  const auto& table = kStandardWidths[(face >= 4 ? 2 : 0) + (face & 1)];
+  if (c >= 0x20 && c <= 0x7E) return table[c - 0x20];
+  if (c == 0x2014 || c == 0x2026 || c == 0x2030 || c == 0x2122) return 1000;
+  if (char proxy = width_proxy(c)) return table[uint8_t(proxy) - 0x20];
+  return face < 4 ? 556 : 500;
+}
+
+float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text) {
+  if (text.empty()) return 0;
+  face = std::clamp(face, 0, 11);
+  ResolvedFace r = resolve_face(registry, face);
+  uint64_t sum = 0;
+  if (!r.font) {
+    for (char32_t c : text) sum += uint64_t(standard_char_width(face, c));
+  } else {
+    for (char32_t c : text) sum += glyph_advance_for_char(*r.font, c);
+  }
+  return float(double(size) * double(sum) / 1000.0);
+}
+
+void face_char_advances(FontRegistry& registry, int face, std::u32string_view text,
+                        std::vector<uint32_t>& out) {
+  out.clear();
+  out.reserve(text.size());
+  face = std::clamp(face, 0, 11);
+  ResolvedFace r = resolve_face(registry, face);
+  if (!r.font) {
+    for (char32_t c : text) out.push_back(uint32_t(standard_char_width(face, c)));
+  } else {
+    for (char32_t c : text) out.push_back(glyph_advance_for_char(*r.font, c));
+  }
+}
+
+float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8) {
+  // Plain ASCII, as most cell texts are, is measured without a conversion.
+  if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; })) {
+    if (utf8.empty()) return 0;
+    face = std::clamp(face, 0, 11);
+    ResolvedFace r = resolve_face(registry, face);
+    uint64_t sum = 0;
+    if (!r.font) {
+      for (char c : utf8) sum += uint64_t(standard_char_width(face, char32_t(c)));
+    } else {
+      for (char c : utf8) sum += glyph_advance_for_char(*r.font, char32_t(c));
+    }
+    return float(double(size) * double(sum) / 1000.0);
+  }
+  return face_text_width(registry, face, size, std::u32string_view(utf8_to_u32(utf8)));
+}
+
+float pdf_text_width(int face, float size, std::string_view utf8) {
+  return face_text_width(*shared_font_registry(), face, size, utf8);
+}
+
+}  // namespace pdf

@@ -1,0 +1,62 @@
+#pragma once
+
+// The twelve faces text is drawn and measured in (sans, serif and mono, each
+// regular, bold, italic and bold italic), the process-wide registry of the
+// system fonts that draw them, and text measurement that matches drawing.
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/truetype.h"
+
+namespace pdf {
+
+class FontFileIndex;
+
+// face = 4 * family + 2 * italic + bold; family 0 sans, 1 serif, 2 mono.
+constexpr int face_of(int family, bool bold, bool italic) { return 4 * family + 2 * int(italic) + int(bold); }
+int font_class(std::string_view family_name);
+
+struct FontSlot {
+  std::once_flag once;
+  std::atomic<bool> loaded{false};
+  std::shared_ptr<const TrueTypeFont> font;
+};
+
+struct FontRegistry {
+  std::array<FontSlot, 12> slots;
+  bool system_fonts = true;
+  // The files slots load from; the process-wide index when not set.
+  std::shared_ptr<const FontFileIndex> index;
+};
+
+std::shared_ptr<FontRegistry> shared_font_registry();
+std::shared_ptr<FontRegistry> font_registry_new(bool system_fonts);
+// A registry loading from these folders instead of the system's (tests).
+std::shared_ptr<FontRegistry> font_registry_from_folders(const std::vector<std::string>& folders);
+
+std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot);
+
+struct ResolvedFace {
+  std::shared_ptr<const TrueTypeFont> font;  // null: the standard Type 1 face
+  int slot = 0;
+  bool synthetic_bold = false;
+  bool synthetic_italic = false;
+};
+ResolvedFace resolve_face(FontRegistry& registry, int face);
+
+// Thousandths of an em of one character in the standard face's metrics.
+int standard_char_width(int face, char32_t c);
+float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text);
+// Each character's advance in thousandths of an em, as face_text_width sums them.
+void face_char_advances(FontRegistry& registry, int face, std::u32string_view text,
+                        std::vector<uint32_t>& out);
+float face_text_width(FontRegistry& registry, int face, float size, std::string_view utf8);
+float pdf_text_width(int face, float size, std::string_view utf8);
+
+}  // namespace pdf

@@ -1,0 +1,268 @@
+#include "pdf/pdf_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "pdf/pdf_values.h"
+
+namespace pdf {
+namespace {
+
+using namespace std::string_view_literals;
+
+bool finite(float v) { return std::isfinite(v); }
+
+float line_width_value(float w) { return finite(w) ? std::fmax(w, 0.0f) : 0.0f; }
+
+// Appends the operation's text unless the page's content is already full.
+void emit(PdfPage& page, const std::string& text) {
+  if (page.content.size() > kMaxPageContentBytes) {
+    page.content_overflowed = true;
+    return;
+  }
+  page.content += text;
+  page.content += '\n';
+}
+
+void add_num(std::string& s, float v) { append_pdf_number(s, v); }
+
+void add_point(std::string& s, PdfPage& page, PdfPoint p, const char* op) {
+  add_num(s, p.x);
+  s += ' ';
+  add_num(s, page.height - p.y);
+  s += op;
+}
+
+void add_path(std::string& s, PdfPage& page, std::span<const PdfPoint> points) {
+  for (size_t i = 0; i < points.size(); ++i) add_point(s, page, points[i], i == 0 ? " m " : " l ");
+}
+
+bool all_finite(std::span<const PdfPoint> points) {
+  for (auto p : points)
+    if (!finite(p.x) || !finite(p.y)) return false;
+  return true;
+}
+
+float stroke_width(const PdfStroke& s) { return finite(s.width) && s.width > 0 ? s.width : 0; }
+
+const char* paint_operator(bool fill, bool stroke) { return fill && stroke ? " B" : fill ? " f" : " S"; }
+
+}  // namespace
+
+void pdf_fill_rect(PdfPage& page, float x, float y, float width, float height, uint32_t color) {
+  if (!finite(x) || !finite(y) || !finite(width) || !finite(height) || width <= 0 || height <= 0) return;
+  std::string s = pdf_set_color(color, false);
+  s += '\n';
+  add_num(s, x), s += ' ', add_num(s, page.height - (y + height)), s += ' ';
+  add_num(s, width), s += ' ', add_num(s, height), s += " re f";
+  emit(page, s);
+}
+
+void pdf_stroke_rect(PdfPage& page, float x, float y, float width, float height, float line_width,
+                     uint32_t color) {
+  if (!finite(x) || !finite(y) || !finite(width) || !finite(height)) return;
+  std::string s = pdf_set_color(color, true);
+  s += '\n';
+  add_num(s, line_width_value(line_width)), s += " w [] 0 d\n";
+  add_num(s, x), s += ' ', add_num(s, page.height - (y + height)), s += ' ';
+  add_num(s, width), s += ' ', add_num(s, height), s += " re S";
+  emit(page, s);
+}
+
+void pdf_line(PdfPage& page, float x1, float y1, float x2, float y2, float line_width, uint32_t color,
+              std::span<const float> dashes) {
+  if (!finite(x1) || !finite(y1) || !finite(x2) || !finite(y2)) return;
+  std::string s = pdf_set_color(color, true);
+  s += '\n';
+  add_num(s, line_width_value(line_width)), s += " w [" + pdf_dash_array(dashes) + "] 0 d\n";
+  add_point(s, page, {x1, y1}, " m ");
+  add_point(s, page, {x2, y2}, " l S");
+  emit(page, s);
+}
+
+void pdf_polyline(PdfPage& page, std::span<const PdfPoint> points, float line_width, uint32_t color,
+                  std::span<const float> dashes) {
+  if (points.size() < 2 || !all_finite(points)) return;
+  std::string s = pdf_set_color(color, true);
+  s += '\n';
+  add_num(s, line_width_value(line_width)), s += " w [" + pdf_dash_array(dashes) + "] 0 d 1 j\n";
+  add_path(s, page, points);
+  s += " S";
+  emit(page, s);
+}
+
+void pdf_fill_polygon(PdfPage& page, std::span<const PdfPoint> points, std::optional<uint32_t> fill,
+                      std::optional<PdfStroke> stroke) {
+  if (points.size() < 2 || !all_finite(points) || (!fill && !stroke)) return;
+  std::string s;
+  if (fill) s += pdf_set_color(*fill, false) + "\n";
+  if (stroke) {
+    s += pdf_set_color(stroke->color, true) + "\n";
+    add_num(s, stroke_width(*stroke));
+    s += " w [] 0 d 1 j\n";
+  }
+  add_path(s, page, points);
+  s += "h";
+  s += paint_operator(bool(fill), bool(stroke));
+  emit(page, s);
+}
+
+void pdf_circle(PdfPage& page, float cx, float cy, float r, std::optional<uint32_t> fill,
+                std::optional<PdfStroke> stroke) {
+  if (!finite(cx) || !finite(cy) || !finite(r) || r <= 0 || (!fill && !stroke)) return;
+  std::string s;
+  if (fill) s += pdf_set_color(*fill, false) + "\n";
+  if (stroke) {
+    s += pdf_set_color(stroke->color, true) + "\n";
+    add_num(s, stroke_width(*stroke));
+    s += " w [] 0 d\n";
+  }
+  const float k = 0.5522848f * r;
+  const float Y = page.height - cy;
+  auto put = [&](std::initializer_list<float> values, const char* op) {
+    for (float v : values) add_num(s, v), s += ' ';
+    s += op;
+  };
+  put({cx + r, Y}, "m ");
+  put({cx + r, Y + k, cx + k, Y + r, cx, Y + r}, "c ");
+  put({cx - k, Y + r, cx - r, Y + k, cx - r, Y}, "c ");
+  put({cx - r, Y - k, cx - k, Y - r, cx, Y - r}, "c ");
+  put({cx + k, Y - r, cx + r, Y - k, cx + r, Y}, "c h");
+  s += paint_operator(bool(fill), bool(stroke));
+  emit(page, s);
+}
+
+void pdf_clip_rect(PdfPage& page, float x, float y, float width, float height) {
+  auto nonneg = [](float v) { return std::isnan(v) || v < 0 ? 0.0f : v; };
+  width = nonneg(width), height = nonneg(height);
+  std::string s;
+  add_num(s, x), s += ' ', add_num(s, page.height - (y + height)), s += ' ';
+  add_num(s, width), s += ' ', add_num(s, height), s += " re W n";
+  emit(page, s);
+}
+
+void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::u32string_view text,
+              float angle) {
+  if (text.empty() || !finite(x) || !finite(y) || !finite(size) || size <= 0) return;
+  if (!finite(angle)) angle = 0;
+  face = std::clamp(face, 0, 11);
+  const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
+  ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
+  // The records come first; the text is then written straight into the
+  // content, the one place it ends up.
+  if (!resolved.font) {
+    page.standard_faces_used[size_t(face)] = true;
+  } else {
+    auto& used = page.glyphs_used[size_t(resolved.slot)];
+    for (char32_t ch : text) {
+      if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
+      used.try_emplace(glyph_for_char(*resolved.font, ch), ch);
+    }
+  }
+  if (page.content.size() > kMaxPageContentBytes) {
+    page.content_overflowed = true;
+    return;
+  }
+  std::string& out = page.content;
+  auto matrix = [&](float a, float b, float cc, float d) {
+    for (float v : {a, b, cc, d, x, page.height - y}) add_num(out, v), out += ' ';
+    out += "Tm\n"sv;
+  };
+  if (!resolved.font) {
+    out += "BT\n"sv;
+    append_pdf_color(out, color, false);
+    out += "\n/F"sv;
+    out += std::to_string(face + 1);
+    out += ' ';
+    add_num(out, s);
+    out += " Tf\n"sv;
+    matrix(c, -n, n, c);
+    out += pdf_literal_string(text);
+    out += " Tj\nET\n"sv;
+    return;
+  }
+  const float skew = resolved.synthetic_italic ? 0.21f : 0.0f;
+  out += "q\nBT\n"sv;
+  append_pdf_color(out, color, false);
+  out += '\n';
+  if (resolved.synthetic_bold) {
+    out += "2 Tr "sv;
+    add_num(out, 0.03f * s);
+    out += " w "sv;
+    append_pdf_color(out, color, true);
+    out += '\n';
+  }
+  out += "/E"sv;
+  out += std::to_string(resolved.slot + 1);
+  out += ' ';
+  add_num(out, s);
+  out += " Tf\n"sv;
+  matrix(c, -n, skew * c + n, c - skew * n);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '<';
+  for (char32_t ch : text) {
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) ch = 0x20;
+    const uint16_t g = glyph_for_char(*resolved.font, ch);
+    for (int shift : {12, 8, 4, 0}) out += kHex[(g >> shift) & 0xF];
+  }
+  out += "> Tj\nET\nQ\n"sv;
+}
+
+void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,
+              float angle) {
+  pdf_text(page, x, y, size, face, color, std::u32string_view(utf8_to_u32(utf8)), angle);
+}
+
+std::shared_ptr<const PdfImageData> pdf_image_from_rgba(std::span<const uint8_t> rgba, uint32_t pixel_width,
+                                                        uint32_t pixel_height) {
+  if (pixel_width == 0 || pixel_height == 0) return nullptr;
+  const uint64_t pixels = uint64_t(pixel_width) * pixel_height;
+  if (pixels > 40'000'000 || rgba.size() / 4 < pixels) return nullptr;
+  auto img = std::make_shared<PdfImageData>();
+  img->width = pixel_width;
+  img->height = pixel_height;
+  img->rgb.resize(pixels * 3);
+  std::vector<uint8_t> alpha(pixels);
+  bool opaque = true;
+  for (uint64_t i = 0; i < pixels; ++i) {
+    img->rgb[3 * i] = rgba[4 * i];
+    img->rgb[3 * i + 1] = rgba[4 * i + 1];
+    img->rgb[3 * i + 2] = rgba[4 * i + 2];
+    alpha[i] = rgba[4 * i + 3];
+    opaque = opaque && alpha[i] == 255;
+  }
+  if (!opaque) img->alpha = std::move(alpha);
+  return img;
+}
+
+void pdf_place_image(PdfPage& page, float x, float y, float width, float height,
+                     std::shared_ptr<const PdfImageData> image) {
+  if (!image || !finite(x) || !finite(y) || !finite(width) || !finite(height) || width <= 0 || height <= 0)
+    return;
+  page.images.push_back(std::move(image));
+  std::string s = "q ";
+  add_num(s, width), s += " 0 0 ", add_num(s, height), s += ' ';
+  add_num(s, x), s += ' ', add_num(s, page.height - (y + height));
+  s += " cm /Im" + std::to_string(page.images.size()) + " Do Q";
+  emit(page, s);
+}
+
+void pdf_image_rgba(PdfPage& page, float x, float y, float width, float height, std::span<const uint8_t> rgba,
+                    uint32_t pixel_width, uint32_t pixel_height) {
+  if (!finite(x) || !finite(y) || !finite(width) || !finite(height) || width <= 0 || height <= 0) return;
+  pdf_place_image(page, x, y, width, height, pdf_image_from_rgba(rgba, pixel_width, pixel_height));
+}
+
+void pdf_save_state(PdfPage& page) {
+  page.content += "q\n";
+  if (page.save_depth < std::numeric_limits<uint32_t>::max()) ++page.save_depth;
+}
+
+void pdf_restore_state(PdfPage& page) {
+  if (page.save_depth == 0) return;
+  page.content += "Q\n";
+  --page.save_depth;
+}
+
+}  // namespace pdf

@@ -1,0 +1,218 @@
+// Faces, the font registry's slot choice, discovery of font files and text
+// measurement; embedded fonts in whole documents, checked by PDF tools.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "pdf/font_files.h"
+#include "pdf/pdf_draw.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation/";
+
+// A scratch folder of font files linked from the system's.
+struct FontFolder {
+  fs::path root;
+  FontFolder() {
+    root = fs::temp_directory_path() / ("varnell_pdf_fonts_" + std::to_string(getpid()) + "_" +
+                                        std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::create_directories(root);
+  }
+  ~FontFolder() { fs::remove_all(root); }
+  void link(const std::string& file, const fs::path& as) {
+    fs::create_directories((root / as).parent_path());
+    fs::create_symlink(std::string(kLiberation) + file, root / as);
+  }
+  void write(const fs::path& as, const std::string& bytes) {
+    fs::create_directories((root / as).parent_path());
+    std::ofstream(root / as, std::ios::binary) << bytes;
+  }
+};
+
+bool have_liberation() { return fs::exists(std::string(kLiberation) + "LiberationSans-Regular.ttf"); }
+
+TEST(FontClass, FamiliesByKeyword) {
+  const std::pair<const char*, int> cases[] = {{"Consolas", 2},
+                                               {"Georgia", 1},
+                                               {"Liberation Sans", 0},
+                                               {"Microsoft Sans Serif", 0},
+                                               {"Bookman Old Style", 1},
+                                               {"Calibri", 0},
+                                               {"", 0},
+                                               {"Sans Serif Book", 0},
+                                               {"MONOSPACE", 2},
+                                               {"Times New Roman", 1},
+                                               {"Source Code Pro", 2},
+                                               {"Cambria", 1}};
+  for (auto [name, want] : cases) EXPECT_EQ(pdf::font_class(name), want) << name;
+}
+
+TEST(StandardWidths, MeasuresWithTheStandardMetrics) {
+  auto reg = pdf::font_registry_new(false);
+  EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 0, 10, std::string_view("Hello")), 22.78f);
+  EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 8, 10, std::string_view("Hello")), 30.0f);
+  EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 0, 10, std::string_view("")), 0.0f);
+  const std::tuple<int, char32_t, int> cases[] = {
+      {4, U'\u00c9', 611}, {4, U'\u20ac', 500}, {4, U'\u2192', 500}, {4, U'\u2014', 1000},
+      {0, U'\u2192', 556}, {0, U' ', 278},      {1, U' ', 278},      {4, U' ', 250},
+      {5, U'W', 1000},     {0, U'i', 222},      {1, U'i', 278},      {0, U'\'', 191},
+      {5, U'\'', 278},     {2, U'i', 222},      {7, U'W', 1000},     {10, U'\u2192', 600}};
+  for (auto [face, c, want] : cases)
+    EXPECT_EQ(pdf::standard_char_width(face, c), want) << face << " " << int(c);
+}
+
+TEST(FontRegistry, NoSystemFontsMeansStandardFaces) {
+  auto reg = pdf::font_registry_new(false);
+  for (int face = 0; face < 12; ++face) EXPECT_FALSE(pdf::resolve_face(*reg, face).font);
+}
+
+TEST(FontRegistry, FallsBackThroughTheSlotsWithSyntheticStyles) {
+  if (!have_liberation()) GTEST_SKIP() << "Liberation fonts are not installed";
+  {
+    FontFolder dir;
+    dir.link("LiberationSerif-Bold.ttf", "LiberationSerif-Bold.ttf");
+    auto reg = pdf::font_registry_from_folders({dir.root.string()});
+    auto face7 = pdf::resolve_face(*reg, 7);
+    EXPECT_EQ(face7.slot, 5);
+    EXPECT_TRUE(face7.synthetic_italic);
+    EXPECT_FALSE(face7.synthetic_bold);
+  }
+  {
+    FontFolder dir;
+    dir.link("LiberationSans-Regular.ttf", "fonts/LiberationSans-Regular.ttf");
+    auto reg = pdf::font_registry_from_folders({dir.root.string()});
+    auto face9 = pdf::resolve_face(*reg, 9);
+    EXPECT_EQ(face9.slot, 0);
+    EXPECT_TRUE(face9.synthetic_bold);
+    EXPECT_FALSE(face9.synthetic_italic);
+    EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, 9, 10, std::string_view("Hello")), 22.78f);
+  }
+}
+
+TEST(FontFiles, IndexByLowerCaseNameFirstFolderWins) {
+  if (!have_liberation()) GTEST_SKIP() << "Liberation fonts are not installed";
+  FontFolder system, user;
+  system.link("LiberationSerif-Regular.ttf", "ARIAL.TTF");
+  user.link("LiberationSans-Regular.ttf", "arial.ttf");
+  user.link("LiberationMono-Regular.ttf", "arial.otf");
+  user.link("LiberationMono-Regular.ttf", "a/b/c/d/e/f/cour.ttf");   // six levels down: read
+  user.link("LiberationMono-Bold.ttf", "a/b/c/d/e/f/g/courbd.ttf");  // seven: not read
+  auto index = pdf::FontFileIndex::scan({system.root.string(), user.root.string(), "/no/such/folder"});
+  ASSERT_TRUE(index.find("arial.ttf"));
+  EXPECT_EQ(fs::path(*index.find("arial.ttf")).parent_path(), system.root);
+  EXPECT_FALSE(index.find("arial.otf"));
+  EXPECT_TRUE(index.find("cour.ttf"));
+  EXPECT_FALSE(index.find("courbd.ttf"));
+  auto font = pdf::load_font_file(index, 0);
+  ASSERT_TRUE(font);
+  EXPECT_EQ(font->postscript_name, "LiberationSerif");
+}
+
+TEST(FontFiles, UnreadableCandidatesFallThrough) {
+  if (!have_liberation()) GTEST_SKIP() << "Liberation fonts are not installed";
+  FontFolder dir;
+  dir.write("arial.ttf", "not a font at all");
+  dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
+  // A truncated copy of a real font: the slot falls back to the next face.
+  std::ifstream real(std::string(kLiberation) + "LiberationSerif-Regular.ttf", std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(real), {}};
+  dir.write("times.ttf", bytes.substr(0, bytes.size() / 3));
+  auto index = pdf::FontFileIndex::scan({dir.root.string()});
+  auto sans = pdf::load_font_file(index, 0);
+  ASSERT_TRUE(sans);
+  EXPECT_EQ(sans->postscript_name, "LiberationSans");
+  auto reg = pdf::font_registry_from_folders({dir.root.string()});
+  EXPECT_EQ(pdf::resolve_face(*reg, 4).slot, 0);
+}
+
+std::string run_tool(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen((command + " 2>&1").c_str(), "r")) {
+    char buf[4096];
+    while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    if (pclose(p) != 0) out += "\n[exit status non-zero]";
+  }
+  return out;
+}
+
+bool have_tool(const char* name) {
+  return run_tool(std::string("command -v ") + name).find('/') != std::string::npos;
+}
+
+struct TempPdf {
+  fs::path path;
+  explicit TempPdf(const std::string& bytes) {
+    path = fs::temp_directory_path() / ("varnell_pdf_" + std::to_string(getpid()) + ".pdf");
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  ~TempPdf() { fs::remove(path); }
+};
+
+TEST(EmbeddedFonts, SubsetsWidthsAndTextExtraction) {
+  if (!have_liberation()) GTEST_SKIP() << "Liberation fonts are not installed";
+  FontFolder dir;
+  dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
+  dir.link("LiberationSans-Bold.ttf", "LiberationSans-Bold.ttf");
+  pdf::PdfDocument doc(pdf::font_registry_from_folders({dir.root.string()}));
+  auto& page = pdf::pdf_add_page(doc, 300, 200);
+  pdf::pdf_text(
+      page, 10, 50, 12, 0, 0,
+      std::string_view("Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84"));
+  pdf::pdf_text(page, 10, 80, 12, 1, 0, std::string_view("Bold \xe2\x98\x83"));  // a snowman the font lacks
+  pdf::pdf_text(page, 10, 110, 12, 3, 0, std::string_view("Slanted"));
+  std::string bytes = pdf::pdf_finish(std::move(doc));
+  EXPECT_NE(bytes.find("/Subtype /Type0 /BaseFont /"), std::string::npos);
+  EXPECT_NE(bytes.find("+LiberationSans /Encoding /Identity-H"), std::string::npos);
+  EXPECT_NE(bytes.find("/FontFile2"), std::string::npos);
+  EXPECT_NE(bytes.find("<0000> <FFFD>"), std::string::npos);
+  EXPECT_NE(bytes.find("/Flags 32 "), std::string::npos);
+  // The bold italic face is drawn with the bold font, skewed.
+  EXPECT_NE(bytes.find("/E2 12 Tf\n1 0 0.21 1 10 90 Tm"), std::string::npos);
+
+  TempPdf file(bytes);
+  if (have_tool("qpdf")) {
+    EXPECT_EQ(run_tool("qpdf --check " + file.path.string()).find("[exit"), std::string::npos);
+  }
+  if (have_tool("pdffonts")) {
+    std::string fonts = run_tool("pdffonts " + file.path.string());
+    EXPECT_NE(fonts.find("LiberationSans-Bold"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("CID TrueType"), std::string::npos) << fonts;
+    EXPECT_EQ(fonts.find(" no  "), std::string::npos) << fonts;  // every font embedded
+  }
+  if (have_tool("pdftotext")) {
+    std::string text = run_tool("pdftotext -layout " + file.path.string() + " -");
+    EXPECT_NE(text.find("Za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Bold \xef\xbf\xbd"), std::string::npos) << text;
+    EXPECT_NE(text.find("Slanted"), std::string::npos) << text;
+  }
+}
+
+TEST(EmbeddedFonts, StandardFontsWhenSystemFontsAreOff) {
+  pdf::PdfDocument doc(pdf::font_registry_new(false));
+  auto& page = pdf::pdf_add_page(doc, 300, 200);
+  pdf::pdf_text(page, 10, 50, 12, 4, 0, std::string_view("Serif \xc3\xa9t\xc3\xa9"));
+  pdf::pdf_fill_rect(page, 10, 60, 100, 20, 0x3366CC);
+  TempPdf file(pdf::pdf_finish(std::move(doc)));
+  if (have_tool("qpdf")) {
+    EXPECT_EQ(run_tool("qpdf --check " + file.path.string()).find("[exit"), std::string::npos);
+  }
+  if (have_tool("pdffonts")) {
+    EXPECT_NE(run_tool("pdffonts " + file.path.string()).find("Times-Roman"), std::string::npos);
+  }
+  if (have_tool("pdftotext")) {
+    EXPECT_NE(run_tool("pdftotext " + file.path.string() + " -").find("Serif \xc3\xa9t\xc3\xa9"),
+              std::string::npos);
+  }
+}
+
+}  // namespace

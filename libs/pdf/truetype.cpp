@@ -1,0 +1,261 @@
+#include "pdf/truetype.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-subset.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+#include "pdf/pdf_values.h"
+
+namespace pdf {
+namespace {
+
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+int16_t be16s(const uint8_t* p) { return int16_t(be16(p)); }
+uint32_t be32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// FreeType's library object is not safe for concurrent face creation.
+std::mutex& freetype_mutex() {
+  static std::mutex m;
+  return m;
+}
+FT_Library freetype_library() {
+  static FT_Library lib = [] {
+    FT_Library l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    return l;
+  }();
+  return lib;
+}
+
+struct CharMapAndName {
+  std::vector<std::pair<char32_t, uint32_t>> pairs;
+  std::string postscript_name;
+};
+
+std::optional<CharMapAndName> freetype_char_map(const std::vector<uint8_t>& bytes, uint32_t index) {
+  std::lock_guard lock(freetype_mutex());
+  FT_Library lib = freetype_library();
+  if (!lib) return std::nullopt;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), FT_Long(index), &face) != 0)
+    return std::nullopt;
+  CharMapAndName out;
+  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
+    FT_UInt g = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &g); g != 0; c = FT_Get_Next_Char(face, c, &g))
+      out.pairs.emplace_back(char32_t(c), g);
+  }
+  if (const char* ps = FT_Get_Postscript_Name(face)) out.postscript_name = ps;
+  FT_Done_Face(face);
+  return out;
+}
+
+int32_t to_thousandths(int32_t v, uint32_t units_per_em) { return int32_t(int64_t(v) * 1000 / units_per_em); }
+
+}  // namespace
+
+std::optional<std::span<const uint8_t>> table_slice(const TrueTypeFont& font, uint32_t tag) {
+  auto it = font.tables.find(tag);
+  if (it == font.tables.end()) return std::nullopt;
+  return std::span<const uint8_t>(font.data.data() + it->second.offset, it->second.length);
+}
+
+std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index) {
+  const size_t size = bytes.size();
+  if (size < 4) return std::nullopt;
+  const uint8_t* d = bytes.data();
+  size_t dir = 0;
+  if (d[0] == 't' && d[1] == 't' && d[2] == 'c' && d[3] == 'f') {
+    if (size < 12 || font_index >= be32(d + 8)) return std::nullopt;
+    uint64_t at = 12 + 4ull * font_index;
+    if (at + 4 > size) return std::nullopt;
+    dir = be32(d + at);
+    if (dir >= size) return std::nullopt;
+  }
+  if (dir + 6 > size) return std::nullopt;
+  TrueTypeFont font;
+  const uint32_t count = std::min<uint32_t>(be16(d + dir + 4), 256);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint64_t rec = dir + 12 + 16ull * i;
+    if (rec + 16 > size) return std::nullopt;
+    uint32_t offset = be32(d + rec + 8), length = be32(d + rec + 12);
+    if (uint64_t(offset) + length > size) continue;
+    font.tables[be32(d + rec)] = {offset, length};
+  }
+  for (uint32_t tag : {table_tag("head"), table_tag("hhea"), table_tag("maxp"), table_tag("loca"),
+                       table_tag("glyf"), table_tag("hmtx")})
+    if (!font.tables.count(tag)) return std::nullopt;
+  auto table = [&](uint32_t tag) { return font.tables.at(tag); };
+
+  TableEntry head = table(table_tag("head"));
+  if (head.length < 52) return std::nullopt;
+  const uint8_t* h = d + head.offset;
+  const uint32_t upem = be16(h + 18);
+  if (upem < 16 || upem > 16384) return std::nullopt;
+  font.long_loca = be16(h + 50) == 1;
+
+  TableEntry maxp = table(table_tag("maxp"));
+  if (maxp.length < 6 || be16(d + maxp.offset + 4) < 1) return std::nullopt;
+  font.num_glyphs = be16(d + maxp.offset + 4);
+
+  TableEntry hhea = table(table_tag("hhea"));
+  if (hhea.length < 36) return std::nullopt;
+  const uint8_t* hh = d + hhea.offset;
+  uint32_t long_metrics = std::clamp<uint32_t>(be16(hh + 34), 1, font.num_glyphs);
+
+  TableEntry hmtx = table(table_tag("hmtx"));
+  font.advances.resize(font.num_glyphs);
+  uint32_t raw = 0;
+  for (uint32_t g = 0; g < font.num_glyphs; ++g) {
+    if (g < long_metrics && 4ull * g + 2 <= hmtx.length) raw = be16(d + hmtx.offset + 4 * g);
+    font.advances[g] = uint16_t(std::min<uint32_t>(raw * 1000 / upem, 65535));
+  }
+
+  auto map = freetype_char_map(bytes, font_index);
+  if (!map) return std::nullopt;
+  font.bmp_glyphs.assign(0x10000, 0);
+  std::vector<bool> seen_bmp(0x10000, false);
+  size_t used = 0;
+  for (auto [c, g] : map->pairs) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || g > 65535 || g >= font.num_glyphs) continue;
+    if (c < 0x10000) {
+      if (seen_bmp[c]) continue;
+      seen_bmp[c] = true;
+      font.bmp_glyphs[c] = uint16_t(g);
+    } else if (!font.astral_glyphs.emplace(c, uint16_t(g)).second) {
+      continue;
+    }
+    ++used;
+  }
+  if (used == 0) return std::nullopt;
+
+  for (char ch : map->postscript_name)
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-')
+      if (font.postscript_name.size() < 56) font.postscript_name += ch;
+  if (font.postscript_name.empty()) font.postscript_name = "Embedded";
+
+  for (int i = 0; i < 4; ++i) font.bbox[i] = to_thousandths(be16s(h + 36 + 2 * i), upem);
+  font.ascent = to_thousandths(be16s(hh + 4), upem);
+  font.descent = to_thousandths(be16s(hh + 6), upem);
+  font.cap_height = font.ascent;
+  if (auto os2 = font.tables.find(table_tag("OS/2")); os2 != font.tables.end()) {
+    const uint8_t* o = d + os2->second.offset;
+    if (os2->second.length >= 90 && be16(o) >= 2) font.cap_height = to_thousandths(be16s(o + 88), upem);
+  }
+  if (auto post = font.tables.find(table_tag("post")); post != font.tables.end()) {
+    const uint8_t* p = d + post->second.offset;
+    if (post->second.length >= 8) {
+      float angle = float(double(int32_t(be32(p + 4))) / 65536.0);
+      font.italic_angle = std::isfinite(angle) ? angle : 0;
+    }
+    if (post->second.length >= 16) font.fixed_pitch = be32(p + 12) != 0;
+  }
+  font.data = std::move(bytes);
+  return font;
+}
+
+uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) c = 0x20;
+  if (c < 0x10000) return font.bmp_glyphs.empty() ? 0 : font.bmp_glyphs[c];
+  auto it = font.astral_glyphs.find(c);
+  return it == font.astral_glyphs.end() ? 0 : it->second;
+}
+
+uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c) {
+  uint16_t g = glyph_for_char(font, c);
+  return g < font.advances.size() ? font.advances[g] : 0;
+}
+
+std::optional<GlyphRange> loca_range(bool long_loca, std::span<const uint8_t> loca, uint32_t glyph) {
+  GlyphRange r;
+  if (long_loca) {
+    uint64_t at = 4ull * glyph;
+    if (at + 8 > loca.size()) return std::nullopt;
+    r = {be32(loca.data() + at), be32(loca.data() + at + 4)};
+  } else {
+    uint64_t at = 2ull * glyph;
+    if (at + 4 > loca.size()) return std::nullopt;
+    r = {2u * be16(loca.data() + at), 2u * be16(loca.data() + at + 2)};
+  }
+  if (r.end < r.start) return std::nullopt;
+  return r;
+}
+
+std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
+                                                    std::span<const uint16_t> glyphs) {
+  if (!font.tables.count(table_tag("loca")) || !font.tables.count(table_tag("glyf"))) return std::nullopt;
+  auto head = font.tables.find(table_tag("head"));
+  if (head == font.tables.end() || head->second.length < 54) return std::nullopt;
+
+  hb_blob_t* blob =
+      hb_blob_create_or_fail(reinterpret_cast<const char*>(font.data.data()), unsigned(font.data.size()),
+                             HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  if (!blob) return std::nullopt;
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_blob_destroy(blob);
+  hb_subset_input_t* input = hb_subset_input_create_or_fail();
+  if (!input) {
+    hb_face_destroy(face);
+    return std::nullopt;
+  }
+  hb_set_t* gids = hb_subset_input_glyph_set(input);
+  hb_set_add(gids, 0);
+  for (uint16_t g : glyphs)
+    if (g < font.num_glyphs) hb_set_add(gids, g);
+  // Only the tables a PDF reader draws from: outlines, metrics and hinting.
+  static constexpr uint32_t kKept[] = {table_tag("glyf"), table_tag("head"), table_tag("loca"),
+                                       table_tag("cvt "), table_tag("fpgm"), table_tag("hhea"),
+                                       table_tag("hmtx"), table_tag("maxp"), table_tag("prep")};
+  hb_set_t* drop = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (auto& [tag, entry] : font.tables)
+    if (std::find(std::begin(kKept), std::end(kKept), tag) == std::end(kKept)) hb_set_add(drop, tag);
+  hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NOTDEF_OUTLINE);
+  hb_face_t* sub = hb_subset_or_fail(face, input);
+  hb_subset_input_destroy(input);
+  hb_face_destroy(face);
+  if (!sub) return std::nullopt;
+  hb_blob_t* out = hb_face_reference_blob(sub);
+  unsigned len = 0;
+  const char* data = hb_blob_get_data(out, &len);
+  std::optional<std::vector<uint8_t>> bytes;
+  if (data && len >= 12)
+    bytes.emplace(reinterpret_cast<const uint8_t*>(data), reinterpret_cast<const uint8_t*>(data) + len);
+  hb_blob_destroy(out);
+  hb_face_destroy(sub);
+  return bytes;
+}
+
+std::string tounicode_cmap(const std::map<uint16_t, char32_t>& glyph_chars) {
+  std::string out =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo << /Registry (Adobe) "
+      "/Ordering (UCS) /Supplement 0 >> def\n/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 "
+      "begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  out.reserve(out.size() + glyph_chars.size() * 16 + 128);
+  auto it = glyph_chars.begin();
+  size_t left = glyph_chars.size();
+  while (left > 0) {
+    size_t block = std::min<size_t>(left, 100);
+    out += std::to_string(block) + " beginbfchar\n";
+    for (size_t i = 0; i < block; ++i, ++it) {
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "<%04X> <", unsigned(it->first));
+      out += buf;
+      append_utf16_hex(out, it->first == 0 ? U'\uFFFD' : it->second);
+      out += ">\n";
+    }
+    out += "endbfchar\n";
+    left -= block;
+  }
+  out += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend";
+  return out;
+}
+
+}  // namespace pdf

@@ -1,0 +1,70 @@
+#pragma once
+
+// TrueType fonts for embedding: the metrics the PDF writer declares, the
+// character map, glyph subsets that keep their glyph ids, and the ToUnicode
+// map that lets readers copy and search the text.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pdf {
+
+struct TableEntry {
+  uint32_t offset = 0;
+  uint32_t length = 0;
+};
+
+struct TrueTypeFont {
+  std::vector<uint8_t> data;
+  std::map<uint32_t, TableEntry> tables;  // by big-endian tag value
+  std::string postscript_name;
+  // Basic-plane characters by direct index (0 = unmapped); the rest hashed.
+  std::vector<uint16_t> bmp_glyphs;
+  std::unordered_map<char32_t, uint16_t> astral_glyphs;
+  std::vector<uint16_t> advances;  // thousandths of an em
+  std::array<int32_t, 4> bbox{};   // xMin, yMin, xMax, yMax
+  int32_t ascent = 0;
+  int32_t descent = 0;
+  int32_t cap_height = 0;
+  float italic_angle = 0;
+  uint16_t num_glyphs = 1;
+  bool long_loca = false;
+  bool fixed_pitch = false;
+};
+
+constexpr uint32_t table_tag(const char (&t)[5]) {
+  return uint32_t(uint8_t(t[0])) << 24 | uint32_t(uint8_t(t[1])) << 16 | uint32_t(uint8_t(t[2])) << 8 |
+         uint32_t(uint8_t(t[3]));
+}
+
+// None for anything that is not a usable TrueType font (or collection member).
+std::optional<TrueTypeFont> read_truetype(std::vector<uint8_t> bytes, uint32_t font_index);
+std::optional<std::span<const uint8_t>> table_slice(const TrueTypeFont& font, uint32_t tag);
+
+// Control characters map as the space; unmapped characters give glyph 0.
+uint16_t glyph_for_char(const TrueTypeFont& font, char32_t c);
+uint16_t glyph_advance_for_char(const TrueTypeFont& font, char32_t c);
+
+struct GlyphRange {
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+std::optional<GlyphRange> loca_range(bool long_loca, std::span<const uint8_t> loca, uint32_t glyph);
+
+// A font holding only the outlines of `glyphs` (and glyph 0, and the parts of
+// composites), every glyph keeping its id; none when it cannot be cut.
+std::optional<std::vector<uint8_t>> subset_truetype(const TrueTypeFont& font,
+                                                    std::span<const uint16_t> glyphs);
+
+// The ToUnicode CMap of glyph id -> character. Glyph 0 always maps to U+FFFD:
+// it stands for every character the font lacks, not for one of them.
+std::string tounicode_cmap(const std::map<uint16_t, char32_t>& glyph_chars);
+
+}  // namespace pdf
