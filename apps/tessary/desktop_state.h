@@ -17,6 +17,7 @@
 #include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "host_callbacks.h"
+#include "ui/grid/grid_state.h"
 
 namespace tessary {
 
@@ -40,6 +41,7 @@ struct DesktopState {
   std::optional<std::pair<std::string, std::string>> message_box;
   std::optional<std::pair<std::string, double>> toast;
   FrameFigures perf;
+  ui::grid::GridState grid;
 };
 
 // Runs a command for the interface: its error as display text.

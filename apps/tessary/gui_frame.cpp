@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "sysfonts/install_fonts.h"
 #include "toolkit/area.h"
+#include "ui/grid/grid_widget.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -146,8 +147,18 @@ void GuiFrame::after_control_requests(DesktopState& state) {
 }
 
 void GuiFrame::draw_interface(DesktopState& state, double now_ms) {
-  // The central area; the grid draws into it once it exists.
-  tk::Panel::central().frame(tk::Frame::panel(*tk_.style())).show(tk_, [](tk::Ui&) {});
+  tk::Panel::central().frame(tk::Frame::none()).show(tk_, [&](tk::Ui& area) {
+    ui::grid::GridHost host{state.engine,
+                            state.ui.animations,
+                            state.ui.autocomplete,
+                            state.ui.language == desktop::Language::es,
+                            !state.control.injected.empty() || !state.control.pending.empty(),
+                            &state.message_box,
+                            &state.toast,
+                            {}};
+    ui::grid::grid_widget(state.grid, host, area);
+    state.perf.grid_ms = state.grid.grid_ms;
+  });
   painter::Rect central = tk_.screen_rect();
   ui::message_box_step(tk_, state.message_box);
   ui::toast_step(tk_, state.toast, now_ms, central);
