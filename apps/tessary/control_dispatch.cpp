@@ -152,8 +152,11 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     bool click = method == "ui.cell.click";
     if (click ? !param_str(params, "cell") : (!param_str(params, "from") || !param_str(params, "to")))
       return reply_error(click ? "missing `cell`" : "missing `from`/`to`");
+    // Until the grid is drawn no cell has a place on screen.
+    if (!state.grid.viewport) return reply_error("no grid yet");
     const engine::Document* doc = engine::active_document_or_null(state.engine);
-    if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return reply_error("no workbook is open");
+    if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size())
+      return reply_error("no workbook is open");
     const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
     auto point_of = [&](const std::string& text) -> std::optional<painter::Vec2> {
       auto cell = core::parse_cell_ref(text);

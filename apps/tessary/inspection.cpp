@@ -98,7 +98,8 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   const ui::grid::GridState& grid = state.grid;
   snapshot["grid"] = nullptr;
   if (grid.grid_rect)
-    snapshot["grid"] = {grid.grid_rect->min.x, grid.grid_rect->min.y, grid.grid_rect->max.x, grid.grid_rect->max.y};
+    snapshot["grid"] = {grid.grid_rect->min.x, grid.grid_rect->min.y, grid.grid_rect->max.x,
+                        grid.grid_rect->max.y};
   ui::grid::ScrollOffset scroll = ui::grid::sheet_scroll_offset(grid, state.engine);
   snapshot["scroll"] = {finite_or_null(float(scroll.x)), finite_or_null(float(scroll.y))};
   snapshot["editor"] = nullptr;

@@ -203,7 +203,10 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   tk::Response response = ui.interact(R, grid_id, tk::Sense::click_and_drag());
   ui.expand_to_include(avail);
   gs.grid_rect = R;
-  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return;
+  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) {
+    ui.painter().rect_filled(avail, {}, palette.window_bg);
+    return;
+  }
 
   const engine::WorkbookPtr book = doc->workbook;
   const model::Workbook& wb = *book;
@@ -314,6 +317,9 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     if (engine::active_document_or_null(engine) == doc) grid_keys(gs, host, ctx, grid_id, vp, sheet);
   }
 
+  // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
+  // colour.
+  ui.painter().rect_filled(strip, {}, palette.scrollbar_track);
   if (auto y = grid_vscrollbar(ui, strip, vp, sheet, palette))
     if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) stored->y = *y;
 
