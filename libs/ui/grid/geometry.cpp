@@ -178,8 +178,8 @@ core::CellRef top_left_for_scroll(const model::Sheet& sheet, ScrollOffset scroll
 
 ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset s) {
   auto sane = [](double v) { return std::isfinite(v) ? v : 0.0; };
-  double max_x = std::max(0.0, model::column_left(sheet, kColumnLimit - 20));
-  double max_y = std::max(0.0, model::row_top(sheet, kRowLimit - 40));
+  double max_x = sane(std::max(0.0, model::column_left(sheet, kColumnLimit - 20)));
+  double max_y = sane(std::max(0.0, model::row_top(sheet, kRowLimit - 40)));
   return {std::clamp(sane(s.x), 0.0, max_x), std::clamp(sane(s.y), 0.0, max_y)};
 }
 

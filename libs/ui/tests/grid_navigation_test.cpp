@@ -1,0 +1,105 @@
+// Zoom levels and the wheel-zoom gesture, scrollbar thumbs and ranges, the
+// fill handle's target and Page Down's step.
+
+#include <gtest/gtest.h>
+
+#include "model/sheet_cells.h"
+#include "ui/grid/keys.h"
+#include "ui/grid/scrollbars.h"
+#include "ui/grid/selection.h"
+#include "ui/grid/zoom.h"
+
+namespace ui::grid {
+namespace {
+
+TEST(GridZoom, GestureStepsWholeLevels) {
+  struct Case {
+    uint16_t zoom;
+    std::vector<std::pair<float, double>> notches;  // (notches, time)
+    std::optional<uint16_t> target;
+  } cases[] = {
+      {100, {{1, 0}}, 120},
+      {85, {{1, 0}}, 100},
+      {100, {{1, 0}, {1, 0.2}}, 140},
+      {100, {{1, 0}, {1, 1.0}}, 140},
+      {100, {{0.5f, 0}}, std::nullopt},
+      {100, {{0.5f, 0}, {0.5f, 0.3}}, 120},
+      {400, {{3, 0}}, std::nullopt},
+      {10, {{-2, 0}}, std::nullopt},
+      {100, {{-1, 0}}, 85},
+      {100, {{std::numeric_limits<float>::quiet_NaN(), 0}}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<WheelZoomState> state;
+    for (auto [n, t] : c.notches) zoom_gesture_step(state, n, t, 1, 0, c.zoom);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->target, c.target) << c.zoom << " " << c.notches.size();
+  }
+}
+
+TEST(GridZoom, ApproachJumpsOrGlidesWithoutOvershooting) {
+  WheelZoomState s;
+  s.target = 400;
+  s.base_zoom = 100;
+  EXPECT_EQ(zoom_approach_value(s, 100, false, 0.016), 400);
+  uint16_t zoom = 100;
+  int frames = 0;
+  while (zoom != 400 && frames < 1000) {
+    auto next = zoom_approach_value(s, zoom, true, 0.016);
+    ASSERT_TRUE(next);
+    EXPECT_GT(*next, zoom);
+    EXPECT_LE(*next, 400);
+    zoom = *next;
+    s.base_zoom = zoom;
+    ++frames;
+  }
+  EXPECT_GT(frames, 2);
+  EXPECT_EQ(zoom, 400);
+  // Another change of the zoom cancels the approach.
+  s.base_zoom = 150;
+  EXPECT_FALSE(zoom_approach_value(s, 160, true, 0.016));
+}
+
+TEST(GridScrollbars, ThumbGeometry) {
+  Thumb t = scrollbar_thumb(20, 100, 1000, 0, 24);
+  EXPECT_FLOAT_EQ(t.length, 20);  // a track narrower than 24 is all thumb
+  EXPECT_FLOAT_EQ(t.free, 0);
+  t = scrollbar_thumb(400, 100, 300, 150, 24);
+  EXPECT_FLOAT_EQ(t.length, 100);
+  EXPECT_FLOAT_EQ(t.offset, 150);
+  t = scrollbar_thumb(400, 100, 0, 0, 24);
+  EXPECT_FLOAT_EQ(t.offset, 0);
+}
+
+TEST(GridScrollbars, RangesReachPastTheUsedCells) {
+  model::Sheet sheet = model::sheet_new("S");
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 0), 26 * 64.0);
+  model::set_cell_value(sheet, 0, 25, core::Value::number(1));
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 0), 35 * 64.0);
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 1e6), 1e6);  // never cuts the current offset off
+  EXPECT_DOUBLE_EQ(vscroll_range(sheet, 0, 0), 100 * 20.0);
+  EXPECT_DOUBLE_EQ(vscroll_range(sheet, 0, 1e12), 20.0 * 1048536);
+}
+
+TEST(GridSelection, FillTargetGrowsAlongTheLongerWay) {
+  core::RangeRef a1_a2{{0, 0}, {1, 0}};
+  EXPECT_EQ(fill_target_range(a1_a2, 0, 3), (core::RangeRef{{0, 0}, {1, 3}}));
+  EXPECT_EQ(fill_target_range(a1_a2, 8, 0), (core::RangeRef{{0, 0}, {8, 0}}));
+  EXPECT_EQ(fill_target_range(a1_a2, 1, 0), a1_a2);
+  EXPECT_EQ(fill_target_range({{5, 5}, {5, 5}}, 2, 2), (core::RangeRef{{2, 5}, {5, 5}}));
+}
+
+TEST(GridKeys, PageRowsNeverDivideByZero) {
+  model::Sheet sheet = model::sheet_new("S");
+  GridViewport vp = grid_viewport_new(sheet, {{0, 0}, {600, 421}}, {}, build_grid_metrics(sheet));
+  EXPECT_EQ(page_rows(vp, sheet), 20u);
+  sheet.default_row_height = 0;
+  EXPECT_EQ(page_rows(vp, sheet), 20u);
+  sheet.default_row_height = -3;
+  EXPECT_EQ(page_rows(vp, sheet), 20u);
+  sheet.default_row_height = 1e30f;
+  EXPECT_EQ(page_rows(vp, sheet), 1u);
+}
+
+}  // namespace
+}  // namespace ui::grid
