@@ -104,7 +104,10 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
   if (edit.typed && host.autocomplete && !editor_is_formula(edit.text))
     edit.suggestion = autocomplete_from_column(sheet, edit.row, edit.col, edit.text);
   gs.edit = std::move(edit);
-  gs.edit_mode = gs.edit->typed ? EditMode::Enter : EditMode::Edit;
+  // Typed text that already waits for a reference ("=", "=SUM(") is pointing from the start.
+  gs.edit_mode = !gs.edit->typed                  ? EditMode::Edit
+                 : editor_in_point_mode(*gs.edit) ? EditMode::Point
+                                                  : EditMode::Enter;
 }
 
 void cancel_cell_edit(GridState& gs) {

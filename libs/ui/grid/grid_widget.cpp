@@ -224,8 +224,15 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   const bool animate = host.animations && !host.scripted;
   if (response.hovered || response.contains_pointer) {
     Vec2 d = in.scroll_delta();
-    const bool zooming =
-        in.zoom_delta() != 1 || ((in.modifiers().ctrl || in.modifiers().command) && d.y != 0);
+    // The wheel's own modifiers count as well as the keys held at the frame's end.
+    tk::Modifiers held = in.modifiers();
+    for (const tk::Event& e : in.events())
+      if (auto* wheel = std::get_if<tk::ScrollEvent>(&e)) {
+        held.shift = held.shift || wheel->modifiers.shift;
+        held.ctrl = held.ctrl || wheel->modifiers.ctrl;
+        held.command = held.command || wheel->modifiers.command;
+      }
+    const bool zooming = in.zoom_delta() != 1 || ((held.ctrl || held.command) && d.y != 0);
     if (zooming) {
       // A wheel notch is 50 points; a pinch factor counts ln(f)/ln(1.1) notches.
       float notches = in.zoom_delta() != 1 ? std::log(in.zoom_delta()) / std::log(1.1f) : d.y / 50.0f;
@@ -233,7 +240,10 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     } else if (d.x != 0 || d.y != 0) {
       // The viewport's clamped zoom: a zoom of 0 from a damaged file must not divide by zero.
       double h = rtl_sheet ? -d.x : d.x, v = d.y;
-      if (d.x == 0 && in.modifiers().shift) std::swap(h, v);
+      if (d.x == 0 && held.shift) {
+        h = d.y;
+        v = 0;
+      }
       S.x -= h / vp.zoom;
       S.y -= v / vp.zoom;
     }
@@ -312,9 +322,13 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
 
   grid_pointer(gs, host, ui, response, vp, sheet);
   grid_keys(gs, host, ctx, grid_id, vp, sheet);
-  if (cell_editor_frame(gs, host, ui, vp, wb, sheet, palette)) {
-    // The entry ended part-way through the frame's input: the rest is the grid's.
-    if (engine::active_document_or_null(engine) == doc) grid_keys(gs, host, ctx, grid_id, vp, sheet);
+  // An entry that ends part-way through the frame's input leaves the rest to
+  // the grid, which may begin the next entry with it: nothing typed is lost.
+  for (size_t round = 0; round < 64; ++round) {
+    if (!cell_editor_frame(gs, host, ui, vp, wb, sheet, palette)) break;
+    if (in.events().empty() || engine::active_document_or_null(engine) != doc) break;
+    grid_keys(gs, host, ctx, grid_id, vp, sheet);
+    if (!gs.edit) break;
   }
 
   // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
