@@ -334,7 +334,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
   // colour.
   ui.painter().rect_filled(strip, {}, palette.scrollbar_track);
-  if (auto y = grid_vscrollbar(ui, strip, vp, sheet, palette))
+  if (auto y =
+          grid_vscrollbar(ui, strip, vp, sheet, view_cache_used_range(gs.view_cache, key, sheet), palette))
     if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) stored->y = *y;
 
   if (engine.clipboard) {

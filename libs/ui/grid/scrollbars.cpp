@@ -65,16 +65,16 @@ Thumb scrollbar_thumb(float track, double visible, double range, double offset, 
   return t;
 }
 
-double hscroll_range(const model::Sheet& sheet, double visible, double offset) {
-  auto used = model::used_range(sheet);
+double hscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
+                     double offset) {
   uint32_t b = used ? std::min<uint32_t>(std::max<uint32_t>(used->end.col + 10, 26), kColumnLimit - 1) : 26;
   uint32_t fc = sheet.freeze ? sheet.freeze->second : 0;
   double w = model::column_left(sheet, b) - model::column_left(sheet, fc);
   return std::max({w - visible, offset, 0.0});
 }
 
-double vscroll_range(const model::Sheet& sheet, double visible, double offset) {
-  auto used = model::used_range(sheet);
+double vscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
+                     double offset) {
   uint32_t n = used ? std::clamp<uint32_t>(used->end.row + 10, 100, kRowLimit - 1) : 100;
   uint32_t fr = sheet.freeze ? sheet.freeze->first : 0;
   double e = model::row_top(sheet, n) - model::row_top(sheet, fr);
@@ -83,13 +83,14 @@ double vscroll_range(const model::Sheet& sheet, double visible, double offset) {
 }
 
 std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport& vp,
-                                      const model::Sheet& sheet, const Palette& palette) {
+                                      const model::Sheet& sheet, const std::optional<core::RangeRef>& used,
+                                      const Palette& palette) {
   strip.min.y = vp.origin.y + vp.frozen_extent_y;
   strip.max.y = vp.bottom;
   const float h = strip.height();
   if (!(h > 0) || !(strip.width() > 0)) return std::nullopt;
   const double visible = h / vp.zoom;
-  const double range = vscroll_range(sheet, visible, vp.scroll.y);
+  const double range = vscroll_range(sheet, used, visible, vp.scroll.y);
   tk::Id id = ui.id().with("vscroll");
   tk::Response r = ui.interact(strip, id, tk::Sense::click_and_drag());
   double used_range = range;
@@ -117,7 +118,10 @@ void grid_hscrollbar(GridState& gs, GridHost& host, tk::Ui& ui, Rect rect, const
   ScrollOffset* offset = sheet_scroll_offset_mut(gs, host.engine);
   if (!offset) return;
   const double visible = std::max(double(vp.right - vp.origin.x - vp.frozen_extent_x) / vp.zoom, 0.0);
-  const double range = hscroll_range(sheet, visible, offset->x);
+  const double range = hscroll_range(
+      sheet,
+      view_cache_used_range(gs.view_cache, {doc->id, doc->version, doc->workbook->active_sheet}, sheet),
+      visible, offset->x);
   const int k = sheet.right_to_left ? -1 : 1;
   tk::Id id = ui.id().with("hscroll");
   tk::Response r = ui.interact(rect, id, tk::Sense::click_and_drag());

@@ -20,14 +20,17 @@ Thumb scrollbar_thumb(float track, double visible, double range, double offset, 
 
 // The horizontal scroll range: from the frozen columns to ten columns past
 // the used ones (at least to column AA), never less than the current offset.
-double hscroll_range(const model::Sheet& sheet, double visible, double offset);
+double hscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
+                     double offset);
 // The vertical one: ten rows past the used ones, at least 100.
-double vscroll_range(const model::Sheet& sheet, double visible, double offset);
+double vscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
+                     double offset);
 
 // Called by the tab strip with the rectangle it leaves for the bar.
 void grid_hscrollbar(GridState& gs, GridHost& host, tk::Ui& ui, Rect rect, const Palette& palette);
 // The strip beside the cells; the new offset when the bar moved it.
 std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport& vp,
-                                      const model::Sheet& sheet, const Palette& palette);
+                                      const model::Sheet& sheet, const std::optional<core::RangeRef>& used,
+                                      const Palette& palette);
 
 }  // namespace ui::grid

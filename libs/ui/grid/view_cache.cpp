@@ -59,6 +59,13 @@ GridMetrics view_cache_grid_metrics(ViewCache& cache, const GridKey& key, const 
   return cache.grid_metrics->second;
 }
 
+const std::optional<core::RangeRef>& view_cache_used_range(ViewCache& cache, const GridKey& key,
+                                                           const model::Sheet& sheet) {
+  if (!cache.used_range || cache.used_range->first != key)
+    cache.used_range.emplace(key, model::used_range(sheet));
+  return cache.used_range->second;
+}
+
 namespace {
 
 StatsKey stats_key_of(const engine::Document& doc) {

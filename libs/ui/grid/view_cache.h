@@ -95,6 +95,7 @@ struct PendingStats {
 
 struct ViewCache {
   std::optional<std::pair<GridKey, GridMetrics>> grid_metrics;
+  std::optional<std::pair<GridKey, std::optional<core::RangeRef>>> used_range;
   DisplayTextCache texts;
   std::optional<std::pair<StatsKey, StatsTexts>> last_stats;
   std::optional<PendingStats> pending_stats;
@@ -109,6 +110,10 @@ struct ViewCache {
 
 // The metrics of the key, rebuilt only when the key changes.
 GridMetrics view_cache_grid_metrics(ViewCache& cache, const GridKey& key, const model::Sheet& sheet);
+
+// The sheet's used range, worked out once per key: finding it walks every cell.
+const std::optional<core::RangeRef>& view_cache_used_range(ViewCache& cache, const GridKey& key,
+                                                           const model::Sheet& sheet);
 
 // Selections estimated above this many cells are measured on a worker.
 inline constexpr uint64_t kInlineStatsCells = 20000;

@@ -73,12 +73,13 @@ TEST(GridScrollbars, ThumbGeometry) {
 
 TEST(GridScrollbars, RangesReachPastTheUsedCells) {
   model::Sheet sheet = model::sheet_new("S");
-  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 0), 26 * 64.0);
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, model::used_range(sheet), 0, 0), 26 * 64.0);
   model::set_cell_value(sheet, 0, 25, core::Value::number(1));
-  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 0), 35 * 64.0);
-  EXPECT_DOUBLE_EQ(hscroll_range(sheet, 0, 1e6), 1e6);  // never cuts the current offset off
-  EXPECT_DOUBLE_EQ(vscroll_range(sheet, 0, 0), 100 * 20.0);
-  EXPECT_DOUBLE_EQ(vscroll_range(sheet, 0, 1e12), 20.0 * 1048536);
+  auto used = model::used_range(sheet);
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, used, 0, 0), 35 * 64.0);
+  EXPECT_DOUBLE_EQ(hscroll_range(sheet, used, 0, 1e6), 1e6);  // never cuts the current offset off
+  EXPECT_DOUBLE_EQ(vscroll_range(sheet, used, 0, 0), 100 * 20.0);
+  EXPECT_DOUBLE_EQ(vscroll_range(sheet, used, 0, 1e12), 20.0 * 1048536);
 }
 
 TEST(GridSelection, FillTargetGrowsAlongTheLongerWay) {
