@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "sysfonts/install_fonts.h"
 #include "toolkit/area.h"
+#include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -147,15 +148,17 @@ void GuiFrame::after_control_requests(DesktopState& state) {
 }
 
 void GuiFrame::draw_interface(DesktopState& state, double now_ms) {
+  ui::grid::GridHost host{state.engine,
+                          state.ui.animations,
+                          state.ui.autocomplete,
+                          state.ui.language == desktop::Language::es,
+                          !state.control.injected.empty() || !state.control.pending.empty(),
+                          &state.message_box,
+                          &state.toast,
+                          &state.ui.formula_bar_expanded,
+                          {}};
+  if (state.engine.prefs.formula_bar) ui::grid::formula_bar(state.grid, host, tk_);
   tk::Panel::central().frame(tk::Frame::none()).show(tk_, [&](tk::Ui& area) {
-    ui::grid::GridHost host{state.engine,
-                            state.ui.animations,
-                            state.ui.autocomplete,
-                            state.ui.language == desktop::Language::es,
-                            !state.control.injected.empty() || !state.control.pending.empty(),
-                            &state.message_box,
-                            &state.toast,
-                            {}};
     ui::grid::grid_widget(state.grid, host, area);
     state.perf.grid_ms = state.grid.grid_ms;
   });

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "numfmt/formula_bar_cache.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
@@ -50,6 +51,7 @@ struct GridHost {
   bool scripted = false;
   std::optional<std::pair<std::string, std::string>>* message_box = nullptr;  // (title, text)
   std::optional<std::pair<std::string, double>>* toast = nullptr;             // (text, ms since 1970)
+  bool* formula_bar_expanded = nullptr;  // the interface setting the Expand button flips
   // Every worksheet function name, for the editor's completion list.
   std::function<const std::vector<std::string>&()> function_names;
 };
@@ -71,6 +73,17 @@ struct GridState {
   ViewCache view_cache;
   double grid_ms = 0;
   CellPaintStats last_paint;
+  // The name box: the text being typed while it has the focus, and what it
+  // showed for the last (document, version, selection, selecting).
+  std::optional<std::string> name_box_edit;
+  struct NameBoxMemo {
+    uint64_t document = 0, version = 0;
+    engine::Selection selection;
+    bool selecting = false;
+    std::string text;
+  };
+  std::optional<NameBoxMemo> name_box_memo;
+  numfmt::FormulaBarCache formula_bar_cache;
 };
 
 // The stored offset of the active sheet, or where it opens.

@@ -63,7 +63,7 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, false, &message_box, &toast, {}};
+        GridHost host{engine, false, true, false, false, &message_box, &toast, nullptr, {}};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });
