@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "chart/sparkline.h"
 #include "model/sheet_cells.h"
+#include "model/theme.h"
 #include "numfmt/format_cache.h"
 #include "numfmt/format_value.h"
 #include "numfmt/general_format.h"
 #include "numfmt/utf8.h"
 #include "sysfonts/cell_fonts.h"
+#include "ui/chartview/chart_view.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/effective_format.h"
 
@@ -158,6 +161,7 @@ class PanePainter {
     for (CellPaintItem& item : items_) paint_fill(item);
     for (CellPaintItem& item : items_) paint_content(item);
     for (CellPaintItem& item : items_) paint_borders(item);
+    paint_sparklines();
     paint_filter_buttons();
   }
 
@@ -295,6 +299,27 @@ class PanePainter {
   void side(const model::BorderLine& line, Vec2 a, Vec2 b, const model::Theme& theme) {
     if (line.style != model::BorderStyle::None)
       paint_border_line(p_, {a, b}, line.style, border_color(line.color, theme));
+  }
+
+  void paint_sparklines() {
+    const model::Sheet& sheet = in_.sheet;
+    for (const model::Sparkline& s : sheet.sparklines) {
+      const core::CellRef c = s.cell;
+      if (c.row < pane_.first_row || c.row > pane_.last_row || c.col < pane_.first_col ||
+          c.col > pane_.last_col)
+        continue;
+      Rect r = grid_cell_rect(in_.vp, sheet, c.row, c.col).expand(-3);
+      if (!(r.width() > 0 && r.height() > 0)) continue;
+      // The source is read through one capped evaluation: a sparkline over a whole column must not stall the
+      // frame.
+      std::vector<double> values = chart::sparkline_values(in_.wb, in_.sheet_index, s.source, 4096);
+      std::optional<model::Rgb> rgb = model::resolve_color(s.color, *in_.wb.theme);
+      chart::Rgba color =
+          rgb ? chart::Rgba{rgb->red, rgb->green, rgb->blue, 255} : chart::Rgba::hex(0x2B7CD3);
+      chart::PrimitiveList prims =
+          chart::sparkline_geometry(s.kind, values, color, s.markers, r.width(), r.height());
+      ui::chartview::paint_chart(p_, r.min.x, r.min.y, prims, 1);
+    }
   }
 
   void paint_filter_buttons() {
