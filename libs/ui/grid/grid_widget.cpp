@@ -12,6 +12,7 @@
 #include "model/sheet_cells.h"
 #include "ui/grid/cell_painting.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/keys.h"
 #include "ui/grid/operations.h"
@@ -51,6 +52,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
   const bool pressed = press.has_value();
+  {
+    // The fill handle, header borders, freeze bars and the selection's border come first.
+    Vec2 now = p.latest_pos.value_or(pos);
+    if (vp.right_to_left && p.latest_pos) now.x = vp.grid.min.x + vp.grid.max.x - now.x;
+    const bool released = p.released(tk::PointerButton::Primary);
+    const bool dragging = (p.primary_down() || released) && (now.x != pos.x || now.y != pos.y || !pressed);
+    if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
+        !commit_cell_edit(gs, host, 0, 0, false, false))
+      return;
+    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
+      if (pressed) ctx.request_focus(r.id);
+      return;
+    }
+  }
   const tk::Modifiers mods = ctx.input().modifiers();
   const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
   const bool in_col_header =

@@ -31,12 +31,27 @@ painter::PaintColor reference_color(uint8_t number);
 
 // A pointer drag on the grid.
 struct GridDrag {
-  enum class Kind : uint8_t { None, Select, FillHandle, MoveSelection, ColumnMove };
+  enum class Kind : uint8_t {
+    None,
+    Select,
+    FillHandle,
+    MoveSelection,
+    ColumnMove,
+    ResizeColumn,
+    ResizeRow,
+    Freeze
+  };
   Kind kind = Kind::None;
   std::optional<core::RangeRef> fill_target;
   std::optional<core::CellRef> move_destination;
+  core::CellRef pressed_cell;  // where a move of the selected cells was grabbed
   bool column_target_valid = false;
   uint32_t column_target = 0;
+  uint32_t line = 0;        // the column or row being resized
+  float press = 0;          // the pointer's x or y at the press
+  float size_at_press = 0;  // sheet units
+  bool freeze_columns = true;
+  std::optional<uint32_t> freeze_target;
 };
 
 struct SelectionPaintInput {

@@ -23,7 +23,8 @@ TEST(GridCorpus, EveryWorkbookDrawsAFirstFrameOfEachSheet) {
   for (const fs::path& file : files) {
     testing::GridWindow w;
     w.size = {640, 400};
-    auto opened = engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
+    auto opened =
+        engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
     if (!opened) continue;
     const size_t sheets = w.doc().workbook->sheets.size();
     for (size_t i = 0; i < sheets; ++i) {

@@ -34,7 +34,8 @@ painter::PixelImage render_grid_window(GridWindow& w) {
   tk::FullOutput out = w.frame();
   painter::texture_changes_merge(first.textures, std::move(out.textures));
   out.textures = std::move(first.textures);
-  std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)), uint32_t(std::lround(w.size.y * w.ppp))};
+  std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)),
+                             uint32_t(std::lround(w.size.y * w.ppp))};
   auto renderer = painter_gl::Renderer::create();
   EXPECT_TRUE(renderer.ok());
   painter_gl::OffscreenTarget target(px[0], px[1]);
@@ -50,7 +51,8 @@ void compare_grid_golden(const painter::PixelImage& img, const std::string& name
   if ((update && *update) || !std::filesystem::exists(path)) {
     auto png = painter_gl::encode_png(img);
     ASSERT_TRUE(png.ok());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
     if (!(update && *update)) FAIL() << "reference image written: " << path;
     return;
   }
@@ -113,8 +115,9 @@ TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
     centred.align.v = model::VAlign::Center;
     centred.borders.top = {model::BorderStyle::Medium, model::Color::from_rgb(0xC00000)};
     model::set_cell_style(sheet, 2, 4, model::intern_style(wb.styles.mut(), centred));
-    model::CfRule::ColorScale scale{{{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
-                                     {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
+    model::CfRule::ColorScale scale{
+        {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
+         {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
     sheet.cond_formats.push_back(model::CondFormat{{{{1, 1}, {8, 1}}}, model::CfRule{scale}, 1, false});
     model::CfRule::DataBar bar;
     bar.min.form = model::CfValueKind::Min{};
@@ -134,7 +137,8 @@ TEST_P(GridGoldens, RightToLeftWorkbook) {
   w.ppp = GetParam();
   std::filesystem::path file = std::filesystem::path(VARNELL_CORPUS_DIR) / "poi/xlsx/right-to-left.xlsx";
   if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus not present";
-  auto opened = engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
+  auto opened =
+      engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
   ASSERT_TRUE(opened) << opened.error();
   compare_grid_golden(render_grid_window(w), "grid_rtl_text" + suffix());
 }
