@@ -17,6 +17,7 @@
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/selection.h"
+#include "ui/grid/selection_glide.h"
 #include "ui/grid/view_cache.h"
 
 namespace ui::grid {
@@ -64,6 +65,7 @@ struct GridState {
   bool scroll_into_view = false;
   uint8_t scroll_mode = 0;  // 1: the corner of an extending move
   float marquee_phase = 0;
+  SelectionGlide glide;
   std::optional<CellEdit> edit;
   EditMode edit_mode = EditMode::Ready;
   GridDrag drag;

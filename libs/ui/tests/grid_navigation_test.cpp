@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/execution.h"
 #include "model/sheet_cells.h"
 #include "ui/grid/keys.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
+#include "ui/grid/selection_glide.h"
+#include "ui/grid/view_cache.h"
 #include "ui/grid/zoom.h"
 
 namespace ui::grid {
@@ -100,6 +109,78 @@ TEST(GridKeys, PageRowsNeverDivideByZero) {
   EXPECT_EQ(page_rows(vp, sheet), 20u);
   sheet.default_row_height = 1e30f;
   EXPECT_EQ(page_rows(vp, sheet), 1u);
+}
+
+}  // namespace
+}  // namespace ui::grid
+
+namespace ui::grid {
+namespace {
+
+TEST(GridSelectionGlide, AStepGlidesAndAJumpDoesNot) {
+  SelectionGlide state;
+  Rect clip{{0, 0}, {800, 600}};
+  Rect a1{{0, 0}, {64, 20}}, a2{{0, 20}, {64, 40}};
+  EXPECT_EQ(selection_glide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 10.0, 5, true}), a1);
+  // One row down in the next frame: the frame starts where it was and slides.
+  Rect start = selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.0, 6, true});
+  EXPECT_EQ(start, a1);
+  EXPECT_TRUE(state.animating);
+  Rect mid = selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.06, 7, true});
+  EXPECT_GT(mid.min.y, 0);
+  EXPECT_LT(mid.min.y, 20);
+  EXPECT_EQ(selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.2, 8, true}), a2);
+  EXPECT_FALSE(state.animating);
+  // Without animation, or on another sheet, the frame is where the selection is.
+  EXPECT_EQ(selection_glide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 11.0, 9, false}), a1);
+  EXPECT_EQ(selection_glide(state, {1, 1, {{1, 0}, {1, 0}}, a2, clip, 11.0, 10, true}), a2);
+}
+
+TEST(GridViewCache, SelectionStatisticsTexts) {
+  engine::Engine engine = engine::engine_new();
+  engine::create_blank_document(engine);
+  engine::Document& doc = engine.documents[0];
+  for (auto [cell, input] : {std::pair{"A1", "1"}, std::pair{"A2", "2"}, std::pair{"B1", "x"}})
+    ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", cell}, {"input", input}}));
+  ViewCache cache;
+  auto set = [&](const char* range) {
+    ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", range}}));
+  };
+  set("A1");
+  EXPECT_TRUE(selection_stats(cache, doc, {})->empty());
+  set("A1:A2");
+  EXPECT_EQ(*selection_stats(cache, doc, {}),
+            (std::vector<std::string>{"Sum: 3", "Count: 2", "Average: 1.5"}));
+  StatsTexts same = selection_stats(cache, doc, {});
+  EXPECT_EQ(same.get(), selection_stats(cache, doc, {}).get());  // served from the cache
+  set("B1:B2");
+  EXPECT_EQ(*selection_stats(cache, doc, {}), (std::vector<std::string>{"Count: 1"}));
+  set("A1:B2,A1:A2");  // overlapping ranges count their cells once
+  EXPECT_EQ(*selection_stats(cache, doc, {}),
+            (std::vector<std::string>{"Sum: 3", "Count: 3", "Average: 1.5"}));
+}
+
+TEST(GridViewCache, LargeSelectionsAreMeasuredOnAWorker) {
+  engine::Engine engine = engine::engine_new();
+  engine::create_blank_document(engine);
+  std::vector<nlohmann::json> rows;
+  for (int r = 0; r < 25000; ++r) rows.push_back({1});
+  ASSERT_TRUE(
+      engine::engine_execute_text(engine, "range.setValues", {{"range", "A1:A25000"}, {"values", rows}}));
+  ASSERT_TRUE(engine::engine_execute_text(engine, "selection.set", {{"range", "A:A"}}));
+  ViewCache cache;
+  std::atomic<int> repaints{0};
+  StatsTexts first = selection_stats(cache, engine.documents[0], [&] { ++repaints; });
+  EXPECT_TRUE(first->empty());  // nothing known yet for this document
+  ASSERT_TRUE(cache.pending_stats);
+  StatsTexts got;
+  for (int i = 0; i < 500 && (!got || got->empty()); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    got = selection_stats(cache, engine.documents[0], {});
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, (std::vector<std::string>{"Sum: 25,000", "Count: 25000", "Average: 1"}));
+  EXPECT_EQ(repaints.load(), 1);
 }
 
 }  // namespace
