@@ -249,10 +249,8 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
             edit.highlighted = dr < 0 ? (edit.highlighted + n - 1) % n : (edit.highlighted + 1) % n;
           } else if (edit.typed && !edit.in_formula_bar && ctrl == false) {
             if (editor_in_point_mode(edit)) {
-              core::CellRef from = edit.point_cell.value_or(core::CellRef{edit.row, edit.col});
-              core::CellRef to = core::cell_ref_offset_clamped(from, dr, dc);
-              edit.point_cell = to;
-              editor_insert_text(edit, core::cell_ref_text(to));
+              point_mode_arrow(edit, dr, dc, m.shift);
+              gs.scroll_into_view = true;
             } else {
               out = {false, true, dr, dc, false, false};
               ends = true;

@@ -150,6 +150,30 @@ void editor_insert_text(CellEdit& edit, std::string_view inserted) {
   edit.cursor_push = true;
 }
 
+void point_mode_arrow(CellEdit& edit, int64_t row_step, int64_t col_step, bool extend) {
+  const core::CellRef base = edit.point_cell.value_or(core::CellRef{edit.row, edit.col});
+  const core::CellRef next = core::cell_ref_offset_clamped(base, row_step, col_step);
+  std::string text;
+  if (!extend) {
+    text = core::cell_ref_text(next);
+  } else {
+    core::CellRef anchor = base;
+    if (edit.pointed_span) {
+      std::string_view pointed = std::string_view(edit.text).substr(
+          edit.pointed_span->first, edit.pointed_span->second - edit.pointed_span->first);
+      if (auto r = core::parse_range_ref(pointed)) {
+        // The corner opposite the base cell, row and column taken separately.
+        anchor.row = base.row == r->start.row ? r->end.row : r->start.row;
+        anchor.col = base.col == r->start.col ? r->end.col : r->start.col;
+      }
+    }
+    core::RangeRef span = core::range_from_corners(anchor.row, anchor.col, next.row, next.col);
+    text = span.start == span.end ? core::cell_ref_text(span.start) : core::range_ref_text(span);
+  }
+  editor_insert_text(edit, text);
+  edit.point_cell = next;
+}
+
 std::string toggle_reference_part(std::string_view reference) {
   size_t bang = reference.rfind('!');
   std::string prefix(bang == std::string_view::npos ? std::string_view() : reference.substr(0, bang + 1));

@@ -50,6 +50,10 @@ struct EditorReference {
 bool editor_is_formula(std::string_view text);
 bool editor_in_point_mode(const CellEdit& edit);
 std::vector<EditorReference> formula_reference_spans(std::string_view text);
+// An arrow key while the formula waits for a reference: the cell next to the
+// one last pointed at goes in (with Shift, the range from the pointed
+// range's far corner to it), replacing what the last pointing put in.
+void point_mode_arrow(CellEdit& edit, int64_t row_step, int64_t col_step, bool extend);
 // Inserts at the cursor, replacing the pointed span when the cursor stands at its end.
 void editor_insert_text(CellEdit& edit, std::string_view inserted);
 // One cell reference's next form under F4: A1, $A$1, A$1, $A1, A1 again.

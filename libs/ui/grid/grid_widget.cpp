@@ -10,6 +10,7 @@
 #include "engine/execution.h"
 #include "formula/printer.h"
 #include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
 #include "ui/grid/cell_painting.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/gestures.h"
@@ -32,6 +33,36 @@ uint32_t last_line(const model::LineOffsetTable& table, double offset) {
 
 core::RangeRef current_range(const engine::Selection& sel) {
   return sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+}
+
+// The pointer's shape over borders, handles and the selection's edge.
+void grid_hover_cursor(GridState& gs, tk::Context& ctx, const GridViewport& vp, const model::Sheet& sheet,
+                       const engine::Selection& sel, Vec2 pos) {
+  const float band_top = vp.origin.y - vp.column_header_height, band_left = vp.origin.x - vp.row_header_width;
+  const bool in_col_header = pos.y >= band_top && pos.y < vp.origin.y && pos.x >= vp.origin.x;
+  const bool in_row_header = pos.x >= band_left && pos.x < vp.origin.x && pos.y >= vp.origin.y;
+  using K = GridDrag::Kind;
+  const K kind = gs.drag.kind;
+  if (kind == K::ResizeColumn || (kind == K::Freeze && gs.drag.freeze_columns))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (kind == K::ResizeRow || kind == K::Freeze) return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (kind != K::None) return;
+  if (std::fabs(pos.x - (vp.origin.x + vp.frozen_extent_x)) <= 3 && pos.y >= band_top &&
+      pos.y <= band_top + 0.4f * vp.column_header_height)
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (std::fabs(pos.y - (vp.origin.y + vp.frozen_extent_y)) <= 3 && pos.x >= band_left &&
+      pos.x <= band_left + 0.4f * vp.row_header_width)
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (in_col_header && column_border_at(vp, sheet, pos.x))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (in_row_header && row_border_at(vp, sheet, pos.y))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (!gs.edit && pos.x >= vp.origin.x && pos.y >= vp.origin.y) {
+    const core::RangeRef current =
+        sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+    if (point_on_rect_border(grid_range_rect(vp, sheet, current), pane_spans(vp, current), pos))
+      ctx.set_cursor_icon(tk::CursorIcon::Move);
+  }
 }
 
 // Clicks, drags and double clicks on the cells and headers.
@@ -66,6 +97,9 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       return;
     }
   }
+  if (r.hovered)
+    if (const engine::Document* doc = engine::active_document_or_null(host.engine))
+      grid_hover_cursor(gs, ctx, vp, sheet, doc->selection, pos);
   const tk::Modifiers mods = ctx.input().modifiers();
   const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
   const bool in_col_header =
@@ -98,12 +132,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       (void)select_range(host.engine, core::range_full_sheet(), false, {0, 0});
     } else if (in_col_header) {
       uint32_t c = grid_column_at(vp, pos.x);
-      (void)select_range(host.engine, core::range_of_columns(c, c), mods.ctrl || mods.command, {0, c});
+      uint32_t from = mods.shift ? doc->selection.anchor.col : c;
+      (void)select_range(host.engine, core::range_of_columns(std::min(from, c), std::max(from, c)),
+                         mods.ctrl || mods.command, {grid_row_at(vp, vp.origin.y + 1), c});
       gs.drag.kind = GridDrag::Kind::Select;
+      gs.drag.select_lines = 2;
+      gs.drag.line = from;
     } else if (in_row_header) {
       uint32_t row = grid_row_at(vp, pos.y);
-      (void)select_range(host.engine, core::range_of_rows(row, row), mods.ctrl || mods.command, {row, 0});
+      uint32_t from = mods.shift ? doc->selection.anchor.row : row;
+      (void)select_range(host.engine, core::range_of_rows(std::min(from, row), std::max(from, row)),
+                         mods.ctrl || mods.command, {row, grid_column_at(vp, vp.origin.x + 1)});
       gs.drag.kind = GridDrag::Kind::Select;
+      gs.drag.select_lines = 1;
+      gs.drag.line = from;
     } else if (in_cells) {
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
@@ -111,12 +153,47 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
         core::RangeRef target{cell, cell};
         if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
         (void)select_range(host.engine, target, mods.ctrl || mods.command, target.start);
+        // A click on a checkbox cell ticks it.
+        const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
+        if (!mods.ctrl && !mods.command && plain.num_fmt.view() == "checkbox") {
+          auto toggled = engine::engine_execute_text(host.engine, "cell.toggleCheckbox",
+                                                     {{"cell", core::cell_ref_text(cell)}});
+          if (!toggled && host.message_box)
+            *host.message_box = std::make_pair(std::string("Varnell"), toggled.error());
+        }
       }
       gs.drag.kind = GridDrag::Kind::Select;
     }
     return;
   }
-  if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged && in_cells) {
+  if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
+    // Near an edge of the cells the sheet scrolls under the pointer.
+    double dx = pos.x > vp.right - 24 ? 30 : pos.x < vp.origin.x + 12 ? -30 : 0;
+    double dy = pos.y > vp.bottom - 24 ? 20 : pos.y < vp.origin.y + 12 ? -20 : 0;
+    if (gs.drag.select_lines == 1) dx = 0;
+    if (gs.drag.select_lines == 2) dy = 0;
+    if ((dx != 0 || dy != 0) && !(gs.edit && !editor_in_point_mode(*gs.edit)))
+      if (ScrollOffset* s = sheet_scroll_offset_mut(gs, host.engine)) {
+        ScrollOffset next{std::max(0.0, s->x + dx), std::max(0.0, s->y + dy)};
+        if (std::isfinite(next.x) && std::isfinite(next.y)) *s = next;
+        ctx.request_repaint();
+      }
+  }
+  if (gs.drag.kind == GridDrag::Kind::Select && gs.drag.select_lines != 0 && p.primary_down() && r.dragged &&
+      !gs.edit) {
+    const engine::Document* doc = engine::active_document_or_null(host.engine);
+    const bool rows = gs.drag.select_lines == 1;
+    uint32_t at =
+        rows
+            ? grid_row_at(vp, std::clamp(pos.y, vp.origin.y + 1, std::max(vp.origin.y + 1, vp.bottom - 1)))
+            : grid_column_at(vp, std::clamp(pos.x, vp.origin.x + 1, std::max(vp.origin.x + 1, vp.right - 1)));
+    uint32_t a = std::min(gs.drag.line, at), b = std::max(gs.drag.line, at);
+    core::RangeRef range = rows ? core::range_of_rows(a, b) : core::range_of_columns(a, b);
+    if (doc && (doc->selection.ranges.empty() || doc->selection.ranges.back() != range))
+      (void)engine::engine_execute_text(
+          host.engine, "selection.set",
+          {{"range", core::range_ref_text(range)}, {"active", core::cell_ref_text(doc->selection.active)}});
+  } else if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
     if (gs.edit && editor_in_point_mode(*gs.edit) && gs.edit->point_cell) {
       CellEdit& edit = *gs.edit;
       core::CellRef to = grid_cell_at(vp, pos);

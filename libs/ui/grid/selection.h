@@ -52,6 +52,7 @@ struct GridDrag {
   float size_at_press = 0;  // sheet units
   bool freeze_columns = true;
   std::optional<uint32_t> freeze_target;
+  uint8_t select_lines = 0;  // a drag over the headers: 1 selects rows, 2 columns, from `line`
 };
 
 struct SelectionPaintInput {

@@ -120,3 +120,33 @@ TEST(GridEditorText, CompletionListAndAcceptingIt) {
 
 }  // namespace
 }  // namespace ui::grid
+
+namespace ui::grid {
+namespace {
+
+TEST(GridEditorText, ArrowsPointAndShiftSpansARange) {
+  CellEdit e = edit_of("=");
+  e.row = 0;
+  e.col = 0;
+  point_mode_arrow(e, 1, 0, false);
+  EXPECT_EQ(e.text, "=A2");
+  point_mode_arrow(e, 1, 0, false);
+  EXPECT_EQ(e.text, "=A3");
+  point_mode_arrow(e, 1, 0, true);
+  EXPECT_EQ(e.text, "=A3:A4");
+  point_mode_arrow(e, 0, 1, true);
+  EXPECT_EQ(e.text, "=A3:B4");
+  // Typing keeps the point cell: the next arrow points on from it.
+  e.text += "+";
+  e.cursor = byte_to_char(e.text, e.text.size());
+  e.pointed_span.reset();
+  point_mode_arrow(e, 1, 0, false);
+  EXPECT_EQ(e.text, "=A3:B4+B5");
+  // Saturating at the sheet's edge.
+  CellEdit top = edit_of("=");
+  point_mode_arrow(top, -5, -5, false);
+  EXPECT_EQ(top.text, "=A1");
+}
+
+}  // namespace
+}  // namespace ui::grid
