@@ -104,6 +104,24 @@ struct DigitWidths {
   }
 };
 
+// The painter's family per workbook font within one pass: looking it up
+// builds strings, and a pane asks for it once per text.
+struct CellFamilies {
+  struct Entry {
+    std::string name;
+    bool bold, italic;
+    painter::FontFamily family;
+  };
+  std::vector<Entry> entries;
+  painter::FontFamily of(const model::Font& f) {
+    for (const Entry& e : entries)
+      if (e.bold == f.bold && e.italic == f.italic && e.name == f.name) return e.family;
+    entries.push_back({f.name, f.bold, f.italic,
+                       painter::FontFamily::named(sysfonts::font_family_for(f.name, f.bold, f.italic))});
+    return entries.back().family;
+  }
+};
+
 DisplayText compute_display_text(const CellPaintInput& in, uint32_t row, uint32_t col,
                                  const core::Value& value, const model::Style& style) {
   DisplayText out;
@@ -340,6 +358,7 @@ class PanePainter {
   std::vector<core::RangeRef> merges_;
   std::vector<CellPaintItem> items_;
   DigitWidths digits_;
+  CellFamilies families_;
 };
 
 HAlign effective_alignment(const model::Style& style, const core::Value& value, const DisplayText& text) {
@@ -368,8 +387,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   float reserve = button ? model::filter_button_width(sheet, item.row, item.col) * z_ : 0;
   float font_size = style.font.size * 96.0f / 72.0f * z_;
   if (!std::isfinite(font_size) || font_size <= 0) font_size = 11.0f * 96.0f / 72.0f * z_;
-  painter::FontKey font{font_size, painter::FontFamily::named(sysfonts::font_family_for(
-                                       style.font.name, style.font.bold, style.font.italic))};
+  painter::FontKey font{font_size, families_.of(style.font)};
   PaintColor color = shown.section_color.value_or(item.format.font_color);
   const float pad = 2.5f * z_;
   const float indent = float(style.align.indent) * 9 * z_;

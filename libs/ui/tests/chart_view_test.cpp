@@ -56,7 +56,9 @@ TEST(ChartView, DashedLinesScaleTheirDashes) {
       starts.push_back(pl->points.front().x);
   ASSERT_FALSE(starts.empty());
   EXPECT_FLOAT_EQ(starts[0], 0);
-  if (starts.size() > 1) EXPECT_FLOAT_EQ(starts[1], 14);
+  if (starts.size() > 1) {
+    EXPECT_FLOAT_EQ(starts[1], 14);
+  }
   EXPECT_TRUE(painted({chart::PolylinePrim{{{1, 1}}, {}, 1, false}}, 1).empty());
 }
 

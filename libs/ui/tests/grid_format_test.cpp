@@ -72,7 +72,9 @@ TEST(GridFormat, FillsAndColoursFromPatternsAndTheme) {
     model::set_cell_style(b.sheet(), 0, 0, b.style(c.style));
     EffectiveCellFormat f = b.at(0, 0);
     EXPECT_EQ(f.has_fill, c.has_fill);
-    if (c.has_fill) EXPECT_EQ(f.fill, c.fill);
+    if (c.has_fill) {
+      EXPECT_EQ(f.fill, c.fill);
+    }
   }
   Book b;
   model::Style s = model::style_default();

@@ -206,3 +206,37 @@ TEST(GridWidget, RightToLeftDrawingAndHitTestsAgree) {
 
 }  // namespace
 }  // namespace ui::grid
+
+namespace ui::grid {
+namespace {
+
+TEST(GridWidget, HeaderClicksAndDragsSelectWholeLines) {
+  testing::GridWindow w;
+  w.frame();
+  const GridViewport& vp = *w.grid.viewport;
+  const float header_y = vp.origin.y - vp.column_header_height / 2;
+  Vec2 b{grid_column_x(vp, 1) + 30, header_y}, d{grid_column_x(vp, 3) + 30, header_y};
+  w.frame({tk::PointerMovedEvent{b}, tk::PointerButtonEvent{b, tk::PointerButton::Primary, true, {}}});
+  w.frame({tk::PointerMovedEvent{(b + d) * 0.5f}});
+  w.frame({tk::PointerMovedEvent{d}});
+  w.frame({tk::PointerButtonEvent{d, tk::PointerButton::Primary, false, {}}});
+  ASSERT_EQ(w.doc().selection.ranges.size(), 1u);
+  EXPECT_EQ(w.doc().selection.ranges[0], core::range_of_columns(1, 3));
+}
+
+TEST(GridWidget, AClickOnACheckboxCellTicksIt) {
+  testing::GridWindow w;
+  w.set("B2", "FALSE");
+  w.run("home.numberFormat", {{"range", "B2"}, {"code", "checkbox"}});
+  w.frame();
+  auto click = w.click_cell({1, 1});
+  w.frame(click);
+  const core::Value* v = model::value_ref_at(w.sheet(), 1, 1);
+  if (w.message_box && w.message_box->second.find("not available") != std::string::npos)
+    GTEST_SKIP() << w.message_box->second;
+  ASSERT_TRUE(v && v->is_bool());
+  EXPECT_TRUE(v->as_bool());
+}
+
+}  // namespace
+}  // namespace ui::grid
