@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/grid/grid_widget.h"
 
 namespace tessary {
 namespace {
@@ -134,11 +135,35 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
                     param_count(params, "steps").value_or(8), param_modifiers(params)))
       return kInputQueueFull;
   } else if (method == "ui.cell.click" || method == "ui.cell.drag") {
+    bool click = method == "ui.cell.click";
+    if (click ? !param_str(params, "cell") : (!param_str(params, "from") || !param_str(params, "to")))
+      return reply_error(click ? "missing `cell`" : "missing `from`/`to`");
     // Until the grid is drawn no cell has a place on screen.
-    if (method == "ui.cell.click" ? !param_str(params, "cell")
-                                  : (!param_str(params, "from") || !param_str(params, "to")))
-      return reply_error(method == "ui.cell.click" ? "missing `cell`" : "missing `from`/`to`");
-    return reply_error("no grid yet");
+    if (!state.grid.viewport) return reply_error("no grid yet");
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size())
+      return reply_error("no workbook is open");
+    const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
+    auto point_of = [&](const std::string& text) -> std::optional<painter::Vec2> {
+      auto cell = core::parse_cell_ref(text);
+      if (!cell) return std::nullopt;
+      return ui::grid::grid_cell_center_on_screen(state.grid, sheet, *cell);
+    };
+    std::string first = *param_str(params, click ? "cell" : "from");
+    auto from = point_of(first);
+    if (!from) return reply_error("cell " + first + " is not visible in the grid");
+    if (click) {
+      if (!queue_click(state.control, from->x, from->y, param_str(params, "button") == "right",
+                       param_count(params, "count").value_or(1), param_modifiers(params)))
+        return kInputQueueFull;
+    } else {
+      std::string last = *param_str(params, "to");
+      auto to = point_of(last);
+      if (!to) return reply_error("cell " + last + " is not visible in the grid");
+      if (!queue_drag(state.control, from->x, from->y, to->x, to->y, param_count(params, "steps").value_or(8),
+                      param_modifiers(params)))
+        return kInputQueueFull;
+    }
   } else if (method == "ui.screenshot") {
     return DeferredScreenshot{param_str(params, "path")};
   } else {

@@ -58,6 +58,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   // events wait for the next frame instead of being lost.
   if (!ui::frame_draws(state)) held_events_ = raw.events;
   tk_.begin_frame(std::move(raw));
+  state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
   (void)ui::update_frame(state, tk_);
   tk::FullOutput out = tk_.end_frame();
   carry_out(out, state, ctx);

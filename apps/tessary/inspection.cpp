@@ -95,9 +95,19 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   nlohmann::json snapshot;
   snapshot["ui"] = ui_state_json(state.ui);
   snapshot["window"] = {finite_or_null(window_size[0]), finite_or_null(window_size[1])};
+  const ui::grid::GridState& grid = state.grid;
   snapshot["grid"] = nullptr;
-  snapshot["scroll"] = {0.0, 0.0};
+  if (grid.grid_rect)
+    snapshot["grid"] = {grid.grid_rect->min.x, grid.grid_rect->min.y, grid.grid_rect->max.x,
+                        grid.grid_rect->max.y};
+  ui::grid::ScrollOffset scroll = ui::grid::sheet_scroll_offset(grid, state.engine);
+  snapshot["scroll"] = {finite_or_null(float(scroll.x)), finite_or_null(float(scroll.y))};
   snapshot["editor"] = nullptr;
+  if (grid.edit)
+    snapshot["editor"] = {{"text", grid.edit->text},
+                          {"cell", core::cell_ref_text({grid.edit->row, grid.edit->col})},
+                          {"sheet", grid.edit->sheet},
+                          {"mode", ui::grid::edit_mode_name(grid.edit_mode)}};
   snapshot["dialog"] = nullptr;
   if (state.dialog) {
     // Only the save prompt has a window of the shell's own so far.

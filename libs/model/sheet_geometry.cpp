@@ -53,6 +53,10 @@ uint32_t column_at_offset(const Sheet& sheet, double x) {
 }
 
 LineOffsetTable line_offset_table(const LineMap& lines, double default_size, uint32_t line_count) {
+  // A negative or non-finite size from a damaged file counts as 0, so offsets
+  // never run backwards and every lookup stays finite.
+  const auto sane = [](double size) { return std::isfinite(size) && size > 0 ? size : 0.0; };
+  default_size = sane(default_size);
   LineOffsetTable t;
   t.default_size = default_size;
   t.line_count = line_count;
@@ -65,7 +69,7 @@ LineOffsetTable line_offset_table(const LineMap& lines, double default_size, uin
       const auto& prev = t.entries.back();
       top = prev.top + prev.size + (double(index) - double(prev.index) - 1) * default_size;
     }
-    t.entries.push_back({top, index, line_effective_size(info, default_size)});
+    t.entries.push_back({top, index, sane(line_effective_size(info, default_size))});
   }
   return t;
 }

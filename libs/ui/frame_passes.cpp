@@ -14,6 +14,8 @@
 #include "toolkit/area.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
+#include "ui/grid/formula_bar.h"
+#include "ui/grid/grid_widget.h"
 #include "ui/recovery_panel.h"
 #include "ui/save_changes_prompt.h"
 #include "ui/theme/language.h"
@@ -264,10 +266,22 @@ CloseDecision before_frame(GuiState& state, tk::Context& ctx,
   return decision;
 }
 
+grid::GridHost grid_host(GuiState& state) {
+  return {state.engine,
+          state.ui.animations,
+          state.ui.autocomplete,
+          state.ui.language == desktop::Language::es,
+          state.scripted_input,
+          &state.message_box,
+          &state.toast,
+          &state.ui.formula_bar_expanded,
+          {}};
+}
+
 void central_grid_panel(GuiState& state, tk::Ui& ui) {
-  (void)ui;  // the grid draws into this area
-  double start = now_ms();
-  state.perf.grid_ms = now_ms() - start;
+  grid::GridHost host = grid_host(state);
+  grid::grid_widget(state.grid, host, ui);
+  state.perf.grid_ms = state.grid.grid_ms;
 }
 
 bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fonts.rebuilt; }
@@ -285,9 +299,11 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
   // come before the central area once they exist, and the File screen takes
   // the window while it is open; until it exists the central area stays, so
   // an open File page never leaves a blank window.
-  tk::Panel::central().frame(tk::Frame::panel(*ctx.style())).show(ctx, [&](tk::Ui& ui) {
-    central_grid_panel(state, ui);
-  });
+  if (state.engine.prefs.formula_bar) {
+    grid::GridHost host = grid_host(state);
+    grid::formula_bar(state.grid, host, ctx);
+  }
+  tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) { central_grid_panel(state, ui); });
   dialog_step(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   message_box_step(ctx, state.message_box);

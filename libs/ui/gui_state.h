@@ -23,6 +23,7 @@
 #include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "painter/font_setup.h"
+#include "ui/grid/grid_state.h"
 #include "ui/keytips.h"
 
 namespace ui {
@@ -113,6 +114,11 @@ struct GuiState {
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
   std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+
+  grid::GridState grid;
+  // Input or screenshots of the control channel are waiting: the grid skips
+  // its animations so what a script sees does not depend on timing.
+  bool scripted_input = false;
 
   // The clipboard's text right after the last own copy or cut, and again
   // after a cut only.

@@ -31,16 +31,19 @@ std::optional<painter::PixelImage> read_png(const fs::path& path) {
 
 bool is_clear_colour(const painter::PaintColor& c) { return c.r == 8 && c.g == 8 && c.b == 8; }
 
-// The interface covers the whole window: no pixel keeps the clear colour,
-// and with no document content drawn yet every pixel is the panel's fill.
+// The interface covers the whole window: no pixel keeps the clear colour.
 void expect_interface_background(const painter::PixelImage& image) {
   ASSERT_FALSE(image.pixels.empty());
-  painter::PaintColor fill = image.pixels[image.pixels.size() / 2];
-  EXPECT_FALSE(is_clear_colour(fill));
-  size_t other = 0;
+  size_t clear = 0;
   for (const painter::PaintColor& c : image.pixels)
-    if (c.r != fill.r || c.g != fill.g || c.b != fill.b) ++other;
-  EXPECT_EQ(other, 0u);
+    if (is_clear_colour(c)) ++clear;
+  EXPECT_EQ(clear, 0u);
+}
+
+// A pixel of the grid's column header band, which follows the theme (the
+// cells stay white in both).
+const painter::PaintColor& header_band_pixel(const painter::PixelImage& image) {
+  return image.pixels[size_t(6) * image.width() + image.width() / 2];
 }
 
 int brightness(const painter::PaintColor& c) { return int(c.r) + int(c.g) + int(c.b); }
@@ -161,8 +164,8 @@ TEST_F(DesktopProcessTest, DarkModeChangesTheNextScreenshot) {
 
   expect_interface_background(*light);
   expect_interface_background(*dark);
-  const painter::PaintColor& l = light->pixels[light->pixels.size() / 2];
-  const painter::PaintColor& d = dark->pixels[dark->pixels.size() / 2];
+  const painter::PaintColor& l = header_band_pixel(*light);
+  const painter::PaintColor& d = header_band_pixel(*dark);
   EXPECT_GT(brightness(l), 3 * 128) << "light theme";
   EXPECT_LT(brightness(d), 3 * 128) << "dark theme";
   EXPECT_EQ(light_again->pixels, light->pixels);

@@ -1,0 +1,145 @@
+// The grid through the real program: cells set over the control channel
+// show in screenshots, and clicks, typed text and keys reach the cells.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "desktop_process.h"
+#include "painter_gl/png_image.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class GridProcessTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new std::optional<XvfbDisplay>(XvfbDisplay::start()); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!display_->has_value()) GTEST_SKIP() << "Xvfb is not installed";
+  }
+  const std::string& display() const { return (*display_)->display(); }
+
+  static std::optional<XvfbDisplay>* display_;
+  DesktopHome home_;
+};
+std::optional<XvfbDisplay>* GridProcessTest::display_ = nullptr;
+
+std::optional<painter::PixelImage> screenshot(DesktopProcess& app, const fs::path& path) {
+  Json shot = app.call("ui.screenshot", {{"path", path.string()}});
+  if (!shot.value("ok", false)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto image = painter_gl::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+size_t count_colour(const painter::PixelImage& img, uint8_t r, uint8_t g, uint8_t b, int tolerance = 2) {
+  size_t n = 0;
+  for (const painter::PaintColor& c : img.pixels)
+    if (std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance)
+      ++n;
+  return n;
+}
+
+Json set_cell(DesktopProcess& app, const std::string& cell, const std::string& input) {
+  return app.call("command", {{"command", "cell.set"}, {"params", {{"cell", cell}, {"input", input}}}});
+}
+
+Json cell_value(DesktopProcess& app, const std::string& cell) {
+  return app.call("cell.get", {{"cell", cell}})["result"];
+}
+
+// Polls until `done` holds for the answer of `method` (the window plays
+// queued input over several frames), at most five seconds.
+Json wait_for(DesktopProcess& app, const std::string& method, const Json& params,
+              const std::function<bool(const Json&)>& done) {
+  Json answer;
+  for (int i = 0; i < 250; ++i) {
+    answer = app.call(method, params);
+    if (done(answer)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return answer;
+}
+
+// Where a keeper of the screenshots for a person to look at wants them.
+fs::path shot_path(const DesktopHome& home, const std::string& name) {
+  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
+  return home.root() / name;
+}
+
+TEST_F(GridProcessTest, CellsShowWithGridlinesHeadersAndSelection) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(set_cell(app, "A1", "Quarterly report").value("ok", false));
+  ASSERT_TRUE(set_cell(app, "B2", "1234.5").value("ok", false));
+  ASSERT_TRUE(set_cell(app, "C3", "=6*7").value("ok", false));
+  ASSERT_TRUE(
+      set_cell(app, "A5", "A long text that spills over the empty cells to its right").value("ok", false));
+
+  auto image = screenshot(app, shot_path(home_, "grid-cells.png"));
+  ASSERT_TRUE(image);
+  // Gridlines, the header band, and the selection frame of A1 are on screen.
+  EXPECT_GT(count_colour(*image, 0xE1, 0xE1, 0xE1), 1000u);
+  EXPECT_GT(count_colour(*image, 0xF8, 0xF8, 0xF8), 1000u);
+  EXPECT_GT(count_colour(*image, 0x10, 0x7C, 0x41, 6), 40u);
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.screenshot").value("ok", false));  // the grid has been drawn once
+
+  Json click = app.call("ui.cell.click", {{"cell", "B4"}});
+  ASSERT_TRUE(click.value("ok", false)) << click.dump();
+  // Two characters in one text event, then more in the following ones: none is lost.
+  ASSERT_TRUE(app.call("ui.text", {{"text", "ab"}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", "c"}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
+  wait_for(app, "cell.get", {{"cell", "B4"}}, [](const Json& a) { return a["result"]["value"] == "abc"; });
+  EXPECT_EQ(cell_value(app, "B4")["value"], "abc");
+  EXPECT_EQ(app.call("document.inspect")["result"]["activeCell"], "B5");
+
+  // A formula pointed at with the mouse: =SUM( then a drag over B1:B3.
+  set_cell(app, "B1", "1");
+  set_cell(app, "B2", "2");
+  set_cell(app, "B3", "3");
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "D2"}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", "=SUM("}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.cell.drag", {{"from", "B1"}, {"to", "B3"}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", ")"}}).value("ok", false));
+  Json ui = wait_for(app, "ui.inspect", Json::object(), [](const Json& a) {
+    return a["result"]["editor"].is_object() && a["result"]["editor"]["text"] == "=SUM(B1:B3)";
+  });
+  EXPECT_EQ(ui["result"]["editor"]["text"], "=SUM(B1:B3)") << ui["result"]["editor"].dump();
+  EXPECT_EQ(ui["result"]["editor"]["cell"], "D2");
+  auto typed = screenshot(app, shot_path(home_, "grid-editing.png"));
+  ASSERT_TRUE(typed);
+  ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
+  wait_for(app, "cell.get", {{"cell", "D2"}},
+           [](const Json& a) { return !a["result"]["formula"].is_null(); });
+  Json d2 = cell_value(app, "D2");
+  EXPECT_EQ(d2["formula"], "=SUM(B1:B3)") << d2.dump();
+  EXPECT_EQ(d2["value"], 6) << d2.dump();
+  auto after = screenshot(app, shot_path(home_, "grid-after-entry.png"));
+  ASSERT_TRUE(after);
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,247 @@
+#include "ui/grid/decorations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "cf/icon_set_icons.h"
+#include "model/sheet_cells.h"
+#include "ui/icon_registry.h"
+
+namespace ui::grid {
+namespace {
+
+using painter::PaintColor;
+
+constexpr PaintColor kAccent = PaintColor::from_rgb(0x10, 0x7C, 0x41);
+
+void fill_polygon(tk::Painter& p, std::vector<Vec2> points, PaintColor color) {
+  p.add(painter::PolylineShape{std::move(points), true, color, {}});
+}
+
+std::string ascii_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+painter::PaintColor border_color(const model::Color& color, const model::Theme& theme) {
+  std::optional<model::Rgb> rgb = model::resolve_color(color, theme);
+  return rgb ? PaintColor::from_rgb(rgb->red, rgb->green, rgb->blue) : PaintColor::black();
+}
+
+void paint_border_line(tk::Painter& p, BorderSegment seg, model::BorderStyle style, PaintColor color) {
+  using S = model::BorderStyle;
+  float width = 1;
+  enum class Pattern { Solid, Dashed, Dotted, Double } pattern = Pattern::Solid;
+  switch (style) {
+    case S::None:
+      return;
+    case S::Thin:
+      break;
+    case S::Medium:
+      width = 2;
+      break;
+    case S::Thick:
+      width = 3;
+      break;
+    case S::Dashed:
+    case S::DashDot:
+    case S::DashDotDot:
+      pattern = Pattern::Dashed;
+      break;
+    case S::MediumDashed:
+    case S::MediumDashDot:
+    case S::MediumDashDotDot:
+    case S::SlantDashDot:
+      width = 2;
+      pattern = Pattern::Dashed;
+      break;
+    case S::Dotted:
+    case S::Hair:
+      pattern = Pattern::Dotted;
+      break;
+    case S::Double:
+      pattern = Pattern::Double;
+      break;
+  }
+  painter::LineStyle stroke{width, color};
+  switch (pattern) {
+    case Pattern::Solid:
+      p.line_segment(seg.a, seg.b, stroke);
+      break;
+    case Pattern::Dashed: {
+      std::vector<painter::Shape> out;
+      painter::dashed_line({seg.a, seg.b}, stroke, {4}, {2}, out);
+      for (auto& s : out) p.add(std::move(s));
+      break;
+    }
+    case Pattern::Dotted: {
+      std::vector<painter::Shape> out;
+      painter::dotted_line({seg.a, seg.b}, 2, width / 2, color, out);
+      for (auto& s : out) p.add(std::move(s));
+      break;
+    }
+    case Pattern::Double: {
+      bool horizontal = std::fabs(seg.a.y - seg.b.y) < 0.5f;
+      Vec2 d = horizontal ? Vec2{0, 1.5f} : Vec2{1.5f, 0};
+      p.line_segment(seg.a - d, seg.b - d, stroke);
+      p.line_segment(seg.a + d, seg.b + d, stroke);
+      break;
+    }
+  }
+}
+
+void paint_cell_borders(tk::Painter& p, const Rect& r, const model::Borders& b, const model::Theme& theme) {
+  auto side = [&](const model::BorderLine& line, Vec2 a, Vec2 c) {
+    if (line.style != model::BorderStyle::None)
+      paint_border_line(p, {a, c}, line.style, border_color(line.color, theme));
+  };
+  side(b.top, r.min, {r.max.x, r.min.y});
+  side(b.bottom, {r.min.x, r.max.y}, r.max);
+  side(b.left, r.min, {r.min.x, r.max.y});
+  side(b.right, {r.max.x, r.min.y}, r.max);
+  side(b.diag_down, r.min, r.max);
+  side(b.diag_up, {r.min.x, r.max.y}, {r.max.x, r.min.y});
+}
+
+void paint_data_bar(tk::Painter& p, const Rect& cell, const cf::CfDataBar& bar) {
+  float fraction = std::isfinite(bar.length) ? std::clamp(bar.length, 0.0f, 1.0f) : 0.0f;
+  Rect r = Rect::from_min_size(cell.min + Vec2{2, 2}, {(cell.width() - 4) * fraction, cell.height() - 4});
+  if (!(r.width() > 0 && r.height() > 0)) return;
+  PaintColor color = PaintColor::from_rgb(bar.color.red, bar.color.green, bar.color.blue);
+  if (!bar.gradient) {
+    p.rect_filled(r, {}, color);
+    return;
+  }
+  auto light = [](uint8_t c) { return uint8_t((unsigned(c) + 3 * 255) / 4); };
+  PaintColor end = PaintColor::from_rgb(light(color.r), light(color.g), light(color.b));
+  // Strips of whole points from the bar colour to the light end.
+  const int strips = std::clamp(int(std::ceil(r.width())), 1, 64);
+  for (int i = 0; i < strips; ++i) {
+    float t = (float(i) + 0.5f) / float(strips);
+    auto mix = [t](uint8_t a, uint8_t b) {
+      return uint8_t(std::lround(float(a) + (float(b) - float(a)) * t));
+    };
+    float x0 = r.min.x + r.width() * float(i) / float(strips),
+          x1 = r.min.x + r.width() * float(i + 1) / float(strips);
+    p.rect_filled({{x0, r.min.y}, {x1, r.max.y}}, {},
+                  PaintColor::from_rgb(mix(color.r, end.r), mix(color.g, end.g), mix(color.b, end.b)));
+  }
+  p.rect_stroke(r, {}, {1, color});
+}
+
+void paint_cf_icon(tk::Painter& p, const Rect& cell, const cf::CfIcon& icon, float zoom) {
+  std::string name = ascii_lower(icon.set);
+  uint32_t n = !icon.set.empty() && std::isdigit(static_cast<unsigned char>(icon.set[0]))
+                   ? std::clamp<uint32_t>(uint32_t(icon.set[0] - '0'), 3, 5)
+                   : 3;
+  cf::IconColor c = cf::icon_set_color(icon.set, icon.index);
+  PaintColor color = PaintColor::from_rgb(c.red, c.green, c.blue);
+  const float side = 12 * zoom;
+  Rect box = Rect::from_min_size({cell.min.x + 2, cell.center().y - 6 * zoom}, {side, side});
+  if (name.find("arrow") != std::string::npos) {
+    cf::ArrowIcon arrow = cf::arrow_icon_geometry(icon.set, icon.index);
+    auto at = [&](cf::IconPoint q) { return Vec2{box.min.x + q.x * side, box.min.y + q.y * side}; };
+    fill_polygon(p, {at(arrow.shaft[0]), at(arrow.shaft[1]), at(arrow.shaft[2]), at(arrow.shaft[3])}, color);
+    fill_polygon(p, {at(arrow.head[0]), at(arrow.head[1]), at(arrow.head[2])}, color);
+  } else if (name.find("rating") != std::string::npos || name.find("quarter") != std::string::npos) {
+    p.circle_stroke(box.center(), side / 2 - 0.5f, {1, PaintColor::from_rgb(0xA0, 0xA0, 0xA0)});
+    float h = (side - 4) * float(std::min(icon.index, n - 1)) / float(n - 1);
+    if (h > 0)
+      p.rect_filled({{box.min.x + 2, box.max.y - 2 - h}, {box.max.x - 2, box.max.y - 2}},
+                    painter::CornerRadii::same(1), PaintColor::from_rgb(0x2B, 0x7C, 0xD3));
+  } else {
+    p.circle_filled(box.center(), side / 2 - 0.5f, color);
+  }
+}
+
+void paint_checkbox(tk::Painter& p, const Rect& cell, bool checked, float zoom) {
+  float s = std::max(11 * zoom * 1.2f, 8.0f);
+  float half = s > 24 ? 12 : s / 2;
+  Rect box{{cell.center().x - half, cell.center().y - half},
+           {cell.center().x + half, cell.center().y + half}};
+  if (checked) {
+    p.rect_filled(box, painter::CornerRadii::same(2), kAccent);
+    p.rect_stroke(box, painter::CornerRadii::same(2), {1, kAccent});
+    paint_theme_icon(p, box.expand(-1.5f), Icon::Check, PaintColor::white());
+  } else {
+    p.rect_filled(box, painter::CornerRadii::same(2), PaintColor::white());
+    p.rect_stroke(box, painter::CornerRadii::same(2), {1, PaintColor::from_rgb(0x6E, 0x6E, 0x6E)});
+  }
+}
+
+void paint_note_marker(tk::Painter& p, const Rect& cell, bool threaded, float zoom) {
+  float l = 6 * std::max(zoom, 0.7f);
+  PaintColor color =
+      threaded ? PaintColor::from_rgb(0x88, 0x55, 0xC8) : PaintColor::from_rgb(0xD0, 0x2E, 0x2E);
+  fill_polygon(p, {{cell.max.x, cell.min.y}, {cell.max.x, cell.min.y + l}, {cell.max.x - l, cell.min.y}},
+               color);
+}
+
+std::optional<FilterButton> filter_button_at(const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  auto on_header = [&](const core::RangeRef& r) {
+    return row == r.start.row && col >= r.start.col && col <= r.end.col;
+  };
+  if (sheet.autofilter && on_header(sheet.autofilter->range)) {
+    uint32_t field = col - sheet.autofilter->range.start.col;
+    bool filtered = std::any_of(sheet.autofilter->criteria.begin(), sheet.autofilter->criteria.end(),
+                                [&](const model::ColumnFilter& f) { return f.first == field; });
+    return FilterButton{filtered};
+  }
+  for (const model::Table& t : sheet.tables)
+    if (t.filter_button && t.header_row && on_header(t.range)) {
+      uint32_t field = col - t.range.start.col;
+      bool filtered = std::any_of(t.filter.begin(), t.filter.end(),
+                                  [&](const model::ColumnFilter& f) { return f.first == field; });
+      return FilterButton{filtered};
+    }
+  return std::nullopt;
+}
+
+Rect filter_button_rect(const GridViewport& vp, const model::Sheet& sheet, uint32_t row, uint32_t col) {
+  Rect cell = grid_cell_rect(vp, sheet, row, col);
+  float r = model::filter_button_width(sheet, row, col);
+  float side =
+      std::min(std::clamp(cell.height() - 4, 10.0f, 18.0f), std::max(r * vp.zoom - 2 * vp.zoom, 0.0f));
+  Vec2 br{cell.max.x - 2 * vp.zoom, cell.max.y - 2 * vp.zoom};
+  return {{br.x - side, br.y - side}, br};
+}
+
+bool filter_button_hit(const model::Sheet& sheet, const GridViewport& vp, float x, float y) {
+  core::CellRef cell = grid_cell_at(vp, {x, y});
+  if (!filter_button_at(sheet, cell.row, cell.col)) return false;
+  return filter_button_rect(vp, sheet, cell.row, cell.col).contains({x, y});
+}
+
+void paint_filter_button(tk::Painter& p, const Rect& button, bool filtered) {
+  if (!(button.width() > 0)) return;
+  p.rect_filled(button, painter::CornerRadii::same(2), PaintColor::from_rgb(0xFA, 0xFA, 0xFA));
+  p.rect_stroke(button, painter::CornerRadii::same(2), {1, PaintColor::from_rgb(0xAA, 0xAA, 0xAA)});
+  paint_theme_icon(p, button.expand(-1.5f), filtered ? Icon::Filter : Icon::ChevronDown,
+                   PaintColor::from_rgb(0x46, 0x46, 0x46));
+}
+
+std::optional<Rect> validation_button_rect(const GridViewport& vp, const model::Sheet& sheet, uint32_t row,
+                                           uint32_t col) {
+  bool listed =
+      std::any_of(sheet.validations.begin(), sheet.validations.end(), [&](const model::Validation& v) {
+        return v.kind == model::ValidationKind::List && v.in_cell_dropdown &&
+               std::any_of(v.ranges.begin(), v.ranges.end(), [&](const core::RangeRef& r) {
+                 return r.contains({row, col});
+               });
+      });
+  if (!listed) return std::nullopt;
+  Rect cell = grid_cell_rect(vp, sheet, row, col);
+  if (col >= vp.frozen_columns && cell.max.x <= vp.origin.x + vp.frozen_extent_x && vp.frozen_columns > 0)
+    return std::nullopt;
+  if (row >= vp.frozen_rows && cell.max.y <= vp.origin.y + vp.frozen_extent_y && vp.frozen_rows > 0)
+    return std::nullopt;
+  float side = std::clamp(cell.height(), 14.0f, 22.0f);
+  return Rect{{cell.max.x + 1, cell.max.y - side}, {cell.max.x + 1 + side, cell.max.y}};
+}
+
+}  // namespace ui::grid

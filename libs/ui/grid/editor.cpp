@@ -1,0 +1,385 @@
+#include "ui/grid/editor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "core/number_locale.h"
+#include "engine/execution.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "numfmt/cell_display.h"
+#include "numfmt/formula_display.h"
+#include "sysfonts/cell_fonts.h"
+#include "toolkit/text_edit.h"
+#include "ui/grid/effective_format.h"
+
+namespace ui::grid {
+namespace {
+
+using painter::PaintColor;
+
+void show_message(GridHost& host, std::string title, std::string text) {
+  if (host.message_box) *host.message_box = std::make_pair(std::move(title), std::move(text));
+}
+
+// The text after the command id of an engine error ("cell.set: ..." → "...").
+std::string error_message_text(std::string_view error) {
+  size_t colon = error.find(": ");
+  if (colon != std::string_view::npos && error.substr(0, colon).find(' ') == std::string_view::npos)
+    return std::string(error.substr(colon + 2));
+  return std::string(error);
+}
+
+void refresh_after_change(CellEdit& edit, GridState& gs, GridHost& host, const model::Sheet* sheet) {
+  edit.suggestion.reset();
+  if (host.autocomplete && sheet && !editor_is_formula(edit.text) &&
+      edit.cursor == byte_to_char(edit.text, edit.text.size()))
+    edit.suggestion = autocomplete_from_column(*sheet, edit.row, edit.col, edit.text);
+  edit.pointed_span.reset();
+  if (host.function_names) update_completion_list(edit, host.function_names());
+  gs.edit_mode = editor_in_point_mode(edit) ? EditMode::Point : edit.typed ? EditMode::Enter : EditMode::Edit;
+}
+
+const model::Sheet* edit_sheet(GridHost& host, const CellEdit& edit) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc || edit.sheet >= doc->workbook->sheets.size()) return nullptr;
+  return &*doc->workbook->sheets[edit.sheet];
+}
+
+std::shared_ptr<const painter::Galley> coloured_layout(tk::Ui& ui, std::string_view text, float wrap,
+                                                       painter::FontKey font, PaintColor color) {
+  painter::TextJob job;
+  job.text = std::string(text);
+  job.wrap.width = wrap;
+  painter::SpanFormat plain;
+  plain.font = font;
+  plain.color = color;
+  size_t at = 0;
+  if (editor_is_formula(text))
+    for (const EditorReference& ref : formula_reference_spans(text)) {
+      if (ref.start < at) continue;
+      if (ref.start > at) job.spans.push_back({0, {at, ref.start}, plain});
+      painter::SpanFormat coloured = plain;
+      coloured.color = reference_color(ref.color);
+      job.spans.push_back({0, {ref.start, ref.end}, coloured});
+      at = ref.end;
+    }
+  if (at < text.size() || job.spans.empty()) job.spans.push_back({0, {at, text.size()}, plain});
+  return ui.ctx().layout(std::move(job));
+}
+
+}  // namespace
+
+void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> initial, bool in_formula_bar) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc) return;
+  const model::Workbook& wb = *doc->workbook;
+  if (wb.active_sheet >= wb.sheets.size()) return;
+  const model::Sheet& sheet = *wb.sheets[wb.active_sheet];
+  core::CellRef cell = doc->selection.active;
+  if (auto merge = model::merge_at(sheet, cell.row, cell.col)) cell = merge->start;
+  CellEdit edit;
+  edit.decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
+  edit.spanish = host.spanish;
+  edit.sheet = wb.active_sheet;
+  edit.row = cell.row;
+  edit.col = cell.col;
+  std::string base;
+  if (sheet.cell_pictures->count(cell)) {
+    if (!initial) return;
+  } else if (model::CellView c = model::cell(sheet, cell.row, cell.col); c && c.has_formula()) {
+    base = numfmt::localize_formula_text(model::cell_input_text(c.to_cell()), edit.decimal, edit.spanish, wb,
+                                         wb.active_sheet);
+  } else {
+    base = numfmt::cell_edit_text(wb, sheet, cell.row, cell.col);
+  }
+  edit.typed = initial.has_value();
+  edit.text = initial ? std::move(*initial) : std::move(base);
+  edit.cursor = byte_to_char(edit.text, edit.text.size());
+  edit.in_formula_bar = in_formula_bar;
+  edit.focus_request = edit.cursor_push = true;
+  if (edit.typed && host.autocomplete && !editor_is_formula(edit.text))
+    edit.suggestion = autocomplete_from_column(sheet, edit.row, edit.col, edit.text);
+  gs.edit = std::move(edit);
+  // Typed text that already waits for a reference ("=", "=SUM(") is pointing from the start.
+  gs.edit_mode = !gs.edit->typed                  ? EditMode::Edit
+                 : editor_in_point_mode(*gs.edit) ? EditMode::Point
+                                                  : EditMode::Enter;
+}
+
+void cancel_cell_edit(GridState& gs) {
+  gs.edit.reset();
+  gs.edit_mode = EditMode::Ready;
+}
+
+void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  const bool single =
+      !doc ||
+      (doc->selection.ranges.size() <= 1 &&
+       (doc->selection.ranges.empty() || doc->selection.ranges[0].start == doc->selection.ranges[0].end));
+  if (single)
+    (void)engine::engine_execute_text(host.engine, "selection.move", {{"dr", row_step}, {"dc", col_step}});
+  else
+    (void)engine::engine_execute_text(host.engine, "selection.next",
+                                      {{"forward", row_step > 0 || col_step > 0}, {"byRow", col_step != 0}});
+  gs.scroll_into_view = true;
+  gs.scroll_mode = 0;
+}
+
+bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill) {
+  if (!gs.edit) return true;
+  CellEdit edit = std::move(*gs.edit);
+  gs.edit.reset();
+  gs.edit_mode = EditMode::Ready;
+  auto keep = [&](std::string title, std::string text) {
+    show_message(host, std::move(title), std::move(text));
+    gs.edit = edit;
+    gs.edit_mode = EditMode::Edit;
+    return false;
+  };
+  std::string text = edit.text;
+  if (edit.suggestion) {
+    auto lower = [](std::string s) {
+      for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    if (lower(*edit.suggestion).rfind(lower(text), 0) == 0) text = *edit.suggestion;
+  }
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  nlohmann::json params;
+  if (doc) {
+    auto input = numfmt::editor_text_to_input(text, edit.decimal, edit.spanish, *doc->workbook, edit.sheet,
+                                              edit.row, edit.col);
+    if (!input) return keep("Varnell", input.error());
+    text = std::move(input.value().text);
+    if (input.value().format) params["format"] = *input.value().format;
+  }
+  params["input"] = text;
+  std::string_view command = "range.fill";
+  if (!fill) {
+    command = "cell.set";
+    params["sheet"] = edit.sheet;
+    params["cell"] = core::cell_ref_text({edit.row, edit.col});
+    params["array"] = array;
+  }
+  auto result = engine::engine_execute_text(host.engine, command, std::move(params));
+  if (!result) return keep("Varnell", error_message_text(result.error()));
+  if (row_step != 0 || col_step != 0) move_after_enter(gs, host, row_step, col_step);
+  return true;
+}
+
+bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view id_text,
+                    painter::FontKey font, bool expanded, float width, PaintColor text_color) {
+  if (!gs.edit) return false;
+  tk::Context& ctx = ui.ctx();
+  const tk::Id id = tk::Id::make(id_text);
+  CellEdit& edit = *gs.edit;
+  const bool active = (id_text == kFormulaBarId) == edit.in_formula_bar;
+  const bool rtl = [&] {
+    const model::Sheet* s = edit_sheet(host, edit);
+    return s && s->right_to_left;
+  }();
+  EditorOutcome out;
+  std::optional<size_t> tail_start;  // events from here on come after the ending key
+  if (active && (ctx.has_focus(id) || edit.focus_request || ctx.focused().is_null())) {
+    std::vector<tk::Event>& events = ctx.input().events_mut();
+    const bool list_shown = !edit.completions.empty();
+    for (size_t i = 0; i < events.size(); ++i) {
+      auto* k = std::get_if<tk::KeyEvent>(&events[i]);
+      if (!k || !k->pressed) continue;
+      const tk::Modifiers m = k->modifiers;
+      const bool ctrl = m.ctrl || m.command;
+      bool consumed = true;
+      bool ends = false;
+      switch (k->key) {
+        case tk::Key::Enter:
+          if (m.alt) {
+            editor_insert_text(edit, "\n");
+            edit.pointed_span.reset();
+          } else if (ctrl && m.shift) {
+            out = {false, true, 0, 0, true, false};
+            ends = true;
+          } else if (ctrl) {
+            out = {false, true, 0, 0, false, true};
+            ends = true;
+          } else {
+            out = {false, true, m.shift ? -1 : 1, 0, false, false};
+            ends = true;
+          }
+          break;
+        case tk::Key::Tab:
+          if (list_shown) {
+            accept_completion(edit);
+          } else {
+            out = {false, true, 0, m.shift ? -1 : 1, false, false};
+            ends = true;
+          }
+          break;
+        case tk::Key::Escape:
+          if (!edit.completions.empty())
+            edit.completions.clear();
+          else if (edit.suggestion)
+            edit.suggestion.reset();
+          else {
+            out.cancel = true;
+            ends = true;
+          }
+          break;
+        case tk::Key::Backspace:
+          consumed = edit.suggestion.has_value();
+          edit.suggestion.reset();
+          break;
+        case tk::Key::F4:
+          toggle_reference_at_cursor(edit);
+          break;
+        case tk::Key::ArrowUp:
+        case tk::Key::ArrowDown:
+        case tk::Key::ArrowLeft:
+        case tk::Key::ArrowRight: {
+          const bool vertical = k->key == tk::Key::ArrowUp || k->key == tk::Key::ArrowDown;
+          int dr = k->key == tk::Key::ArrowUp ? -1 : k->key == tk::Key::ArrowDown ? 1 : 0;
+          int dc = k->key == tk::Key::ArrowLeft ? -1 : k->key == tk::Key::ArrowRight ? 1 : 0;
+          if (rtl) dc = -dc;
+          if (vertical && !edit.completions.empty()) {
+            size_t n = edit.completions.size();
+            edit.highlighted = dr < 0 ? (edit.highlighted + n - 1) % n : (edit.highlighted + 1) % n;
+          } else if (edit.typed && !edit.in_formula_bar && ctrl == false) {
+            if (editor_in_point_mode(edit)) {
+              point_mode_arrow(edit, dr, dc, m.shift);
+              gs.scroll_into_view = true;
+            } else {
+              out = {false, true, dr, dc, false, false};
+              ends = true;
+            }
+          } else {
+            consumed = false;
+          }
+          break;
+        }
+        default:
+          consumed = false;
+      }
+      if (consumed) events.erase(events.begin() + ptrdiff_t(i));
+      if (ends) {
+        // What follows the ending key belongs to the grid, not to this entry.
+        tail_start = consumed ? i : i + 1;
+        break;
+      }
+      if (consumed) --i;
+    }
+  }
+
+  // The text field, with the edit's cursor pushed into it when code moved it.
+  std::string text = edit.text;
+  if (active && (edit.focus_request || edit.cursor_push)) {
+    tk::TextEditState st = tk::TextEdit::load_state(ctx, id).value_or(tk::TextEditState{});
+    st.range = tk::CursorRange::one(edit.cursor);
+    tk::TextEdit::store_state(ctx, id, st);
+    if (edit.focus_request) ctx.request_focus(id);
+    edit.focus_request = edit.cursor_push = false;
+  }
+  const bool multiline = expanded || text.find('\n') != std::string::npos;
+  // Events past an ending key stay for the grid: hide them from the field.
+  std::vector<tk::Event> held_back;
+  if (tail_start) {
+    std::vector<tk::Event>& events = ctx.input().events_mut();
+    size_t keep = std::min(*tail_start, events.size());
+    held_back.assign(std::make_move_iterator(events.begin() + ptrdiff_t(keep)),
+                     std::make_move_iterator(events.end()));
+    events.resize(keep);
+  }
+  tk::TextEditOutput field = tk::TextEdit(text)
+                                 .id(id)
+                                 .multiline(multiline)
+                                 .desired_rows(multiline ? 4 : 1)
+                                 .desired_width(width)
+                                 .frame(false)
+                                 .lock_focus(true)
+                                 .layouter([&](tk::Ui& u, std::string_view t, float wrap) {
+                                   return coloured_layout(u, t, expanded ? wrap : INFINITY, font, text_color);
+                                 })
+                                 .show(ui);
+  {
+    std::vector<tk::Event>& events = ctx.input().events_mut();
+    for (tk::Event& e : held_back) events.push_back(std::move(e));
+  }
+  if (!gs.edit) return true;
+  CellEdit& e = *gs.edit;
+  if (!active && (field.response.clicked || field.response.gained_focus)) {
+    e.in_formula_bar = id_text == kFormulaBarId;
+    e.typed = false;
+    gs.edit_mode = EditMode::Edit;
+  } else if (active && field.response.clicked) {
+    e.typed = false;
+    gs.edit_mode = EditMode::Edit;
+  }
+  if (field.response.has_focus) e.cursor = field.cursor.primary;
+  if (text != e.text) {
+    e.text = std::move(text);
+    refresh_after_change(e, gs, host, edit_sheet(host, e));
+  }
+  if (e.suggestion && field.galley) {
+    if (auto tail = suggestion_tail(*e.suggestion, e.text)) {
+      painter::FontKey f = font;
+      if (e.text.empty()) f.size = 14;
+      auto g = ui.painter().layout(*tail, f, PaintColor::white());
+      Vec2 at{field.galley_pos.x + field.galley->size().x, field.galley_pos.y};
+      ui.painter().rect_filled(Rect::from_min_size(at, g->size()), {},
+                               PaintColor::from_rgb(0x2E, 0x6F, 0xD8));
+      ui.painter().galley(at, g, PaintColor::white());
+    }
+  }
+  if (out.cancel) {
+    cancel_cell_edit(gs);
+    return true;
+  }
+  if (out.commit) return commit_cell_edit(gs, host, out.row_step, out.col_step, out.array, out.fill);
+  return false;
+}
+
+bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridViewport& vp,
+                       const model::Workbook& wb, const model::Sheet& sheet, const Palette& palette) {
+  if (!gs.edit || gs.edit->in_formula_bar || gs.edit->sheet != wb.active_sheet) return false;
+  const CellEdit& edit = *gs.edit;
+  Rect c = grid_cell_rect(vp, sheet, edit.row, edit.col);
+  if (auto merge = model::merge_at(sheet, edit.row, edit.col)) c = grid_range_rect(vp, sheet, *merge);
+  const model::Style& style = model::style_at(*wb.styles, model::cell_style_index(sheet, edit.row, edit.col));
+  float size = style.font.size * 96.0f / 72.0f * vp.zoom;
+  if (!std::isfinite(size) || size <= 0) size = 11.0f * 96.0f / 72.0f * vp.zoom;
+  painter::FontKey font{size, painter::FontFamily::named(sysfonts::font_family_for(
+                                  style.font.name, style.font.bold, style.font.italic))};
+  auto galley = ui.painter().layout(edit.text, font, PaintColor::black());
+  size_t lines = size_t(std::count(edit.text.begin(), edit.text.end(), '\n')) + 1;
+  float w = std::min(std::max(galley->size().x + 14, c.width()), vp.right - c.min.x);
+  float h = std::max(float(lines) * size * 1.3f + 4, c.height());
+  float x0 = c.min.x, x1 = x0 + w;
+  if (vp.right_to_left) {
+    float s = vp.grid.min.x + vp.grid.max.x;
+    std::tie(x0, x1) = std::make_pair(s - x1, s - x0);
+  }
+  Rect r{{x0, c.min.y}, {x1, c.min.y + h}};
+  PaintColor bg = PaintColor::white();
+  if (style.fill.pattern == model::PatternType::Solid)
+    bg = screen_color(style.fill.fg, *wb.theme, PaintColor::white());
+  bool frozen_col = edit.col < vp.frozen_columns, frozen_row = edit.row < vp.frozen_rows;
+  float ex = vp.origin.x + vp.frozen_extent_x, ey = vp.origin.y + vp.frozen_extent_y;
+  Rect pane{{frozen_col ? vp.origin.x : ex, frozen_row ? vp.origin.y : ey},
+            {frozen_col ? ex : vp.right, frozen_row ? ey : vp.bottom}};
+  if (vp.right_to_left) {
+    float s = vp.grid.min.x + vp.grid.max.x;
+    pane = {{s - pane.max.x, pane.min.y}, {s - pane.min.x, pane.max.y}};
+  }
+  tk::Painter p = ui.painter().with_clip_rect(intersect_rects(ui.clip_rect(), pane));
+  p.rect_filled(r, {}, bg);
+  p.rect_stroke(r.expand(1), {}, {2, palette.selection_border});
+  tk::Ui child = ui.child({{r.min.x + 2, r.min.y + 1}, {r.max.x - 2, r.max.y - 1}}, tk::Direction::TopDown,
+                          kCellEditorId);
+  child.set_clip_rect(intersect_rects(child.clip_rect(), pane));
+  return formula_editor(gs, host, child, kCellEditorId, font, false, w - 4, PaintColor::black());
+}
+
+}  // namespace ui::grid

@@ -1,0 +1,43 @@
+#pragma once
+
+// The pending cell entry: beginning it, the widget that shows and edits it
+// (over the cell and in the formula bar), committing it through the engine
+// and moving on after it.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "painter/font_setup.h"
+#include "toolkit/ui.h"
+#include "ui/grid/grid_state.h"
+
+namespace ui::grid {
+
+inline constexpr std::string_view kCellEditorId = "tessary.cell_editor";
+inline constexpr std::string_view kFormulaBarId = "tessary.formula_bar";
+
+void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> initial, bool in_formula_bar);
+// True when nothing was pending or the entry was stored; false keeps the edit open.
+bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill);
+void cancel_cell_edit(GridState& gs);
+void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step);
+
+// What the editor's keys asked for in a frame.
+struct EditorOutcome {
+  bool cancel = false;
+  bool commit = false;
+  int row_step = 0, col_step = 0;
+  bool array = false, fill = false;
+};
+
+// Draws one of the two editors of the pending edit and handles its keys;
+// true when the edit ended in this frame (committed or cancelled).
+bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view id, painter::FontKey font,
+                    bool expanded, float width, painter::PaintColor text_color);
+
+// The in-cell editor over the edited cell, when the edit is not in the formula bar.
+bool cell_editor_frame(GridState& gs, GridHost& host, tk::Ui& ui, const GridViewport& vp,
+                       const model::Workbook& wb, const model::Sheet& sheet, const Palette& palette);
+
+}  // namespace ui::grid

@@ -1,0 +1,52 @@
+#include "ui/grid/grid_state.h"
+
+#include <algorithm>
+
+namespace ui::grid {
+namespace {
+
+const model::Sheet* active_sheet(const engine::Document& doc) {
+  const model::Workbook& wb = *doc.workbook;
+  return wb.active_sheet < wb.sheets.size() ? &*wb.sheets[wb.active_sheet] : nullptr;
+}
+
+}  // namespace
+
+ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return {};
+  auto it = gs.scroll_offsets.find({doc->id, doc->workbook->active_sheet});
+  if (it != gs.scroll_offsets.end()) return it->second;
+  const model::Sheet* sheet = active_sheet(*doc);
+  return sheet ? default_scroll_offset(*sheet) : ScrollOffset{};
+}
+
+ScrollOffset* sheet_scroll_offset_mut(GridState& gs, const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return nullptr;
+  ScrollKey key{doc->id, doc->workbook->active_sheet};
+  auto it = gs.scroll_offsets.find(key);
+  if (it == gs.scroll_offsets.end()) {
+    const model::Sheet* sheet = active_sheet(*doc);
+    it = gs.scroll_offsets.emplace(key, sheet ? default_scroll_offset(*sheet) : ScrollOffset{}).first;
+  }
+  return &it->second;
+}
+
+std::vector<engine::SheetView> scroll_positions_to_store(const GridState& gs, const engine::Engine& engine) {
+  std::vector<engine::SheetView> out;
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  if (!doc) return out;
+  const model::Workbook& wb = *doc->workbook;
+  for (const auto& [key, offset] : gs.scroll_offsets) {
+    if (key.document != doc->id || key.sheet >= wb.sheets.size()) continue;
+    const model::Sheet& sheet = *wb.sheets[key.sheet];
+    if (sheet.view != model::SheetView::Normal) continue;
+    out.push_back({key.sheet, top_left_for_scroll(sheet, offset)});
+  }
+  std::sort(out.begin(), out.end(),
+            [](const engine::SheetView& a, const engine::SheetView& b) { return a.sheet < b.sheet; });
+  return out;
+}
+
+}  // namespace ui::grid

@@ -1,0 +1,98 @@
+#pragma once
+
+// What the grid keeps between frames for the window: scroll positions per
+// document and sheet, the last frame's geometry, the pending cell entry, the
+// pointer drag, the wheel zoom and the view cache.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/engine.h"
+#include "numfmt/formula_bar_cache.h"
+#include "ui/grid/editor_text.h"
+#include "ui/grid/geometry.h"
+#include "ui/grid/headers.h"
+#include "ui/grid/selection.h"
+#include "ui/grid/selection_glide.h"
+#include "ui/grid/view_cache.h"
+
+namespace ui::grid {
+
+struct ScrollKey {
+  uint64_t document = 0;
+  size_t sheet = 0;
+  friend bool operator==(const ScrollKey&, const ScrollKey&) = default;
+};
+struct ScrollKeyHash {
+  size_t operator()(const ScrollKey& k) const noexcept {
+    return std::hash<uint64_t>{}(k.document * 1000003u ^ k.sheet);
+  }
+};
+
+struct WheelZoomState {
+  uint64_t document = 0;
+  size_t sheet = 0;
+  double last_event_time = 0;
+  float notches = 0;
+  std::optional<uint16_t> target;
+  uint16_t base_zoom = 100;
+};
+
+// What the window lends the grid for a frame.
+struct GridHost {
+  engine::Engine& engine;
+  bool animations = false;
+  bool autocomplete = true;
+  bool spanish = false;
+  // Input or screenshots of the control channel are waiting: no animation.
+  bool scripted = false;
+  std::optional<std::pair<std::string, std::string>>* message_box = nullptr;  // (title, text)
+  std::optional<std::pair<std::string, double>>* toast = nullptr;             // (text, ms since 1970)
+  bool* formula_bar_expanded = nullptr;  // the interface setting the Expand button flips
+  // Every worksheet function name, for the editor's completion list.
+  std::function<const std::vector<std::string>&()> function_names;
+};
+
+struct GridState {
+  std::unordered_map<ScrollKey, ScrollOffset, ScrollKeyHash> scroll_offsets;
+  std::optional<Rect> grid_rect;
+  std::optional<Rect> cell_area;
+  std::optional<GridViewport> viewport;
+  bool scroll_into_view = false;
+  uint8_t scroll_mode = 0;  // 1: the corner of an extending move
+  float marquee_phase = 0;
+  SelectionGlide glide;
+  std::optional<CellEdit> edit;
+  EditMode edit_mode = EditMode::Ready;
+  GridDrag drag;
+  std::optional<FreezeDrag> freeze_drag;
+  std::optional<WheelZoomState> wheel_zoom;
+  std::optional<Rect> hscrollbar_rect;
+  ViewCache view_cache;
+  double grid_ms = 0;
+  CellPaintStats last_paint;
+  // The name box: the text being typed while it has the focus, and what it
+  // showed for the last (document, version, selection, selecting).
+  std::optional<std::string> name_box_edit;
+  struct NameBoxMemo {
+    uint64_t document = 0, version = 0;
+    engine::Selection selection;
+    bool selecting = false;
+    std::string text;
+  };
+  std::optional<NameBoxMemo> name_box_memo;
+  numfmt::FormulaBarCache formula_bar_cache;
+};
+
+// The stored offset of the active sheet, or where it opens.
+ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine);
+// The stored entry, inserted with the default first; none without a document.
+ScrollOffset* sheet_scroll_offset_mut(GridState& gs, const engine::Engine& engine);
+// The top-left cells of the active document's sheets in the normal view, for saving.
+std::vector<engine::SheetView> scroll_positions_to_store(const GridState& gs, const engine::Engine& engine);
+
+}  // namespace ui::grid

@@ -1,0 +1,444 @@
+#include "ui/grid/grid_widget.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "core/number_locale.h"
+#include "engine/execution.h"
+#include "formula/printer.h"
+#include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
+#include "ui/grid/cell_painting.h"
+#include "ui/grid/editor.h"
+#include "ui/grid/gestures.h"
+#include "ui/grid/headers.h"
+#include "ui/grid/keys.h"
+#include "ui/grid/operations.h"
+#include "ui/grid/scrollbars.h"
+#include "ui/grid/selection.h"
+#include "ui/grid/zoom.h"
+
+namespace ui::grid {
+namespace {
+
+float snap32(float v) { return std::round(v * 32) / 32; }
+
+// The line at an offset, and the last line shown up to another offset.
+uint32_t last_line(const model::LineOffsetTable& table, double offset) {
+  return offset > 0 ? model::line_at_offset_in_table(table, offset) : 0;
+}
+
+core::RangeRef current_range(const engine::Selection& sel) {
+  return sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+}
+
+// The pointer's shape over borders, handles and the selection's edge.
+void grid_hover_cursor(GridState& gs, tk::Context& ctx, const GridViewport& vp, const model::Sheet& sheet,
+                       const engine::Selection& sel, Vec2 pos) {
+  const float band_top = vp.origin.y - vp.column_header_height, band_left = vp.origin.x - vp.row_header_width;
+  const bool in_col_header = pos.y >= band_top && pos.y < vp.origin.y && pos.x >= vp.origin.x;
+  const bool in_row_header = pos.x >= band_left && pos.x < vp.origin.x && pos.y >= vp.origin.y;
+  using K = GridDrag::Kind;
+  const K kind = gs.drag.kind;
+  if (kind == K::ResizeColumn || (kind == K::Freeze && gs.drag.freeze_columns))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (kind == K::ResizeRow || kind == K::Freeze) return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (kind != K::None) return;
+  if (std::fabs(pos.x - (vp.origin.x + vp.frozen_extent_x)) <= 3 && pos.y >= band_top &&
+      pos.y <= band_top + 0.4f * vp.column_header_height)
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (std::fabs(pos.y - (vp.origin.y + vp.frozen_extent_y)) <= 3 && pos.x >= band_left &&
+      pos.x <= band_left + 0.4f * vp.row_header_width)
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (in_col_header && column_border_at(vp, sheet, pos.x))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
+  if (in_row_header && row_border_at(vp, sheet, pos.y))
+    return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
+  if (!gs.edit && pos.x >= vp.origin.x && pos.y >= vp.origin.y) {
+    const core::RangeRef current =
+        sel.ranges.empty() ? core::RangeRef{sel.active, sel.active} : sel.ranges.back();
+    if (point_on_rect_border(grid_range_rect(vp, sheet, current), pane_spans(vp, current), pos))
+      ctx.set_cursor_icon(tk::CursorIcon::Move);
+  }
+}
+
+// Clicks, drags and double clicks on the cells and headers.
+void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response& r, const GridViewport& vp,
+                  const model::Sheet& sheet) {
+  tk::Context& ctx = ui.ctx();
+  const tk::PointerState& p = ctx.input().pointer();
+  // A press and its release can arrive in one frame (scripted input, a fast
+  // click): the press is taken from the frame's events, not the button state.
+  std::optional<Vec2> press;
+  for (const tk::PointerButtonEvent& e : p.presses)
+    if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
+        ctx.layer_at(e.pos).order == tk::Order::Background) {
+      press = e.pos;
+      break;
+    }
+  if (!press && !p.latest_pos) return;
+  Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
+  if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
+  const bool pressed = press.has_value();
+  {
+    // The fill handle, header borders, freeze bars and the selection's border come first.
+    Vec2 now = p.latest_pos.value_or(pos);
+    if (vp.right_to_left && p.latest_pos) now.x = vp.grid.min.x + vp.grid.max.x - now.x;
+    const bool released = p.released(tk::PointerButton::Primary);
+    const bool dragging = (p.primary_down() || released) && (now.x != pos.x || now.y != pos.y || !pressed);
+    if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
+        !commit_cell_edit(gs, host, 0, 0, false, false))
+      return;
+    if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
+      if (pressed) ctx.request_focus(r.id);
+      return;
+    }
+  }
+  if (r.hovered)
+    if (const engine::Document* doc = engine::active_document_or_null(host.engine))
+      grid_hover_cursor(gs, ctx, vp, sheet, doc->selection, pos);
+  const tk::Modifiers mods = ctx.input().modifiers();
+  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
+  const bool in_col_header =
+      pos.y < vp.origin.y && pos.y >= vp.origin.y - vp.column_header_height && pos.x >= vp.origin.x;
+  const bool in_row_header =
+      pos.x < vp.origin.x && pos.x >= vp.origin.x - vp.row_header_width && pos.y >= vp.origin.y;
+  const bool in_corner = pos.x < vp.origin.x && pos.y < vp.origin.y;
+
+  if (pressed) {
+    ctx.request_focus(r.id);
+    core::CellRef cell = grid_cell_at(vp, pos);
+    if (gs.edit && editor_in_point_mode(*gs.edit) && in_cells) {
+      // A click while a formula waits for a reference puts the cell's address in.
+      CellEdit& edit = *gs.edit;
+      edit.point_cell = cell;
+      std::string ref = core::cell_ref_text(cell);
+      const engine::Document* doc = engine::active_document_or_null(host.engine);
+      if (doc && doc->workbook->active_sheet != edit.sheet)
+        ref = formula::quote_sheet_name(doc->workbook->sheets[doc->workbook->active_sheet]->name) + "!" + ref;
+      editor_insert_text(edit, ref);
+      edit.focus_request = true;
+      gs.drag.kind = GridDrag::Kind::Select;
+      return;
+    }
+    if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return;
+    gs.drag = {};
+    const engine::Document* doc = engine::active_document_or_null(host.engine);
+    if (!doc) return;
+    if (in_corner) {
+      (void)select_range(host.engine, core::range_full_sheet(), false, {0, 0});
+    } else if (in_col_header) {
+      uint32_t c = grid_column_at(vp, pos.x);
+      uint32_t from = mods.shift ? doc->selection.anchor.col : c;
+      (void)select_range(host.engine, core::range_of_columns(std::min(from, c), std::max(from, c)),
+                         mods.ctrl || mods.command, {grid_row_at(vp, vp.origin.y + 1), c});
+      gs.drag.kind = GridDrag::Kind::Select;
+      gs.drag.select_lines = 2;
+      gs.drag.line = from;
+    } else if (in_row_header) {
+      uint32_t row = grid_row_at(vp, pos.y);
+      uint32_t from = mods.shift ? doc->selection.anchor.row : row;
+      (void)select_range(host.engine, core::range_of_rows(std::min(from, row), std::max(from, row)),
+                         mods.ctrl || mods.command, {row, grid_column_at(vp, vp.origin.x + 1)});
+      gs.drag.kind = GridDrag::Kind::Select;
+      gs.drag.select_lines = 1;
+      gs.drag.line = from;
+    } else if (in_cells) {
+      if (mods.shift) {
+        (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
+      } else {
+        core::RangeRef target{cell, cell};
+        if (auto merge = model::merge_at(sheet, cell.row, cell.col)) target = *merge;
+        (void)select_range(host.engine, target, mods.ctrl || mods.command, target.start);
+        // A click on a checkbox cell ticks it.
+        const model::Style& plain = numfmt::effective_style(*doc->workbook, sheet, cell.row, cell.col);
+        if (!mods.ctrl && !mods.command && plain.num_fmt.view() == "checkbox") {
+          auto toggled = engine::engine_execute_text(host.engine, "cell.toggleCheckbox",
+                                                     {{"cell", core::cell_ref_text(cell)}});
+          if (!toggled && host.message_box)
+            *host.message_box = std::make_pair(std::string("Varnell"), toggled.error());
+        }
+      }
+      gs.drag.kind = GridDrag::Kind::Select;
+    }
+    return;
+  }
+  if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
+    // Near an edge of the cells the sheet scrolls under the pointer.
+    double dx = pos.x > vp.right - 24 ? 30 : pos.x < vp.origin.x + 12 ? -30 : 0;
+    double dy = pos.y > vp.bottom - 24 ? 20 : pos.y < vp.origin.y + 12 ? -20 : 0;
+    if (gs.drag.select_lines == 1) dx = 0;
+    if (gs.drag.select_lines == 2) dy = 0;
+    if ((dx != 0 || dy != 0) && !(gs.edit && !editor_in_point_mode(*gs.edit)))
+      if (ScrollOffset* s = sheet_scroll_offset_mut(gs, host.engine)) {
+        ScrollOffset next{std::max(0.0, s->x + dx), std::max(0.0, s->y + dy)};
+        if (std::isfinite(next.x) && std::isfinite(next.y)) *s = next;
+        ctx.request_repaint();
+      }
+  }
+  if (gs.drag.kind == GridDrag::Kind::Select && gs.drag.select_lines != 0 && p.primary_down() && r.dragged &&
+      !gs.edit) {
+    const engine::Document* doc = engine::active_document_or_null(host.engine);
+    const bool rows = gs.drag.select_lines == 1;
+    uint32_t at =
+        rows
+            ? grid_row_at(vp, std::clamp(pos.y, vp.origin.y + 1, std::max(vp.origin.y + 1, vp.bottom - 1)))
+            : grid_column_at(vp, std::clamp(pos.x, vp.origin.x + 1, std::max(vp.origin.x + 1, vp.right - 1)));
+    uint32_t a = std::min(gs.drag.line, at), b = std::max(gs.drag.line, at);
+    core::RangeRef range = rows ? core::range_of_rows(a, b) : core::range_of_columns(a, b);
+    if (doc && (doc->selection.ranges.empty() || doc->selection.ranges.back() != range))
+      (void)engine::engine_execute_text(
+          host.engine, "selection.set",
+          {{"range", core::range_ref_text(range)}, {"active", core::cell_ref_text(doc->selection.active)}});
+  } else if (gs.drag.kind == GridDrag::Kind::Select && p.primary_down() && r.dragged) {
+    if (gs.edit && editor_in_point_mode(*gs.edit) && gs.edit->point_cell) {
+      CellEdit& edit = *gs.edit;
+      core::CellRef to = grid_cell_at(vp, pos);
+      core::RangeRef span =
+          core::range_from_corners(edit.point_cell->row, edit.point_cell->col, to.row, to.col);
+      editor_insert_text(
+          edit, span.start == span.end ? core::cell_ref_text(span.start) : core::range_ref_text(span));
+      edit.focus_request = true;
+    } else if (!gs.edit) {
+      (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
+      gs.scroll_into_view = true;
+      gs.scroll_mode = 1;
+    }
+  }
+  if (!p.primary_down()) gs.drag = {};
+  if (r.double_clicked && in_cells && !gs.edit) begin_cell_edit(gs, host, std::nullopt, false);
+}
+
+}  // namespace
+
+std::vector<Pane> frame_panes(const GridViewport& vp) {
+  const model::LineOffsetTable& rows = *vp.metrics.rows;
+  const model::LineOffsetTable& cols = *vp.metrics.columns;
+  const uint32_t fr = vp.frozen_rows, fc = vp.frozen_columns;
+  const float z = vp.zoom;
+  double oy = vp.row_offset(fr) + vp.scroll.y, ox = vp.column_offset(fc) + vp.scroll.x;
+  uint32_t r0 = std::max(model::line_at_offset_in_table(rows, oy), fr);
+  uint32_t r1 = std::min(last_line(rows, oy + (double(vp.bottom) - vp.origin.y - vp.frozen_extent_y) / z),
+                         kRowLimit - 1);
+  uint32_t c0 = std::max(model::line_at_offset_in_table(cols, ox), fc);
+  uint32_t c1 = std::min(last_line(cols, ox + (double(vp.right) - vp.origin.x - vp.frozen_extent_x) / z),
+                         kColumnLimit - 1);
+  const float left = vp.origin.x, top = vp.origin.y, ex = left + vp.frozen_extent_x,
+              ey = top + vp.frozen_extent_y;
+  std::vector<Pane> panes;
+  panes.push_back({{r0, r1, c0, c1}, {{ex, ey}, {vp.right, vp.bottom}}});
+  if (fr > 0) panes.push_back({{0, fr - 1, c0, c1}, {{ex, top}, {vp.right, ey}}});
+  if (fc > 0) panes.push_back({{r0, r1, 0, fc - 1}, {{left, ey}, {ex, vp.bottom}}});
+  if (fr > 0 && fc > 0) panes.push_back({{0, fr - 1, 0, fc - 1}, {{left, top}, {ex, ey}}});
+  return panes;
+}
+
+ScrollOffset scroll_cell_into_view(const GridViewport& vp, const model::Sheet& sheet, core::CellRef cell) {
+  ScrollOffset s = vp.scroll;
+  Rect c = grid_cell_rect(vp, sheet, cell.row, cell.col);
+  const float z = vp.zoom;
+  if (cell.row >= vp.frozen_rows) {
+    float top = vp.origin.y + vp.frozen_extent_y;
+    if (top > c.min.y)
+      s.y -= (top - c.min.y) / z;
+    else if (c.max.y > vp.bottom - 2)
+      s.y += (c.max.y - vp.bottom + 2) / z;
+  }
+  if (cell.col >= vp.frozen_columns) {
+    float left = vp.origin.x + vp.frozen_extent_x;
+    if (left > c.min.x)
+      s.x -= (left - c.min.x) / z;
+    else if (c.max.x > vp.right - 2)
+      s.x += std::min((c.max.x - vp.right + 2) / z, (c.min.x - left) / z);
+  }
+  s.x = std::max(s.x, 0.0);
+  s.y = std::max(s.y, 0.0);
+  return s;
+}
+
+std::optional<Vec2> grid_cell_center_on_screen(const GridState& gs, const model::Sheet& sheet,
+                                               core::CellRef cell) {
+  if (!gs.viewport) return std::nullopt;
+  const GridViewport& vp = *gs.viewport;
+  Rect r = grid_cell_rect(vp, sheet, cell.row, cell.col);
+  Vec2 c = r.center();
+  if (!vp.cell_area().contains(c)) return std::nullopt;
+  for (const Pane& pane : frame_panes(vp))
+    if (pane.clip.contains(c)) {
+      if (vp.right_to_left) c.x = vp.grid.min.x + vp.grid.max.x - c.x;
+      return c;
+    }
+  return std::nullopt;
+}
+
+void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
+  const auto started = std::chrono::steady_clock::now();
+  tk::Context& ctx = ui.ctx();
+  const Palette palette = ui_palette(ctx);
+  engine::Engine& engine = host.engine;
+  const engine::Document* doc = engine::active_document_or_null(engine);
+
+  // Layout: the vertical scrollbar's strip, then the grid rectangle.
+  Rect avail = ui.available_rect();
+  const bool rtl_sheet = doc && doc->workbook->active_sheet < doc->workbook->sheets.size() &&
+                         doc->workbook->sheets[doc->workbook->active_sheet]->right_to_left;
+  const float strip_w = std::min(avail.width(), 14.0f);
+  Rect strip = rtl_sheet ? Rect{avail.min, {avail.min.x + strip_w, avail.max.y}}
+                         : Rect{{avail.max.x - strip_w, avail.min.y}, avail.max};
+  Rect R = rtl_sheet ? Rect{{avail.min.x + strip_w, avail.min.y}, avail.max}
+                     : Rect{avail.min, {avail.max.x - strip_w, avail.max.y}};
+  R = {{snap32(R.min.x), snap32(R.min.y)}, {snap32(R.max.x), snap32(R.max.y)}};
+  const tk::Id grid_id = ui.id().with("grid");
+  tk::Response response = ui.interact(R, grid_id, tk::Sense::click_and_drag());
+  ui.expand_to_include(avail);
+  gs.grid_rect = R;
+  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) {
+    ui.painter().rect_filled(avail, {}, palette.window_bg);
+    return;
+  }
+
+  const engine::WorkbookPtr book = doc->workbook;
+  const model::Workbook& wb = *book;
+  const size_t sheet_index = wb.active_sheet;
+  const model::Sheet& sheet = *wb.sheets[sheet_index];
+  const engine::Selection selection = doc->selection;
+  const uint64_t doc_id = doc->id, version = doc->version;
+  ScrollOffset S = sheet_scroll_offset(gs, engine);
+  const GridKey key{doc_id, version, sheet_index};
+  GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
+  GridViewport vp = grid_viewport_new(sheet, R, S, metrics);
+
+  // Wheel scrolling and zoom under the pointer.
+  const tk::InputState& in = ctx.input();
+  const bool animate = host.animations && !host.scripted;
+  if (response.hovered || response.contains_pointer) {
+    Vec2 d = in.scroll_delta();
+    // The wheel's own modifiers count as well as the keys held at the frame's end.
+    tk::Modifiers held = in.modifiers();
+    for (const tk::Event& e : in.events())
+      if (auto* wheel = std::get_if<tk::ScrollEvent>(&e)) {
+        held.shift = held.shift || wheel->modifiers.shift;
+        held.ctrl = held.ctrl || wheel->modifiers.ctrl;
+        held.command = held.command || wheel->modifiers.command;
+      }
+    const bool zooming = in.zoom_delta() != 1 || ((held.ctrl || held.command) && d.y != 0);
+    if (zooming) {
+      // A wheel notch is 50 points; a pinch factor counts ln(f)/ln(1.1) notches.
+      float notches = in.zoom_delta() != 1 ? std::log(in.zoom_delta()) / std::log(1.1f) : d.y / 50.0f;
+      zoom_gesture_step(gs.wheel_zoom, notches, in.time(), doc_id, sheet_index, sheet.zoom);
+    } else if (d.x != 0 || d.y != 0) {
+      // The viewport's clamped zoom: a zoom of 0 from a damaged file must not divide by zero.
+      double h = rtl_sheet ? -d.x : d.x, v = d.y;
+      if (d.x == 0 && held.shift) {
+        h = d.y;
+        v = 0;
+      }
+      S.x -= h / vp.zoom;
+      S.y -= v / vp.zoom;
+    }
+  }
+  zoom_approach_step(gs, host, ctx, animate);
+  if (gs.wheel_zoom && gs.wheel_zoom->target) ctx.request_repaint();
+  S = clamp_scroll(sheet, S);
+  vp = grid_viewport_new(sheet, R, S, metrics);
+
+  if (gs.scroll_into_view) {
+    gs.scroll_into_view = false;
+    core::CellRef target = selection.active;
+    if (gs.scroll_mode == 1 && !selection.ranges.empty()) {
+      const core::RangeRef& last = selection.ranges.back();
+      target.row = last.start.row != selection.anchor.row ? last.start.row : last.end.row;
+      target.col = last.start.col != selection.anchor.col ? last.start.col : last.end.col;
+    }
+    if (gs.edit && gs.edit->point_cell) target = *gs.edit->point_cell;
+    gs.scroll_mode = 0;
+    S = scroll_cell_into_view(vp, sheet, target);
+    vp = grid_viewport_new(sheet, R, S, metrics);
+  }
+  if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) *stored = S;
+
+  Rect cell_area = vp.cell_area();
+  if (vp.right_to_left) {
+    float a = R.min.x + R.max.x;
+    cell_area = {{a - vp.right, cell_area.min.y}, {a - vp.origin.x, cell_area.max.y}};
+  }
+  gs.cell_area = cell_area;
+  gs.viewport = vp;
+
+  // Cells and panes.
+  tk::Painter grid_painter = ui.painter().with_clip_rect(intersect_rects(R, ui.clip_rect()));
+  const size_t first_shape = grid_painter.shape_count();
+  grid_painter.rect_filled(R, {}, palette.sheet_bg);
+  const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
+  gs.view_cache.texts.begin_frame({key, decimal, host.spanish});
+  const std::vector<Pane> panes = frame_panes(vp);
+  const Rect current_rect = selection_glide(gs.glide, {doc_id, sheet_index, current_range(selection),
+                                                       grid_range_rect(vp, sheet, current_range(selection)),
+                                                       vp.cell_area(), in.time(), ctx.frame_nr(), animate});
+  if (gs.glide.animating) ctx.request_repaint();
+  std::vector<FormulaReference> refs;
+  if (gs.edit && editor_is_formula(gs.edit->text))
+    for (const EditorReference& r : formula_reference_spans(gs.edit->text))
+      refs.push_back({r.sheet, r.range, r.color});
+  const engine::CopiedRange* mark =
+      engine.clipboard && engine.clipboard->document_id == doc_id && engine.clipboard->sheet == sheet_index
+          ? &*engine.clipboard
+          : nullptr;
+  CellPaintStats stats;
+  size_t visible_cells = 0;
+  for (const Pane& pane : panes) {
+    const PaneCells& c = pane.cells;
+    if (c.first_row > c.last_row || c.first_col > c.last_col) continue;
+    visible_cells += size_t(c.last_row - c.first_row + 1) * size_t(c.last_col - c.first_col + 1);
+    tk::Painter pp = grid_painter.with_clip_rect(intersect_rects(pane.clip, grid_painter.clip_rect()));
+    paint_cells(pp, {wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish}, c,
+                &stats);
+    paint_selection(pp,
+                    {vp, sheet, sheet.name, selection, current_rect, palette, gs.edit.has_value(), refs,
+                     gs.drag, mark, gs.marquee_phase},
+                    c);
+  }
+  const painter::LineStyle divider{1, painter::PaintColor::from_rgb(0x96, 0x96, 0x96)};
+  if (vp.frozen_rows > 0)
+    grid_painter.line_segment({vp.origin.x, vp.origin.y + vp.frozen_extent_y},
+                              {vp.right, vp.origin.y + vp.frozen_extent_y}, divider);
+  if (vp.frozen_columns > 0)
+    grid_painter.line_segment({vp.origin.x + vp.frozen_extent_x, vp.origin.y},
+                              {vp.origin.x + vp.frozen_extent_x, vp.bottom}, divider);
+  gs.view_cache.texts.end_frame(std::max<size_t>(visible_cells * 4, 1024));
+  gs.last_paint = stats;
+
+  if (sheet.show_headings)
+    paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
+  if (vp.right_to_left) mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, R.min.x + R.max.x);
+
+  grid_pointer(gs, host, ui, response, vp, sheet);
+  grid_keys(gs, host, ctx, grid_id, vp, sheet);
+  // An entry that ends part-way through the frame's input leaves the rest to
+  // the grid, which may begin the next entry with it: nothing typed is lost.
+  for (size_t round = 0; round < 64; ++round) {
+    if (!cell_editor_frame(gs, host, ui, vp, wb, sheet, palette)) break;
+    if (in.events().empty() || engine::active_document_or_null(engine) != doc) break;
+    grid_keys(gs, host, ctx, grid_id, vp, sheet);
+    if (!gs.edit) break;
+  }
+
+  // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
+  // colour.
+  ui.painter().rect_filled(strip, {}, palette.scrollbar_track);
+  if (auto y =
+          grid_vscrollbar(ui, strip, vp, sheet, view_cache_used_range(gs.view_cache, key, sheet), palette))
+    if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) stored->y = *y;
+
+  if (engine.clipboard) {
+    double phase = std::fmod(in.time() / 0.12, 8.0);
+    gs.marquee_phase = std::isfinite(phase) ? float(phase) : 0;
+    ctx.request_repaint_after(0.06);
+  }
+  gs.grid_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace ui::grid

@@ -1,0 +1,128 @@
+// Chart display lists become painter shapes: scaled coordinates, strokes
+// that keep half their width, dashes, convex and ribbon polygons, wedges.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "grid_test_support.h"
+#include "ui/chartview/chart_view.h"
+
+namespace ui::chartview {
+namespace {
+
+// The shapes a primitive list paints, collected from a frame's layer.
+std::vector<painter::Shape> painted(const chart::PrimitiveList& list, float scale, float ox = 10,
+                                    float oy = 20) {
+  tk::Context ctx(grid::testing::grid_test_fonts());
+  std::vector<painter::Shape> shapes;
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {400, 300}};
+  ctx.run(in, [&](tk::Context& c) {
+    tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
+      size_t first = ui.painter().shape_count();
+      paint_chart(ui.painter(), ox, oy, list, scale);
+      for (const auto& s : c.layer_shapes_since(ui.layer(), first)) shapes.push_back(s.shape);
+    });
+  });
+  return shapes;
+}
+
+TEST(ChartView, RectanglesScaleAndStrokesKeepHalfTheirWidth) {
+  chart::RectPrim r{
+      chart::Stroke{chart::Rgba::hex(0x112233), 2}, 4, 6, 10, 20, 2.6f, chart::Rgba::hex(0xFF0000)};
+  auto shapes = painted({r}, 0.25f);
+  ASSERT_EQ(shapes.size(), 2u);
+  auto* fill = std::get_if<painter::RectShape>(&shapes[0].v);
+  auto* stroke = std::get_if<painter::RectShape>(&shapes[1].v);
+  ASSERT_TRUE(fill && stroke);
+  EXPECT_EQ(fill->rect.min, (painter::Vec2{11, 21.5f}));
+  EXPECT_EQ(fill->rect.max, (painter::Vec2{13.5f, 26.5f}));
+  EXPECT_EQ(fill->radii.tl, 1);              // 2.6 × 0.25 rounds to 1
+  EXPECT_FLOAT_EQ(stroke->stroke.width, 1);  // 2 × max(0.25, 0.5)
+}
+
+TEST(ChartView, DashedLinesScaleTheirDashes) {
+  chart::PolylinePrim line{{{0, 0}, {14, 0}}, chart::Rgba::hex(0), 1, true};
+  auto shapes = painted({line}, 2, 0, 0);
+  // 28 points of 8-point dashes and 6-point gaps: dashes at 0, 14 and 28 (the last one cut short).
+  ASSERT_GE(shapes.size(), 2u);
+  std::vector<float> starts;
+  for (const auto& s : shapes)
+    if (auto* seg = std::get_if<painter::SegmentShape>(&s.v))
+      starts.push_back(seg->a.x);
+    else if (auto* pl = std::get_if<painter::PolylineShape>(&s.v))
+      starts.push_back(pl->points.front().x);
+  ASSERT_FALSE(starts.empty());
+  EXPECT_FLOAT_EQ(starts[0], 0);
+  if (starts.size() > 1) {
+    EXPECT_FLOAT_EQ(starts[1], 14);
+  }
+  EXPECT_TRUE(painted({chart::PolylinePrim{{{1, 1}}, {}, 1, false}}, 1).empty());
+}
+
+TEST(ChartView, PolygonsFillAsPathsOrRibbons) {
+  EXPECT_TRUE(polygon_turns_one_way({{0, 0}, {1, 1}, {2, 2}, {3, 3}}));  // collinear: no turn counts
+  EXPECT_TRUE(polygon_turns_one_way({{0, 0}, {4, 0}, {4, 4}, {0, 4}}));
+  EXPECT_FALSE(polygon_turns_one_way({{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}}));
+  auto convex = painted(
+      {chart::PolygonPrim{{{0, 0}, {4, 0}, {4, 4}, {0, 4}}, std::nullopt, chart::Rgba::hex(0x00FF00)}}, 1);
+  ASSERT_EQ(convex.size(), 1u);
+  EXPECT_TRUE(std::holds_alternative<painter::PolylineShape>(convex[0].v));
+  auto concave =
+      painted({chart::PolygonPrim{{{0, 0}, {4, 0}, {2, 1}, {4, 4}, {0, 4}, {1, 2}}, std::nullopt, {}}}, 1);
+  ASSERT_EQ(concave.size(), 1u);
+  auto* mesh = std::get_if<painter::MeshShape>(&concave[0].v);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->mesh->vertices.size(), 8u);  // k = 1, 2 for six points
+}
+
+TEST(ChartView, AQuarterWedgeTakesThirtyTwoSteps) {
+  chart::WedgePrim w;
+  w.cx = 50;
+  w.cy = 50;
+  w.outer_radius = 10;
+  w.end_angle = std::numbers::pi_v<float> / 2;
+  w.fill = chart::Rgba::hex(0x0000FF);
+  auto shapes = painted({w}, 1, 0, 0);
+  ASSERT_EQ(shapes.size(), 1u);
+  auto* mesh = std::get_if<painter::MeshShape>(&shapes[0].v);
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->mesh->vertices.size(), 2u * 33);
+  EXPECT_NEAR(mesh->mesh->vertices.front().pos.y, 40, 1e-4);  // 12 o'clock
+  EXPECT_NEAR(mesh->mesh->vertices[2 * 32].pos.x, 60, 1e-4);  // 3 o'clock
+}
+
+TEST(ChartView, ChartKindIcons) {
+  struct Case {
+    const char* kind;
+    uint8_t icon;
+  } cases[] = {{"column", 61}, {"waterfall", 61}, {"line", 62}, {"radar", 62}, {"doughnut", 63},
+               {"bubble", 64}, {"Column", 59},    {"", 59},     {"stock", 59}};
+  for (const Case& c : cases) EXPECT_EQ(chart_kind_icon(c.kind), c.icon) << c.kind;
+}
+
+TEST(ChartView, CellSparklinesDrawInTheirCells) {
+  grid::testing::GridWindow w;
+  for (int i = 1; i <= 6; ++i) w.set("A" + std::to_string(i), std::to_string(i * i % 7));
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  model::Sparkline s;
+  s.cell = {0, 2};
+  s.source = "Sheet1!A1:A6";
+  model::make_sheet_mut(book->sheets[0]).sparklines.push_back(s);
+  w.doc().workbook = book;
+  ++w.doc().version;
+  w.frame();
+  size_t lines = 0;
+  painter::Rect cell = grid::grid_cell_rect(*w.grid.viewport, w.sheet(), 0, 2);
+  w.frame({}, [&](tk::Ui& ui) {
+    for (const painter::ShapeWithClip& sc : ui.ctx().layers().list(ui.layer()))
+      if (auto* pl = std::get_if<painter::PolylineShape>(&sc.shape.v); pl && pl->points.size() == 6)
+        if (cell.expand(0.01f).contains(pl->points.front())) ++lines;
+  });
+  EXPECT_EQ(lines, 1u);
+}
+
+}  // namespace
+}  // namespace ui::chartview

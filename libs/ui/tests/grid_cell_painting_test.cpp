@@ -1,0 +1,203 @@
+// What cell painting puts on screen: texts, their alignment and clipping,
+// number shortening, overflow into empty neighbours, shrinking and repeat
+// fills, found among the frame's shapes.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "grid_test_support.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "ui/grid/cell_painting.h"
+
+namespace ui::grid {
+namespace {
+
+using testing::GridWindow;
+
+struct PaintedText {
+  std::string text;
+  Rect box;
+  Rect clip;
+  float size = 0;
+};
+
+std::vector<PaintedText> painted_texts(GridWindow& w) {
+  w.frame();
+  std::vector<PaintedText> out;
+  w.frame({}, [&](tk::Ui& ui) {
+    for (const painter::ShapeWithClip& s : ui.ctx().layers().list(ui.layer()))
+      if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job) {
+        float size = t->galley->job->spans.empty() ? 0 : t->galley->job->spans[0].format.font.size;
+        out.push_back({t->galley->job->text, Rect::from_min_size(t->pos, t->galley->size()), s.clip, size});
+      }
+  });
+  return out;
+}
+
+std::optional<PaintedText> text_of(const std::vector<PaintedText>& texts, std::string_view text) {
+  for (const PaintedText& t : texts)
+    if (t.text == text) return t;
+  return std::nullopt;
+}
+
+void edit_sheet(GridWindow& w, const std::function<void(model::Workbook&, model::Sheet&)>& change) {
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  change(*book, model::make_sheet_mut(book->sheets[0]));
+  w.doc().workbook = book;
+  ++w.doc().version;
+}
+
+TEST(GridCellPainting, GeneralAlignmentByValueKind) {
+  GridWindow w;
+  w.set("A1", "text");
+  w.set("A2", "42");
+  w.set("A3", "TRUE");
+  w.frame();
+  auto texts = painted_texts(w);
+  const GridViewport& vp = *w.grid.viewport;
+  auto text = text_of(texts, "text"), number = text_of(texts, "42"), boolean = text_of(texts, "TRUE");
+  ASSERT_TRUE(text && number && boolean);
+  Rect a1 = grid_cell_rect(vp, w.sheet(), 0, 0), a2 = grid_cell_rect(vp, w.sheet(), 1, 0),
+       a3 = grid_cell_rect(vp, w.sheet(), 2, 0);
+  EXPECT_NEAR(text->box.min.x - a1.min.x, 2.5f, 0.6f);
+  EXPECT_NEAR(a2.max.x - number->box.max.x, 2.5f, 0.6f);
+  EXPECT_NEAR(boolean->box.center().x, a3.center().x, 0.6f);
+}
+
+TEST(GridCellPainting, GeneralNumbersShortenToTheColumn) {
+  GridWindow w;
+  w.set("A1", "123456789.123456");
+  w.set("A2", "1E+200");
+  auto texts = painted_texts(w);
+  Rect a1 = grid_cell_rect(*w.grid.viewport, w.sheet(), 0, 0);
+  bool found = false;
+  for (const PaintedText& t : texts)
+    if (!t.text.empty() && (t.text[0] == '1' || t.text[0] == '#') && t.box.min.y < a1.max.y) {
+      found = true;
+      EXPECT_LE(t.text.size(), 11u) << t.text;
+      EXPECT_LE(t.box.width(), a1.width()) << t.text;
+      EXPECT_NE(t.text, "123456789.123456");
+    }
+  EXPECT_TRUE(found);
+}
+
+TEST(GridCellPainting, ZerosHideOnlyAsNumbers) {
+  GridWindow w;
+  w.set("A1", "0");
+  w.set("A2", "'0");
+  edit_sheet(w, [](model::Workbook&, model::Sheet& s) { s.show_zeros = false; });
+  auto texts = painted_texts(w);
+  size_t zeros =
+      std::count_if(texts.begin(), texts.end(), [](const PaintedText& t) { return t.text == "0"; });
+  EXPECT_EQ(zeros, 1u);
+}
+
+TEST(GridCellPainting, LongTextSpillsUntilANeighbourHoldsAValue) {
+  GridWindow w;
+  const std::string long_text = "A long text that needs several columns of room";
+  w.set("A1", long_text);
+  w.set("A2", long_text);
+  w.set("C2", "stop");
+  w.set("A3", long_text);
+  edit_sheet(w, [](model::Workbook&, model::Sheet& s) { s.merges.push_back({{2, 0}, {2, 1}}); });
+  auto texts = painted_texts(w);
+  const GridViewport& vp = *w.grid.viewport;
+  std::vector<PaintedText> spills;
+  for (const PaintedText& t : texts)
+    if (t.text == long_text) spills.push_back(t);
+  ASSERT_EQ(spills.size(), 3u);
+  std::sort(spills.begin(), spills.end(), [](auto& a, auto& b) { return a.box.min.y < b.box.min.y; });
+  EXPECT_GT(spills[0].clip.max.x, grid_column_x(vp, 3));        // over B1, C1 and D1
+  EXPECT_FLOAT_EQ(spills[1].clip.max.x, grid_column_x(vp, 2));  // cut at the end of B2
+  EXPECT_FLOAT_EQ(spills[2].clip.max.x, grid_column_x(vp, 2));  // a merged A3:B3 keeps to itself
+}
+
+TEST(GridCellPainting, ShrinkToFitScalesTheFont) {
+  GridWindow w;
+  w.set("A1", "WWWWWWWWWWWWWWWW");
+  edit_sheet(w, [](model::Workbook& wb, model::Sheet& s) {
+    model::Style shrink = model::style_at(*wb.styles, 0);
+    shrink.align.shrink = true;
+    model::set_cell_style(s, 0, 0, model::intern_style(wb.styles.mut(), shrink));
+  });
+  auto texts = painted_texts(w);
+  auto t = text_of(texts, "WWWWWWWWWWWWWWWW");
+  ASSERT_TRUE(t);
+  float full = model::style_at(*w.doc().workbook->styles, 0).font.size * 96.0f / 72.0f;
+  EXPECT_LT(t->size, full * 0.6f);
+  EXPECT_LE(t->box.width(), 64 - 5 + 0.5f);
+}
+
+TEST(GridCellPainting, RepeatFillsNeverLoopOnAZeroWidthCharacter) {
+  struct Case {
+    float space, text, character;
+    size_t count;
+  } cases[] = {
+      {60, 20, 5, 8},
+      {60, 70, 5, 0},
+      {60, 20, 0, 0},
+      {60, 20, -1, 0},
+      {60, 20, std::numeric_limits<float>::quiet_NaN(), 0},
+      {1e9f, 0, 1e-6f, 4096},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(repeat_fill_count(c.space, c.text, c.character), c.count) << c.character;
+
+  GridWindow w;
+  w.set("A1", "12");
+  w.set("A2", "12");
+  edit_sheet(w, [](model::Workbook& wb, model::Sheet& s) {
+    model::Style dashes = model::style_at(*wb.styles, 0), zero_width = dashes;
+    dashes.num_fmt = core::SharedText("*-0");
+    zero_width.num_fmt = core::SharedText(
+        "*\xE2\x80\x8B"
+        "0");
+    model::set_cell_style(s, 0, 0, model::intern_style(wb.styles.mut(), dashes));
+    model::set_cell_style(s, 1, 0, model::intern_style(wb.styles.mut(), zero_width));
+  });
+  auto texts = painted_texts(w);
+  bool dashed = false;
+  for (const PaintedText& t : texts) {
+    if (t.text.size() > 3 && t.text.find("---") != std::string::npos &&
+        t.text.find("12") != std::string::npos)
+      dashed = true;
+    EXPECT_LT(t.text.size(), 200u);
+  }
+  EXPECT_TRUE(dashed);
+}
+
+TEST(GridCellPainting, FormulasShowLeftAlignedWhenAsked) {
+  GridWindow w;
+  w.set("A1", "1");
+  w.set("B1", "=SUM(A1:A3)");
+  edit_sheet(w, [](model::Workbook&, model::Sheet& s) { s.show_formulas = true; });
+  auto texts = painted_texts(w);
+  auto f = text_of(texts, "=SUM(A1:A3)");
+  ASSERT_TRUE(f);
+  EXPECT_NEAR(f->box.min.x - grid_column_x(*w.grid.viewport, 1), 2.5f, 0.6f);
+}
+
+TEST(GridCellPainting, AMergedAreaScrolledPartlyOutKeepsItsContent) {
+  GridWindow w;
+  w.set("B2", "merged");
+  edit_sheet(w, [](model::Workbook& wb, model::Sheet& s) {
+    s.merges.push_back({{1, 1}, {9, 3}});
+    model::Style centred = model::style_at(*wb.styles, 0);
+    centred.align.h = model::HAlign::Center;
+    centred.align.v = model::VAlign::Center;
+    model::set_cell_style(s, 1, 1, model::intern_style(wb.styles.mut(), centred));
+  });
+  w.grid.scroll_offsets[{w.doc().id, 0}] = {0, 80};  // rows 1 to 4 above the view
+  auto texts = painted_texts(w);
+  auto t = text_of(texts, "merged");
+  ASSERT_TRUE(t);
+  const GridViewport& vp = *w.grid.viewport;
+  Rect area = grid_range_rect(vp, w.sheet(), {{1, 1}, {9, 3}});
+  EXPECT_NEAR(t->box.center().y, area.center().y, 3);
+  EXPECT_NEAR(t->box.center().x, area.center().x, 1);
+}
+
+}  // namespace
+}  // namespace ui::grid

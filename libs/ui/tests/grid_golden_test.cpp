@@ -1,0 +1,164 @@
+// The grid painted offscreen through the GPU renderer and compared with
+// reference images at 1 and 2 pixels per point: frozen panes, merged areas,
+// conditional formats, borders and a right-to-left sheet. Run with
+// VARNELL_UPDATE_GOLDENS=1 to rewrite them.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "grid_test_support.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "painter_gl/offscreen_context.h"
+#include "painter_gl/png_image.h"
+#include "painter_gl/renderer.h"
+
+namespace ui::grid {
+namespace {
+
+using testing::GridWindow;
+
+bool grid_gl_ready() {
+  static painter_gl::OffscreenContext* shared = [] {
+    auto ctx = painter_gl::OffscreenContext::create();
+    return ctx ? std::move(*ctx).release() : nullptr;
+  }();
+  return shared && shared->make_current();
+}
+
+painter::PixelImage render_grid_window(GridWindow& w) {
+  tk::FullOutput first = w.frame();
+  tk::FullOutput out = w.frame();
+  painter::texture_changes_merge(first.textures, std::move(out.textures));
+  out.textures = std::move(first.textures);
+  std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)),
+                             uint32_t(std::lround(w.size.y * w.ppp))};
+  auto renderer = painter_gl::Renderer::create();
+  EXPECT_TRUE(renderer.ok());
+  painter_gl::OffscreenTarget target(px[0], px[1]);
+  target.bind();
+  (*renderer)->apply_changes(out.textures);
+  (*renderer)->paint(out.meshes, out.pixels_per_point, px, painter::PaintColor::from_rgb(8, 8, 8));
+  return painter_gl::Renderer::read_pixels(px);
+}
+
+void compare_grid_golden(const painter::PixelImage& img, const std::string& name) {
+  auto path = std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data" / (name + ".png");
+  const char* update = std::getenv("VARNELL_UPDATE_GOLDENS");
+  if ((update && *update) || !std::filesystem::exists(path)) {
+    auto png = painter_gl::encode_png(img);
+    ASSERT_TRUE(png.ok());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+    if (!(update && *update)) FAIL() << "reference image written: " << path;
+    return;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto golden = painter_gl::decode_png(bytes);
+  ASSERT_TRUE(golden.ok()) << golden.error();
+  ASSERT_EQ(golden->size, img.size) << name;
+  size_t off = 0;
+  for (size_t i = 0; i < img.pixels.size(); ++i) {
+    auto a = img.pixels[i], b = golden->pixels[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    if (d > 12) ++off;
+  }
+  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ";
+}
+
+struct GridGoldens : ::testing::TestWithParam<float> {
+  void SetUp() override {
+    if (!grid_gl_ready()) GTEST_SKIP() << "no offscreen OpenGL";
+  }
+  std::string suffix() const { return GetParam() == 1 ? "_1x" : "_2x"; }
+};
+
+// Styles and rules laid straight into the active workbook.
+void edit_book(GridWindow& w, const std::function<void(model::Workbook&, model::Sheet&)>& change) {
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  change(*book, model::make_sheet_mut(book->sheets[0]));
+  w.doc().workbook = book;
+  ++w.doc().version;
+}
+
+TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
+  GridWindow w;
+  w.size = {520, 300};
+  w.ppp = GetParam();
+  w.set("A1", "Region");
+  w.set("B1", "Sales");
+  w.set("C1", "Share");
+  const char* regions[] = {"North", "South", "East", "West", "Central", "Islands", "Overseas", "Online"};
+  for (int i = 0; i < 8; ++i) {
+    std::string row = std::to_string(i + 2);
+    w.set("A" + row, regions[i]);
+    w.set("B" + row, std::to_string((i * 37) % 100 + 10));
+    w.set("C" + row, std::to_string(i * 12.5));
+  }
+  w.set("E3", "Merged and centred");
+  w.set("E7", "A long note that runs over the empty cells");
+  edit_book(w, [](model::Workbook& wb, model::Sheet& sheet) {
+    sheet.freeze = std::make_pair(1u, 1u);
+    sheet.merges.push_back({{2, 4}, {4, 5}});
+    model::Style header = model::style_default();
+    header.font.bold = true;
+    header.fill = {model::PatternType::Solid, model::Color::from_theme(4, 400), {}};
+    header.borders.bottom = {model::BorderStyle::Double, model::Color::automatic()};
+    uint32_t h = model::intern_style(wb.styles.mut(), header);
+    for (uint32_t c = 0; c < 3; ++c) model::set_cell_style(sheet, 0, c, h);
+    model::Style centred = model::style_default();
+    centred.align.h = model::HAlign::Center;
+    centred.align.v = model::VAlign::Center;
+    centred.borders.top = {model::BorderStyle::Medium, model::Color::from_rgb(0xC00000)};
+    model::set_cell_style(sheet, 2, 4, model::intern_style(wb.styles.mut(), centred));
+    model::CfRule::ColorScale scale{
+        {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
+         {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
+    sheet.cond_formats.push_back(model::CondFormat{{{{1, 1}, {8, 1}}}, model::CfRule{scale}, 1, false});
+    model::CfRule::DataBar bar;
+    bar.min.form = model::CfValueKind::Min{};
+    bar.max.form = model::CfValueKind::Max{};
+    bar.color = model::Color::from_rgb(0x638EC6);
+    bar.show_value = true;
+    sheet.cond_formats.push_back(model::CondFormat{{{{1, 2}, {8, 2}}}, model::CfRule{bar}, 2, false});
+  });
+  w.run("selection.set", {{"range", "B3:C5"}, {"active", "B3"}});
+  w.grid.scroll_offsets[{w.doc().id, 0}] = {0, 40};  // two rows scrolled under the frozen header
+  compare_grid_golden(render_grid_window(w), "grid_panes" + suffix());
+}
+
+TEST_P(GridGoldens, RightToLeftWorkbook) {
+  GridWindow w;
+  w.size = {520, 300};
+  w.ppp = GetParam();
+  std::filesystem::path file = std::filesystem::path(VARNELL_CORPUS_DIR) / "poi/xlsx/right-to-left.xlsx";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus not present";
+  auto opened =
+      engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
+  ASSERT_TRUE(opened) << opened.error();
+  compare_grid_golden(render_grid_window(w), "grid_rtl_text" + suffix());
+}
+
+TEST_P(GridGoldens, MirroredSheetWithFrozenColumn) {
+  GridWindow w;
+  w.size = {420, 200};
+  w.ppp = GetParam();
+  w.set("A1", "First");
+  w.set("B2", "1234.5");
+  w.set("C3", "A text that spills to the left side");
+  edit_book(w, [](model::Workbook&, model::Sheet& sheet) {
+    sheet.right_to_left = true;
+    sheet.freeze = std::make_pair(0u, 1u);
+  });
+  w.run("selection.set", {{"range", "B2:C3"}, {"active", "B2"}});
+  compare_grid_golden(render_grid_window(w), "grid_mirrored" + suffix());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GridGoldens, ::testing::Values(1.0f, 2.0f));
+
+}  // namespace
+}  // namespace ui::grid

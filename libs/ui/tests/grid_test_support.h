@@ -1,0 +1,87 @@
+#pragma once
+
+// A headless window for the grid: a toolkit context with the embedded
+// faces under every family the grid asks for, an engine with one blank
+// workbook, and frames run with injected input.
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "toolkit/area.h"
+#include "ui/grid/grid_widget.h"
+#include "ui/theme/palette.h"
+
+namespace ui::grid::testing {
+
+inline painter::FontSetup grid_test_fonts() {
+  painter::FontSetup setup = ui::testing::interface_test_fonts();
+  auto prop = setup.families[painter::FontFamily::proportional()];
+  for (const char* base : {"cell", "serif", "mono"})
+    for (const char* suffix : {"", "-bold", "-italic", "-bold-italic"})
+      setup.families[painter::FontFamily::named(std::string(base) + suffix)] = prop;
+  return setup;
+}
+
+struct GridWindow {
+  tk::Context ctx{grid_test_fonts()};
+  engine::Engine engine = engine::engine_new();
+  GridState grid;
+  std::optional<std::pair<std::string, std::string>> message_box;
+  std::optional<std::pair<std::string, double>> toast;
+  double time = 1;
+  painter::Vec2 size{800, 600};
+  float ppp = 1;
+
+  GridWindow() {
+    install_visuals(ctx, false);
+    engine::create_blank_document(engine);
+  }
+
+  engine::Document& doc() { return engine.documents[engine.active]; }
+  const model::Sheet& sheet() { return *doc().workbook->sheets[doc().workbook->active_sheet]; }
+
+  void run(std::string_view id, nlohmann::json params) {
+    auto r = engine::engine_execute_text(engine, id, std::move(params));
+    if (!r) ADD_FAILURE() << id << ": " << r.error();
+  }
+  void set(const std::string& cell, const std::string& input) {
+    run("cell.set", {{"cell", cell}, {"input", input}});
+  }
+
+  tk::FullOutput frame(std::vector<tk::Event> events = {}, const std::function<void(tk::Ui&)>& after = {}) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, size};
+    in.native_pixels_per_point = ppp;
+    in.time = time;
+    time += 1.0 / 60;
+    in.events = std::move(events);
+    return ctx.run(in, [&](tk::Context& c) {
+      tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
+        GridHost host{engine, false, true, false, false, &message_box, &toast, nullptr, {}};
+        grid_widget(grid, host, ui);
+        if (after) after(ui);
+      });
+    });
+  }
+
+  // A click at the centre of a cell as the last frame drew it.
+  std::vector<tk::Event> click_cell(core::CellRef cell) {
+    auto at = grid_cell_center_on_screen(grid, sheet(), cell);
+    if (!at) {
+      ADD_FAILURE() << "cell not visible";
+      return {};
+    }
+    return {tk::PointerMovedEvent{*at}, tk::PointerButtonEvent{*at, tk::PointerButton::Primary, true, {}},
+            tk::PointerButtonEvent{*at, tk::PointerButton::Primary, false, {}}};
+  }
+};
+
+inline tk::KeyEvent key(tk::Key k, tk::Modifiers m = {}) { return tk::KeyEvent{k, k, true, false, m}; }
+
+}  // namespace ui::grid::testing
