@@ -275,6 +275,7 @@ grid::GridHost grid_host(GuiState& state) {
           &state.message_box,
           &state.toast,
           &state.ui.formula_bar_expanded,
+          state.dialog.has_value() || !state.recovered.empty(),
           {}};
 }
 

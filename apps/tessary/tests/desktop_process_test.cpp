@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -177,14 +178,17 @@ bool same_pixels(const painter::PixelImage& a, const painter::PixelImage& b) {
   return a.width() == b.width() && a.height() == b.height() && a.pixels == b.pixels;
 }
 
-// The box of the pixels that differ from the top-left one: (x0, y0, x1, y1).
-std::array<size_t, 4> content_box(const painter::PixelImage& image) {
+// The box of a modal card: the pixels of `image` that are not the pixel of
+// `without` under the prompt's translucent black backdrop, (x0, y0, x1, y1).
+std::array<size_t, 4> card_box(const painter::PixelImage& image, const painter::PixelImage& without) {
+  auto dimmed = [](uint8_t v) { return v * (255.0 - 40.0) / 255.0; };
+  auto off = [&](uint8_t got, uint8_t under) { return std::abs(got - dimmed(under)) > 3; };
   std::array<size_t, 4> box = {image.width(), image.height(), 0, 0};
-  const painter::PaintColor corner = image.pixels[0];
   for (size_t y = 0; y < image.height(); ++y)
     for (size_t x = 0; x < image.width(); ++x) {
       const painter::PaintColor& c = image.pixels[y * image.width() + x];
-      if (c.r == corner.r && c.g == corner.g && c.b == corner.b) continue;
+      const painter::PaintColor& d = without.pixels[y * image.width() + x];
+      if (!off(c.r, d.r) && !off(c.g, d.g) && !off(c.b, d.b)) continue;
       box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
     }
   return box;
@@ -214,23 +218,28 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
   ASSERT_TRUE(dark && light);
   expect_interface_background(*dark);
   expect_interface_background(*light);
-  EXPECT_LT(brightness(dark->pixels[dark->pixels.size() / 2]), 3 * 128);
-  EXPECT_GT(brightness(light->pixels[light->pixels.size() / 2]), 3 * 128);
+  EXPECT_LT(brightness(header_band_pixel(*dark)), 3 * 128);
+  EXPECT_GT(brightness(header_band_pixel(*light)), 3 * 128);
 
   // With unsaved work a quit shows the save prompt, and the window stays.
   Json set = app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}});
   ASSERT_TRUE(set.value("ok", false)) << set.dump();
+  auto edited = shoot();
   EXPECT_EQ(app.call("app.quit")["result"]["unsaved"], Json::parse(R"(["Book1"])"));
   auto prompt = shoot();
-  ASSERT_TRUE(prompt);
-  EXPECT_FALSE(same_pixels(*prompt, *light)) << "the prompt is drawn";
+  ASSERT_TRUE(prompt && edited);
+  EXPECT_FALSE(same_pixels(*prompt, *edited)) << "the prompt is drawn";
   EXPECT_EQ(command("view.interfaceScale", {{"percent", 150}}), Json({{"percent", 150}}));
   auto large = shoot();
   ASSERT_TRUE(large);
   EXPECT_FALSE(same_pixels(*large, *prompt)) << "a larger prompt";
-  // Both stay centred in the window (the card's shadow falls below it); the
-  // zoomed one is half as wide again.
-  auto normal_box = content_box(*prompt), large_box = content_box(*large);
+  // Escape answers Cancel: the window stays, without the prompt.
+  EXPECT_TRUE(app.call("ui.key", {{"key", "escape"}})["ok"]);
+  auto large_plain = shoot();
+  ASSERT_TRUE(large_plain);
+  // Both prompts stay centred in the window (the card's shadow falls below
+  // it); the zoomed one is half as wide again.
+  auto normal_box = card_box(*prompt, *edited), large_box = card_box(*large, *large_plain);
   for (const auto& box : {normal_box, large_box}) {
     EXPECT_NEAR((box[0] + box[2]) / 2.0, 720, 4);
     EXPECT_NEAR((box[1] + box[3]) / 2.0, 450, 12);
@@ -239,7 +248,7 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
   EXPECT_EQ(command("view.interfaceScale", {{"percent", "auto"}}), Json({{"percent", 100}}));
   auto back = shoot();
   ASSERT_TRUE(back);
-  EXPECT_TRUE(same_pixels(*back, *prompt));
+  EXPECT_TRUE(same_pixels(*back, *edited));
   Json refused = app.call("command", {{"command", "view.interfaceScale"}, {"params", {{"percent", "big"}}}});
   EXPECT_EQ(refused.value("error", ""),
             "missing `percent` (75\xE2\x80\x93"

@@ -3,26 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/execution.h"
+#include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 
 namespace tessary {
 namespace {
-
-painter::FontSetup embedded_interface_fonts() {
-  painter::FontSetup setup = painter::font_setup_default();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  setup.families[painter::FontFamily::named("ui")] = prop;
-  setup.families[painter::FontFamily::named("ui-bold")] = prop;
-  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
-  return setup;
-}
 
 // A key pressed while the fonts are being rebuilt (a frame that draws
 // nothing) is handled by the next frame instead of being lost.
 TEST(GuiFrameTest, InputOfAFrameThatDrawsNothingReachesTheNext) {
   sysfonts::build_font_list_now({});
   DesktopState state(ui::new_ui_state(engine::engine_new(), {}));
-  state.install_fonts = [](bool, const std::vector<std::string>&) { return embedded_interface_fonts(); };
+  state.install_fonts = [](bool, const std::vector<std::string>&) {
+    return ui::testing::interface_test_fonts();
+  };
   engine::create_blank_document(state.engine);
   ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
   GuiFrame gui;

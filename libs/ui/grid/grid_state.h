@@ -53,6 +53,8 @@ struct GridHost {
   std::optional<std::pair<std::string, std::string>>* message_box = nullptr;  // (title, text)
   std::optional<std::pair<std::string, double>>* toast = nullptr;             // (text, ms since 1970)
   bool* formula_bar_expanded = nullptr;  // the interface setting the Expand button flips
+  // A dialog or panel over the grid has the keyboard: the grid takes no keys.
+  bool modal = false;
   // Every worksheet function name, for the editor's completion list.
   std::function<const std::vector<std::string>&()> function_names;
 };

@@ -83,7 +83,7 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     ctx.request_focus(grid_id);
   else if (!focus.is_null() && focus != grid_id)
     return;
-  if (host.message_box && *host.message_box) return;
+  if ((host.message_box && *host.message_box) || host.modal) return;
   if (ctx.focused().is_null()) ctx.request_focus(grid_id);
 
   std::vector<tk::Event>& events = ctx.input().events_mut();

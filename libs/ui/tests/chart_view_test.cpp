@@ -15,7 +15,7 @@ namespace {
 // The shapes a primitive list paints, collected from a frame's layer.
 std::vector<painter::Shape> painted(const chart::PrimitiveList& list, float scale, float ox = 10,
                                     float oy = 20) {
-  tk::Context ctx(grid::testing::grid_test_fonts());
+  tk::Context ctx(ui::testing::interface_test_fonts());
   std::vector<painter::Shape> shapes;
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, {400, 300}};

@@ -19,17 +19,8 @@
 
 namespace ui::grid::testing {
 
-inline painter::FontSetup grid_test_fonts() {
-  painter::FontSetup setup = ui::testing::interface_test_fonts();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  for (const char* base : {"cell", "serif", "mono"})
-    for (const char* suffix : {"", "-bold", "-italic", "-bold-italic"})
-      setup.families[painter::FontFamily::named(std::string(base) + suffix)] = prop;
-  return setup;
-}
-
 struct GridWindow {
-  tk::Context ctx{grid_test_fonts()};
+  tk::Context ctx{ui::testing::interface_test_fonts()};
   engine::Engine engine = engine::engine_new();
   GridState grid;
   std::optional<std::pair<std::string, std::string>> message_box;
@@ -63,7 +54,7 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, false, &message_box, &toast, nullptr, {}};
+        GridHost host{engine, false, true, false, false, &message_box, &toast, nullptr, false, {}};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });
