@@ -231,7 +231,14 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       const model::Formula* f = cell.formula();
       if (!f || f->array) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
-      const std::shared_ptr<const Expr> tree = model::formula_ast(*f);
+      // The stored tree is read in place; only a formula kept without one
+      // is parsed again (and fails again).
+      std::shared_ptr<const Expr> reparsed;
+      const Expr* tree = f->tree.get();
+      if (!tree) {
+        reparsed = model::formula_ast(*f);
+        tree = reparsed.get();
+      }
       if (!tree) continue;
       std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
       if (!rewritten) continue;
