@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "core/ascii.h"
+#include "core/value.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
+#include "formula/walk.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 #include "xlsx/future_functions.h"
@@ -192,6 +194,58 @@ std::string formula_from_ooxml(std::string_view text) {
   auto parsed = formula::parse_formula(text, U'.', false);
   if (!parsed) return std::string(text);
   return formula::print_formula_string(strip_param_prefixes(std::move(parsed).value()));
+}
+
+namespace {
+
+// Whether the printed text of a parsed tree reads back as that very tree, so
+// the tree can be kept as it is. Parameter prefixes are taken off after the
+// parse (what is left may read as something else), numbers beyond 15
+// significant digits print rounded, and a trim over one cell prints in its
+// function form; such trees go the long way.
+bool stored_as_parsed(const Expr& tree) {
+  bool kept = true;
+  const auto has_param_prefix = [](const std::string& name) {
+    return strip_param_prefix(name).size() != name.size();
+  };
+  formula::walk_formula(tree, [&](const Expr& e) {
+    if (const auto* n = e.get_if<formula::NumberNode>()) {
+      if (core::round_to_15_digits(n->value) != n->value) kept = false;
+    } else if (const auto* name = e.get_if<formula::NameNode>()) {
+      if (has_param_prefix(name->name)) kept = false;
+    } else if (const auto* call = e.get_if<formula::CallNode>()) {
+      if (has_param_prefix(call->name)) kept = false;
+    } else if (const auto* u = e.get_if<formula::UnaryNode>()) {
+      if (u->op <= formula::UnaryOp::TrimBoth) kept = false;
+    }
+  });
+  return kept;
+}
+
+}  // namespace
+
+std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
+  text = without_leading_equals(text);
+  auto parsed = formula::parse_formula(text, U'.', false);
+  if (!parsed) {
+    if (text.empty()) return std::nullopt;
+    return model::formula_from_text(text);
+  }
+  Expr tree = std::move(parsed).value();
+  if (!stored_as_parsed(tree)) {
+    std::string converted = formula::print_formula_string(strip_param_prefixes(std::move(tree)));
+    if (converted.empty()) return std::nullopt;
+    return model::formula_from_text(converted);
+  }
+  std::string printed = formula::print_formula_string(tree);
+  if (printed.empty()) return std::nullopt;
+  // Text past the parser's length limit would not read back at all.
+  if (printed.front() == '=' || printed.size() > formula::kMaxFormulaChars)
+    return model::formula_from_text(printed);
+  model::Formula out;
+  out.text = std::move(printed);
+  out.tree = std::make_shared<const Expr>(std::move(tree));
+  return out;
 }
 
 std::string formula_to_ooxml(std::string_view text) {

@@ -15,9 +15,9 @@
 #include <unordered_map>
 
 #include "formula/expr.h"
+#include "model/cell.h"
 
 namespace model {
-struct Formula;
 struct Workbook;
 }  // namespace model
 
@@ -69,6 +69,11 @@ class SheetFormulaNameContext final : public FormulaNameContext {
 // File text -> model text: one leading "=" dropped, file prefixes of
 // functions and parameters removed, printed in normal form.
 std::string formula_from_ooxml(std::string_view text);
+
+// File text -> a cell's stored formula, parsed once: the same text and tree
+// as model::formula_from_text(formula_from_ooxml(text)). None when the text
+// holds no formula.
+std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text);
 
 // Model text -> file text, with the default name context.
 std::string formula_to_ooxml(std::string_view text);

@@ -173,12 +173,17 @@ namespace {
 
 enum class Outcome : uint8_t { Unchanged, Changed, Unsettled };
 
-Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
-                          Expr& tree) {
-  // Most formulas give one value anyway; they are left as they are.
+// Most formulas give one value anyway; they are left as they are.
+bool may_need_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
+                            const Expr& tree) {
   NeedsArrayContext probe{{}, workbook, row, col, kArrayAnalysisBudget, {}};
   const ArrayNeed need = formula_needs_array(probe, tree, sheet_index, false, 0);
-  if (!need.array_valued && !need.needs_array_eval) return Outcome::Unchanged;
+  return need.array_valued || need.needs_array_eval;
+}
+
+Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
+                          Expr& tree) {
+  if (!may_need_intersections(workbook, sheet_index, row, col, tree)) return Outcome::Unchanged;
 
   Expr out = tree;
   Intersector intersector(workbook, row, col);
@@ -194,6 +199,9 @@ Outcome add_intersections(const model::Workbook& workbook, size_t sheet_index, u
 
 std::optional<Expr> with_explicit_intersections(const model::Workbook& workbook, size_t sheet_index,
                                                 uint32_t row, uint32_t col, const Expr& tree) {
+  // Asked of every formula of a file as it loads: most need nothing, and
+  // are not copied to find that out.
+  if (!may_need_intersections(workbook, sheet_index, row, col, tree)) return std::nullopt;
   Expr out = tree;
   if (add_intersections(workbook, sheet_index, row, col, out) != Outcome::Changed) return std::nullopt;
   return out;
@@ -223,7 +231,14 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       const model::Formula* f = cell.formula();
       if (!f || f->array) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
-      const std::shared_ptr<const Expr> tree = model::formula_ast(*f);
+      // The stored tree is read in place; only a formula kept without one
+      // is parsed again (and fails again).
+      std::shared_ptr<const Expr> reparsed;
+      const Expr* tree = f->tree.get();
+      if (!tree) {
+        reparsed = model::formula_ast(*f);
+        tree = reparsed.get();
+      }
       if (!tree) continue;
       std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
       if (!rewritten) continue;

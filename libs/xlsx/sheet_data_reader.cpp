@@ -156,30 +156,28 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const CellElement& cell,
                                            core::CellRef at) {
   const XmlElement& f = *cell.f;
-  const std::string converted = formula_from_ooxml(trim_unicode_space(f.text));
   const std::string_view form = attr(f, "t").value_or("normal");
 
   if (form == "dataTable") {
     push_notice_str(ctx.notices, kDataTableNotice);
     return std::nullopt;
   }
+  std::optional<model::Formula> formula = cell_formula_from_ooxml(trim_unicode_space(f.text));
   if (form == "array") {
-    if (converted.empty()) return std::nullopt;
-    model::Formula formula = model::formula_from_text(converted);
+    if (!formula) return std::nullopt;
     core::RangeRef range{at, at};
     if (auto ref = attr(f, "ref")) {
       if (auto parsed = core::parse_range_ref(*ref)) range = *parsed;
     }
     if (range.rows() * range.cols() > 1) add_array_range(state, range);
-    if (!cell.has_cm) formula.array = range;
+    if (!cell.has_cm) formula->array = range;
     return formula;
   }
   if (form == "shared") {
     auto si = attr_u32(f, "si");
     if (!si) return std::nullopt;
-    if (!converted.empty()) {
-      model::Formula formula = model::formula_from_text(converted);
-      state.shared_formulas[*si] = SharedFormulaMaster{converted, formula.tree, at.row, at.col};
+    if (formula) {
+      state.shared_formulas[*si] = SharedFormulaMaster{formula->text, formula->tree, at.row, at.col};
       return formula;
     }
     auto master = state.shared_formulas.find(*si);
@@ -188,13 +186,12 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
       return std::nullopt;
     }
     const SharedFormulaMaster& m = master->second;
-    if (!m.tree) return model::formula_from_text(m.text);
+    if (!m.tree) return model::Formula{m.text, std::nullopt, nullptr};
     formula::Expr moved = formula::shift_formula_references(*m.tree, int64_t(at.row) - int64_t(m.row),
                                                             int64_t(at.col) - int64_t(m.col));
     return model::formula_from_ast(std::move(moved));
   }
-  if (converted.empty()) return std::nullopt;
-  return model::formula_from_text(converted);
+  return formula;
 }
 
 std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataState& state,

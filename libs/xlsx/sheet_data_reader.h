@@ -30,7 +30,7 @@ struct XmlElement;
 
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
-  std::string text;                           // converted to the model's form
+  std::string text;                           // the master formula's text, in the model's form
   std::shared_ptr<const formula::Expr> tree;  // null when the text did not parse
   uint32_t row = 0;
   uint32_t col = 0;

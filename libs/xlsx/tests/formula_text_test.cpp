@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "model/formula_tree.h"
@@ -242,6 +248,125 @@ TEST(OoxmlNodeRewrite, SpillOfErrorIsTheError) {
 TEST(CellFormulaToOoxml, UnparsedFormulaTextIsKept) {
   const model::Formula f = model::formula_from_text("=SUM(A1");
   EXPECT_EQ(xlsx::cell_formula_to_ooxml(f, xlsx::default_formula_name_context()), "SUM(A1");
+}
+
+namespace cell_formula {
+
+// What reading a cell's formula gave when it printed the file text to the
+// model's form and then parsed that text again.
+std::optional<model::Formula> read_in_two_passes(std::string_view file_text) {
+  const std::string converted = xlsx::formula_from_ooxml(file_text);
+  if (converted.empty()) return std::nullopt;
+  return model::formula_from_text(converted);
+}
+
+std::string describe(const std::optional<model::Formula>& f) {
+  if (!f) return "<none>";
+  std::string out = f->text;
+  if (!f->tree) return out + " (no tree)";
+  return out + " / " + formula::print_formula_string(*f->tree);
+}
+
+void expect_same_as_two_passes(std::string_view file_text) {
+  const std::optional<model::Formula> once = xlsx::cell_formula_from_ooxml(file_text);
+  const std::optional<model::Formula> twice = read_in_two_passes(file_text);
+  ASSERT_EQ(once.has_value(), twice.has_value()) << file_text;
+  if (!once) return;
+  EXPECT_EQ(once->text, twice->text) << file_text;
+  ASSERT_EQ(once->tree != nullptr, twice->tree != nullptr) << file_text;
+  if (once->tree) {
+    EXPECT_TRUE(*once->tree == *twice->tree) << file_text << " -> " << describe(once);
+  }
+  EXPECT_FALSE(once->array.has_value());
+}
+
+}  // namespace cell_formula
+
+// A cell's formula is read with one parse and keeps exactly the text and
+// tree that printing the file text and parsing the print gave.
+TEST(CellFormulaFromOoxml, KeepsTheTextAndTreeOfTheTwoPassRead) {
+  struct Pinned {
+    const char* file_text;
+    const char* text;  // null: no formula
+    bool has_tree;
+  } cases[] = {
+      // Newer functions, with and without the worksheet prefix; user functions.
+      {"_xlfn.XLOOKUP(A2,Prices!$A$2:$A$9,Prices!$B$2:$B$9,\"none\")",
+       "XLOOKUP(A2,Prices!$A$2:$A$9,Prices!$B$2:$B$9,\"none\")", true},
+      {"_xlfn._xlws.SORT(_xlfn.UNIQUE(A1:A9))", "SORT(UNIQUE(A1:A9))", true},
+      {"_xlfn.STDEV.S(A1:A3)+_xludf.MyFunc(1)", "STDEV.S(A1:A3)+_xludf.MYFUNC(1)", true},
+      // Parameters lose their prefix after the parse.
+      {"_xlfn.LET(_xlpm.x,1,_xlpm.x+1)", "LET(x,1,x+1)", true},
+      {"_xlfn.LAMBDA(_xlpm.a,_xlpm.a*2)(3)", "LAMBDA(a,a*2)(3)", true},
+      // Operator calls of the file read as operators; a trim of one cell
+      // prints, and is kept, in its function form.
+      {"_xlfn.SINGLE(A1:A5)+_xlfn.ANCHORARRAY(B1)", "@A1:A5+B1#", true},
+      {"_xlfn._TRO_ALL(A1)", "TRIMRANGE(A1,3,3)", true},
+      {"_xlfn._TRO_ALL(A1:B3)", "A1.:.B3", true},
+      // Structured references.
+      {"SUM(Sales[[#This Row],[Qty]],Sales[[#Headers],[Qty]:[Price]])",
+       "SUM(Sales[@Qty],Sales[[#Headers],[Qty]:[Price]])", true},
+      {"COUNTA(Sales[#All])+SUM(Sales[])", "COUNTA(Sales[#All])+SUM(Sales[])", true},
+      // External references by index do not parse and are kept as written;
+      // a quoted path does.
+      {"[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", "[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", false},
+      {"[1]!Rate", "[1]!Rate", false},
+      {"'C:\\x\\[book.xlsx]Data'!A1", "'C:\\x\\[book.xlsx]Data'!A1", true},
+      // Sheet ranges, quoting, whole rows and columns, intersection and union.
+      {"SUM(Sheet1:Sheet3!A1,'Q1 2024'!B:B,2:2)", "SUM(Sheet1:Sheet3!A1,'Q1 2024'!B:B,2:2)", true},
+      {"SUM(A1:B5 B2:C6,(A1,B1))", "SUM(A1:B5 B2:C6,(A1,B1))", true},
+      // Numbers print with 15 significant digits, and the tree holds what
+      // the print reads as.
+      {"0.30000000000000004+1E+15+123456789012345678", "0.3+1E+15+1.23456789012346E+17", true},
+      {"\"say \"\"hi\"\"\"&A1", "\"say \"\"hi\"\"\"&A1", true},
+      {"#REF!+Sheet1!#REF!+IFERROR(1/0,#N/A)", "#REF!+#REF!+IFERROR(1/0,#N/A)", true},
+      {"{1,-2.5;\"a\",TRUE}", "{1,-2.5;\"a\",TRUE}", true},
+      {"=A1+1", "A1+1", true},
+      {"==A1", "A1", true},
+      {"  SUM( A1 , B1 )  ", "SUM(A1,B1)", true},
+      {"SUM(A1:A3", "SUM(A1:A3", false},
+      {"", nullptr, false},
+      {"=", nullptr, false},
+  };
+  for (const Pinned& c : cases) {
+    SCOPED_TRACE(c.file_text);
+    const std::optional<model::Formula> f = xlsx::cell_formula_from_ooxml(c.file_text);
+    if (!c.text) {
+      EXPECT_FALSE(f.has_value()) << cell_formula::describe(f);
+      continue;
+    }
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->text, c.text);
+    ASSERT_EQ(f->tree != nullptr, c.has_tree);
+    if (f->tree) {
+      EXPECT_EQ(formula::print_formula_string(*f->tree), c.text);
+      auto reread = formula::parse_formula_default(c.text);
+      ASSERT_TRUE(reread.ok());
+      EXPECT_TRUE(*f->tree == *reread);
+    }
+    cell_formula::expect_same_as_two_passes(c.file_text);
+  }
+}
+
+// The parser's hardest inputs (found by fuzzing) read as the two passes did.
+TEST(CellFormulaFromOoxml, FuzzedTextsReadAsTheTwoPassRead) {
+  size_t checked = 0;
+  const auto check_dir = [&](const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.empty()) continue;
+      // The first byte chose the fuzzer's parse mode; the rest is the text.
+      SCOPED_TRACE(entry.path().filename().string());
+      cell_formula::expect_same_as_two_passes(std::string_view(bytes).substr(1));
+      ++checked;
+    }
+  };
+  const std::filesystem::path source = VARNELL_SOURCE_DIR;
+  check_dir(source / "libs/formula/tests/data/print-parse");
+  EXPECT_GT(checked, 0u);
+  const std::filesystem::path shared = source / "../shared/fuzz/formula-roundtrip";
+  if (std::filesystem::is_directory(shared)) check_dir(shared);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/date_serial.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
 #include "model/sheet_cells.h"
 #include "worksheet_fixture.h"
 
@@ -257,6 +259,57 @@ TEST(SheetDataReader, SharedFormulaWhoseMasterDoesNotParseKeepsItsText) {
   model::Sheet sheet = fx.sheet();
   EXPECT_EQ(formula_at(sheet, 0, 0), "SUM(A2:A3");
   EXPECT_EQ(formula_at(sheet, 0, 1), "SUM(A2:A3");
+}
+
+// Every form of cell formula keeps the model text it was read as and the
+// tree that text reads as: followers of a shared formula included.
+TEST(SheetDataReader, FormulasKeepTheTextAndTreeTheyReadAs) {
+  WorksheetFixture fx(sheet_with_rows(
+      "<row r=\"1\">"
+      "<c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">_xlfn.XLOOKUP(B1,Prices!$A$2:$A$9,Prices!$B$2:$B$9)"
+      "</f><v>1</v></c>"
+      "<c r=\"C1\"><f t=\"array\" ref=\"C1:D2\">_xlfn.SEQUENCE(2,2)*0.30000000000000004</f><v>0.3</v></c>"
+      "<c r=\"E1\"><f>SUM(Sales[[#This Row],[Qty]])+[1]Sheet1!A1</f><v>1</v></c>"
+      "<c r=\"F1\"><f t=\"shared\" ref=\"F1:F2\" si=\"1\">[1]Sheet1!A1+1</f><v>1</v></c>"
+      "<c r=\"G1\"><f t=\"shared\" ref=\"G1:G2\" si=\"2\">_xlfn.LET(_xlpm.x,B1,_xlpm.x*2)</f><v>1</v></c>"
+      "<c r=\"H1\"><f>SUM(Sales[[#This Row],[Qty]],_xlfn._xlws.SORT('Q1 2024'!B:B))</f><v>1</v></c>"
+      "</row>"
+      "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>1</v></c>"
+      "<c r=\"F2\"><f t=\"shared\" si=\"1\"/><v>1</v></c>"
+      "<c r=\"G2\"><f t=\"shared\" si=\"2\"/><v>1</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"0\"/><v>1</v></c></row>"));
+  model::Sheet sheet = fx.sheet();
+  struct Expected {
+    const char* cell;
+    const char* text;
+    bool has_tree;
+  } cases[] = {
+      {"A1", "XLOOKUP(B1,Prices!$A$2:$A$9,Prices!$B$2:$B$9)", true},
+      {"A2", "XLOOKUP(B2,Prices!$A$2:$A$9,Prices!$B$2:$B$9)", true},
+      {"A3", "XLOOKUP(B3,Prices!$A$2:$A$9,Prices!$B$2:$B$9)", true},
+      {"C1", "SEQUENCE(2,2)*0.3", true},
+      {"E1", "SUM(Sales[[#This Row],[Qty]])+[1]Sheet1!A1", false},
+      {"F1", "[1]Sheet1!A1+1", false},
+      {"F2", "[1]Sheet1!A1+1", false},
+      {"G1", "LET(x,B1,x*2)", true},
+      {"G2", "LET(x,B2,x*2)", true},
+      {"H1", "SUM(Sales[@Qty],SORT('Q1 2024'!B:B))", true},
+  };
+  for (const Expected& e : cases) {
+    SCOPED_TRACE(e.cell);
+    const core::CellRef at = *core::parse_cell_ref(e.cell);
+    auto c = model::cell(sheet, at.row, at.col);
+    ASSERT_TRUE(c && c.formula());
+    const model::Formula& f = *c.formula();
+    EXPECT_EQ(f.text, e.text);
+    ASSERT_EQ(f.tree != nullptr, e.has_tree);
+    if (!f.tree) continue;
+    EXPECT_EQ(formula::print_formula_string(*f.tree), e.text);
+    auto reread = formula::parse_formula_default(e.text);
+    ASSERT_TRUE(reread.ok());
+    EXPECT_TRUE(*f.tree == *reread);
+  }
+  EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array, core::parse_range_ref("C1:D2"));
 }
 
 TEST(SheetDataReader, NormalFormulasAreConvertedFromTheFileForm) {
