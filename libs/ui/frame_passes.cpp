@@ -132,6 +132,15 @@ bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   return state.keytips.typed || ctx.focused().is_null();
 }
 
+// A row's parameters are table constants; an unreadable text is a table
+// fault and runs nothing rather than something else.
+std::optional<Json> row_params(std::string_view text) {
+  if (text.empty()) return Json::object();
+  Json params = Json::parse(text, nullptr, false);
+  if (!params.is_object()) return std::nullopt;
+  return params;
+}
+
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
@@ -145,14 +154,16 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           copy_to_clipboard(state, action.target);
         else if (action.target == "edit.paste")
           paste_clipboard(state);
-        else
-          run_command(state, action.target, Json::object());
+        else if (std::optional<Json> params = row_params(action.params))
+          run_command(state, action.target, std::move(*params));
         break;
       case 2:
         open_dialog(state, action.target, Json::object());
         break;
       case 3:
-        if (engine::find_command(action.target)) run_command(state, action.target, Json::object());
+        if (engine::find_command(action.target))
+          if (std::optional<Json> params = row_params(action.params))
+            run_command(state, action.target, std::move(*params));
         break;
       case 4:
         state.dropdown_request = action.target;

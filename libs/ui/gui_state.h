@@ -122,7 +122,7 @@ struct GuiState {
   std::optional<std::string> clipboard_output;
 
   KeyTipState keytips;
-  // The ribbon's key-tip table; empty until the ribbon supplies one.
+  // The ribbon's key-tip table.
   std::span<const KeyTipRow> keytip_rows;
   std::string picker_position = "bottom";
   std::string picker_fill = "#FFFF00";
