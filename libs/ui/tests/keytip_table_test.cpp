@@ -19,6 +19,7 @@
 #include "ui/frame_passes.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
+#include "ui/theme/palette.h"
 
 namespace ui {
 namespace {
@@ -210,6 +211,46 @@ TEST(KeyTipBadges, WhichKeysAControlShows) {
   // "H" and "M" are tabs, not groups.
   EXPECT_EQ(keytip_group_prefixes("", Targets{"home.clearRules", "formulas.autoSum"}),
             std::vector<std::string>{});
+}
+
+// The badge's shapes: background, outline and the keys still to type.
+struct Badge {
+  std::vector<painter::Rect> rects;
+  std::string text;
+};
+Badge paint_badge(std::optional<std::string> typed, std::string_view keys) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  Badge badge;
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {400, 300}};
+  ctx.run(in, [&](tk::Context& c) {
+    paint_keytip(c, typed, keys, {100, 50});
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = c.layers().find(layer))
+      for (const painter::ShapeWithClip& s : *shapes) {
+        if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) badge.rects.push_back(r->rect);
+        if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v)) badge.text += t->galley->job->text;
+      }
+  });
+  return badge;
+}
+
+TEST(KeyTipBadges, PaintsOnlyWhatIsLeftToType) {
+  Badge c = paint_badge("HF", "HFC");
+  ASSERT_EQ(c.rects.size(), 2u);
+  EXPECT_EQ(c.text, "C");
+  const painter::Rect& r = c.rects[0];
+  EXPECT_FLOAT_EQ((r.min.x + r.max.x) / 2, 100);  // centred on the point given
+  EXPECT_FLOAT_EQ((r.min.y + r.max.y) / 2, 50);
+  EXPECT_GT(r.width(), 7);
+
+  for (auto [typed, keys] : std::initializer_list<std::pair<std::optional<std::string>, std::string_view>>{
+           {"HF", "HF"}, {"HF", "HB"}, {std::nullopt, "H1"}, {"HF", "H"}}) {
+    Badge none = paint_badge(typed, keys);
+    EXPECT_TRUE(none.rects.empty() && none.text.empty()) << keys;
+  }
+  EXPECT_EQ(paint_badge("", "H1").text, "H1");  // right after Alt: the whole keys
 }
 
 // Key tips driven through the frame passes, as the window delivers keys.
