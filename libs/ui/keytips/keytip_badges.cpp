@@ -9,13 +9,14 @@
 namespace ui {
 namespace {
 
-bool extends(std::string_view keys, std::string_view typed) {
+bool keytip_extends(std::string_view keys, std::string_view typed) {
   return keys.size() > typed.size() && keys.substr(0, typed.size()) == typed;
 }
 
-void collect_extending(std::string_view typed, std::string_view target, std::vector<std::string_view>& out) {
+void collect_keytips_extending(std::string_view typed, std::string_view target,
+                               std::vector<std::string_view>& out) {
   for (std::string_view keys : keytips_for_target(target))
-    if (extends(keys, typed)) out.push_back(keys);
+    if (keytip_extends(keys, typed)) out.push_back(keys);
 }
 
 }  // namespace
@@ -23,7 +24,7 @@ void collect_extending(std::string_view typed, std::string_view target, std::vec
 std::optional<std::string> keytip_label(std::string_view typed, std::string_view target) {
   if (typed.empty()) return std::nullopt;
   std::vector<std::string_view> keys;
-  collect_extending(typed, target, keys);
+  collect_keytips_extending(typed, target, keys);
   if (keys.empty()) return std::nullopt;
   if (keys.size() == 1) return std::string(keys[0]);
   size_t common = keys[0].size();
@@ -40,7 +41,7 @@ std::optional<std::string> keytip_label_for_targets(std::string_view typed,
                                                     std::span<const std::string_view> targets) {
   if (typed.empty()) return std::nullopt;
   std::vector<std::string_view> keys;
-  for (std::string_view target : targets) collect_extending(typed, target, keys);
+  for (std::string_view target : targets) collect_keytips_extending(typed, target, keys);
   if (keys.empty()) return std::nullopt;
   const size_t next = typed.size() + 1;
   std::vector<std::string_view> candidates;
@@ -83,7 +84,7 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
 
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,
                   painter::Vec2 centre) {
-  if (!typed || !extends(keys, *typed)) return;
+  if (!typed || !keytip_extends(keys, *typed)) return;
   const Palette palette = ui_palette(ctx);
   std::string rest(keys.substr(typed->size()));
   auto galley = ctx.layout_text(rest, {10.5f, painter::FontFamily::named("ui-bold")}, palette.text);

@@ -372,11 +372,11 @@ constexpr KeyTipRow kRows[] = {
     {"Q", 3, "ui.search"},
 };
 
-bool begins_with(std::string_view text, std::string_view prefix) {
+bool keytip_begins_with(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-bool aims_at(const KeyTipRow& row, std::string_view target) {
+bool keytip_aims_at(const KeyTipRow& row, std::string_view target) {
   switch (row.kind) {
     case 1:
     case 3:
@@ -384,7 +384,7 @@ bool aims_at(const KeyTipRow& row, std::string_view target) {
       return row.target == target;
     case 2: {
       constexpr std::string_view kDialog = "dialog:";
-      return begins_with(target, kDialog) && target.substr(kDialog.size()) == row.target;
+      return keytip_begins_with(target, kDialog) && target.substr(kDialog.size()) == row.target;
     }
     default:
       return false;
@@ -403,14 +403,14 @@ std::optional<KeyTipRow> keytip_lookup(std::string_view typed) {
 
 bool keytip_has_prefix(std::string_view typed) {
   for (const KeyTipRow& row : kRows)
-    if (row.keys.size() > typed.size() && begins_with(row.keys, typed)) return true;
+    if (row.keys.size() > typed.size() && keytip_begins_with(row.keys, typed)) return true;
   return false;
 }
 
 std::vector<std::string_view> keytips_for_target(std::string_view target) {
   std::vector<std::string_view> keys;
   for (const KeyTipRow& row : kRows)
-    if (aims_at(row, target)) keys.push_back(row.keys);
+    if (keytip_aims_at(row, target)) keys.push_back(row.keys);
   return keys;
 }
 
