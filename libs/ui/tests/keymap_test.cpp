@@ -8,8 +8,13 @@
 #include <set>
 
 #include "engine/catalogue.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
 #include "model/workbook.h"
 #include "ui/keymap/key_to_command.h"
+#include "ui/keymap/shortcut_command.h"
 #include "ui/keymap/shortcut_table.h"
 
 namespace ui {
@@ -283,6 +288,38 @@ TEST(TodayText, SerialDaysInBothDateSystems) {
     EXPECT_EQ(today_text(book, c.ms), c.text) << c.ms;
   }
   EXPECT_DOUBLE_EQ(utc_serial(86'400'000.0 * 1.5), 25'570.5);
+}
+
+bool a1_bold(const GuiState& state) {
+  const model::Workbook& book = *state.engine.documents[0].workbook;
+  return model::style_at(*book.styles, model::cell_style_index(*book.sheets[0], 0, 0)).font.bold;
+}
+
+TEST(ShortcutCommand, RunsThroughTheInterfaceRoad) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  const tk::Modifiers ctrl = mods(C, _, _), ctrl_shift = mods(C, _, S);
+  shortcut_command(state, Key::B, ctrl);
+  EXPECT_TRUE(a1_bold(state));
+  shortcut_command(state, Key::Z, ctrl);
+  EXPECT_FALSE(a1_bold(state));
+  shortcut_command(state, Key::Z, ctrl_shift);
+  EXPECT_TRUE(a1_bold(state));
+  shortcut_command(state, Key::Z, ctrl);
+  shortcut_command(state, Key::Y, ctrl);
+  EXPECT_TRUE(a1_bold(state));
+  shortcut_command(state, Key::Q, ctrl);  // not in the table: nothing happens
+  EXPECT_FALSE(state.message_box);
+  // The date entry opens the editor and leaves the cell alone.
+  const uint64_t version = state.engine.documents[0].version;
+  shortcut_command(state, Key::Semicolon, ctrl);
+  EXPECT_TRUE(state.engine.ui_effects.empty());
+  EXPECT_EQ(state.engine.documents[0].version, version);
+  // Ctrl+W never forces: the changed document asks before it closes.
+  shortcut_command(state, Key::W, ctrl);
+  EXPECT_EQ(state.engine.documents.size(), 1u);
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "saveChanges");
 }
 
 }  // namespace
