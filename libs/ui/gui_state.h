@@ -23,6 +23,7 @@
 #include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "painter/font_setup.h"
+#include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 
 namespace ui {
@@ -121,6 +122,7 @@ struct GuiState {
   // Text for the system clipboard, handed to the toolkit in the next frame.
   std::optional<std::string> clipboard_output;
 
+  GridRequests grid_requests;
   KeyTipState keytips;
   // The ribbon's key-tip table.
   std::span<const KeyTipRow> keytip_rows;

@@ -10,9 +10,11 @@
 #include "engine/catalogue.h"
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
+#include "ui/keymap/handle_keys.h"
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_command.h"
 #include "ui/keymap/shortcut_table.h"
@@ -320,6 +322,122 @@ TEST(ShortcutCommand, RunsThroughTheInterfaceRoad) {
   EXPECT_EQ(state.engine.documents.size(), 1u);
   ASSERT_TRUE(state.dialog);
   EXPECT_EQ(state.dialog->id, "saveChanges");
+}
+
+TEST(ScreenColumns, FitsAtLeastOneAndAtMostEveryColumn) {
+  const double inf = INFINITY, nan = NAN;
+  struct Case {
+    float width, zoom, col;
+    uint32_t n;
+  } cases[] = {
+      {640, 1, 64, 10},
+      {640, 2, 64, 5},
+      {650, 1, 64, 10},
+      {10, 1, 64, 1},
+      {0, 1, 64, 1},
+      {640, 1, 0, 640},
+      {640, 0, 64, 16'384},
+      {640, float(nan), 64, 1},
+      {640, 1, float(nan), 1},
+      {640, float(inf), 64, 1},
+      {float(inf), 1, 64, 16'384},
+      {-5, 1, 64, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(screen_columns(c.width, c.zoom, c.col), c.n) << c.width << " " << c.zoom << " " << c.col;
+}
+
+// The chord table acting on a document, as the grid hands keys over.
+struct KeyShell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  GridViewGeometry view;
+
+  KeyShell() {
+    engine::create_blank_document(state.engine);
+    view.cells_left = 40;
+    view.cells_right = 680;
+    view.cell_rect = [](uint32_t row, uint32_t col) {
+      return painter::Rect::from_min_size({40 + 64.0f * col, 20 + 20.0f * row}, {64, 20});
+    };
+  }
+  bool key(Key k, tk::Modifiers m, std::vector<tk::Event> events = {}) {
+    bool claimed = false;
+    tk::RawInput in;
+    in.events = std::move(events);
+    ctx.run(in, [&](tk::Context& c) {
+      const model::Sheet& sheet = *state.engine.documents[0].workbook->sheets[0];
+      claimed = handle_keys(state, c, k, std::nullopt, m, view, &sheet);
+    });
+    return claimed;
+  }
+  void run(std::string_view id, Json params) {
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, id, params));
+  }
+  const engine::Selection& selection() const { return state.engine.documents[0].selection; }
+  const model::Sheet& sheet() const { return *state.engine.documents[0].workbook->sheets[0]; }
+};
+
+TEST(HandleKeys, SelectionExtensionsKeepActiveCellAndAnchor) {
+  KeyShell shell;
+  shell.run("selection.set", {{"range", "C5"}});
+  EXPECT_TRUE(shell.key(Key::Home, mods(C, _, S)));
+  ASSERT_EQ(shell.selection().ranges.size(), 1u);
+  EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A1:C5");
+  EXPECT_EQ(core::cell_ref_text(shell.selection().active), "C5");
+  EXPECT_EQ(core::cell_ref_text(shell.selection().anchor), "C5");
+  EXPECT_TRUE(shell.state.grid_requests.reveal_selection && shell.state.grid_requests.reveal_moving_end);
+
+  // On an empty sheet the last cell is A1.
+  EXPECT_TRUE(shell.key(Key::End, mods(C, _, S)));
+  EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A1:C5");
+  shell.run("cell.set", {{"cell", "E9"}, {"input", "1"}});
+  shell.run("selection.set", {{"range", "C5"}});
+  shell.key(Key::End, mods(C, _, S));
+  EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "C5:E9");
+  shell.key(Key::Home, mods(_, _, S));
+  EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A5:C5");
+}
+
+TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
+  KeyShell shell;
+  // 640 px of cells at 64 px a column: ten columns a screen.
+  shell.state.grid_requests = {};
+  EXPECT_TRUE(shell.key(Key::PageDown, mods(_, A, _)));
+  EXPECT_EQ(core::cell_ref_text(shell.selection().active), "K1");
+  EXPECT_FALSE(shell.state.grid_requests.reveal_moving_end);
+  EXPECT_TRUE(shell.key(Key::PageDown, mods(_, A, S)));
+  EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "K1:U1");
+  EXPECT_TRUE(shell.state.grid_requests.reveal_moving_end);
+  shell.key(Key::PageUp, mods(_, A, _));
+  EXPECT_EQ(core::cell_ref_text(shell.selection().active), "A1");
+
+  // Zoom steps by ten within 10 to 400 percent.
+  EXPECT_TRUE(shell.key(Key::Equals, mods(C, A, _)));
+  EXPECT_EQ(zoom_after_step(100, 10), 110);
+  EXPECT_EQ(zoom_after_step(400, 10), 400);
+  EXPECT_EQ(zoom_after_step(10, -10), 10);
+  EXPECT_EQ(zoom_after_step(395, 10), 400);
+  EXPECT_EQ(zoom_after_step(0, -10), 10);
+
+  // AltGr+Q typing "@" on a German layout: text, not a chord.
+  EXPECT_FALSE(shell.key(Key::V, mods(C, A, _), {tk::TextEvent{"@"}}));
+  EXPECT_FALSE(shell.key(Key::PageDown, mods(_, A, _), {tk::TextEvent{"x"}}));
+  EXPECT_FALSE(shell.key(Key::Q, mods(C, A, _)));  // no such chord: the grid and the shortcuts see it
+}
+
+TEST(HandleKeys, ClaimedEvenWhenThereIsNothingToDo) {
+  KeyShell shell;
+  const uint64_t version = shell.state.engine.documents[0].version;
+  EXPECT_TRUE(shell.key(Key::Quote, mods(C, _, _)));  // row 1: no cell above
+  EXPECT_TRUE(shell.key(Key::Quote, mods(C, _, S)));
+  EXPECT_TRUE(shell.key(Key::ArrowDown, mods(_, A, _)));  // neither a list nor a filter button
+  EXPECT_FALSE(shell.state.grid_requests.pending_validation_list);
+  EXPECT_FALSE(shell.state.grid_requests.pending_filter_menu);
+  EXPECT_EQ(shell.state.engine.documents[0].version, version);
+  EXPECT_TRUE(shell.key(Key::F10, mods(_, _, S)));
+  ASSERT_TRUE(shell.state.grid_requests.pending_context_menu);
+  EXPECT_EQ(*shell.state.grid_requests.pending_context_menu, (painter::Vec2{72, 30}));
 }
 
 }  // namespace
