@@ -15,6 +15,7 @@
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/recovery_panel.h"
+#include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -292,8 +293,10 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
   double start = now_ms();
   set_current_language(ctx, state.ui.language);
   if (!state.backstage) perform_shortcuts(state, ctx);
-  // The title bar, ribbon, formula bar, status bar, sheet tabs and task pane
-  // come before the central area once they exist, and the File screen takes
+  title_bar(state, ctx);
+  if (!state.backstage) ribbon(state, ctx);
+  // The formula bar, status bar, sheet tabs and task pane come before the
+  // central area once they exist, and the File screen takes
   // the window while it is open; until it exists the central area stays, so
   // an open File page never leaves a blank window.
   tk::Panel::central().frame(tk::Frame::panel(*ctx.style())).show(ctx, [&](tk::Ui& ui) {
