@@ -82,6 +82,12 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
   return prefixes;
 }
 
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command) {
+  for (std::string_view keys : keytips_for_target(command))
+    if (keys.size() == typed.size() + 1 && keytip_extends(keys, typed)) return keys;
+  return std::nullopt;
+}
+
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,
                   painter::Vec2 centre) {
   if (!typed || !keytip_extends(keys, *typed)) return;

@@ -26,6 +26,11 @@ std::optional<std::string> keytip_label_for_targets(std::string_view typed,
 std::vector<std::string> keytip_group_prefixes(std::string_view typed,
                                                std::span<const std::string_view> targets);
 
+// The badge of a menu entry running `command`: the first of its keys exactly
+// one longer than `typed` that extends it. Entries sharing a command share
+// the badge whatever their parameters.
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command);
+
 // Paints the rest of `keys` as a badge centred on `centre` when key tips are
 // on (`typed` set) and `keys` extends what was typed.
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,

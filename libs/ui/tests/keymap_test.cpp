@@ -28,7 +28,7 @@ using Json = nlohmann::json;
 
 // Modifiers as Linux reports them: Ctrl sets the command modifier too.
 tk::Modifiers mods(bool ctrl, bool alt, bool shift) { return {alt, ctrl, shift, false, ctrl}; }
-constexpr bool C = true, A = true, S = true, _ = false;
+constexpr bool Cm = true, Am = true, Sm = true, No = false;
 
 KeyAction cmd(std::string_view id, std::string_view params = {}) { return {Kind::Command, id, params, 0}; }
 KeyAction dlg(std::string_view id, std::string_view params = {}) { return {Kind::Dialog, id, params, 0}; }
@@ -41,92 +41,92 @@ TEST(KeyToCommand, ChordTable) {
     tk::Modifiers mods;
     std::optional<KeyAction> action;
   } cases[] = {
-      {"Ctrl+;", Key::Semicolon, mods(C, _, _), std::nullopt},  // the shortcut table enters the date
-      {"Ctrl+Shift+;", Key::Semicolon, mods(C, _, S), act(Kind::InsertTime)},
-      {"Ctrl+Shift+1", Key::Num1, mods(C, _, S), cmd("home.numberFormat", R"({"code":"#,##0.00"})")},
-      {"Ctrl+1", Key::Num1, mods(C, _, _), std::nullopt},
-      {"Ctrl+2", Key::Num2, mods(C, _, _), cmd("home.bold")},
-      {"Ctrl+Shift+4", Key::Num4, mods(C, _, S),
+      {"Ctrl+;", Key::Semicolon, mods(Cm, No, No), std::nullopt},  // the shortcut table enters the date
+      {"Ctrl+Shift+;", Key::Semicolon, mods(Cm, No, Sm), act(Kind::InsertTime)},
+      {"Ctrl+Shift+1", Key::Num1, mods(Cm, No, Sm), cmd("home.numberFormat", R"({"code":"#,##0.00"})")},
+      {"Ctrl+1", Key::Num1, mods(Cm, No, No), std::nullopt},
+      {"Ctrl+2", Key::Num2, mods(Cm, No, No), cmd("home.bold")},
+      {"Ctrl+Shift+4", Key::Num4, mods(Cm, No, Sm),
        cmd("home.numberFormat", R"~({"code":"$#,##0.00_);($#,##0.00)"})~")},
-      {"Ctrl+5", Key::Num5, mods(C, _, _), cmd("home.strikethrough")},
-      {"Ctrl+Shift+5", Key::Num5, mods(C, _, S), cmd("home.numberFormat", R"({"code":"0%"})")},
-      {"Ctrl+Shift+7", Key::Num7, mods(C, _, S), cmd("home.borders", R"({"preset":"outside"})")},
-      {"Ctrl+Shift+Minus", Key::Minus, mods(C, _, S), cmd("home.borders", R"({"preset":"none"})")},
-      {"Ctrl+Minus", Key::Minus, mods(C, _, _), std::nullopt},
-      {"Ctrl+9", Key::Num9, mods(C, _, _), std::nullopt},
-      {"Ctrl+E", Key::E, mods(C, _, _), std::nullopt},
-      {"Ctrl+Alt+=", Key::Equals, mods(C, A, _), KeyAction{Kind::Zoom, {}, {}, 10}},
-      {"Ctrl+Alt+Plus", Key::Plus, mods(C, A, S), KeyAction{Kind::Zoom, {}, {}, 10}},
-      {"Ctrl+Alt+Minus", Key::Minus, mods(C, A, _), KeyAction{Kind::Zoom, {}, {}, -10}},
-      {"Alt+=", Key::Equals, mods(_, A, _), cmd("formulas.autoSum")},
-      {"Alt+Shift+=", Key::Equals, mods(_, A, S), std::nullopt},
-      {"Alt+PageDown", Key::PageDown, mods(_, A, _), act(Kind::ScreenRight)},
-      {"Alt+Shift+PageDown", Key::PageDown, mods(_, A, S), act(Kind::ScreenRight)},
-      {"Alt+PageUp", Key::PageUp, mods(_, A, _), act(Kind::ScreenLeft)},
-      {"Ctrl+Alt+PageUp", Key::PageUp, mods(C, A, _), std::nullopt},
-      {"Ctrl+Shift+End", Key::End, mods(C, _, S), act(Kind::ExtendToLastCell)},
-      {"Ctrl+Shift+Home", Key::Home, mods(C, _, S), act(Kind::ExtendToSheetStart)},
-      {"Ctrl+Home", Key::Home, mods(C, _, _), std::nullopt},
-      {"Shift+Home", Key::Home, mods(_, _, S), act(Kind::ExtendToRowStart)},
-      {"Ctrl+'", Key::Quote, mods(C, _, _), act(Kind::FormulaFromAbove)},
-      {"Ctrl+Shift+'", Key::Quote, mods(C, _, S), act(Kind::ValueFromAbove)},
-      {"Ctrl+Shift+`", Key::Backtick, mods(C, _, S), cmd("home.numberFormat", R"({"format":"General"})")},
-      {"Alt+Down", Key::ArrowDown, mods(_, A, _), act(Kind::CellDropdown)},
-      {"Ctrl+Alt+Down", Key::ArrowDown, mods(C, A, _), std::nullopt},
-      {"Alt+Left", Key::ArrowLeft, mods(_, A, _), std::nullopt},
-      {"Alt+Shift+Left", Key::ArrowLeft, mods(_, A, S), cmd("data.ungroup")},
-      {"Alt+Shift+Right", Key::ArrowRight, mods(_, A, S), cmd("data.group")},
-      {"Ctrl+Space", Key::Space, mods(C, _, _), cmd("selection.column")},
-      {"Shift+Space", Key::Space, mods(_, _, S), cmd("selection.row")},
-      {"Ctrl+Shift+Space", Key::Space, mods(C, _, S), cmd("edit.selectAll")},
-      {"Space", Key::Space, mods(_, _, _), std::nullopt},
-      {"Ctrl+L", Key::L, mods(C, _, _), cmd("insert.table")},
-      {"Ctrl+Shift+L", Key::L, mods(C, _, S), cmd("data.filter")},
-      {"Ctrl+Shift+F", Key::F, mods(C, _, S), dlg("formatCells", R"({"tab":"Font"})")},
-      {"Ctrl+Shift+G", Key::G, mods(C, _, S), dlg("statistics")},
-      {"Ctrl+Shift+R", Key::R, mods(C, _, S), std::nullopt},
-      {"Ctrl+P", Key::P, mods(C, _, _), cmd("file.print")},
-      {"Ctrl+Shift+P", Key::P, mods(C, _, S), std::nullopt},
-      {"Ctrl+Alt+V", Key::V, mods(C, A, _), dlg("pasteSpecial")},
-      {"Ctrl+V", Key::V, mods(C, _, _), std::nullopt},
-      {"Alt+F1", Key::F1, mods(_, A, _), cmd("insert.chart")},
-      {"Alt+Shift+F1", Key::F1, mods(_, A, S), cmd("home.insertSheet")},
-      {"Ctrl+F1", Key::F1, mods(C, _, _), cmd("view.collapseRibbon")},
-      {"Ctrl+F2", Key::F2, mods(C, _, _), std::nullopt},
-      {"Ctrl+Shift+F2", Key::F2, mods(C, _, S), dlg("comment", R"({"threaded":true})")},
-      {"Shift+F2", Key::F2, mods(_, _, S), dlg("comment", R"({"threaded":false})")},
-      {"Ctrl+F3", Key::F3, mods(C, _, _), dlg("nameManager")},
-      {"Ctrl+Shift+F3", Key::F3, mods(C, _, S), cmd("formulas.createFromSelection")},
-      {"Shift+F3", Key::F3, mods(_, _, S), dlg("insertFunction")},
-      {"Ctrl+F4", Key::F4, mods(C, _, _), cmd("file.close")},  // without `force`
-      {"F5", Key::F5, mods(_, _, _), dlg("goTo")},
-      {"Shift+F5", Key::F5, mods(_, _, S), dlg("find")},
-      {"F7", Key::F7, mods(_, _, _), dlg("spelling")},
-      {"Ctrl+Alt+F9", Key::F9, mods(C, A, _), cmd("formulas.calculateNow")},
-      {"F9", Key::F9, mods(_, _, _), std::nullopt},  // the grid's own
-      {"Alt+F10", Key::F10, mods(_, A, _), std::nullopt},
-      {"Alt+Shift+F10", Key::F10, mods(_, A, S), dlg("errorChecking")},
-      {"Shift+F10", Key::F10, mods(_, _, S), act(Kind::ContextMenu)},
-      {"Shift+F11", Key::F11, mods(_, _, S), cmd("home.insertSheet")},
-      {"F12", Key::F12, mods(_, _, _), cmd("file.saveAs")},
-      {"Shift+F12", Key::F12, mods(_, _, S), std::nullopt},
-      {"Escape", Key::Escape, mods(_, _, _), std::nullopt},
-      {"Ctrl+Enter", Key::Enter, mods(C, _, _), std::nullopt},
-      {"F13", Key::F13, mods(_, _, _), std::nullopt},
+      {"Ctrl+5", Key::Num5, mods(Cm, No, No), cmd("home.strikethrough")},
+      {"Ctrl+Shift+5", Key::Num5, mods(Cm, No, Sm), cmd("home.numberFormat", R"({"code":"0%"})")},
+      {"Ctrl+Shift+7", Key::Num7, mods(Cm, No, Sm), cmd("home.borders", R"({"preset":"outside"})")},
+      {"Ctrl+Shift+Minus", Key::Minus, mods(Cm, No, Sm), cmd("home.borders", R"({"preset":"none"})")},
+      {"Ctrl+Minus", Key::Minus, mods(Cm, No, No), std::nullopt},
+      {"Ctrl+9", Key::Num9, mods(Cm, No, No), std::nullopt},
+      {"Ctrl+E", Key::E, mods(Cm, No, No), std::nullopt},
+      {"Ctrl+Alt+=", Key::Equals, mods(Cm, Am, No), KeyAction{Kind::Zoom, {}, {}, 10}},
+      {"Ctrl+Alt+Plus", Key::Plus, mods(Cm, Am, Sm), KeyAction{Kind::Zoom, {}, {}, 10}},
+      {"Ctrl+Alt+Minus", Key::Minus, mods(Cm, Am, No), KeyAction{Kind::Zoom, {}, {}, -10}},
+      {"Alt+=", Key::Equals, mods(No, Am, No), cmd("formulas.autoSum")},
+      {"Alt+Shift+=", Key::Equals, mods(No, Am, Sm), std::nullopt},
+      {"Alt+PageDown", Key::PageDown, mods(No, Am, No), act(Kind::ScreenRight)},
+      {"Alt+Shift+PageDown", Key::PageDown, mods(No, Am, Sm), act(Kind::ScreenRight)},
+      {"Alt+PageUp", Key::PageUp, mods(No, Am, No), act(Kind::ScreenLeft)},
+      {"Ctrl+Alt+PageUp", Key::PageUp, mods(Cm, Am, No), std::nullopt},
+      {"Ctrl+Shift+End", Key::End, mods(Cm, No, Sm), act(Kind::ExtendToLastCell)},
+      {"Ctrl+Shift+Home", Key::Home, mods(Cm, No, Sm), act(Kind::ExtendToSheetStart)},
+      {"Ctrl+Home", Key::Home, mods(Cm, No, No), std::nullopt},
+      {"Shift+Home", Key::Home, mods(No, No, Sm), act(Kind::ExtendToRowStart)},
+      {"Ctrl+'", Key::Quote, mods(Cm, No, No), act(Kind::FormulaFromAbove)},
+      {"Ctrl+Shift+'", Key::Quote, mods(Cm, No, Sm), act(Kind::ValueFromAbove)},
+      {"Ctrl+Shift+`", Key::Backtick, mods(Cm, No, Sm), cmd("home.numberFormat", R"({"format":"General"})")},
+      {"Alt+Down", Key::ArrowDown, mods(No, Am, No), act(Kind::CellDropdown)},
+      {"Ctrl+Alt+Down", Key::ArrowDown, mods(Cm, Am, No), std::nullopt},
+      {"Alt+Left", Key::ArrowLeft, mods(No, Am, No), std::nullopt},
+      {"Alt+Shift+Left", Key::ArrowLeft, mods(No, Am, Sm), cmd("data.ungroup")},
+      {"Alt+Shift+Right", Key::ArrowRight, mods(No, Am, Sm), cmd("data.group")},
+      {"Ctrl+Space", Key::Space, mods(Cm, No, No), cmd("selection.column")},
+      {"Shift+Space", Key::Space, mods(No, No, Sm), cmd("selection.row")},
+      {"Ctrl+Shift+Space", Key::Space, mods(Cm, No, Sm), cmd("edit.selectAll")},
+      {"Space", Key::Space, mods(No, No, No), std::nullopt},
+      {"Ctrl+L", Key::L, mods(Cm, No, No), cmd("insert.table")},
+      {"Ctrl+Shift+L", Key::L, mods(Cm, No, Sm), cmd("data.filter")},
+      {"Ctrl+Shift+F", Key::F, mods(Cm, No, Sm), dlg("formatCells", R"({"tab":"Font"})")},
+      {"Ctrl+Shift+G", Key::G, mods(Cm, No, Sm), dlg("statistics")},
+      {"Ctrl+Shift+R", Key::R, mods(Cm, No, Sm), std::nullopt},
+      {"Ctrl+P", Key::P, mods(Cm, No, No), cmd("file.print")},
+      {"Ctrl+Shift+P", Key::P, mods(Cm, No, Sm), std::nullopt},
+      {"Ctrl+Alt+V", Key::V, mods(Cm, Am, No), dlg("pasteSpecial")},
+      {"Ctrl+V", Key::V, mods(Cm, No, No), std::nullopt},
+      {"Alt+F1", Key::F1, mods(No, Am, No), cmd("insert.chart")},
+      {"Alt+Shift+F1", Key::F1, mods(No, Am, Sm), cmd("home.insertSheet")},
+      {"Ctrl+F1", Key::F1, mods(Cm, No, No), cmd("view.collapseRibbon")},
+      {"Ctrl+F2", Key::F2, mods(Cm, No, No), std::nullopt},
+      {"Ctrl+Shift+F2", Key::F2, mods(Cm, No, Sm), dlg("comment", R"({"threaded":true})")},
+      {"Shift+F2", Key::F2, mods(No, No, Sm), dlg("comment", R"({"threaded":false})")},
+      {"Ctrl+F3", Key::F3, mods(Cm, No, No), dlg("nameManager")},
+      {"Ctrl+Shift+F3", Key::F3, mods(Cm, No, Sm), cmd("formulas.createFromSelection")},
+      {"Shift+F3", Key::F3, mods(No, No, Sm), dlg("insertFunction")},
+      {"Ctrl+F4", Key::F4, mods(Cm, No, No), cmd("file.close")},  // without `force`
+      {"F5", Key::F5, mods(No, No, No), dlg("goTo")},
+      {"Shift+F5", Key::F5, mods(No, No, Sm), dlg("find")},
+      {"F7", Key::F7, mods(No, No, No), dlg("spelling")},
+      {"Ctrl+Alt+F9", Key::F9, mods(Cm, Am, No), cmd("formulas.calculateNow")},
+      {"F9", Key::F9, mods(No, No, No), std::nullopt},  // the grid's own
+      {"Alt+F10", Key::F10, mods(No, Am, No), std::nullopt},
+      {"Alt+Shift+F10", Key::F10, mods(No, Am, Sm), dlg("errorChecking")},
+      {"Shift+F10", Key::F10, mods(No, No, Sm), act(Kind::ContextMenu)},
+      {"Shift+F11", Key::F11, mods(No, No, Sm), cmd("home.insertSheet")},
+      {"F12", Key::F12, mods(No, No, No), cmd("file.saveAs")},
+      {"Shift+F12", Key::F12, mods(No, No, Sm), std::nullopt},
+      {"Escape", Key::Escape, mods(No, No, No), std::nullopt},
+      {"Ctrl+Enter", Key::Enter, mods(Cm, No, No), std::nullopt},
+      {"F13", Key::F13, mods(No, No, No), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(key_to_command(c.key, std::nullopt, c.mods), c.action) << c.chord;
 }
 
 TEST(KeyToCommand, LettersGoByPositionNavigationByMeaning) {
   // A Cyrillic layout: the key at L's place types a letter with no key name.
-  EXPECT_EQ(key_to_command(Key::Semicolon, Key::L, mods(C, _, S)), cmd("data.filter"));
+  EXPECT_EQ(key_to_command(Key::Semicolon, Key::L, mods(Cm, No, Sm)), cmd("data.filter"));
   // The keypad's 8 as Up still moves by meaning.
   EXPECT_EQ(chord_key(Key::ArrowUp, Key::Num8), Key::ArrowUp);
   EXPECT_EQ(chord_key(Key::End, Key::Num1), Key::End);
-  EXPECT_EQ(key_to_command(Key::End, Key::Num1, mods(C, _, S)), act(Kind::ExtendToLastCell));
+  EXPECT_EQ(key_to_command(Key::End, Key::Num1, mods(Cm, No, Sm)), act(Kind::ExtendToLastCell));
   // AZERTY: the key labelled "&" types 1 with Shift; by position it is 1.
   EXPECT_EQ(chord_key(Key::Num1, Key::Num1), Key::Num1);
-  EXPECT_EQ(key_to_command(Key::Quote, Key::Num2, mods(C, _, _)), cmd("home.bold"));
+  EXPECT_EQ(key_to_command(Key::Quote, Key::Num2, mods(Cm, No, No)), cmd("home.bold"));
   // Without a physical key the logical one is used.
   EXPECT_EQ(chord_key(Key::L, std::nullopt), Key::L);
 }
@@ -300,7 +300,7 @@ bool a1_bold(const GuiState& state) {
 TEST(ShortcutCommand, RunsThroughTheInterfaceRoad) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   engine::create_blank_document(state.engine);
-  const tk::Modifiers ctrl = mods(C, _, _), ctrl_shift = mods(C, _, S);
+  const tk::Modifiers ctrl = mods(Cm, No, No), ctrl_shift = mods(Cm, No, Sm);
   shortcut_command(state, Key::B, ctrl);
   EXPECT_TRUE(a1_bold(state));
   shortcut_command(state, Key::Z, ctrl);
@@ -381,7 +381,7 @@ struct KeyShell {
 TEST(HandleKeys, SelectionExtensionsKeepActiveCellAndAnchor) {
   KeyShell shell;
   shell.run("selection.set", {{"range", "C5"}});
-  EXPECT_TRUE(shell.key(Key::Home, mods(C, _, S)));
+  EXPECT_TRUE(shell.key(Key::Home, mods(Cm, No, Sm)));
   ASSERT_EQ(shell.selection().ranges.size(), 1u);
   EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A1:C5");
   EXPECT_EQ(core::cell_ref_text(shell.selection().active), "C5");
@@ -389,13 +389,13 @@ TEST(HandleKeys, SelectionExtensionsKeepActiveCellAndAnchor) {
   EXPECT_TRUE(shell.state.grid_requests.reveal_selection && shell.state.grid_requests.reveal_moving_end);
 
   // On an empty sheet the last cell is A1.
-  EXPECT_TRUE(shell.key(Key::End, mods(C, _, S)));
+  EXPECT_TRUE(shell.key(Key::End, mods(Cm, No, Sm)));
   EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A1:C5");
   shell.run("cell.set", {{"cell", "E9"}, {"input", "1"}});
   shell.run("selection.set", {{"range", "C5"}});
-  shell.key(Key::End, mods(C, _, S));
+  shell.key(Key::End, mods(Cm, No, Sm));
   EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "C5:E9");
-  shell.key(Key::Home, mods(_, _, S));
+  shell.key(Key::Home, mods(No, No, Sm));
   EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "A5:C5");
 }
 
@@ -403,17 +403,17 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   KeyShell shell;
   // 640 px of cells at 64 px a column: ten columns a screen.
   shell.state.grid_requests = {};
-  EXPECT_TRUE(shell.key(Key::PageDown, mods(_, A, _)));
+  EXPECT_TRUE(shell.key(Key::PageDown, mods(No, Am, No)));
   EXPECT_EQ(core::cell_ref_text(shell.selection().active), "K1");
   EXPECT_FALSE(shell.state.grid_requests.reveal_moving_end);
-  EXPECT_TRUE(shell.key(Key::PageDown, mods(_, A, S)));
+  EXPECT_TRUE(shell.key(Key::PageDown, mods(No, Am, Sm)));
   EXPECT_EQ(core::range_ref_text(shell.selection().ranges[0]), "K1:U1");
   EXPECT_TRUE(shell.state.grid_requests.reveal_moving_end);
-  shell.key(Key::PageUp, mods(_, A, _));
+  shell.key(Key::PageUp, mods(No, Am, No));
   EXPECT_EQ(core::cell_ref_text(shell.selection().active), "A1");
 
   // Zoom steps by ten within 10 to 400 percent.
-  EXPECT_TRUE(shell.key(Key::Equals, mods(C, A, _)));
+  EXPECT_TRUE(shell.key(Key::Equals, mods(Cm, Am, No)));
   EXPECT_EQ(zoom_after_step(100, 10), 110);
   EXPECT_EQ(zoom_after_step(400, 10), 400);
   EXPECT_EQ(zoom_after_step(10, -10), 10);
@@ -421,21 +421,21 @@ TEST(HandleKeys, ScreenMovesZoomAndTheAltGrGuard) {
   EXPECT_EQ(zoom_after_step(0, -10), 10);
 
   // AltGr+Q typing "@" on a German layout: text, not a chord.
-  EXPECT_FALSE(shell.key(Key::V, mods(C, A, _), {tk::TextEvent{"@"}}));
-  EXPECT_FALSE(shell.key(Key::PageDown, mods(_, A, _), {tk::TextEvent{"x"}}));
-  EXPECT_FALSE(shell.key(Key::Q, mods(C, A, _)));  // no such chord: the grid and the shortcuts see it
+  EXPECT_FALSE(shell.key(Key::V, mods(Cm, Am, No), {tk::TextEvent{"@"}}));
+  EXPECT_FALSE(shell.key(Key::PageDown, mods(No, Am, No), {tk::TextEvent{"x"}}));
+  EXPECT_FALSE(shell.key(Key::Q, mods(Cm, Am, No)));  // no such chord: the grid and the shortcuts see it
 }
 
 TEST(HandleKeys, ClaimedEvenWhenThereIsNothingToDo) {
   KeyShell shell;
   const uint64_t version = shell.state.engine.documents[0].version;
-  EXPECT_TRUE(shell.key(Key::Quote, mods(C, _, _)));  // row 1: no cell above
-  EXPECT_TRUE(shell.key(Key::Quote, mods(C, _, S)));
-  EXPECT_TRUE(shell.key(Key::ArrowDown, mods(_, A, _)));  // neither a list nor a filter button
+  EXPECT_TRUE(shell.key(Key::Quote, mods(Cm, No, No)));  // row 1: no cell above
+  EXPECT_TRUE(shell.key(Key::Quote, mods(Cm, No, Sm)));
+  EXPECT_TRUE(shell.key(Key::ArrowDown, mods(No, Am, No)));  // neither a list nor a filter button
   EXPECT_FALSE(shell.state.grid_requests.pending_validation_list);
   EXPECT_FALSE(shell.state.grid_requests.pending_filter_menu);
   EXPECT_EQ(shell.state.engine.documents[0].version, version);
-  EXPECT_TRUE(shell.key(Key::F10, mods(_, _, S)));
+  EXPECT_TRUE(shell.key(Key::F10, mods(No, No, Sm)));
   ASSERT_TRUE(shell.state.grid_requests.pending_context_menu);
   EXPECT_EQ(*shell.state.grid_requests.pending_context_menu, (painter::Vec2{72, 30}));
 }

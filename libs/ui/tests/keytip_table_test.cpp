@@ -213,6 +213,23 @@ TEST(KeyTipBadges, WhichKeysAControlShows) {
             std::vector<std::string>{});
 }
 
+TEST(KeyTipBadges, MenuEntriesShowTheirNextKey) {
+  using Opt = std::optional<std::string_view>;
+  struct Case {
+    std::string_view typed, command;
+    Opt keys;
+  } cases[] = {
+      {"HB", "home.borders", "HBA"},  // every borders entry, whatever its preset
+      {"H", "home.borders", std::nullopt}, {"HU", "formulas.autoSum", "HUA"},
+      {"MU", "formulas.autoSum", "MUA"},   {"HLC", "home.clearRules", "HLCE"},
+      {"HF", "dialog:find", std::nullopt},  // its keys are two longer
+      {"HFD", "dialog:find", "HFDF"},      {"HFD", "dialog:goToSpecial", "HFDS"},
+      {"", "home.bold", std::nullopt},     {"N", "no.such", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(menu_item_keytip(c.typed, c.command), c.keys) << c.typed << " " << c.command;
+}
+
 // The badge's shapes: background, outline and the keys still to type.
 struct Badge {
   std::vector<painter::Rect> rects;
