@@ -23,18 +23,22 @@ void collect_keytips_extending(std::string_view typed, std::string_view target,
 
 std::optional<std::string> keytip_label(std::string_view typed, std::string_view target) {
   if (typed.empty()) return std::nullopt;
-  std::vector<std::string_view> keys;
-  collect_keytips_extending(typed, target, keys);
-  if (keys.empty()) return std::nullopt;
-  if (keys.size() == 1) return std::string(keys[0]);
-  size_t common = keys[0].size();
-  for (std::string_view k : keys) {
+  // The first continuation, and how much of it every continuation shares.
+  std::string_view first;
+  size_t common = 0;
+  visit_keytips_for_target(target, [&](std::string_view keys) {
+    if (!keytip_extends(keys, typed)) return;
+    if (first.empty()) {
+      first = keys;
+      common = keys.size();
+      return;
+    }
     size_t n = 0;
-    while (n < common && n < k.size() && k[n] == keys[0][n]) ++n;
+    while (n < common && n < keys.size() && keys[n] == first[n]) ++n;
     common = n;
-  }
-  if (common <= typed.size()) return std::nullopt;
-  return std::string(keys[0].substr(0, common));
+  });
+  if (first.empty() || common <= typed.size()) return std::nullopt;
+  return std::string(first.substr(0, common));
 }
 
 std::optional<std::string> keytip_label_for_targets(std::string_view typed,
@@ -83,9 +87,11 @@ std::vector<std::string> keytip_group_prefixes(std::string_view typed,
 }
 
 std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command) {
-  for (std::string_view keys : keytips_for_target(command))
-    if (keys.size() == typed.size() + 1 && keytip_extends(keys, typed)) return keys;
-  return std::nullopt;
+  std::optional<std::string_view> found;
+  visit_keytips_for_target(command, [&](std::string_view keys) {
+    if (!found && keys.size() == typed.size() + 1 && keytip_extends(keys, typed)) found = keys;
+  });
+  return found;
 }
 
 void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,

@@ -376,21 +376,6 @@ bool keytip_begins_with(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-bool keytip_aims_at(const KeyTipRow& row, std::string_view target) {
-  switch (row.kind) {
-    case 1:
-    case 3:
-    case 4:
-      return row.target == target;
-    case 2: {
-      constexpr std::string_view kDialog = "dialog:";
-      return keytip_begins_with(target, kDialog) && target.substr(kDialog.size()) == row.target;
-    }
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 std::span<const KeyTipRow> keytip_table() { return kRows; }
@@ -409,8 +394,7 @@ bool keytip_has_prefix(std::string_view typed) {
 
 std::vector<std::string_view> keytips_for_target(std::string_view target) {
   std::vector<std::string_view> keys;
-  for (const KeyTipRow& row : kRows)
-    if (keytip_aims_at(row, target)) keys.push_back(row.keys);
+  visit_keytips_for_target(target, [&](std::string_view k) { keys.push_back(k); });
   return keys;
 }
 
