@@ -31,16 +31,25 @@ std::optional<painter::PixelImage> read_png(const fs::path& path) {
 
 bool is_clear_colour(const painter::PaintColor& c) { return c.r == 8 && c.g == 8 && c.b == 8; }
 
-// The interface covers the whole window: no pixel keeps the clear colour,
-// and with no document content drawn yet every pixel is the panel's fill.
+// Rows the title bar and the ribbon take at an interface scale of 100%.
+constexpr size_t kChromeRows = 38 + 126;
+
+// The interface covers the whole window: no pixel keeps the clear colour;
+// the title bar and the ribbon draw at the top, and with no document content
+// drawn yet every pixel below them is the panel's fill.
 void expect_interface_background(const painter::PixelImage& image) {
-  ASSERT_FALSE(image.pixels.empty());
+  ASSERT_GT(image.height(), kChromeRows);
   painter::PaintColor fill = image.pixels[image.pixels.size() / 2];
   EXPECT_FALSE(is_clear_colour(fill));
-  size_t other = 0;
-  for (const painter::PaintColor& c : image.pixels)
-    if (c.r != fill.r || c.g != fill.g || c.b != fill.b) ++other;
+  size_t other = 0, chrome = 0;
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    const painter::PaintColor& c = image.pixels[i];
+    EXPECT_FALSE(is_clear_colour(c)) << i;
+    if (c.r == fill.r && c.g == fill.g && c.b == fill.b) continue;
+    ++(i / image.width() < kChromeRows ? chrome : other);
+  }
   EXPECT_EQ(other, 0u);
+  EXPECT_GT(chrome, 0u) << "the ribbon's body and the File button";
 }
 
 int brightness(const painter::PaintColor& c) { return int(c.r) + int(c.g) + int(c.b); }
@@ -174,11 +183,12 @@ bool same_pixels(const painter::PixelImage& a, const painter::PixelImage& b) {
   return a.width() == b.width() && a.height() == b.height() && a.pixels == b.pixels;
 }
 
-// The box of the pixels that differ from the top-left one: (x0, y0, x1, y1).
-std::array<size_t, 4> content_box(const painter::PixelImage& image) {
+// The box of the pixels below the rows `top` leaves out that differ from the
+// left one of its first row: (x0, y0, x1, y1).
+std::array<size_t, 4> content_box(const painter::PixelImage& image, size_t top) {
   std::array<size_t, 4> box = {image.width(), image.height(), 0, 0};
-  const painter::PaintColor corner = image.pixels[0];
-  for (size_t y = 0; y < image.height(); ++y)
+  const painter::PaintColor corner = image.pixels[top * image.width()];
+  for (size_t y = top; y < image.height(); ++y)
     for (size_t x = 0; x < image.width(); ++x) {
       const painter::PaintColor& c = image.pixels[y * image.width() + x];
       if (c.r == corner.r && c.g == corner.g && c.b == corner.b) continue;
@@ -227,7 +237,8 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
   EXPECT_FALSE(same_pixels(*large, *prompt)) << "a larger prompt";
   // Both stay centred in the window (the card's shadow falls below it); the
   // zoomed one is half as wide again.
-  auto normal_box = content_box(*prompt), large_box = content_box(*large);
+  // The chrome above grows with the interface scale.
+  auto normal_box = content_box(*prompt, kChromeRows), large_box = content_box(*large, kChromeRows * 3 / 2);
   for (const auto& box : {normal_box, large_box}) {
     EXPECT_NEAR((box[0] + box[2]) / 2.0, 720, 4);
     EXPECT_NEAR((box[1] + box[3]) / 2.0, 450, 12);
