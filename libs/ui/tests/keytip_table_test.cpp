@@ -17,6 +17,7 @@
 #include "model/style_table.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/frame_passes.h"
+#include "ui/keymap/shortcut_command.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/theme/palette.h"
@@ -325,6 +326,21 @@ TEST(KeyTipsInTheShell, RowsRunWithTheirParameters) {
   EXPECT_EQ(shell.book().sheets[0]->cond_formats.size(), 2u) << "A1 has no rule";
   shell.alt_then("HLCE");
   EXPECT_EQ(shell.book().sheets[0]->cond_formats.size(), 0u);
+  EXPECT_FALSE(shell.state.message_box);
+}
+
+TEST(KeyTipsInTheShell, DeleteSheetThenUndoWithCtrlZ) {
+  KeyTipShell shell;
+  shell.alt_then("HIS");
+  ASSERT_EQ(shell.book().sheets.size(), 2u);
+  const std::string kept = shell.book().sheets[0]->name;
+  const std::string added = shell.book().sheets[shell.book().active_sheet]->name;
+  shell.alt_then("HDS");
+  ASSERT_EQ(shell.book().sheets.size(), 1u);
+  EXPECT_EQ(shell.book().sheets[0]->name, kept);
+  shortcut_command(shell.state, tk::Key::Z, tk::Modifiers::ctrl_only());
+  ASSERT_EQ(shell.book().sheets.size(), 2u);
+  EXPECT_TRUE(shell.book().sheets[0]->name == added || shell.book().sheets[1]->name == added);
   EXPECT_FALSE(shell.state.message_box);
 }
 
