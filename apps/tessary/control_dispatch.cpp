@@ -113,8 +113,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     if (!key) return reply_error("unknown or missing `key`");
     window::Modifiers mods = param_modifiers(params);
     InputBatch batch;
-    batch.push_back(window::KeyEvent{*key, true, false, mods});
-    batch.push_back(window::KeyEvent{*key, false, false, mods});
+    batch.push_back(window::KeyEvent{*key, true, false, mods, *key});
+    batch.push_back(window::KeyEvent{*key, false, false, mods, *key});
     if (!queue_batch(state.control, std::move(batch))) return kInputQueueFull;
   } else if (method == "ui.text") {
     if (!queue_batch(state.control,

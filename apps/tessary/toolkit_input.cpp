@@ -34,16 +34,17 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
   if (const auto* key = std::get_if<window::KeyEvent>(&event)) {
     tk::Modifiers mods = toolkit_modifiers(key->modifiers);
     auto k = tk::key_from_name(key->key);
+    std::optional<tk::Key> physical = key->physical.empty() ? std::nullopt : tk::key_from_name(key->physical);
     if (k && tk::is_modifier_key(*k)) {
       // The modifier key's own event first, then the new held state: a pass
       // watching for a lone Alt sees the press before anything else.
-      out.push_back(tk::KeyEvent{*k, *k, key->pressed, key->repeat, mods});
+      out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods});
       set_held(mods, out);
       return;
     }
     set_held(mods, out);
     if (!k) return;
-    out.push_back(tk::KeyEvent{*k, *k, key->pressed, key->repeat, mods});
+    out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods});
     // The clipboard keys become the toolkit's clipboard events, as a text
     // field expects them; pasting reads the clipboard in the shell.
     if (key->pressed && mods.matches(tk::Modifiers::ctrl_only())) {

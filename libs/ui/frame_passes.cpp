@@ -17,6 +17,7 @@
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/recovery_panel.h"
+#include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -134,6 +135,15 @@ bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   return state.keytips.typed || ctx.focused().is_null();
 }
 
+// A row's parameters are table constants; an unreadable text is a table
+// fault and runs nothing rather than something else.
+std::optional<Json> row_params(std::string_view text) {
+  if (text.empty()) return Json::object();
+  Json params = Json::parse(text, nullptr, false);
+  if (!params.is_object()) return std::nullopt;
+  return params;
+}
+
 void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   KeyTipTable table(state.keytip_rows);
   for (ShortcutAction& action : handle_shortcuts(state.keytips, ctx, shortcuts_live(state, ctx), table)) {
@@ -147,14 +157,16 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
           copy_to_clipboard(state, action.target);
         else if (action.target == "edit.paste")
           paste_clipboard(state);
-        else
-          run_command(state, action.target, Json::object());
+        else if (std::optional<Json> params = row_params(action.params))
+          run_command(state, action.target, std::move(*params));
         break;
       case 2:
         open_dialog(state, action.target, Json::object());
         break;
       case 3:
-        if (engine::find_command(action.target)) run_command(state, action.target, Json::object());
+        if (engine::find_command(action.target))
+          if (std::optional<Json> params = row_params(action.params))
+            run_command(state, action.target, std::move(*params));
         break;
       case 4:
         state.dropdown_request = action.target;
@@ -296,8 +308,10 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
   double start = now_ms();
   set_current_language(ctx, state.ui.language);
   if (!state.backstage) perform_shortcuts(state, ctx);
-  // The title bar, ribbon, formula bar, status bar, sheet tabs and task pane
-  // come before the central area once they exist, and the File screen takes
+  title_bar(state, ctx);
+  if (!state.backstage) ribbon(state, ctx);
+  // The formula bar, status bar, sheet tabs and task pane come before the
+  // central area once they exist, and the File screen takes
   // the window while it is open; until it exists the central area stays, so
   // an open File page never leaves a blank window.
   if (state.engine.prefs.formula_bar) {

@@ -6,6 +6,7 @@
 #include "core/number_locale.h"
 #include "numfmt/number_settings.h"
 #include "sysfonts/install_fonts.h"
+#include "ui/keytips/keytip_table.h"
 #include "ui/theme/language.h"
 
 namespace ui {
@@ -48,6 +49,7 @@ GuiState new_ui_state(engine::Engine engine, desktop::HostCallbacks host) {
   };
   core::set_locale(numfmt::apply_number_settings(state.ui.number_format));
   state.created_ms = now_ms();
+  state.keytip_rows = keytip_table();
   return state;
 }
 

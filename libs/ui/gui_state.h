@@ -24,6 +24,7 @@
 #include "engine/engine.h"
 #include "painter/font_setup.h"
 #include "ui/grid/grid_state.h"
+#include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 
 namespace ui {
@@ -127,8 +128,9 @@ struct GuiState {
   // Text for the system clipboard, handed to the toolkit in the next frame.
   std::optional<std::string> clipboard_output;
 
+  GridRequests grid_requests;
   KeyTipState keytips;
-  // The ribbon's key-tip table; empty until the ribbon supplies one.
+  // The ribbon's key-tip table.
   std::span<const KeyTipRow> keytip_rows;
   std::string picker_position = "bottom";
   std::string picker_fill = "#FFFF00";

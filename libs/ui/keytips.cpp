@@ -81,7 +81,7 @@ void toggle_keytip_mode(KeyTipState& s) {
 
 void push_shortcut_action(KeyTipState& s, const KeyTipRow& row, std::vector<ShortcutAction>& out) {
   s.typed.reset();
-  out.push_back({row.kind == 5 ? 0u : uint64_t(row.kind), std::string(row.target)});
+  out.push_back({row.kind == 5 ? 0u : uint64_t(row.kind), std::string(row.target), std::string(row.params)});
 }
 
 std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, bool enabled,
@@ -176,7 +176,7 @@ std::vector<ShortcutAction> handle_shortcuts(KeyTipState& s, tk::Context& ctx, b
       std::string candidate = *s.typed + *c;
       std::optional<KeyTipRow> row = table.lookup(candidate);
       if (row && row->kind == 5) {
-        actions.push_back({0, std::string(row->target)});
+        actions.push_back({0, std::string(row->target), {}});
         if (table.has_prefix(candidate)) {
           s.typed = candidate;
         } else {

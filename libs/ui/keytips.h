@@ -22,6 +22,9 @@ struct KeyTipRow {
   std::string_view keys;
   uint8_t kind = 1;
   std::string_view target;
+  // The parameters kinds 1 and 3 run the command with, as a JSON object
+  // text; empty: an empty object.
+  std::string_view params = {};
 };
 
 class KeyTipTable {
@@ -45,6 +48,7 @@ struct KeyTipState {
 struct ShortcutAction {
   uint64_t kind = 0;
   std::string target;
+  std::string params;  // as the row's
   friend bool operator==(const ShortcutAction&, const ShortcutAction&) = default;
 };
 

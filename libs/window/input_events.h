@@ -29,10 +29,11 @@ enum class PointerButton : uint8_t { Primary, Secondary, Middle };
 // `key` is the key's name: "A".."Z", "Num0".."Num9", "F1".."F35", "Enter",
 // "ArrowUp", "Comma" and the other names of key_names.h.
 struct KeyEvent {
-  std::string key;
+  std::string key;  // what the layout puts on the key
   bool pressed = true;
   bool repeat = false;
   Modifiers modifiers;
+  std::string physical = {};  // the key at this place on a US layout; empty: unknown
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

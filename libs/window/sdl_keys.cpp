@@ -153,6 +153,42 @@ std::optional<std::string> key_name_from_sdl(SDL_Keycode code) {
   return std::string(name);
 }
 
+std::optional<std::string> key_name_from_scancode(SDL_Scancode code) {
+  if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z)
+    return key_name_from_sdl(SDLK_a + (code - SDL_SCANCODE_A));
+  if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+    return key_name_from_sdl(SDLK_1 + (code - SDL_SCANCODE_1));
+  switch (code) {
+    case SDL_SCANCODE_0:
+      return key_name_from_sdl(SDLK_0);
+    case SDL_SCANCODE_MINUS:
+      return key_name_from_sdl(SDLK_MINUS);
+    case SDL_SCANCODE_EQUALS:
+      return key_name_from_sdl(SDLK_EQUALS);
+    case SDL_SCANCODE_LEFTBRACKET:
+      return key_name_from_sdl(SDLK_LEFTBRACKET);
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return key_name_from_sdl(SDLK_RIGHTBRACKET);
+    case SDL_SCANCODE_BACKSLASH:
+      return key_name_from_sdl(SDLK_BACKSLASH);
+    case SDL_SCANCODE_SEMICOLON:
+      return key_name_from_sdl(SDLK_SEMICOLON);
+    case SDL_SCANCODE_APOSTROPHE:
+      return key_name_from_sdl(SDLK_QUOTE);
+    case SDL_SCANCODE_GRAVE:
+      return key_name_from_sdl(SDLK_BACKQUOTE);
+    case SDL_SCANCODE_COMMA:
+      return key_name_from_sdl(SDLK_COMMA);
+    case SDL_SCANCODE_PERIOD:
+      return key_name_from_sdl(SDLK_PERIOD);
+    case SDL_SCANCODE_SLASH:
+      return key_name_from_sdl(SDLK_SLASH);
+    default:
+      // Keys that type no character have the same code on every layout.
+      return key_name_from_sdl(SDL_SCANCODE_TO_KEYCODE(code));
+  }
+}
+
 Modifiers modifiers_from_sdl(uint16_t mod) {
   Modifiers m;
   m.alt = (mod & KMOD_ALT) != 0;

@@ -194,11 +194,17 @@ class WindowLoop {
           ctx_.repaint_now_ = true;
           break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-          if (auto name = key_name_from_sdl(e.key.keysym.sym))
+        case SDL_KEYUP: {
+          // A character with no key name of its own (Cyrillic, Greek,
+          // AZERTY's "&") goes by its position, so Ctrl+S still saves.
+          std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
+          std::optional<std::string> name = key_name_from_sdl(e.key.keysym.sym);
+          if (!name) name = physical;
+          if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                                            modifiers_from_sdl(e.key.keysym.mod)});
+                                            modifiers_from_sdl(e.key.keysym.mod), physical.value_or("")});
           break;
+        }
         case SDL_TEXTINPUT:
           input.events.push_back(TextEvent{e.text.text});
           break;

@@ -83,6 +83,22 @@ TEST(ToolkitInputTest, LoneAltGivesKeyAndModifierEvents) {
   EXPECT_TRUE(up.modifiers.is_none());
 }
 
+TEST(ToolkitInputTest, ThePhysicalKeyTravelsWithTheLogicalOne) {
+  ToolkitInput conv;
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  ctrl.command = true;
+  // AZERTY: the key labelled A sits at the US Q.
+  tk::RawInput out = conv.convert(
+      frame_of({window::KeyEvent{"A", true, false, ctrl, "Q"}, window::KeyEvent{"L", true, false, ctrl, ""}}),
+      0);
+  ASSERT_EQ(out.events.size(), 3u);
+  const auto& a = std::get<tk::KeyEvent>(out.events[1]);
+  EXPECT_EQ(a.key, tk::Key::A);
+  EXPECT_EQ(a.physical_key, tk::Key::Q);
+  EXPECT_EQ(std::get<tk::KeyEvent>(out.events[2]).physical_key, std::nullopt);
+}
+
 TEST(ToolkitInputTest, KeysClipboardAndUnknownNames) {
   ToolkitInput conv;
   window::Modifiers ctrl;

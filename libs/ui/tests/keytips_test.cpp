@@ -15,7 +15,8 @@ constexpr KeyTipRow kRows[] = {{"H", 5, "Home"},
                                {"NT", 1, "table.insert"},
                                {"W", 5, "View"},
                                {"Q", 3, "no.such.command"},
-                               {"Y1", 1, "help.show"}};
+                               {"Y1", 1, "help.show"},
+                               {"HUA", 1, "formulas.autoSum", R"({"function":"AVERAGE"})"}};
 const KeyTipTable kTable(kRows);
 
 using A = tk::Modifiers;
@@ -85,29 +86,33 @@ TEST(KeyTips, WalkingTheTable) {
   p.frame({press(tk::Key::AltLeft, kAlt), release(tk::Key::AltLeft)});
   ASSERT_TRUE(p.on());
   p.frame({press(tk::Key::H), text("h"), release(tk::Key::H)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "Home"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "Home", ""}}));
   EXPECT_EQ(p.state.typed, "H") << "the Home tab has key tips of its own";
   EXPECT_TRUE(p.left.empty()) << "the letter never reaches a text field";
   p.frame({press(tk::Key::V), text("v"), release(tk::Key::V)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{1, "edit.paste"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{1, "edit.paste", ""}}));
   EXPECT_FALSE(p.on());
   EXPECT_TRUE(p.left.empty()) << "the release of a consumed press is consumed too";
 
   // Group prefix, then a drop-down; a tab without further tips ends the mode.
   p.frame({press(tk::Key::F10)});
   p.frame({press(tk::Key::H), press(tk::Key::B), press(tk::Key::B)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "Home"}, {4, "borders.bottom"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "Home", ""}, {4, "borders.bottom", ""}}));
   p.frame({press(tk::Key::F10), press(tk::Key::W)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "View"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "View", ""}}));
   EXPECT_FALSE(p.on());
   // A letter that starts nothing is swallowed and changes nothing; digits work.
   p.frame({press(tk::Key::F10), press(tk::Key::Z), press(tk::Key::Y)});
   EXPECT_EQ(p.state.typed, "Y");
   p.frame({press(tk::Key::Num1)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{1, "help.show"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{1, "help.show", ""}}));
   // Kind 3 becomes an action; the shell checks the catalogue.
   p.frame({press(tk::Key::F10), press(tk::Key::Q)});
-  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{3, "no.such.command"}}));
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{3, "no.such.command", ""}}));
+  // A row's parameters travel with its action.
+  p.frame({press(tk::Key::F10), press(tk::Key::H), press(tk::Key::U), press(tk::Key::A)});
+  EXPECT_EQ(p.actions, (std::vector<ShortcutAction>{{0, "Home", ""},
+                                                    {1, "formulas.autoSum", R"({"function":"AVERAGE"})"}}));
 }
 
 TEST(KeyTips, EscapeStepsBackThenEnds) {

@@ -1,0 +1,48 @@
+// Keyboard chords and key-tip badge lookups, the work the ribbon and the grid
+// do for every key and every drawn control.
+
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "ui/keymap/key_to_command.h"
+#include "ui/keymap/shortcut_table.h"
+#include "ui/keytips/keytip_badges.h"
+#include "ui/keytips/keytip_table.h"
+
+namespace {
+
+void BM_ChordThenShortcut(benchmark::State& state) {
+  const tk::Modifiers ctrl = tk::Modifiers::ctrl_only();
+  const tk::Key keys[] = {tk::Key::S, tk::Key::Num2, tk::Key::Semicolon, tk::Key::F4, tk::Key::Z, tk::Key::Q};
+  for (auto _ : state) {
+    for (tk::Key k : keys) {
+      auto action = ui::key_to_command(k, k, ctrl);
+      benchmark::DoNotOptimize(action);
+      if (!action) benchmark::DoNotOptimize(ui::shortcut_entry(k, false));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(std::size(keys)));
+}
+BENCHMARK(BM_ChordThenShortcut);
+
+// One badge per control target of the table, with "H" typed.
+void BM_BadgesWithHTyped(benchmark::State& state) {
+  std::vector<std::string_view> targets;
+  for (const ui::KeyTipRow& row : ui::keytip_table())
+    if (row.kind == 1 || row.kind == 3 || row.kind == 4) targets.push_back(row.target);
+  for (auto _ : state)
+    for (std::string_view t : targets) benchmark::DoNotOptimize(ui::keytip_label("H", t));
+  state.SetItemsProcessed(state.iterations() * int64_t(targets.size()));
+}
+BENCHMARK(BM_BadgesWithHTyped);
+
+void BM_KeytipLookup(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ui::keytip_lookup("HFDM"));
+    benchmark::DoNotOptimize(ui::keytip_has_prefix("HF"));
+  }
+}
+BENCHMARK(BM_KeytipLookup);
+
+}  // namespace

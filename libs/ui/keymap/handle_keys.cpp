@@ -1,0 +1,180 @@
+#include "ui/keymap/handle_keys.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/value.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/sheet_cells.h"
+#include "numfmt/cell_display.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_value.h"
+#include "ui/command_routing.h"
+#include "ui/keymap/key_to_command.h"
+#include "ui/keymap/shortcut_table.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+using ActionKind = KeyAction::Kind;
+
+constexpr uint32_t kColumnCount = 16'384;
+constexpr double kSerial1904Offset = 1'462.0;
+
+Json key_action_params(std::string_view text) {
+  if (text.empty()) return Json::object();
+  return Json::parse(text);  // table constants, checked by the tests
+}
+
+bool frame_has_text(const tk::Context& ctx) {
+  return std::ranges::any_of(ctx.input().events(),
+                             [](const tk::Event& e) { return std::holds_alternative<tk::TextEvent>(e); });
+}
+
+// The editor opens on the active cell with `text`; nothing is written until
+// the user confirms.
+void begin_edit_with(GuiState& state, std::string text) {
+  engine::UiEffect effect;
+  effect.kind = engine::UiEffect::Kind::BeginEdit;
+  effect.text = std::move(text);
+  state.engine.ui_effects.push_back(std::move(effect));
+  apply_ui_effects(state);
+}
+
+std::string clock_text(const model::Workbook& book, bool date) {
+  using namespace std::chrono;
+  if (date) return today_text(book);
+  const bool date1904 = book.date_system == core::DateSystem::D1904;
+  double serial =
+      utc_serial(double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()));
+  if (date1904) serial -= kSerial1904Offset;
+  static const numfmt::SharedFormat kTime = numfmt::compiled_format("h:mm AM/PM");
+  return numfmt::format_value(core::Value::number(serial - std::trunc(serial)), kTime, date1904).text;
+}
+
+std::string general_text(const model::Workbook& book, const core::Value& value) {
+  static const numfmt::SharedFormat kGeneral = numfmt::compiled_format("General");
+  return numfmt::format_value(value, kGeneral, book.date_system == core::DateSystem::D1904).text;
+}
+
+void extend_selection(GuiState& state, engine::Document& doc, core::CellRef corner) {
+  const engine::Selection before = doc.selection;
+  core::RangeRef span{{std::min(before.anchor.row, corner.row), std::min(before.anchor.col, corner.col)},
+                      {std::max(before.anchor.row, corner.row), std::max(before.anchor.col, corner.col)}};
+  // A failure leaves the selection as it was; nothing to show.
+  (void)engine::engine_execute_text(
+      state.engine, "selection.set",
+      Json{{"range", core::range_ref_text(span)}, {"active", core::cell_ref_text(before.active)}});
+  if (engine::Document* now =
+          state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr)
+    now->selection.anchor = before.anchor;
+  state.grid_requests.reveal_selection = true;
+  state.grid_requests.reveal_moving_end = true;
+}
+
+}  // namespace
+
+uint32_t screen_columns(float scrolling_width, float zoom, float default_col_width) {
+  double fits =
+      std::max(double(scrolling_width) / double(zoom), 1.0) / std::max(double(default_col_width), 1.0);
+  // A zero or damaged zoom or width must neither stall nor wrap around.
+  if (std::isnan(fits)) return 1;
+  return uint32_t(std::clamp(std::floor(fits), 1.0, double(kColumnCount)));
+}
+
+int32_t zoom_after_step(int32_t zoom, int32_t step) { return std::clamp(zoom + step, 10, 400); }
+
+bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::optional<tk::Key> physical,
+                 tk::Modifiers mods, const GridViewGeometry& view, const model::Sheet* sheet) {
+  // X11 reports AltGr as right Alt: any Alt chord that typed text is text.
+  if (mods.alt && frame_has_text(ctx)) return false;
+  std::optional<KeyAction> action = key_to_command(logical, physical, mods);
+  if (!action) return false;
+
+  engine::Document* doc =
+      state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr;
+  const core::CellRef active = doc ? doc->selection.active : core::CellRef{0, 0};
+  GridRequests& requests = state.grid_requests;
+
+  switch (action->kind) {
+    case ActionKind::Command:
+      run_command(state, action->id, key_action_params(action->params));
+      requests.reveal_selection = true;
+      break;
+    case ActionKind::Dialog:
+      open_dialog(state, action->id, key_action_params(action->params));
+      break;
+    case ActionKind::InsertDate:
+    case ActionKind::InsertTime:
+      if (doc) begin_edit_with(state, clock_text(*doc->workbook, action->kind == ActionKind::InsertDate));
+      break;
+    case ActionKind::FormulaFromAbove:
+      if (doc && sheet && active.row > 0)
+        begin_edit_with(state, numfmt::cell_edit_text(*doc->workbook, *sheet, active.row - 1, active.col));
+      break;
+    case ActionKind::ValueFromAbove:
+      if (doc && sheet && active.row > 0)
+        begin_edit_with(state,
+                        general_text(*doc->workbook, model::cell_value(*sheet, active.row - 1, active.col)));
+      break;
+    case ActionKind::ExtendToSheetStart:
+      if (doc) extend_selection(state, *doc, {0, 0});
+      break;
+    case ActionKind::ExtendToLastCell: {
+      if (!doc) break;
+      std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;
+      extend_selection(state, *doc, used ? used->end : core::CellRef{0, 0});
+      break;
+    }
+    case ActionKind::ExtendToRowStart:
+      if (doc) extend_selection(state, *doc, {active.row, 0});
+      break;
+    case ActionKind::ScreenRight:
+    case ActionKind::ScreenLeft: {
+      float width = view.cells_right - view.cells_left - view.frozen_width;
+      int64_t n = screen_columns(width, view.zoom, sheet ? sheet->default_col_width : 0);
+      if (action->kind == ActionKind::ScreenLeft) n = -n;
+      (void)engine::engine_execute_text(state.engine, "selection.move",
+                                        Json{{"dr", 0}, {"dc", n}, {"extend", mods.shift}});
+      requests.reveal_selection = true;
+      requests.reveal_moving_end = mods.shift;
+      break;
+    }
+    case ActionKind::EditCell:
+      begin_edit_with(state, {});
+      break;
+    case ActionKind::ContextMenu:
+      if (view.cell_rect) requests.pending_context_menu = view.cell_rect(active.row, active.col).center();
+      break;
+    case ActionKind::CellDropdown: {
+      if (!sheet) break;
+      for (const model::Validation& v : sheet->validations) {
+        if (!v.in_cell_dropdown) continue;
+        if (std::ranges::any_of(v.ranges, [&](const core::RangeRef& r) { return r.contains(active); })) {
+          requests.pending_validation_list = active;
+          return true;
+        }
+      }
+      if (model::is_filter_button_cell(*sheet, active.row, active.col) && view.filter_button_rect) {
+        painter::Vec2 at = view.filter_button_rect(active.row, active.col).center();
+        if (view.right_to_left) at.x = view.area_left + view.area_right - at.x;
+        requests.pending_filter_menu = FilterMenuRequest{active.col, active.row, at};
+      }
+      break;
+    }
+    case ActionKind::Zoom: {
+      int32_t percent = zoom_after_step(sheet ? sheet->zoom : 100, action->zoom_step);
+      run_command(state, "view.zoom", Json{{"percent", percent}});
+      break;
+    }
+  }
+  return true;
+}
+
+}  // namespace ui

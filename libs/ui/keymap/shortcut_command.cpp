@@ -1,0 +1,48 @@
+#include "ui/keymap/shortcut_command.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "ui/clipboard.h"
+#include "ui/command_routing.h"
+#include "ui/keymap/shortcut_table.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+nlohmann::json shortcut_params(std::string_view text) {
+  if (text.empty()) return nlohmann::json::object();
+  return nlohmann::json::parse(text);  // table constants, checked by the tests
+}
+
+}  // namespace
+
+void shortcut_command(GuiState& state, tk::Key logical, tk::Modifiers mods) {
+  std::optional<ShortcutEntry> entry = shortcut_entry(logical, mods.shift);
+  if (!entry) return;
+  switch (entry->kind) {
+    case ShortcutEntry::Kind::Command:
+      run_command(state, entry->id, shortcut_params(entry->params));
+      break;
+    case ShortcutEntry::Kind::Dialog:
+      open_dialog(state, entry->id, shortcut_params(entry->params));
+      break;
+    case ShortcutEntry::Kind::PrintJob:
+      if (CommandOutcome printed = submit_print_job(state, nlohmann::json::object()); !printed)
+        show_command_error(state, printed.error());
+      break;
+    case ShortcutEntry::Kind::DateEntry: {
+      // The editor opens with the date; the cell changes only when confirmed.
+      const engine::Document* doc = engine::active_document_or_null(state.engine);
+      engine::UiEffect effect;
+      effect.kind = engine::UiEffect::Kind::BeginEdit;
+      effect.text = doc ? today_text(*doc->workbook) : std::string();
+      state.engine.ui_effects.push_back(std::move(effect));
+      apply_ui_effects(state);
+      break;
+    }
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,112 @@
+#include "ui/keytips/keytip_badges.h"
+
+#include <algorithm>
+
+#include "toolkit/paint.h"
+#include "ui/keytips/keytip_table.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace {
+
+bool keytip_extends(std::string_view keys, std::string_view typed) {
+  return keys.size() > typed.size() && keys.substr(0, typed.size()) == typed;
+}
+
+void collect_keytips_extending(std::string_view typed, std::string_view target,
+                               std::vector<std::string_view>& out) {
+  for (std::string_view keys : keytips_for_target(target))
+    if (keytip_extends(keys, typed)) out.push_back(keys);
+}
+
+}  // namespace
+
+std::optional<std::string> keytip_label(std::string_view typed, std::string_view target) {
+  if (typed.empty()) return std::nullopt;
+  // The first continuation, and how much of it every continuation shares.
+  std::string_view first;
+  size_t common = 0;
+  visit_keytips_for_target(target, [&](std::string_view keys) {
+    if (!keytip_extends(keys, typed)) return;
+    if (first.empty()) {
+      first = keys;
+      common = keys.size();
+      return;
+    }
+    size_t n = 0;
+    while (n < common && n < keys.size() && keys[n] == first[n]) ++n;
+    common = n;
+  });
+  if (first.empty() || common <= typed.size()) return std::nullopt;
+  return std::string(first.substr(0, common));
+}
+
+std::optional<std::string> keytip_label_for_targets(std::string_view typed,
+                                                    std::span<const std::string_view> targets) {
+  if (typed.empty()) return std::nullopt;
+  std::vector<std::string_view> keys;
+  for (std::string_view target : targets) collect_keytips_extending(typed, target, keys);
+  if (keys.empty()) return std::nullopt;
+  const size_t next = typed.size() + 1;
+  std::vector<std::string_view> candidates;
+  for (std::string_view k : keys)
+    if (k.size() == next) candidates.push_back(k);
+  if (candidates.empty()) {
+    for (std::string_view k : keys) {
+      std::string_view prefix = k.substr(0, next);
+      if (is_keytip_group_prefix(prefix) && std::ranges::find(candidates, prefix) == candidates.end())
+        candidates.push_back(prefix);
+    }
+  }
+  if (candidates.empty()) return std::nullopt;
+  std::string_view best;
+  size_t best_count = 0;
+  for (std::string_view c : candidates) {
+    size_t count =
+        size_t(std::ranges::count_if(keys, [&](std::string_view k) { return k.substr(0, next) == c; }));
+    if (count > best_count) {
+      best = c;
+      best_count = count;
+    }
+  }
+  return std::string(best);
+}
+
+std::vector<std::string> keytip_group_prefixes(std::string_view typed,
+                                               std::span<const std::string_view> targets) {
+  std::vector<std::string> prefixes;
+  for (std::string_view target : targets) {
+    for (std::string_view keys : keytips_for_target(target)) {
+      if (keys.size() < typed.size() + 2 || keys.substr(0, typed.size()) != typed) continue;
+      std::string_view prefix = keys.substr(0, typed.size() + 1);
+      if (!is_keytip_group_prefix(prefix) || std::ranges::find(prefixes, prefix) != prefixes.end()) continue;
+      prefixes.emplace_back(prefix);
+    }
+  }
+  return prefixes;
+}
+
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command) {
+  std::optional<std::string_view> found;
+  visit_keytips_for_target(command, [&](std::string_view keys) {
+    if (!found && keys.size() == typed.size() + 1 && keytip_extends(keys, typed)) found = keys;
+  });
+  return found;
+}
+
+void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,
+                  painter::Vec2 centre) {
+  if (!typed || !keytip_extends(keys, *typed)) return;
+  const Palette palette = ui_palette(ctx);
+  std::string rest(keys.substr(typed->size()));
+  auto galley = ctx.layout_text(rest, {10.5f, painter::FontFamily::named("ui-bold")}, palette.text);
+  painter::Vec2 size{galley->size().x + 7, galley->size().y + 3};
+  painter::Rect badge = tk::Align2::center_center().anchor_size(centre, size);
+  // A layer of its own above the panels, so badges lie over neighbouring controls.
+  tk::Painter painter(ctx, {tk::Order::Foreground, tk::Id::make("ribbon_keytips")}, ctx.screen_rect());
+  painter.rect_filled(badge, painter::CornerRadii::same(2), palette.input_bg);
+  painter.rect_stroke(badge.expand(-0.5f), painter::CornerRadii::same(2), {1, palette.text_muted});
+  painter.galley({badge.min.x + 3.5f, badge.min.y + 1.5f}, galley, palette.text);
+}
+
+}  // namespace ui

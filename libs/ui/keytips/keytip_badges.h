@@ -1,0 +1,39 @@
+#pragma once
+
+// Which key-tip badge a ribbon control shows while key tips are on, and the
+// badge itself. `typed` is what has been typed since key tips came on (empty
+// right after, and whenever they are off: then no control shows a badge).
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/context.h"
+
+namespace ui {
+
+// The keys a control aimed at one target shows: the single continuation, or
+// the common prefix of several when it is longer than what was typed.
+std::optional<std::string> keytip_label(std::string_view typed, std::string_view target);
+// The keys a control standing for several targets shows: of the next keys
+// one longer than `typed`, the one most of its continuations begin with.
+std::optional<std::string> keytip_label_for_targets(std::string_view typed,
+                                                    std::span<const std::string_view> targets);
+// The distinct group prefixes one key longer than `typed` that lead to the
+// targets, for badges on group-level controls.
+std::vector<std::string> keytip_group_prefixes(std::string_view typed,
+                                               std::span<const std::string_view> targets);
+
+// The badge of a menu entry running `command`: the first of its keys exactly
+// one longer than `typed` that extends it. Entries sharing a command share
+// the badge whatever their parameters.
+std::optional<std::string_view> menu_item_keytip(std::string_view typed, std::string_view command);
+
+// Paints the rest of `keys` as a badge centred on `centre` when key tips are
+// on (`typed` set) and `keys` extends what was typed.
+void paint_keytip(tk::Context& ctx, const std::optional<std::string>& typed, std::string_view keys,
+                  painter::Vec2 centre);
+
+}  // namespace ui

@@ -1,0 +1,23 @@
+#pragma once
+
+// The Home tab's font-size box: the size it shows and the command a chosen
+// size text becomes.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/gui_state.h"
+
+namespace ui {
+
+// Whole sizes as their digits ("11"), others as their shortest decimal text
+// ("10.5"); a damaged size shows its shortest text too.
+std::string font_size_text(double size);
+// The size a chosen text asks for: none when it is not a finite number.
+std::optional<double> parse_font_size(std::string_view text);
+// Runs `home.fontSize` for a chosen text; a text that is not a finite
+// number sends nothing.
+void apply_font_size(GuiState& state, std::string_view text);
+
+}  // namespace ui

@@ -1,0 +1,109 @@
+#include "ui/ribbon/ribbon_frame.h"
+
+#include "engine/document.h"
+#include "model/theme.h"
+#include "toolkit/area.h"
+#include "toolkit/paint.h"
+#include "ui/theme/language.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace {
+
+constexpr std::string_view kNotInThisBuild = "not available in this build";
+
+tk::Frame chrome_frame(const Palette& palette) {
+  tk::Frame f;
+  f.fill = palette.chrome_bg;
+  return f;
+}
+
+painter::PaintColor theme_rgb(uint32_t rgb) {
+  return painter::PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+void ribbon_content(GuiState& state, tk::Ui& ui, const Palette& palette, bool collapsed) {
+  const float width = ui.available_size().x;
+  painter::Rect strip_rect = painter::Rect::from_min_size(ui.cursor(), {width, kRibbonStripHeight});
+  tk::Ui strip = ui.child(strip_rect, tk::Direction::LeftToRight, "ribbon_tab_strip");
+  file_button(state, strip);
+  ui.allocate_space(strip_rect.size());
+  if (collapsed) return;
+  painter::Rect body = ui.allocate_space({width, kRibbonBodyHeight});
+  ui.painter().rect_filled(body, painter::CornerRadii::same(10), palette.surface_bg);
+  ui.painter().rect_stroke(body.expand(-0.5f), painter::CornerRadii::same(10), {1, palette.border});
+}
+
+}  // namespace
+
+void title_bar(GuiState& state, tk::Context& ctx) {
+  (void)state;
+  const Palette palette = ui_palette(ctx);
+  tk::Panel::top("title_bar").exact_size(kTitleBarHeight).frame(chrome_frame(palette)).show(ctx, [](tk::Ui&) {
+  });
+}
+
+void ribbon(GuiState& state, tk::Context& ctx) {
+  const Palette palette = ui_palette(ctx);
+  const bool collapsed = state.ui.ribbon_collapsed;
+  tk::Frame frame = chrome_frame(palette);
+  tk::Panel::top("ribbon")
+      .exact_size(collapsed ? kRibbonCollapsedHeight : kRibbonHeight)
+      .frame(frame)
+      .show(ctx, [&](tk::Ui& ui) {
+        painter::Rect inner = ui.max_rect();
+        inner.min.x += 10;
+        inner.max.x -= 10;
+        inner.max.y -= 6;
+        tk::Ui content = ui.child(inner, tk::Direction::TopDown, "ribbon_content");
+        ribbon_content(state, content, palette, collapsed);
+      });
+}
+
+void file_button(GuiState& state, tk::Ui& ui) {
+  // The File screen is not part of this build yet: the button says so
+  // rather than doing nothing.
+  tk::Ui row = ui.child(ui.available_rect(), tk::Direction::LeftToRight, "file_button");
+  row.set_enabled(false);
+  row.button(tr(state.ui.language, "File")).on_hover_text(kNotInThisBuild);
+  ui.expand_to_include(row.min_rect());
+}
+
+void ribbon_group_separator(tk::Ui& ui) {
+  painter::Rect r = ui.allocate_space({13, 72});
+  const float x = ui.painter().round_to_pixel((r.min.x + r.max.x) / 2);
+  ui.painter().line_segment({x, r.min.y + 6}, {x, r.max.y - 6}, {1, ui_palette(ui.ctx()).separator});
+}
+
+std::vector<std::string> contextual_tab_names(const GuiState& state) {
+  std::vector<std::string> names;
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return names;
+  const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
+  const core::CellRef active = doc->selection.active;
+  for (const model::Table& table : sheet.tables) {
+    if (table.range.contains(active)) {
+      names.emplace_back("Table Design");
+      break;
+    }
+  }
+  if (state.selected_chart) {
+    for (const model::Chart& chart : sheet.charts) {
+      if (chart.id == *state.selected_chart) {
+        names.emplace_back("Chart Design");
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+std::array<painter::PaintColor, 12> active_theme_colors(const GuiState& state) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  const model::Theme theme = doc ? *doc->workbook->theme : model::theme_default();
+  std::array<painter::PaintColor, 12> colors;
+  for (size_t i = 0; i < colors.size(); ++i) colors[i] = theme_rgb(theme.colors[i]);
+  return colors;
+}
+
+}  // namespace ui

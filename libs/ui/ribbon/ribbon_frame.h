@@ -1,0 +1,36 @@
+#pragma once
+
+// The chrome at the top of the main window: the title bar, and below it the
+// ribbon, a tab strip row over the body that holds the selected tab's groups.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "toolkit/context.h"
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+inline constexpr float kTitleBarHeight = 38;
+inline constexpr float kRibbonHeight = 126;
+inline constexpr float kRibbonCollapsedHeight = 34;
+inline constexpr float kRibbonStripHeight = 32;
+inline constexpr float kRibbonBodyHeight = 88;
+
+void title_bar(GuiState& state, tk::Context& ctx);
+void ribbon(GuiState& state, tk::Context& ctx);
+void file_button(GuiState& state, tk::Ui& ui);
+// The vertical line every tab draws between two of its groups.
+void ribbon_group_separator(tk::Ui& ui);
+
+// The contextual tabs to list after the fixed ones now: "Table Design" while
+// the active cell lies in a table of the active sheet, "Chart Design" while
+// a chart of the active sheet is selected.
+std::vector<std::string> contextual_tab_names(const GuiState& state);
+// The active workbook's theme colours (lt1, dk1, lt2, dk2, accent1 to 6,
+// hlink, folHlink), or the default theme's without a document.
+std::array<painter::PaintColor, 12> active_theme_colors(const GuiState& state);
+
+}  // namespace ui

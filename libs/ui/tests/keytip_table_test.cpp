@@ -1,0 +1,371 @@
+// The ribbon's key-tip table, its lookups and badge rules, and key tips
+// driven through the frame passes.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <set>
+
+#include "engine/catalogue.h"
+#include "engine/command_lookup.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "sysfonts/system_fonts.h"
+#include "ui/frame_passes.h"
+#include "ui/keymap/shortcut_command.h"
+#include "ui/keytips/keytip_badges.h"
+#include "ui/keytips/keytip_table.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+using Keys = std::vector<std::string_view>;
+
+TEST(KeyTipTable, ShapeKindsAndUniqueKeys) {
+  std::span<const KeyTipRow> rows = keytip_table();
+  ASSERT_EQ(rows.size(), 364u);
+  std::set<std::string_view> seen;
+  std::map<int, int> kinds;
+  for (const KeyTipRow& r : rows) {
+    EXPECT_TRUE(seen.insert(r.keys).second) << r.keys << " twice";
+    EXPECT_TRUE(r.keys.size() >= 1 && r.keys.size() <= 5) << r.keys;
+    for (char c : r.keys) EXPECT_TRUE((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) << r.keys;
+    EXPECT_EQ(r.target.empty(), r.kind == 6) << r.keys;
+    ++kinds[r.kind];
+  }
+  // Rows that need a choice carry it or open the menu offering it, which
+  // moves rows from running a command to other kinds.
+  EXPECT_EQ(kinds, (std::map<int, int>{{1, 181}, {2, 42}, {3, 36}, {4, 62}, {5, 10}, {6, 33}}));
+}
+
+TEST(KeyTipTable, OnlyNztxCannotBeTyped) {
+  // A row is out of reach when a shorter row it begins with ends key-tip mode.
+  std::vector<std::string_view> unreachable;
+  for (const KeyTipRow& r : keytip_table()) {
+    for (size_t n = 1; n < r.keys.size(); ++n) {
+      std::optional<KeyTipRow> before = keytip_lookup(r.keys.substr(0, n));
+      if (before && before->kind >= 1 && before->kind <= 4) {
+        unreachable.push_back(r.keys);
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(unreachable, Keys{"NZTX"});
+}
+
+TEST(KeyTipTable, CommandRowsNameCatalogueCommandsWithKnownParameters) {
+  for (const KeyTipRow& r : keytip_table()) {
+    if (r.kind != 1) continue;
+    const engine::CommandSpec* spec = engine::find_command(r.target);
+    ASSERT_NE(spec, nullptr) << r.keys << " " << r.target;
+    if (r.params.empty()) continue;
+    Json params = Json::parse(r.params, nullptr, false);
+    ASSERT_TRUE(params.is_object()) << r.keys;
+    for (const auto& [key, value] : params.items())
+      EXPECT_NE(spec->params.find(key), std::string_view::npos) << r.keys << ": " << key;
+  }
+}
+
+TEST(KeyTipTable, RowsThatCarryOrOfferTheirChoice) {
+  struct Case {
+    std::string_view keys;
+    int kind;
+    std::string_view target;
+    Json params;
+  } cases[] = {
+      {"HUA", 1, "formulas.autoSum", {{"function", "AVERAGE"}}},
+      {"HUC", 1, "formulas.autoSum", {{"function", "COUNT"}}},
+      {"HUI", 1, "formulas.autoSum", {{"function", "MIN"}}},
+      {"HUM", 1, "formulas.autoSum", {{"function", "MAX"}}},
+      {"MUA", 1, "formulas.autoSum", {{"function", "AVERAGE"}}},
+      {"MUC", 1, "formulas.autoSum", {{"function", "COUNT"}}},
+      {"MUI", 1, "formulas.autoSum", {{"function", "MIN"}}},
+      {"MUM", 1, "formulas.autoSum", {{"function", "MAX"}}},
+      {"MUS", 1, "formulas.autoSum", {{"function", "SUM"}}},
+      {"HLCE", 1, "home.clearRules", {{"sheet", true}}},
+      {"HLCS", 1, "home.clearRules", Json::object()},
+      {"MXA", 1, "formulas.calculationOptions", {{"mode", "automatic"}}},
+      {"MXM", 1, "formulas.calculationOptions", {{"mode", "manual"}}},
+      {"MXP", 4, "formulas.calculationOptions", Json::object()},
+      {"PBI", 1, "pageLayout.breaks", {{"insert", true}}},
+      {"PBR", 1, "pageLayout.breaks", {{"remove", true}}},
+      {"HFDC", 1, "edit.goToSpecial", {{"kind", "conditionalFormats"}}},
+      {"HFDM", 2, "find", Json::object()},
+      {"HOE", 2, "formatCells", Json::object()},
+      {"NC2", 2, "comment", Json::object()},
+      {"HLD", 4, "home.conditionalFormat", Json::object()},
+      {"HLH", 4, "home.conditionalFormat", Json::object()},
+      {"HLN", 4, "home.conditionalFormat", Json::object()},
+      {"HLT", 4, "home.conditionalFormat", Json::object()},
+      {"HLCT", 4, "home.conditionalFormat", Json::object()},
+      {"HTN", 4, "table.style", Json::object()},
+      {"HTP", 4, "table.style", Json::object()},
+      {"JTS", 4, "table.style", Json::object()},
+      {"HOT", 4, "sheet.tabColor", Json::object()},
+      {"HJN", 4, "home.newCellStyle", Json::object()},
+      {"NU", 4, "insert.symbol", Json::object()},
+      {"NZS", 4, "insert.symbol", Json::object()},
+      {"NNS", 4, "insert.icons", Json::object()},
+      {"NSH", 4, "insert.shape", Json::object()},
+      {"PO", 4, "pageLayout.orientation", Json::object()},
+      {"PSZ", 4, "pageLayout.size", Json::object()},
+      {"PMA", 4, "pageLayout.margins", Json::object()},
+      {"PTC", 4, "pageLayout.themeColors", Json::object()},
+      {"PTE", 4, "pageLayout.themeEffects", Json::object()},
+      {"PTF", 4, "pageLayout.themeFonts", Json::object()},
+      {"PTHB", 4, "pageLayout.theme", Json::object()},
+  };
+  for (const Case& c : cases) {
+    std::optional<KeyTipRow> row = keytip_lookup(c.keys);
+    ASSERT_TRUE(row) << c.keys;
+    EXPECT_EQ(int(row->kind), c.kind) << c.keys;
+    EXPECT_EQ(row->target, c.target) << c.keys;
+    EXPECT_EQ(row->params.empty() ? Json::object() : Json::parse(row->params), c.params) << c.keys;
+  }
+  // Every borders row, Draw Border's included, opens the Borders menu.
+  for (std::string_view keys : {"HBA", "HBB", "HBC", "HBD", "HBE", "HBG", "HBH", "HBI", "HBL", "HBM", "HBN",
+                                "HBO", "HBP", "HBR", "HBS", "HBT", "HBU", "HBW", "HBY"}) {
+    std::optional<KeyTipRow> row = keytip_lookup(keys);
+    ASSERT_TRUE(row) << keys;
+    EXPECT_EQ(int(row->kind), 4) << keys;
+    EXPECT_EQ(row->target, "home.borders") << keys;
+  }
+}
+
+TEST(KeyTipLookups, ExactMatchesAndPrefixes) {
+  struct Case {
+    std::string_view typed;
+    std::optional<std::pair<int, std::string_view>> row;
+    bool has_prefix;
+    bool group_prefix;
+  } cases[] = {
+      {"H", std::pair{5, "Home"}, true, false}, {"E", std::pair{5, "Home"}, true, false},
+      {"O", std::pair{5, "Home"}, true, false}, {"JI", std::pair{5, "Draw"}, false, false},
+      {"J", std::nullopt, true, true},          {"HAR", std::pair{1, "home.alignRight"}, false, false},
+      {"HB", std::pair{6, ""}, true, true},     {"HF", std::nullopt, true, true},
+      {"HZ", std::nullopt, false, false},       {"Q", std::pair{3, "ui.search"}, false, false},
+      {"h", std::nullopt, false, false},  // keys are upper case, compared byte for byte
+      {"", std::nullopt, true, true},
+  };
+  for (const Case& c : cases) {
+    std::optional<KeyTipRow> row = keytip_lookup(c.typed);
+    ASSERT_EQ(row.has_value(), c.row.has_value()) << c.typed;
+    if (row) {
+      EXPECT_EQ(int(row->kind), c.row->first) << c.typed;
+      EXPECT_EQ(row->target, c.row->second) << c.typed;
+    }
+    EXPECT_EQ(keytip_has_prefix(c.typed), c.has_prefix) << c.typed;
+    EXPECT_EQ(is_keytip_group_prefix(c.typed), c.group_prefix) << c.typed;
+  }
+  EXPECT_EQ(keytips_for_target("dialog:formatCells"), (Keys{"HFM", "HOE"}));
+  EXPECT_EQ(keytips_for_target("formatCells"), Keys{});
+  EXPECT_EQ(keytips_for_target("home.bold"), Keys{"H1"});
+  EXPECT_EQ(keytips_for_target("insert.textBox"), (Keys{"NX", "NZTX", "NZT"}));
+  EXPECT_EQ(keytips_for_target("Home"), Keys{});  // tabs are not targets of controls
+  EXPECT_EQ(keytips_for_target(""), Keys{});      // nor are group prefixes
+}
+
+TEST(KeyTipBadges, WhichKeysAControlShows) {
+  using Opt = std::optional<std::string>;
+  struct Case {
+    std::string_view typed, target;
+    Opt label;
+  } cases[] = {
+      {"H", "home.borders", "HB"},  // the common prefix of every borders row
+      {"HB", "home.borders", std::nullopt},
+      {"H", "home.bold", "H1"},
+      {"", "home.bold", std::nullopt},
+      {"H1", "home.bold", std::nullopt},
+      {"N", "home.bold", std::nullopt},
+      {"H", "home.conditionalFormat", "HL"},
+      {"H", "dialog:formatCells", std::nullopt},  // "HFM" and "HOE" share only "H"
+      {"HF", "dialog:formatCells", "HFM"},
+      {"N", "insert.textBox", std::nullopt},
+      {"NZ", "insert.textBox", "NZT"},  // "NX" does not extend "NZ"
+      {"M", "formulas.autoSum", "MU"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(keytip_label(c.typed, c.target), c.label) << c.typed << " " << c.target;
+
+  using Targets = std::vector<std::string_view>;
+  EXPECT_EQ(keytip_label_for_targets("H", Targets{"home.fontColor"}), "HF");
+  EXPECT_EQ(keytip_label_for_targets("", Targets{"home.fontColor"}), std::nullopt);
+  EXPECT_EQ(keytip_label_for_targets("H", Targets{"home.fillColor", "home.fontColor"}), "HH");
+  // Both "HX" and "HC" are one key long; each counts one: the earlier wins.
+  EXPECT_EQ(keytip_label_for_targets("H", Targets{"edit.cut", "edit.copy"}), "HX");
+  EXPECT_EQ(keytip_label_for_targets("H", Targets{"edit.fillDown", "edit.fillUp", "home.justify"}), "HF");
+  EXPECT_EQ(keytip_label_for_targets("H", Targets{"no.such"}), std::nullopt);
+
+  EXPECT_EQ(keytip_group_prefixes("H", Targets{"home.fillColor"}), std::vector<std::string>{});
+  EXPECT_EQ(keytip_group_prefixes("H", Targets{"home.borders"}), std::vector<std::string>{"HB"});
+  EXPECT_EQ(keytip_group_prefixes("H", Targets{"edit.fillDown", "dialog:find", "home.fontColor"}),
+            std::vector<std::string>{"HF"});
+  EXPECT_EQ(keytip_group_prefixes("H", Targets{"home.clearRules", "formulas.autoSum"}),
+            (std::vector<std::string>{"HL", "HU"}));
+  // "H" and "M" are tabs, not groups.
+  EXPECT_EQ(keytip_group_prefixes("", Targets{"home.clearRules", "formulas.autoSum"}),
+            std::vector<std::string>{});
+}
+
+TEST(KeyTipBadges, MenuEntriesShowTheirNextKey) {
+  using Opt = std::optional<std::string_view>;
+  struct Case {
+    std::string_view typed, command;
+    Opt keys;
+  } cases[] = {
+      {"HB", "home.borders", "HBA"},  // every borders entry, whatever its preset
+      {"H", "home.borders", std::nullopt}, {"HU", "formulas.autoSum", "HUA"},
+      {"MU", "formulas.autoSum", "MUA"},   {"HLC", "home.clearRules", "HLCE"},
+      {"HF", "dialog:find", std::nullopt},  // its keys are two longer
+      {"HFD", "dialog:find", "HFDF"},      {"HFD", "dialog:goToSpecial", "HFDS"},
+      {"", "home.bold", std::nullopt},     {"N", "no.such", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(menu_item_keytip(c.typed, c.command), c.keys) << c.typed << " " << c.command;
+}
+
+// The badge's shapes: background, outline and the keys still to type.
+struct Badge {
+  std::vector<painter::Rect> rects;
+  std::string text;
+};
+Badge paint_badge(std::optional<std::string> typed, std::string_view keys) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  Badge badge;
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {400, 300}};
+  ctx.run(in, [&](tk::Context& c) {
+    paint_keytip(c, typed, keys, {100, 50});
+    const tk::LayerId layer{tk::Order::Foreground, tk::Id::make("ribbon_keytips")};
+    if (const auto* shapes = c.layers().find(layer))
+      for (const painter::ShapeWithClip& s : *shapes) {
+        if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) badge.rects.push_back(r->rect);
+        if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v)) badge.text += t->galley->job->text;
+      }
+  });
+  return badge;
+}
+
+TEST(KeyTipBadges, PaintsOnlyWhatIsLeftToType) {
+  Badge c = paint_badge("HF", "HFC");
+  ASSERT_EQ(c.rects.size(), 2u);
+  EXPECT_EQ(c.text, "C");
+  const painter::Rect& r = c.rects[0];
+  EXPECT_FLOAT_EQ((r.min.x + r.max.x) / 2, 100);  // centred on the point given
+  EXPECT_FLOAT_EQ((r.min.y + r.max.y) / 2, 50);
+  EXPECT_GT(r.width(), 7);
+
+  for (auto [typed, keys] : std::initializer_list<std::pair<std::optional<std::string>, std::string_view>>{
+           {"HF", "HF"}, {"HF", "HB"}, {std::nullopt, "H1"}, {"HF", "H"}}) {
+    Badge none = paint_badge(typed, keys);
+    EXPECT_TRUE(none.rects.empty() && none.text.empty()) << keys;
+  }
+  EXPECT_EQ(paint_badge("", "H1").text, "H1");  // right after Alt: the whole keys
+}
+
+// Key tips driven through the frame passes, as the window delivers keys.
+struct KeyTipShell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+
+  KeyTipShell() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  void frame(std::vector<tk::Event> events = {}) {
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = clock += 0.1;
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    ctx.end_frame();
+  }
+  void alt_then(std::string_view keys) {
+    constexpr tk::Modifiers kAlt{true, false, false, false, false};
+    frame({tk::KeyEvent{tk::Key::AltLeft, std::nullopt, true, false, kAlt},
+           tk::KeyEvent{tk::Key::AltLeft, std::nullopt, false, false, {}}});
+    for (char c : keys) {
+      tk::Key k = c >= 'A' && c <= 'Z' ? tk::Key(int(tk::Key::A) + (c - 'A'))
+                                       : tk::Key(int(tk::Key::Num0) + (c - '0'));
+      frame(
+          {tk::KeyEvent{k, std::nullopt, true, false, {}}, tk::KeyEvent{k, std::nullopt, false, false, {}}});
+    }
+  }
+  const model::Workbook& book() const { return *state.engine.documents[0].workbook; }
+};
+
+TEST(KeyTipsInTheShell, RowsRunWithTheirParameters) {
+  KeyTipShell shell;
+  shell.alt_then("H1");
+  EXPECT_FALSE(shell.state.keytips.typed);
+  const model::Workbook& book = shell.book();
+  EXPECT_TRUE(model::style_at(*book.styles, model::cell_style_index(*book.sheets[0], 0, 0)).font.bold);
+  EXPECT_FALSE(shell.state.message_box);
+
+  // "Clear Rules from Entire Sheet" clears rules away from the selection too.
+  for (const char* range : {"C3", "E1:E5"})
+    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "home.conditionalFormat",
+                                            {{"range", range}, {"rule", {{"type", "blanks"}}}}));
+  ASSERT_EQ(shell.book().sheets[0]->cond_formats.size(), 2u);
+  shell.alt_then("HLCS");
+  EXPECT_EQ(shell.book().sheets[0]->cond_formats.size(), 2u) << "A1 has no rule";
+  shell.alt_then("HLCE");
+  EXPECT_EQ(shell.book().sheets[0]->cond_formats.size(), 0u);
+  EXPECT_FALSE(shell.state.message_box);
+}
+
+TEST(KeyTipsInTheShell, DeleteSheetThenUndoWithCtrlZ) {
+  KeyTipShell shell;
+  shell.alt_then("HIS");
+  ASSERT_EQ(shell.book().sheets.size(), 2u);
+  const std::string kept = shell.book().sheets[0]->name;
+  const std::string added = shell.book().sheets[shell.book().active_sheet]->name;
+  shell.alt_then("HDS");
+  ASSERT_EQ(shell.book().sheets.size(), 1u);
+  EXPECT_EQ(shell.book().sheets[0]->name, kept);
+  shortcut_command(shell.state, tk::Key::Z, tk::Modifiers::ctrl_only());
+  ASSERT_EQ(shell.book().sheets.size(), 2u);
+  EXPECT_TRUE(shell.book().sheets[0]->name == added || shell.book().sheets[1]->name == added);
+  EXPECT_FALSE(shell.state.message_box);
+}
+
+TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
+  KeyTipShell shell;
+  shell.alt_then("HB");
+  EXPECT_EQ(shell.state.keytips.typed, "HB");  // a group: the mode waits
+  tk::Key b = tk::Key::B;
+  before_frame(shell.state, shell.ctx, {});
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+  in.time = shell.clock += 0.1;
+  in.events = {tk::KeyEvent{b, std::nullopt, true, false, {}}};
+  shell.ctx.begin_frame(std::move(in));
+  update_frame(shell.state, shell.ctx);
+  shell.ctx.end_frame();
+  EXPECT_EQ(shell.state.dropdown_request, "home.borders");
+  EXPECT_FALSE(shell.state.keytips.typed);
+  EXPECT_FALSE(shell.state.message_box) << "nothing ran without its choice";
+  const model::Workbook& book = shell.book();
+  EXPECT_EQ(model::cell_style_index(*book.sheets[0], 0, 0), 0u);
+  // A request nobody took is gone by the next frame, so it never opens a menu later.
+  shell.frame();
+  EXPECT_FALSE(shell.state.dropdown_request);
+}
+
+}  // namespace
+}  // namespace ui
