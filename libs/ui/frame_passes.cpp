@@ -132,7 +132,8 @@ void open_handed_over_files(GuiState& state) {
 
 bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   if (state.dialog || state.message_box) return false;
-  return state.keytips.typed || ctx.focused().is_null();
+  const tk::Id focus = ctx.focused();
+  return state.keytips.typed || focus.is_null() || (focus == state.grid.widget_id && !state.grid.edit);
 }
 
 // A row's parameters are table constants; an unreadable text is a table

@@ -13,6 +13,7 @@
 
 #include "engine/engine.h"
 #include "numfmt/formula_bar_cache.h"
+#include "toolkit/id.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
@@ -60,6 +61,9 @@ struct GridHost {
 };
 
 struct GridState {
+  // The grid's toolkit id in the last frame: holding the focus with no cell
+  // being edited, the grid leaves key tips and shortcuts to the interface.
+  tk::Id widget_id;
   std::unordered_map<ScrollKey, ScrollOffset, ScrollKeyHash> scroll_offsets;
   std::optional<Rect> grid_rect;
   std::optional<Rect> cell_area;

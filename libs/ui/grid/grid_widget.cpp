@@ -292,6 +292,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
                      : Rect{avail.min, {avail.max.x - strip_w, avail.max.y}};
   R = {{snap32(R.min.x), snap32(R.min.y)}, {snap32(R.max.x), snap32(R.max.y)}};
   const tk::Id grid_id = ui.id().with("grid");
+  gs.widget_id = grid_id;
   tk::Response response = ui.interact(R, grid_id, tk::Sense::click_and_drag());
   ui.expand_to_include(avail);
   gs.grid_rect = R;
