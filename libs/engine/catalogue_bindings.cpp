@@ -5,6 +5,7 @@
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
+#include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"
@@ -49,6 +50,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       font_format_handlers(),
       number_format_handlers(),
       clipboard_handlers(),
+      paste_text_handlers(),
       cell_style_handlers(),
       border_handlers(),
       line_size_handlers(),

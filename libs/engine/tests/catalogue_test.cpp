@@ -289,7 +289,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "edit.paste", "edit.clearAll",
+    "edit.clearAll",
     "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",
     "edit.formatPainter",
