@@ -3,6 +3,7 @@
 
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
+#include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/clipboard/paste_text.h"
@@ -51,6 +52,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       number_format_handlers(),
       clipboard_handlers(),
       paste_text_handlers(),
+      clear_handlers(),
       cell_style_handlers(),
       border_handlers(),
       line_size_handlers(),

@@ -289,8 +289,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "edit.clearAll",
-    "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
     "edit.flashFill",
     "edit.formatPainter",
     "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
