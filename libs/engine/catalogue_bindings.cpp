@@ -18,6 +18,7 @@
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
@@ -53,6 +54,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       clipboard_handlers(),
       paste_text_handlers(),
       clear_handlers(),
+      merge_handlers(),
       cell_style_handlers(),
       border_handlers(),
       line_size_handlers(),

@@ -291,7 +291,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 const std::set<std::string_view> kStillWithoutHandler = {
     "edit.flashFill",
     "edit.formatPainter",
-    "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
     "table.rename", "table.convertToRange",
     "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",
     "object.move", "object.setAnchorMode", "insert.link", "link.open",

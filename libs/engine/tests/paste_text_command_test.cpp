@@ -22,20 +22,21 @@ using testing_support::input_text_at;
 using testing_support::result_or_error;
 using testing_support::run_ok;
 
-const model::Sheet& sheet0(const Engine& engine) { return *first_book(engine).sheets[0]; }
+const model::Sheet& pasted_sheet0(const Engine& engine) { return *first_book(engine).sheets[0]; }
 
-core::Value value_at(const Engine& engine, std::string_view a1, size_t sheet = 0) {
+core::Value pasted_value(const Engine& engine, std::string_view a1, size_t sheet = 0) {
   const core::CellRef c = *core::parse_cell_ref(a1);
   return model::cell_value(*first_book(engine).sheets[sheet], c.row, c.col);
 }
 
-std::string format_at(const Engine& engine, std::string_view a1) {
+std::string pasted_format(const Engine& engine, std::string_view a1) {
   const core::CellRef c = *core::parse_cell_ref(a1);
   const model::Workbook& wb = first_book(engine);
-  return model::style_at(*wb.styles, model::cell_style_index(sheet0(engine), c.row, c.col)).num_fmt.str();
+  return model::style_at(*wb.styles, model::cell_style_index(pasted_sheet0(engine), c.row, c.col))
+      .num_fmt.str();
 }
 
-std::string selection_text(const Engine& engine) {
+std::string pasted_selection(const Engine& engine) {
   const Selection& sel = engine.documents[0].selection;
   return sel.ranges.empty() ? "" : core::range_ref_text(sel.ranges.back());
 }
@@ -47,18 +48,18 @@ TEST(PasteText, EntersCellsAsTypedAndSelectsThePastedBlock) {
   EXPECT_EQ(input_text_at(engine, 0, "B2"), "a");
   EXPECT_EQ(input_text_at(engine, 0, "C2"), "b");
   EXPECT_EQ(input_text_at(engine, 0, "B3"), "c");
-  EXPECT_EQ(value_at(engine, "C3").as_number(), 3.0);  // the formula ran
-  EXPECT_EQ(value_at(engine, "D3").as_number(), 3.0);
-  EXPECT_EQ(selection_text(engine), "B2:D3");
+  EXPECT_EQ(pasted_value(engine, "C3").as_number(), 3.0);  // the formula ran
+  EXPECT_EQ(pasted_value(engine, "D3").as_number(), 3.0);
+  EXPECT_EQ(pasted_selection(engine), "B2:D3");
   EXPECT_EQ(engine.documents[0].selection.active, *core::parse_cell_ref("B2"));
 
   // Without `at` the paste lands at the start of the selection; a formula
   // that does not parse is kept as its text.
   run_ok(engine, "edit.paste", {{"text", "=SUM(\t"}});
-  EXPECT_EQ(value_at(engine, "B2").as_text(), "=SUM(");
+  EXPECT_EQ(pasted_value(engine, "B2").as_text(), "=SUM(");
   // An empty cell of the text empties the position.
   run_ok(engine, "edit.paste", {{"at", "B2"}, {"text", "\tx"}});
-  EXPECT_TRUE(value_at(engine, "B2").is_empty());
+  EXPECT_TRUE(pasted_value(engine, "B2").is_empty());
   ASSERT_FALSE(engine.documents[0].undo.empty());
   EXPECT_EQ(engine.documents[0].undo.back().label, "Paste");
 }
@@ -68,15 +69,15 @@ TEST(PasteText, CellsPastTheSheetEdgesAreDropped) {
   json r = run_ok(engine, "edit.paste", {{"at", "XFD1048576"}, {"text", "a\tb\nc\td"}});
   EXPECT_EQ(r, (json{{"rows", 2}, {"cols", 2}}));
   EXPECT_EQ(input_text_at(engine, 0, "XFD1048576"), "a");
-  EXPECT_EQ(selection_text(engine), "XFD1048576");
+  EXPECT_EQ(pasted_selection(engine), "XFD1048576");
 
   // A billion-cell-wide line costs only the cells that land.
   std::string wide = "1";
   wide.append(1'000'000, '\t');
   r = run_ok(engine, "edit.paste", {{"at", "XFA1"}, {"text", wide}});
   EXPECT_EQ(r["cols"], 1'000'001);
-  EXPECT_EQ(value_at(engine, "XFA1").as_number(), 1.0);
-  EXPECT_EQ(selection_text(engine), "XFA1:XFD1");
+  EXPECT_EQ(pasted_value(engine, "XFA1").as_number(), 1.0);
+  EXPECT_EQ(pasted_selection(engine), "XFA1:XFD1");
 }
 
 TEST(PasteText, TheHtmlFlavourRescuesNumbersTheTextHides) {
@@ -97,15 +98,15 @@ TEST(PasteText, TheHtmlFlavourRescuesNumbersTheTextHides) {
     Engine engine = engine_with_blank();
     const std::string html = std::string("<html><body><table><tr><td>x</td>") + c.html_cell + "</tr></table>";
     run_ok(engine, "edit.paste", {{"at", "A1"}, {"text", std::string("x\t") + c.text}, {"html", html}});
-    const core::Value v = value_at(engine, "B1");
+    const core::Value v = pasted_value(engine, "B1");
     EXPECT_EQ(v.is_number(), c.number) << c.text << " " << c.html_cell;
     if (c.format) {
-      EXPECT_EQ(format_at(engine, "B1"), c.format) << c.text;
+      EXPECT_EQ(pasted_format(engine, "B1"), c.format) << c.text;
     }
     if (v.is_number()) {
       EXPECT_FALSE(std::signbit(v.as_number())) << c.text;
     }
-    EXPECT_TRUE(value_at(engine, "A1").is_text());
+    EXPECT_TRUE(pasted_value(engine, "A1").is_text());
   }
 }
 
@@ -121,7 +122,7 @@ TEST(PasteText, ATextFormattedCellKeepsTheText) {
 
   run_ok(engine, "edit.paste",
          {{"at", "A1"}, {"text", "12 kg"}, {"html", "<table><tr><td x:num=12>12 kg</table>"}});
-  EXPECT_EQ(value_at(engine, "A1").as_text(), "12 kg");
+  EXPECT_EQ(pasted_value(engine, "A1").as_text(), "12 kg");
 }
 
 TEST(PasteText, TheEnginesOwnCopyIsPastedWhole) {
@@ -138,7 +139,7 @@ TEST(PasteText, TheEnginesOwnCopyIsPastedWhole) {
   json r = run_ok(engine, "edit.paste", {{"at", "C5"}, {"sheet", "Second"}, {"text", "1\t2\r\n"}});
   EXPECT_TRUE(r.contains("pasted"));
   EXPECT_EQ(input_text_at(engine, 1, "D5"), "=C5+1");
-  EXPECT_TRUE(value_at(engine, "D5").is_empty());
+  EXPECT_TRUE(pasted_value(engine, "D5").is_empty());
 
   // Other text goes in as typed.
   run_ok(engine, "edit.paste", {{"at", "A3"}, {"text", "1\t3"}});
