@@ -18,6 +18,7 @@
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/format_painter_command.h"
 #include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
@@ -55,6 +56,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       paste_text_handlers(),
       clear_handlers(),
       merge_handlers(),
+      format_painter_handlers(),
       cell_style_handlers(),
       border_handlers(),
       line_size_handlers(),

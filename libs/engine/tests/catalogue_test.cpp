@@ -290,7 +290,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "edit.flashFill",
-    "edit.formatPainter",
     "table.rename", "table.convertToRange",
     "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",
     "object.move", "object.setAnchorMode", "insert.link", "link.open",
