@@ -1,9 +1,9 @@
 #pragma once
 
 // Ribbon entries that do what another command does: some run that command
-// again through command execution (which then records its own journal entry,
-// undo entry and version change before the alias records its own), some give
-// a fixed answer.
+// again through command execution (which then records its own nested journal
+// entry and version change before the alias records its own), some give a
+// fixed answer.
 
 #include <span>
 

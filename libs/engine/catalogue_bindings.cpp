@@ -3,8 +3,10 @@
 
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
+#include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
+#include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/data/data_commands.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
@@ -17,6 +19,8 @@
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
+#include "engine/cmd/format/format_painter_command.h"
+#include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/pivot/pivot_commands.h"
@@ -57,6 +61,10 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       font_format_handlers(),
       number_format_handlers(),
       clipboard_handlers(),
+      paste_text_handlers(),
+      clear_handlers(),
+      merge_handlers(),
+      format_painter_handlers(),
       cell_style_handlers(),
       border_handlers(),
       line_size_handlers(),

@@ -104,7 +104,7 @@ constexpr CatalogueRow kRows[] = {
      R"~({range?, html?: bool} → {range, text, html?} (html: a styled HTML table, only when requested and small enough))~",
      Pre::NeedsWorkbook, kJournal},
     {"Cmd+V", "edit.paste", "Paste", {"Home", "Clipboard"},
-     R"~({at?: "C3", text?: "tab-separated text from the system clipboard", html?: "the clipboard's HTML flavour; cells the source recorded as numbers (x:num, sdval) stay numbers"})~",
+     R"~({at?: "C3", sheet?, text?: "tab-separated text from the system clipboard", html?: "the clipboard's HTML flavour; cells the source recorded as numbers (x:num, sdval) stay numbers"})~",
      Pre::NeedsWorkbook, kBoth},
     {"Ctrl+Cmd+V", "edit.pasteSpecial", "Paste Special…", {"Home", "Clipboard"},
      R"~({what: all|formulas|values|formats|comments|validation|allExceptBorders|columnWidths|formulasAndNumberFormats|valuesAndNumberFormats, operation?: none|add|subtract|multiply|divide, skipBlanks?, transpose?, link?})~",

@@ -31,11 +31,14 @@ struct Selection {
 // The one-cell selection at `cell`, which is also its active cell and anchor.
 Selection selection_at(core::CellRef cell);
 
-// What undo puts back: the workbook and selection from before a command.
+// What undo puts back: the workbook and selections from before a command.
 struct UndoEntry {
   std::string label;
   Selection selection;
   WorkbookPtr workbook;
+  // Follows the sheets of `workbook`: a command that adds, deletes or moves
+  // sheets reorders them too.
+  std::vector<Selection> sheet_selections = {};
 };
 
 // Code of the save dispatch's file formats; none when no format was chosen.

@@ -84,6 +84,11 @@ struct Engine {
   std::optional<nlohmann::json> last_find;
   // Journal position where an action recording began.
   std::optional<uint64_t> recording;
+  // Commands running now, and how many of them carry the undo flag: a
+  // command run by another is part of it, one step to undo and a nested
+  // journal entry.
+  uint32_t running_commands = 0;
+  uint32_t running_undoable_commands = 0;
   // Indices into `documents` of the windows that are hidden.
   std::vector<size_t> hidden_windows;
   std::string ink_tool;

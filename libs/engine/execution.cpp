@@ -18,6 +18,7 @@ struct BeforeState {
   uint64_t id;
   WorkbookPtr workbook;
   Selection selection;
+  std::vector<Selection> sheet_selections;
 };
 
 Document* find_document(Engine& engine, uint64_t id) {
@@ -35,8 +36,41 @@ void restore_after_failure(Engine& engine, const std::optional<BeforeState>& bef
   if (!doc) return;
   doc->workbook = before->workbook;
   doc->selection = before->selection;
+  doc->sheet_selections = before->sheet_selections;
   calc::rebuild_dependency_index(doc->calc, *doc->workbook);
 }
+
+// Counts a command as running for as long as its handler runs.
+class RunningCommand {
+ public:
+  RunningCommand(Engine& engine, bool undoable)
+      : engine_(engine),
+        nested_(engine.running_commands > 0),
+        inside_undoable_(engine.running_undoable_commands > 0),
+        undoable_(undoable) {
+    engine_.running_commands += 1;
+    if (undoable_) engine_.running_undoable_commands += 1;
+  }
+  ~RunningCommand() { finish(); }
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+
+  void finish() {
+    if (finished_) return;
+    finished_ = true;
+    engine_.running_commands -= 1;
+    if (undoable_) engine_.running_undoable_commands -= 1;
+  }
+  bool nested() const { return nested_; }
+  bool inside_undoable() const { return inside_undoable_; }
+
+ private:
+  Engine& engine_;
+  bool nested_;
+  bool inside_undoable_;
+  bool undoable_;
+  bool finished_ = false;
+};
 
 }  // namespace
 
@@ -55,7 +89,7 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
 
   std::optional<BeforeState> before;
   if (const Document* doc = active_document_or_null(engine)) {
-    before = BeforeState{doc->id, doc->workbook, doc->selection};
+    before = BeforeState{doc->id, doc->workbook, doc->selection, doc->sheet_selections};
   }
   // Each document's workbook is held, not just its address: a workbook
   // freed during the command could otherwise see its address reused by a new
@@ -66,6 +100,7 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
 
   if (params.is_null()) params = nlohmann::json::object();
 
+  RunningCommand running(engine, spec.undo);
   std::optional<CommandResult> result;
   std::optional<std::string> failure;
   try {
@@ -75,18 +110,22 @@ CommandResult execute_command(Engine& engine, const CommandSpec& spec, nlohmann:
   } catch (...) {
     failure = "panic";
   }
+  running.finish();
   if (failure) {
     restore_after_failure(engine, before);
     return internal_error(spec.id, *failure);
   }
 
-  if (result->ok() && spec.journal) engine.journal.append(std::string(spec.id), std::move(params));
+  if (result->ok() && spec.journal)
+    engine.journal.append(std::string(spec.id), std::move(params), running.nested());
 
-  if (spec.undo && before) {
+  // Inside an undoable command the outer entry, taken before this run, puts
+  // back this run's changes too.
+  if (spec.undo && before && !running.inside_undoable()) {
     Document* doc = find_document(engine, before->id);
     if (doc && doc->workbook != before->workbook) {
       record_undo(*doc, UndoEntry{std::string(undo_label(spec.label)), std::move(before->selection),
-                                  std::move(before->workbook)});
+                                  std::move(before->workbook), std::move(before->sheet_selections)});
     }
   }
 

@@ -16,8 +16,10 @@ namespace engine {
 
 struct Engine;
 
-// Handlers may call this themselves: the inner command records its own
-// entries before the outer one records its own.
+// Handlers may call this themselves. The inner command's journal entry comes
+// before the outer one's and is marked nested; it pushes no undo entry while
+// a command with the undo flag encloses it, so the user undoes the whole
+// command in one step.
 CommandResult engine_execute(Engine& engine, std::string_view id, nlohmann::json params);
 
 // Runs a record already found: the availability check, the handler and the

@@ -77,12 +77,12 @@ size_t json_footprint(const json& value) {
   return total;
 }
 
-void Journal::append(std::string id, json params) {
+void Journal::append(std::string id, json params, bool nested) {
   strip_passwords(params);
   if (entries_.size() >= kMaxEntries) drop_front(kTrimEntries);
 
   size_t size = kEntryOverhead + id.size() + json_footprint(params);
-  entries_.push_back(JournalEntry{std::move(id), std::move(params)});
+  entries_.push_back(JournalEntry{std::move(id), std::move(params), nested});
   entry_bytes_.push_back(size);
   bytes_ += size;
 

@@ -21,6 +21,9 @@ namespace engine {
 struct JournalEntry {
   std::string id;
   nlohmann::json params;
+  // Run by another command rather than by the user: replaying the outer
+  // command runs it again.
+  bool nested = false;
 };
 
 class Journal {
@@ -36,7 +39,7 @@ class Journal {
   explicit Journal(size_t max_bytes) : max_bytes_(max_bytes) {}
 
   // Removes passwords from the parameters, then stores the entry.
-  void append(std::string id, nlohmann::json params);
+  void append(std::string id, nlohmann::json params, bool nested = false);
 
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

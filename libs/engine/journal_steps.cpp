@@ -8,7 +8,7 @@ nlohmann::json recorded_script_steps(const Journal& journal, size_t first) {
   nlohmann::json steps = nlohmann::json::array();
   for (size_t i = first; i < journal.size(); ++i) {
     const JournalEntry& entry = journal[i];
-    if (!is_recordable_command(entry.id)) continue;
+    if (entry.nested || !is_recordable_command(entry.id)) continue;
     steps.push_back({{"command", entry.id}, {"params", entry.params}});
   }
   return steps;

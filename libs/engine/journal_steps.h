@@ -13,7 +13,8 @@ namespace engine {
 // The entries from index `first` (into the journal) to the end, in order,
 // as {"command": id, "params": a copy of the parameters}, leaving out every
 // command whose id begins with "automate." (the recording itself and other
-// script commands). An index past the end gives an empty list.
+// script commands) and every entry a command made by running another (the
+// outer step runs it again). An index past the end gives an empty list.
 nlohmann::json recorded_script_steps(const Journal& journal, size_t first);
 
 }  // namespace engine

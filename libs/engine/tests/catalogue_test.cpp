@@ -289,10 +289,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "edit.paste", "edit.clearAll",
-    "edit.clearFormats", "edit.clearContents", "edit.clearComments", "edit.clearHyperlinks",
-    "edit.formatPainter",
-    "home.mergeCenter", "home.mergeAcross", "home.mergeCells", "home.unmergeCells",
     "table.rename", "table.convertToRange",
     "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",
     "object.move", "object.setAnchorMode", "insert.link", "link.open",

@@ -85,7 +85,7 @@ TEST(Clear, ByKind) {
     EXPECT_EQ(get(e.wb(), 0, "B1") && get(e.wb(), 0, "B1").has_formula(), c.b1_formula) << c.kind;
     EXPECT_EQ(s.comments.count(at("A1")) == 1, c.comment) << c.kind;
     EXPECT_EQ(s.hyperlinks.count(at("A1")) == 1, c.link) << c.kind;
-    // Outside the used area nothing goes, whatever the kind.
+    // Outside the range nothing goes, whatever the kind.
     EXPECT_EQ(s.comments.count(at("A9")), 1u) << c.kind;
     EXPECT_EQ(s.hyperlinks.count(at("A9")), 1u) << c.kind;
     // Only a merge wholly inside the cleared part goes.
@@ -103,26 +103,47 @@ TEST(Clear, ContentsRemovesUnstyledCells) {
   EXPECT_EQ(e.ctx.changed, (std::vector<model::CellKey>{{0, 0, 2}}));
 }
 
-TEST(Clear, WholeColumnStaysInTheUsedArea) {
+TEST(Clear, WholeColumnReachesPastTheLastStoredCell) {
+  // The note and link on A9 lie below every stored cell: clearing the
+  // column still removes them.
   ClearFixture f;
   Edit e(f.wb);
   clear(e, "all", {rr("A:A")});
   const model::Sheet& s = *e.wb().sheets[0];
   EXPECT_FALSE(get(e.wb(), 0, "A1"));
-  EXPECT_EQ(s.comments.count(at("A9")), 1u);
-  EXPECT_EQ(s.hyperlinks.count(at("A9")), 1u);
+  EXPECT_EQ(s.comments.count(at("A9")), 0u);
+  EXPECT_EQ(s.hyperlinks.count(at("A9")), 0u);
+  EXPECT_EQ(e.ctx.changed.size(), 1u);  // only stored cells are recorded
 }
 
-TEST(Clear, NothingStoredNothingCleared) {
-  model::Workbook wb = model::new_workbook_model();
-  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
-  s.comments[at("B2")] = note("note");
-  s.hyperlinks[at("B2")] = link("http://x");
-  Edit e(wb);
+TEST(Clear, NotesLinksAndMergesGoWithoutStoredCells) {
+  struct Case {
+    const char* kind;
+    size_t comments, links, merges;
+  };
+  const Case cases[] = {
+      {"all", 0, 0, 0},     {"comments", 0, 1, 1}, {"hyperlinks", 1, 0, 1},
+      {"formats", 1, 1, 0}, {"contents", 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+    s.comments[at("B2")] = note("note");
+    s.hyperlinks[at("B2")] = link("http://x");
+    s.merges = {rr("C5:D6")};
+    Edit e(wb);
+    clear(e, c.kind, {rr("A1:Z99")});
+    const model::Sheet& after = *e.wb().sheets[0];
+    EXPECT_EQ(after.comments.size(), c.comments) << c.kind;
+    EXPECT_EQ(after.hyperlinks.size(), c.links) << c.kind;
+    EXPECT_EQ(after.merges.size(), c.merges) << c.kind;
+    EXPECT_TRUE(e.ctx.changed.empty()) << c.kind;
+  }
+  // With nothing there at all, the sheet is not even copied.
+  model::Workbook empty = model::new_workbook_model();
+  Edit e(empty);
   clear(e, "all", {rr("A1:Z99")});
-  EXPECT_EQ(e.wb().sheets[0]->comments.size(), 1u);
-  EXPECT_EQ(e.wb().sheets[0]->hyperlinks.size(), 1u);
-  EXPECT_TRUE(e.wb().sheets[0].shares_with(wb.sheets[0]));
+  EXPECT_TRUE(e.wb().sheets[0].shares_with(empty.sheets[0]));
   // A missing sheet is skipped silently.
   EXPECT_TRUE(engine::clear_cells(e.ctx, engine::ClearRequest{{}, 5, "all", false}).ok());
 }

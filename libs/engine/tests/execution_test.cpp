@@ -103,8 +103,10 @@ TEST(EngineError, DisplayTexts) {
 
 TEST(Execute, UnknownIdsAndUnavailableCommands) {
   Engine engine = engine_with_blank();
-  EXPECT_EQ(error_or_empty(engine_execute(engine, "Home.bold", json::object())), "unknown command `Home.bold`");
-  EXPECT_EQ(error_or_empty(engine_execute(engine, " edit.undo", json::object())), "unknown command ` edit.undo`");
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "Home.bold", json::object())),
+            "unknown command `Home.bold`");
+  EXPECT_EQ(error_or_empty(engine_execute(engine, " edit.undo", json::object())),
+            "unknown command ` edit.undo`");
   EXPECT_EQ(error_or_empty(engine_execute(engine, "edit.undo", json::object())),
             "command `edit.undo` is not available right now: nothing to undo");
   EXPECT_EQ(error_or_empty(engine_execute(engine, "edit.redo", nullptr)),
@@ -275,6 +277,67 @@ TEST(Execute, AnInnerCommandRecordsBeforeTheOuterOne) {
   EXPECT_EQ(engine.journal[0].id, "review.addToDictionary");
   EXPECT_EQ(engine.journal[1].id, "test.command");
   EXPECT_EQ(engine.prefs.user_dictionary, std::vector<std::string>{"Varnell"});
+}
+
+// Runs edit_a1 as a command with the undo flag from inside the outer one.
+CommandResult run_inner_edit(Engine& engine, const json&) {
+  static const CommandSpec inner = [] {
+    CommandSpec spec = test_spec(edit_a1, true, true);
+    spec.id = "test.inner";
+    spec.label = "Inner";
+    return spec;
+  }();
+  CommandResult first = execute_command(engine, inner, json{{"step", 1}});
+  if (!first) return first;
+  return execute_command(engine, inner, json{{"step", 2}});
+}
+
+TEST(Execute, ACommandRunByAnotherIsOneUndoStepAndANestedJournalEntry) {
+  struct Case {
+    bool outer_undo;
+    size_t undo_entries;
+    const char* newest_label;
+  };
+  // An outer command with the undo flag owns the one step; one without it
+  // leaves each inner run its own.
+  const Case cases[] = {{true, 1, "Test Command"}, {false, 2, "Inner"}};
+  for (const Case& c : cases) {
+    Engine engine = engine_with_blank();
+    Document& doc = engine.documents[0];
+    WorkbookPtr before = doc.workbook;
+    ASSERT_TRUE(execute_command(engine, test_spec(run_inner_edit, true, c.outer_undo), json::object()));
+    ASSERT_EQ(doc.undo.size(), c.undo_entries) << c.outer_undo;
+    EXPECT_EQ(doc.undo.back().label, c.newest_label);
+    EXPECT_EQ(doc.undo.front().workbook, before);
+
+    ASSERT_EQ(engine.journal.size(), 3u);
+    EXPECT_TRUE(engine.journal[0].nested);
+    EXPECT_TRUE(engine.journal[1].nested);
+    EXPECT_EQ(engine.journal[2].id, "test.command");
+    EXPECT_FALSE(engine.journal[2].nested);
+    EXPECT_EQ(engine.running_commands, 0u);
+    EXPECT_EQ(engine.running_undoable_commands, 0u);
+
+    // The next command the user runs is not nested.
+    ASSERT_TRUE(execute_command(engine, test_spec(edit_a1, true, true), json::object()));
+    EXPECT_FALSE(engine.journal[3].nested);
+    EXPECT_EQ(doc.undo.size(), c.undo_entries + 1);
+  }
+}
+
+TEST(Execute, AThrowingInnerCommandLeavesTheRunningCountsBalanced) {
+  Engine engine = engine_with_blank();
+  auto outer = [](Engine& e, const json&) -> CommandResult {
+    CommandResult inner = execute_command(e, test_spec(edit_then_throw, true, true), json::object());
+    EXPECT_FALSE(inner);
+    throw std::runtime_error("outer failed too");
+  };
+  EXPECT_FALSE(execute_command(engine, test_spec(outer, true, true), json::object()));
+  EXPECT_EQ(engine.running_commands, 0u);
+  EXPECT_EQ(engine.running_undoable_commands, 0u);
+  ASSERT_TRUE(execute_command(engine, test_spec(edit_a1, true, true), json::object()));
+  EXPECT_EQ(engine.documents[0].undo.size(), 1u);
+  EXPECT_FALSE(engine.journal[0].nested);
 }
 
 TEST(Execute, ThePasswordsOfAJournalledCommandAreNotKept) {

@@ -34,6 +34,19 @@ TEST(RecordedScriptSteps, LeavesOutScriptCommands) {
   EXPECT_EQ(engine::recorded_script_steps(journal, 99), nlohmann::json::array());
 }
 
+TEST(RecordedScriptSteps, LeavesOutCommandsRunByAnotherCommand) {
+  engine::Journal journal;
+  journal.append("cell.set", {{"cell", "A1"}, {"input", "the"}}, /*nested=*/true);
+  journal.append("review.changeSpelling", {{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
+  journal.append("edit.copy", {{"range", "A1"}});
+  const nlohmann::json steps = engine::recorded_script_steps(journal, 0);
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0]["command"], "review.changeSpelling");
+  EXPECT_EQ(steps[1]["command"], "edit.copy");
+  EXPECT_TRUE(journal[0].nested);
+  EXPECT_FALSE(journal[1].nested);
+}
+
 TEST(DropPasswordNotice, KeepsOtherNoticesInOrder) {
   const Strings notices = {"Sheet2 has 3 unsupported charts.", std::string(engine::kPasswordDroppedNotice),
                            "Macros were kept but will not run."};

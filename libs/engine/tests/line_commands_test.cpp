@@ -273,8 +273,9 @@ TEST(LineCommands, InsertCopiedCellsRollsBackWhenAStepFails) {
   b.engine.clipboard = copied;
   const auto before = b.engine.documents[0].workbook;
   const size_t undo = b.engine.documents[0].undo.size();
-  // The paste step fails when no paste command is there; room was made first.
-  auto r = engine::cmd_home_insert_copied_cells(b.engine, json::parse(R"({"at":"D5"})"));
+  // The paste step fails (the copy's snapshot is gone) after room was made.
+  // Run as a command, the steps inside it record no undo entries of their own.
+  auto r = engine::engine_execute(b.engine, "home.insertCopiedCells", json::parse(R"({"at":"D5"})"));
   if (r.ok()) GTEST_SKIP() << "paste is available; the rollback path is not reached";
   EXPECT_EQ(b.engine.documents[0].workbook, before);
   EXPECT_EQ(b.engine.documents[0].undo.size(), undo);

@@ -240,8 +240,12 @@ TEST(Spelling, ChangeOneCell) {
 TEST(Spelling, ChangeUndoesInOneStep) {
   Engine engine = engine_with_words("the\n");
   set(engine, "A1", "a teh b");
+  const size_t undo_before = engine.documents[0].undo.size();
   run_ok(engine, "review.changeSpelling", json{{"cell", "A1"}, {"word", "teh"}, {"to", "the"}});
   EXPECT_EQ(input_at(engine, "A1"), "a the b");
+  // One entry, under the command the user ran: not "Enter Cell" as well.
+  ASSERT_EQ(engine.documents[0].undo.size(), undo_before + 1);
+  EXPECT_EQ(engine.documents[0].undo.back().label, "Change");
   run_ok(engine, "edit.undo", json::object());
   EXPECT_EQ(input_at(engine, "A1"), "a teh b");
 }

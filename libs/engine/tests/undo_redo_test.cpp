@@ -15,6 +15,7 @@ namespace {
 using nlohmann::json;
 using testing_support::engine_with_blank;
 using testing_support::publish_number;
+using testing_support::run_ok;
 
 // Three recorded edits: workbooks w[0] (original) to w[3], selections at
 // (i, i) before edit i+1.
@@ -144,6 +145,33 @@ TEST(Undo, RedoIsNotCutAtAHundred) {
   EXPECT_EQ(doc.redo.size(), 100u);
   ASSERT_TRUE(engine_execute(engine, "edit.redo", json{{"steps", 100}}));
   EXPECT_EQ(doc.undo.size(), 100u);
+}
+
+TEST(Undo, EachSheetKeepsItsSelectionAcrossADeletedSheetComingBack) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  run_ok(engine, "home.insertSheet", {{"name", "Middle"}, {"before", 1}});
+  run_ok(engine, "home.insertSheet", {{"name", "Last"}, {"before", 2}});
+  const std::pair<const char*, core::CellRef> picks[] = {
+      {"Last", core::CellRef{2, 2}}, {"Middle", core::CellRef{1, 1}}, {"Sheet1", core::CellRef{5, 0}}};
+  for (const auto& [sheet, cell] : picks) {
+    run_ok(engine, "sheet.activate", {{"sheet", sheet}});
+    doc.selection = selection_at(cell);
+  }
+
+  run_ok(engine, "home.deleteSheet", {{"sheet", "Middle"}});
+  run_ok(engine, "sheet.activate", {{"sheet", "Sheet1"}});
+  run_ok(engine, "edit.undo", json::object());  // the deletion (activating is not undone)
+  ASSERT_EQ(doc.workbook->sheets.size(), 3u);
+  for (const auto& [sheet, cell] : picks) {
+    run_ok(engine, "sheet.activate", {{"sheet", sheet}});
+    EXPECT_EQ(doc.selection, selection_at(cell)) << sheet;
+  }
+
+  // Redo deletes the sheet again, and the sheets after it keep theirs.
+  run_ok(engine, "edit.redo", json::object());
+  run_ok(engine, "sheet.activate", {{"sheet", "Last"}});
+  EXPECT_EQ(doc.selection, selection_at(core::CellRef{2, 2}));
 }
 
 }  // namespace

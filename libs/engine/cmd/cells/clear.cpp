@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/cells/cell_input.h"
+#include "engine/cmd/cells/checkbox_cell.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
@@ -24,8 +26,6 @@ ClearKind clear_kind(std::string_view kind) {
   return ClearKind::Other;
 }
 
-constexpr std::string_view kCheckboxFormat = "checkbox";
-
 template <typename V>
 bool erase_inside(std::map<core::CellRef, V>& map, const core::RangeRef& rect) {
   return std::erase_if(map, [&](const auto& kv) { return rect.contains(kv.first); }) != 0;
@@ -36,17 +36,23 @@ bool any_inside(const std::map<core::CellRef, V>& map, const core::RangeRef& rec
   return std::any_of(map.begin(), map.end(), [&](const auto& kv) { return rect.contains(kv.first); });
 }
 
-void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, const core::RangeRef& part) {
+// `part` is the whole target range; `stored` its share of the used range,
+// where the cells are, when it has one. Notes, links and merged areas past
+// the last stored cell are cleared all the same.
+void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, const core::RangeRef& part,
+                const std::optional<core::RangeRef>& stored) {
   std::vector<model::TakenCell> cells;
   const model::Sheet& current = *ctx.workbook.sheets[request.sheet];
-  for (const model::CellEntry& e : model::cells_in_range(current.cells, part))
-    cells.push_back({e.row, e.col, e.cell.to_cell()});
+  if (stored) {
+    for (const model::CellEntry& e : model::cells_in_range(current.cells, *stored))
+      cells.push_back({e.row, e.col, e.cell.to_cell()});
+  }
   for (const model::TakenCell& t : cells) ctx.record_changed(request.sheet, t.row, t.col);
 
   if (kind == ClearKind::Contents) {
     for (model::TakenCell& t : cells) {
       t.cell.formula = nullptr;
-      const bool checkbox = model::style_at(*ctx.workbook.styles, t.cell.style).num_fmt == kCheckboxFormat;
+      const bool checkbox = is_checkbox_style(*ctx.workbook.styles, t.cell.style);
       if (checkbox && request.checkbox_flag) {
         t.cell.value = core::Value::boolean(false);
       } else {
@@ -118,11 +124,8 @@ Outcome<nlohmann::json> clear_cells(EditContext& ctx, const ClearRequest& reques
   const ClearKind kind = clear_kind(request.kind);
   for (const core::RangeRef& range : request.ranges) {
     if (request.sheet >= ctx.workbook.sheets.size()) continue;
-    auto used = model::used_range(*ctx.workbook.sheets[request.sheet]);
-    if (!used) continue;
-    auto part = core::range_intersection(range, *used);
-    if (!part) continue;
-    clear_part(ctx, request, kind, *part);
+    const std::optional<core::RangeRef> used = model::used_range(*ctx.workbook.sheets[request.sheet]);
+    clear_part(ctx, request, kind, range, used ? core::range_intersection(range, *used) : std::nullopt);
   }
   return nlohmann::json();
 }

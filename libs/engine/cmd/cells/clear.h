@@ -1,8 +1,8 @@
 #pragma once
 
 // The clear transaction of the five clear commands: contents, formats,
-// comments, hyperlinks, or all of them, inside the part of each target range
-// that overlaps the sheet's used area.
+// comments, hyperlinks, or all of them, inside each target range. Only the
+// walk over stored cells is bounded by the sheet's used area.
 
 #include <cstddef>
 #include <span>

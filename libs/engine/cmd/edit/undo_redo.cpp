@@ -87,9 +87,10 @@ CommandResult step_history(Engine& engine, const nlohmann::json& params, bool un
   for (uint64_t i = 0; i < steps && !from.empty(); ++i) {
     UndoEntry entry = std::move(from.back());
     from.pop_back();
-    to.push_back(UndoEntry{entry.label, doc.selection, doc.workbook});
+    to.push_back(UndoEntry{entry.label, doc.selection, doc.workbook, std::move(doc.sheet_selections)});
     doc.workbook = std::move(entry.workbook);
     doc.selection = std::move(entry.selection);
+    doc.sheet_selections = std::move(entry.sheet_selections);
     label = std::move(entry.label);
   }
   carry_watch_store(*before, doc);

@@ -206,16 +206,14 @@ CommandResult cmd_home_insert_copied_cells(Engine& engine, const nlohmann::json&
   }
 
   const size_t doc_index = engine.active;
-  const uint64_t version = engine.documents[doc_index].version;
   const WorkbookPtr workbook = engine.documents[doc_index].workbook;
   const Selection before_selection = selection;
 
   Outcome<Landed> landed = insert_copied_cells_body(engine, kept, sheet, at, shift, cut);
 
-  // The steps leave one undo entry, the one recorded for this command.
+  // The steps, commands run inside this one, leave no undo entries of their
+  // own: the one recorded for this command undoes them all.
   Document& doc = engine.documents[doc_index];
-  const uint64_t steps = doc.version - version;
-  doc.undo.resize(doc.undo.size() - std::min<uint64_t>(steps, doc.undo.size()));
   if (!landed) {
     doc.workbook = workbook;
     doc.selection = before_selection;
