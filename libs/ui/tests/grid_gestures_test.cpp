@@ -116,11 +116,8 @@ TEST(GridGestures, DraggingTheSelectionBorderMovesTheCells) {
   Vec2 to = grab + Vec2{64 * 2, 20 * 3};
   w.frame(drag_events(grab, to));
   w.frame();
-  ASSERT_TRUE(w.engine.clipboard);
-  EXPECT_TRUE(w.engine.clipboard->cut);
-  EXPECT_EQ(w.engine.clipboard->range, (core::RangeRef{{1, 1}, {1, 1}}));
-  if (w.message_box && w.message_box->second.find("not available in this build") != std::string::npos)
-    GTEST_SKIP() << "pasting is not available in this build: " << w.message_box->second;
+  // The move is a cut and a paste: the paste uses the cut up.
+  EXPECT_FALSE(w.engine.clipboard);
   EXPECT_FALSE(w.message_box);
   const core::Value* d5 = model::value_ref_at(w.sheet(), 4, 3);
   ASSERT_TRUE(d5 && d5->is_text());
