@@ -54,6 +54,12 @@ std::optional<FilterCriterion> color_filter(const ImportContext& ctx, const XmlE
 
 std::optional<FilterCriterion> column_criterion(ImportContext& ctx, const XmlElement& column) {
   if (const XmlElement* filters = child(column, "filters")) {
+    // Date groups keep rows the value list cannot name; a list without them
+    // would hide those rows, so the column stays unfiltered instead.
+    if (child(*filters, "dateGroupItem")) {
+      push_notice_str(ctx.notices, kDateFilterNotice);
+      return std::nullopt;
+    }
     return FilterCriterion{
         FilterCriterion::Values{collect_filter_values(*filters), attr_bool_or(*filters, "blank", false)}};
   }

@@ -31,10 +31,8 @@ std::set<uint32_t> filter_hidden_rows(const model::Sheet& sheet, const core::Ran
   return out;
 }
 
-// Criteria the filter does not evaluate: icons, and date groups, which the
-// file reader keeps as a Values criterion without values.
-std::string unevaluated_kind(std::string_view file, size_t sheet, const model::AutoFilter& filter) {
-  if (file == "phpspreadsheet/xlsx/autofilter2.xlsx" && sheet == 0) return "date group";
+// Criteria the filter does not evaluate: icons.
+std::string unevaluated_kind(const model::AutoFilter& filter) {
   for (const auto& [offset, c] : filter.criteria) {
     if (std::holds_alternative<model::FilterCriterion::Icon>(c.form)) return "icon";
   }
@@ -54,7 +52,7 @@ TEST(DataCorpus, ReapplyHidesTheRowsEachFileHides) {
     for (size_t s = 0; s < sheets; ++s) {
       const model::Sheet& loaded = *engine.documents[0].workbook->sheets[s];
       if (!loaded.autofilter || loaded.autofilter->criteria.empty()) continue;
-      const std::string skip = unevaluated_kind(name, s, *loaded.autofilter);
+      const std::string skip = unevaluated_kind(*loaded.autofilter);
       if (!skip.empty()) {
         std::printf("%s sheet %zu: %s criteria leave rows as loaded\n", name, s, skip.c_str());
         continue;

@@ -80,13 +80,6 @@ TEST(PivotCorpus, RefreshGivesTheReportEachFileShows) {
     model::Workbook wb = std::move(imported.value().workbook);
     for (size_t s = 0; s < wb.sheets.size(); ++s) {
       for (size_t p = 0; p < wb.sheets[s]->pivots.size(); ++p) {
-        // The file reader takes rowGrandTotals as the report's total column
-        // and colGrandTotals as its total line; the files show them the
-        // other way round (reported on the reader).
-        {
-          model::PivotTable& read = model::make_sheet_mut(wb.sheets[s]).pivots[p];
-          std::swap(read.grand_totals_rows, read.grand_totals_cols);
-        }
         const model::PivotTable before = wb.sheets[s]->pivots[p];
         const std::string where = std::string(c.file) + " " + wb.sheets[s]->name + " " + before.name;
         ASSERT_TRUE(before.last_range) << where;

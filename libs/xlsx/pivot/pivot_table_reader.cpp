@@ -81,7 +81,12 @@ std::optional<std::vector<std::string>> shown_items(const std::vector<const XmlE
   const bool any_hidden = std::any_of(items.begin(), items.end(),
                                       [](const XmlElement* item) { return flag_is(*item, "h", true); });
   if (!any_hidden) return std::nullopt;
-  return item_labels_where(items, labels, [](const XmlElement& item) { return !flag_is(item, "h", true); });
+  std::vector<std::string> shown =
+      item_labels_where(items, labels, [](const XmlElement& item) { return !flag_is(item, "h", true); });
+  // Nothing left to show (every item hidden, or none that names a label) is
+  // not a selection a report can use: keep every item instead.
+  if (shown.empty()) return std::nullopt;
+  return shown;
 }
 
 // Compact unless the deciding element turns it off, then Outline unless that is off too.
@@ -91,10 +96,36 @@ model::PivotLayout layout_of(const XmlElement& element, bool outline_default) {
   return model::PivotLayout::Tabular;
 }
 
+model::DateGroup supported_date_group(const CacheFieldGroup& group) {
+  if (group.date_grouping >= 1 && group.date_grouping <= 4) return model::DateGroup(group.date_grouping);
+  return model::DateGroup::None;
+}
+
+// Items of a grouping read as ungrouped are group names, not values of the
+// column: they can neither collapse nor filter it.
+bool items_name_groups(const CacheField& field, model::DateGroup read_as) {
+  return field.group && !field.group->items.empty() && read_as == model::DateGroup::None;
+}
+
 struct PartReader {
   ImportContext& context;
   const std::vector<CacheField>& cache;
   std::vector<const XmlElement*> pivot_fields;
+  std::vector<PivotField> placed;  // axis fields read so far, both axes
+  std::vector<PivotField> direct;  // axis fields that are source columns themselves
+
+  // A field read through its base field yields to the base field itself.
+  void note_direct_fields(const std::vector<int64_t>& xs) {
+    for (int64_t x : xs) {
+      if (x < 0 || uint64_t(x) >= cache.size()) continue;
+      const CacheField& field = cache[size_t(x)];
+      if (!field.database || field.formula) continue;
+      PivotField f;
+      f.source_col = field.name;
+      f.date_group = field.group ? supported_date_group(*field.group) : model::DateGroup::None;
+      direct.push_back(std::move(f));
+    }
+  }
 
   const XmlElement* pivot_field(int64_t x) const {
     return x >= 0 && uint64_t(x) < pivot_fields.size() ? pivot_fields[size_t(x)] : nullptr;
@@ -111,8 +142,10 @@ struct PartReader {
       PivotFilter filter{source->name, std::nullopt};
       if (auto item = attr(*page, "item")) {
         auto index = parse_xml_u32(*item);
-        if (index && *index < labels.size()) filter.selected = std::vector<std::string>{labels[*index]};
-      } else if (const XmlElement* field = pivot_field(*fld)) {
+        if (index && *index < labels.size() && !items_name_groups(cache[size_t(*fld)], source->date_group))
+          filter.selected = std::vector<std::string>{labels[*index]};
+      } else if (const XmlElement* field = pivot_field(*fld);
+                 field && !items_name_groups(cache[size_t(*fld)], source->date_group)) {
         filter.selected = shown_items(data_items(*field), labels);
       }
       table.filters.push_back(std::move(filter));
@@ -132,14 +165,26 @@ struct PartReader {
       if (x < 0) continue;
       auto source = cache_field_source(context, cache, x);
       if (!source) continue;
+      // A grouped field read as its base field can name a field already on
+      // an axis; a second copy would split the report by the same items twice.
+      auto same = [&](const PivotField& f) {
+        return f.date_group == source->date_group && pivot::field_names_equal(f.source_col, source->name);
+      };
+      const CacheField& cached = cache[size_t(x)];
+      if (std::any_of(placed.begin(), placed.end(), same) ||
+          (!cached.database && std::any_of(direct.begin(), direct.end(), same)))
+        continue;
       PivotField field;
       field.source_col = source->name;
       field.date_group = source->date_group;
       field.sort = model::SortOrder::None;
+      const bool items_are_groups = items_name_groups(cached, source->date_group);
       if (const XmlElement* element = pivot_field(x)) {
         const std::string_view sort = attr(*element, "sortType").value_or("");
         if (sort == "ascending") field.sort = model::SortOrder::Asc;
         if (sort == "descending") field.sort = model::SortOrder::Desc;
+      }
+      if (const XmlElement* element = pivot_field(x); element && !items_are_groups) {
         const std::vector<std::string>& labels = cache_field_items(cache[size_t(x)]);
         const std::vector<const XmlElement*> items = data_items(*element);
         field.collapsed_items = item_labels_where(
@@ -151,6 +196,7 @@ struct PartReader {
           if (!known) axis_filters.push_back({field.source_col, std::move(shown)});
         }
       }
+      placed.push_back(field);
       out.push_back(std::move(field));
     }
     return values_at;
@@ -225,7 +271,7 @@ std::optional<PivotTable> read_definition(ImportContext& context, const XmlEleme
     return std::nullopt;
   }
 
-  PartReader reader{context, cache.fields, {}};
+  PartReader reader{context, cache.fields, {}, {}, {}};
   if (const XmlElement* fields = child(root, "pivotFields"))
     reader.pivot_fields = children_named(*fields, "pivotField");
   const std::vector<int64_t> row_xs = axis_indexes(child(root, "rowFields"));
@@ -248,8 +294,11 @@ std::optional<PivotTable> read_definition(ImportContext& context, const XmlEleme
   } else {
     table.layout = layout_of(root, false);
   }
-  table.grand_totals_rows = attr_bool(root, "rowGrandTotals").value_or(true);
-  table.grand_totals_cols = attr_bool(root, "colGrandTotals").value_or(true);
+  // The file's rowGrandTotals governs the grand total line under the row
+  // items and colGrandTotals the grand total column beside the column items;
+  // the model names each flag after what it totals.
+  table.grand_totals_cols = attr_bool(root, "rowGrandTotals").value_or(true);
+  table.grand_totals_rows = attr_bool(root, "colGrandTotals").value_or(true);
   table.show_headers = attr_bool(root, "showHeaders").value_or(true);
   const XmlElement* style = child(root, "pivotTableStyleInfo");
   table.style = std::string(style ? attr(*style, "name").value_or("") : "");
@@ -264,6 +313,8 @@ std::optional<PivotTable> read_definition(ImportContext& context, const XmlEleme
 
   reader.read_page_filters(page_fields, table);
   std::vector<PivotFilter> axis_filters;
+  reader.note_direct_fields(row_xs);
+  reader.note_direct_fields(col_xs);
   const std::optional<size_t> values_in_rows = reader.read_axis(row_xs, table.rows, axis_filters);
   const std::optional<size_t> values_in_cols = reader.read_axis(col_xs, table.columns, axis_filters);
   for (PivotFilter& filter : axis_filters) table.filters.push_back(std::move(filter));
@@ -315,10 +366,8 @@ std::optional<CacheFieldSource> cache_field_source(ImportContext& context,
     push_notice(context, fmt::format("PivotTable field \"{}\" (grouped items) is not supported", field.name));
     return std::nullopt;
   }
-  model::DateGroup group = model::DateGroup::None;
-  if (field.group->date_grouping >= 1 && field.group->date_grouping <= 4) {
-    group = model::DateGroup(field.group->date_grouping);
-  } else {
+  const model::DateGroup group = supported_date_group(*field.group);
+  if (group == model::DateGroup::None) {
     push_notice(context, fmt::format("PivotTable grouping of \"{}\" is not supported; the field is ungrouped",
                                      field.name));
   }

@@ -281,8 +281,9 @@ std::string pivot_table_part_xml(const PivotPartInput& input, NumberFormatId num
   }
   if (t.values_on_rows) out += " dataOnRows=\"1\"";
   if (!t.show_headers) out += " showHeaders=\"0\"";
-  if (!t.grand_totals_rows) out += " rowGrandTotals=\"0\"";
-  if (!t.grand_totals_cols) out += " colGrandTotals=\"0\"";
+  // Swapped names on purpose: see the reader.
+  if (!t.grand_totals_cols) out += " rowGrandTotals=\"0\"";
+  if (!t.grand_totals_rows) out += " colGrandTotals=\"0\"";
   out += " multipleFieldFilters=\"0\">";
 
   core::RangeRef location{t.anchor, t.anchor};

@@ -57,7 +57,7 @@ TEST_F(AutoFilterTest, CriterionOfEachKind) {
     const char* content;
     std::optional<FC> want;
   } cases[] = {
-      {R"(<filters blank="1"><filter val=" a "/><filter/><dateGroupItem year="2020"/><filter val="2"/></filters>)",
+      {R"(<filters blank="1"><filter val=" a "/><filter/><filter val="2"/></filters>)",
        FC{FC::Values{{" a ", "2"}, true}}},
       {R"(<filters/>)", FC{FC::Values{{}, false}}},
       // The first criterion element in the fixed order decides.
@@ -97,6 +97,8 @@ TEST_F(AutoFilterTest, ColumnsKeepTheirOrderAndUnreadableOnesAreLeftOut) {
       <filterColumn colId="0"><dynamicFilter type="today"/></filterColumn>
       <filterColumn colId="1"><dynamicFilter type="aboveAverage"/></filterColumn>
       <filterColumn colId="2"><dynamicFilter/></filterColumn>
+      <filterColumn colId="3"><filters><dateGroupItem year="2002" dateTimeGrouping="year"/></filters></filterColumn>
+      <filterColumn colId="5"><filters blank="1"><filter val="a"/><dateGroupItem year="2020"/></filters></filterColumn>
     </autoFilter>)");
   ASSERT_TRUE(filter);
   std::vector<model::ColumnFilter> want = {
@@ -104,7 +106,7 @@ TEST_F(AutoFilterTest, ColumnsKeepTheirOrderAndUnreadableOnesAreLeftOut) {
       {1, FilterCriterion{FilterCriterion::AboveAverage{true}}},
   };
   EXPECT_EQ(filter->criteria, want);
-  // Two date filters, one notice.
+  // Date filters and date groups would hide rows they keep: one notice for all.
   EXPECT_EQ(ctx().notices.texts(), std::vector<std::string>{"date filters in AutoFilters are not supported"});
 }
 

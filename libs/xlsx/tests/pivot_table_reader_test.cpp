@@ -240,6 +240,75 @@ TEST(PivotTableReader, DataFieldFunctionsShowAsAndFormats) {
   }
 }
 
+TEST(PivotTableReader, GrandTotalFlagsNameWhatTheyTotal) {
+  // rowGrandTotals governs the total line under the rows (the model's column
+  // totals), colGrandTotals the total column beside the columns.
+  struct Case {
+    const char* attrs;
+    bool rows;
+    bool cols;
+  } cases[] = {
+      {"", true, true},
+      {" rowGrandTotals=\"0\"", true, false},
+      {" colGrandTotals=\"0\"", false, true},
+      {" rowGrandTotals=\"0\" colGrandTotals=\"0\"", false, false},
+  };
+  for (const Case& c : cases) {
+    const model::PivotTable t = read_one(table_xml(c.attrs, "<location ref=\"A1:C9\"/>"));
+    EXPECT_EQ(t.grand_totals_rows, c.rows) << c.attrs;
+    EXPECT_EQ(t.grand_totals_cols, c.cols) << c.attrs;
+  }
+}
+
+TEST(PivotTableReader, FieldAlreadyOnAnAxisIsNotAddedAgain) {
+  // Group1 groups Region's items; read as Region it would repeat the row field.
+  const std::string fields =
+      kFiveFields +
+      "<cacheField name=\"Group1\" databaseField=\"0\"><fieldGroup base=\"0\"><rangePr/>"
+      "<groupItems><s v=\"Both\"/></groupItems></fieldGroup></cacheField>";
+  const model::PivotTable t =
+      read_one(table_xml("",
+                         "<location ref=\"A1:C9\"/><rowFields><field x=\"5\"/><field x=\"0\"/>"
+                         "</rowFields><colFields><field x=\"0\"/><field x=\"1\"/></colFields>"),
+               cache_xml(fields));
+  ASSERT_EQ(t.rows.size(), 1u);
+  EXPECT_EQ(t.rows[0].source_col, "Region");
+  ASSERT_EQ(t.columns.size(), 1u);
+  EXPECT_EQ(t.columns[0].source_col, "Product");
+
+  // Alone, it stands for Region; its hidden group is no selection of Region's values.
+  const std::string hidden_group =
+      "<pivotField axis=\"axisRow\"><items><item x=\"0\" h=\"1\" sd=\"0\"/></items></pivotField>";
+  const std::string pivot_fields =
+      "<pivotFields><pivotField/><pivotField/><pivotField/><pivotField/>"
+      "<pivotField/>" +
+      hidden_group + "</pivotFields>";
+  const model::PivotTable alone = read_one(
+      table_xml("", "<location ref=\"A3:C9\"/>" + pivot_fields +
+                        "<rowFields><field x=\"5\"/></rowFields><pageFields><pageField fld=\"5\" item=\"0\"/>"
+                        "</pageFields>"),
+      cache_xml(fields));
+  ASSERT_EQ(alone.rows.size(), 1u);
+  EXPECT_EQ(alone.rows[0].source_col, "Region");
+  EXPECT_TRUE(alone.rows[0].collapsed_items.empty());
+  EXPECT_EQ(alone.filters, (std::vector<model::PivotFilter>{{"Region", std::nullopt}}));
+}
+
+TEST(PivotTableReader, SelectionThatShowsNothingKeepsEveryItem) {
+  // Every item hidden, or the shown ones naming no label: no usable selection.
+  for (const char* items :
+       {"<item x=\"0\" h=\"1\"/><item x=\"1\" h=\"1\"/>", "<item x=\"0\" h=\"1\"/><item x=\"9\"/>"}) {
+    const std::string body =
+        std::string("<location ref=\"A3:C9\"/><pivotFields><pivotField axis=\"axisRow\"><items>") + items +
+        "</items></pivotField><pivotField/><pivotField axis=\"axisPage\"><items>" + items +
+        "</items></pivotField></pivotFields><rowFields><field x=\"0\"/></rowFields>"
+        "<pageFields><pageField fld=\"2\"/></pageFields>";
+    const model::PivotTable t = read_one(table_xml("", body));
+    ASSERT_EQ(t.filters.size(), 1u) << items;
+    EXPECT_EQ(t.filters[0], (model::PivotFilter{"Year", std::nullopt})) << items;
+  }
+}
+
 TEST(PivotTableReader, DateGroupsAndCalculatedFields) {
   // Date grouped by months on itself, Years added on top of it; Profit is calculated.
   const std::string fields =

@@ -215,6 +215,27 @@ TEST(PivotTableWriter, PageFieldWithSeveralLabels) {
   EXPECT_EQ(back.filters[0], t.filters[0]);
 }
 
+TEST(PivotTableWriter, GrandTotalFlagsWriteTheAttributesTheyRead) {
+  struct Case {
+    bool rows;
+    bool cols;
+    const char* attrs;
+  } cases[] = {
+      {false, true, " colGrandTotals=\"0\""},
+      {true, false, " rowGrandTotals=\"0\""},
+  };
+  for (const Case& c : cases) {
+    PivotTable t = sales_table();
+    t.grand_totals_rows = c.rows;
+    t.grand_totals_cols = c.cols;
+    const std::string part = write(t);
+    EXPECT_NE(part.find(c.attrs), std::string::npos) << part;
+    const PivotTable back = read_back(part);
+    EXPECT_EQ(back.grand_totals_rows, c.rows) << c.attrs;
+    EXPECT_EQ(back.grand_totals_cols, c.cols) << c.attrs;
+  }
+}
+
 TEST(PivotTableWriter, DataFieldNamesAreMadeUnique) {
   PivotTable t = sales_table();
   t.values = {value("Sales", AggFunc::Sum, "sum of sales"), value("Sales", AggFunc::Sum, "Sum of Sales"),
