@@ -24,6 +24,8 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
+#include "peer_programs.h"
+
 namespace {
 
 using model::ChartKind;
@@ -298,42 +300,12 @@ TEST(ChartexPackage, EveryExtendedKindSavesAndReadsBack) {
 }
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-chartex-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using peer_programs::read_file;
+using peer_programs::run;
+using peer_programs::TempDir;
 
 bool on_path(const std::string& program) {
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::optional<std::string> run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  if (pclose(pipe.release()) != 0) return std::nullopt;
-  return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 fs::path save_every_kind(const TempDir& dir) {
@@ -344,7 +316,7 @@ fs::path save_every_kind(const TempDir& dir) {
 
 TEST(ChartexOracle, LibreOfficeOpensTheExtendedCharts) {
   if (!on_path("soffice")) GTEST_SKIP() << "soffice is not installed";
-  TempDir dir;
+  TempDir dir("varnell-chartex");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_every_kind(dir);
   const std::string command =
@@ -359,7 +331,7 @@ TEST(ChartexOracle, OpenpyxlLoadsTheWorkbook) {
   const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
   if (!run(std::string(python) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
-  TempDir dir;
+  TempDir dir("varnell-chartex");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_every_kind(dir);
   const auto out = run(std::string(python) +

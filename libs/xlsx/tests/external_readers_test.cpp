@@ -20,64 +20,16 @@
 #include "model/cell_store.h"
 #include "xlsx/write_xlsx.h"
 
+#include "peer_programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-// A private folder removed with everything in it when the test ends.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-xlsx-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::optional<fs::path> find_program(const char* name, std::initializer_list<const char*> fixed = {}) {
-  for (const char* candidate : fixed)
-    if (access(candidate, X_OK) == 0) return fs::path(candidate);
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::stringstream dirs(path);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    fs::path candidate = fs::path(dir) / name;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-// Runs the command through the shell; its standard output, or none when it fails.
-std::optional<std::string> run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  const int status = pclose(pipe.release());
-  if (status != 0) return std::nullopt;
-  return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using peer_programs::find_program;
+using peer_programs::quoted;
+using peer_programs::read_file;
+using peer_programs::run;
+using peer_programs::TempDir;
 
 void set(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, const char* formula = nullptr) {
   model::FormulaPtr f;
@@ -121,7 +73,7 @@ fs::path save_to(const TempDir& dir, const model::Workbook& wb) {
 TEST(ExternalReaders, LibreOfficeReadsTheSameValues) {
   const auto soffice = find_program("soffice");
   if (!soffice) GTEST_SKIP() << "soffice is not installed";
-  TempDir dir;
+  TempDir dir("varnell-xlsx");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir, sample_workbook());
   const fs::path profile = dir.path() / "profile";
@@ -157,7 +109,7 @@ TEST(ExternalReaders, OpenpyxlReadsTheSameValuesWithoutWarnings) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
   if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
-  TempDir dir;
+  TempDir dir("varnell-xlsx");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir, sample_workbook());
   const fs::path script = dir.path() / "dump.py";

@@ -23,64 +23,19 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
+#include "peer_programs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using peer_programs::find_program;
+using peer_programs::quoted;
+using peer_programs::read_file;
+using peer_programs::run;
+using peer_programs::TempDir;
 using testcells::number;
 using testcells::put;
 using testcells::text;
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "varnell-pivots-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::optional<fs::path> find_program(const char* name, std::initializer_list<const char*> fixed = {}) {
-  for (const char* candidate : fixed)
-    if (access(candidate, X_OK) == 0) return fs::path(candidate);
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::stringstream dirs(path);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    fs::path candidate = fs::path(dir) / name;
-    if (!dir.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-std::optional<std::string> run(const std::string& command) {
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  if (pclose(pipe.release()) != 0) return std::nullopt;
-  return out;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 fs::path corpus_dir() {
   if (const char* env = std::getenv("VARNELL_CORPUS")) return fs::path(env);
@@ -197,7 +152,7 @@ model::Workbook report_workbook() {
 
 TEST(PivotOracle, LibreOfficeKeepsTheFieldsAndComputesTheReports) {
   if (!find_program("soffice")) GTEST_SKIP() << "soffice is not installed";
-  TempDir dir;
+  TempDir dir("varnell-pivots");
   ASSERT_FALSE(dir.path().empty());
   const model::Workbook wb = report_workbook();
   const fs::path file = save_to(dir.path() / "report.xlsx", wb);
@@ -227,7 +182,7 @@ TEST(PivotOracle, LibreOfficeReadsTheCorpusPivotTablesWeSave) {
                            "sheetjs/stress/pivot_table_named_range.xlsx",
                            "sheetjs/stress/formula_stress_test.xlsx",
                            "poi/xlsx/WithChartSheet.xlsx"};
-  TempDir dir;
+  TempDir dir("varnell-pivots");
   ASSERT_FALSE(dir.path().empty());
   std::vector<fs::path> files;
   std::vector<std::vector<std::string>> ours;
@@ -267,7 +222,7 @@ TEST(PivotOracle, OpenpyxlLoadsThePivotTables) {
   const auto python = find_program("python3", {"/usr/bin/python3"});
   if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "python3 with openpyxl is not installed";
-  TempDir dir;
+  TempDir dir("varnell-pivots");
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = save_to(dir.path() / "report.xlsx", report_workbook());
   const fs::path script = dir.path() / "pivots.py";
@@ -299,7 +254,7 @@ TEST(PivotOracle, OpenpyxlLoadsTheCorpusPivotTablesWeSave) {
                            "sheetjs/stress/pivot_table_named_range.xlsx",
                            "sheetjs/stress/formula_stress_test.xlsx",
                            "poi/xlsx/WithChartSheet.xlsx"};
-  TempDir dir;
+  TempDir dir("varnell-pivots");
   ASSERT_FALSE(dir.path().empty());
   std::string files;
   std::string want;
