@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "golden_images.h"
 #include "grid_test_support.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -43,31 +44,6 @@ painter::PixelImage render_grid_window(GridWindow& w) {
   (*renderer)->apply_changes(out.textures);
   (*renderer)->paint(out.meshes, out.pixels_per_point, px, painter::PaintColor::from_rgb(8, 8, 8));
   return painter_gl::Renderer::read_pixels(px);
-}
-
-void compare_grid_golden(const painter::PixelImage& img, const std::string& name) {
-  auto path = std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data" / (name + ".png");
-  const char* update = std::getenv("VARNELL_UPDATE_GOLDENS");
-  if ((update && *update) || !std::filesystem::exists(path)) {
-    auto png = painter_gl::encode_png(img);
-    ASSERT_TRUE(png.ok());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
-    if (!(update && *update)) FAIL() << "reference image written: " << path;
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto golden = painter_gl::decode_png(bytes);
-  ASSERT_TRUE(golden.ok()) << golden.error();
-  ASSERT_EQ(golden->size, img.size) << name;
-  size_t off = 0;
-  for (size_t i = 0; i < img.pixels.size(); ++i) {
-    auto a = img.pixels[i], b = golden->pixels[i];
-    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-    if (d > 12) ++off;
-  }
-  EXPECT_EQ(off, 0u) << name << ": " << off << " pixels differ";
 }
 
 struct GridGoldens : ::testing::TestWithParam<float> {
@@ -128,7 +104,7 @@ TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
   });
   w.run("selection.set", {{"range", "B3:C5"}, {"active", "B3"}});
   w.grid.scroll_offsets[{w.doc().id, 0}] = {0, 40};  // two rows scrolled under the frozen header
-  compare_grid_golden(render_grid_window(w), "grid_panes" + suffix());
+  ui::testing::compare_with_golden(render_grid_window(w), "grid_panes" + suffix());
 }
 
 TEST_P(GridGoldens, RightToLeftWorkbook) {
@@ -140,7 +116,7 @@ TEST_P(GridGoldens, RightToLeftWorkbook) {
   auto opened =
       engine::engine_execute_text(w.engine, "file.open", {{"path", file.string()}, {"password", nullptr}});
   ASSERT_TRUE(opened) << opened.error();
-  compare_grid_golden(render_grid_window(w), "grid_rtl_text" + suffix());
+  ui::testing::compare_with_golden(render_grid_window(w), "grid_rtl_text" + suffix());
 }
 
 TEST_P(GridGoldens, MirroredSheetWithFrozenColumn) {
@@ -155,7 +131,7 @@ TEST_P(GridGoldens, MirroredSheetWithFrozenColumn) {
     sheet.freeze = std::make_pair(0u, 1u);
   });
   w.run("selection.set", {{"range", "B2:C3"}, {"active", "B2"}});
-  compare_grid_golden(render_grid_window(w), "grid_mirrored" + suffix());
+  ui::testing::compare_with_golden(render_grid_window(w), "grid_mirrored" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GridGoldens, ::testing::Values(1.0f, 2.0f));
