@@ -3,6 +3,7 @@
 
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
+#include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/data/data_commands.h"
@@ -53,6 +54,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       formula_handlers(),
       file_handlers(),
       entry_handlers(),
+      checkbox_toggle_handlers(),
       selection_handlers(),
       font_format_handlers(),
       number_format_handlers(),
