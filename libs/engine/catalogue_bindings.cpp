@@ -3,6 +3,7 @@
 
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
+#include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
@@ -13,30 +14,30 @@
 #include "engine/cmd/edit/selection_commands.h"
 #include "engine/cmd/edit/undo_redo.h"
 #include "engine/cmd/file/file_commands.h"
-#include "engine/cmd/find/find_commands.h"
 #include "engine/cmd/file/new_and_properties.h"
-#include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/find/find_commands.h"
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/format_painter_command.h"
-#include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/format/line_format_commands.h"
+#include "engine/cmd/format/merge_commands.h"
+#include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
-#include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
-#include "engine/cmd/review/note_commands.h"
-#include "engine/cmd/sheet/sheet_commands.h"
-#include "engine/cmd/sheet/line_commands.h"
-#include "engine/cmd/spelling/spelling_commands.h"
-#include "engine/cmd/spelling/user_dictionary.h"
-#include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/print/header_footer_command.h"
 #include "engine/cmd/print/page_layout_commands.h"
 #include "engine/cmd/print/page_setup.h"
 #include "engine/cmd/print/page_theme.h"
 #include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/review/note_commands.h"
+#include "engine/cmd/sheet/line_commands.h"
+#include "engine/cmd/sheet/sheet_commands.h"
+#include "engine/cmd/spelling/spelling_commands.h"
+#include "engine/cmd/spelling/user_dictionary.h"
+#include "engine/cmd/table/table_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
 #include "engine/cmd/view/view_settings.h"
 
@@ -57,6 +58,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       formula_handlers(),
       file_handlers(),
       entry_handlers(),
+      checkbox_toggle_handlers(),
       selection_handlers(),
       font_format_handlers(),
       number_format_handlers(),

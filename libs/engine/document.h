@@ -39,6 +39,9 @@ struct UndoEntry {
   // Follows the sheets of `workbook`: a command that adds, deletes or moves
   // sheets reorders them too.
   std::vector<Selection> sheet_selections = {};
+  // Which push made the entry (the document's count of pushes then); 0 for
+  // entries that undo and redo moved between the stacks.
+  uint64_t serial = 0;
 };
 
 // Code of the save dispatch's file formats; none when no format was chosen.
@@ -52,6 +55,10 @@ struct Document {
   std::vector<Selection> sheet_selections;  // by sheet index, kept when leaving a sheet
   std::vector<UndoEntry> undo;
   std::vector<UndoEntry> redo;
+  uint64_t undo_pushes = 0;
+  // The oldest entry the last push dropped from a full stack, kept so that
+  // folding that push away gives it back.
+  std::optional<UndoEntry> evicted_undo;
   std::string title;
   std::optional<std::filesystem::path> path;
   // (sheet name, range title) pairs unlocked by password since opening.

@@ -221,6 +221,8 @@ std::string suggested_stem(std::string_view name) {
 CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
   if (params.is_null()) params = Json::object();
   if (auto handled = run_interface_id(state, id, params)) return std::move(*handled);
+  if (id == "file.save" || id == "file.saveAs" || id == "file.saveBytes")
+    grid::store_scroll_positions(state.grid, state.engine);
 
   CommandOutcome result = engine::engine_execute_text(state.engine, id, std::move(params));
   apply_ui_effects(state);

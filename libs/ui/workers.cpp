@@ -46,12 +46,12 @@ EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string&
 void autosave_step(GuiState& state, double now) {
   receive_autosave(state);
   if (!state.ui.autosave || state.autosave || now - state.last_autosave_start <= kAutoSaveIntervalMs) return;
-  // A pending in-cell or text-box edit would hold the save back; neither
-  // editor keeps one yet.
-  if (!state.engine.has_active_document()) return;
+  // A pending in-cell edit holds the save back: the file would miss it.
+  if (state.grid.edit || !state.engine.has_active_document()) return;
   engine::Document& doc = state.engine.documents[state.engine.active];
   if (!doc.dirty() || !doc.path || !autosave_path_eligible(doc.path->string())) return;
   state.last_autosave_start = now;
+  grid::store_scroll_positions(state.grid, state.engine);
   auto [sender, receiver] = desktop::make_one_shot<EncodedBytes>();
   std::string path = doc.path->string();
   try {

@@ -310,7 +310,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "view.macros", "table.resize", "data.fromTextCsv", "data.getData",
     "data.fromTableRange", "data.queriesConnections", "automate.recordActions", "automate.newScript",
     "automate.allScripts", "automate.runScript", "automate.deleteScript", "insert.checkbox",
-    "cell.toggleCheckbox", "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
+    "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
     "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
     
     "formulas.useInFormula", "formulas.watchWindow",

@@ -154,6 +154,11 @@ std::optional<uint32_t> fill_down_last_row(const model::Sheet& sheet, const core
   return last;
 }
 
+void fold_live_undo(GridHost& host, engine::LiveUndoRun& run) {
+  if (host.engine.has_active_document())
+    engine::coalesce_live_undo(host.engine.documents[host.engine.active], run);
+}
+
 bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
                    const model::Sheet& sheet, Vec2 p, Vec2 now, bool pressed, bool double_clicked,
                    bool dragging, bool released) {
@@ -220,6 +225,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         drag.line = *c;
         drag.press = p.x;
         drag.size_at_press = line_width(*sheet.cols, *c, sheet.default_col_width);
+        gs.resize_undo = engine::live_undo_run(*doc);
         took = true;
       }
     if (!took && in_row_header)
@@ -229,6 +235,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         drag.line = *r;
         drag.press = p.y;
         drag.size_at_press = line_width(*sheet.rows, *r, sheet.default_row_height);
+        gs.resize_undo = engine::live_undo_run(*doc);
         took = true;
       }
     if (!took && !gs.edit &&
@@ -272,6 +279,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
         (void)engine::engine_execute_text(host.engine, columns ? "home.columnWidth" : "home.rowHeight",
                                           columns ? nlohmann::json{{"cols", lines}, {"width", rounded}}
                                                   : nlohmann::json{{"rows", lines}, {"height", rounded}});
+        if (gs.resize_undo) fold_live_undo(host, *gs.resize_undo);
         break;
       }
       case GridDrag::Kind::Freeze:
@@ -286,6 +294,7 @@ bool grid_gestures(GridState& gs, GridHost& host, tk::Context& ctx, const GridVi
     const GridDrag done = drag;
     drag = {};
     gs.freeze_drag.reset();
+    gs.resize_undo.reset();
     switch (done.kind) {
       case GridDrag::Kind::FillHandle:
         if (done.fill_target && *done.fill_target != current) {

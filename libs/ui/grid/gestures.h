@@ -45,6 +45,10 @@ std::string row_height_hint(double units);
 // it in column A) that a double click on the fill handle fills down to.
 std::optional<uint32_t> fill_down_last_row(const model::Sheet& sheet, const core::RangeRef& range);
 
+// Folds the undo entry the gesture's latest command pushed on the active
+// document into the run's first one.
+void fold_live_undo(GridHost& host, engine::LiveUndoRun& run);
+
 // Presses, drags and releases of these gestures; true when the frame's
 // pointer input was theirs.
 // `at` is the press's position in a frame with a press, `now` the pointer's latest one.

@@ -49,4 +49,9 @@ std::vector<engine::SheetView> scroll_positions_to_store(const GridState& gs, co
   return out;
 }
 
+void store_scroll_positions(const GridState& gs, engine::Engine& engine) {
+  if (!engine.has_active_document()) return;
+  engine::store_view_state(engine.documents[engine.active], scroll_positions_to_store(gs, engine));
+}
+
 }  // namespace ui::grid

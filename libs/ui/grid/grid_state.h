@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/undo.h"
 #include "numfmt/formula_bar_cache.h"
 #include "toolkit/id.h"
 #include "ui/grid/editor_text.h"
@@ -41,6 +42,9 @@ struct WheelZoomState {
   float notches = 0;
   std::optional<uint16_t> target;
   uint16_t base_zoom = 100;
+  // The gesture's "view.zoom" commands fold into one undo entry; a new
+  // gesture (a pause of the wheel, another sheet) starts a new run.
+  std::optional<engine::LiveUndoRun> undo_run;
 };
 
 // What the window lends the grid for a frame.
@@ -75,6 +79,8 @@ struct GridState {
   std::optional<CellEdit> edit;
   EditMode edit_mode = EditMode::Ready;
   GridDrag drag;
+  // The header-border drag's resize commands fold into one undo entry.
+  std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;
   std::optional<WheelZoomState> wheel_zoom;
   std::optional<Rect> hscrollbar_rect;
@@ -100,5 +106,8 @@ ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engi
 ScrollOffset* sheet_scroll_offset_mut(GridState& gs, const engine::Engine& engine);
 // The top-left cells of the active document's sheets in the normal view, for saving.
 std::vector<engine::SheetView> scroll_positions_to_store(const GridState& gs, const engine::Engine& engine);
+// Writes those top-left cells into the active document, so that a save or an
+// export reopens where the user left each sheet; a clean document stays clean.
+void store_scroll_positions(const GridState& gs, engine::Engine& engine);
 
 }  // namespace ui::grid

@@ -293,7 +293,10 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   R = {{snap32(R.min.x), snap32(R.min.y)}, {snap32(R.max.x), snap32(R.max.y)}};
   const tk::Id grid_id = ui.id().with("grid");
   gs.widget_id = grid_id;
-  tk::Response response = ui.interact(R, grid_id, tk::Sense::click_and_drag());
+  // Not a focusable control: the toolkit would turn Enter and Space on a
+  // focused one into a click, and the grid needs both keys for itself. It
+  // takes the focus on its own (grid_keys).
+  tk::Response response = ui.interact(R, grid_id, tk::Sense{true, true, false});
   ui.expand_to_include(avail);
   gs.grid_rect = R;
   if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) {

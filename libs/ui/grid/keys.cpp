@@ -94,6 +94,9 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           (k->key == tk::Key::Space && k->modifiers.shift))
         ignore_text = true;
 
+  // Space on a checkbox ticks it; the text event the same key sends must not
+  // then open the editor over the box.
+  bool space_ticked_box = false;
   for (size_t i = 0; i < events.size(); ++i) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
     if (!doc) return;
@@ -106,6 +109,10 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       paste_text(host, paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
       if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
+      if (space_ticked_box && text->text == " ") {
+        space_ticked_box = false;  // the space the ticking key typed
+        continue;
+      }
       begin_cell_edit(gs, host, text->text, false);
       // The editor opens with this text; the rest of the frame is its input.
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
@@ -190,7 +197,10 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           break;
         case tk::Key::Space:
           if (!m.shift && !cmd) {
-            if (active_cell_is_checkbox(*doc)) run(host, "cell.toggleCheckbox");
+            if (active_cell_is_checkbox(*doc)) {
+              run(host, "cell.toggleCheckbox");
+              space_ticked_box = true;
+            }
           } else {
             taken = false;
           }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/execution.h"
+#include "ui/grid/gestures.h"
 
 namespace ui::grid {
 namespace {
@@ -37,7 +38,9 @@ void zoom_gesture_step(std::optional<WheelZoomState>& state, float n, double t, 
     s.sheet = sheet;
     s.last_event_time = t;
   }
-  float a = t - s.last_event_time <= 0.75 ? s.notches : 0;
+  const bool same_gesture = t - s.last_event_time <= 0.75;
+  if (!same_gesture) s.undo_run.reset();
+  float a = same_gesture ? s.notches : 0;
   if (std::isfinite(n)) a = std::clamp(a + n, -32.0f, 32.0f);
   uint16_t start = s.target && s.base_zoom == zoom ? *s.target : zoom;
   if (!(s.target && s.base_zoom == zoom)) s.target.reset();
@@ -87,7 +90,14 @@ void zoom_approach_step(GridState& gs, GridHost& host, tk::Context& ctx, bool an
   WheelZoomState& s = *gs.wheel_zoom;
   const size_t sheet_index = doc->workbook->active_sheet;
   if (s.document != doc->id || s.sheet != sheet_index) {
-    if (s.target) s = WheelZoomState{doc->id, sheet_index, ctx.input().time(), 0, std::nullopt, s.base_zoom};
+    if (s.target) {
+      WheelZoomState fresh;
+      fresh.document = doc->id;
+      fresh.sheet = sheet_index;
+      fresh.last_event_time = ctx.input().time();
+      fresh.base_zoom = s.base_zoom;
+      s = fresh;
+    }
     return;
   }
   const uint16_t zoom = doc->workbook->sheets[sheet_index]->zoom;
@@ -97,7 +107,9 @@ void zoom_approach_step(GridState& gs, GridHost& host, tk::Context& ctx, bool an
     s.target.reset();
     return;
   }
+  if (!s.undo_run) s.undo_run = engine::live_undo_run(*doc);
   (void)engine::engine_execute_text(host.engine, "view.zoom", {{"percent", *next}});
+  fold_live_undo(host, *s.undo_run);
   ctx.request_repaint();
   if (*next == *s.target) s.target.reset();
   s.base_zoom = *next;

@@ -126,5 +126,52 @@ TEST(GridGestures, DraggingTheSelectionBorderMovesTheCells) {
   EXPECT_TRUE(!b2_after || b2_after->is_empty());
 }
 
+TEST(GridGestures, AResizeDragLeavesOneUndoEntry) {
+  struct Case {
+    bool columns;
+  } cases[] = {{true}, {false}};
+  for (const Case& c : cases) {
+    GridWindow w;
+    w.frame();
+    const engine::WorkbookPtr before = w.doc().workbook;
+    const GridViewport& vp = *w.grid.viewport;
+    Vec2 border = c.columns ? Vec2{grid_column_x(vp, 2), vp.origin.y - vp.column_header_height / 2}
+                            : Vec2{vp.origin.x - vp.row_header_width / 2, grid_row_y(vp, 2)};
+    w.frame(drag_events(border, border + (c.columns ? Vec2{40, 0} : Vec2{0, 30})));
+    w.frame();
+    ASSERT_EQ(w.doc().undo.size(), 1u) << c.columns;
+    EXPECT_EQ(w.doc().undo.back().workbook, before);
+    // A second drag, from the border's new place, is a gesture of its own.
+    w.frame();
+    const GridViewport& moved = *w.grid.viewport;
+    border = c.columns ? Vec2{grid_column_x(moved, 2), border.y} : Vec2{border.x, grid_row_y(moved, 2)};
+    w.frame(drag_events(border, border + (c.columns ? Vec2{20, 0} : Vec2{0, 10})));
+    EXPECT_EQ(w.doc().undo.size(), 2u) << c.columns;
+    w.run("edit.undo", {{"steps", 2}});
+    EXPECT_EQ(w.doc().workbook, before);
+  }
+}
+
+// Ctrl+wheel notches in quick succession are one gesture: the sheet's zoom
+// follows them through "view.zoom", smoothly or at once, and one undo puts
+// the zoom from before the gesture back.
+TEST(GridGestures, ACtrlWheelZoomIsOneUndoEntry) {
+  for (bool animations : {false, true}) {
+    GridWindow w;
+    w.animations = animations;
+    w.frame();
+    const tk::Modifiers ctrl{.ctrl = true};
+    for (int notch = 0; notch < 3; ++notch) {
+      Vec2 at = w.grid.viewport->origin + Vec2{100, 100};
+      w.frame({tk::PointerMovedEvent{at}, tk::ScrollEvent{{0, 50}, ctrl}});
+    }
+    for (int i = 0; i < 200 && w.sheet().zoom != 170; ++i) w.frame();
+    EXPECT_EQ(w.sheet().zoom, 170) << animations;  // three levels up from 100
+    EXPECT_EQ(w.doc().undo.size(), 1u) << animations;
+    w.run("edit.undo", {});
+    EXPECT_EQ(w.sheet().zoom, 100) << animations;
+  }
+}
+
 }  // namespace
 }  // namespace ui::grid

@@ -28,6 +28,7 @@ struct GridWindow {
   double time = 1;
   painter::Vec2 size{800, 600};
   float ppp = 1;
+  bool animations = false;
 
   GridWindow() {
     install_visuals(ctx, false);
@@ -54,7 +55,7 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, false, &message_box, &toast, nullptr, false, {}};
+        GridHost host{engine, animations, true, false, false, &message_box, &toast, nullptr, false, {}};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });

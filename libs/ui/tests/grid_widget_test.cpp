@@ -232,10 +232,35 @@ TEST(GridWidget, AClickOnACheckboxCellTicksIt) {
   auto click = w.click_cell({1, 1});
   w.frame(click);
   const core::Value* v = model::value_ref_at(w.sheet(), 1, 1);
-  if (w.message_box && w.message_box->second.find("not available") != std::string::npos)
-    GTEST_SKIP() << w.message_box->second;
+  EXPECT_FALSE(w.message_box);
   ASSERT_TRUE(v && v->is_bool());
   EXPECT_TRUE(v->as_bool());
+}
+
+// Space on a checkbox cell flips it without opening the editor, also when the
+// key comes with the text event it types; on another cell the space is typed.
+TEST(GridWidget, SpaceTicksACheckboxCell) {
+  testing::GridWindow w;
+  w.set("B2", "TRUE");
+  w.run("home.numberFormat", {{"range", "B2"}, {"code", "checkbox"}});
+  w.run("selection.set", {{"cell", "B2"}});
+  w.frame();
+  for (bool expected : {false, true}) {
+    w.frame({testing::key(tk::Key::Space), tk::TextEvent{" "}});
+    w.frame();
+    EXPECT_FALSE(w.message_box);
+    EXPECT_FALSE(w.grid.edit);
+    const core::Value* v = model::value_ref_at(w.sheet(), 1, 1);
+    ASSERT_TRUE(v && v->is_bool());
+    EXPECT_EQ(v->as_bool(), expected);
+  }
+  // Enter is the grid's too: it moves the selection down.
+  w.frame({testing::key(tk::Key::Enter)});
+  EXPECT_EQ(w.doc().selection.active, (core::CellRef{2, 1}));
+  w.run("selection.set", {{"cell", "C2"}});
+  w.frame({testing::key(tk::Key::Space), tk::TextEvent{" "}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, " ");
 }
 
 }  // namespace

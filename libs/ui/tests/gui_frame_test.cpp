@@ -212,6 +212,55 @@ TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirt
   std::filesystem::remove_all(dir);
 }
 
+// Saving writes each sheet's scroll position into the workbook as its
+// top-left cell, so the file reopens there, and a clean document stays clean.
+TEST(ScrollWriteBack, SavingStoresTheTopLeftCellOfEachScrolledSheet) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "home.insertSheet", Json::object()));
+  engine::Document& doc = state.engine.documents[0];
+  doc.saved = doc.workbook;
+  const size_t other = doc.workbook->active_sheet == 0 ? 1 : 0;
+  // 50 default rows and 3 default columns down and right; a negative
+  // offset counts as 0.
+  state.grid.scroll_offsets[{doc.id, doc.workbook->active_sheet}] = {64.0 * 3, 20.0 * 50};
+  state.grid.scroll_offsets[{doc.id, other}] = {-5, 20.0 * 7 + 19.995};
+  state.grid.scroll_offsets[{doc.id, 9}] = {0, 400};  // no such sheet: skipped
+  CommandOutcome result = run_ui_command(state, "file.saveBytes", Json{{"format", "xlsx"}});
+  ASSERT_TRUE(result) << result.error();
+  const model::Workbook& wb = *doc.workbook;
+  EXPECT_EQ(wb.sheets[wb.active_sheet]->view_top_left, (core::CellRef{50, 3}));
+  EXPECT_EQ(wb.sheets[other]->view_top_left, (core::CellRef{8, 0}));
+  EXPECT_FALSE(doc.dirty());
+}
+
+TEST(ScrollWriteBack, AutoSaveCarriesTheScrollPositionAndWaitsForAnOpenEdit) {
+  std::string dir = ::testing::TempDir() + "/gui_autosave_scroll";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/book.xlsx";
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  state.ui.autosave = true;
+  engine::create_blank_document(state.engine);
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.save", {{"path", path}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  engine::Document& doc = state.engine.documents[0];
+  state.grid.scroll_offsets[{doc.id, doc.workbook->active_sheet}] = {0, 20.0 * 30};
+  state.grid.edit = grid::CellEdit{};
+  autosave_step(state, 10'000);
+  EXPECT_FALSE(state.autosave) << "an open in-cell edit holds AutoSave back";
+  state.grid.edit.reset();
+  autosave_step(state, 10'000);
+  ASSERT_TRUE(state.autosave);
+  EXPECT_EQ(state.autosave->workbook, doc.workbook);
+  EXPECT_EQ(doc.workbook->sheets[doc.workbook->active_sheet]->view_top_left, (core::CellRef{30, 0}));
+  for (int i = 0; i < 500 && state.autosave; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    autosave_step(state, 10'001);
+  }
+  EXPECT_FALSE(doc.dirty());
+  std::filesystem::remove_all(dir);
+}
+
 TEST(AutoRecover, OneCopyPerChangedDirtyDocumentPerInterval) {
   std::string dir = ::testing::TempDir() + "/gui_autorecover";
   std::filesystem::remove_all(dir);
