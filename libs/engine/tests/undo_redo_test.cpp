@@ -173,85 +173,86 @@ TEST(Undo, EachSheetKeepsItsSelectionAcrossADeletedSheetComingBack) {
   run_ok(engine, "edit.redo", json::object());
   run_ok(engine, "sheet.activate", {{"sheet", "Last"}});
   EXPECT_EQ(doc.selection, selection_at(core::CellRef{2, 2}));
+}
 
-  // Pushes one recorded change labelled `label`, as a command would.
-  void push_change(Document & doc, const std::string& label, double value) {
-    WorkbookPtr before = doc.workbook;
-    publish_number(doc, 0, 0, value);
-    record_undo(doc, UndoEntry{label, doc.selection, before});
+// Pushes one recorded change labelled `label`, as a command would.
+void push_change(Document& doc, const std::string& label, double value) {
+  WorkbookPtr before = doc.workbook;
+  publish_number(doc, 0, 0, value);
+  record_undo(doc, UndoEntry{label, doc.selection, before});
+}
+
+TEST(LiveUndo, AGestureLeavesOneEntryHoldingTheWorkbookFromBeforeIt) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  push_change(doc, "Column Width", 1);  // an earlier resize with the same label stays apart
+  const WorkbookPtr before_gesture = doc.workbook;
+  LiveUndoRun run = live_undo_run(doc);
+  coalesce_live_undo(doc, run);  // a frame whose command changed nothing
+  for (int frame = 0; frame < 5; ++frame) {
+    push_change(doc, "Column Width", 10 + frame);
+    coalesce_live_undo(doc, run);
   }
+  ASSERT_EQ(doc.undo.size(), 2u);
+  EXPECT_EQ(doc.undo.back().workbook, before_gesture);
+  ASSERT_TRUE(engine_execute(engine, "edit.undo", json::object()));
+  EXPECT_EQ(doc.workbook, before_gesture);
+}
 
-  TEST(LiveUndo, AGestureLeavesOneEntryHoldingTheWorkbookFromBeforeIt) {
+TEST(LiveUndo, OnlyTheSameCommandDirectlyAfterTheFirstFolds) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> labels;  // the run's commands in order
+    size_t entries;
+  } cases[] = {
+      {"same label", {"Zoom", "Zoom", "Zoom"}, 1},
+      {"another command", {"Zoom", "Row Height"}, 2},
+      {"folding stops after another command", {"Zoom", "Row Height", "Zoom"}, 3},
+  };
+  for (const Case& c : cases) {
     Engine engine = engine_with_blank();
     Document& doc = engine.documents[0];
-    push_change(doc, "Column Width", 1);  // an earlier resize with the same label stays apart
-    const WorkbookPtr before_gesture = doc.workbook;
     LiveUndoRun run = live_undo_run(doc);
-    coalesce_live_undo(doc, run);  // a frame whose command changed nothing
-    for (int frame = 0; frame < 5; ++frame) {
-      push_change(doc, "Column Width", 10 + frame);
+    double v = 0;
+    for (const std::string& label : c.labels) {
+      push_change(doc, label, ++v);
       coalesce_live_undo(doc, run);
     }
-    ASSERT_EQ(doc.undo.size(), 2u);
-    EXPECT_EQ(doc.undo.back().workbook, before_gesture);
-    ASSERT_TRUE(engine_execute(engine, "edit.undo", json::object()));
-    EXPECT_EQ(doc.workbook, before_gesture);
+    EXPECT_EQ(doc.undo.size(), c.entries) << c.name;
   }
+}
 
-  TEST(LiveUndo, OnlyTheSameCommandDirectlyAfterTheFirstFolds) {
-    struct Case {
-      const char* name;
-      std::vector<std::string> labels;  // the run's commands in order
-      size_t entries;
-    } cases[] = {
-        {"same label", {"Zoom", "Zoom", "Zoom"}, 1},
-        {"another command", {"Zoom", "Row Height"}, 2},
-        {"folding stops after another command", {"Zoom", "Row Height", "Zoom"}, 3},
-    };
-    for (const Case& c : cases) {
-      Engine engine = engine_with_blank();
-      Document& doc = engine.documents[0];
-      LiveUndoRun run = live_undo_run(doc);
-      double v = 0;
-      for (const std::string& label : c.labels) {
-        push_change(doc, label, ++v);
-        coalesce_live_undo(doc, run);
-      }
-      EXPECT_EQ(doc.undo.size(), c.entries) << c.name;
-    }
-  }
+TEST(LiveUndo, AnUndoInTheMiddleEndsTheFolding) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  LiveUndoRun run = live_undo_run(doc);
+  push_change(doc, "Zoom", 1);
+  coalesce_live_undo(doc, run);
+  ASSERT_TRUE(engine_execute(engine, "edit.undo", json::object()));
+  const WorkbookPtr after_undo = doc.workbook;
+  push_change(doc, "Zoom", 2);
+  coalesce_live_undo(doc, run);
+  ASSERT_EQ(doc.undo.size(), 1u);
+  EXPECT_EQ(doc.undo.back().workbook, after_undo);
+}
 
-  TEST(LiveUndo, AnUndoInTheMiddleEndsTheFolding) {
-    Engine engine = engine_with_blank();
-    Document& doc = engine.documents[0];
-    LiveUndoRun run = live_undo_run(doc);
-    push_change(doc, "Zoom", 1);
+// With a full stack every push drops the oldest entry; folding the push away
+// must give it back, or a long drag would wipe the history.
+TEST(LiveUndo, AFullStackKeepsItsHistory) {
+  Engine engine = engine_with_blank();
+  Document& doc = engine.documents[0];
+  for (int i = 0; i < int(kMaxUndoEntries); ++i) push_change(doc, "Edit", i);
+  const WorkbookPtr second_oldest = doc.undo[1].workbook;
+  LiveUndoRun run = live_undo_run(doc);
+  for (int frame = 0; frame < 300; ++frame) {
+    push_change(doc, "Column Width", 1000 + frame);
     coalesce_live_undo(doc, run);
-    ASSERT_TRUE(engine_execute(engine, "edit.undo", json::object()));
-    const WorkbookPtr after_undo = doc.workbook;
-    push_change(doc, "Zoom", 2);
-    coalesce_live_undo(doc, run);
-    ASSERT_EQ(doc.undo.size(), 1u);
-    EXPECT_EQ(doc.undo.back().workbook, after_undo);
   }
-
-  // With a full stack every push drops the oldest entry; folding the push away
-  // must give it back, or a long drag would wipe the history.
-  TEST(LiveUndo, AFullStackKeepsItsHistory) {
-    Engine engine = engine_with_blank();
-    Document& doc = engine.documents[0];
-    for (int i = 0; i < int(kMaxUndoEntries); ++i) push_change(doc, "Edit", i);
-    const WorkbookPtr second_oldest = doc.undo[1].workbook;
-    LiveUndoRun run = live_undo_run(doc);
-    for (int frame = 0; frame < 300; ++frame) {
-      push_change(doc, "Column Width", 1000 + frame);
-      coalesce_live_undo(doc, run);
-    }
-    ASSERT_EQ(doc.undo.size(), kMaxUndoEntries);
-    EXPECT_EQ(doc.undo.front().workbook, second_oldest);  // only the gesture's one entry pushed one out
-    EXPECT_EQ(doc.undo.back().label, "Column Width");
-    EXPECT_EQ(doc.undo[doc.undo.size() - 2].label, "Edit");
-  }
+  ASSERT_EQ(doc.undo.size(), kMaxUndoEntries);
+  EXPECT_EQ(doc.undo.front().workbook, second_oldest);  // only the gesture's one entry pushed one out
+  EXPECT_EQ(doc.undo.back().label, "Column Width");
+  EXPECT_EQ(doc.undo[doc.undo.size() - 2].label, "Edit");
+}
 
 }  // namespace
 }  // namespace engine
