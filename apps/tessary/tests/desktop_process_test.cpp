@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "desktop_process.h"
+#include "display_test.h"
 #include "engine/engine.h"
 #include "engine/programmatic.h"
 #include "model/base64.h"
@@ -21,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
-
-std::optional<painter::PixelImage> read_png(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto image = painter_gl::decode_png(bytes);
-  if (!image) return std::nullopt;
-  return std::move(*image);
-}
 
 bool is_clear_colour(const painter::PaintColor& c) { return c.r == 8 && c.g == 8 && c.b == 8; }
 
@@ -49,22 +42,7 @@ const painter::PaintColor& header_band_pixel(const painter::PixelImage& image) {
 
 int brightness(const painter::PaintColor& c) { return int(c.r) + int(c.g) + int(c.b); }
 
-class DesktopProcessTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { display_ = new std::optional<XvfbDisplay>(XvfbDisplay::start()); }
-  static void TearDownTestSuite() {
-    delete display_;
-    display_ = nullptr;
-  }
-  void SetUp() override {
-    if (!display_->has_value()) GTEST_SKIP() << "Xvfb is not installed";
-  }
-  const std::string& display() const { return (*display_)->display(); }
-
-  static std::optional<XvfbDisplay>* display_;
-  DesktopHome home_;
-};
-std::optional<XvfbDisplay>* DesktopProcessTest::display_ = nullptr;
+class DesktopProcessTest : public DisplayTest {};
 
 TEST(DesktopVersionTest, VersionLineAndNothingElse) {
   DesktopHome home;

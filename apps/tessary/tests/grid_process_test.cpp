@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <thread>
 
 #include "desktop_process.h"
-#include "painter_gl/png_image.h"
+#include "display_test.h"
 
 namespace tessary::testing {
 namespace {
@@ -18,31 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class GridProcessTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { display_ = new std::optional<XvfbDisplay>(XvfbDisplay::start()); }
-  static void TearDownTestSuite() {
-    delete display_;
-    display_ = nullptr;
-  }
-  void SetUp() override {
-    if (!display_->has_value()) GTEST_SKIP() << "Xvfb is not installed";
-  }
-  const std::string& display() const { return (*display_)->display(); }
-
-  static std::optional<XvfbDisplay>* display_;
-  DesktopHome home_;
-};
-std::optional<XvfbDisplay>* GridProcessTest::display_ = nullptr;
+class GridProcessTest : public DisplayTest {};
 
 std::optional<painter::PixelImage> screenshot(DesktopProcess& app, const fs::path& path) {
   Json shot = app.call("ui.screenshot", {{"path", path.string()}});
   if (!shot.value("ok", false)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  auto image = painter_gl::decode_png(bytes);
-  if (!image) return std::nullopt;
-  return std::move(*image);
+  return read_png(path);
 }
 
 size_t count_colour(const painter::PixelImage& img, uint8_t r, uint8_t g, uint8_t b, int tolerance = 2) {

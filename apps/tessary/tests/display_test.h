@@ -1,0 +1,49 @@
+#pragma once
+
+// What the tests that run the real program share: one private X display for
+// each test suite, a private home folder for each test, and reading a
+// screenshot back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_process.h"
+#include "painter/pixel_image.h"
+#include "painter_gl/png_image.h"
+
+namespace tessary::testing {
+
+// A suite's tests skip when Xvfb is not installed.
+class DisplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { display_ = new std::optional<XvfbDisplay>(XvfbDisplay::start()); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!display_->has_value()) GTEST_SKIP() << "Xvfb is not installed";
+  }
+  const std::string& display() const { return (*display_)->display(); }
+
+  DesktopHome home_;
+
+ private:
+  static inline std::optional<XvfbDisplay>* display_ = nullptr;
+};
+
+inline std::optional<painter::PixelImage> read_png(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto image = painter_gl::decode_png(bytes);
+  if (!image) return std::nullopt;
+  return std::move(*image);
+}
+
+}  // namespace tessary::testing
