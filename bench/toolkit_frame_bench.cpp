@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "interface_fonts.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
@@ -14,15 +15,6 @@
 #include "ui/theme/palette.h"
 
 namespace {
-
-painter::FontSetup interface_fonts() {
-  painter::FontSetup setup = painter::font_setup_default();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  setup.families[painter::FontFamily::named("ui")] = prop;
-  setup.families[painter::FontFamily::named("ui-bold")] = prop;
-  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
-  return setup;
-}
 
 tk::RawInput idle_input(double t) {
   tk::RawInput in;
@@ -71,7 +63,7 @@ void chrome(tk::Context& ctx, std::string& formula) {
 }
 
 void BM_FrameWithoutGrid(benchmark::State& state) {
-  tk::Context ctx(interface_fonts());
+  tk::Context ctx(ui::testing::interface_test_fonts());
   ui::install_visuals(ctx, false);
   std::string formula = "=SUM(A1:B20)*2";
   double t = 0;
@@ -110,7 +102,7 @@ void BM_ScrollArea100kRows(benchmark::State& state) {
 BENCHMARK(BM_ScrollArea100kRows)->Unit(benchmark::kMicrosecond);
 
 void BM_CachedIcons200(benchmark::State& state) {
-  tk::Context ctx(interface_fonts());
+  tk::Context ctx(ui::testing::interface_test_fonts());
   const ui::GlyphLibrary& lib = ui::interface_icons();
   tk::RawInput in = idle_input(1);
   ctx.begin_frame(in);

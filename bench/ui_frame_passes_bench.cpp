@@ -6,26 +6,20 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/document.h"
+#include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/frame_passes.h"
 
 namespace {
 
-painter::FontSetup interface_fonts() {
-  painter::FontSetup setup = painter::font_setup_default();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  setup.families[painter::FontFamily::named("ui")] = prop;
-  setup.families[painter::FontFamily::named("ui-bold")] = prop;
-  setup.families[painter::FontFamily::named("mono")] = setup.families[painter::FontFamily::monospace()];
-  return setup;
-}
-
 void BM_IdleInterfaceFrame(benchmark::State& bench) {
   sysfonts::build_font_list_now({});
   ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
-  state.install_fonts = [](bool, const std::vector<std::string>&) { return interface_fonts(); };
+  state.install_fonts = [](bool, const std::vector<std::string>&) {
+    return ui::testing::interface_test_fonts();
+  };
   engine::create_blank_document(state.engine);
-  tk::Context ctx(interface_fonts());
+  tk::Context ctx(ui::testing::interface_test_fonts());
   double t = 0;
   auto frame = [&] {
     ui::before_frame(state, ctx, {});

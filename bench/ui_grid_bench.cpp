@@ -8,6 +8,7 @@
 
 #include "engine/document.h"
 #include "engine/engine.h"
+#include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
@@ -18,14 +19,6 @@
 namespace {
 
 using namespace ui::grid;
-
-painter::FontSetup bench_fonts() {
-  painter::FontSetup setup = painter::font_setup_default();
-  auto prop = setup.families[painter::FontFamily::proportional()];
-  for (const char* name : {"ui", "ui-bold", "cell", "cell-bold", "cell-italic", "cell-bold-italic"})
-    setup.families[painter::FontFamily::named(name)] = prop;
-  return setup;
-}
 
 model::Workbook formatted_book(uint32_t rows, uint32_t cols) {
   model::Workbook wb = model::new_workbook_model();
@@ -65,7 +58,7 @@ model::Workbook formatted_book(uint32_t rows, uint32_t cols) {
 }
 
 struct BenchWindow {
-  tk::Context ctx{bench_fonts()};
+  tk::Context ctx{ui::testing::interface_test_fonts()};
   engine::Engine engine = engine::engine_new();
   GridState grid;
   std::optional<std::pair<std::string, std::string>> message_box;
