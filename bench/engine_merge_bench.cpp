@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_must.h"
 #include "model/sheet_cells.h"
 
 namespace {
@@ -37,13 +38,6 @@ engine::Engine engine_with_merges() {
   doc.workbook = std::move(wb);
   calc::rebuild_dependency_index(doc.calc, *doc.workbook);
   return engine;
-}
-
-void must(const engine::CommandResult& r, const char* what) {
-  if (!r.ok()) {
-    std::fprintf(stderr, "%s failed: %s\n", what, engine::engine_error_display(r.error()).c_str());
-    std::abort();
-  }
 }
 
 void run(benchmark::State& state, const char* command, const nlohmann::json& params) {

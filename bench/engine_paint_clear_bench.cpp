@@ -16,18 +16,12 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_must.h"
 #include "model/sheet_cells.h"
 
 namespace {
 
 constexpr uint32_t kRows = 500'000;
-
-void must(const engine::CommandResult& r, const char* what) {
-  if (!r.ok()) {
-    std::fprintf(stderr, "%s failed: %s\n", what, engine::engine_error_display(r.error()).c_str());
-    std::abort();
-  }
-}
 
 engine::Engine engine_with_numbers() {
   engine::Engine engine = engine::engine_new();

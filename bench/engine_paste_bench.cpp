@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_must.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
@@ -47,13 +48,6 @@ engine::Engine engine_with_block(bool formulas) {
   doc.workbook = std::move(wb);
   calc::rebuild_dependency_index(doc.calc, *doc.workbook);
   return engine;
-}
-
-void must(const engine::CommandResult& r, const char* what) {
-  if (!r.ok()) {
-    std::fprintf(stderr, "%s failed: %s\n", what, engine::engine_error_display(r.error()).c_str());
-    std::abort();
-  }
 }
 
 const nlohmann::json kPaste = {{"at", "L1"}};

@@ -19,6 +19,7 @@
 #include "engine/clipboard/text_grid.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
+#include "engine_must.h"
 
 namespace {
 
@@ -49,13 +50,6 @@ const Clipboard& clipboard() {
     return c;
   }();
   return clip;
-}
-
-void must(const engine::CommandResult& r, const char* what) {
-  if (!r.ok()) {
-    std::fprintf(stderr, "%s failed: %s\n", what, engine::engine_error_display(r.error()).c_str());
-    std::abort();
-  }
 }
 
 void run_paste(benchmark::State& state, bool with_html) {
