@@ -57,7 +57,11 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     for (const core::CellRef& at : sources)
       if (!model::find_cell(sheet.cells, at.row, at.col)) change.changed.push_back(at);
   } else {
-    // The cells come grouped by source row: lay the groups out in the new order.
+    // The cells come grouped by source row. Each row's group is visited once,
+    // while in cache: its columns are compared with those of the row it lands
+    // on (a column whose cell leaves and none arrives changes too), then the
+    // group is moved to its new place. Only `col` is read from cells already
+    // moved, so the order of the two steps does not matter.
     std::vector<size_t> line_start(order.size() + 1, 0);
     for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
     for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
@@ -65,8 +69,6 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     placed.reserve(cells.size());
     for (uint32_t i = 0; i < order.size(); ++i) {
       const uint32_t source = order[i];
-      // Columns of row i whose cell leaves and none arrives: the two lists
-      // of columns are in order, so one merge walk finds them.
       size_t a = line_start[i], b = line_start[source];
       while (a < line_start[i + 1]) {
         while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
@@ -74,13 +76,12 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
           change.changed.push_back({block.start.row + i, cells[a].col});
         ++a;
       }
-    }
-    for (uint32_t source : order) {
       for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
         move_one(cells[c]);
         placed.push_back(std::move(cells[c]));
       }
     }
+    cells = std::vector<model::TakenCell>();
     model::cell_store_merge_sorted(sheet.cells, placed);
   }
 

@@ -199,6 +199,31 @@ void Band::take_rect(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1, std::ve
   formulas_.erase(formulas_.begin() + ptrdiff_t(fw), formulas_.end());
 }
 
+void Band::take_rect_copy_of(const Band& shared, uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1,
+                             std::vector<TakenCell>& out) {
+  cells_.reserve(shared.cells_.size());
+  rows_.reserve(shared.rows_.size());
+  formulas_.reserve(shared.formulas_.size());
+  size_t f = 0;  // the shared band's next formula
+  for (size_t i = 0; i < shared.rows_.size(); ++i) {
+    const uint32_t row = shared.rows_[i].row;
+    const bool in_rows = row >= r0 && row <= r1;
+    const size_t row_start = cells_.size();
+    for (size_t k = shared.row_begin(i), e = shared.row_end(i); k < e; ++k) {
+      const CellSlot& s = shared.cells_[k];
+      const uint32_t col = s.col();
+      const FormulaPtr* formula = s.has_formula() ? &shared.formulas_[f++].formula : nullptr;
+      if (in_rows && col >= c0 && col <= c1) {
+        out.push_back(TakenCell{row, col, Cell{s.value, formula ? *formula : nullptr, s.style}});
+        continue;
+      }
+      cells_.push_back(s);
+      if (formula) formulas_.push_back(FormulaSlot{row, col, *formula});
+    }
+    if (cells_.size() > row_start) rows_.push_back(RowSpan{row, uint32_t(row_start)});
+  }
+}
+
 // Fills this empty band with `old`'s cells merged with the incoming ones;
 // old cells are moved out of a private band and copied from a shared one.
 template <typename OldBand>

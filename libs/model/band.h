@@ -92,6 +92,12 @@ class Band {
   // Moves out every cell with row in [r0, r1] and column in [c0, c1], in
   // row-major order, keeping the rest in order.
   void take_rect(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1, std::vector<TakenCell>& out);
+  // The same take from a band shared with other holders: this band, which
+  // must be empty, receives copies of `shared`'s cells outside the rectangle
+  // and `out` copies of those inside, so the shared band is read once
+  // instead of being copied whole and then taken from.
+  void take_rect_copy_of(const Band& shared, uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1,
+                         std::vector<TakenCell>& out);
   // Merges cells sorted row-major with unique positions, all inside this
   // band; an incoming cell replaces a stored one. Returns the number of new
   // positions.

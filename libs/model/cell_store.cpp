@@ -99,6 +99,20 @@ size_t CellStoreAccess::merge_into_band(CellStore& s, uint32_t index, std::span<
   return band_for_write(s, index, true)->merge(cells);
 }
 
+void CellStoreAccess::take_from_band(CellStore& s, uint32_t index, const core::RangeRef& rect,
+                                     std::vector<TakenCell>& out) {
+  const uint32_t g = index >> kGroupShift;
+  const uint32_t b = index & (kGroupBands - 1);
+  Cow<Band>& slot = s.groups_[g].mut().bands[b];
+  if (slot.use_count() > 1) {
+    Band rest;
+    rest.take_rect_copy_of(*slot, rect.start.row, rect.end.row, rect.start.col, rect.end.col, out);
+    slot.set(std::move(rest));
+    return;
+  }
+  band_make_mut(slot).take_rect(rect.start.row, rect.end.row, rect.start.col, rect.end.col, out);
+}
+
 void CellStoreAccess::drop_if_empty(CellStore& s, uint32_t index) {
   const uint32_t g = index >> kGroupShift;
   const uint32_t b = index & (kGroupBands - 1);
@@ -190,26 +204,32 @@ std::vector<TakenCell> take_cells_in_range(CellStore& store, const core::RangeRe
   std::vector<TakenCell> taken;
   if (rect.start.row > rect.end.row || rect.start.col > rect.end.col) return taken;
   const uint32_t last_band = band_of_row(rect.end.row);
+  // Counted first: a large take then fills one allocation instead of
+  // growing through every doubling.
+  std::vector<std::pair<uint32_t, size_t>> bands;
+  size_t total = 0;
   for (uint32_t b = store.next_band(band_of_row(rect.start.row)); b != kNoBand && b <= last_band;
        b = store.next_band(b + 1)) {
-    const Band* shared = store.band(b);
-    // Leave bands with nothing inside the rectangle untouched (and shared).
-    bool any = false;
-    for (size_t i = shared->lower_row(rect.start.row);
-         i < shared->row_count() && shared->row_at(i) <= rect.end.row; ++i) {
-      auto slots = shared->row_slots(i);
-      auto it = std::lower_bound(slots.begin(), slots.end(), rect.start.col,
-                                 [](const CellSlot& s, uint32_t c) { return s.col() < c; });
-      if (it != slots.end() && it->col() <= rect.end.col) {
-        any = true;
-        break;
-      }
+    const Band* band = store.band(b);
+    size_t count = 0;
+    for (size_t i = band->lower_row(rect.start.row); i < band->row_count() && band->row_at(i) <= rect.end.row;
+         ++i) {
+      auto slots = band->row_slots(i);
+      auto from = std::lower_bound(slots.begin(), slots.end(), rect.start.col,
+                                   [](const CellSlot& s, uint32_t c) { return s.col() < c; });
+      auto to = std::upper_bound(from, slots.end(), rect.end.col,
+                                 [](uint32_t c, const CellSlot& s) { return c < s.col(); });
+      count += size_t(to - from);
     }
-    if (!any) continue;
-    Band* band = CellStoreAccess::band_for_write(store, b, false);
-    const size_t before = taken.size();
-    band->take_rect(rect.start.row, rect.end.row, rect.start.col, rect.end.col, taken);
-    CellStoreAccess::len(store) -= taken.size() - before;
+    // Bands with nothing inside the rectangle stay untouched (and shared).
+    if (count == 0) continue;
+    bands.emplace_back(b, count);
+    total += count;
+  }
+  taken.reserve(total);
+  for (const auto& [b, count] : bands) {
+    CellStoreAccess::take_from_band(store, b, rect, taken);
+    CellStoreAccess::len(store) -= count;
     CellStoreAccess::drop_if_empty(store, b);
   }
   return taken;

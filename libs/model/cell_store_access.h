@@ -24,6 +24,10 @@ struct CellStoreAccess {
   // another store is read where it is instead of being copied and then
   // merged. Returns the number of new positions.
   static size_t merge_into_band(CellStore& s, uint32_t index, std::span<TakenCell> cells);
+  // Moves the band's cells inside the rectangle to `out` in row-major
+  // order; a band still shared with another store is read where it is.
+  static void take_from_band(CellStore& s, uint32_t index, const core::RangeRef& rect,
+                             std::vector<TakenCell>& out);
   // Drops the band at `index` when it holds no cell.
   static void drop_if_empty(CellStore& s, uint32_t index);
 };

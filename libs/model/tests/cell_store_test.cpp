@@ -222,6 +222,28 @@ TEST(CellStore, TakeCellsInRangeRemovesAndReturnsThemInOrder) {
   EXPECT_EQ(positions(s), want);
 }
 
+TEST(CellStore, TakeFromASharedBandLeavesTheSourceWhole) {
+  auto f = std::make_shared<model::Formula>(model::Formula{"A1+1", {}, {}});
+  CellStore a;
+  for (uint32_t r : {1u, 2u, 3u})
+    for (uint32_t c : {0u, 2u, 4u})
+      model::cell_store_set(a, r, c, Cell{Value::number(r * 10 + c), c == 2 ? f : nullptr, c});
+  CellStore b = a;
+  auto taken = model::take_cells_in_range(b, rect(2, 1, 3, 2));
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].cell.formula, f);
+  EXPECT_EQ(taken[1].cell.value.as_number(), 32);
+  EXPECT_EQ(taken[1].cell.style, 2u);
+  EXPECT_EQ(a.len(), 9u);
+  EXPECT_EQ(number_at(a, 2, 2), 22);
+  EXPECT_EQ(b.len(), 7u);
+  EXPECT_FALSE(model::find_cell(b, 3, 2));
+  // The cells left behind keep their formulas and styles.
+  EXPECT_EQ(model::find_cell(b, 1, 2).formula(), f.get());
+  EXPECT_EQ(model::find_cell(b, 3, 4).style(), 4u);
+  EXPECT_EQ(model::diff_cell_stores(a, b), (std::vector<CellRef>{{2, 2}, {3, 2}}));
+}
+
 struct ShiftCase {
   const char* name;
   std::vector<CellRef> before;
