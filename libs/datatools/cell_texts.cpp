@@ -18,7 +18,11 @@ CellTexts::Entry* CellTexts::entry(uint32_t row, uint32_t col, const core::Value
       return &scratch_;
     }
   }
-  const uint32_t style = model::cell_style_index(sheet_, row, col);
+  return styled_entry(row, col, value, model::cell_style_index(sheet_, row, col));
+}
+
+CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core::Value& value,
+                                          uint32_t style) {
   if (value.is_text()) {
     auto [it, fresh] = text_cache_.try_emplace(TextKey{style, value.as_text()});
     if (fresh) it->second.text = numfmt::cell_text(wb_, sheet_, row, col);
@@ -52,14 +56,23 @@ std::string_view CellTexts::text(uint32_t row, uint32_t col, const core::Value& 
   return entry(row, col, value)->text;
 }
 
+uint32_t CellTexts::folded_id_of(Entry& e) {
+  if (e.folded_id != UINT32_MAX) return e.folded_id;
+  if (e.text.empty()) return e.folded_id = 0;
+  const core::LowercaseText folded(e.text);
+  auto [it, fresh] = folded_ids_.try_emplace(std::string(folded.view()), uint32_t(folded_ids_.size() + 1));
+  return e.folded_id = it->second;
+}
+
 uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value) {
   if (value.is_empty()) return 0;
-  Entry* e = entry(row, col, value);
-  if (e->folded_id != UINT32_MAX) return e->folded_id;
-  if (e->text.empty()) return e->folded_id = 0;
-  const core::LowercaseText folded(e->text);
-  auto [it, fresh] = folded_ids_.try_emplace(std::string(folded.view()), uint32_t(folded_ids_.size() + 1));
-  return e->folded_id = it->second;
+  return folded_id_of(*entry(row, col, value));
+}
+
+uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
+  if (value.is_empty()) return 0;
+  if (formulas_shown_) return folded_text_id(row, col, value);
+  return folded_id_of(*styled_entry(row, col, value, style));
 }
 
 uint32_t CellTexts::ascii_folded_id_of(std::string_view text) {

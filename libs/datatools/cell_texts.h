@@ -28,6 +28,9 @@ class CellTexts {
   // A number naming the shown text lower-cased: cells showing the same text
   // in any case get the same number. The empty text is 0.
   uint32_t folded_text_id(uint32_t row, uint32_t col, const core::Value& value);
+  // The same for a stored cell whose style the caller already holds (a walk
+  // over the cells), saving a lookup per cell.
+  uint32_t folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
 
   // The same with only ASCII letters folded, and the number a given text
   // gets under that folding (0 for the empty text).
@@ -63,6 +66,8 @@ class CellTexts {
   };
 
   Entry* entry(uint32_t row, uint32_t col, const core::Value& value);
+  Entry* styled_entry(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
+  uint32_t folded_id_of(Entry& e);
 
   const model::Workbook& wb_;
   const model::Sheet& sheet_;

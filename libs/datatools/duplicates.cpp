@@ -14,6 +14,47 @@
 #include "model/sheet_cells.h"
 
 namespace datatools {
+namespace {
+
+constexpr uint32_t kRemoved = UINT32_MAX;
+
+// The new row of each row of the block, or kRemoved for a repeat of an
+// earlier row. `ids` holds each row's `k` key numbers; the rows seen go into
+// an open-addressed table of row numbers (a node per row would cost more
+// than the comparison itself).
+std::vector<uint32_t> rows_kept(const std::vector<uint32_t>& ids, uint32_t rows, size_t k,
+                                uint32_t first_row) {
+  auto key_of = [&](uint32_t i) { return std::span<const uint32_t>(ids.data() + size_t(i) * k, k); };
+  auto hash = [&](uint32_t i) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint32_t id : key_of(i)) h = (h ^ id) * 0x100000001b3ull;
+    return h ^ (h >> 29);
+  };
+  size_t capacity = 16;
+  while (capacity < size_t(rows) * 2) capacity *= 2;
+  constexpr uint32_t kFree = UINT32_MAX;
+  std::vector<uint32_t> table(capacity, kFree);
+  std::vector<uint32_t> new_row(rows, kRemoved);
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < rows; ++i) {
+    const auto key = key_of(i);
+    size_t at = size_t(hash(i)) & (capacity - 1);
+    while (true) {
+      const uint32_t held = table[at];
+      if (held == kFree) {
+        table[at] = i;
+        new_row[i] = first_row + kept++;
+        break;
+      }
+      const auto other = key_of(held);
+      if (std::equal(key.begin(), key.end(), other.begin())) break;
+      at = (at + 1) & (capacity - 1);
+    }
+  }
+  return new_row;
+}
+
+}  // namespace
 
 core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t sheet_index,
                                                      const core::RangeRef& block,
@@ -25,41 +66,39 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
   // New row of each row of the block, or none for a duplicate. A row's key
   // is the list of its key cells' lower-cased shown texts, each named by a
   // number, so rows compare and hash as short lists of numbers.
-  constexpr uint32_t kRemoved = UINT32_MAX;
   const uint32_t rows = uint32_t(block.rows());
   const size_t k = key_columns.size();
   std::vector<uint32_t> ids(size_t(rows) * k);
   CellTexts texts(wb, *read, false);
-  for (uint32_t i = 0; i < rows; ++i) {
-    const uint32_t row = block.start.row + i;
+  if (read->spilled_values->empty()) {
+    // Stored values only: one walk down each key column instead of a lookup
+    // per cell.
     for (size_t c = 0; c < k; ++c) {
-      const core::Value* v = model::value_ref_at(*read, row, key_columns[c]);
-      ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
+      const uint32_t col = key_columns[c];
+      for (model::CellCursor cur(read->cells, core::RangeRef{{block.start.row, col}, {block.end.row, col}});
+           !cur.done(); cur.advance())
+        ids[size_t(cur.row() - block.start.row) * k + c] =
+            texts.folded_text_id(cur.row(), col, cur.value(), cur.cell().style());
+    }
+  } else {
+    for (uint32_t i = 0; i < rows; ++i) {
+      const uint32_t row = block.start.row + i;
+      for (size_t c = 0; c < k; ++c) {
+        const core::Value* v = model::value_ref_at(*read, row, key_columns[c]);
+        ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
+      }
     }
   }
-  auto key_of = [&](uint32_t i) { return std::span<const uint32_t>(ids.data() + size_t(i) * k, k); };
-  auto hash = [&](uint32_t i) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t id : key_of(i)) h = (h ^ id) * 0x100000001b3ull;
-    return size_t(h);
-  };
-  auto equal = [&](uint32_t a, uint32_t b) {
-    const auto x = key_of(a), y = key_of(b);
-    return std::equal(x.begin(), x.end(), y.begin());
-  };
-  std::unordered_set<uint32_t, decltype(hash), decltype(equal)> seen(size_t(rows) * 2, hash, equal);
-  std::vector<uint32_t> new_row(rows, kRemoved);
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < rows; ++i)
-    if (seen.insert(i).second) new_row[i] = block.start.row + kept++;
+  const std::vector<uint32_t> new_row = rows_kept(ids, rows, k, block.start.row);
   DuplicatesChange out;
-  out.removed = rows - kept;
+  out.removed = uint32_t(std::count(new_row.begin(), new_row.end(), kRemoved));
   if (out.removed == 0) return out;
 
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
   std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
-  std::vector<model::TakenCell> moved;
-  moved.reserve(cells.size());
+  out.change.changed.reserve(cells.size() * 2);
+  // Kept rows keep their order, so the cells are compacted in place.
+  size_t kept_cells = 0;
   for (model::TakenCell& t : cells) {
     out.change.changed.push_back({t.row, t.col});
     const uint32_t to = new_row[t.row - block.start.row];
@@ -68,9 +107,11 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
       t.cell.formula = moved_cell_formula(t.cell.formula, int64_t(to) - t.row, 0);
     t.row = to;
     out.change.changed.push_back({t.row, t.col});
-    moved.push_back(std::move(t));
+    if (&cells[kept_cells] != &t) cells[kept_cells] = std::move(t);
+    ++kept_cells;
   }
-  model::cell_store_merge_sorted(sheet.cells, moved);
+  cells.erase(cells.begin() + std::ptrdiff_t(kept_cells), cells.end());
+  model::cell_store_merge_sorted(sheet.cells, cells);
 
   std::vector<std::pair<core::CellRef, model::CellPicturePtr>> pictures;
   for (const auto& [at, picture] : *sheet.cell_pictures)
