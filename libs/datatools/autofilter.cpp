@@ -37,19 +37,47 @@ std::string plain_text(const core::Value& v) {
 
 // A custom condition read once for testing many cells.
 struct Comparison {
-  std::string op;
+  // Read once: the test of every cell would otherwise compare the operator's text.
+  enum class Op {
+    Equal,
+    NotEqual,
+    Greater,
+    Less,
+    GreaterEqual,
+    LessEqual,
+    Contains,
+    NotContains,
+    BeginsWith,
+    EndsWith,
+    Other
+  };
+  Op op;
   std::string value;
   std::string lowered_value;
   std::optional<double> number;
   bool wildcard = false;
   std::vector<core::WildcardItem> lowered_items;
 
-  Comparison(std::string_view o, std::string_view v) : op(o), value(v), lowered_value(lowered(v)) {
+  static Op op_of(std::string_view o) {
+    if (o == "=") return Op::Equal;
+    if (o == "<>") return Op::NotEqual;
+    if (o == ">") return Op::Greater;
+    if (o == "<") return Op::Less;
+    if (o == ">=") return Op::GreaterEqual;
+    if (o == "<=") return Op::LessEqual;
+    if (o == "contains") return Op::Contains;
+    if (o == "notContains") return Op::NotContains;
+    if (o == "beginsWith") return Op::BeginsWith;
+    if (o == "endsWith") return Op::EndsWith;
+    return Op::Other;
+  }
+
+  Comparison(std::string_view o, std::string_view v) : op(op_of(o)), value(v), lowered_value(lowered(v)) {
     if (auto parsed = core::parse_number_input(core::trim_white_space(v), false, core::default_locale()))
       number = parsed->value;
     wildcard = value.find_first_of("*?") != std::string::npos;
     if (wildcard) lowered_items = core::parse_wildcard_items(lowered_value);
-    const bool ordering = op == "<>" || op == "=" || op == ">" || op == "<" || op == ">=" || op == "<=";
+    const bool ordering = op <= Op::LessEqual;
     numbers_only = number && !wildcard && ordering;
   }
 
@@ -61,17 +89,30 @@ struct Comparison {
       if (kind == core::ValueKind::Number && number) return core::compare_numbers(cell_number, *number);
       return core::compare_text_ci(text, value);
     };
-    if (op == "=") return wildcard ? core::match_wildcard_items(lowered(text), lowered_items) : order() == 0;
-    if (op == "<>")
-      return wildcard ? !core::match_wildcard_items(lowered(text), lowered_items) : order() != 0;
-    if (op == ">") return order() > 0;
-    if (op == "<") return order() < 0;
-    if (op == ">=") return order() >= 0;
-    if (op == "<=") return order() <= 0;
-    if (op == "contains") return lowered(text).find(lowered_value) != std::string::npos;
-    if (op == "notContains") return lowered(text).find(lowered_value) == std::string::npos;
-    if (op == "beginsWith") return lowered(text).starts_with(lowered_value);
-    if (op == "endsWith") return lowered(text).ends_with(lowered_value);
+    switch (op) {
+      case Op::Equal:
+        return wildcard ? core::match_wildcard_items(lowered(text), lowered_items) : order() == 0;
+      case Op::NotEqual:
+        return wildcard ? !core::match_wildcard_items(lowered(text), lowered_items) : order() != 0;
+      case Op::Greater:
+        return order() > 0;
+      case Op::Less:
+        return order() < 0;
+      case Op::GreaterEqual:
+        return order() >= 0;
+      case Op::LessEqual:
+        return order() <= 0;
+      case Op::Contains:
+        return lowered(text).find(lowered_value) != std::string::npos;
+      case Op::NotContains:
+        return lowered(text).find(lowered_value) == std::string::npos;
+      case Op::BeginsWith:
+        return lowered(text).starts_with(lowered_value);
+      case Op::EndsWith:
+        return lowered(text).ends_with(lowered_value);
+      case Op::Other:
+        break;
+    }
     return true;
   }
 };
@@ -163,15 +204,18 @@ class RowTester {
     for (const std::string& v : p.values) p.value_ids.insert(texts_.ascii_folded_id_of(v));
   }
 
-  // The criterion's verdict on a value at (row, p.col).
-  bool passes(const Prepared& p, uint32_t row, const core::Value& value) {
+  // The criterion's verdict on a value at (row, p.col); `style` is the
+  // stored cell's when known.
+  bool passes(const Prepared& p, uint32_t row, const core::Value& value,
+              uint32_t style = CellTexts::kStyleUnknown) {
     const FilterCriterion& c = *p.criterion;
     if (std::holds_alternative<FilterCriterion::Values>(c.form)) {
       if (value.is_empty()) return p.blanks;
       if (p.values.empty()) return false;
-      if (p.value_ids.count(texts_.ascii_folded_id(row, p.col, value))) return true;
+      const CellTexts::FoldedText shown = texts_.ascii_folded(row, p.col, value, style);
+      if (p.value_ids.count(shown.id)) return true;
       // A text shown as itself has no other plain text to try.
-      if (value.is_text() && texts_.text(row, p.col, value) == value.as_text()) return false;
+      if (value.is_text() && shown.text == value.as_text()) return false;
       return p.values.count(core::ascii_to_lower(plain_text(value))) > 0;
     }
     if (std::holds_alternative<FilterCriterion::Custom>(c.form)) {
@@ -259,14 +303,16 @@ bool apply_autofilter(model::Workbook& wb, size_t sheet_index) {
   // value criterion's verdict on it is known once, and the rows' work
   // follows their stored cells instead of every criterion.
   std::vector<const Prepared*> every_row;
-  std::unordered_map<uint32_t, std::vector<const Prepared*>> by_column;
+  // Indexed by the column's offset in the range.
+  std::vector<std::vector<const Prepared*>> by_column;
   size_t failing_on_empty = 0;
   for (const Prepared& p : prepared) {
     if (dense || tested_on_every_row(*p.criterion)) {
       every_row.push_back(&p);
       continue;
     }
-    by_column[p.col].push_back(&p);
+    if (by_column.empty()) by_column.resize(size_t(range.end.col - range.start.col) + 1);
+    by_column[p.col - range.start.col].push_back(&p);
   }
   for (Prepared& p : prepared) {
     if (dense || tested_on_every_row(*p.criterion)) continue;
@@ -275,6 +321,11 @@ bool apply_autofilter(model::Workbook& wb, size_t sheet_index) {
   }
 
   std::vector<uint8_t> hide(size_t(last - first) + 1, 0);
+  // One walk over the stored cells of all rows: a cursor per row would look
+  // its band up again for every row.
+  std::optional<model::CellCursor> cells;
+  if (!by_column.empty())
+    cells.emplace(read->cells, core::RangeRef{{first, range.start.col}, {last, range.end.col}});
   for (uint32_t row = first;; ++row) {
     bool pass = true;
     for (const Prepared* p : every_row) {
@@ -284,15 +335,14 @@ bool apply_autofilter(model::Workbook& wb, size_t sheet_index) {
         break;
       }
     }
-    if (pass && !by_column.empty()) {
+    if (cells) {
+      model::CellCursor& c = *cells;
+      while (!c.done() && c.row() < row) c.advance();
       size_t covered_failing = 0;
-      for (model::CellCursor c(read->cells, core::RangeRef{{row, range.start.col}, {row, range.end.col}});
-           pass && !c.done(); c.advance()) {
-        auto it = by_column.find(c.col());
-        if (it == by_column.end()) continue;
-        for (const Prepared* p : it->second) {
+      for (; pass && !c.done() && c.row() == row; c.advance()) {
+        for (const Prepared* p : by_column[c.col() - range.start.col]) {
           if (!p->empty_passes) ++covered_failing;
-          if (!tester.passes(*p, row, c.value())) {
+          if (!tester.passes(*p, row, c.value(), c.cell().style())) {
             pass = false;
             break;
           }

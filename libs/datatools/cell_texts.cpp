@@ -88,4 +88,13 @@ uint32_t CellTexts::ascii_folded_id(uint32_t row, uint32_t col, const core::Valu
   return e->ascii_id = ascii_folded_id_of(e->text);
 }
 
+CellTexts::FoldedText CellTexts::ascii_folded(uint32_t row, uint32_t col, const core::Value& value,
+                                              uint32_t style) {
+  if (value.is_empty()) return {};
+  Entry* e = style == kStyleUnknown || formulas_shown_ ? entry(row, col, value)
+                                                       : styled_entry(row, col, value, style);
+  if (e->ascii_id == UINT32_MAX) e->ascii_id = ascii_folded_id_of(e->text);
+  return {e->ascii_id, e->text};
+}
+
 }  // namespace datatools

@@ -37,6 +37,17 @@ class CellTexts {
   uint32_t ascii_folded_id(uint32_t row, uint32_t col, const core::Value& value);
   uint32_t ascii_folded_id_of(std::string_view text);
 
+  // The ASCII-folded number and the shown text from one lookup (the text is
+  // valid until the next call); `style` is the stored cell's when the caller
+  // holds it, else kStyleUnknown.
+  static constexpr uint32_t kStyleUnknown = UINT32_MAX;
+  struct FoldedText {
+    uint32_t id = 0;
+    std::string_view text;
+  };
+  FoldedText ascii_folded(uint32_t row, uint32_t col, const core::Value& value,
+                          uint32_t style = kStyleUnknown);
+
  private:
   // A number, logical or error under a style.
   struct Key {
