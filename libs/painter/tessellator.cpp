@@ -58,12 +58,30 @@ void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>
   }
   TextureId texture = shape_texture(item.shape);
   Mesh* last = out.empty() ? nullptr : std::get_if<Mesh>(&out.back().content);
-  if (!last || !(out.back().clip == item.clip) || !(last->texture == texture)) {
+  if (!last || !(last->texture == texture) ||
+      !(out.back().clip == item.clip || clip_is_moot(item, out.back().clip))) {
     out.push_back({item.clip, Mesh{}});
     last = std::get_if<Mesh>(&out.back().content);
   }
   clip_ = item.clip;
   shape_to_mesh(item.shape, *last);
+}
+
+// A text lying wholly inside its own clip and inside `other` draws the same
+// under either, so it may join a mesh clipped by `other`: a grid's texts,
+// each clipped to its cell, then make one mesh and one draw call instead of
+// one per cell.
+bool Tessellator::clip_is_moot(const ShapeWithClip& item, const Rect& other) const {
+  const auto* text = std::get_if<TextShape>(&item.shape.v);
+  if (!text || !text->galley || text->angle != 0 || !text->underline.is_empty()) return false;
+  const Rect& b = text->galley->mesh_bounds;
+  if (!(b.min.x <= b.max.x && b.min.y <= b.max.y)) return false;
+  // Snapping moves the text by less than a pixel; one point covers it.
+  const Rect r = b.translate(text->pos).expand(1);
+  auto inside = [&](const Rect& clip) {
+    return clip.min.x <= r.min.x && r.max.x <= clip.max.x && clip.min.y <= r.min.y && r.max.y <= clip.max.y;
+  };
+  return inside(item.clip) && inside(other);
 }
 
 void Tessellator::shape_to_mesh(Shape& shape, Mesh& out) {

@@ -50,6 +50,7 @@ class Tessellator {
 
   std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes);
   void tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out);
+  bool clip_is_moot(const ShapeWithClip& item, const Rect& other) const;
   void shape_to_mesh(Shape& shape, Mesh& out);
 
   void circle_to_mesh(const CircleShape& s, Mesh& out);

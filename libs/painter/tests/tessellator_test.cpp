@@ -274,6 +274,42 @@ TEST(Tessellator, TextColoursOpacityAndRotation) {
   }
 }
 
+// Texts clipped to their own cells join the mesh before them when the clip
+// changes nothing; one that reaches past its clip keeps its own mesh.
+TEST(Tessellator, TextsInsideTheirClipsShareOneMesh) {
+  struct Case {
+    const char* name;
+    Rect own_clip;
+    size_t meshes;
+  };
+  const Rect screen{{0, 0}, {400, 300}};
+  const Case cases[] = {
+      {"inside its cell", {{15, 15}, {40, 40}}, 1},
+      {"cut by its cell", {{15, 15}, {25, 40}}, 2},
+      {"cell reaching past the screen", {{15, 15}, {500, 40}}, 1},
+  };
+  for (const Case& c : cases) {
+    Tessellator t = make();
+    std::vector<ShapeWithClip> shapes;
+    RectShape r;
+    r.rect = {{0, 0}, {10, 10}};
+    r.fill = PaintColor::white();
+    shapes.push_back({screen, r});
+    shapes.push_back({c.own_clip, text(one_row_galley(1, PaintColor::black()))});
+    auto out = t.tessellate_all(std::move(shapes));
+    EXPECT_EQ(out.size(), c.meshes) << c.name;
+  }
+  // A text outside the screen's clip never joins it.
+  Tessellator t = make();
+  std::vector<ShapeWithClip> shapes;
+  RectShape r;
+  r.rect = {{0, 0}, {10, 10}};
+  r.fill = PaintColor::white();
+  shapes.push_back({Rect{{0, 0}, {25, 25}}, r});
+  shapes.push_back({Rect{{15, 15}, {40, 40}}, text(one_row_galley(1, PaintColor::black()))});
+  EXPECT_EQ(t.tessellate_all(std::move(shapes)).size(), 2u);
+}
+
 TEST(Tessellator, ScaleChangeWarnsEveryTime) {
   std::vector<std::string> lines;
   LogSink previous = set_log_sink([&](std::string_view, std::string_view t) { lines.emplace_back(t); });
