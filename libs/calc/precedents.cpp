@@ -77,7 +77,8 @@ class Scanner {
   // shape offsets while that is the cell's own (shared) tree.
   core::RangeRef rect_of(const formula::Reference& ref) const {
     if ((shape_rows_ | shape_cols_) == 0) return formula::reference_rect(ref);
-    formula::Reference moved = ref;
+    // Only the area is copied: the sheet part does not enter the rectangle.
+    formula::Reference moved{formula::SheetSpec{}, ref.area};
     formula::shift_area(moved.area, shape_rows_, shape_cols_);
     return formula::reference_rect(moved);
   }
