@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/cell_ref.h"
-
 #include "formula/parser.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
