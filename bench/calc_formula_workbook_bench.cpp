@@ -217,29 +217,51 @@ size_t allocated_bytes() {
 // The memory of 1,000,000 formulas =An*2+1 entered beside their numbers
 // (target: under 64 MB beyond the values): the growth of allocated bytes
 // from adding the formula cells, printed as formulas_mb and
-// bytes_per_formula; resident_mb is the growth of the resident size.
+// bytes_per_formula; resident_mb is the growth of the resident size. With
+// filled=1 the column is filled from its first formula, as filling or a
+// file's shared formula gives it (every cell shares the first cell's tree),
+// and is then computed once, checked against the expected last value; with
+// filled=0 each formula is typed into its cell.
 void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   constexpr uint32_t kFormulas = 1'000'000;
+  const bool filled = state.range(0) != 0;
   double growth = 0, resident_growth = 0;
   for (auto _ : state) {
     model::Workbook wb = model::new_workbook_model();
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
     for (uint32_t r = 0; r < kFormulas; ++r) put_number(sheet, r, 0, r);
+    const model::Formula first = model::formula_from_text("=A1*2+1");
     const size_t before = allocated_bytes();
     const size_t resident_before = resident_bytes();
-    for (uint32_t r = 0; r < kFormulas; ++r)
+    for (uint32_t r = 0; r < kFormulas; ++r) {
+      model::Formula f = filled ? model::formula_moved_by(first, r, 0)
+                                : model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1");
       model::sheet_set_cell(sheet, r, 1,
-                            model::new_formula_cell(std::make_shared<const model::Formula>(
-                                model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1"))));
+                            model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
+    }
     growth = double(allocated_bytes()) - double(before);
     resident_growth = double(resident_bytes()) - double(resident_before);
+    if (filled) {
+      state.PauseTiming();
+      calc::CalcState calc = calc::new_calc_state();
+      (void)calc::rebuild_and_recalc_all(calc, wb);
+      const core::Value last = model::cell_value(*wb.sheets[0], kFormulas - 1, 1);
+      if (!last.is_number() || last.as_number() != double(kFormulas - 1) * 2 + 1)
+        state.SkipWithError("the filled column computed a wrong value");
+      state.ResumeTiming();
+    }
     benchmark::DoNotOptimize(wb);
   }
   state.counters["formulas_mb"] = growth / 1e6;
   state.counters["bytes_per_formula"] = growth / kFormulas;
   state.counters["resident_mb"] = resident_growth / 1e6;
 }
-BENCHMARK(BM_MillionSimpleFormulasMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MillionSimpleFormulasMemory)
+    ->ArgName("filled")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The other program's open + recalculation + save of the file without
 // values, run as a child process; skipped unless VARNELL_SOFFICE names it.

@@ -36,14 +36,14 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
       // The cached tree is only read, so it is scanned in place, neither
       // copied nor shared; only a formula without one is parsed (again).
       std::shared_ptr<const formula::Expr> parsed;
-      const formula::Expr* tree = f->tree.get();
+      const formula::Expr* tree = f->shape.get();
       if (tree == nullptr) {
         parsed = model::formula_ast(*f);
         if (!parsed) continue;
         tree = parsed.get();
       }
       const CellKey key{i, cur.row(), cur.col()};
-      scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned);
+      scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned, f->shape_rows, f->shape_cols);
       records.emplace_back(key, IndexedRecord{areas.size(), uint32_t(scanned.areas.size()),
                                               scanned.is_volatile, scanned.uses_names, scanned.signature});
       areas.insert(areas.end(), scanned.areas.begin(), scanned.areas.end());

@@ -53,7 +53,9 @@ struct RefArea {
   static constexpr RefArea from_range(uint64_t sheet, const core::RangeRef& r) {
     return RefArea{r.start.row, r.start.col, r.end.row, r.end.col, sheet};
   }
-  constexpr core::RangeRef range() const { return core::RangeRef{{first_row, first_col}, {last_row, last_col}}; }
+  constexpr core::RangeRef range() const {
+    return core::RangeRef{{first_row, first_col}, {last_row, last_col}};
+  }
   constexpr uint64_t rows() const { return uint64_t(last_row) - first_row + 1; }
   constexpr uint64_t cols() const { return uint64_t(last_col) - first_col + 1; }
   constexpr uint64_t cell_count() const { return rows() * cols(); }
@@ -82,7 +84,7 @@ class RefList {
   friend bool operator==(const RefList& a, const RefList& b);
 
  private:
-  RefArea first_{};           // the only area while size_ <= 1
+  RefArea first_{};            // the only area while size_ <= 1
   std::vector<RefArea> more_;  // every area once there are two or more
   size_t size_ = 0;
 };
@@ -154,6 +156,33 @@ struct EvalFrame {
   uint32_t row;
   uint32_t col;
   uint64_t depth;
+  // How far the tree being evaluated sits from a tree written for this cell:
+  // a cell that shares a filled formula's tree reads each relative reference
+  // moved by these offsets. Trees from elsewhere (names, INDIRECT's text,
+  // lambda bodies) are evaluated with both at 0.
+  int32_t shape_rows = 0;
+  int32_t shape_cols = 0;
+};
+
+// Evaluates a tree that is not the cell's own shared one: the frame's shape
+// offsets are 0 for the scope and restored after it.
+class OwnTreeScope {
+ public:
+  explicit OwnTreeScope(EvalFrame& frame) : frame_(frame), rows_(frame.shape_rows), cols_(frame.shape_cols) {
+    frame.shape_rows = 0;
+    frame.shape_cols = 0;
+  }
+  ~OwnTreeScope() {
+    frame_.shape_rows = rows_;
+    frame_.shape_cols = cols_;
+  }
+  OwnTreeScope(const OwnTreeScope&) = delete;
+  OwnTreeScope& operator=(const OwnTreeScope&) = delete;
+
+ private:
+  EvalFrame& frame_;
+  int32_t rows_;
+  int32_t cols_;
 };
 
 }  // namespace calc

@@ -52,8 +52,14 @@ Value eval_nested(EvalFrame& frame, const Expr& node) {
   // straight away: the value is the same as through the reference's areas.
   if (const auto* ref = node.get_if<formula::RefNode>();
       ref != nullptr && ref->ref.sheet.kind == formula::SheetSpec::Kind::None &&
-      ref->ref.area.kind == formula::Area::Kind::Cell)
-    return frame.context->context_cell_value(frame.sheet, ref->ref.area.start.row, ref->ref.area.start.col);
+      ref->ref.area.kind == formula::Area::Kind::Cell) {
+    // A shared tree's references stay on the sheet when moved, so the sums
+    // (modulo 2^32 for a move up or left) are the cell meant.
+    const formula::CellAddr& a = ref->ref.area.start;
+    const uint32_t row = a.row_abs ? a.row : a.row + uint32_t(frame.shape_rows);
+    const uint32_t col = a.col_abs ? a.col : a.col + uint32_t(frame.shape_cols);
+    return frame.context->context_cell_value(frame.sheet, row, col);
+  }
   NestingScope scope(frame);
   return result_to_value(frame, eval_expr(frame, node));
 }
@@ -165,7 +171,8 @@ EvalResult eval_array_node(EvalFrame& frame, const formula::ArrayNode& node) {
   std::vector<Value> data(rows * cols);
   // Every element is evaluated even when the shape is wrong, so that nesting
   // errors and the like surface the same way in both cases.
-  for (size_t r = 0; r < rows; ++r) eval_array_row(frame, node.rows[r], fits ? data.data() + r * cols : nullptr);
+  for (size_t r = 0; r < rows; ++r)
+    eval_array_row(frame, node.rows[r], fits ? data.data() + r * cols : nullptr);
   return finish_array(rows, cols, fits, std::move(data));
 }
 

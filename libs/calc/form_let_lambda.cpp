@@ -16,6 +16,7 @@
 #include "calc/lambda_call.h"
 #include "calc/special_forms.h"
 #include "core/ascii.h"
+#include "formula/rewrite.h"
 
 namespace calc {
 
@@ -41,6 +42,7 @@ namespace {
 // Evaluates a body in its own scope, the caller's stack set aside meanwhile.
 EvalResult eval_in_scope(EvalFrame& frame, const Expr& body, std::vector<Binding>& scope) {
   frame.bindings.swap(scope);
+  OwnTreeScope own(frame);
   EvalResult result = eval_nested_result(frame, body);
   frame.bindings.swap(scope);
   return result;
@@ -98,7 +100,12 @@ EvalResult form_lambda(EvalFrame& frame, FormArgs args) {
     lambda->params.emplace_back(*name);
   }
   lambda->captured = frame.bindings;
-  lambda->body = args.back();
+  // The body is kept with the cell's own references, so that a call from
+  // anywhere reads the cells meant where LAMBDA was written.
+  if (frame.shape_rows != 0 || frame.shape_cols != 0)
+    lambda->body = formula::shift_formula_references(args.back(), frame.shape_rows, frame.shape_cols);
+  else
+    lambda->body = args.back();
   return EvalResult(LambdaPtr(std::move(lambda)));
 }
 

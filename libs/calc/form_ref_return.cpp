@@ -302,6 +302,7 @@ EvalResult form_indirect(EvalFrame& frame, FormArgs args) {
   const bool usable =
       (kind == ExprKind::Ref && plain_refs_allowed) || kind == ExprKind::Name || kind == ExprKind::StructRef;
   if (!usable) return EvalResult::error(CellError::Ref);
+  OwnTreeScope own(frame);
   EvalResult r = eval_nested_result(frame, *tree);
   if (!r.is_refs()) return EvalResult::error(CellError::Ref);
   return r;

@@ -47,12 +47,14 @@ CriterionAnswer CalcFunctionContext::eval_criterion_cell(int64_t row_offset, int
   const model::Sheet* sheet = model::sheet_at(wb, area.sheet);
   if (sheet == nullptr) return CriterionAnswer::NoFormula;
   const model::CellView cell = model::find_cell(sheet->cells, uint32_t(r), uint32_t(c));
-  if (!cell || !cell.has_formula() || !cell.formula()->tree) return CriterionAnswer::NoFormula;
+  if (!cell || !cell.has_formula() || !cell.formula()->shape) return CriterionAnswer::NoFormula;
 
   // Written for the first record, the criteria formula follows each record
   // down the database.
   const int64_t shift = record == 0 ? -1 : int64_t(std::min<uint64_t>(record - 1, core::kMaxRows));
-  formula::Expr tree = formula::shift_formula_references(*cell.formula()->tree, shift, 0);
+  const model::Formula& criteria = *cell.formula();
+  formula::Expr tree =
+      formula::shift_formula_references(*criteria.shape, shift + criteria.shape_rows, criteria.shape_cols);
 
   EvalFrame criteria_frame(*frame.context, area.sheet, uint32_t(r), uint32_t(c), frame.depth + 1);
   for (uint64_t j = 0; j < database.cols; ++j) {

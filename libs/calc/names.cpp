@@ -25,6 +25,7 @@ EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
   if (const DefinedFormula* f = std::get_if<DefinedFormula>(&meaning)) {
     const uint64_t saved = frame.sheet;
     frame.sheet = f->sheet;
+    OwnTreeScope own(frame);
     EvalResult r = eval_nested_result(frame, *f->tree);
     frame.sheet = saved;
     return r;

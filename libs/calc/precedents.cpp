@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -51,8 +52,15 @@ core::RangeRef resized_sum_range(const core::RangeRef& criteria, const core::Ran
 
 class Scanner {
  public:
-  Scanner(const model::Workbook& wb, uint32_t row, uint32_t col, PrecedentRecord& record)
-      : wb_(wb), row_(row), col_(col), record_(record), out_(&record.areas) {}
+  Scanner(const model::Workbook& wb, uint32_t row, uint32_t col, PrecedentRecord& record, int32_t shape_rows,
+          int32_t shape_cols)
+      : wb_(wb),
+        row_(row),
+        col_(col),
+        record_(record),
+        out_(&record.areas),
+        shape_rows_(shape_rows),
+        shape_cols_(shape_cols) {}
 
   void scan(const Expr& tree, uint64_t sheet) {
     formula::walk_formula(tree, [&](const Expr& node) { scan_node(node, sheet); });
@@ -63,6 +71,32 @@ class Scanner {
  private:
   void add(uint64_t sheet, const core::RangeRef& r) {
     out_->push_back(RefArea{r.start.row, r.start.col, r.end.row, r.end.col, sheet});
+  }
+
+  // The rectangle of a reference of the tree being scanned, moved by the
+  // shape offsets while that is the cell's own (shared) tree.
+  core::RangeRef rect_of(const formula::Reference& ref) const {
+    if ((shape_rows_ | shape_cols_) == 0) return formula::reference_rect(ref);
+    // Only the area is copied: the sheet part does not enter the rectangle.
+    formula::Reference moved{formula::SheetSpec{}, ref.area};
+    formula::shift_area(moved.area, shape_rows_, shape_cols_);
+    return formula::reference_rect(moved);
+  }
+
+  // Scans a defined name's tree, which never shares the cell's offsets.
+  template <typename Fn>
+  auto with_own_offsets(Fn&& fn) {
+    const int32_t rows = shape_rows_, cols = shape_cols_;
+    shape_rows_ = shape_cols_ = 0;
+    auto restore = [&] { shape_rows_ = rows, shape_cols_ = cols; };
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      fn();
+      restore();
+    } else {
+      auto result = fn();
+      restore();
+      return result;
+    }
   }
 
   std::optional<uint64_t> sheet_named(std::string_view name) const {
@@ -94,7 +128,7 @@ class Scanner {
     switch (node.kind()) {
       case ExprKind::Ref: {
         const formula::Reference& ref = node.as<formula::RefNode>().ref;
-        add_for_sheets(ref.sheet, formula::reference_rect(ref), sheet);
+        add_for_sheets(ref.sheet, rect_of(ref), sheet);
         return;
       }
       case ExprKind::Name:
@@ -171,8 +205,7 @@ class Scanner {
     const auto* criteria_ref = criteria.get_if<formula::RefNode>();
     const auto* sum_ref = sum.get_if<formula::RefNode>();
     if (criteria_ref && sum_ref) {
-      const core::RangeRef rect = resized_sum_range(formula::reference_rect(criteria_ref->ref),
-                                                    formula::reference_rect(sum_ref->ref));
+      const core::RangeRef rect = resized_sum_range(rect_of(criteria_ref->ref), rect_of(sum_ref->ref));
       add_for_sheets(sum_ref->ref.sheet, rect, sheet);
       return;
     }
@@ -211,7 +244,7 @@ class Scanner {
           if (!named) return std::nullopt;
           s = *named;
         }
-        return RefArea::from_range(s, formula::reference_rect(ref));
+        return RefArea::from_range(s, rect_of(ref));
       }
       case ExprKind::Name: {
         if (names_left == 0) return std::nullopt;
@@ -219,7 +252,7 @@ class Scanner {
             resolve_defined_name(wb_, sheet, row_, col_, e.as<formula::NameNode>().name);
         if (auto* area = std::get_if<RefArea>(&meaning)) return *area;
         if (auto* def = std::get_if<DefinedFormula>(&meaning); def && def->tree) {
-          return single_area(*def->tree, def->sheet, names_left - 1);
+          return with_own_offsets([&] { return single_area(*def->tree, def->sheet, names_left - 1); });
         }
         return std::nullopt;
       }
@@ -256,7 +289,7 @@ class Scanner {
     hash_.u64(def->sheet);
     hash_.text(def->text);
     ++nesting_;
-    scan(*def->tree, def->sheet);
+    with_own_offsets([&] { scan(*def->tree, def->sheet); });
     --nesting_;
   }
 
@@ -269,6 +302,8 @@ class Scanner {
   uint32_t nesting_ = 0;     // defined-name expansions in progress
   uint32_t expansions_ = 0;  // defined-name expansions made
   bool in_range_operand_ = false;
+  int32_t shape_rows_;
+  int32_t shape_cols_;
 };
 
 }  // namespace
@@ -278,11 +313,12 @@ bool is_volatile_call(std::string_view name) {
 }
 
 void scan_precedents_into(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
-                          const formula::Expr& tree, PrecedentRecord& record) {
+                          const formula::Expr& tree, PrecedentRecord& record, int32_t shape_rows,
+                          int32_t shape_cols) {
   record.areas.clear();
   record.is_volatile = false;
   record.uses_names = false;
-  Scanner scanner(wb, row, col, record);
+  Scanner scanner(wb, row, col, record, shape_rows, shape_cols);
   scanner.scan(tree, sheet);
   record.signature = scanner.signature();
 }
@@ -292,7 +328,7 @@ PrecedentRecord scan_precedents(const model::Workbook& wb, uint64_t sheet, uint3
   // Areas gather in a reused list and are copied out once at their final
   // size, rather than growing the record's list step by step.
   thread_local PrecedentRecord scratch;
-  scan_precedents_into(wb, sheet, row, col, tree, scratch);
+  scan_precedents_into(wb, sheet, row, col, tree, scratch, 0, 0);
   PrecedentRecord record = scratch;
   return record;
 }

@@ -45,9 +45,11 @@ PrecedentRecord scan_precedents(const model::Workbook& wb, uint64_t sheet, uint3
                                 const formula::Expr& tree);
 
 // The same into `record`, reusing the storage of its area list: the index
-// rebuild scans every formula of the workbook with one record.
+// rebuild scans every formula of the workbook with one record. A tree shared
+// from another cell is scanned with the formula's shape offsets.
 void scan_precedents_into(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
-                          const formula::Expr& tree, PrecedentRecord& record);
+                          const formula::Expr& tree, PrecedentRecord& record, int32_t shape_rows = 0,
+                          int32_t shape_cols = 0);
 
 // Whether a call of this normalised name makes a formula volatile.
 bool is_volatile_call(std::string_view name);

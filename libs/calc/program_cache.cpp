@@ -68,8 +68,14 @@ struct ProgramCache::State {
   const FormulaProgram* compile(const CellKey& key, const model::Formula& formula) {
     // Legacy array formulas are shaped to their range, which only the tree
     // evaluation does.
-    if (formula.array || !formula.tree) return nullptr;
-    if (!compile_formula_program_into(*formula.tree, key.row, key.col, scratch_program)) return nullptr;
+    if (formula.array || !formula.shape) return nullptr;
+    // A shared tree compiles for the cell it was written for: references
+    // relative to that cell are the same relative to this one.
+    const int64_t row = int64_t(key.row) - formula.shape_rows;
+    const int64_t col = int64_t(key.col) - formula.shape_cols;
+    if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
+    if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program))
+      return nullptr;
     program_shape_into(scratch_program, scratch_shape);
     if (auto it = by_shape.find(scratch_shape); it != by_shape.end()) return it->second;
     if (programs.size() >= kMaxCachedPrograms) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <tuple>
 
 #include "calc/calc_context.h"
 #include "calc/dependency_index.h"
@@ -232,6 +233,7 @@ Value RecalcContext::run_formula(uint32_t slot) {
 Value RecalcContext::tree_value(uint32_t slot) {
   const CellKey& key = cells_.key(slot);
   EvalFrame frame(*this, key.sheet, key.row, key.col, 1);
+  std::tie(frame.shape_rows, frame.shape_cols) = cells_.shape_offsets(slot);
   EvalResult result = eval_expr(frame, cells_.tree(slot));
   --frame.depth;
   Value value = result_to_value(frame, std::move(result));

@@ -6,6 +6,7 @@
 
 #include "calc/eval_context.h"
 #include "calc/evaluator.h"
+#include "formula/rewrite.h"
 #include "model/workbook.h"
 
 namespace calc {
@@ -36,7 +37,15 @@ core::RangeRef area_rect(const Area& area) {
 }  // namespace
 
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref) {
-  const core::RangeRef rect = area_rect(ref.area);
+  core::RangeRef rect;
+  if (frame.shape_rows != 0 || frame.shape_cols != 0) [[unlikely]] {
+    Area moved = ref.area;
+    // A shared tree is only given to cells that it fits, so this holds.
+    if (!formula::shift_area(moved, frame.shape_rows, frame.shape_cols)) return CellError::Ref;
+    rect = area_rect(moved);
+  } else {
+    rect = area_rect(ref.area);
+  }
   switch (ref.sheet.kind) {
     case SheetSpec::Kind::None:
       return RefList(RefArea::from_range(frame.sheet, rect));

@@ -68,11 +68,12 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     const FormulaProgram* program = programs != nullptr ? programs->find_or_compile(k, formula_ptr) : nullptr;
     prefetch = program == nullptr;
     const uint32_t slot = uint32_t(keys_.size());
-    if (program != nullptr) {
+    if (program != nullptr || formula_ptr->has_shifted_shape()) {
       trees_.push_back(reinterpret_cast<uintptr_t>(formula_ptr.get()) | kFormulaTag);
+      if (program == nullptr && formula_ptr->array) arrays_.emplace_back(slot, *formula_ptr->array);
     } else {
       const model::Formula& formula = *formula_ptr;
-      const formula::Expr* tree = formula.tree.get();
+      const formula::Expr* tree = formula.shape.get();
       if (tree == nullptr) {
         std::shared_ptr<const formula::Expr> parsed = model::formula_ast(formula);
         if (!parsed) continue;
@@ -119,8 +120,15 @@ uint32_t RoundCells::find_in_band(const SheetCells& s, uint32_t row, uint32_t co
 const formula::Expr& RoundCells::tree(uint32_t slot) const {
   const uintptr_t p = trees_[slot];
   if ((p & kFormulaTag) == 0) return *reinterpret_cast<const formula::Expr*>(p);
-  // Cells get programs only from formulas with a tree.
-  return *reinterpret_cast<const model::Formula*>(p & ~kFormulaTag)->tree;
+  // Cells get programs, and share trees, only from formulas with a tree.
+  return *reinterpret_cast<const model::Formula*>(p & ~kFormulaTag)->shape;
+}
+
+std::pair<int32_t, int32_t> RoundCells::shape_offsets(uint32_t slot) const {
+  const uintptr_t p = trees_[slot];
+  if ((p & kFormulaTag) == 0) return {0, 0};
+  const auto* f = reinterpret_cast<const model::Formula*>(p & ~kFormulaTag);
+  return {f->shape_rows, f->shape_cols};
 }
 
 const core::RangeRef* RoundCells::array_area(uint32_t slot) const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "calc/eval_types.h"
@@ -43,7 +44,12 @@ class RoundCells {
   uint32_t size() const { return uint32_t(keys_.size()); }
   const CellKey& key(uint32_t slot) const { return keys_[slot]; }
   const LargeVector<CellKey>& keys() const { return keys_; }
+  // The slot's tree, which may be shared with other cells: evaluate it with
+  // the frame's shape offsets set from shape_offsets().
   const formula::Expr& tree(uint32_t slot) const;
+  // How far the slot's tree sits from one written for its cell (see
+  // model::Formula::shape): rows, then columns.
+  std::pair<int32_t, int32_t> shape_offsets(uint32_t slot) const;
   // The compiled program of the slot's formula; null when it keeps its tree.
   const FormulaProgram* program(uint32_t slot) const { return programs_.empty() ? nullptr : programs_[slot]; }
   // The range of a legacy array formula anchored at the slot, if it is one.
@@ -84,8 +90,8 @@ class RoundCells {
   // Per slot; large rounds get huge-page mappings (see LargeAllocator).
   LargeVector<CellKey> keys_;
   LargeVector<uint64_t> row_cols_;  // (row << 32 | col) of each slot, for searches
-  // The tree of each slot; for a slot with a program, its formula record
-  // instead (tagged by the low bit), read only if the tree is asked for.
+  // The tree of each slot; for a slot with a program or a shared tree, its
+  // formula record instead (tagged by the low bit).
   LargeVector<uintptr_t> trees_;
   // Per slot when a cache was given, else empty.
   LargeVector<const FormulaProgram*> programs_;

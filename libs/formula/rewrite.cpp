@@ -5,6 +5,7 @@
 
 #include "core/ascii.h"
 #include "formula/tree_stack.h"
+#include "formula/walk.h"
 
 namespace formula {
 
@@ -137,6 +138,93 @@ Expr shift_formula_references(Expr tree, int64_t row_offset, int64_t col_offset)
     if (inside) ref = std::move(moved);
     return inside;
   });
+}
+
+bool shift_area(Area& area, int64_t row_offset, int64_t col_offset) {
+  return for_each_index(
+      area, [&](uint32_t& row, bool abs) { return shift_index(row, abs, row_offset, core::kLastRow); },
+      [&](uint32_t& col, bool abs) { return shift_index(col, abs, col_offset, core::kLastCol); });
+}
+
+bool references_shift_inside(const Expr& tree, int64_t row_offset, int64_t col_offset) {
+  bool inside = true;
+  walk_formula(tree, [&](const Expr& e) {
+    if (const auto* r = e.get_if<RefNode>(); r && inside) {
+      Area moved = r->ref.area;
+      inside = shift_area(moved, row_offset, col_offset);
+    }
+  });
+  return inside;
+}
+
+namespace {
+
+bool same_nodes_moved(const Expr& a, const Expr& b, int64_t rows, int64_t cols, uint32_t depth);
+
+bool same_lists_moved(const std::vector<Expr>& a, const std::vector<Expr>& b, int64_t rows, int64_t cols,
+                      uint32_t depth) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same_nodes_moved(a[i], b[i], rows, cols, depth)) return false;
+  return true;
+}
+
+// Trees nested deeper than this are told apart rather than compared, which
+// keeps the recursion's stack small; such trees only lose sharing.
+constexpr uint32_t kMaxMovedCompareDepth = 256;
+
+bool same_nodes_moved(const Expr& a, const Expr& b, int64_t rows, int64_t cols, uint32_t depth) {
+  if (a.kind() != b.kind() || depth > kMaxMovedCompareDepth) return false;
+  switch (a.kind()) {
+    case ExprKind::Ref: {
+      const Reference& ra = a.as<RefNode>().ref;
+      const Reference& rb = b.as<RefNode>().ref;
+      Area moved = ra.area;
+      return ra.sheet == rb.sheet && shift_area(moved, rows, cols) && moved == rb.area;
+    }
+    case ExprKind::Array: {
+      const auto& xa = a.as<ArrayNode>().rows;
+      const auto& xb = b.as<ArrayNode>().rows;
+      if (xa.size() != xb.size()) return false;
+      for (size_t i = 0; i < xa.size(); ++i)
+        if (!same_lists_moved(xa[i], xb[i], rows, cols, depth + 1)) return false;
+      return true;
+    }
+    case ExprKind::Unary: {
+      const auto& ua = a.as<UnaryNode>();
+      const auto& ub = b.as<UnaryNode>();
+      return ua.op == ub.op && same_nodes_moved(*ua.operand, *ub.operand, rows, cols, depth + 1);
+    }
+    case ExprKind::Binary: {
+      const auto& ba = a.as<BinaryNode>();
+      const auto& bb = b.as<BinaryNode>();
+      return ba.op == bb.op && same_nodes_moved(*ba.left, *bb.left, rows, cols, depth + 1) &&
+             same_nodes_moved(*ba.right, *bb.right, rows, cols, depth + 1);
+    }
+    case ExprKind::Call: {
+      const auto& ca = a.as<CallNode>();
+      const auto& cb = b.as<CallNode>();
+      return ca.name == cb.name && same_lists_moved(ca.args, cb.args, rows, cols, depth + 1);
+    }
+    case ExprKind::CallExpr: {
+      const auto& ca = a.as<CallExprNode>();
+      const auto& cb = b.as<CallExprNode>();
+      return same_nodes_moved(*ca.callee, *cb.callee, rows, cols, depth + 1) &&
+             same_lists_moved(ca.args, cb.args, rows, cols, depth + 1);
+    }
+    case ExprKind::Paren:
+      return same_nodes_moved(*a.as<ParenNode>().inner, *b.as<ParenNode>().inner, rows, cols, depth + 1);
+    default:
+      // Leaves without references: numbers, texts, booleans, errors, names,
+      // structured references and omitted arguments.
+      return a == b;
+  }
+}
+
+}  // namespace
+
+bool is_moved_copy(const Expr& tree, const Expr& moved, int64_t row_offset, int64_t col_offset) {
+  return same_nodes_moved(tree, moved, row_offset, col_offset, 0);
 }
 
 Expr rewrite_formula_with_offsets(Expr tree, int32_t row_offset, int32_t col_offset) {

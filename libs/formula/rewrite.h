@@ -29,6 +29,16 @@ Expr rewrite_formula(Expr tree, ExprRewriter callback);
 // Moves the relative parts of every reference by the offsets; a reference
 // with a part moved off the sheet becomes #REF!.
 Expr shift_formula_references(Expr tree, int64_t row_offset, int64_t col_offset);
+// Moves the relative parts of one area by the offsets in place. False when a
+// part would leave the sheet; the area is then unspecified.
+bool shift_area(Area& area, int64_t row_offset, int64_t col_offset);
+// Whether every reference of the tree stays on the sheet when shifted by the
+// offsets, so that the shifted tree would hold no #REF! of the shift's making.
+bool references_shift_inside(const Expr& tree, int64_t row_offset, int64_t col_offset);
+// Whether `moved` equals `tree` with every reference shifted by the offsets,
+// none leaving the sheet: what shift_formula_references gives, found without
+// building it.
+bool is_moved_copy(const Expr& tree, const Expr& moved, int64_t row_offset, int64_t col_offset);
 // The same movement, wrapping around the sheet edges instead of failing.
 Expr rewrite_formula_with_offsets(Expr tree, int32_t row_offset, int32_t col_offset);
 

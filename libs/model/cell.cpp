@@ -1,5 +1,7 @@
 #include "model/cell.h"
 
+#include "model/formula_tree.h"
+
 namespace model {
 
 Cell new_formula_cell(FormulaPtr formula) {
@@ -11,8 +13,10 @@ Cell new_formula_cell(FormulaPtr formula) {
 bool formulas_equal(const Formula& a, const Formula& b) {
   if (&a == &b) return true;
   if (a.text != b.text || a.array != b.array) return false;
-  if (!a.tree || !b.tree) return !a.tree && !b.tree;
-  return a.tree == b.tree || *a.tree == *b.tree;
+  if (!a.shape || !b.shape) return !a.shape && !b.shape;
+  if (a.shape_rows == b.shape_rows && a.shape_cols == b.shape_cols)
+    return a.shape == b.shape || *a.shape == *b.shape;
+  return *formula_ast(a) == *formula_ast(b);
 }
 
 bool formula_ptrs_equal(const FormulaPtr& a, const FormulaPtr& b) {

@@ -21,8 +21,17 @@ struct Formula {
   std::string text;
   // The area of a multi-cell array formula anchored here.
   std::optional<core::RangeRef> array;
-  // Runtime only: the parsed tree, absent when the text did not parse.
-  std::shared_ptr<const formula::Expr> tree;
+  // Runtime only: the parsed tree, absent when the text did not parse. Cells
+  // filled from one formula share one tree, written for the cell `shape_rows`
+  // rows and `shape_cols` columns away from this one: this formula's own tree
+  // is that tree with its relative references moved by the offsets, which
+  // never take a reference off the sheet. Both offsets are 0 for a tree of
+  // its own.
+  std::shared_ptr<const formula::Expr> shape;
+  int32_t shape_rows = 0;
+  int32_t shape_cols = 0;
+
+  bool has_shifted_shape() const { return (shape_rows | shape_cols) != 0; }
 };
 
 using FormulaPtr = std::shared_ptr<const Formula>;

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/cell_ref.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
+#include "formula/rewrite.h"
 
 namespace model {
 
@@ -30,19 +32,39 @@ Formula formula_from_text(std::string_view typed) {
 Formula formula_from_ast(formula::Expr tree) {
   Formula f;
   f.text = formula::print_formula_string(tree);
-  f.tree = std::make_shared<const formula::Expr>(std::move(tree));
+  f.shape = std::make_shared<const formula::Expr>(std::move(tree));
+  return f;
+}
+
+Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset) {
+  if (!source.shape) return Formula{source.text, std::nullopt, nullptr};
+  const int64_t rows = int64_t(source.shape_rows) + row_offset;
+  const int64_t cols = int64_t(source.shape_cols) + col_offset;
+  if (rows < -int64_t(core::kMaxRows) || rows > int64_t(core::kMaxRows) || cols < -int64_t(core::kMaxCols) ||
+      cols > int64_t(core::kMaxCols))
+    return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
+  formula::Expr moved = formula::shift_formula_references(*source.shape, rows, cols);
+  if (!formula::references_shift_inside(*source.shape, rows, cols)) return formula_from_ast(std::move(moved));
+  Formula f;
+  f.text = formula::print_formula_string(moved);
+  f.shape = source.shape;
+  f.shape_rows = int32_t(rows);
+  f.shape_cols = int32_t(cols);
   return f;
 }
 
 std::shared_ptr<const formula::Expr> formula_ast(const Formula& f) {
-  if (f.tree) return f.tree;
+  if (f.shape && f.has_shifted_shape())
+    return std::make_shared<const formula::Expr>(
+        formula::shift_formula_references(*f.shape, f.shape_rows, f.shape_cols));
+  if (f.shape) return f.shape;
   auto parsed = parse_stored(f.text);
   if (!parsed) return nullptr;
   return std::make_shared<const formula::Expr>(std::move(parsed).value());
 }
 
 std::optional<formula::Expr> formula_ast_owned(const Formula& f) {
-  if (f.tree) return *f.tree;
+  if (f.shape) return formula::shift_formula_references(*f.shape, f.shape_rows, f.shape_cols);
   auto parsed = parse_stored(f.text);
   if (!parsed) return std::nullopt;
   return std::move(parsed).value();

@@ -5,6 +5,7 @@
 // parsed afresh whenever a tree is asked for (and fails again), never filled
 // in later.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -21,7 +22,15 @@ Formula formula_from_text(std::string_view typed);
 // The printed text of the tree, with the tree cached.
 Formula formula_from_ast(formula::Expr tree);
 
-// The cached tree shared, else a fresh parse, else none.
+// The formula for the cell `row_offset` rows and `col_offset` columns away
+// from `source`'s, as filling copies it: its relative references move by the
+// offsets. It shares `source`'s tree unless a reference would leave the sheet
+// (that one becomes #REF! in a tree of its own). Text that did not parse is
+// kept as it is.
+Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset);
+
+// The cached tree shared (built afresh when the formula shares a tree written
+// for another cell), else a fresh parse, else none.
 std::shared_ptr<const formula::Expr> formula_ast(const Formula& f);
 // A tree the caller owns: a deep copy of the cached tree, else a fresh parse.
 std::optional<formula::Expr> formula_ast_owned(const Formula& f);

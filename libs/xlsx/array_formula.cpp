@@ -476,7 +476,10 @@ ArrayNeed formula_needs_array(NeedsArrayContext& ctx, const Expr& node, size_t s
 
 bool cell_formula_needs_array(const model::Workbook& workbook, size_t sheet_index, uint32_t row, uint32_t col,
                               const model::Formula& formula) {
-  const std::shared_ptr<const Expr> tree = model::formula_ast(formula);
+  // The answer depends on the shapes of references, never on where they
+  // point, so a tree shared with other cells is read as it is rather than
+  // moved here first; the cell's own position still finds its table.
+  const std::shared_ptr<const Expr> tree = formula.shape ? formula.shape : model::formula_ast(formula);
   if (!tree) return false;
   NeedsArrayContext ctx{{}, workbook, row, col, kArrayAnalysisBudget, {}};
   const ArrayNeed need = formula_needs_array(ctx, *tree, sheet_index, false, 0);

@@ -244,7 +244,7 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
     return model::formula_from_text(printed);
   model::Formula out;
   out.text = std::move(printed);
-  out.tree = std::make_shared<const Expr>(std::move(tree));
+  out.shape = std::make_shared<const Expr>(std::move(tree));
   return out;
 }
 

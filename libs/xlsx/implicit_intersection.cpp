@@ -232,9 +232,11 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       if (!f || f->array) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
       // The stored tree is read in place; only a formula kept without one
-      // is parsed again (and fails again).
+      // is parsed again (and fails again). Where "@" goes depends on the
+      // shapes of references, not on where they point, so a tree shared with
+      // other cells is rewritten as it is and then moved to this cell.
       std::shared_ptr<const Expr> reparsed;
-      const Expr* tree = f->tree.get();
+      const Expr* tree = f->shape.get();
       if (!tree) {
         reparsed = model::formula_ast(*f);
         tree = reparsed.get();
@@ -242,6 +244,8 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       if (!tree) continue;
       std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
       if (!rewritten) continue;
+      if (f->has_shifted_shape())
+        rewritten = formula::shift_formula_references(std::move(*rewritten), f->shape_rows, f->shape_cols);
       changed.push_back(
           {row, col, std::make_shared<const model::Formula>(model::formula_from_ast(std::move(*rewritten)))});
     }

@@ -177,7 +177,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
     auto si = attr_u32(f, "si");
     if (!si) return std::nullopt;
     if (formula) {
-      state.shared_formulas[*si] = SharedFormulaMaster{formula->text, formula->tree, at.row, at.col};
+      state.shared_formulas[*si] = SharedFormulaMaster{*formula, at.row, at.col};
       return formula;
     }
     auto master = state.shared_formulas.find(*si);
@@ -186,17 +186,42 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
       return std::nullopt;
     }
     const SharedFormulaMaster& m = master->second;
-    if (!m.tree) return model::Formula{m.text, std::nullopt, nullptr};
-    formula::Expr moved = formula::shift_formula_references(*m.tree, int64_t(at.row) - int64_t(m.row),
-                                                            int64_t(at.col) - int64_t(m.col));
-    return model::formula_from_ast(std::move(moved));
+    return model::formula_moved_by(m.formula, int64_t(at.row) - int64_t(m.row),
+                                   int64_t(at.col) - int64_t(m.col));
   }
   return formula;
+}
+
+// A formula with a tree of its own takes the tree of the formula above it in
+// its column instead when its own is that one moved down; either way it is
+// then the one the next formula of the column is compared with.
+void share_column_tree(SheetDataState& state, model::Formula& formula, core::CellRef at) {
+  if (!formula.shape || formula.array || formula.has_shifted_shape()) return;
+  if (state.column_formulas.size() <= at.col) {
+    state.column_formulas.resize(size_t(at.col) + 1);
+    state.column_formula_rows.resize(size_t(at.col) + 1);
+  }
+  model::Formula& above = state.column_formulas[at.col];
+  const uint32_t above_row = state.column_formula_rows[at.col];
+  if (above.shape && above_row < at.row) {
+    const int64_t rows = int64_t(above.shape_rows) + (int64_t(at.row) - above_row);
+    if (rows <= int64_t(core::kMaxRows) &&
+        formula::is_moved_copy(*above.shape, *formula.shape, rows, above.shape_cols)) {
+      formula.shape = above.shape;
+      formula.shape_rows = int32_t(rows);
+      formula.shape_cols = above.shape_cols;
+    }
+  }
+  above.shape = formula.shape;
+  above.shape_rows = formula.shape_rows;
+  above.shape_cols = formula.shape_cols;
+  state.column_formula_rows[at.col] = at.row;
 }
 
 std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataState& state,
                                                 const CellElement& cell, core::CellRef at) {
   std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
+  if (formula) share_column_tree(state, *formula, at);
   if (formula && cell.has_cm && !formula->array)
     ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
   return formula;

@@ -18,6 +18,7 @@
 
 #include "core/cell_ref.h"
 #include "formula/expr.h"
+#include "model/cell.h"
 
 namespace model {
 struct Sheet;
@@ -30,8 +31,7 @@ struct XmlElement;
 
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
-  std::string text;                           // the master formula's text, in the model's form
-  std::shared_ptr<const formula::Expr> tree;  // null when the text did not parse
+  model::Formula formula;  // the master's, whose tree its followers share
   uint32_t row = 0;
   uint32_t col = 0;
 };
@@ -41,6 +41,11 @@ struct SheetDataState {
   // Multi-cell array and dynamic-array ranges, in reading order.
   std::vector<core::RangeRef> array_ranges;
   std::unordered_map<uint32_t, SharedFormulaMaster> shared_formulas;
+  // The formula read last in each column (indexed by column, grown as
+  // needed), so that a formula filled down a column shares its tree, as the
+  // followers of a shared formula do, rather than keeping an equal copy.
+  std::vector<model::Formula> column_formulas;
+  std::vector<uint32_t> column_formula_rows;
   uint64_t dropped = 0;    // rows and cells outside the grid or with an unreadable reference
   uint64_t rows_seen = 0;  // row elements handed in, dropped ones included
   uint32_t next_row = 0;   // the index of a row without a usable "r"

@@ -76,7 +76,9 @@ const core::RangeRef kWholeSheet{{0, 0}, {core::kLastRow, core::kLastCol}};
 
 // The distinct function names of a formula, in byte order.
 std::vector<std::string> function_names(const model::Formula& formula) {
-  std::shared_ptr<const formula::Expr> tree = model::formula_ast(formula);
+  // Function names do not depend on where references point: a tree shared
+  // with other cells is read as it is, not moved first.
+  std::shared_ptr<const formula::Expr> tree = formula.shape ? formula.shape : model::formula_ast(formula);
   if (!tree) return {"(unparsed)"};
   std::vector<std::string_view> names;
   formula::walk_formula(*tree, [&](const formula::Expr& node) {
@@ -279,12 +281,12 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
 
   const VolatileNames volatile_names = find_volatile_names(loaded);
   CellKeySet volatile_cells;
-  for_each_formula_cell(loaded,
-                        [&](const CellKey& key, const model::CellView&, const model::Formula& formula) {
-                          ++check.formula_cells;
-                          std::shared_ptr<const formula::Expr> tree = model::formula_ast(formula);
-                          if (tree && formula_is_volatile(*tree, volatile_names)) volatile_cells.insert(key);
-                        });
+  for_each_formula_cell(loaded, [&](const CellKey& key, const model::CellView&,
+                                    const model::Formula& formula) {
+    ++check.formula_cells;
+    std::shared_ptr<const formula::Expr> tree = formula.shape ? formula.shape : model::formula_ast(formula);
+    if (tree && formula_is_volatile(*tree, volatile_names)) volatile_cells.insert(key);
+  });
   close_under_dependents(state, work, volatile_cells);
 
   std::vector<PendingMismatch> pending;

@@ -7,6 +7,7 @@
 #include "calc/evaluator.h"
 #include "calc_test_support.h"
 #include "formula/parser.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
 namespace {
@@ -62,7 +63,7 @@ struct Round {
     const core::CellRef c = calc_test::cell(a1);
     const CellKey key{sheet, c.row, c.col};
     const model::Sheet& s = *model::sheet_at(book.wb, sheet);
-    trees[key] = model::find_cell(s.cells, c.row, c.col).formula()->tree;
+    trees[key] = model::formula_ast(*model::find_cell(s.cells, c.row, c.col).formula());
     ctx.pending.insert(key);
   }
   FormulaTrees trees;
@@ -240,7 +241,8 @@ TEST(FitToArea, ShapesValuesToArrayFormulaRanges) {
       {calc_test::array(2, 1, {num(1), num(2)}), "A1:B3", "{1,1;2,2;#N/A,#N/A}"},
       {num(5), "A1:EWV4001", "#NUM!"},
   };
-  for (const auto& c : cases) EXPECT_EQ(show(calc::fit_to_area(c.value, calc_test::range(c.range))), c.want) << c.range;
+  for (const auto& c : cases)
+    EXPECT_EQ(show(calc::fit_to_area(c.value, calc_test::range(c.range))), c.want) << c.range;
   // 4000 x 4000 cells: just within the limit.
   const Value big = calc::fit_to_area(num(5), calc_test::range("A1:EWV4000"));
   ASSERT_TRUE(big.is_array());

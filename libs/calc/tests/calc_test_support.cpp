@@ -68,7 +68,8 @@ std::string show(const calc::EvalResult& r) {
   for (const calc::RefArea& a : r.refs()) {
     if (!out.empty()) out += ",";
     out += std::to_string(a.sheet) + "!";
-    out += a.is_single_cell() ? core::cell_ref_text({a.first_row, a.first_col}) : core::range_ref_text(a.range());
+    out += a.is_single_cell() ? core::cell_ref_text({a.first_row, a.first_col})
+                              : core::range_ref_text(a.range());
   }
   return out.empty() ? "<no areas>" : out;
 }
@@ -102,7 +103,7 @@ void Book::formula(std::string_view a1, std::string_view text, core::Value store
   if (!text.empty() && text.front() == '=') text.remove_prefix(1);
   f->text = std::string(text);
   auto parsed = formula::parse_formula_default(text);
-  if (parsed) f->tree = std::make_shared<const formula::Expr>(std::move(parsed.value()));
+  if (parsed) f->shape = std::make_shared<const formula::Expr>(std::move(parsed.value()));
   model::sheet_set_cell(sheet(sheet_index), c.row, c.col, model::Cell{std::move(stored), std::move(f), 0});
 }
 
@@ -133,7 +134,8 @@ void Book::spill(std::string_view anchor_a1, const core::Array& values, size_t s
       core::RangeRef{a, {uint32_t(a.row + values.rows - 1), uint32_t(a.col + values.cols - 1)}};
   for (uint64_t r = 0; r < values.rows; ++r)
     for (uint64_t c = 0; c < values.cols; ++c)
-      if (r || c) s.spilled_values.mut()[core::CellRef{uint32_t(a.row + r), uint32_t(a.col + c)}] = values.at(r, c);
+      if (r || c)
+        s.spilled_values.mut()[core::CellRef{uint32_t(a.row + r), uint32_t(a.col + c)}] = values.at(r, c);
 }
 
 core::Value Book::eval(std::string_view text, std::string_view at, size_t sheet_index) const {

@@ -172,8 +172,9 @@ TEST(FormulaProgram, RecalculationGivesWhatTheTreeGives) {
     for (size_t f = 0; f < formulas.size(); ++f) {
       const uint32_t row = uint32_t(i), col = uint32_t(2 + f);
       const model::CellView cell = model::find_cell(d.sheet().cells, row, col);
-      ASSERT_TRUE(cell && cell.formula() && cell.formula()->tree);
-      const formula::Expr& tree = *cell.formula()->tree;
+      ASSERT_TRUE(cell && cell.formula() && cell.formula()->shape);
+      const std::shared_ptr<const formula::Expr> own = model::formula_ast(*cell.formula());
+      const formula::Expr& tree = *own;
       const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text;
       ASSERT_TRUE(calc::compile_formula_program(tree, row, col).has_value()) << what;
       core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);

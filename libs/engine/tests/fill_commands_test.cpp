@@ -163,6 +163,27 @@ TEST(FillCommands, AutoFillModesAndFormulas) {
   EXPECT_EQ(up.show("A1"), "=#REF!");
 }
 
+// Filled formulas keep no tree of their own: every cell shares the source's,
+// also when a filled cell is the source of the next fill, and each computes
+// with its own references.
+TEST(FillCommands, FilledFormulasShareTheSourceTree) {
+  Book book;
+  for (int r = 1; r <= 50; ++r) book.set("A" + std::to_string(r), number(r));
+  book.set("B1", formula_cell("A1*2+$A$1"));
+  book.ok("edit.fillDown", R"({"range":"B1:B20"})");
+  book.ok("edit.autoFill", R"({"source":"B20","target":"B20:B50","mode":"copy"})");
+  const model::Formula* first = get(book.wb(), 0, "B1").formula();
+  ASSERT_TRUE(first && first->shape);
+  for (int r = 2; r <= 50; ++r) {
+    const std::string at = "B" + std::to_string(r);
+    const model::CellView cell = get(book.wb(), 0, at);
+    ASSERT_TRUE(cell.formula()) << at;
+    EXPECT_EQ(book.show(at), "=A" + std::to_string(r) + "*2+$A$1");
+    EXPECT_EQ(cell.formula()->shape, first->shape) << at;
+    EXPECT_EQ(cell.value(), core::Value::number(r * 2 + 1)) << at;
+  }
+}
+
 TEST(FillCommands, AutoFillRefusals) {
   Book book;
   struct Case {
@@ -292,6 +313,7 @@ TEST(FillCommands, RangeFillEntersTheInputEverywhere) {
   book.ok("range.fill", R"({"range":"B2:C3","input":"=A1"})");
   EXPECT_EQ(book.show("B2"), "=A1");
   EXPECT_EQ(book.show("C3"), "=B2");
+  EXPECT_EQ(get(book.wb(), 0, "C3").formula()->shape, get(book.wb(), 0, "B2").formula()->shape);
 }
 
 TEST(FillCommands, LongAndLargeSeriesNeverWrapRound) {

@@ -105,9 +105,42 @@ TEST(ShiftFormulaReferences, RelativePartsMoveAndFailAtTheEdge) {
   cases.push_back({Expr::unary(UnaryOp::TrimTrailing, ref("A1:B5")), 2, 0, "A3:.B7"});
   for (ShiftCase& c : cases) {
     const std::string before = print_formula_string(c.tree);
-    EXPECT_EQ(print_formula_string(shift_formula_references(std::move(c.tree), c.rows, c.cols)), c.want)
-        << before << " by " << c.rows << "," << c.cols;
+    // A move that keeps every reference on the sheet is recognised, without
+    // building it, in the tree it builds; one that loses a reference is not.
+    const Expr original = c.tree;
+    const bool inside = references_shift_inside(original, c.rows, c.cols);
+    EXPECT_EQ(inside, c.want.find("#REF!") == std::string::npos) << before;
+    Expr moved = shift_formula_references(std::move(c.tree), c.rows, c.cols);
+    EXPECT_EQ(is_moved_copy(original, moved, c.rows, c.cols), inside) << before;
+    EXPECT_EQ(print_formula_string(moved), c.want) << before << " by " << c.rows << "," << c.cols;
   }
+}
+
+TEST(RewriteFormula, MovedCopiesAreToldApartFromOtherTrees) {
+  struct Case {
+    Expr tree;
+    Expr other;
+    int64_t rows;
+    int64_t cols;
+    bool same;
+  };
+  std::vector<Case> cases;
+  cases.push_back({sample_tree(), sample_tree(), 0, 0, true});
+  cases.push_back({add(ref("A1"), num(1)), add(ref("A2"), num(1)), 1, 0, true});
+  cases.push_back({add(ref("A1"), num(1)), add(ref("A3"), num(1)), 1, 0, false});
+  cases.push_back({add(ref("A1"), num(1)), add(ref("A2"), num(2)), 1, 0, false});
+  cases.push_back({add(ref("A1"), num(1)), Expr::binary(BinaryOp::Sub, ref("A2"), num(1)), 1, 0, false});
+  cases.push_back({add(ref("$A1"), ref("B$1")), add(ref("$A2"), ref("C$1")), 1, 1, true});
+  cases.push_back({ref("$A$1"), ref("$A$1"), 5, 5, true});
+  cases.push_back({ref("A1"), ref_on("Other", "A2"), 1, 0, false});
+  cases.push_back({call("SUM", ref("A1:B2")), call("SUM", ref("A2:B3")), 1, 0, true});
+  cases.push_back({call("SUM", ref("A1:B2")), call("MAX", ref("A2:B3")), 1, 0, false});
+  cases.push_back({call("SUM", ref("A1:B2")), call("SUM", ref("A2:B3"), num(0)), 1, 0, false});
+  cases.push_back({ref("A2"), Expr::error(CellError::Ref), -2, 0, false});
+  cases.push_back({Expr::paren(ref("A1")), ref("A2"), 1, 0, false});
+  for (const Case& c : cases)
+    EXPECT_EQ(is_moved_copy(c.tree, c.other, c.rows, c.cols), c.same)
+        << print_formula_string(c.tree) << " / " << print_formula_string(c.other);
 }
 
 TEST(RewriteFormulaWithOffsets, RelativePartsWrapAround) {

@@ -273,7 +273,7 @@ class SheetReader {
     }
     model::Formula f =
         model::formula_from_text(formula::print_formula_string(std::get<formula::Expr>(decoded)));
-    if (!f.tree) {
+    if (!f.shape) {
       add_phrase("syntax Varnell can't parse yet");
       return;
     }

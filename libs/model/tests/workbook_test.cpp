@@ -183,7 +183,7 @@ TEST(Workbook, CellFormulasTakeTheDefinedSpellingOfLambdaCalls) {
   EXPECT_EQ(got->row, 4u);
   EXPECT_EQ(got->col, 5u);
   EXPECT_EQ(got->formula->text, "Double(2)+Double(1)");
-  ASSERT_TRUE(got->formula->tree);
+  ASSERT_TRUE(got->formula->shape);
   EXPECT_EQ(got->formula->array, array);
 
   // A formula stored without its tree is parsed for the purpose.

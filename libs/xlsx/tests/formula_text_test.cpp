@@ -263,8 +263,8 @@ std::optional<model::Formula> read_in_two_passes(std::string_view file_text) {
 std::string describe(const std::optional<model::Formula>& f) {
   if (!f) return "<none>";
   std::string out = f->text;
-  if (!f->tree) return out + " (no tree)";
-  return out + " / " + formula::print_formula_string(*f->tree);
+  if (!f->shape) return out + " (no tree)";
+  return out + " / " + formula::print_formula_string(*model::formula_ast(*f));
 }
 
 void expect_same_as_two_passes(std::string_view file_text) {
@@ -273,9 +273,9 @@ void expect_same_as_two_passes(std::string_view file_text) {
   ASSERT_EQ(once.has_value(), twice.has_value()) << file_text;
   if (!once) return;
   EXPECT_EQ(once->text, twice->text) << file_text;
-  ASSERT_EQ(once->tree != nullptr, twice->tree != nullptr) << file_text;
-  if (once->tree) {
-    EXPECT_TRUE(*once->tree == *twice->tree) << file_text << " -> " << describe(once);
+  ASSERT_EQ(once->shape != nullptr, twice->shape != nullptr) << file_text;
+  if (once->shape) {
+    EXPECT_TRUE(*once->shape == *twice->shape) << file_text << " -> " << describe(once);
   }
   EXPECT_FALSE(once->array.has_value());
 }
@@ -337,12 +337,12 @@ TEST(CellFormulaFromOoxml, KeepsTheTextAndTreeOfTheTwoPassRead) {
     }
     ASSERT_TRUE(f.has_value());
     EXPECT_EQ(f->text, c.text);
-    ASSERT_EQ(f->tree != nullptr, c.has_tree);
-    if (f->tree) {
-      EXPECT_EQ(formula::print_formula_string(*f->tree), c.text);
+    ASSERT_EQ(f->shape != nullptr, c.has_tree);
+    if (f->shape) {
+      EXPECT_EQ(formula::print_formula_string(*model::formula_ast(*f)), c.text);
       auto reread = formula::parse_formula_default(c.text);
       ASSERT_TRUE(reread.ok());
-      EXPECT_TRUE(*f->tree == *reread);
+      EXPECT_TRUE(*f->shape == *reread);
     }
     cell_formula::expect_same_as_two_passes(c.file_text);
   }

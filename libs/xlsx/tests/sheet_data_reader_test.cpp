@@ -9,6 +9,7 @@
 #include "core/date_serial.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "worksheet_fixture.h"
 
@@ -250,6 +251,44 @@ TEST(SheetDataReader, SharedFormulaFollowersMoveTheMastersTree) {
   EXPECT_TRUE(
       has_notice(fx.notices(), "a shared formula refers to a missing master cell; kept the cached value"));
   EXPECT_TRUE(fx.ctx().pending_cells.empty());
+  // A follower whose references stay on the sheet holds no tree of its own.
+  const model::Formula* master = model::find_cell(sheet.cells, 1, 1).formula();
+  const model::Formula* follower = model::find_cell(sheet.cells, 3, 2).formula();
+  const model::Formula* off_sheet = model::find_cell(sheet.cells, 0, 0).formula();
+  ASSERT_TRUE(master && follower && off_sheet);
+  EXPECT_EQ(follower->shape, master->shape);
+  EXPECT_NE(off_sheet->shape, master->shape);
+}
+
+// Formulas written one per cell share a tree down their column wherever a
+// cell's formula is the one above it moved down: the chain survives gaps and
+// breaks at a formula of another shape.
+TEST(SheetDataReader, FormulasFilledDownAColumnShareOneTree) {
+  WorksheetFixture fx(sheet_with_rows(
+      "<row r=\"1\"><c r=\"B1\"><f>A1*2+$A$1</f></c><c r=\"C1\"><f>SUM(A$1:A1)</f></c></row>"
+      "<row r=\"2\"><c r=\"B2\"><f>A2*2+$A$1</f></c><c r=\"C2\"><f>SUM(A$1:A2)</f></c></row>"
+      "<row r=\"4\"><c r=\"B4\"><f>A4*2+$A$1</f></c><c r=\"C4\"><f>SUM(A$1:A3)</f></c></row>"
+      "<row r=\"5\"><c r=\"B5\"><f>A5*2+$A$1</f></c><c r=\"C5\"><f>SUM(A$1:A4)</f></c></row>"));
+  model::Sheet sheet = fx.sheet();
+  auto formula = [&](uint32_t row, uint32_t col) {
+    return model::find_cell(sheet.cells, row, col).formula();
+  };
+  const struct {
+    uint32_t row, col;
+    const char* text;
+    uint32_t tree_row;  // the row of the formula whose tree it shares
+  } cases[] = {
+      {0, 1, "A1*2+$A$1", 0},   {1, 1, "A2*2+$A$1", 0},   {3, 1, "A4*2+$A$1", 0},   {4, 1, "A5*2+$A$1", 0},
+      {0, 2, "SUM(A$1:A1)", 0}, {1, 2, "SUM(A$1:A2)", 0}, {3, 2, "SUM(A$1:A3)", 3}, {4, 2, "SUM(A$1:A4)", 3},
+  };
+  for (const auto& c : cases) {
+    const model::Formula* f = formula(c.row, c.col);
+    ASSERT_TRUE(f && f->shape) << c.text;
+    EXPECT_EQ(f->text, c.text);
+    EXPECT_EQ(f->shape, formula(c.tree_row, c.col)->shape) << c.text;
+    EXPECT_EQ(formula::print_formula_string(*model::formula_ast(*f)), c.text);
+  }
+  EXPECT_NE(formula(1, 2)->shape, formula(3, 2)->shape);
 }
 
 TEST(SheetDataReader, SharedFormulaWhoseMasterDoesNotParseKeepsItsText) {
@@ -302,12 +341,13 @@ TEST(SheetDataReader, FormulasKeepTheTextAndTreeTheyReadAs) {
     ASSERT_TRUE(c && c.formula());
     const model::Formula& f = *c.formula();
     EXPECT_EQ(f.text, e.text);
-    ASSERT_EQ(f.tree != nullptr, e.has_tree);
-    if (!f.tree) continue;
-    EXPECT_EQ(formula::print_formula_string(*f.tree), e.text);
+    ASSERT_EQ(f.shape != nullptr, e.has_tree);
+    if (!f.shape) continue;
+    const std::shared_ptr<const formula::Expr> tree = model::formula_ast(f);
+    EXPECT_EQ(formula::print_formula_string(*tree), e.text);
     auto reread = formula::parse_formula_default(e.text);
     ASSERT_TRUE(reread.ok());
-    EXPECT_TRUE(*f.tree == *reread);
+    EXPECT_TRUE(*tree == *reread);
   }
   EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array, core::parse_range_ref("C1:D2"));
 }

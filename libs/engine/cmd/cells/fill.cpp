@@ -5,7 +5,6 @@
 #include "engine/cmd/cells/cell_input.h"
 #include "engine/params.h"
 #include "formula/parser.h"
-#include "formula/rewrite.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
@@ -17,8 +16,7 @@ Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest
   if (!parsed) return std::move(parsed).error();
   const model::Cell base = parsed.value().value_or(model::Cell{});
   // The template's tree, parsed once; none when its text does not parse.
-  std::optional<formula::Expr> tree;
-  if (base.formula) tree = model::formula_ast_owned(*base.formula);
+  const bool parses = base.formula && model::formula_ast(*base.formula) != nullptr;
 
   for (const core::RangeRef& range : request.ranges) {
     if (range.rows() * range.cols() > kMaxRangeFillCells)
@@ -26,11 +24,11 @@ Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest
     for (uint32_t r = range.start.row;; ++r) {
       for (uint32_t c = range.start.col;; ++c) {
         model::Cell cell{base.value, base.formula, base.style};
-        if (base.formula && tree) {
+        if (parses) {
           const int64_t dr = int64_t(r) - request.active.row;
           const int64_t dc = int64_t(c) - request.active.col;
-          cell.formula = std::make_shared<const model::Formula>(
-              model::formula_from_ast(formula::shift_formula_references(*tree, dr, dc)));
+          cell.formula =
+              std::make_shared<const model::Formula>(model::formula_moved_by(*base.formula, dr, dc));
         }
         auto sheet = sheet_mut_or_error(ctx.workbook, request.sheet);
         if (!sheet) return std::move(sheet).error();

@@ -215,8 +215,7 @@ class PasteRun {
       // A copy has no array area; a formula without relative references
       // reads the same anywhere.
       if (!f->array && ((dr == 0 && dc == 0) || !formula::has_relative_reference(*tree))) return f;
-      return std::make_shared<const model::Formula>(
-          model::formula_from_ast(formula::shift_formula_references(*tree, dr, dc)));
+      return std::make_shared<const model::Formula>(model::formula_moved_by(*f, dr, dc));
     }
     std::optional<core::RangeRef> array;
     if (f->array) array = moved_range(*f->array, dr, dc);

@@ -9,7 +9,6 @@
 #include "engine/params.h"
 #include "fill/series.h"
 #include "fill/source_routines.h"
-#include "formula/rewrite.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -50,11 +49,9 @@ std::optional<model::Cell> stored_cell(const model::Sheet& sheet, uint32_t row, 
 // The source cell's formula moved by the offset to the target; the formula
 // unchanged, with the source's value, when its text does not parse.
 model::Cell rebased_formula_cell(const model::Cell& source, int64_t dr, int64_t dc) {
-  std::optional<formula::Expr> tree = model::formula_ast_owned(*source.formula);
-  if (!tree) return source;
+  if (!model::formula_ast(*source.formula)) return source;
   model::Cell out{core::Value(), nullptr, source.style};
-  out.formula = std::make_shared<const model::Formula>(
-      model::formula_from_ast(formula::shift_formula_references(std::move(*tree), dr, dc)));
+  out.formula = std::make_shared<const model::Formula>(model::formula_moved_by(*source.formula, dr, dc));
   return out;
 }
 
