@@ -315,7 +315,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     
     "formulas.useInFormula", "formulas.watchWindow",
     "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
-    "data.solver", "data.solverReport",
+    "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
