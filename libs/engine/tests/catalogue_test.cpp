@@ -317,7 +317,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
     "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
-    "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
+    "slicer.delete", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
     "data.consolidate", "data.forecastSheet", "data.analysisToolPak",
 };

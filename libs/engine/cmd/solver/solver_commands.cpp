@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text_space.h"
+#include "engine/cmd/whatif/whatif_errors.h"
 #include "engine/engine.h"
 #include "engine/transaction.h"
 #include "model/sheet_cells.h"
@@ -21,18 +22,6 @@ namespace {
 
 constexpr uint64_t kDefaultEvaluations = 20'000;
 constexpr uint64_t kMostEvaluations = 200'000;
-
-EngineError solver_error(const whatif::WhatIfError& error, std::string_view command) {
-  switch (error.kind) {
-    case whatif::WhatIfError::Kind::InvalidParams:
-      return invalid_params_error(command, error.message);
-    case whatif::WhatIfError::Kind::NoWorkbook:
-      return no_workbook_error();
-    case whatif::WhatIfError::Kind::Failed:
-      break;
-  }
-  return failed_error(error.message);
-}
 
 bool names_an_objective(const nlohmann::json& params) {
   if (!params.is_object()) return false;
@@ -161,14 +150,16 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
 
   whatif::WhatIfResult<whatif::SolverModel> parsed =
       whatif::parse_solver_model(*doc.value()->workbook, active_sheet, params);
-  if (auto* error = std::get_if<whatif::WhatIfError>(&parsed)) return solver_error(*error, "data.solver");
+  if (auto* error = std::get_if<whatif::WhatIfError>(&parsed))
+    return whatif_engine_error(*error, "data.solver");
   const whatif::SolverModel& model = std::get<whatif::SolverModel>(parsed);
   const uint64_t budget = evaluation_budget(params);
   const double gap = integer_gap(params);
   const bool keep = flag_or_true(params, "keep");
   const bool save_model = flag_or_true(params, "saveModel");
   auto reports = whatif::parse_solver_reports("data.solver", params);
-  if (auto* error = std::get_if<whatif::WhatIfError>(&reports)) return solver_error(*error, "data.solver");
+  if (auto* error = std::get_if<whatif::WhatIfError>(&reports))
+    return whatif_engine_error(*error, "data.solver");
   whatif::SolverBounds bounds = whatif::solver_bounds(model);
 
   doc = active_document(engine);

@@ -1,0 +1,15 @@
+#pragma once
+
+// The what-if family: goal seek.
+
+#include <span>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+std::span<const HandlerBinding> whatif_handlers();
+
+CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
+
+}  // namespace engine
