@@ -318,7 +318,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
-    "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
+    "data.scenarioDelete", "data.scenarioSummary", "data.advancedFilter",
     "data.consolidate", "data.forecastSheet", "data.analysisToolPak",
 };
 // clang-format on

@@ -17,7 +17,7 @@ using nlohmann::json;
 
 namespace {
 
-model::Workbook loan() {
+model::Workbook goal_seek_book() {
   model::Workbook wb = model::new_workbook_model();
   wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Inputs")));
   put(wb, 0, "B1", formula_cell("Inputs!B2*3+1"));
@@ -28,29 +28,29 @@ model::Workbook loan() {
   return wb;
 }
 
-double number_in(const engine::Engine& engine, size_t sheet, std::string_view a1) {
+double goal_seek_number(const engine::Engine& engine, size_t sheet, std::string_view a1) {
   const core::CellRef c = *core::parse_cell_ref(a1);
   return model::cell_value(*engine.documents[0].workbook->sheets[sheet], c.row, c.col).as_number();
 }
 
 TEST(GoalSeekCommand, FindsTheInputOnAnotherSheetAndUndoesInOneStep) {
-  engine::Engine engine = engine_with(loan());
+  engine::Engine engine = engine_with(goal_seek_book());
   const json r =
       run_ok(engine, "data.goalSeek", {{"set", "B1"}, {"to", "1,000"}, {"changing", "Inputs!$B$2"}});
   EXPECT_EQ(r["converged"], true);
   EXPECT_NEAR(r["value"].get<double>(), 333, 1e-6);
   EXPECT_NEAR(r["result"].get<double>(), 1000, 0.001);
-  EXPECT_NEAR(number_in(engine, 1, "B2"), 333, 1e-6);
+  EXPECT_NEAR(goal_seek_number(engine, 1, "B2"), 333, 1e-6);
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_EQ(number_in(engine, 1, "B2"), 2);
+  EXPECT_EQ(goal_seek_number(engine, 1, "B2"), 2);
 }
 
 TEST(GoalSeekCommand, AnUnreachableTargetWritesTheBestValue) {
-  engine::Engine engine = engine_with(loan());
+  engine::Engine engine = engine_with(goal_seek_book());
   const json r = run_ok(engine, "data.goalSeek", {{"set", "B3"}, {"to", -1}, {"changing", "B4"}});
   EXPECT_EQ(r["converged"], false);
   EXPECT_EQ(r["iterations"], 100);
-  EXPECT_NEAR(number_in(engine, 0, "B4"), 0, 0.05);
+  EXPECT_NEAR(goal_seek_number(engine, 0, "B4"), 0, 0.05);
 }
 
 TEST(GoalSeekCommand, RefusalsChangeNothing) {
@@ -75,7 +75,7 @@ TEST(GoalSeekCommand, RefusalsChangeNothing) {
       {{{"set", "B3"}, {"to", 1}, {"changing", "B1"}}, "Cell must contain a value."},
   };
   for (const Case& c : cases) {
-    engine::Engine engine = engine_with(loan());
+    engine::Engine engine = engine_with(goal_seek_book());
     const auto before = engine.documents[0].workbook;
     EXPECT_EQ(result_or_error(engine, "data.goalSeek", c.params), (json{{"error", c.error}})) << c.params;
     EXPECT_EQ(engine.documents[0].workbook, before);

@@ -20,7 +20,7 @@ using nlohmann::json;
 namespace {
 
 // Maximise 3x + 2y subject to x + y <= 4 and x + 3y <= 6, x in B2, y in B3.
-model::Workbook product_mix() {
+model::Workbook solver_product_mix() {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "B2", number(1));
   put(wb, 0, "B3", number(1));
@@ -41,13 +41,13 @@ json product_mix_params() {
           {"method", "simplex"}};
 }
 
-double number_at(const engine::Engine& engine, std::string_view a1) {
+double solver_number_at(const engine::Engine& engine, std::string_view a1) {
   const core::CellRef c = *core::parse_cell_ref(a1);
   return model::cell_value(*engine.documents[0].workbook->sheets[0], c.row, c.col).as_number();
 }
 
 TEST(SolverCommand, SolvesASheetLinearProgramAndWritesTheSolution) {
-  engine::Engine engine = engine_with(product_mix());
+  engine::Engine engine = engine_with(solver_product_mix());
   const json result = run_ok(engine, "data.solver", product_mix_params());
   EXPECT_EQ(result["status"], "optimal");
   EXPECT_EQ(result["message"], "Solver found an optimal solution. All constraints are satisfied.");
@@ -60,8 +60,8 @@ TEST(SolverCommand, SolvesASheetLinearProgramAndWritesTheSolution) {
   EXPECT_FALSE(result.contains("reports"));
   EXPECT_EQ(result["model"]["objective"], "Sheet1!B5");
   EXPECT_EQ(result["model"]["constraints"], (json{"B6 <= 4", "B7 <= C7"}));
-  EXPECT_NEAR(number_at(engine, "B2"), 4, 1e-9);
-  EXPECT_NEAR(number_at(engine, "B5"), 12, 1e-9);  // dependents recalculated
+  EXPECT_NEAR(solver_number_at(engine, "B2"), 4, 1e-9);
+  EXPECT_NEAR(solver_number_at(engine, "B5"), 12, 1e-9);  // dependents recalculated
 
   const auto& names = *engine.documents[0].workbook->names;
   EXPECT_EQ(whatif::find_solver_name(names, 0, "solver_opt"), "Sheet1!$B$5");
@@ -69,7 +69,7 @@ TEST(SolverCommand, SolvesASheetLinearProgramAndWritesTheSolution) {
   for (const model::DefinedName& name : names) EXPECT_TRUE(name.hidden) << name.name;
 
   run_ok(engine, "edit.undo", json::object());
-  EXPECT_EQ(number_at(engine, "B2"), 1);
+  EXPECT_EQ(solver_number_at(engine, "B2"), 1);
   EXPECT_FALSE(whatif::find_solver_name(*engine.documents[0].workbook->names, 0, "solver_opt"));
 }
 
@@ -85,7 +85,7 @@ TEST(SolverCommand, StatusesOfModelsWithoutASolution) {
       {{{"maxEvaluations", 3}}, "iterationLimit"},
   };
   for (const Case& c : cases) {
-    engine::Engine engine = engine_with(product_mix());
+    engine::Engine engine = engine_with(solver_product_mix());
     json params = product_mix_params();
     params.update(c.changes);
     const auto before = engine.documents[0].workbook;
@@ -94,7 +94,7 @@ TEST(SolverCommand, StatusesOfModelsWithoutASolution) {
     EXPECT_EQ(result["changed"], false);
     EXPECT_EQ(result["objective"], nullptr);
     EXPECT_EQ(result["values"], json::object());
-    EXPECT_EQ(number_at(engine, "B2"), 1);
+    EXPECT_EQ(solver_number_at(engine, "B2"), 1);
   }
 }
 
@@ -126,7 +126,7 @@ TEST(SolverCommand, BadParametersChangeNothing) {
        "\"A1:A3 <= 10\"), or requireBounds: false."},
   };
   for (const Case& c : cases) {
-    engine::Engine engine = engine_with(product_mix());
+    engine::Engine engine = engine_with(solver_product_mix());
     json params = product_mix_params();
     params.update(c.changes);
     const auto before = engine.documents[0].workbook;
@@ -137,7 +137,7 @@ TEST(SolverCommand, BadParametersChangeNothing) {
 }
 
 TEST(SolverCommand, WithoutKeepOrSaveTheWorkbookIsUntouched) {
-  engine::Engine engine = engine_with(product_mix());
+  engine::Engine engine = engine_with(solver_product_mix());
   json params = product_mix_params();
   params["keep"] = false;
   params["saveModel"] = false;
@@ -149,7 +149,7 @@ TEST(SolverCommand, WithoutKeepOrSaveTheWorkbookIsUntouched) {
 }
 
 TEST(SolverCommand, NoObjectiveAsksForTheDialogAndGivesTheSavedModel) {
-  engine::Engine engine = engine_with(product_mix());
+  engine::Engine engine = engine_with(solver_product_mix());
   engine.ui_effects.clear();
   EXPECT_EQ(run_ok(engine, "data.solver", json::object()), (json{{"model", nullptr}}));
   ASSERT_EQ(engine.ui_effects.size(), 1u);
@@ -166,7 +166,7 @@ TEST(SolverCommand, NoObjectiveAsksForTheDialogAndGivesTheSavedModel) {
 }
 
 TEST(SolverCommand, SavedModelSolvesWithParametersLaidOver) {
-  engine::Engine engine = engine_with(product_mix());
+  engine::Engine engine = engine_with(solver_product_mix());
   EXPECT_EQ(result_or_error(engine, "data.solver", {{"saved", true}}),
             (json{{"error", "This sheet has no saved Solver model."}}));
   json params = product_mix_params();
@@ -194,7 +194,7 @@ TEST(SolverCommand, GrgAndIntegerModelsReportTheirMethodsStatus) {
   EXPECT_NEAR(result["values"]["A1"].get<double>(), 1, 1e-3);
   EXPECT_NEAR(result["values"]["A2"].get<double>(), 1, 1e-3);
 
-  engine::Engine integer = engine_with(product_mix());
+  engine::Engine integer = engine_with(solver_product_mix());
   json params = product_mix_params();
   params["constraints"] = {"B6 <= 4.5", "B7 <= 6.5", "B2:B3 int"};
   const json solved = run_ok(integer, "data.solver", params);

@@ -28,11 +28,11 @@ using nlohmann::json;
 
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kOracleInf = std::numeric_limits<double>::infinity();
 
 bool have_glpsol() { return std::system("glpsol --version >/dev/null 2>&1") == 0; }
 
-struct Program {
+struct LinearProgram {
   bool maximise = true;
   std::vector<double> cost;
   std::vector<std::vector<double>> rows;
@@ -48,44 +48,44 @@ struct OracleAnswer {
   double objective = 0;
 };
 
-std::string term(double coefficient, size_t j) {
+std::string lp_term(double coefficient, size_t j) {
   std::ostringstream out;
   out.precision(17);
   out << (coefficient < 0 ? " - " : " + ") << std::abs(coefficient) << " x" << j;
   return out.str();
 }
 
-std::string number_text(double v) {
+std::string lp_number(double v) {
   std::ostringstream out;
   out.precision(17);
   out << v;
   return out.str();
 }
 
-OracleAnswer glpsol_answer(const Program& p) {
+OracleAnswer glpsol_answer(const LinearProgram& p) {
   const std::string base = "/tmp/varnell_solver_oracle_" + std::to_string(getpid());
   {
     std::ofstream lp(base + ".lp");
     lp << (p.maximise ? "Maximize\n obj:" : "Minimize\n obj:");
-    for (size_t j = 0; j < p.cost.size(); ++j) lp << term(p.cost[j], j);
+    for (size_t j = 0; j < p.cost.size(); ++j) lp << lp_term(p.cost[j], j);
     lp << "\nSubject To\n";
     for (size_t i = 0; i < p.rows.size(); ++i) {
       lp << " r" << i << ":";
-      for (size_t j = 0; j < p.rows[i].size(); ++j) lp << term(p.rows[i][j], j);
+      for (size_t j = 0; j < p.rows[i].size(); ++j) lp << lp_term(p.rows[i][j], j);
       lp << (p.relation[i] == 0   ? " <= "
              : p.relation[i] == 1 ? " >= "
                                   : " = ")
-         << number_text(p.rhs[i]) << "\n";
+         << lp_number(p.rhs[i]) << "\n";
     }
     lp << "Bounds\n";
     for (size_t j = 0; j < p.cost.size(); ++j) {
       const bool lo = std::isfinite(p.lower[j]), hi = std::isfinite(p.upper[j]);
       if (lo && hi) {
-        lp << " " << number_text(p.lower[j]) << " <= x" << j << " <= " << number_text(p.upper[j]) << "\n";
+        lp << " " << lp_number(p.lower[j]) << " <= x" << j << " <= " << lp_number(p.upper[j]) << "\n";
       } else if (lo) {
-        lp << " x" << j << " >= " << number_text(p.lower[j]) << "\n";
+        lp << " x" << j << " >= " << lp_number(p.lower[j]) << "\n";
       } else if (hi) {
-        lp << " -inf <= x" << j << " <= " << number_text(p.upper[j]) << "\n";
+        lp << " -inf <= x" << j << " <= " << lp_number(p.upper[j]) << "\n";
       } else {
         lp << " x" << j << " free\n";
       }
@@ -131,54 +131,54 @@ OracleAnswer glpsol_answer(const Program& p) {
   return answer;
 }
 
-std::string cell(uint32_t row, uint32_t col) { return core::cell_ref_text({row, col}); }
+std::string oracle_cell(uint32_t row, uint32_t col) { return core::cell_ref_text({row, col}); }
 
 // Row 1 the variables, row 2 the costs, then one row per constraint: its
 // coefficients, SUMPRODUCT with the variables, the right side. The
 // objective sits below the rows.
-struct SheetModel {
+struct OracleSheet {
   model::Workbook workbook;
   json params;
   uint32_t first_row = 2;
   uint32_t objective_row = 0;
 };
 
-SheetModel lay_out(const Program& p) {
-  SheetModel s;
+OracleSheet lay_out_program(const LinearProgram& p) {
+  OracleSheet s;
   s.workbook = model::new_workbook_model();
   const uint32_t n = uint32_t(p.cost.size());
-  const std::string vars = cell(0, 0) + ":" + cell(0, n - 1);
+  const std::string vars = oracle_cell(0, 0) + ":" + oracle_cell(0, n - 1);
   const std::string abs_vars = "$A$1:$" + core::column_letters(n - 1) + "$1";
   for (uint32_t j = 0; j < n; ++j) {
-    testcells::put(s.workbook, 0, cell(0, j), testcells::number(0));
-    testcells::put(s.workbook, 0, cell(1, j), testcells::number(p.cost[j]));
+    testcells::put(s.workbook, 0, oracle_cell(0, j), testcells::number(0));
+    testcells::put(s.workbook, 0, oracle_cell(1, j), testcells::number(p.cost[j]));
   }
   json constraints = json::array();
   for (uint32_t i = 0; i < p.rows.size(); ++i) {
     const uint32_t r = s.first_row + i;
     for (uint32_t j = 0; j < n; ++j)
-      testcells::put(s.workbook, 0, cell(r, j), testcells::number(p.rows[i][j]));
-    const std::string row_range = cell(r, 0) + ":" + cell(r, n - 1);
-    testcells::put(s.workbook, 0, cell(r, n),
+      testcells::put(s.workbook, 0, oracle_cell(r, j), testcells::number(p.rows[i][j]));
+    const std::string row_range = oracle_cell(r, 0) + ":" + oracle_cell(r, n - 1);
+    testcells::put(s.workbook, 0, oracle_cell(r, n),
                    testcells::formula_cell("SUMPRODUCT(" + row_range + "," + abs_vars + ")"));
-    testcells::put(s.workbook, 0, cell(r, n + 1), testcells::number(p.rhs[i]));
+    testcells::put(s.workbook, 0, oracle_cell(r, n + 1), testcells::number(p.rhs[i]));
     const char* op = p.relation[i] == 0 ? " <= " : p.relation[i] == 1 ? " >= " : " = ";
-    constraints.push_back(cell(r, n) + op + cell(r, n + 1));
+    constraints.push_back(oracle_cell(r, n) + op + oracle_cell(r, n + 1));
   }
   s.objective_row = s.first_row + uint32_t(p.rows.size()) + 1;
-  testcells::put(
-      s.workbook, 0, cell(s.objective_row, 0),
-      testcells::formula_cell("SUMPRODUCT(" + cell(1, 0) + ":" + cell(1, n - 1) + "," + abs_vars + ")"));
+  testcells::put(s.workbook, 0, oracle_cell(s.objective_row, 0),
+                 testcells::formula_cell("SUMPRODUCT(" + oracle_cell(1, 0) + ":" + oracle_cell(1, n - 1) +
+                                         "," + abs_vars + ")"));
   for (uint32_t j = 0; j < n; ++j) {
     if (p.binary[j]) {
-      constraints.push_back(cell(0, j) + " bin");
+      constraints.push_back(oracle_cell(0, j) + " bin");
       continue;
     }
-    if (std::isfinite(p.lower[j])) constraints.push_back(cell(0, j) + " >= " + number_text(p.lower[j]));
-    if (std::isfinite(p.upper[j])) constraints.push_back(cell(0, j) + " <= " + number_text(p.upper[j]));
-    if (p.integer[j]) constraints.push_back(cell(0, j) + " int");
+    if (std::isfinite(p.lower[j])) constraints.push_back(oracle_cell(0, j) + " >= " + lp_number(p.lower[j]));
+    if (std::isfinite(p.upper[j])) constraints.push_back(oracle_cell(0, j) + " <= " + lp_number(p.upper[j]));
+    if (p.integer[j]) constraints.push_back(oracle_cell(0, j) + " int");
   }
-  s.params = {{"objective", cell(s.objective_row, 0)},
+  s.params = {{"objective", oracle_cell(s.objective_row, 0)},
               {"goal", p.maximise ? "max" : "min"},
               {"variables", vars},
               {"constraints", constraints},
@@ -189,15 +189,15 @@ SheetModel lay_out(const Program& p) {
 
 // A feasible program around a random point, with free, one-sided and boxed
 // variables and all three relations.
-Program generated(size_t n, size_t m, uint64_t seed, bool integers) {
+LinearProgram generated_program(size_t n, size_t m, uint64_t seed, bool integers) {
   std::mt19937_64 random(seed);
   std::uniform_int_distribution<int> coef(-4, 9);
   std::uniform_int_distribution<int> pick(0, 9);
-  Program p;
+  LinearProgram p;
   p.maximise = seed % 2 == 0;
   p.cost.resize(n);
-  p.lower.assign(n, -kInf);
-  p.upper.assign(n, kInf);
+  p.lower.assign(n, -kOracleInf);
+  p.upper.assign(n, kOracleInf);
   p.integer.assign(n, integers);
   p.binary.assign(n, false);
   std::vector<double> x(n);
@@ -231,12 +231,12 @@ Program generated(size_t n, size_t m, uint64_t seed, bool integers) {
   return p;
 }
 
-void expect_same_answer(const Program& p, const std::string& label, const char* expected = nullptr) {
+void expect_same_answer(const LinearProgram& p, const std::string& label, const char* expected = nullptr) {
   const OracleAnswer oracle = glpsol_answer(p);
   if (expected) {
     EXPECT_EQ(oracle.status, expected) << label;
   }
-  SheetModel s = lay_out(p);
+  OracleSheet s = lay_out_program(p);
   engine::Engine engine = engine_with(std::move(s.workbook));
   const json result = run_ok(engine, "data.solver", s.params);
   ASSERT_EQ(result["status"], oracle.status) << label << " " << result["message"];
@@ -277,7 +277,7 @@ TEST(SolverOracle, GeneratedLinearProgramsMatchGlpsol) {
   for (Size size :
        {Size{2, 1}, Size{2, 3}, Size{5, 4}, Size{12, 8}, Size{30, 20}, Size{80, 40}, Size{200, 100}}) {
     for (int k = 0; k < 3; ++k, ++seed) {
-      Program p = generated(size.n, size.m, seed, false);
+      LinearProgram p = generated_program(size.n, size.m, seed, false);
       const std::string label = "n=" + std::to_string(size.n) + " seed=" + std::to_string(seed);
       if (k == 0) {
         // Free and one-sided variables: often unbounded, which both must say.
@@ -308,20 +308,20 @@ TEST(SolverOracle, GeneratedLinearProgramsMatchGlpsol) {
 
 TEST(SolverOracle, InfeasibleAndUnboundedProgramsMatchGlpsol) {
   if (!have_glpsol()) GTEST_SKIP() << "glpsol is not installed";
-  Program infeasible = generated(6, 4, 99, false);
+  LinearProgram infeasible = generated_program(6, 4, 99, false);
   infeasible.rows.push_back(infeasible.rows[0]);
   infeasible.relation.push_back(infeasible.relation[0] == 1 ? 0 : 1);
   infeasible.rhs.push_back(infeasible.relation[0] == 1 ? infeasible.rhs[0] - 5 : infeasible.rhs[0] + 5);
   infeasible.relation[0] = infeasible.relation.back() == 0 ? 1 : 0;
   expect_same_answer(infeasible, "infeasible", "infeasible");
 
-  Program unbounded;
+  LinearProgram unbounded;
   unbounded.cost = {1, 2, -1};
   unbounded.rows = {{1, -1, 0}, {0, 0, 1}};
   unbounded.relation = {0, 0};
   unbounded.rhs = {3, 4};
   unbounded.lower = {0, 0, 0};
-  unbounded.upper = {kInf, kInf, kInf};
+  unbounded.upper = {kOracleInf, kOracleInf, kOracleInf};
   unbounded.integer.assign(3, false);
   unbounded.binary.assign(3, false);
   expect_same_answer(unbounded, "unbounded", "unbounded");
@@ -330,7 +330,7 @@ TEST(SolverOracle, InfeasibleAndUnboundedProgramsMatchGlpsol) {
 TEST(SolverOracle, IntegerProgramsWithFractionalRelaxationsMatchGlpsol) {
   if (!have_glpsol()) GTEST_SKIP() << "glpsol is not installed";
   for (uint64_t seed = 40; seed < 60; ++seed) {
-    Program p = generated(6 + seed % 5, 4, seed, true);
+    LinearProgram p = generated_program(6 + seed % 5, 4, seed, true);
     // Fractional relaxations; the generating integer point stays feasible.
     for (size_t i = 0; i < p.rhs.size(); ++i)
       p.rhs[i] += p.relation[i] == 0 ? 0.5 : p.relation[i] == 1 ? -0.5 : 0;
@@ -345,7 +345,7 @@ TEST(SolverOracle, BinaryKnapsackOfFiftyItemsMatchesGlpsol) {
   if (!have_glpsol()) GTEST_SKIP() << "glpsol is not installed";
   std::mt19937_64 random(2026);
   std::uniform_int_distribution<int> draw(10, 100);
-  Program p;
+  LinearProgram p;
   const size_t n = 50;
   p.cost.resize(n);
   std::vector<double> weight(n);

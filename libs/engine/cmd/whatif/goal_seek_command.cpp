@@ -102,12 +102,4 @@ CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params) {
       {"converged", found.converged}};
 }
 
-namespace {
-constexpr HandlerBinding kWhatIfHandlers[] = {
-    {"data.goalSeek", cmd_goal_seek},
-};
-}  // namespace
-
-std::span<const HandlerBinding> whatif_handlers() { return kWhatIfHandlers; }
-
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 
-// The what-if family: goal seek.
+// The what-if family: goal seek and data tables.
 
 #include <span>
 
@@ -11,5 +11,6 @@ namespace engine {
 std::span<const HandlerBinding> whatif_handlers();
 
 CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_data_table(Engine& engine, const nlohmann::json& params);
 
 }  // namespace engine
