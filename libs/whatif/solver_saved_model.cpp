@@ -86,7 +86,8 @@ void save_solver_model(model::Workbook& workbook, const SolverModel& model) {
   append_name(workbook, s, "solver_ver", "3");
 }
 
-std::optional<nlohmann::json> load_solver_model(std::span<const model::DefinedName> names, size_t sheet) {
+std::optional<nlohmann::json> load_solver_model(std::span<const model::DefinedName> names, size_t sheet,
+                                                std::optional<size_t>* first_unreadable) {
   const std::optional<std::string> opt = find_solver_name(names, sheet, "solver_opt");
   if (!opt) return std::nullopt;
   const std::string objective = plain_reference_text(*opt);
@@ -102,7 +103,10 @@ std::optional<nlohmann::json> load_solver_model(std::span<const model::DefinedNa
     const std::string suffix = std::to_string(n);
     const std::optional<std::string> lhs = find_solver_name(names, sheet, "solver_lhs" + suffix);
     const std::string rel = find_solver_name(names, sheet, "solver_rel" + suffix).value_or("");
-    if (!lhs || rel.size() != 1 || rel[0] < '1' || rel[0] > '5') continue;
+    if (!lhs || rel.size() != 1 || rel[0] < '1' || rel[0] > '5') {
+      if (first_unreadable && !*first_unreadable) *first_unreadable = n;
+      continue;
+    }
     const std::string left = plain_reference_text(*lhs);
     if (rel == "4") {
       constraints.push_back(left + " int");

@@ -20,8 +20,12 @@ namespace whatif {
 void save_solver_model(model::Workbook& workbook, const SolverModel& model);
 
 // The saved model as Solver command parameters, or none when the sheet has
-// no objective saved. Never fails: a damaged name takes its default.
-std::optional<nlohmann::json> load_solver_model(std::span<const model::DefinedName> names, size_t sheet);
+// no objective saved. Never fails: a damaged name takes its default, and a
+// constraint without a left side or with a relation code outside 1 to 5 is
+// left out; `first_unreadable`, when given, receives the number (from 1) of
+// the first such constraint, so a caller about to solve can refuse instead.
+std::optional<nlohmann::json> load_solver_model(std::span<const model::DefinedName> names, size_t sheet,
+                                                std::optional<size_t>* first_unreadable = nullptr);
 
 // The formula of the first name of that name scoped to the sheet or the
 // whole workbook, trimmed, leading "=" removed.

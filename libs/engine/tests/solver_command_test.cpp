@@ -33,7 +33,7 @@ model::Workbook solver_product_mix() {
   return wb;
 }
 
-json product_mix_params() {
+json solver_mix_params() {
   return {{"objective", "B5"},
           {"goal", "max"},
           {"variables", "B2:B3"},
@@ -48,7 +48,7 @@ double solver_number_at(const engine::Engine& engine, std::string_view a1) {
 
 TEST(SolverCommand, SolvesASheetLinearProgramAndWritesTheSolution) {
   engine::Engine engine = engine_with(solver_product_mix());
-  const json result = run_ok(engine, "data.solver", product_mix_params());
+  const json result = run_ok(engine, "data.solver", solver_mix_params());
   EXPECT_EQ(result["status"], "optimal");
   EXPECT_EQ(result["message"], "Solver found an optimal solution. All constraints are satisfied.");
   EXPECT_NEAR(result["objective"].get<double>(), 12, 1e-9);
@@ -86,7 +86,7 @@ TEST(SolverCommand, StatusesOfModelsWithoutASolution) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(solver_product_mix());
-    json params = product_mix_params();
+    json params = solver_mix_params();
     params.update(c.changes);
     const auto before = engine.documents[0].workbook;
     const json result = run_ok(engine, "data.solver", params);
@@ -127,7 +127,7 @@ TEST(SolverCommand, BadParametersChangeNothing) {
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(solver_product_mix());
-    json params = product_mix_params();
+    json params = solver_mix_params();
     params.update(c.changes);
     const auto before = engine.documents[0].workbook;
     EXPECT_EQ(result_or_error(engine, "data.solver", params), (json{{"error", c.error}})) << c.changes;
@@ -138,7 +138,7 @@ TEST(SolverCommand, BadParametersChangeNothing) {
 
 TEST(SolverCommand, WithoutKeepOrSaveTheWorkbookIsUntouched) {
   engine::Engine engine = engine_with(solver_product_mix());
-  json params = product_mix_params();
+  json params = solver_mix_params();
   params["keep"] = false;
   params["saveModel"] = false;
   const auto before = engine.documents[0].workbook;
@@ -155,7 +155,7 @@ TEST(SolverCommand, NoObjectiveAsksForTheDialogAndGivesTheSavedModel) {
   ASSERT_EQ(engine.ui_effects.size(), 1u);
   EXPECT_EQ(engine.ui_effects[0].dialog, "solver");
 
-  json params = product_mix_params();
+  json params = solver_mix_params();
   params["keep"] = false;
   run_ok(engine, "data.solver", params);
   const json saved = run_ok(engine, "data.solver", {{"objective", "  "}})["model"];
@@ -169,7 +169,7 @@ TEST(SolverCommand, SavedModelSolvesWithParametersLaidOver) {
   engine::Engine engine = engine_with(solver_product_mix());
   EXPECT_EQ(result_or_error(engine, "data.solver", {{"saved", true}}),
             (json{{"error", "This sheet has no saved Solver model."}}));
-  json params = product_mix_params();
+  json params = solver_mix_params();
   params["keep"] = false;
   run_ok(engine, "data.solver", params);
   const json result = run_ok(engine, "data.solver", {{"saved", true}, {"goal", "min"}});
@@ -195,12 +195,71 @@ TEST(SolverCommand, GrgAndIntegerModelsReportTheirMethodsStatus) {
   EXPECT_NEAR(result["values"]["A2"].get<double>(), 1, 1e-3);
 
   engine::Engine integer = engine_with(solver_product_mix());
-  json params = product_mix_params();
+  json params = solver_mix_params();
   params["constraints"] = {"B6 <= 4.5", "B7 <= 6.5", "B2:B3 int"};
   const json solved = run_ok(integer, "data.solver", params);
   EXPECT_EQ(solved["status"], "optimal");
   EXPECT_NEAR(solved["objective"].get<double>(), 12, 1e-9);
   EXPECT_EQ(solved["values"]["B2"], 4.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets one hidden Solver name of the first sheet in the published workbook.
+void set_solver_name(engine::Engine& engine, const std::string& name, std::optional<std::string> formula) {
+  auto wb = std::make_shared<model::Workbook>(*engine.documents[0].workbook);
+  auto& names = wb->names.mut();
+  std::erase_if(names, [&](const model::DefinedName& n) { return n.name == name; });
+  if (formula) names.push_back({name, size_t(0), *formula, "", true});
+  engine.documents[0].workbook = std::move(wb);
+}
+
+TEST(SolverCommand, ASavedConstraintThatCantBeReadRefusesTheSolve) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> formula;
+  };
+  const Case cases[] = {{"solver_rel2", "6"}, {"solver_rel2", "12"}, {"solver_lhs2", std::nullopt}};
+  for (const Case& c : cases) {
+    engine::Engine engine = engine_with(solver_product_mix());
+    json params = solver_mix_params();
+    params["keep"] = false;
+    run_ok(engine, "data.solver", params);
+    set_solver_name(engine, c.name, c.formula);
+    const auto before = engine.documents[0].workbook;
+    EXPECT_EQ(result_or_error(engine, "data.solver", {{"saved", true}}),
+              (json{{"error",
+                     "The saved Solver model has a constraint Varnell can't read (constraint 2); nothing was "
+                     "changed."}}))
+        << c.name;
+    EXPECT_EQ(engine.documents[0].workbook, before);
+    // The dialog still gets the rest of the model.
+    EXPECT_EQ(run_ok(engine, "data.solver", json::object())["model"]["constraints"], (json{"B6 <= 4"}))
+        << c.name;
+  }
+}
+
+TEST(SolverSavedModel, DamagedNamesTakeTheirDefaults) {
+  struct Case {
+    const char* num;
+    size_t constraints;
+  };
+  for (Case c : {Case{"abc", 0}, Case{"-1", 0}, Case{"2.9", 2}, Case{"1500", 2}}) {
+    engine::Engine engine = engine_with(solver_product_mix());
+    json params = solver_mix_params();
+    params["keep"] = false;
+    run_ok(engine, "data.solver", params);
+    set_solver_name(engine, "solver_num", c.num);
+    const json model = run_ok(engine, "data.solver", json::object())["model"];
+    EXPECT_EQ(model["constraints"].size(), c.constraints) << c.num;
+  }
+  // A workbook-level SOLVER_OPT is found for a sheet without its own.
+  model::Workbook wb = solver_product_mix();
+  wb.names.mut().push_back({"SOLVER_OPT", std::nullopt, "Sheet1!$B$5", "", true});
+  engine::Engine engine = engine_with(std::move(wb));
+  EXPECT_EQ(run_ok(engine, "data.solver", json::object())["model"]["objective"], "B5");
 }
 
 }  // namespace

@@ -130,9 +130,15 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
   if (given.is_object()) {
     auto saved = given.find("saved");
     if (saved != given.end() && saved->is_boolean() && saved->get<bool>()) {
+      std::optional<size_t> unreadable;
       std::optional<nlohmann::json> model =
-          whatif::load_solver_model(*doc.value()->workbook->names, active_sheet);
+          whatif::load_solver_model(*doc.value()->workbook->names, active_sheet, &unreadable);
       if (!model) return failed_error("This sheet has no saved Solver model.");
+      // Solving without a constraint the file holds would solve another
+      // problem and report it as this one's answer.
+      if (unreadable)
+        return failed_error("The saved Solver model has a constraint Varnell can't read (constraint " +
+                            std::to_string(*unreadable) + "); nothing was changed.");
       for (auto it = given.begin(); it != given.end(); ++it) (*model)[it.key()] = it.value();
       params = std::move(*model);
     }
