@@ -6,6 +6,7 @@ namespace {
 constexpr HandlerBinding kWhatIfHandlers[] = {
     {"data.goalSeek", cmd_goal_seek},
     {"data.dataTable", cmd_data_table},
+    {"data.consolidate", cmd_consolidate},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// The what-if family: goal seek and data tables.
+// The what-if family: goal seek, data tables and consolidation.
 
 #include <span>
 
@@ -12,5 +12,6 @@ std::span<const HandlerBinding> whatif_handlers();
 
 CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_data_table(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_consolidate(Engine& engine, const nlohmann::json& params);
 
 }  // namespace engine
