@@ -1,5 +1,6 @@
-// What-if tables: a 1,000 × 100 two-variable data table over 1,000 formulas
-// that read both inputs, and a 10,000-row column table over 10 formulas (the 100,000-cell body cap).
+// What-if tables and consolidation: a 1,000 × 100 two-variable data table over 1,000 formulas
+// that read both inputs, a 10,000-row column table over 10 formulas (the
+// 100,000-cell body cap), and 255 sources consolidated by labels.
 
 #include <benchmark/benchmark.h>
 
@@ -82,5 +83,40 @@ void BM_DataTableColumn10000x10(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DataTableColumn10000x10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// 255 sources over 100,000 labelled rows of 49 numbers (4.9 million cells),
+// folded by their row labels.
+void BM_Consolidate255Sources(benchmark::State& state) {
+  const uint32_t rows = 100'000, cols = 49;
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 0; r < rows; ++r) {
+    model::set_cell_value(sheet, r, 0, core::Value::text("item " + std::to_string(r)));
+    for (uint32_t c = 1; c <= cols; ++c)
+      model::set_cell_value(sheet, r, c, core::Value::number(double(r % 97 + c)));
+  }
+  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Out")));
+  engine::Engine engine = engine::engine_new();
+  engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
+  nlohmann::json sources = nlohmann::json::array();
+  const uint32_t per_source = rows / 255 + 1;
+  for (uint32_t start = 0; start < rows; start += per_source) {
+    const uint32_t end = std::min(rows, start + per_source) - 1;
+    sources.push_back("Sheet1!" + at(start, 0) + ":" + at(end, cols));
+  }
+  const nlohmann::json params = {{"sources", sources}, {"leftColumn", true}, {"destination", "Out!A1"}};
+  for (auto _ : state) {
+    must(engine::engine_execute(engine, "data.consolidate", params), "data.consolidate");
+    state.PauseTiming();
+    must(engine::engine_execute(engine, "edit.undo", nlohmann::json::object()), "edit.undo");
+    state.ResumeTiming();
+  }
+  state.counters["sources"] = double(sources.size());
+}
+BENCHMARK(BM_Consolidate255Sources)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -127,6 +127,7 @@ WhatIfResult<ConsolidateBlock> consolidate(const model::Workbook& workbook,
                                                                                  : cells + count;
     if (cells > kMaxConsolidateCells) return invalid_params("the sources are too large");
   }
+  totals.reserve(size_t(cells));
   std::vector<int64_t> column_keys;  // per data column of one source; -1 drops it
   for (const InputRange& source : sources) {
     const core::RangeRef& r = source.range;
