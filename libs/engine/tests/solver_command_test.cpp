@@ -121,6 +121,7 @@ TEST(SolverCommand, BadParametersChangeNothing) {
        "invalid parameters for `data.solver`: unknown method `simplexx` (grg, simplex or evolutionary)"},
       {{{"reports", {"answer", "graph"}}},
        "invalid parameters for `data.solver`: unknown report \"graph\" (answer or limits)"},
+      {{{"reports", {"answer"}}}, "Solver report sheets can't be written yet; run Solver without `reports`."},
       {{{"method", "evolutionary"}},
        "The Evolutionary method needs a lower and an upper bound on every variable cell (constraints such as "
        "\"A1:A3 <= 10\"), or requireBounds: false."},

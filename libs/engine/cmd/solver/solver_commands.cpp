@@ -166,6 +166,11 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
   auto reports = whatif::parse_solver_reports("data.solver", params);
   if (auto* error = std::get_if<whatif::WhatIfError>(&reports))
     return whatif_engine_error(*error, "data.solver");
+  // This build writes no report sheets yet: refuse before solving rather than
+  // answer without the sheets that were asked for.
+  if (const auto& asked = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
+      asked && !asked->empty())
+    return failed_error("Solver report sheets can't be written yet; run Solver without `reports`.");
   whatif::SolverBounds bounds = whatif::solver_bounds(model);
 
   doc = active_document(engine);
