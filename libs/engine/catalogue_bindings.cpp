@@ -35,6 +35,8 @@
 #include "engine/cmd/review/note_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
+#include "engine/cmd/solver/solver_commands.h"
+#include "engine/cmd/whatif/whatif_commands.h"
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
@@ -78,6 +80,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       table_handlers(),
       freeze_pane_handlers(),
       print_handlers(),
+      solver_handlers(),
+      whatif_handlers(),
       page_setup_handlers(),
       page_layout_handlers(),
       header_footer_handlers(),

@@ -47,6 +47,20 @@ std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<
   return values;
 }
 
+void detach_input_formulas(WhatIfScratch& scratch, std::span<const model::CellKey> cells) {
+  std::vector<model::CellKey> detached;
+  for (const model::CellKey& cell : cells) {
+    const model::Sheet* sheet = model::sheet_at(scratch.workbook, cell.sheet);
+    if (!sheet) continue;
+    const model::CellView view = model::find_cell(sheet->cells, cell.row, cell.col);
+    if (!view || !view.has_formula()) continue;
+    const core::Value value = model::cell_value(*sheet, cell.row, cell.col);
+    model::set_cell_value(*model::sheet_mut(scratch.workbook, cell.sheet), cell.row, cell.col, value);
+    detached.push_back(cell);
+  }
+  if (!detached.empty()) calc::recalc_changed(scratch.calc, scratch.workbook, detached);
+}
+
 std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,
                                                              std::span<const ScenarioInputs> scenarios,
                                                              std::span<const model::CellKey> result_cells) {

@@ -41,6 +41,11 @@ WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook&
 std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
                                               std::span<const model::CellKey> outputs);
 
+// Replaces any formula in the given cells of the scratch's workbook by its
+// current value, once, so that trials writing those cells never replace a
+// formula and the calculation state stays shared between them.
+void detach_input_formulas(WhatIfScratch& scratch, std::span<const model::CellKey> cells);
+
 // A scenario's changing cells and the values it gives them.
 using ScenarioInputs = std::map<core::CellRef, core::Value>;
 

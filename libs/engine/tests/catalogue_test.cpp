@@ -315,11 +315,11 @@ const std::set<std::string_view> kStillWithoutHandler = {
     
     "formulas.useInFormula", "formulas.watchWindow",
     "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
-    "data.solver", "data.solverReport",
+    "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
-    "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
-    "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
-    "data.consolidate", "data.forecastSheet", "data.analysisToolPak",
+    "slicer.delete", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
+    "data.scenarioDelete", "data.scenarioSummary", "data.advancedFilter",
+    "data.forecastSheet", "data.analysisToolPak",
 };
 // clang-format on
 

@@ -1,0 +1,249 @@
+#include "engine/cmd/solver/solver_commands.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/text_space.h"
+#include "engine/cmd/whatif/whatif_errors.h"
+#include "engine/engine.h"
+#include "engine/transaction.h"
+#include "model/sheet_cells.h"
+#include "solver/solve_model.h"
+#include "whatif/solver_context.h"
+#include "whatif/solver_model.h"
+#include "whatif/solver_saved_model.h"
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kDefaultEvaluations = 20'000;
+constexpr uint64_t kMostEvaluations = 200'000;
+
+bool names_an_objective(const nlohmann::json& params) {
+  if (!params.is_object()) return false;
+  for (const char* key : {"objective", "setObjective", "set"}) {
+    auto it = params.find(key);
+    if (it != params.end() && it->is_string())
+      return !core::trim_white_space(it->get_ref<const std::string&>()).empty();
+  }
+  return false;
+}
+
+uint64_t evaluation_budget(const nlohmann::json& params) {
+  if (!params.is_object()) return kDefaultEvaluations;
+  auto it = params.find("maxEvaluations");
+  if (it == params.end() || !it->is_number()) return kDefaultEvaluations;
+  const double v = it->get<double>();
+  if (!(v >= 1)) return kDefaultEvaluations;
+  return v >= double(kMostEvaluations) ? kMostEvaluations : uint64_t(v);
+}
+
+double integer_gap(const nlohmann::json& params) {
+  if (!params.is_object()) return 0;
+  auto it = params.find("integerOptimality");
+  if (it == params.end() || !it->is_number()) return 0;
+  const double v = it->get<double>();
+  if (!std::isfinite(v)) return 0;
+  return std::clamp(v, 0.0, 100.0) / 100;
+}
+
+bool flag_or_true(const nlohmann::json& params, const char* key) {
+  if (!params.is_object()) return true;
+  auto it = params.find(key);
+  return it == params.end() || !it->is_boolean() ? true : it->get<bool>();
+}
+
+struct Status {
+  const char* status;
+  const char* message;
+};
+
+Status status_of(const solver::SolveOutcome& outcome, solver::Method method) {
+  if (outcome.not_linear)
+    return {"notLinear",
+            "The model isn't linear in the variable cells, so Simplex LP can't solve it. Try GRG Nonlinear."};
+  switch (outcome.none) {
+    case solver::NoPoint::Infeasible:
+      return {"infeasible", "Solver could not find a solution that satisfies all constraints."};
+    case solver::NoPoint::Unbounded:
+      return {"unbounded", "The objective can grow without limit: the problem is unbounded."};
+    case solver::NoPoint::LimitWithoutFeasible:
+      return {"iterationLimit",
+              "Solver stopped at its evaluation limit without finding a feasible solution."};
+    case solver::NoPoint::None:
+      break;
+  }
+  if (!outcome.finished)
+    return {"iterationLimit",
+            "Solver stopped at its evaluation limit; the best solution found satisfies the constraints."};
+  switch (method) {
+    case solver::Method::SimplexLp:
+      return {"optimal", "Solver found an optimal solution. All constraints are satisfied."};
+    case solver::Method::GrgNonlinear:
+      return {"converged", "Solver converged to a locally optimal solution. All constraints are satisfied."};
+    case solver::Method::Evolutionary:
+      break;
+  }
+  if (outcome.stop_reason == 1)
+    return {"cannotImprove",
+            "Solver stopped when the best solution stopped improving. All constraints are satisfied."};
+  return {"converged", "The population converged. The best solution found satisfies all constraints."};
+}
+
+nlohmann::json number_or_null(double value) {
+  return std::isfinite(value) ? nlohmann::json(value == 0 ? 0.0 : value) : nlohmann::json(nullptr);
+}
+
+// Writes the solution into the variable cells and saves the model, as one edit.
+Outcome<nlohmann::json> write_solver_edit(Engine& engine, bool keep, const std::vector<double>* solution,
+                                          const whatif::SolverModel& model, bool save) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    if (keep && solution) {
+      model::Sheet* sheet = model::sheet_mut(ctx.workbook, model.sheet);
+      if (!sheet) return failed_error("no such sheet");
+      for (size_t i = 0; i < solution->size() && i < model.variables.size(); ++i) {
+        const core::CellRef cell = model.variables[i];
+        const double x = (*solution)[i];
+        core::Value value = std::isfinite(x) ? core::Value::number(x == 0 ? 0.0 : x)
+                                             : core::Value::error(core::CellError::Num);
+        const uint32_t style = model::cell_style_index(*sheet, cell.row, cell.col);
+        model::sheet_set_cell(*sheet, cell.row, cell.col, model::Cell{std::move(value), nullptr, style});
+        ctx.record_changed(model.sheet, cell.row, cell.col);
+      }
+    }
+    if (save) whatif::save_solver_model(ctx.workbook, model);
+    return nlohmann::json(nullptr);
+  });
+}
+
+}  // namespace
+
+CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const size_t active_sheet = doc.value()->workbook->active_sheet;
+  nlohmann::json params = given;
+  if (given.is_object()) {
+    auto saved = given.find("saved");
+    if (saved != given.end() && saved->is_boolean() && saved->get<bool>()) {
+      std::optional<size_t> unreadable;
+      std::optional<nlohmann::json> model =
+          whatif::load_solver_model(*doc.value()->workbook->names, active_sheet, &unreadable);
+      if (!model) return failed_error("This sheet has no saved Solver model.");
+      // Solving without a constraint the file holds would solve another
+      // problem and report it as this one's answer.
+      if (unreadable)
+        return failed_error("The saved Solver model has a constraint Varnell can't read (constraint " +
+                            std::to_string(*unreadable) + "); nothing was changed.");
+      for (auto it = given.begin(); it != given.end(); ++it) (*model)[it.key()] = it.value();
+      params = std::move(*model);
+    }
+  }
+  if (!names_an_objective(params)) {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::OpenDialog;
+    effect.dialog = "solver";
+    effect.params = nlohmann::json::object();
+    engine.ui_effects.push_back(std::move(effect));
+    std::optional<nlohmann::json> model =
+        whatif::load_solver_model(*doc.value()->workbook->names, active_sheet);
+    return nlohmann::json{{"model", model ? std::move(*model) : nlohmann::json(nullptr)}};
+  }
+
+  whatif::WhatIfResult<whatif::SolverModel> parsed =
+      whatif::parse_solver_model(*doc.value()->workbook, active_sheet, params);
+  if (auto* error = std::get_if<whatif::WhatIfError>(&parsed))
+    return whatif_engine_error(*error, "data.solver");
+  const whatif::SolverModel& model = std::get<whatif::SolverModel>(parsed);
+  const uint64_t budget = evaluation_budget(params);
+  const double gap = integer_gap(params);
+  const bool keep = flag_or_true(params, "keep");
+  const bool save_model = flag_or_true(params, "saveModel");
+  auto reports = whatif::parse_solver_reports("data.solver", params);
+  if (auto* error = std::get_if<whatif::WhatIfError>(&reports))
+    return whatif_engine_error(*error, "data.solver");
+  // This build writes no report sheets yet: refuse before solving rather than
+  // answer without the sheets that were asked for.
+  if (const auto& asked = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
+      asked && !asked->empty())
+    return failed_error("Solver report sheets can't be written yet; run Solver without `reports`.");
+  whatif::SolverBounds bounds = whatif::solver_bounds(model);
+
+  doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const model::Workbook& workbook = *doc.value()->workbook;
+  const model::Sheet* sheet = model::sheet_at(workbook, model.sheet);
+  if (!sheet) return no_workbook_error();
+  whatif::SheetEvaluator evaluator(whatif::whatif_scratch(doc.value()->calc, workbook), model,
+                                   std::move(bounds.cell_constraints), budget);
+
+  std::vector<double> start;
+  start.reserve(model.variables.size());
+  for (core::CellRef cell : model.variables) {
+    const double x = whatif::solver_cell_number(model::cell_value(*sheet, cell.row, cell.col));
+    start.push_back(std::isfinite(x) ? x : 0.0);
+  }
+  if (model.method == solver::Method::Evolutionary && model.options.require_bounds) {
+    for (size_t i = 0; i < start.size(); ++i)
+      if (!std::isfinite(bounds.lower[i]) || !std::isfinite(bounds.upper[i]))
+        return failed_error(
+            "The Evolutionary method needs a lower and an upper bound on every variable cell (constraints "
+            "such as "
+            "\"A1:A3 <= 10\"), or requireBounds: false.");
+  }
+
+  solver::Problem problem;
+  problem.evaluator = &evaluator;
+  problem.constraints = whatif::constraint_shapes(evaluator.constraints());
+  problem.goal = model.goal;
+  problem.target = model.target;
+  const solver::SolveOutcome outcome = solver::solve_model(problem, model.method, model.options, start,
+                                                           bounds.lower, bounds.upper, bounds.integer, gap);
+  const Status status = status_of(outcome, model.method);
+  const bool has_solution = !outcome.not_linear && outcome.has_point();
+  const uint64_t evaluations = evaluator.evaluations();
+
+  nlohmann::json objective = nullptr;
+  if (has_solution) {
+    evaluator.raise_budget(1);
+    evaluator.set_objective_variable(std::nullopt);
+    solver::Evaluation at_solution;
+    if (evaluator.evaluate(outcome.point, at_solution) && std::isfinite(at_solution.objective))
+      objective = at_solution.objective == 0 ? 0.0 : at_solution.objective;
+  }
+  nlohmann::json values = nlohmann::json::object();
+  nlohmann::json original = nlohmann::json::object();
+  for (size_t i = 0; i < model.variables.size(); ++i) {
+    const std::string key = core::cell_ref_text(model.variables[i]);
+    if (has_solution && i < outcome.point.size()) values[key] = number_or_null(outcome.point[i]);
+    original[key] = number_or_null(start[i]);
+  }
+  nlohmann::json model_json = whatif::solver_model_json(workbook, model);
+  const bool changed = keep && has_solution;
+  if (changed || save_model) {
+    Outcome<nlohmann::json> edit =
+        write_solver_edit(engine, changed, has_solution ? &outcome.point : nullptr, model, save_model);
+    if (!edit) return std::move(edit).error();
+  }
+  nlohmann::json result = {{"status", status.status},    {"message", status.message},
+                           {"objective", objective},     {"values", std::move(values)},
+                           {"original", original},       {"model", model_json},
+                           {"evaluations", evaluations}, {"changed", changed}};
+  const auto& kinds = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
+  if (kinds && has_solution && kinds->empty()) result["reports"] = nlohmann::json::array();
+  return result;
+}
+
+namespace {
+constexpr HandlerBinding kSolverHandlers[] = {
+    {"data.solver", cmd_solver},
+};
+}  // namespace
+
+std::span<const HandlerBinding> solver_handlers() { return kSolverHandlers; }
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+
+// The what-if family: goal seek, data tables and consolidation.
+
+#include <span>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+std::span<const HandlerBinding> whatif_handlers();
+
+CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_data_table(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_consolidate(Engine& engine, const nlohmann::json& params);
+
+}  // namespace engine
