@@ -22,7 +22,9 @@
 #include "engine/cmd/format/format_painter_command.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/format/merge_commands.h"
+#include "engine/cmd/formulas/audit_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/formulas/name_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -56,6 +58,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       sheet_handlers(),
       sheet_line_handlers(),
       formula_handlers(),
+      name_handlers(),
+      audit_handlers(),
       file_handlers(),
       entry_handlers(),
       checkbox_toggle_handlers(),
