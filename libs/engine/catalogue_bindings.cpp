@@ -23,6 +23,7 @@
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/formulas/audit_commands.h"
+#include "engine/cmd/formulas/autosum_command.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/formulas/name_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
@@ -60,6 +61,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       formula_handlers(),
       name_handlers(),
       audit_handlers(),
+      autosum_handlers(),
       file_handlers(),
       entry_handlers(),
       checkbox_toggle_handlers(),
