@@ -35,9 +35,11 @@
 #include "engine/cmd/print/page_setup.h"
 #include "engine/cmd/print/page_theme.h"
 #include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/review/comment_review_commands.h"
 #include "engine/cmd/review/edit_range_commands.h"
 #include "engine/cmd/review/note_commands.h"
 #include "engine/cmd/review/protection_commands.h"
+#include "engine/cmd/review/workbook_info_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/spelling/spelling_commands.h"
@@ -83,6 +85,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       note_handlers(),
       protection_handlers(),
       edit_range_handlers(),
+      comment_review_handlers(),
+      workbook_info_handlers(),
       insert_object_handlers(),
       file_new_handlers(),
       table_handlers(),
