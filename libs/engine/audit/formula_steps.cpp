@@ -9,14 +9,15 @@
 
 namespace audit {
 
-std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col,
-                                             const formula::Expr& tree, size_t max_steps) {
+std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t sheet, uint32_t row,
+                                             uint32_t col, const formula::Expr& tree, size_t max_steps) {
   // Pointers into the tree, which outlives them; nothing is copied until a
   // step is kept.
   std::vector<const formula::Expr*> parts;
   formula::walk_formula(tree, [&](const formula::Expr& e) {
     const formula::ExprKind kind = e.kind();
-    if (kind == formula::ExprKind::Ref || kind == formula::ExprKind::Binary || kind == formula::ExprKind::Call)
+    if (kind == formula::ExprKind::Ref || kind == formula::ExprKind::Binary ||
+        kind == formula::ExprKind::Call)
       parts.push_back(&e);
   });
   const size_t first = parts.size() > max_steps ? parts.size() - max_steps : 0;

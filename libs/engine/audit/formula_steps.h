@@ -20,7 +20,8 @@ inline constexpr size_t kMaxEvaluationSteps = 200;
 // {"expression", "value"} per step: every reference, binary operation and
 // call of the tree in reverse walk order (at most the last `max_steps` of the
 // walk), each evaluated as a formula at (sheet, row, col).
-std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col,
-                                             const formula::Expr& tree, size_t max_steps = kMaxEvaluationSteps);
+std::vector<nlohmann::json> evaluation_steps(const model::Workbook& wb, size_t sheet, uint32_t row,
+                                             uint32_t col, const formula::Expr& tree,
+                                             size_t max_steps = kMaxEvaluationSteps);
 
 }  // namespace audit

@@ -39,7 +39,8 @@ std::optional<std::string_view> declared_name(const Expr& arg) {
   }
   if (const auto* sref = arg.get_if<formula::StructRefNode>()) {
     const formula::StructRef& r = *sref->sref;
-    if (r.table.empty() && r.items.empty() && r.first_col && !r.last_col) return std::string_view(*r.first_col);
+    if (r.table.empty() && r.items.empty() && r.first_col && !r.last_col)
+      return std::string_view(*r.first_col);
   }
   return std::nullopt;
 }

@@ -18,7 +18,8 @@ bool can_start_name(char32_t cp) {
 }
 
 bool can_continue_name(char32_t cp) {
-  if (cp < 0x80) return is_ascii_letter(cp) || is_ascii_digit(cp) || cp == '.' || cp == '?' || cp == '\\' || cp == '_';
+  if (cp < 0x80)
+    return is_ascii_letter(cp) || is_ascii_digit(cp) || cp == '.' || cp == '?' || cp == '\\' || cp == '_';
   return cp != 0xFFFD && formula::is_unicode_alphanumeric(cp);
 }
 

@@ -26,7 +26,8 @@ std::string unique_edit_range_title(size_t counter, std::span<const model::EditR
   }
 }
 
-std::optional<size_t> find_edit_range_by_title(std::span<const model::EditRange> entries, std::string_view title) {
+std::optional<size_t> find_edit_range_by_title(std::span<const model::EditRange> entries,
+                                               std::string_view title) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (same_title(entries[i].title, title)) return i;
   return std::nullopt;
@@ -43,9 +44,10 @@ nlohmann::json edit_ranges_json(std::string_view sheet_name, std::span<const mod
                                 std::span<const UnlockedPair> unlocked) {
   nlohmann::json out = nlohmann::json::array();
   for (const model::EditRange& entry : entries) {
-    const bool open = !entry.password || std::any_of(unlocked.begin(), unlocked.end(), [&](const UnlockedPair& p) {
-      return p.first == sheet_name && p.second == entry.title;
-    });
+    const bool open =
+        !entry.password || std::any_of(unlocked.begin(), unlocked.end(), [&](const UnlockedPair& p) {
+          return p.first == sheet_name && p.second == entry.title;
+        });
     out.push_back({{"title", entry.title},
                    {"range", selection_ranges_text(entry.ranges)},
                    {"password", entry.password.has_value()},

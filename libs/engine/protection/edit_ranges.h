@@ -30,7 +30,8 @@ bool same_title(std::string_view a, std::string_view b);
 std::string unique_edit_range_title(size_t counter, std::span<const model::EditRange> entries);
 
 // The first entry titled `title` (case folded), or none.
-std::optional<size_t> find_edit_range_by_title(std::span<const model::EditRange> entries, std::string_view title);
+std::optional<size_t> find_edit_range_by_title(std::span<const model::EditRange> entries,
+                                               std::string_view title);
 
 // The first entry other than `skip` titled `title`, or none.
 std::optional<size_t> next_edit_range_with_title(std::span<const model::EditRange> entries, size_t skip,

@@ -14,11 +14,11 @@ namespace {
 
 using nlohmann::json;
 using sheetfix::book;
-using testing_support::result_or_error;
-using testing_support::run_ok;
 using testcells::formula_cell;
 using testcells::number;
 using testcells::put;
+using testing_support::result_or_error;
+using testing_support::run_ok;
 
 Engine traced_engine() {
   model::Workbook wb = sheetfix::sheets_named({"Main", "Sheet2"});
@@ -37,12 +37,15 @@ TEST(TraceCommands, PrecedentsAndDependents) {
   EXPECT_EQ(run_ok(engine, "formulas.tracePrecedents", {{"cell", "C1"}}),
             json::parse(R"([{"sheet":"Main","range":"A1"},{"sheet":"Sheet2","range":"B1:B3"}])"));
   // C2 reads A1 three times: listed once; sorted by sheet, row, column.
-  EXPECT_EQ(run_ok(engine, "formulas.traceDependents", {{"cell", "A1"}}),
-            json::parse(R"([{"sheet":"Main","cell":"C1"},{"sheet":"Main","cell":"C2"},{"sheet":"Sheet2","cell":"C3"}])"));
+  EXPECT_EQ(
+      run_ok(engine, "formulas.traceDependents", {{"cell", "A1"}}),
+      json::parse(
+          R"([{"sheet":"Main","cell":"C1"},{"sheet":"Main","cell":"C2"},{"sheet":"Sheet2","cell":"C3"}])"));
   EXPECT_EQ(result_or_error(engine, "formulas.tracePrecedents", {{"cell", "nope"}}).contains("error"), true);
   Engine empty = engine_new();
-  EXPECT_EQ(result_or_error(empty, "formulas.traceDependents", json::object()),
-            (json{{"error", "command `formulas.traceDependents` is not available right now: no workbook open"}}));
+  EXPECT_EQ(
+      result_or_error(empty, "formulas.traceDependents", json::object()),
+      (json{{"error", "command `formulas.traceDependents` is not available right now: no workbook open"}}));
 }
 
 TEST(ErrorChecking, ListsErrorsAndCircles) {
@@ -59,7 +62,8 @@ TEST(ErrorChecking, ListsErrorsAndCircles) {
   const json& errors = out["errors"];
   ASSERT_GE(errors.size(), 2u);
   EXPECT_EQ(errors[0], (json{{"sheet", "S1"}, {"cell", "A1"}, {"error", "#DIV/0!"}, {"formula", "=1/0"}}));
-  EXPECT_EQ(errors.back(), (json{{"sheet", "Hidden"}, {"cell", "B4"}, {"error", "#N/A"}, {"formula", nullptr}}));
+  EXPECT_EQ(errors.back(),
+            (json{{"sheet", "Hidden"}, {"cell", "B4"}, {"error", "#N/A"}, {"formula", nullptr}}));
   // The cells the last calculation found circular, as Sheet!A1 texts.
   ASSERT_FALSE(out["circular"].empty());
   for (const json& cell : out["circular"]) EXPECT_TRUE(cell == "S1!D1" || cell == "S1!D2") << cell;
@@ -117,15 +121,26 @@ TEST(CalculationOptions, ClampsAndReports) {
     json settings;
   };
   const Case cases[] = {
-      {{{"maxIterations", 0}}, {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 1}, {"maxChange", 0.001}}},
-      {{{"maxIterations", 100000}}, {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
-      {{{"maxIterations", 1000000000000LL}}, {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
-      {{{"maxIterations", -1}, {"maxChange", -0.01}}, {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"maxIterations", 2.5}, {"mode", "Manual"}}, {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"mode", "manual"}, {"iterative", true}}, {{"mode", "Manual"}, {"iterative", true}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
-      {{{"mode", "automaticExceptTables"}, {"iterative", "yes"}}, {{"mode", "AutomaticExceptTables"}, {"iterative", true}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
+      {{{"maxIterations", 0}},
+       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 1}, {"maxChange", 0.001}}},
+      {{{"maxIterations", 100000}},
+       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
+      {{{"maxIterations", 1000000000000LL}},
+       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.001}}},
+      {{{"maxIterations", -1}, {"maxChange", -0.01}},
+       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
+      {{{"maxIterations", 2.5}, {"mode", "Manual"}},
+       {{"mode", "Automatic"}, {"iterative", false}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
+      {{{"mode", "manual"}, {"iterative", true}},
+       {{"mode", "Manual"}, {"iterative", true}, {"maxIterations", 32767}, {"maxChange", 0.01}}},
+      {{{"mode", "automaticExceptTables"}, {"iterative", "yes"}},
+       {{"mode", "AutomaticExceptTables"},
+        {"iterative", true},
+        {"maxIterations", 32767},
+        {"maxChange", 0.01}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(run_ok(engine, "formulas.calculationOptions", c.params), c.settings) << c.params;
+  for (const Case& c : cases)
+    EXPECT_EQ(run_ok(engine, "formulas.calculationOptions", c.params), c.settings) << c.params;
   EXPECT_EQ(book(engine).calc.mode, model::CalcMode::AutomaticExceptTables);
 }
 
@@ -137,7 +152,8 @@ TEST(CalculationOptions, RecalculatesOnlyWhenAsked) {
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "2"}});
   EXPECT_DOUBLE_EQ(sheetfix::value_at(engine, 0, "B1").as_number(), 10.0) << "manual mode leaves B1 stale";
   run_ok(engine, "formulas.calculationOptions", {{"iterative", true}});
-  EXPECT_DOUBLE_EQ(sheetfix::value_at(engine, 0, "B1").as_number(), 10.0) << "no recalculation in manual mode";
+  EXPECT_DOUBLE_EQ(sheetfix::value_at(engine, 0, "B1").as_number(), 10.0)
+      << "no recalculation in manual mode";
   run_ok(engine, "formulas.calculationOptions", {{"mode", "automatic"}});
   EXPECT_DOUBLE_EQ(sheetfix::value_at(engine, 0, "B1").as_number(), 20.0);
 }

@@ -29,12 +29,18 @@ TEST(AutoSum, SingleCellFindsTheBlock) {
     json result;
   };
   const Case cases[] = {
-      {{{"B2", "1"}, {"B3", "2"}, {"B4", "3"}, {"B5", "4"}}, "B6", json::object(), {{"formula", "=SUM(B2:B5)"}}},
+      {{{"B2", "1"}, {"B3", "2"}, {"B4", "3"}, {"B5", "4"}},
+       "B6",
+       json::object(),
+       {{"formula", "=SUM(B2:B5)"}}},
       // One empty cell is bridged, two are not.
       {{{"B2", "1"}, {"B3", "2"}, {"B5", "4"}}, "B6", json::object(), {{"formula", "=SUM(B2:B5)"}}},
       {{{"B2", "1"}, {"B5", "4"}}, "B6", json::object(), {{"formula", "=SUM(B5)"}}},
       // Text stops the walk.
-      {{{"B2", "1"}, {"B3", "x"}, {"B4", "3"}, {"B5", "4"}}, "B6", json::object(), {{"formula", "=SUM(B4:B5)"}}},
+      {{{"B2", "1"}, {"B3", "x"}, {"B4", "3"}, {"B5", "4"}},
+       "B6",
+       json::object(),
+       {{"formula", "=SUM(B4:B5)"}}},
       {{{"B2", "1"}, {"C2", "2"}, {"D2", "3"}}, "E2", json::object(), {{"formula", "=SUM(B2:D2)"}}},
       {{{"B2", "1"}, {"B3", "2"}}, "B4", {{"function", "average"}}, {{"formula", "=AVERAGE(B2:B3)"}}},
       // The column above wins over the row to the left.
@@ -79,7 +85,8 @@ TEST(AutoSum, OneUndoStepAndEditing) {
 TEST(AutoSum, BlockTotals) {
   Engine engine = testing_support::engine_with_blank();
   for (const char* col : {"B", "C", "D"})
-    for (int r = 2; r <= 5; ++r) run_ok(engine, "cell.set", {{"cell", std::string(col) + std::to_string(r)}, {"input", "1"}});
+    for (int r = 2; r <= 5; ++r)
+      run_ok(engine, "cell.set", {{"cell", std::string(col) + std::to_string(r)}, {"input", "1"}});
   // Row 6 is empty: totals go there.
   EXPECT_EQ(run_ok(engine, "formulas.autoSum", {{"range", "B2:Z6"}}), json());
   EXPECT_EQ(formula_at(engine, 0, "B6"), "SUM(B2:B5)");

@@ -49,8 +49,10 @@ TEST(CommentNavigation, NextAndPreviousWrapAcrossVisibleSheets) {
   EXPECT_EQ(run_ok(engine, "review.nextComment", json::object()), at_cell("Sheet2", "A1"));
   EXPECT_EQ(book(engine).active_sheet, 1u);
   EXPECT_EQ(engine.documents[0].selection.active, at("A1"));
-  EXPECT_EQ(run_ok(engine, "review.nextComment", json::object()), at_cell("Sheet1", "B2")) << "wraps; hidden skipped";
-  EXPECT_EQ(run_ok(engine, "review.previousComment", json::object()), at_cell("Sheet2", "A1")) << "wraps back";
+  EXPECT_EQ(run_ok(engine, "review.nextComment", json::object()), at_cell("Sheet1", "B2"))
+      << "wraps; hidden skipped";
+  EXPECT_EQ(run_ok(engine, "review.previousComment", json::object()), at_cell("Sheet2", "A1"))
+      << "wraps back";
   run_ok(engine, "review.previousComment", json::object());
   // From A1 of Sheet1, before every comment: previous wraps to the last.
   run_ok(engine, "selection.set", {{"range", "A1"}});
@@ -80,7 +82,9 @@ TEST(ConvertToComments, NotesBecomeHiddenThreadedComments) {
   Engine engine = sheetfix::open(std::move(wb));
   // Only notes, and a note on a hidden sheet: navigation is unavailable.
   EXPECT_EQ(result_or_error(engine, "review.nextComment", json::object()),
-            (json{{"error", "command `review.nextComment` is not available right now: there are no comments in this workbook"}}));
+            (json{{"error",
+                   "command `review.nextComment` is not available right now: there are no comments in this "
+                   "workbook"}}));
   EXPECT_EQ(run_ok(engine, "review.convertToComments", json::object()), (json{{"converted", 2}}));
   const model::Comment& c = book(engine).sheets[1]->comments.at(at("A1"));
   EXPECT_TRUE(c.threaded);
@@ -109,8 +113,9 @@ TEST(CommentDisplay, SwitchesToggleOrTakeTheirValue) {
 
 TEST(WorkbookStatistics, CountsSheetAndWorkbook) {
   Engine empty = testing_support::engine_with_blank();
-  EXPECT_EQ(run_ok(empty, "review.workbookStatistics", json::object()),
-            json::parse(R"({"sheet":{"name":"Sheet1","endOfSheet":null,"cellsWithData":0,"tables":0,"formulas":0,
+  EXPECT_EQ(
+      run_ok(empty, "review.workbookStatistics", json::object()),
+      json::parse(R"({"sheet":{"name":"Sheet1","endOfSheet":null,"cellsWithData":0,"tables":0,"formulas":0,
                            "charts":0,"comments":0},
                            "workbook":{"sheets":1,"cellsWithData":0,"tables":0,"charts":0,"names":0}})"));
   Engine engine = testing_support::engine_with_blank();

@@ -15,14 +15,14 @@ namespace {
 using nlohmann::json;
 using sheetfix::book;
 using sheetfix::formula_at;
-using testing_support::error_or_empty;
-using testing_support::result_or_error;
-using testing_support::run_ok;
 using testcells::at;
 using testcells::formula_cell;
 using testcells::number;
 using testcells::put;
 using testcells::rr;
+using testing_support::error_or_empty;
+using testing_support::result_or_error;
+using testing_support::run_ok;
 
 TEST(NameRules, ValidNames) {
   struct Case {
@@ -30,20 +30,42 @@ TEST(NameRules, ValidNames) {
     bool valid;
   };
   const Case cases[] = {
-      {"Tax_Rate", true},    {"_x", true},    {"\\path", true},      {"Müller", true},      {"Ä1", true},
-      {"A1B", true},         {"XFE1", true},  {"Rate", true},        {"Cost", true},        {"R1C1X", true},
-      {"Total.2024?", true}, {"", false},     {"1st", false},        {"A1", false},         {"xfd1048576", false},
-      {"$B$5", false},       {"R", false},    {"c", false},          {"R1C1", false},       {"rc", false},
-      {"C12", false},        {"My Name", false}, {"a-b", false},     {std::string(256, 'a'), false},
-      {std::string(255, 'a'), true}, {"rc3", false}, {".x", false},  {"a\xff", false},
+      {"Tax_Rate", true},
+      {"_x", true},
+      {"\\path", true},
+      {"Müller", true},
+      {"Ä1", true},
+      {"A1B", true},
+      {"XFE1", true},
+      {"Rate", true},
+      {"Cost", true},
+      {"R1C1X", true},
+      {"Total.2024?", true},
+      {"", false},
+      {"1st", false},
+      {"A1", false},
+      {"xfd1048576", false},
+      {"$B$5", false},
+      {"R", false},
+      {"c", false},
+      {"R1C1", false},
+      {"rc", false},
+      {"C12", false},
+      {"My Name", false},
+      {"a-b", false},
+      {std::string(256, 'a'), false},
+      {std::string(255, 'a'), true},
+      {"rc3", false},
+      {".x", false},
+      {"a\xff", false},
   };
   for (const Case& c : cases) EXPECT_EQ(names::is_valid_defined_name(c.text), c.valid) << c.text;
 }
 
 TEST(NameRules, LabelsAndAddressTexts) {
   const std::pair<const char*, const char*> labels[] = {
-      {"Sales 2024", "Sales_2024"}, {"2024", "_2024"}, {"A1", "_A1"}, {"Q1/Q2", "Q1_Q2"},
-      {"   ", ""},                  {"  Net  ", "Net"}, {"R1C1", "_R1C1"},
+      {"Sales 2024", "Sales_2024"}, {"2024", "_2024"}, {"A1", "_A1"}, {"Q1/Q2", "Q1_Q2"}, {"   ", ""},
+      {"  Net  ", "Net"},           {"R1C1", "_R1C1"},
   };
   for (const auto& [label, name] : labels) EXPECT_EQ(names::collect_label_names(label), name) << label;
   EXPECT_EQ(names::sheet_absolute_range_text("Sheet1", rr("A2:A10")), "Sheet1!$A$2:$A$10");
@@ -63,7 +85,8 @@ TEST(DefineName, DefinitionFromSelectionOrText) {
   EXPECT_EQ(run_ok(engine, "formulas.defineName", {{"name", "Rel"}, {"refersTo", "==A1"}})["refersTo"],
             "=XFD1048576");
   run_ok(engine, "selection.set", {{"range", "A1"}});
-  EXPECT_EQ(run_ok(engine, "formulas.defineName", {{"name", "Rel"}, {"refersTo", "==A1"}})["refersTo"], "=A1");
+  EXPECT_EQ(run_ok(engine, "formulas.defineName", {{"name", "Rel"}, {"refersTo", "==A1"}})["refersTo"],
+            "=A1");
   EXPECT_EQ(run_ok(engine, "formulas.defineName", {{"name", "Abs"}, {"refersTo", "=$C$3*2"}})["refersTo"],
             "=$C$3*2");
 
@@ -94,7 +117,8 @@ TEST(DefineName, Refusals) {
       {{{"name", std::string(256, 'x')}}, "The name that you entered is not valid."},
       {{{"name", "My Name"}}, "The name that you entered is not valid."},
       {{{"name", "Good"}, {"refersTo", "=SUM(("}}, "There's a problem with this formula."},
-      {{{"name", "Good"}, {"scope", "workbook"}}, "invalid parameters for `formulas.defineName`: no such sheet"},
+      {{{"name", "Good"}, {"scope", "workbook"}},
+       "invalid parameters for `formulas.defineName`: no such sheet"},
       {{{"name", "Other"}, {"oldName", "Rate"}}, "The name entered already exists. Enter a unique name."},
       {{{"name", "New"}, {"oldName", "Missing"}},
        "invalid parameters for `formulas.defineName`: no such name to edit"},
@@ -104,7 +128,8 @@ TEST(DefineName, Refusals) {
        "invalid parameters for `formulas.defineName`: no such sheet"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(result_or_error(engine, "formulas.defineName", c.params), (json{{"error", c.error}})) << c.params;
+    EXPECT_EQ(result_or_error(engine, "formulas.defineName", c.params), (json{{"error", c.error}}))
+        << c.params;
   }
   EXPECT_EQ(engine.documents[0].workbook, before);
 
@@ -199,7 +224,11 @@ TEST(DefineName, SheetLevelRenameFollowsQualifiedUses) {
   put(wb, 2, "A2", formula_cell("=Shadow!Rate+Main!Rate"));
   Engine engine = sheetfix::open(std::move(wb));
   run_ok(engine, "formulas.defineName",
-         {{"name", "Local"}, {"refersTo", "=0.5"}, {"scope", "Shadow"}, {"oldName", "Rate"}, {"oldScope", "Shadow"}});
+         {{"name", "Local"},
+          {"refersTo", "=0.5"},
+          {"scope", "Shadow"},
+          {"oldName", "Rate"},
+          {"oldScope", "Shadow"}});
   EXPECT_EQ(formula_at(engine, 1, "A1"), "Local*2");
   EXPECT_EQ(formula_at(engine, 2, "A2"), "Shadow!Local+Main!Rate");
   EXPECT_EQ(formula_at(engine, 0, "A1"), "Rate*2") << "the workbook-level Rate is another name";
@@ -239,7 +268,9 @@ TEST(NameManager, ListsVisibleNamesWithValues) {
   Engine engine = sheetfix::open(std::move(wb));
   const json rows = run_ok(engine, "formulas.nameManager", json::object());
   ASSERT_EQ(rows.size(), 3u);
-  EXPECT_EQ(rows[0], (json{{"name", "Seven"}, {"refersTo", "=A1"}, {"scope", "S2"}, {"value", 7.0}, {"comment", "local"}}));
+  EXPECT_EQ(
+      rows[0],
+      (json{{"name", "Seven"}, {"refersTo", "=A1"}, {"scope", "S2"}, {"value", 7.0}, {"comment", "local"}}));
   EXPECT_EQ(rows[1]["scope"], "Workbook");
   // 20,000 cells are shown as their first 10,000, row by row.
   const json& big = rows[1]["value"];
@@ -253,7 +284,8 @@ TEST(CreateFromSelection, LabelsBecomeNames) {
   Engine engine = testing_support::engine_with_blank();
   run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "Q1 Sales"}});
   run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", "2024"}});
-  for (const char* cell : {"A2", "A3", "A4", "B2", "B3", "B4"}) run_ok(engine, "cell.set", {{"cell", cell}, {"input", "1"}});
+  for (const char* cell : {"A2", "A3", "A4", "B2", "B3", "B4"})
+    run_ok(engine, "cell.set", {{"cell", cell}, {"input", "1"}});
   EXPECT_EQ(run_ok(engine, "formulas.createFromSelection", {{"range", "A1:C4"}}),
             (json{{"created", {"Q1_Sales", "_2024"}}, {"skipped", json::array()}}));
   EXPECT_EQ(book(engine).names->at(0).formula, "Sheet1!$A$2:$A$4");
@@ -270,8 +302,9 @@ TEST(CreateFromSelection, LabelsBecomeNames) {
   EXPECT_EQ(names::find_name_in_scope(book(engine), "Q1_Sales", std::nullopt)->formula, "Sheet1!$A$2:$A$4");
 
   // Left labels: both rows are labelled 1, so the later definition stays.
-  EXPECT_EQ(run_ok(engine, "formulas.createFromSelection", {{"range", "A2:B3"}, {"top", false}, {"left", true}}),
-            (json{{"created", {"_1", "_1"}}, {"skipped", json::array()}}));
+  EXPECT_EQ(
+      run_ok(engine, "formulas.createFromSelection", {{"range", "A2:B3"}, {"top", false}, {"left", true}}),
+      (json{{"created", {"_1", "_1"}}, {"skipped", json::array()}}));
   EXPECT_EQ(names::find_name_in_scope(book(engine), "_1", std::nullopt)->formula, "Sheet1!$B$3:$B$3");
   // A block with no cells gives no candidate.
   EXPECT_EQ(run_ok(engine, "formulas.createFromSelection", {{"range", "A1:A1"}}),

@@ -23,7 +23,9 @@ json error(const std::string& text) { return json{{"error", text}}; }
 
 TEST(ProtectSheet, OptionsAndPasswords) {
   Engine engine = testing_support::engine_with_blank();
-  EXPECT_EQ(run_ok(engine, "review.protectSheet", {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}), json());
+  EXPECT_EQ(
+      run_ok(engine, "review.protectSheet", {{"formatCells", "true"}, {"sort", 1}, {"deleteRows", true}}),
+      json());
   const model::SheetProtection& p = *book(engine).sheets[0]->protection;
   EXPECT_TRUE(p.select_locked && p.select_unlocked && p.delete_rows);
   EXPECT_FALSE(p.format_cells || p.sort || p.password);
@@ -67,13 +69,15 @@ TEST(ProtectSheet, StoredHashesThatCannotBeUsedOrTheNumericForm) {
   model::make_sheet_mut(wb.sheets[2]).protection = numeric;
   Engine engine = sheetfix::open(std::move(wb));
   for (const char* sheet : {"A", "B"}) {
-    const json r = result_or_error(engine, "review.unprotectSheet", {{"sheet", sheet}, {"password", "hunter2"}});
+    const json r =
+        result_or_error(engine, "review.unprotectSheet", {{"sheet", sheet}, {"password", "hunter2"}});
     ASSERT_TRUE(r.contains("error")) << sheet;
     EXPECT_NE(r["error"], kWrong) << "a stored hash that cannot be used is not a wrong password";
     EXPECT_EQ(r["error"].get<std::string>().find("hunter2"), std::string::npos);
     EXPECT_TRUE(book(engine).sheets[sheet[0] - 'A']->protection);
   }
-  EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"sheet", "C"}, {"password", "Secret"}}), error(kWrong));
+  EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"sheet", "C"}, {"password", "Secret"}}),
+            error(kWrong));
   run_ok(engine, "review.unprotectSheet", {{"sheet", "C"}, {"password", "secret"}});
   EXPECT_FALSE(book(engine).sheets[2]->protection);
 }
@@ -103,12 +107,15 @@ TEST(ProtectWorkbook, ToggleAndPassword) {
   ASSERT_TRUE(book(engine).structure_password);
   const auto stored = book(engine).structure_password;
   // Already on: answered at once, the password neither checked nor replaced.
-  EXPECT_EQ(run_ok(engine, "review.protectWorkbook", {{"on", true}, {"password", "other"}}), (json{{"on", true}}));
+  EXPECT_EQ(run_ok(engine, "review.protectWorkbook", {{"on", true}, {"password", "other"}}),
+            (json{{"on", true}}));
   EXPECT_EQ(book(engine).structure_password, stored);
   EXPECT_EQ(result_or_error(engine, "review.protectWorkbook", json::object()), error(kWrong));
-  EXPECT_EQ(result_or_error(engine, "review.protectWorkbook", {{"on", false}, {"password", "PW"}}), error(kWrong));
+  EXPECT_EQ(result_or_error(engine, "review.protectWorkbook", {{"on", false}, {"password", "PW"}}),
+            error(kWrong));
   EXPECT_TRUE(book(engine).protected_structure);
-  EXPECT_EQ(run_ok(engine, "review.protectWorkbook", {{"on", false}, {"password", "pw"}}), (json{{"on", false}}));
+  EXPECT_EQ(run_ok(engine, "review.protectWorkbook", {{"on", false}, {"password", "pw"}}),
+            (json{{"on", false}}));
   EXPECT_FALSE(book(engine).structure_password);
   // Undo brings the protection and its password back.
   run_ok(engine, "edit.undo", json::object());
@@ -133,26 +140,32 @@ TEST(AllowEditRanges, AddModifyDeleteUnlock) {
   run_ok(engine, "selection.set", {{"range", "B2:C3"}});
   EXPECT_EQ(run_ok(engine, "review.allowEditRanges", {{"action", "add"}}),
             json::parse(R"([{"password":false,"range":"B2:C3","title":"Range1","unlocked":true}])"));
-  run_ok(engine, "review.allowEditRanges", {{"action", "add"}, {"title", "  Budget  "}, {"range", "E1:E5"}, {"password", "pw"}});
+  run_ok(engine, "review.allowEditRanges",
+         {{"action", "add"}, {"title", "  Budget  "}, {"range", "E1:E5"}, {"password", "pw"}});
   EXPECT_EQ(book(engine).sheets[0]->edit_ranges[1].title, "Budget");
   struct Case {
     json params;
     std::string error;
   };
   const Case refusals[] = {
-      {{{"action", "add"}, {"title", "BUDGET"}}, "invalid parameters for `review.allowEditRanges`: a range titled `BUDGET` already exists"},
+      {{{"action", "add"}, {"title", "BUDGET"}},
+       "invalid parameters for `review.allowEditRanges`: a range titled `BUDGET` already exists"},
       {{{"action", "List"}}, "invalid parameters for `review.allowEditRanges`: unknown action `List`"},
       {{{"action", "delete"}}, "invalid parameters for `review.allowEditRanges`: missing `title`"},
-      {{{"action", "delete"}, {"title", "  "}}, "invalid parameters for `review.allowEditRanges`: missing `title`"},
-      {{{"action", "modify"}, {"title", "Nope"}}, "invalid parameters for `review.allowEditRanges`: no range titled `Nope`"},
+      {{{"action", "delete"}, {"title", "  "}},
+       "invalid parameters for `review.allowEditRanges`: missing `title`"},
+      {{{"action", "modify"}, {"title", "Nope"}},
+       "invalid parameters for `review.allowEditRanges`: no range titled `Nope`"},
       {{{"action", "modify"}, {"title", "range1"}, {"newTitle", "budget"}},
        "invalid parameters for `review.allowEditRanges`: a range titled `budget` already exists"},
       {{{"action", "unlock"}, {"title", "Budget"}, {"password", "nope"}}, kWrong},
   };
-  for (const Case& c : refusals) EXPECT_EQ(result_or_error(engine, "review.allowEditRanges", c.params), error(c.error)) << c.params;
+  for (const Case& c : refusals)
+    EXPECT_EQ(result_or_error(engine, "review.allowEditRanges", c.params), error(c.error)) << c.params;
 
   // Renaming in another letter case is the entry itself.
-  run_ok(engine, "review.allowEditRanges", {{"action", "modify"}, {"title", "range1"}, {"newTitle", "RANGE1"}, {"range", "B2"}});
+  run_ok(engine, "review.allowEditRanges",
+         {{"action", "modify"}, {"title", "range1"}, {"newTitle", "RANGE1"}, {"range", "B2"}});
   EXPECT_EQ(book(engine).sheets[0]->edit_ranges[0].title, "RANGE1");
   EXPECT_EQ(book(engine).sheets[0]->edit_ranges[0].ranges, std::vector<core::RangeRef>{testcells::rr("B2")});
 
@@ -166,7 +179,8 @@ TEST(AllowEditRanges, AddModifyDeleteUnlock) {
   // B2 lies in an open range; E1 in a closed one until unlocked.
   run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "1"}});
   EXPECT_TRUE(result_or_error(engine, "cell.set", {{"cell", "E1"}, {"input", "1"}}).contains("error"));
-  for (int i = 0; i < 2; ++i) run_ok(engine, "review.allowEditRanges", {{"action", "unlock"}, {"title", "budget"}, {"password", "pw"}});
+  for (int i = 0; i < 2; ++i)
+    run_ok(engine, "review.allowEditRanges", {{"action", "unlock"}, {"title", "budget"}, {"password", "pw"}});
   EXPECT_EQ(engine.documents[0].unlocked_ranges.size(), 1u);
   run_ok(engine, "review.allowEditRanges", {{"action", "unlock"}, {"title", "RANGE1"}});
   run_ok(engine, "cell.set", {{"cell", "E1"}, {"input", "1"}});
@@ -188,12 +202,14 @@ TEST(AllowEditRanges, AddModifyDeleteUnlock) {
 TEST(ProtectionJournal, NoPasswordReachesTheJournal) {
   Engine engine = testing_support::engine_with_blank();
   run_ok(engine, "review.protectSheet", {{"password", "topsecret"}});
-  EXPECT_EQ(result_or_error(engine, "review.unprotectSheet", {{"password", "wrongsecret"}}).dump().find("secret"),
-            std::string::npos);
+  EXPECT_EQ(
+      result_or_error(engine, "review.unprotectSheet", {{"password", "wrongsecret"}}).dump().find("secret"),
+      std::string::npos);
   run_ok(engine, "review.unprotectSheet", {{"password", "topsecret"}});
   run_ok(engine, "review.protectWorkbook", {{"password", "topsecret"}});
   ASSERT_GE(engine.journal.size(), 3u);
-  for (const JournalEntry& entry : engine.journal) EXPECT_EQ(entry.params.dump().find("secret"), std::string::npos) << entry.params;
+  for (const JournalEntry& entry : engine.journal)
+    EXPECT_EQ(entry.params.dump().find("secret"), std::string::npos) << entry.params;
 }
 
 }  // namespace

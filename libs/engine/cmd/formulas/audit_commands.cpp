@@ -70,7 +70,8 @@ CommandResult cmd_formulas_trace_dependents(Engine& engine, const nlohmann::json
   dependents.erase(std::unique(dependents.begin(), dependents.end()), dependents.end());
   nlohmann::json out = nlohmann::json::array();
   for (const calc::CellKey& key : dependents)
-    out.push_back({{"sheet", sheet_name_or_null(wb, key.sheet)}, {"cell", core::cell_ref_text({key.row, key.col})}});
+    out.push_back(
+        {{"sheet", sheet_name_or_null(wb, key.sheet)}, {"cell", core::cell_ref_text({key.row, key.col})}});
   return out;
 }
 
@@ -119,7 +120,8 @@ CommandResult cmd_formulas_evaluate_formula(Engine& engine, const nlohmann::json
   return nlohmann::json{
       {"formula", "=" + text},
       {"steps", audit::evaluation_steps(wb, wb.active_sheet, cell.row, cell.col, tree.value())},
-      {"result", audit::bounded_value_json(calc::eval_formula_at(wb, wb.active_sheet, cell.row, cell.col, tree.value()))}};
+      {"result", audit::bounded_value_json(
+                     calc::eval_formula_at(wb, wb.active_sheet, cell.row, cell.col, tree.value()))}};
 }
 
 CommandResult cmd_formulas_calculate_now(Engine& engine, const nlohmann::json&) {
@@ -151,8 +153,8 @@ CommandResult cmd_formulas_show_formulas(Engine& engine, const nlohmann::json& p
   if (!doc || !doc->workbook) return no_workbook_error();
   const model::Workbook& wb = *doc->workbook;
   const size_t sheet = wb.active_sheet;
-  const bool on = params_bool(params, "on").value_or(sheet < wb.sheets.size() ? !wb.sheets[sheet]->show_formulas
-                                                                               : true);
+  const bool on =
+      params_bool(params, "on").value_or(sheet < wb.sheets.size() ? !wb.sheets[sheet]->show_formulas : true);
   return run_edit_show_formulas(engine, sheet, on);
 }
 
@@ -208,11 +210,11 @@ Outcome<nlohmann::json> run_edit_calc_options(Engine& engine, std::optional<mode
                                    calc.max_change != before.max_change;
     if (mode == model::CalcMode::Automatic || (iteration_changed && calc.mode != model::CalcMode::Manual))
       ctx.structure_changed = true;
-    return nlohmann::json{{"mode", calc_mode_name(calc.mode)},
-                          {"iterative", calc.iterative},
-                          {"maxIterations", calc.max_iterations},
-                          {"maxChange", std::isfinite(calc.max_change) ? nlohmann::json(calc.max_change)
-                                                                       : nlohmann::json()}};
+    return nlohmann::json{
+        {"mode", calc_mode_name(calc.mode)},
+        {"iterative", calc.iterative},
+        {"maxIterations", calc.max_iterations},
+        {"maxChange", std::isfinite(calc.max_change) ? nlohmann::json(calc.max_change) : nlohmann::json()}};
   });
 }
 

@@ -16,7 +16,8 @@ namespace engine {
 namespace {
 
 void begin_edit(Engine& engine, std::string text) {
-  engine.ui_effects.push_back(UiEffect{UiEffect::Kind::BeginEdit, std::string(), nlohmann::json(), std::move(text)});
+  engine.ui_effects.push_back(
+      UiEffect{UiEffect::Kind::BeginEdit, std::string(), nlohmann::json(), std::move(text)});
 }
 
 CommandResult cmd_auto_sum(Engine& engine, const nlohmann::json& params) {
@@ -83,7 +84,8 @@ constexpr HandlerBinding kAutoSumHandlers[] = {
 
 }  // namespace
 
-Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets, size_t sheet_index) {
+Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets,
+                                          size_t sheet_index) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     if (sheet_index >= ctx.workbook.sheets.size()) return failed_error("no such sheet");
     for (const AutoSumTarget& t : targets) {

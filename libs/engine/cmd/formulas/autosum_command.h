@@ -18,7 +18,8 @@ struct Engine;
 
 // Enters each formula as typed, in order; one that cannot be entered fails
 // the whole transaction and nothing is written.
-Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets, size_t sheet);
+Outcome<nlohmann::json> run_edit_auto_sum(Engine& engine, std::span<const AutoSumTarget> targets,
+                                          size_t sheet);
 
 std::span<const HandlerBinding> autosum_handlers();
 

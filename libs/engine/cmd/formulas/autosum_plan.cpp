@@ -26,7 +26,8 @@ std::optional<core::RangeRef> autosum_block_for_cell(const model::Sheet& sheet, 
     while (i >= 0) {
       if (cell_is_number(sheet, uint32_t(i), col)) {
         top = i--;
-      } else if (i > 0 && cell_is_empty(sheet, uint32_t(i), col) && cell_is_number(sheet, uint32_t(i - 1), col)) {
+      } else if (i > 0 && cell_is_empty(sheet, uint32_t(i), col) &&
+                 cell_is_number(sheet, uint32_t(i - 1), col)) {
         top = i - 1;
         i -= 2;
       } else {
@@ -52,7 +53,8 @@ std::string autosum_formula_text(std::string_view function, const core::RangeRef
   return text;
 }
 
-AutoSumPlan autosum_block_targets(const model::Sheet& sheet, std::string_view function, const core::RangeRef& range) {
+AutoSumPlan autosum_block_targets(const model::Sheet& sheet, std::string_view function,
+                                  const core::RangeRef& range) {
   AutoSumPlan plan;
   const std::optional<core::RangeRef> used = model::cells_bounds(sheet.cells);
   if (!used) return plan;
@@ -65,7 +67,8 @@ AutoSumPlan autosum_block_targets(const model::Sheet& sheet, std::string_view fu
 
   if (last_row_empty && r0 == r1) {
     for (uint32_t c = c0; c <= c1; ++c) {
-      if (std::optional<core::RangeRef> block = autosum_block_for_cell(sheet, r1, c); block && block->end.row < r1)
+      if (std::optional<core::RangeRef> block = autosum_block_for_cell(sheet, r1, c);
+          block && block->end.row < r1)
         plan.targets.push_back({{r1, c}, autosum_formula_text(function, *block)});
     }
     return plan;

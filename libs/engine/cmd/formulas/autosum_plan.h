@@ -13,7 +13,8 @@
 
 namespace engine {
 
-inline constexpr std::string_view kNoRoomForTotalsMessage = "There's no room below the selection for the totals.";
+inline constexpr std::string_view kNoRoomForTotalsMessage =
+    "There's no room below the selection for the totals.";
 
 // The cell's current value (spilled values included) is a number.
 bool cell_is_number(const model::Sheet& sheet, uint32_t row, uint32_t col);
@@ -39,6 +40,7 @@ struct AutoSumPlan {
   std::vector<AutoSumTarget> targets;
   bool no_room = false;
 };
-AutoSumPlan autosum_block_targets(const model::Sheet& sheet, std::string_view function, const core::RangeRef& range);
+AutoSumPlan autosum_block_targets(const model::Sheet& sheet, std::string_view function,
+                                  const core::RangeRef& range);
 
 }  // namespace engine

@@ -29,7 +29,8 @@ Outcome<std::optional<size_t>> scope_param(const model::Workbook& wb, const nloh
                                            std::string_view key, std::string_view command) {
   const std::optional<std::string_view> text = params_str(params, key);
   if (!text || *text == kWorkbookScope) return std::optional<size_t>();
-  if (std::optional<size_t> sheet = model::sheet_index_by_name(wb, *text)) return std::optional<size_t>(*sheet);
+  if (std::optional<size_t> sheet = model::sheet_index_by_name(wb, *text))
+    return std::optional<size_t>(*sheet);
   return invalid_params_error(command, "no such sheet");
 }
 
@@ -46,8 +47,8 @@ std::string definition_from_text(std::string_view refers_to, core::CellRef activ
 
 // The selection's last range (else the active cell) on the active sheet.
 std::string definition_from_selection(const model::Workbook& wb, const Selection& selection) {
-  const core::RangeRef range = selection.ranges.empty() ? core::RangeRef{selection.active, selection.active}
-                                                        : selection.ranges.back();
+  const core::RangeRef range =
+      selection.ranges.empty() ? core::RangeRef{selection.active, selection.active} : selection.ranges.back();
   std::string text = formula::quote_sheet_name(wb.sheets[wb.active_sheet]->name);
   text += '!';
   text += names::absolute_cell_text(range.start.row, range.start.col);
@@ -153,7 +154,8 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
     const std::string quoted = formula::quote_sheet_name(sheet.name);
     auto add = [&](uint32_t label_row, uint32_t label_col, core::RangeRef block) {
       std::string name = names::collect_label_names(label_text(sheet, label_row, label_col));
-      if (!name.empty()) candidates.push_back({std::move(name), names::sheet_absolute_range_text(quoted, block)});
+      if (!name.empty())
+        candidates.push_back({std::move(name), names::sheet_absolute_range_text(quoted, block)});
     };
     auto column_block = [&](int64_t c) {
       return core::range_from_corners(uint32_t(first_row), uint32_t(c), uint32_t(last_row), uint32_t(c));
@@ -170,8 +172,8 @@ CommandResult cmd_formulas_create_from_selection(Engine& engine, const nlohmann:
     if (right)
       for (int64_t r = first_row; r <= last_row; ++r) add(uint32_t(r), uint32_t(c1), row_block(r));
   }
-  names::SplitCandidates split =
-      names::split_new_and_existing_names(std::move(candidates), params_bool(params, "replace").value_or(false), wb);
+  names::SplitCandidates split = names::split_new_and_existing_names(
+      std::move(candidates), params_bool(params, "replace").value_or(false), wb);
   std::vector<std::string> skipped;
   skipped.reserve(split.existing.size());
   for (names::NameCandidate& c : split.existing) skipped.push_back(std::move(c.name));
@@ -219,14 +221,16 @@ Outcome<nlohmann::json> run_edit_delete_name(Engine& engine, std::string_view na
   });
 }
 
-Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine, std::span<const names::NameCandidate> fresh,
+Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
+                                                      std::span<const names::NameCandidate> fresh,
                                                       std::span<const std::string> skipped) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     std::vector<model::DefinedName>& list = ctx.workbook.names.mut();
     nlohmann::json created = nlohmann::json::array();
     for (const names::NameCandidate& candidate : fresh) {
       model::remove_names_named(list, candidate.name);
-      list.push_back(model::DefinedName{candidate.name, std::nullopt, candidate.formula, std::string(), false});
+      list.push_back(
+          model::DefinedName{candidate.name, std::nullopt, candidate.formula, std::string(), false});
       created.push_back(candidate.name);
     }
     ctx.structure_changed = true;

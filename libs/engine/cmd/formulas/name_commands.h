@@ -22,7 +22,8 @@ struct Engine;
 
 inline constexpr std::string_view kInvalidNameMessage = "The name that you entered is not valid.";
 inline constexpr std::string_view kBadNameFormulaMessage = "There's a problem with this formula.";
-inline constexpr std::string_view kNameExistsMessage = "The name entered already exists. Enter a unique name.";
+inline constexpr std::string_view kNameExistsMessage =
+    "The name entered already exists. Enter a unique name.";
 
 // A name and its scope: none is the workbook.
 struct NameKey {
@@ -46,7 +47,8 @@ Outcome<nlohmann::json> run_edit_define_name(Engine& engine, const std::optional
 Outcome<nlohmann::json> run_edit_delete_name(Engine& engine, std::string_view name, NameScopeChoice choice);
 // Appends each candidate as a workbook-level name, replacing one of its name.
 // Returns {created, skipped}.
-Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine, std::span<const names::NameCandidate> fresh,
+Outcome<nlohmann::json> run_edit_names_from_selection(Engine& engine,
+                                                      std::span<const names::NameCandidate> fresh,
                                                       std::span<const std::string> skipped);
 
 std::span<const HandlerBinding> name_handlers();

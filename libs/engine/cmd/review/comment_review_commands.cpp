@@ -17,7 +17,9 @@ CommandResult cmd_review_previous_comment(Engine& engine, const nlohmann::json&)
   return go_to_comment(engine, false);
 }
 
-CommandResult cmd_review_next_comment(Engine& engine, const nlohmann::json&) { return go_to_comment(engine, true); }
+CommandResult cmd_review_next_comment(Engine& engine, const nlohmann::json&) {
+  return go_to_comment(engine, true);
+}
 
 // A display switch: "on" when a boolean, else the opposite of now.
 CommandResult set_switch(Engine& engine, const nlohmann::json& params, bool& flag) {

@@ -26,7 +26,8 @@ std::optional<std::string> trimmed_param(const nlohmann::json& params, std::stri
   return std::string(trimmed);
 }
 
-Outcome<size_t> entry_by_title(std::span<const model::EditRange> entries, const std::optional<std::string>& title) {
+Outcome<size_t> entry_by_title(std::span<const model::EditRange> entries,
+                               const std::optional<std::string>& title) {
   if (!title) return invalid_params_error(kCommand, "missing `title`");
   if (std::optional<size_t> index = protection::find_edit_range_by_title(entries, *title)) return *index;
   return invalid_params_error_owned(kCommand, "no range titled `" + *title + "`");
@@ -76,7 +77,8 @@ CommandResult cmd_review_allow_edit_ranges(Engine& engine, const nlohmann::json&
     model::EditRange entry;
     entry.title = new_title;
     entry.ranges = std::move(ranges).value();
-    if (const std::optional<std::string_view> password = params_str(params, "password"); password && !password->empty()) {
+    if (const std::optional<std::string_view> password = params_str(params, "password");
+        password && !password->empty()) {
       auto hash = hash_or_error(*password);
       if (!hash) return std::move(hash).error();
       entry.password = std::move(hash).value();

@@ -16,10 +16,12 @@ namespace engine {
 
 struct Engine;
 
-inline constexpr std::string_view kUnprotectToChangeRangesMessage = "Unprotect the sheet to change its edit ranges.";
+inline constexpr std::string_view kUnprotectToChangeRangesMessage =
+    "Unprotect the sheet to change its edit ranges.";
 
 Outcome<nlohmann::json> run_edit_edit_range_add(Engine& engine, size_t sheet, model::EditRange entry);
-Outcome<nlohmann::json> run_edit_edit_range_modify(Engine& engine, size_t sheet, size_t index, model::EditRange entry);
+Outcome<nlohmann::json> run_edit_edit_range_modify(Engine& engine, size_t sheet, size_t index,
+                                                   model::EditRange entry);
 Outcome<nlohmann::json> run_edit_edit_range_delete(Engine& engine, size_t sheet, size_t index);
 
 std::span<const HandlerBinding> edit_range_handlers();

@@ -44,7 +44,8 @@ CommandResult cmd_review_protect_sheet(Engine& engine, const nlohmann::json& par
   record.delete_rows = flag_param(params, "deleteRows");
   record.sort = flag_param(params, "sort");
   record.autofilter = flag_param(params, "autofilter");
-  if (const std::optional<std::string_view> password = password_param(params); password && !password->empty()) {
+  if (const std::optional<std::string_view> password = password_param(params);
+      password && !password->empty()) {
     core::Result<model::PasswordHash> hash = protection::hash_protection_password(*password);
     if (!hash) return failed_error(hash.error());
     record.password = std::move(hash).value();
@@ -99,7 +100,8 @@ constexpr HandlerBinding kProtectionHandlers[] = {
 
 }  // namespace
 
-Outcome<nlohmann::json> run_edit_protect_sheet(Engine& engine, size_t sheet_index, model::SheetProtection record) {
+Outcome<nlohmann::json> run_edit_protect_sheet(Engine& engine, size_t sheet_index,
+                                               model::SheetProtection record) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
     if (!sheet) return std::move(sheet).error();
@@ -117,7 +119,8 @@ Outcome<nlohmann::json> run_edit_unprotect_sheet(Engine& engine, size_t sheet_in
   });
 }
 
-Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on, std::optional<model::PasswordHash> password) {
+Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on,
+                                                  std::optional<model::PasswordHash> password) {
   return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     ctx.workbook.protected_structure = on;
     ctx.workbook.structure_password = std::move(password);

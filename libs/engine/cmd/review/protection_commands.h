@@ -21,9 +21,11 @@ struct Engine;
 inline constexpr std::string_view kSheetHasPasswordMessage =
     "The sheet is protected with a password. Unprotect it first (Review › Unprotect Sheet).";
 
-Outcome<nlohmann::json> run_edit_protect_sheet(Engine& engine, size_t sheet, model::SheetProtection protection);
+Outcome<nlohmann::json> run_edit_protect_sheet(Engine& engine, size_t sheet,
+                                               model::SheetProtection protection);
 Outcome<nlohmann::json> run_edit_unprotect_sheet(Engine& engine, size_t sheet);
-Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on, std::optional<model::PasswordHash> password);
+Outcome<nlohmann::json> run_edit_protect_workbook(Engine& engine, bool on,
+                                                  std::optional<model::PasswordHash> password);
 
 std::span<const HandlerBinding> protection_handlers();
 
