@@ -22,7 +22,10 @@
 #include "engine/cmd/format/format_painter_command.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/format/merge_commands.h"
+#include "engine/cmd/formulas/audit_commands.h"
+#include "engine/cmd/formulas/autosum_command.h"
 #include "engine/cmd/formulas/formula_commands.h"
+#include "engine/cmd/formulas/name_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -32,7 +35,11 @@
 #include "engine/cmd/print/page_setup.h"
 #include "engine/cmd/print/page_theme.h"
 #include "engine/cmd/print/print_commands.h"
+#include "engine/cmd/review/comment_review_commands.h"
+#include "engine/cmd/review/edit_range_commands.h"
 #include "engine/cmd/review/note_commands.h"
+#include "engine/cmd/review/protection_commands.h"
+#include "engine/cmd/review/workbook_info_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
 #include "engine/cmd/solver/solver_commands.h"
@@ -58,6 +65,9 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       sheet_handlers(),
       sheet_line_handlers(),
       formula_handlers(),
+      name_handlers(),
+      audit_handlers(),
+      autosum_handlers(),
       file_handlers(),
       entry_handlers(),
       checkbox_toggle_handlers(),
@@ -75,6 +85,10 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       line_visibility_handlers(),
       autofit_handlers(),
       note_handlers(),
+      protection_handlers(),
+      edit_range_handlers(),
+      comment_review_handlers(),
+      workbook_info_handlers(),
       insert_object_handlers(),
       file_new_handlers(),
       table_handlers(),

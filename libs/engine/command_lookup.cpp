@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/cmd/review/comment_positions.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -57,10 +58,9 @@ std::optional<std::string_view> clipboard_has_data(const Engine& engine) {
 std::optional<std::string_view> has_comments(const Engine& engine) {
   const Document* doc = active_document_or_null(engine);
   if (!doc) return kNoWorkbook;
-  const auto& sheets = doc->workbook->sheets;
-  bool any = std::any_of(sheets.begin(), sheets.end(),
-                         [](const model::SheetSlot& s) { return !s->comments.empty(); });
-  if (!any) return "there are no comments in this workbook";
+  // The same comments the navigation moves between, so that a command this
+  // lets through always finds one.
+  if (!has_navigable_comment(*doc->workbook)) return "there are no comments in this workbook";
   return std::nullopt;
 }
 

@@ -95,6 +95,10 @@ struct Engine {
   std::string ink_color;
   double ink_width = 0;
   CellMode mode = CellMode::Ready;
+  // Display switches the interface reads every frame: the Comments pane,
+  // and every note drawn on the grid rather than only the pinned ones.
+  bool comments_pane_visible = false;
+  bool all_notes_visible = false;
   // The word-list files that spelling and the thesaurus read, the first
   // readable one winning; the operating system's lists unless set otherwise.
   std::vector<std::string> word_list_paths = {"/usr/share/dict/words", "/usr/share/dict/american-english",

@@ -101,18 +101,22 @@ std::vector<uint8_t> iterated_password_hash(HashDigest digest, std::string_view 
     first.push_back(uint8_t(u >> 8));
   }
 
-  const EVP_MD* md = digest_md(digest);
+  // An explicitly fetched digest: initialising with the built-in handle
+  // looks the implementation up again on every round, which costs more than
+  // the round's hashing itself.
+  EVP_MD* md = EVP_MD_fetch(nullptr, EVP_MD_get0_name(digest_md(digest)), nullptr);
   unsigned char h[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  bool ok = ctx && EVP_DigestInit_ex(ctx, md, nullptr) == 1 &&
+  bool ok = md && ctx && EVP_DigestInit_ex2(ctx, md, nullptr) == 1 &&
             EVP_DigestUpdate(ctx, first.data(), first.size()) == 1 && EVP_DigestFinal_ex(ctx, h, &len) == 1;
   // One context serves every round; 100,000 rounds are the common case.
   for (uint32_t i = 0; ok && i < spin_count; ++i) {
     const unsigned char counter[4] = {uint8_t(i), uint8_t(i >> 8), uint8_t(i >> 16), uint8_t(i >> 24)};
-    ok = EVP_DigestInit_ex(ctx, md, nullptr) == 1 && EVP_DigestUpdate(ctx, h, len) == 1 &&
+    ok = EVP_DigestInit_ex2(ctx, nullptr, nullptr) == 1 && EVP_DigestUpdate(ctx, h, len) == 1 &&
          EVP_DigestUpdate(ctx, counter, sizeof counter) == 1 && EVP_DigestFinal_ex(ctx, h, &len) == 1;
   }
+  EVP_MD_free(md);
   EVP_MD_CTX_free(ctx);
   // A digest failure (out of memory in libcrypto) yields an empty result,
   // which never matches a stored hash.

@@ -355,6 +355,26 @@ void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool
                 columns.begin() + ptrdiff_t(span_end - first));
 }
 
+namespace {
+
+// Lines inserted or deleted above (or left of) the split move it, so the
+// same lines stay frozen; a split left with nothing frozen goes away.
+void adjust_freeze(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count, bool insert) {
+  if (!sheet.freeze) return;
+  uint32_t& frozen = columns ? sheet.freeze->second : sheet.freeze->first;
+  const uint32_t limit = columns ? core::kLastCol : core::kLastRow;
+  if (at < frozen) {
+    if (insert) {
+      frozen = uint32_t(std::min<uint64_t>(uint64_t(frozen) + count, limit));
+    } else {
+      frozen -= uint32_t(std::min<uint64_t>(uint64_t(at) + count, frozen) - at);
+    }
+  }
+  if (sheet.freeze->first == 0 && sheet.freeze->second == 0) sheet.freeze.reset();
+}
+
+}  // namespace
+
 void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count,
                                   bool insert) {
   if (count == 0) return;
@@ -400,6 +420,7 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   adjust_sparkline_cells(sheet, change);
   adjust_pivot_anchors(sheet, change);
   adjust_print_area(sheet, change);
+  adjust_freeze(sheet, columns, at, count, insert);
   if (columns) {
     adjust_breaks(sheet.print.col_breaks, at, count, insert, core::kLastCol);
     adjust_titles(sheet.print.title_cols, true, at, count, insert);

@@ -69,13 +69,23 @@ TEST(Preconditions, ReasonsWithAnActiveDocument) {
   EXPECT_FALSE(clipboard_has_data(engine));
 }
 
-TEST(Preconditions, CommentsOnAnySheetCount) {
+TEST(Preconditions, ThreadedCommentsOnAnyVisibleSheetCount) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
   auto wb = std::make_shared<model::Workbook>(*doc.workbook);
   wb->sheets.push_back(model::SheetSlot(model::sheet_new("Sheet2")));
-  model::make_sheet_mut(wb->sheets[1]).comments[core::CellRef{3, 2}] = model::Comment{};
-  doc.workbook = std::move(wb);
+  wb->sheets.push_back(model::SheetSlot(model::sheet_new("Hidden")));
+  model::Comment threaded;
+  threaded.threaded = true;
+  // A note, and a threaded comment on a hidden sheet, are not navigable.
+  model::make_sheet_mut(wb->sheets[0]).comments[core::CellRef{0, 0}] = model::Comment{};
+  model::make_sheet_mut(wb->sheets[2]).comments[core::CellRef{0, 0}] = threaded;
+  model::make_sheet_mut(wb->sheets[2]).visibility = model::Visibility::Hidden;
+  doc.workbook = wb;
+  EXPECT_EQ(has_comments(engine).value_or(""), "there are no comments in this workbook");
+  auto with_comment = std::make_shared<model::Workbook>(*wb);
+  model::make_sheet_mut(with_comment->sheets[1]).comments[core::CellRef{3, 2}] = threaded;
+  doc.workbook = std::move(with_comment);
   EXPECT_FALSE(has_comments(engine));
 }
 

@@ -67,4 +67,28 @@ TEST(FreezePanes, WithoutCellUsesTheActiveCellAndRefusesBadCells) {
   }
 }
 
+// Lines inserted or deleted before the split move it, so the same lines stay
+// frozen; lines after it leave it alone.
+TEST(FreezePanes, SplitFollowsLinesInsertedOrDeletedBeforeIt) {
+  struct Step {
+    const char* id;
+    json params;
+    json freeze;  // after the step
+  };
+  const Step steps[] = {
+      {"view.freezePanes", {{"cell", "C4"}}, {3, 2}},    {"home.insertRows", {{"rows", "2:3"}}, {5, 2}},
+      {"home.insertRows", {{"rows", "9:9"}}, {5, 2}},    {"home.insertColumns", {{"cols", "A:A"}}, {5, 3}},
+      {"home.deleteRows", {{"rows", "5:7"}}, {4, 3}},    {"home.deleteColumns", {{"cols", "D:E"}}, {4, 3}},
+      {"home.deleteColumns", {{"cols", "A:C"}}, {4, 0}}, {"home.deleteRows", {{"rows", "1:10"}}, nullptr},
+  };
+  engine::Engine engine = blank_engine();
+  for (const Step& step : steps) {
+    auto r = engine::engine_execute(engine, step.id, step.params);
+    ASSERT_TRUE(r.ok()) << step.id << " " << step.params;
+    const auto& freeze = engine.documents[0].workbook->sheets[0]->freeze;
+    const json now = freeze ? json{freeze->first, freeze->second} : json();
+    EXPECT_EQ(now, step.freeze) << step.id << " " << step.params;
+  }
+}
+
 }  // namespace

@@ -103,7 +103,7 @@ TEST(PasteSpecial, CutTakesItsNotesMergesAndValidationsAlong) {
   };
   const Case cases[] = {
       {"D5", "D5", {rr("B2:C2"), rr("D5:E5")}},  // B2:C2 lies only partly in the block: it stays
-      {"B2", "B2", {rr("B2:C2")}},                // the destination overlaps the cut block
+      {"B2", "B2", {rr("B2:C2")}},               // the destination overlaps the cut block
   };
   for (const Case& c : cases) {
     Book b;
@@ -132,6 +132,61 @@ TEST(PasteSpecial, CutTakesItsNotesMergesAndValidationsAlong) {
       for (const core::RangeRef& r : rule.ranges) {
         EXPECT_FALSE(r.contains(at("A1")) || r.contains(at("A2"))) << c.at << ": the cut cells keep no rule";
       }
+    }
+  }
+}
+
+// A cut takes its hyperlinks and its share of every conditional format
+// along, on its own sheet or to another; the landing area loses its own links.
+TEST(PasteSpecial, CutTakesItsLinksAndRuleRangesAlong) {
+  struct Case {
+    const char* sheet;  // destination sheet, "" for the same one
+    const char* at;
+  };
+  for (const Case& c : {Case{"", "D5"}, Case{"", "B2"}, Case{"Data", "D5"}}) {
+    Book b;
+    fill_two_by_two(b);
+    b.add_sheet("Data");
+    model::Sheet& s = b.sheet_mut();
+    s.hyperlinks[at("A1")] = model::Hyperlink{"https://example.com/a", std::nullopt, true};
+    s.hyperlinks[at("C3")] = model::Hyperlink{"https://example.com/c", std::nullopt, true};
+    s.hyperlinks[at("E6")] = model::Hyperlink{"https://example.com/old", std::nullopt, true};
+    s.cond_formats.push_back({{rr("A1:A4")}, {model::CfRule::Expression{"TRUE", {}}}, 1, false});
+    s.cond_formats.push_back({{rr("B1:B2")}, {model::CfRule::Expression{"FALSE", {}}}, 2, false});
+    model::make_sheet_mut(b.edit().sheets[1]).hyperlinks[at("E6")] =
+        model::Hyperlink{"https://example.com/old", std::nullopt, true};
+
+    b.ok("edit.cut", {{"range", "A1:B2"}});
+    json params = {{"at", c.at}};
+    if (*c.sheet) params["sheet"] = c.sheet;
+    b.ok("edit.pasteSpecial", params);
+    const bool same = !*c.sheet;
+    const core::CellRef to = at(c.at);
+    const model::Sheet& src = *b.wb().sheets[0];
+    const model::Sheet& dst = *b.wb().sheets[same ? 0 : 1];
+    const core::RangeRef landing{to, {to.row + 1, to.col + 1}};
+    EXPECT_EQ(dst.hyperlinks.at(to).target, "https://example.com/a") << c.at;
+    EXPECT_EQ(src.hyperlinks.count(at("A1")), same && to == at("A1") ? 1u : 0u) << c.at;
+    EXPECT_EQ(src.hyperlinks.count(at("C3")), same && landing.contains(at("C3")) ? 0u : 1u) << c.at;
+    EXPECT_EQ(dst.hyperlinks.count(at("E6")), landing.contains(at("E6")) ? 0u : 1u) << c.at;
+
+    // Rule ranges: the block's share moved, the rest stayed.
+    auto covered = [](const model::Sheet& sheet, const char* formula, const char* cell) {
+      for (const model::CondFormat& cf : sheet.cond_formats) {
+        if (std::get<model::CfRule::Expression>(cf.rule.form).formula != formula) continue;
+        for (const core::RangeRef& r : cf.ranges)
+          if (r.contains(at(cell))) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(covered(src, "TRUE", "A3") && covered(src, "TRUE", "A4")) << c.at;
+    EXPECT_TRUE(covered(dst, "TRUE", c.at)) << c.at;
+    const core::CellRef b_moved{to.row, to.col + 1};
+    EXPECT_TRUE(covered(dst, "FALSE", core::cell_ref_text(b_moved).c_str())) << c.at;
+    if (!same) {
+      EXPECT_FALSE(covered(src, "TRUE", "A1")) << c.at;
+      EXPECT_FALSE(covered(src, "FALSE", "B1")) << c.at;
+      EXPECT_EQ(src.cond_formats.size(), 1u) << c.at << ": the rule that moved whole leaves the source";
     }
   }
 }
@@ -204,8 +259,10 @@ TEST(PasteSpecial, RefusesBadParameters) {
 
   Book multi;
   multi.ok("edit.copy", {{"range", "A1,B1"}});
-  EXPECT_EQ(multi.fail("edit.pasteSpecial", {{"link", true}}), "This action won't work on multiple selections.");
-  EXPECT_TRUE(multi.run("edit.pasteSpecial", {{"link", "yes"}, {"at", "D1"}}).ok()) << "a non-boolean is no link";
+  EXPECT_EQ(multi.fail("edit.pasteSpecial", {{"link", true}}),
+            "This action won't work on multiple selections.");
+  EXPECT_TRUE(multi.run("edit.pasteSpecial", {{"link", "yes"}, {"at", "D1"}}).ok())
+      << "a non-boolean is no link";
 
   Book gone;
   gone.add_sheet("Two");
@@ -252,7 +309,8 @@ TEST(PasteSpecial, WhatChoosesThePartsOfTheCells) {
     b.ok("edit.copy", {{"range", "A1"}});
     b.ok("edit.pasteSpecial", {{"what", c.what}, {"at", "D1"}});
     EXPECT_EQ(b.show("D1"), c.d1) << c.what;
-    const model::Style& st = model::style_at(*b.wb().styles, model::cell_style_index(*b.wb().sheets[0], 0, 3));
+    const model::Style& st =
+        model::style_at(*b.wb().styles, model::cell_style_index(*b.wb().sheets[0], 0, 3));
     EXPECT_EQ(st.font.bold, c.bold) << c.what;
     EXPECT_EQ(st.num_fmt.view(), c.format) << c.what;
     EXPECT_EQ(b.wb().sheets[0]->comments.count(at("D1")), c.note ? 1u : 0u) << c.what;
@@ -295,8 +353,8 @@ TEST(PasteSpecial, OperationsCombineNumbers) {
     EXPECT_EQ(b.show("B3"), c.result) << c.operation << " onto " << b.show("A1");
   }
   // -0 is stored as 0.
-  EXPECT_FALSE(std::signbit(engine::combine_pasted_value(core::Value::number(-0.0), core::Value(), "add", false)
-                                .as_number()));
+  EXPECT_FALSE(std::signbit(
+      engine::combine_pasted_value(core::Value::number(-0.0), core::Value(), "add", false).as_number()));
 }
 
 TEST(PasteSpecial, LinksNameTheSourceSheetWhenNeeded) {

@@ -68,6 +68,73 @@ void clear_moved_block_extras(model::Sheet& sheet, const core::RangeRef& block) 
   datatools::remove_validation_ranges(sheet.validations, {&block, 1}, sheet.validations.size());
 }
 
+// What a cut block takes along besides its cells: its hyperlinks, and its
+// share of every conditional format, shifted to where the block lands.
+struct MovedExtras {
+  std::vector<std::pair<core::CellRef, model::Hyperlink>> links;
+  // Rule index on the source sheet, the parts of its ranges inside the block.
+  std::vector<std::pair<size_t, std::vector<core::RangeRef>>> rule_parts;
+};
+
+MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) {
+  MovedExtras out;
+  for (auto it = sheet.hyperlinks.begin(); it != sheet.hyperlinks.end();) {
+    if (!block.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    out.links.emplace_back(it->first, std::move(it->second));
+    it = sheet.hyperlinks.erase(it);
+  }
+  for (size_t i = 0; i < sheet.cond_formats.size(); ++i) {
+    std::vector<core::RangeRef>& ranges = sheet.cond_formats[i].ranges;
+    std::vector<core::RangeRef> inside, kept;
+    for (const core::RangeRef& r : ranges) {
+      const std::optional<core::RangeRef> part = core::range_intersection(r, block);
+      if (!part) {
+        kept.push_back(r);
+        continue;
+      }
+      inside.push_back(*part);
+      for (const core::RangeRef& rest : datatools::subtract_range(r, block)) kept.push_back(rest);
+    }
+    if (inside.empty()) continue;
+    ranges = std::move(kept);
+    out.rule_parts.emplace_back(i, std::move(inside));
+  }
+  return out;
+}
+
+// Gives the destination the moved links and rule parts, after the block's
+// landing area lost its own.
+void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, bool same_sheet,
+                        const core::RangeRef& landing, int64_t dr, int64_t dc) {
+  std::erase_if(dest.hyperlinks, [&](const auto& entry) { return landing.contains(entry.first); });
+  for (auto& [cell, link] : extras.links) {
+    if (std::optional<core::CellRef> to = core::cell_ref_offset(cell, dr, dc))
+      dest.hyperlinks[*to] = std::move(link);
+  }
+  for (auto& [index, parts] : extras.rule_parts) {
+    std::vector<core::RangeRef> shifted;
+    for (const core::RangeRef& part : parts) {
+      auto start = core::cell_ref_offset(part.start, dr, dc);
+      auto end = core::cell_ref_offset(part.end, dr, dc);
+      if (start && end) shifted.push_back(core::RangeRef{*start, *end});
+    }
+    if (shifted.empty()) continue;
+    if (same_sheet) {
+      auto& ranges = dest.cond_formats[index].ranges;
+      ranges.insert(ranges.end(), shifted.begin(), shifted.end());
+    } else {
+      model::CondFormat copy = source.cond_formats[index];
+      copy.ranges = std::move(shifted);
+      dest.cond_formats.push_back(std::move(copy));
+    }
+  }
+  // A rule whose every range went to another sheet is gone from the source.
+  std::erase_if(source.cond_formats, [](const model::CondFormat& cf) { return cf.ranges.empty(); });
+}
+
 std::optional<core::RangeRef> moved_range(const core::RangeRef& r, int64_t dr, int64_t dc) {
   auto start = core::cell_ref_offset(r.start, dr, dc);
   auto end = core::cell_ref_offset(r.end, dr, dc);
@@ -455,6 +522,7 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
   if (!src) return failed_error("no such sheet");
 
   std::string move_source_name;
+  MovedExtras moved_extras;
   std::vector<model::TakenCell> moved;
   model::CellPictureMap moved_pictures;
   if (req.cut_move) {
@@ -465,6 +533,7 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
     }
     moved = model::clear_range(from, req.source_range);
     clear_moved_block_extras(from, req.source_range);
+    moved_extras = take_moved_extras(from, req.source_range);
     ctx.changed.reserve(ctx.changed.size() + moved.size());
     for (const model::TakenCell& t : moved) ctx.record_changed(req.source_sheet, t.row, t.col);
   }
@@ -482,6 +551,13 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
   if (req.cut_move) {
     const core::RangeRef& s = req.source_range;
     const core::CellRef to = req.dest_top_left;
+    const int64_t dr = int64_t(to.row) - s.start.row, dc = int64_t(to.col) - s.start.col;
+    if (std::optional<core::RangeRef> landing = moved_range(s, dr, dc)) {
+      model::Sheet& source = model::make_sheet_mut(ctx.workbook.sheets[req.source_sheet]);
+      model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
+      place_moved_extras(std::move(moved_extras), source, target, req.dest_sheet == req.source_sheet,
+                         *landing, dr, dc);
+    }
     if (req.dest_sheet == req.source_sheet) {
       rewrite_references_to_moved_block(
           ctx.workbook, move_source_name,

@@ -4,8 +4,9 @@
 
 #include "calc/eval_formula.h"
 #include "core/cell_ref.h"
-#include "docjson/cell_json.h"
+#include "engine/audit/bounded_value_json.h"
 #include "engine/cmd/inspect/result_rows.h"
+#include "engine/names/name_manager.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -87,13 +88,12 @@ nlohmann::json name_manager_entry_json(const model::Workbook& wb, const model::D
           {"name", name.name},
           {"refersTo", "=" + name.formula},
           {"scope", scope_sheet ? scope_sheet->name : std::string("Workbook")},
-          {"value", docjson::cell_value_to_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
+          {"value", audit::bounded_value_json(calc::eval_formula_text(wb, sheet, 0, 0, name.formula))}};
 }
 
 nlohmann::json name_manager_list_json(const model::Workbook& wb) {
   nlohmann::json list = nlohmann::json::array();
-  for (const model::DefinedName& name : *wb.names)
-    if (!name.hidden) list.push_back(name_manager_entry_json(wb, name));
+  for (nlohmann::json& entry : names::name_manager_entries(wb)) list.push_back(std::move(entry));
   return list;
 }
 

@@ -1,0 +1,32 @@
+#include "engine/cmd/review/workbook_info_commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audit/workbook_statistics.h"
+#include "engine/engine.h"
+
+namespace engine {
+namespace {
+
+CommandResult cmd_review_workbook_statistics(Engine& engine, const nlohmann::json&) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  return audit::workbook_statistics(*doc->workbook);
+}
+
+CommandResult cmd_review_check_accessibility(Engine& engine, const nlohmann::json&) {
+  const Document* doc = active_document_or_null(engine);
+  if (!doc || !doc->workbook) return no_workbook_error();
+  return audit::accessibility_issues(*doc->workbook);
+}
+
+constexpr HandlerBinding kWorkbookInfoHandlers[] = {
+    {"review.workbookStatistics", cmd_review_workbook_statistics},
+    {"review.checkAccessibility", cmd_review_check_accessibility},
+};
+
+}  // namespace
+
+std::span<const HandlerBinding> workbook_info_handlers() { return kWorkbookInfoHandlers; }
+
+}  // namespace engine

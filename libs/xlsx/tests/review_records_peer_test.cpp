@@ -1,0 +1,154 @@
+// Merged areas, defined names of both scopes, sheet and structure protection
+// with passwords, allowed edit ranges and comments, saved by us, converted
+// to XLSX by LibreOffice and read back by us. Skipped without soffice.
+//
+// What LibreOffice drops by design: the comment of a defined name, the
+// threaded flag of a comment (it comes back as a note), and structure
+// protection with an iterated hash (it writes an empty workbookProtection).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "model/cell_store.h"
+#include "model/protection.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/write_xlsx.h"
+
+#include "peer_programs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using peer_programs::find_program;
+using peer_programs::quoted;
+using peer_programs::read_file;
+using peer_programs::run;
+using peer_programs::TempDir;
+
+core::RangeRef range(std::string_view a1) { return *core::parse_range_ref(a1); }
+
+model::PasswordHash hash_of(std::string_view password, uint8_t salt_byte) {
+  const std::vector<uint8_t> salt(model::kPasswordSaltSize, salt_byte);
+  return model::new_password_hash(password, salt);
+}
+
+model::Workbook review_workbook() {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+  s.name = "Data";
+  for (uint32_t r = 0; r < 4; ++r)
+    model::cell_store_set(s.cells, r, 0, model::Cell{core::Value::number(r + 1), nullptr, 0});
+  s.merges = {range("C1:D2"), range("C4:E4")};
+  model::SheetProtection protection;
+  protection.password = hash_of("sheet pw", 1);
+  protection.select_locked = true;
+  protection.select_unlocked = true;
+  s.protection = protection;
+  model::EditRange edit;
+  edit.title = "Inputs";
+  edit.ranges = {range("A1:A4")};
+  edit.password = hash_of("range pw", 2);
+  s.edit_ranges.push_back(edit);
+  model::Comment note;
+  note.author = "Ann";
+  note.text = "a note";
+  s.comments[core::CellRef{0, 0}] = note;
+  model::Comment threaded;
+  threaded.author = "Bo";
+  threaded.text = "a converted note";
+  threaded.threaded = true;
+  s.comments[core::CellRef{1, 0}] = threaded;
+  wb.sheets.emplace_back(model::sheet_new("Other"));
+  wb.names.mut() = {
+      {"Total", std::nullopt, "Data!$A$1:$A$4", "all rows", false},
+      {"Local", size_t{1}, "Data!$A$1", "one cell", false},
+  };
+  wb.protected_structure = true;
+  wb.structure_password = hash_of("book pw", 3);
+  return wb;
+}
+
+std::string saved_bytes(const model::Workbook& wb) {
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  EXPECT_TRUE(saved.ok()) << (saved.ok() ? "" : saved.error().text);
+  return saved.ok() ? saved->bytes : std::string();
+}
+
+bool opens_with(const std::optional<model::PasswordHash>& stored, std::string_view password) {
+  if (!stored) return false;
+  core::Result<bool> match = model::verify_protection_password(*stored, password);
+  return match.ok() && match.value();
+}
+
+TEST(ReviewRecordsPeer, OurReaderReadsWhatWeSave) {
+  auto read = xlsx::import_xlsx(saved_bytes(review_workbook()));
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  const model::Workbook& wb = read->workbook;
+  const model::Sheet& s = *wb.sheets[0];
+  EXPECT_EQ(s.merges, (std::vector<core::RangeRef>{range("C1:D2"), range("C4:E4")}));
+  ASSERT_TRUE(s.protection);
+  EXPECT_TRUE(opens_with(s.protection->password, "sheet pw"));
+  EXPECT_FALSE(opens_with(s.protection->password, "Sheet pw"));
+  ASSERT_EQ(s.edit_ranges.size(), 1u);
+  EXPECT_TRUE(opens_with(s.edit_ranges[0].password, "range pw"));
+  EXPECT_TRUE(wb.protected_structure);
+  EXPECT_TRUE(opens_with(wb.structure_password, "book pw"));
+  ASSERT_EQ(wb.names->size(), 2u);
+  EXPECT_EQ((*wb.names)[0].comment, "all rows");
+  EXPECT_EQ((*wb.names)[1].scope, std::optional<size_t>(1));
+  EXPECT_EQ(s.comments.size(), 2u);
+}
+
+TEST(ReviewRecordsPeer, LibreOfficeKeepsMergesNamesProtectionAndComments) {
+  const auto soffice = find_program("soffice");
+  if (!soffice) GTEST_SKIP() << "soffice is not installed";
+  TempDir dir("varnell-review");
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path source_dir = dir.path() / "in";
+  fs::create_directories(source_dir);
+  const fs::path file = source_dir / "review.xlsx";
+  std::ofstream(file, std::ios::binary) << saved_bytes(review_workbook());
+  const fs::path profile = dir.path() / "profile";
+  const std::string command = "timeout 180 " + quoted(soffice->string()) + " --headless --norestore " +
+                              quoted("-env:UserInstallation=file://" + profile.string()) +
+                              " --convert-to xlsx --outdir " + quoted(dir.path().string()) + " " +
+                              quoted(file.string()) + " >/dev/null 2>&1";
+  ASSERT_TRUE(run(command)) << command;
+  auto read = xlsx::import_xlsx(read_file(dir.path() / "review.xlsx"));
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  const model::Workbook& wb = read->workbook;
+  ASSERT_EQ(wb.sheets.size(), 2u);
+  const model::Sheet& s = *wb.sheets[0];
+  EXPECT_EQ(s.merges, (std::vector<core::RangeRef>{range("C1:D2"), range("C4:E4")}));
+
+  std::vector<std::string> names;
+  for (const model::DefinedName& n : *wb.names) {
+    if (n.hidden) continue;
+    names.push_back(n.name + (n.scope ? "@" + std::to_string(*n.scope) : "") + "=" + n.formula);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Total=Data!$A$1:$A$4", "Local@1=Data!$A$1"}));
+
+  ASSERT_TRUE(s.protection);
+  EXPECT_TRUE(opens_with(s.protection->password, "sheet pw"));
+  EXPECT_FALSE(opens_with(s.protection->password, "wrong"));
+  // LibreOffice writes an empty workbookProtection element for a structure
+  // protected with an iterated hash, so structure protection is lost there;
+  // what does come back must still refuse a wrong password.
+  EXPECT_FALSE(opens_with(wb.structure_password, "wrong"));
+  if (!wb.protected_structure) std::printf("LibreOffice dropped the structure protection\n");
+  ASSERT_EQ(s.edit_ranges.size(), 1u);
+  EXPECT_EQ(s.edit_ranges[0].ranges, std::vector<core::RangeRef>{range("A1:A4")});
+  EXPECT_TRUE(opens_with(s.edit_ranges[0].password, "range pw"));
+
+  ASSERT_EQ(s.comments.size(), 2u);
+  EXPECT_EQ(s.comments.at(core::CellRef{0, 0}).text, "a note");
+  EXPECT_EQ(s.comments.at(core::CellRef{1, 0}).text, "a converted note");
+}
+
+}  // namespace
