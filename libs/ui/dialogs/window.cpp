@@ -347,7 +347,10 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   Dialog dialog = std::move(*state.dialog);
   state.dialog.reset();
   tk::InputState& input = ctx.input();
-  if (dialog.id == "pasteSpecial" && ctx.focused().is_null()) take_paste_special_keys(input, dialog, false);
+  // The grid behind a modal dialog keeps its focus but takes no keys.
+  tk::Id focus = ctx.focused();
+  if (dialog.id == "pasteSpecial" && (focus.is_null() || focus == state.grid.widget_id))
+    take_paste_special_keys(input, dialog, false);
   bool confirmed = false;
   bool keep_open = true;
   bool open_flag = true;

@@ -268,6 +268,16 @@ TEST(DialogCatalogue, FormRecords) {
   }
 }
 
+TEST(DialogCatalogue, ValuesKeepTheirKeysInByteOrder) {
+  GuiState state = catalogue_state(true);
+  EXPECT_EQ(keys_of(build_dialog(state, "series", Json::object())->values),
+            (std::vector<std::string>{"dateUnit", "direction", "step", "type"}));
+  Dialog zoom = *build_dialog(state, "zoom", Json::object());
+  set_dialog_field(zoom, "Zeta", 1);
+  set_dialog_field(zoom, "alpha", 2);
+  EXPECT_EQ(keys_of(zoom.values), (std::vector<std::string>{"Zeta", "alpha", "percent"}));
+}
+
 TEST(DialogCatalogue, FallbacksWithoutADocument) {
   GuiState state = catalogue_state(false);
   EXPECT_EQ(build_dialog(state, "zoom", Json::object())->values["percent"], 100);
