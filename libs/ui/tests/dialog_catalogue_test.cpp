@@ -23,7 +23,7 @@ GuiState catalogue_state(bool with_document) {
   return state;
 }
 
-void run(GuiState& state, const char* id, Json params) {
+void execute_ok(GuiState& state, const char* id, Json params) {
   ASSERT_TRUE(engine::engine_execute_text(state.engine, id, std::move(params))) << id;
 }
 
@@ -305,8 +305,8 @@ TEST(DialogCatalogue, FallbacksWithoutADocument) {
 
 TEST(DialogCatalogue, PrefillsReadTheDocumentOnce) {
   GuiState state = catalogue_state(true);
-  run(state, "sheet.rename", {{"name", "My Data"}});
-  run(state, "selection.set", {{"range", "A1:B3"}});
+  execute_ok(state, "sheet.rename", {{"name", "My Data"}});
+  execute_ok(state, "selection.set", {{"range", "A1:B3"}});
   std::optional<Dialog> name = build_dialog(state, "defineName", Json::object());
   EXPECT_EQ(name->values["refersTo"], "='My Data'!$A$1:$B$3");
   EXPECT_EQ(name->title, "New Name");
@@ -316,8 +316,8 @@ TEST(DialogCatalogue, PrefillsReadTheDocumentOnce) {
   EXPECT_FALSE(name->values.contains("comment")) << "a non-text parameter counts as absent";
   EXPECT_EQ(build_dialog(state, "sparkline", Json::object())->values["range"], "A1:B3");
 
-  run(state, "selection.set", {{"cell", "C7"}});
-  run(state, "view.zoom", {{"percent", 150}});
+  execute_ok(state, "selection.set", {{"cell", "C7"}});
+  execute_ok(state, "view.zoom", {{"percent", 150}});
   std::optional<Dialog> zoom = build_dialog(state, "zoom", Json::object());
   EXPECT_EQ(zoom->values, Json({{"percent", 150}})) << "no preset is chosen";
   EXPECT_EQ(build_dialog(state, "textToColumns", Json::object())->values["destination"], "C7");
@@ -377,7 +377,7 @@ TEST(DialogCatalogue, ZoomPresetSetsPercent) {
 
 TEST(DialogCatalogue, CommentTextAndNote) {
   GuiState state = catalogue_state(true);
-  run(state, "review.newNote", {{"text", "remember"}});
+  execute_ok(state, "review.newNote", {{"text", "remember"}});
   std::optional<Dialog> note = build_dialog(state, "comment", {{"threaded", false}});
   EXPECT_EQ(note->id, "note");
   EXPECT_EQ(note->values["text"], "remember");
@@ -485,7 +485,7 @@ TEST(DialogCatalogue, ReportsRunTheirCommandAtOpening) {
 
 TEST(DialogCatalogue, AnalysisToolStartingValues) {
   GuiState state = catalogue_state(true);
-  run(state, "selection.set", {{"range", "B2:C9"}});
+  execute_ok(state, "selection.set", {{"range", "B2:C9"}});
   Dialog plain = *build_dialog(state, "analysisToolPak", {{"tool", "nope"}});
   EXPECT_EQ(plain.values, Json({{"tool", ""}, {"pick", "nope"}}));
   Dialog regression = *build_dialog(state, "analysisToolPak", {{"tool", "regression"}});
