@@ -386,6 +386,10 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
       });
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
 
+  // The modal dialog owns Enter and Escape: what it used must not also
+  // dismiss a message box it raised in this frame.
+  input.consume_key(tk::Key::Enter, tk::Modifiers::none());
+  input.consume_key(tk::Key::Escape, tk::Modifiers::none());
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");

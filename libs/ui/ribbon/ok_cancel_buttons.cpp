@@ -23,14 +23,16 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
 
 }  // namespace
 
+bool dialog_enter_pressed(tk::Ui& ui) {
+  // The dialog window notes Enter before its content runs.
+  return ui.input().key_pressed(tk::Key::Enter) ||
+         ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
+}
+
 void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open) {
   Language language = current_language(ui.ctx()).value_or(Language::en);
   ui.add_space(8);
-  // The window notes Enter before its content runs, since a multi-line box
-  // takes the key for itself.
-  bool enter = ui.input().key_pressed(tk::Key::Enter) ||
-               ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
-  if (enter) confirmed = true;
+  if (dialog_enter_pressed(ui)) confirmed = true;
   ui.right_to_left([&](tk::Ui& row) {
     std::string ok = "   " + std::string(tr(language, "OK")) + "   ";
     if (accent_button(row, ok).clicked) confirmed = true;

@@ -7,6 +7,10 @@
 
 namespace ui {
 
+// Enter pressed in this frame, also when a text box took the key before
+// the dialog's content asked.
+bool dialog_enter_pressed(tk::Ui& ui);
+
 // Sets `confirmed` on OK or Enter and clears `keep_open` on Cancel.
 void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open);
 

@@ -7,6 +7,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
 
 namespace ui {
 
@@ -46,12 +47,13 @@ std::vector<engine::CommandInfo> matching_commands(const engine::Engine& engine,
 
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
   tk::Id box = ui.make_id("search");
+  // Focused before it is drawn, so typing in the first frame lands too.
+  ui.ctx().request_focus(box);
   tk::TextEdit(dialog.search)
       .id(box)
       .desired_width(480)
       .hint_text("Type a command, e.g. freeze, chart, bold\xE2\x80\xA6")
       .show(ui);
-  ui.ctx().request_focus(box);
   std::vector<engine::CommandInfo> results = matching_commands(state.engine, dialog.search);
   tk::InputState& input = ui.input();
   if (input.key_pressed(tk::Key::ArrowDown))
@@ -72,7 +74,7 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
       }
     }
   });
-  if (input.key_pressed(tk::Key::Enter)) confirmed = true;
+  if (dialog_enter_pressed(ui)) confirmed = true;
   if (confirmed && dialog.selected < results.size()) {
     state.dialog.reset();
     run_command(state, results[dialog.selected].id, nlohmann::json::object());

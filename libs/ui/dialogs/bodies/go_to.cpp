@@ -28,8 +28,8 @@ void go_to_reference_row(tk::Ui& ui, Dialog& dialog) {
   ui.horizontal([&](tk::Ui& row) {
     row.label("Reference:");
     tk::Id id = row.make_id("reference");
-    tk::TextEdit(text).id(id).desired_width(260).show(row);
     row.ctx().request_focus(id);
+    tk::TextEdit(text).id(id).desired_width(260).show(row);
   });
   dialog.values["reference"] = text;
 }
