@@ -17,6 +17,8 @@ class GridLayout {
   class Row {
    public:
     void cell(const std::function<void(Ui&)>& add);
+    // Content across the whole row that sets no column's width.
+    void span(const std::function<void(Ui&)>& add) { ui_.vertical(add); }
 
    private:
     friend class GridLayout;

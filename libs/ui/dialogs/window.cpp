@@ -60,6 +60,15 @@ std::optional<double> parse_decimal(std::string_view text) {
   return value;
 }
 
+// Whole numbers without a decimal point; others in JSON's shortest form.
+std::string number_field_text(const Json* value) {
+  if (!value || !value->is_number()) return "0";
+  double number = value->get<double>();
+  if (std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number))
+    return std::to_string(int64_t(number));
+  return value->dump();
+}
+
 Json column_list(std::string_view text) {
   Json columns = Json::array();
   size_t start = 0;
@@ -269,7 +278,7 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
     Json& values = dialog.values;
     tk::Id id = ui.make_id("field").with(field.id);
     if (field.kind == FieldKind::Note) {
-      row.cell([&](tk::Ui& cell) {
+      row.span([&](tk::Ui& cell) {
         auto g = cell.painter().layout(field.note, cell.style().font(tk::TextStyle::Body),
                                        cell.style().visuals.text_color(), 340);
         tk::Rect r = cell.allocate_space(g->size());
@@ -303,16 +312,22 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
           break;
         }
         case FieldKind::Number: {
-          double number = current && current->is_number() ? current->get<double>() : 0.0;
-          std::string text = current && current->is_number() ? current->dump() : std::string("0");
+          // While the box has the focus its text is the user's draft, so a
+          // half-typed number ("", "-", "1e") is not replaced by the value.
+          tk::Context& ctx = cell.ctx();
+          tk::Id draft_id = id.with("draft");
+          std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
+          std::string text = ctx.has_focus(id) && draft ? *draft : number_field_text(current);
           std::string before = text;
           tk::TextEdit(text).id(id).desired_width(120).show(cell);
+          if (ctx.has_focus(id))
+            ctx.data().insert_temp(draft_id, text);
+          else if (draft)
+            ctx.data().remove<std::string>(draft_id);
           if (text != before) {
-            char* end = nullptr;
-            double typed = std::strtod(text.c_str(), &end);
-            if (end != text.c_str()) values[key] = finite_or_null(double(float(typed)));
+            if (std::optional<double> typed = parse_decimal(text))
+              values[key] = finite_or_null(double(float(*typed)));
           }
-          (void)number;
           break;
         }
         case FieldKind::Choice: {
