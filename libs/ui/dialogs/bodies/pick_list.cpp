@@ -1,6 +1,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_set>
 
 #include "engine/document.h"
 #include "model/sheet_cells.h"
@@ -35,13 +37,23 @@ std::vector<std::string> pick_list_values(const engine::Document* doc) {
   if (book.active_sheet >= book.sheets.size()) return values;
   const model::Sheet& sheet = *book.sheets[book.active_sheet];
   core::CellRef active = doc->selection.active;
+  // A column can hold a million cells: numbers are told apart by their bits
+  // before any is turned into text, and only distinct texts are sorted.
+  std::unordered_set<uint64_t> numbers_seen;
+  std::unordered_set<std::string> texts;
   for (uint32_t row = active.row; row-- > 0;) {
-    core::Value value = model::cell_value(sheet, row, active.col);
-    if (value.is_empty()) break;
-    values.push_back(pick_text(value));
+    const core::Value* value = model::value_ref_at(sheet, row, active.col);
+    if (!value || value->is_empty()) break;
+    if (value->is_number()) {
+      double number = value->as_number();
+      uint64_t bits = 0;
+      std::memcpy(&bits, &number, sizeof bits);
+      if (!numbers_seen.insert(bits).second) continue;
+    }
+    texts.insert(pick_text(*value));
   }
+  values.assign(std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
   std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
   return values;
 }
 
