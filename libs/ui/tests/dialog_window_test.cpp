@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
@@ -445,6 +447,156 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
       shell.state.message_box.reset();
     }
   }
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Every id opens (or refuses with its message) and draws a frame on every
+// XLSX of the corpus folder.
+TEST(DialogCorpus, EveryIdOpensAndDrawsOnEveryFile) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(VARNELL_CORPUS_DIR) / "xlsxwriter";
+  if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+  const char* const ids[] = {"removeDuplicates",
+                             "chartTitle",
+                             "pivotCalculatedField",
+                             "headerFooter",
+                             "unprotectWorkbook",
+                             "unprotectSheet",
+                             "series",
+                             "rowHeight",
+                             "zoom",
+                             "insertLink",
+                             "insertCells",
+                             "comment",
+                             "defaultWidth",
+                             "dataValidation",
+                             "protectWorkbook",
+                             "insertPaste",
+                             "forecastSheet",
+                             "protectSheet",
+                             "sparkline",
+                             "deleteCells",
+                             "subtotal",
+                             "moveSheet",
+                             "sort",
+                             "recommendedCharts",
+                             "insertFunction",
+                             "macros",
+                             "evaluateFormula",
+                             "journal",
+                             "about",
+                             "find",
+                             "start",
+                             "goalSeek",
+                             "agents",
+                             "goTo",
+                             "selectData",
+                             "solverResults",
+                             "pasteSpecial",
+                             "goToSpecial",
+                             "columnWidth",
+                             "cfQuick",
+                             "textToColumns",
+                             "defineName",
+                             "allowEditRanges",
+                             "pageSetup",
+                             "renameSheet",
+                             "unhideSheet",
+                             "openPassword",
+                             "openLink",
+                             "analysisToolPak",
+                             "statistics",
+                             "spelling",
+                             "accessibility",
+                             "errorChecking",
+                             "commandSearch",
+                             "pickList",
+                             "formatCells",
+                             "insertPicture",
+                             "saveCopy",
+                             "solver",
+                             "nameManager",
+                             "manageRules"};
+  DialogShell shell;
+  size_t files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+    if (entry.path().extension() != ".xlsx") continue;
+    auto opened = engine::engine_execute_text(shell.state.engine, "file.open",
+                                              {{"path", entry.path().string()}, {"password", nullptr}});
+    if (!opened) continue;
+    ++files;
+    for (const char* id : ids) {
+      open_dialog(shell.state, id, Json{{"chart", 0}});
+      shell.frame();
+      if (shell.state.dialog) shell.frame({press(tk::Key::Escape)});
+      shell.state.dialog.reset();
+      shell.state.message_box.reset();
+      shell.state.task_pane.reset();
+    }
+    // Keep one document open at a time.
+    while (shell.state.engine.documents.size() > 1)
+      (void)engine::engine_execute_text(shell.state.engine, "file.close", {{"force", true}});
+  }
+  EXPECT_GT(files, 50u);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(DialogWindowFrames, DocumentClosedUnderAnOpenDialog) {
+  DialogShell shell;
+  for (const char* id : {"zoom", "goTo", "pickList", "spelling", "sort"}) {
+    open_dialog(shell.state, id, Json::object());
+    ASSERT_TRUE(shell.state.dialog) << id;
+    (void)execute_gui_command(shell.state, "file.close", {{"force", true}});
+    shell.frame();  // the shell opens a blank workbook again; the dialog still draws
+    shell.frame({press(tk::Key::Enter)});
+    shell.state.dialog.reset();
+    shell.state.message_box.reset();
+  }
+}
+
+TEST(DialogWindowFrames, SpellingSelectsEachIssueOnce) {
+  DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set",
+                                          {{"cell", "B2"}, {"input", "Thsi is wrnog"}}));
+  open_dialog(shell.state, "spelling", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  ASSERT_TRUE(shell.state.dialog->result);
+  const Json& issues = (*shell.state.dialog->result)["issues"];
+  if (!issues.is_array() || issues.empty())
+    GTEST_SKIP() << "no dictionary: " << shell.state.dialog->result->dump();
+  size_t before = shell.state.engine.journal.size();
+  for (int i = 0; i < 5; ++i) shell.frame();
+  EXPECT_EQ(shell.state.engine.journal.size(), before + 1)
+      << "one selection for the current issue, not one a frame";
+  shell.state.dialog->selected = 1;
+  for (int i = 0; i < 3; ++i) shell.frame();
+  EXPECT_LE(shell.state.engine.journal.size(), before + 2);
+}
+
+TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
+  DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A2"}, {"input", "1"}}));
+  open_dialog(shell.state, "sort", Json::object());
+  // More levels than the sort takes: refused.
+  Json levels = Json::array();
+  for (int i = 0; i < 65; ++i) levels.push_back({{"column", "A"}, {"order", "asc"}});
+  shell.state.dialog->values["levels"] = levels;
+  shell.frame({press(tk::Key::Enter)});
+  ASSERT_TRUE(shell.state.dialog) << "a refused sort keeps the dialog";
+  ASSERT_TRUE(shell.state.message_box);
+  EXPECT_EQ(shell.state.message_box->first, "Sort");
+  EXPECT_EQ(shell.state.dialog->values["levels"].size(), 65u);
 }
 
 }  // namespace
