@@ -1,4 +1,5 @@
 #include "engine/journal.h"
+#include "engine/password_keys.h"
 
 #include <algorithm>
 #include <string_view>

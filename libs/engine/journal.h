@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -67,10 +66,6 @@ class Journal {
   size_t bytes_ = 0;
   size_t max_bytes_ = kDefaultMaxBytes;
 };
-
-// A key that names a secret: "password" or any key ending in it, letters
-// compared without case.
-bool is_password_key(std::string_view key);
 
 // Removes, at every depth of objects and arrays, every member whose key is
 // "password" or ends in "password", letters compared without case.

@@ -539,8 +539,11 @@ TEST(DataValidationDialog, FieldsFollowTypeAndOperator) {
     Dialog d;
     d.fields = data_validation_fields(c.type, c.op);
     EXPECT_EQ(field_ids(d), c.fields) << c.type << " " << c.op;
-    for (const DialogField& f : d.fields)
-      if (f.id == "formula1") EXPECT_EQ(f.label, c.formula1_label) << c.type;
+    for (const DialogField& f : d.fields) {
+      if (f.id == "formula1") {
+        EXPECT_EQ(f.label, c.formula1_label) << c.type;
+      }
+    }
   }
   EXPECT_EQ(lower_first(Json("TextLength")), "textLength");
   EXPECT_EQ(lower_first(Json(3)), "");

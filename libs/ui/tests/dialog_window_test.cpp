@@ -232,7 +232,7 @@ TEST(DialogControl, FourMethods) {
   EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 50);
 
   // Unknown names close what was open.
-  call("ui.dialog", {{"name", "zoom"}});
+  EXPECT_TRUE(call("ui.dialog", {{"name", "zoom"}}));
   EXPECT_EQ(call("ui.dialog", Json::object()).value(), Json({{"dialog", nullptr}}));
   EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
   for (Json wrong : {Json(), Json(3), Json("zoom"), Json::array({"zoom"}), Json{{"name", {{"a", 1}}}}}) {
@@ -240,13 +240,13 @@ TEST(DialogControl, FourMethods) {
   }
 
   // No OK command: stays open with the error.
-  call("ui.dialog", {{"name", "sort"}});
+  EXPECT_TRUE(call("ui.dialog", {{"name", "sort"}}));
   EXPECT_EQ(call("ui.dialog.confirm", Json::object()).error(),
             "this dialog has no OK command; drive it with its own commands");
   EXPECT_EQ(state.dialog->id, "sort");
   // A refused command keeps the dialog with the typed value.
-  call("ui.dialog", {{"name", "rowHeight"}});
-  call("ui.dialog.set", {{"field", "height"}, {"value", -3}});
+  EXPECT_TRUE(call("ui.dialog", {{"name", "rowHeight"}}));
+  EXPECT_TRUE(call("ui.dialog.set", {{"field", "height"}, {"value", -3}}));
   core::Result<Json> refused = call("ui.dialog.confirm", Json::object());
   ASSERT_FALSE(refused);
   ASSERT_TRUE(state.dialog);
@@ -297,6 +297,7 @@ TEST(DialogControl, PasswordsNeverEchoed) {
       {{"field", "nested"}, {"value", {{"oldPassword", "x"}, {"a", {{"Password", "y"}}}}}});
   EXPECT_EQ((*set)["nested"], Json({{"oldPassword", "********"}, {"a", {{"Password", "********"}}}}));
   core::Result<Json> done = *run_dialog_method(state, "ui.dialog.confirm", Json::object());
+  EXPECT_EQ((done ? done->dump() : done.error()).find("s3cret"), std::string::npos);
   for (const engine::JournalEntry& entry : state.engine.journal)
     EXPECT_EQ(entry.params.dump().find("s3cret"), std::string::npos) << entry.id;
 }

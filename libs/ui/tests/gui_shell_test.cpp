@@ -115,8 +115,8 @@ TEST(CommandRouting, StateTheCommandsLeave) {
   CommandOutcome dialog = execute_gui_command(state, "ui.dialog", {{"name", "formatCells"}, {"tab", 2}});
   ASSERT_TRUE(dialog);
   EXPECT_EQ(*dialog, Json({{"dialog", nullptr}})) << "its body is not part of this build";
-  EXPECT_EQ(*state.message_box,
-            (std::pair<std::string, std::string>{"Format Cells", "This dialog is not available in this build."}));
+  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{
+                                    "Format Cells", "This dialog is not available in this build."}));
   edit(state);
   dialog = execute_gui_command(state, "ui.dialog", {{"name", "saveChanges"}});
   ASSERT_TRUE(dialog);
