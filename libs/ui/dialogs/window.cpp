@@ -381,7 +381,11 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   tk::Area(tk::Id::make("dialog_backdrop"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.min)
-      .show(ctx, [&](tk::Ui& ui) { ui.allocate_response(screen.size(), tk::Sense::click_only()); });
+      .show(ctx, [&](tk::Ui& ui) {
+        // Takes the pointer and dims what is behind: the dialog is modal.
+        tk::Response blocker = ui.allocate_response(screen.size(), tk::Sense::click_only());
+        ui.painter().rect_filled(blocker.rect, {}, PaintColor{0, 0, 0, 40});
+      });
   tk::Area(tk::Id::make("dialog"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center() - tk::Vec2{0, 40})
