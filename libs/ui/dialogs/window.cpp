@@ -409,6 +409,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   // dismiss a message box it raised in this frame.
   input.consume_key(tk::Key::Enter, tk::Modifiers::none());
   input.consume_key(tk::Key::Escape, tk::Modifiers::none());
+  ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
