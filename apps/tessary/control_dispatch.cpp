@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "screenshots.h"
 #include "synthetic_input.h"
+#include "ui/dialogs/control.h"
 #include "ui/grid/grid_widget.h"
 
 namespace tessary {
@@ -178,6 +179,9 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       answer = reply_ok(engine_command_entries(state.engine, params));
     } else if (method == "engine.journal") {
       answer = reply_ok(journal_json(state.engine.journal));
+    } else if (method == "ui.dialog" || method == "ui.dialog.set" || method == "ui.dialog.confirm" ||
+               method == "ui.dialog.cancel") {
+      answer = reply_from_result(std::move(*ui::run_dialog_method(state, method, params)));
     } else if (method == "ui.inspect") {
       answer = reply_ok(inspect_ui(state, ctx.screen_size()));
     } else if (method == "ui.set") {

@@ -110,10 +110,11 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
                           {"mode", ui::grid::edit_mode_name(grid.edit_mode)}};
   snapshot["dialog"] = nullptr;
   if (state.dialog) {
-    // Only the save prompt has a window of the shell's own so far.
-    std::string title = state.dialog->id == "saveChanges" ? "Varnell" : "";
-    snapshot["dialog"] = {
-        {"name", state.dialog->id}, {"title", title}, {"tab", ""}, {"values", state.dialog->params}};
+    // Typed secrets never leave the window.
+    snapshot["dialog"] = {{"name", state.dialog->id},
+                          {"title", state.dialog->title},
+                          {"tab", state.dialog->tab},
+                          {"values", ui::masked_values(state.dialog->values)}};
   }
   snapshot["backstage"] = state.backstage
                               ? nlohmann::json(std::string(ui::backstage_page_name(*state.backstage)))

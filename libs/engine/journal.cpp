@@ -1,4 +1,5 @@
 #include "engine/journal.h"
+#include "engine/password_keys.h"
 
 #include <algorithm>
 #include <string_view>
@@ -11,16 +12,16 @@ namespace {
 
 using nlohmann::json;
 
+// Per-entry bookkeeping beside the id and the parameters.
+constexpr size_t kEntryOverhead = sizeof(JournalEntry) + 2 * sizeof(size_t);
+
+}  // namespace
+
 bool is_password_key(std::string_view key) {
   constexpr std::string_view kWord = "password";
   if (key.size() < kWord.size()) return false;
   return core::ascii_iequals(key.substr(key.size() - kWord.size()), kWord);
 }
-
-// Per-entry bookkeeping beside the id and the parameters.
-constexpr size_t kEntryOverhead = sizeof(JournalEntry) + 2 * sizeof(size_t);
-
-}  // namespace
 
 void strip_passwords(json& value) {
   // A work list rather than recursion: parameters come from outside and may

@@ -182,6 +182,11 @@ TextEditOutput TextEdit::show(Ui& ui) {
   float width = std::min(width_.value_or(multiline_ ? avail_w : 200.f), avail_w);
   float wrap = multiline_ ? std::max(width - 2 * margin.x, 1.f) : INFINITY;
   auto layout = [&]() -> std::shared_ptr<const painter::Galley> {
+    if (masked_) {
+      std::string bullets;
+      for (size_t i = 0, n = utf8_char_count(text); i < n; ++i) bullets += "\xE2\x80\xA2";
+      return ui.painter().layout(bullets, font, text_color, wrap);
+    }
     if (layouter_) return layouter_(ui, text, wrap);
     return ui.painter().layout(text, font, text_color, wrap);
   };
@@ -250,9 +255,9 @@ TextEditOutput TextEdit::show(Ui& ui) {
           ed.erase(state.range.min(), state.range.max());
         }
       } else if (std::holds_alternative<CopyEvent>(ev)) {
-        if (!state.range.is_empty()) ctx.copy_text(ed.selected());
+        if (!state.range.is_empty() && !secret_) ctx.copy_text(ed.selected());
       } else if (std::holds_alternative<CutEvent>(ev)) {
-        if (!state.range.is_empty()) {
+        if (!state.range.is_empty() && !secret_) {
           ctx.copy_text(ed.selected());
           ed.delete_selection_or(0, 0);
         }
@@ -413,6 +418,10 @@ TextEditOutput TextEdit::show(Ui& ui) {
     ctx.output().ime_cursor_rect = c;
   }
   if (r.hovered) ctx.set_cursor_icon(CursorIcon::Text);
+  if (secret_) {
+    state.undo.clear();
+    state.redo.clear();
+  }
   store_state(ctx, id, state);
   return {r, galley, galley_pos, state.range};
 }

@@ -99,6 +99,16 @@ class TextEdit {
     frame_ = b;
     return *this;
   }
+  // Shows one bullet per character.
+  TextEdit& masked(bool b) {
+    masked_ = b;
+    return *this;
+  }
+  // Copies and cuts nothing to the clipboard and keeps no undo history.
+  TextEdit& secret(bool b) {
+    secret_ = b;
+    return *this;
+  }
   TextEditOutput show(Ui& ui);
 
   static std::optional<TextEditState> load_state(Context& ctx, Id id) {
@@ -118,6 +128,8 @@ class TextEdit {
   bool lock_focus_ = false;
   size_t char_limit_ = SIZE_MAX;
   bool frame_ = true;
+  bool masked_ = false;
+  bool secret_ = false;
 };
 
 // UTF-8 helpers over character (code point) positions.

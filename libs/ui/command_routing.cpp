@@ -9,6 +9,7 @@
 #include "engine/execution.h"
 #include "model/base64.h"
 #include "ui/clipboard.h"
+#include "ui/dialogs/control.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -146,10 +147,7 @@ Json notice_json(const GuiState& state) {
 }
 
 std::optional<CommandOutcome> run_interface_id(GuiState& state, std::string_view id, const Json& params) {
-  if (id == "ui.dialog") {
-    open_dialog(state, route_text(params, "name").value_or(""), params);
-    return Json{{"dialog", state.dialog ? Json(state.dialog->id) : Json()}};
-  }
+  if (std::optional<CommandOutcome> done = run_dialog_method(state, id, params)) return std::move(*done);
   if (id == "ui.notice") return notice_json(state);
   if (id == "ui.notice.dismiss") {
     state.notice.reset();

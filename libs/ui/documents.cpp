@@ -7,6 +7,7 @@
 #include "engine/document.h"
 #include "platform/log.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/catalogue.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -112,9 +113,9 @@ void prompt_save_changes(GuiState& state) {
     if (!index || !state.engine.documents[*index].dirty()) continue;
     state.engine.active = *index;
     state.backstage.reset();
-    state.dialog = OpenDialogState{
-        "saveChanges",
-        Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}}};
+    state.dialog = build_dialog(
+        state, "saveChanges",
+        Json{{"title", engine::document_display_name(state.engine.documents[*index])}, {"uid", id}});
     return;
   }
   state.close_queue.reset();

@@ -14,6 +14,7 @@
 #include "toolkit/area.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/window.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/recovery_panel.h"
@@ -176,27 +177,6 @@ void perform_shortcuts(GuiState& state, tk::Context& ctx) {
   }
 }
 
-// The dialogs of the dialog host come with it; the shell draws its own
-// "saveChanges" prompt.
-void dialog_step(GuiState& state, tk::Context& ctx) {
-  if (!state.dialog || state.dialog->id != "saveChanges") return;
-  const Json& params = state.dialog->params;
-  std::optional<std::string> title;
-  std::optional<uint64_t> uid;
-  if (params.is_object()) {
-    if (auto it = params.find("title"); it != params.end() && it->is_string()) title = it->get<std::string>();
-    if (auto it = params.find("uid"); it != params.end() && it->is_number_unsigned())
-      uid = it->get<uint64_t>();
-  }
-  std::optional<uint8_t> answer = save_changes_prompt(ctx, save_changes_question(title));
-  if (!answer) return;
-  if (!uid) {
-    const engine::Document* doc = engine::active_document_or_null(state.engine);
-    uid = doc ? doc->id : 0;
-  }
-  confirm_close(state, *uid, *answer);
-}
-
 void recovery_step(GuiState& state, tk::Context& ctx, Language language) {
   if (state.recovered.empty()) return;
   std::optional<RecoveryAction> action = recovery_panel(
@@ -320,7 +300,7 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
     grid::formula_bar(state.grid, host, ctx);
   }
   tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) { central_grid_panel(state, ui); });
-  dialog_step(state, ctx);
+  show_dialog_window(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   message_box_step(ctx, state.message_box);
   toast_step(ctx, state.toast, now_ms(), ctx.screen_rect());

@@ -23,6 +23,7 @@
 #include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "painter/font_setup.h"
+#include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
@@ -35,12 +36,6 @@ enum class BackstagePage : uint8_t { Home, New, Open, Info, SaveAs, Print, Expor
 // without regard to ASCII case; anything else is none.
 std::optional<BackstagePage> backstage_page_from_name(std::string_view name);
 std::string_view backstage_page_name(BackstagePage page);
-
-// The one open modal dialog: its id and the parameters it was opened with.
-struct OpenDialogState {
-  std::string id;
-  nlohmann::json params;
-};
 
 enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
 struct Notice {
@@ -109,7 +104,9 @@ struct GuiState {
   std::optional<std::string> dropdown_request;
   desktop::HostCallbacks host;
 
-  std::optional<OpenDialogState> dialog;
+  std::optional<Dialog> dialog;
+  // The task pane beside the grid ("watch", "selection", "formatChart").
+  std::optional<std::string> task_pane;
   std::optional<BackstagePage> backstage;
   std::optional<std::pair<std::string, std::string>> message_box;  // (title, text)
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)

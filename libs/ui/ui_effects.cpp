@@ -8,6 +8,7 @@
 #include "model/base64.h"
 #include "platform/log.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"
 
 namespace ui {
@@ -92,11 +93,17 @@ void open_dialog(GuiState& state, std::string_view id, const Json& params) {
   } else if (id == "saveChanges") {
     close_document_with_prompt(state);
   } else {
-    // The dialog host builds every other dialog. Until it is part of the
-    // build none opens: an invisible modal would only lock the keyboard out.
-    (void)params;
-    platform::log_record(kLogTarget, platform::LogLevel::warn, "dialog `{}` is not available in this build",
-                         id);
+    // A dialog open before is replaced, or closed when the id gives none.
+    state.dialog.reset();
+    std::optional<Dialog> dialog = build_dialog(state, id, params);
+    if (dialog && !dialog_is_available(dialog->id)) {
+      // Never an empty form: say so instead.
+      state.message_box = {dialog->title, std::string(kDialogUnavailable)};
+      platform::log_record(kLogTarget, platform::LogLevel::warn, "dialog `{}` is not available in this build",
+                           id);
+      return;
+    }
+    state.dialog = std::move(dialog);
   }
 }
 

@@ -215,12 +215,14 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
   EXPECT_TRUE(app.call("ui.key", {{"key", "escape"}})["ok"]);
   auto large_plain = shoot();
   ASSERT_TRUE(large_plain);
-  // Both prompts stay centred in the window (the card's shadow falls below
-  // it); the zoomed one is half as wide again.
+  // Both prompts stay centred across the window and sit 40 points above its
+  // middle (the card's shadow falls below it); the zoomed one is half as
+  // wide again.
   auto normal_box = card_box(*prompt, *edited), large_box = card_box(*large, *large_plain);
-  for (const auto& box : {normal_box, large_box}) {
+  const std::pair<std::array<size_t, 4>, double> boxes[] = {{normal_box, 1.0}, {large_box, 1.5}};
+  for (const auto& [box, scale] : boxes) {
     EXPECT_NEAR((box[0] + box[2]) / 2.0, 720, 4);
-    EXPECT_NEAR((box[1] + box[3]) / 2.0, 450, 12);
+    EXPECT_NEAR((box[1] + box[3]) / 2.0, 450 - 40 * scale, 12);
   }
   EXPECT_NEAR(double(large_box[2] - large_box[0]) / (normal_box[2] - normal_box[0]), 1.5, 0.05);
   EXPECT_EQ(command("view.interfaceScale", {{"percent", "auto"}}), Json({{"percent", 100}}));

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "engine/document.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
 #include "painter_gl/offscreen_context.h"
@@ -17,10 +18,13 @@
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/dialogs/window.h"
+#include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
 #include "ui/recovery_panel.h"
 #include "ui/theme/palette.h"
+#include "ui/ui_effects.h"
 #include "ui/widgets.h"
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -182,6 +186,20 @@ TEST_P(Goldens, SharedWidgets) {
     message_box_step(ui.ctx(), box);
   });
   compare_with_golden(img, "shared_widgets" + suffix());
+}
+
+TEST_P(Goldens, Dialogs) {
+  auto [dark, ppp] = GetParam();
+  for (const char* id : {"zoom", "dataValidation", "protectSheet"}) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    open_dialog(state, id, nlohmann::json::object());
+    ASSERT_TRUE(state.dialog) << id;
+    if (state.dialog->id == "zoom") set_dialog_field(*state.dialog, "preset", "75");
+    if (state.dialog->id == "protectSheet") state.dialog->values["password"] = "secret";
+    PixelImage img = render(dark, ppp, {560, 560}, [&](tk::Ui& ui) { show_dialog_window(state, ui.ctx()); });
+    compare_with_golden(img, std::string("dialog_") + id + suffix());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,

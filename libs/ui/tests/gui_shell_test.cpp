@@ -114,12 +114,14 @@ TEST(CommandRouting, StateTheCommandsLeave) {
 
   CommandOutcome dialog = execute_gui_command(state, "ui.dialog", {{"name", "formatCells"}, {"tab", 2}});
   ASSERT_TRUE(dialog);
-  EXPECT_EQ(*dialog, Json({{"dialog", nullptr}})) << "the dialog host builds it once it exists";
+  EXPECT_EQ(*dialog, Json({{"dialog", nullptr}})) << "its body is not part of this build";
+  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{
+                                    "Format Cells", "This dialog is not available in this build."}));
   edit(state);
   dialog = execute_gui_command(state, "ui.dialog", {{"name", "saveChanges"}});
   ASSERT_TRUE(dialog);
   EXPECT_EQ(*dialog, Json({{"dialog", "saveChanges"}}));
-  EXPECT_EQ(state.dialog->params["title"], "Book1");
+  EXPECT_EQ(state.dialog->values["title"], "Book1");
 }
 
 TEST(CommandRouting, ErrorsAsToastOrMessageBox) {
@@ -186,7 +188,8 @@ TEST(UiEffects, PerformedInOrderAndLinksOnlyThroughTheHost) {
   apply_ui_effects(state);  // no host for links: nothing opens
   EXPECT_TRUE(state.engine.ui_effects.empty());
   EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{"Varnell", "second"}));
-  EXPECT_FALSE(state.dialog) << "no dialog host in this build: nothing invisible opens";
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "goTo");
 
   state.host.open_link = [&](const std::string& link) { opened.push_back(link); };
   queue(engine::UiEffect::Kind::OpenLink, "mailto:a@example.org");
@@ -281,14 +284,19 @@ TEST(Documents, OpenFailuresShowTheMessageOrAskForThePassword) {
   EXPECT_TRUE(state.ui.recent.empty());
   EXPECT_EQ(state.engine.documents.size(), 1u) << "nothing was lost";
 
-  // A password-protected file asks for its password; without a dialog to ask
-  // in, the message box says why it did not open.
+  // A password-protected file asks for its password in the password dialog,
+  // which runs the same open again with the typed password.
   std::string locked = std::string(VARNELL_CORPUS_DIR) + "/calamine/pass_protected.xlsx";
   if (!std::filesystem::exists(locked)) GTEST_SKIP() << "corpus absent";
   state.message_box.reset();
   open_file_path(state, locked);
-  ASSERT_TRUE(state.message_box);
-  EXPECT_NE(state.message_box->second.find(kPasswordNeeded), std::string::npos) << state.message_box->second;
+  EXPECT_FALSE(state.message_box);
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "openPassword");
+  EXPECT_EQ(state.dialog->values, Json({{"path", locked}, {"password", ""}}));
+  EXPECT_EQ(state.dialog->ok_command, "file.open");
+  ASSERT_FALSE(state.dialog->fields.empty());
+  EXPECT_EQ(state.dialog->fields[0].note, "'pass_protected.xlsx' is protected.");
   EXPECT_EQ(state.engine.documents.size(), 1u);
 }
 
@@ -301,10 +309,10 @@ std::vector<std::string> titles(const GuiState& state) {
 
 std::string prompted(const GuiState& state) {
   if (!state.dialog || state.dialog->id != "saveChanges") return "";
-  return state.dialog->params["title"].get<std::string>();
+  return state.dialog->values["title"].get<std::string>();
 }
 
-uint64_t prompted_uid(const GuiState& state) { return state.dialog->params["uid"].get<uint64_t>(); }
+uint64_t prompted_uid(const GuiState& state) { return state.dialog->values["uid"].get<uint64_t>(); }
 
 TEST(Documents, CloseQueueAsksAboutTheActiveDocumentFirst) {
   GuiState state = shell_with(3);

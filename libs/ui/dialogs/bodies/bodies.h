@@ -1,0 +1,59 @@
+#pragma once
+
+// The dialog bodies drawn by the host, one file each; every body reads and
+// writes the dialog's members and reports through the window's flags.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/ui.h"
+#include "ui/dialogs/dialog.h"
+
+namespace engine {
+struct CommandInfo;
+class Engine;
+}  // namespace engine
+
+namespace ui {
+
+struct GuiState;
+
+void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void start_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void go_to_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void macros_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void about_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void agents_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+
+// ---- What the bodies compute, testable without drawing ----
+
+// The distinct texts above the active cell, up to the first empty cell,
+// sorted by their bytes.
+std::vector<std::string> pick_list_values(const engine::Document* doc);
+
+// Enabled commands whose id or label holds the query (ASCII case folded),
+// in catalogue order, at most 40.
+inline constexpr size_t kCommandSearchResults = 40;
+std::vector<engine::CommandInfo> matching_commands(const engine::Engine& engine, std::string_view query);
+
+// Writes a copy of the active workbook to `path` in `format` without
+// touching the document's path, saved state or the recent list; the error
+// text on failure.
+std::optional<std::string> save_copy_to(GuiState& state, std::string_view format, const std::string& path);
+
+// The three lines of the Agent Control help.
+std::vector<std::string> agent_control_lines();
+
+// Go To lists at most this many names.
+inline constexpr size_t kGoToNames = 200;
+std::vector<std::string> go_to_names(const engine::Document* doc);
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/command_lookup.h"
+#include "toolkit/popup.h"
+#include "toolkit/scroll_area.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+
+namespace ui {
+
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
+}
+
+std::string menu_path(const std::vector<std::string>& menu) {
+  std::string text;
+  for (const std::string& step : menu) {
+    if (!text.empty()) text += " \xE2\x80\xBA ";
+    text += step;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<engine::CommandInfo> matching_commands(const engine::Engine& engine, std::string_view query) {
+  std::string needle = ascii_lower(query);
+  std::vector<engine::CommandInfo> found;
+  for (engine::CommandInfo& info : engine::list_command_infos(engine)) {
+    if (!info.enabled) continue;
+    if (ascii_lower(info.id).find(needle) == std::string::npos &&
+        ascii_lower(info.label).find(needle) == std::string::npos)
+      continue;
+    found.push_back(std::move(info));
+    if (found.size() == kCommandSearchResults) break;
+  }
+  return found;
+}
+
+void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
+  tk::Id box = ui.make_id("search");
+  // Focused before it is drawn, so typing in the first frame lands too.
+  ui.ctx().request_focus(box);
+  tk::TextEdit(dialog.search)
+      .id(box)
+      .desired_width(480)
+      .hint_text("Type a command, e.g. freeze, chart, bold\xE2\x80\xA6")
+      .show(ui);
+  std::vector<engine::CommandInfo> results = matching_commands(state.engine, dialog.search);
+  tk::InputState& input = ui.input();
+  if (input.key_pressed(tk::Key::ArrowDown))
+    dialog.selected =
+        results.empty() ? 0 : std::min<uint32_t>(dialog.selected + 1, uint32_t(results.size() - 1));
+  if (input.key_pressed(tk::Key::ArrowUp) && dialog.selected > 0) --dialog.selected;
+  tk::ScrollArea::vertical().id_salt("results").max_height(320).show(ui, [&](tk::Ui& inner) {
+    for (size_t i = 0; i < results.size(); ++i) {
+      std::string text = results[i].label + "    " + menu_path(results[i].menu);
+      tk::Response r = inner.selectable_label(dialog.selected == i, text);
+      if (r.hovered) {
+        const std::string& id = results[i].id;
+        tk::show_tooltip(inner.ctx(), inner.make_id("tip"), [&](tk::Ui& tip) { tip.label(id); });
+      }
+      if (r.clicked) {
+        dialog.selected = uint32_t(i);
+        confirmed = true;
+      }
+    }
+  });
+  if (dialog_enter_pressed(ui)) confirmed = true;
+  if (confirmed && dialog.selected < results.size()) {
+    state.dialog.reset();
+    run_command(state, results[dialog.selected].id, nlohmann::json::object());
+  }
+}
+
+}  // namespace ui

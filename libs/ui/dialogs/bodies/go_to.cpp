@@ -1,0 +1,83 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "model/workbook.h"
+#include "toolkit/scroll_area.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct GoToNames {
+  uint64_t document = 0;
+  uint64_t version = 0;
+  std::vector<std::string> names;
+};
+
+void go_to_reference_row(tk::Ui& ui, Dialog& dialog) {
+  auto it = dialog.values.find("reference");
+  std::string text = it != dialog.values.end() && it->is_string() ? it->get<std::string>() : std::string();
+  ui.horizontal([&](tk::Ui& row) {
+    row.label("Reference:");
+    tk::Id id = row.make_id("reference");
+    row.ctx().request_focus(id);
+    tk::TextEdit(text).id(id).desired_width(260).show(row);
+  });
+  dialog.values["reference"] = text;
+}
+
+}  // namespace
+
+std::vector<std::string> go_to_names(const engine::Document* doc) {
+  std::vector<std::string> names;
+  if (!doc || !doc->workbook) return names;
+  for (const model::DefinedName& name : *doc->workbook->names) {
+    if (names.size() == kGoToNames) break;
+    names.push_back(name.name);
+  }
+  return names;
+}
+
+void go_to_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
+  auto* cache = static_cast<GoToNames*>(dialog.cache.get());
+  if (!cache || cache->document != id || cache->version != version) {
+    auto fresh = std::make_shared<GoToNames>(GoToNames{id, version, go_to_names(doc)});
+    cache = fresh.get();
+    dialog.cache = std::move(fresh);
+  }
+  const std::vector<std::string>& names = cache->names;
+  if (!names.empty()) {
+    float row = ui.style().spacing.interact_size.y + ui.style().spacing.item_spacing.y;
+    tk::ScrollArea::vertical().id_salt("names").max_height(200).show_rows(
+        ui, row, names.size(), [&](tk::Ui& inner, size_t first, size_t last) {
+          for (size_t i = first; i < last; ++i)
+            if (inner.button(names[i]).clicked) dialog.values["reference"] = names[i];
+        });
+  }
+  go_to_reference_row(ui, dialog);
+  if (ui.button("Special\xE2\x80\xA6").clicked) {
+    open_dialog(state, "goToSpecial", Json::object());
+    return;
+  }
+  bool keep = true;
+  ok_cancel_buttons(ui, confirmed, keep);
+  if (confirmed) {
+    run_command(state, "edit.goTo", Json{{"reference", dialog.values["reference"]}});
+    state.grid_requests.reveal_selection = true;
+  }
+  // Cancel closes through a confirm request: the dialog has no OK command.
+  if (!keep) confirmed = true;
+}
+
+}  // namespace ui

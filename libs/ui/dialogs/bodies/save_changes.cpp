@@ -1,0 +1,64 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/documents.h"
+#include "ui/gui_state.h"
+#include "ui/save_changes_prompt.h"
+#include "ui/theme/language.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+  Language language = state.ui.language;
+  auto title = dialog.values.find("title");
+  std::string name = title != dialog.values.end() && title->is_string() ? title->get<std::string>()
+                                                                        : std::string("this workbook");
+  ui.label(std::string(tr(language, "Do you want to save the changes to")) + " " + name + "?");
+  ui.add_space(8);
+  std::optional<uint8_t> answer;
+  ui.horizontal([&](tk::Ui& row) {
+    if (row.button(tr(language, "Save")).clicked) answer = kAnswerSave;
+    if (row.button(tr(language, "Don't Save")).clicked && !answer) answer = kAnswerDontSave;
+    if (row.button(tr(language, "Cancel")).clicked && !answer) answer = kAnswerCancel;
+  });
+  if (!answer) return;
+  dialog.values["answer"] = true;
+  keep_open = false;
+  uint64_t uid = 0;
+  auto given = dialog.values.find("uid");
+  if (given != dialog.values.end() && given->is_number_unsigned()) {
+    uid = given->get<uint64_t>();
+  } else if (const engine::Document* doc = engine::active_document_or_null(state.engine)) {
+    uid = doc->id;
+  }
+  confirm_close(state, uid, *answer);
+  ui.ctx().request_repaint();
+}
+
+void start_body(tk::Ui& ui, Dialog&, GuiState& state, bool& keep_open) {
+  ui.heading("Start a new workbook");
+  ui.horizontal([&](tk::Ui& row) {
+    if (row.button("Blank workbook").clicked) {
+      run_command(state, "file.new", nlohmann::json::object());
+      keep_open = false;
+    }
+  });
+  ui.separator();
+  ui.strong("Recent");
+  std::vector<std::string> recent = state.ui.recent;
+  for (const std::string& path : recent) {
+    if (ui.selectable_label(false, path).clicked) {
+      open_file_path(state, path);
+      keep_open = false;
+    }
+  }
+  if (ui.button("Open\xE2\x80\xA6").clicked) {
+    open_dialog(state, "open", nlohmann::json::object());
+    keep_open = false;
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/file/file_write.h"
+#include "model/base64.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string copy_format(const Dialog& dialog) {
+  auto it = dialog.values.find("format");
+  return it != dialog.values.end() && it->is_string() ? it->get<std::string>() : std::string("xlsx");
+}
+
+}  // namespace
+
+std::optional<std::string> save_copy_to(GuiState& state, std::string_view format, const std::string& path) {
+  if (format == "csv" || format == "html") {
+    CommandOutcome done = execute_gui_command(state, format == "csv" ? "file.exportCsv" : "file.exportHtml",
+                                              Json{{"path", path}});
+    if (!done) return error_message_text(done.error());
+    return std::nullopt;
+  }
+  // A copy is written beside the document, never in its place: the document
+  // keeps its path, its unsaved changes and its place in the recent list.
+  CommandOutcome encoded =
+      execute_gui_command(state, "file.saveBytes", Json{{"format", std::string(format)}});
+  if (!encoded) return error_message_text(encoded.error());
+  auto base64 = encoded->find("base64");
+  if (base64 == encoded->end() || !base64->is_string()) return std::string("The copy could not be encoded.");
+  auto bytes = model::base64_decode_bytes(base64->get_ref<const std::string&>());
+  if (!bytes) return std::string("The copy could not be encoded.");
+  engine::Outcome<engine::FileWritten> written = engine::write_file_atomic(
+      path, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (!written) return engine::engine_error_display(written.error());
+  return std::nullopt;
+}
+
+void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  std::string format = copy_format(dialog);
+  ui.label("Save a copy as ." + format);
+  auto it = dialog.values.find("path");
+  std::string path = it != dialog.values.end() && it->is_string() ? it->get<std::string>() : std::string();
+  tk::TextEdit(path).id(ui.make_id("path")).desired_width(340).show(ui);
+  dialog.values["path"] = path;
+  ok_cancel_buttons(ui, confirmed, keep_open);
+  if (!confirmed) return;
+  if (path.empty()) {
+    if (!state.host.save_as_picker) return;
+    std::optional<std::string> picked = state.host.save_as_picker("Copy." + format);
+    if (!picked) return;
+    path = *picked;
+  }
+  if (std::optional<std::string> error = save_copy_to(state, format, path))
+    state.message_box = {dialog.title, *error};
+}
+
+}  // namespace ui

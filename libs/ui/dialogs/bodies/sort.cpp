@@ -1,0 +1,84 @@
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+#include "toolkit/combo_box.h"
+#include "toolkit/radio_row.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string level_text(const Json& level, const char* key, std::string_view fallback) {
+  if (!level.is_object()) return std::string(fallback);
+  auto it = level.find(key);
+  return it != level.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+// One level; true when its remove button was clicked.
+bool sort_level_row(tk::Ui& ui, Json& level, size_t index) {
+  static constexpr std::array<std::string_view, 3> kByValues = {"values", "cellColor", "fontColor"};
+  static constexpr std::array<std::string_view, 3> kByLabels = {"Cell Values", "Cell Color", "Font Color"};
+  std::string column = level_text(level, "column", "");
+  std::string by = level_text(level, "by", "values");
+  std::string order = level_text(level, "order", "asc");
+  bool remove = false;
+  ui.horizontal([&](tk::Ui& row) {
+    row.label(index == 0 ? "Sort by" : "Then by");
+    tk::TextEdit(column).id(row.make_id("column").with(uint64_t(index))).desired_width(50).show(row);
+    for (char& c : column)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    size_t at = by == "cellColor" ? 1 : by == "fontColor" ? 2 : 0;
+    if (std::optional<size_t> picked =
+            tk::combo_box(row, row.make_id("by").with(uint64_t(index)), kByLabels[at], kByLabels, 110))
+      at = *picked;
+    by = std::string(kByValues[at]);
+    static constexpr std::array<std::string_view, 2> kOrders = {"A to Z", "Z to A"};
+    if (std::optional<size_t> picked = tk::radio_row(row, kOrders, order == "desc" ? 1 : 0))
+      order = *picked == 1 ? "desc" : "asc";
+    if (order != "desc") order = "asc";
+    tk::Response remove_button = row.small_button("\xE2\x9C\x95");
+    if (remove_button.clicked) remove = true;
+  });
+  level = Json{{"column", column}, {"by", by}, {"order", order}};
+  return remove;
+}
+
+}  // namespace
+
+void sort_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+  Json& values = dialog.values;
+  if (!values.is_object()) values = Json::object();
+  bool header = values.contains("header") && values["header"].is_boolean() && values["header"].get<bool>();
+  ui.checkbox(header, "My list has headers");
+  values["header"] = header;
+  Json levels = values.contains("levels") && values["levels"].is_array() ? values["levels"] : Json::array();
+  std::optional<size_t> removal;
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (sort_level_row(ui, levels[i], i)) removal = i;
+  if (removal && levels.size() >= 2) levels.erase(levels.begin() + std::ptrdiff_t(*removal));
+  if (ui.button("+ Add Level").clicked) levels.push_back(Json{{"column", "B"}, {"order", "asc"}});
+  values["levels"] = levels;
+  bool own_keep_open = true;
+  ok_cancel_buttons(ui, confirmed, own_keep_open);
+  if (confirmed) {
+    // A refused sort keeps the dialog and its levels, so the user can fix
+    // them rather than build every level again.
+    CommandOutcome result =
+        execute_gui_command(state, "data.sort", Json{{"header", header}, {"keys", levels}});
+    if (!result) {
+      state.message_box = {dialog.title, error_message_text(result.error())};
+      confirmed = false;
+    }
+  }
+  if (!own_keep_open) keep_open = false;
+}
+
+}  // namespace ui

@@ -1,0 +1,91 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/execution.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string member_text(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The issue whose cell the grid was last moved to.
+struct SpellingShown {
+  std::optional<uint32_t> issue;
+};
+
+void spelling_actions_row(tk::Ui& ui, Dialog& dialog, GuiState& state, const std::string& cell,
+                          const std::string& word, const std::string& pick) {
+  ui.horizontal([&](tk::Ui& row) {
+    if (row.button("Ignore Once").clicked) ++dialog.selected;
+    if (row.button("Add to Dictionary").clicked) {
+      (void)engine::engine_execute_text(state.engine, "review.addToDictionary", Json{{"word", word}});
+      ++dialog.selected;
+    }
+    if (!pick.empty()) {
+      if (row.button("Change").clicked) {
+        run_command(state, "review.changeSpelling", Json{{"cell", cell}, {"word", word}, {"to", pick}});
+        ++dialog.selected;
+      }
+      if (row.button("Change All").clicked) {
+        run_command(state, "review.changeSpelling", Json{{"word", word}, {"to", pick}, {"all", true}});
+        ++dialog.selected;
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void spelling_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+  const Json result = dialog.result.value_or(Json());
+  if (result.is_object() && result.contains("error") && result["error"].is_string()) {
+    ui.label(error_message_text(result["error"].get<std::string>()));
+    return;
+  }
+  const Json* issues = result.is_object() && result.contains("issues") && result["issues"].is_array()
+                           ? &result["issues"]
+                           : nullptr;
+  size_t count = issues ? issues->size() : 0;
+  if (dialog.selected >= count) {
+    ui.label("The spelling check is complete for the entire sheet.");
+    if (ui.button("OK").clicked) keep_open = false;
+    return;
+  }
+  const Json& issue = (*issues)[dialog.selected];
+  std::string cell = member_text(issue, "cell");
+  std::string word = member_text(issue, "word");
+  std::string pick = member_text(dialog.values, "pick");
+  ui.label("Not in Dictionary (" + cell + "):");
+  ui.colored_label(PaintColor::from_rgb(196, 43, 28), word);
+  ui.label("Suggestions:");
+  const Json suggestions =
+      issue.is_object() && issue.contains("suggestions") && issue["suggestions"].is_array()
+          ? issue["suggestions"]
+          : Json::array();
+  if (suggestions.empty()) ui.label("(No suggestions)");
+  for (const Json& s : suggestions) {
+    std::string text = s.is_string() ? s.get<std::string>() : s.dump();
+    if (ui.selectable_label(text == pick, text).clicked) pick = text;
+  }
+  dialog.values["pick"] = pick;
+  // The grid follows the current issue. Selecting is a journalled command,
+  // so it runs once per issue rather than once per frame.
+  if (!dialog.cache) dialog.cache = std::make_shared<SpellingShown>();
+  auto* shown = static_cast<SpellingShown*>(dialog.cache.get());
+  if (shown->issue != dialog.selected) {
+    shown->issue = dialog.selected;
+    (void)engine::engine_execute_text(state.engine, "selection.set", Json{{"cell", cell}});
+  }
+  spelling_actions_row(ui, dialog, state, cell, word, pick);
+}
+
+}  // namespace ui

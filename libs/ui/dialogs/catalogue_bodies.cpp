@@ -1,0 +1,233 @@
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/workbook.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::array<std::string_view, 13> kAnalysisTools = {
+    "anovaSingle", "correlation", "covariance",    "descriptive",    "exponentialSmoothing",
+    "fTest",       "histogram",   "movingAverage", "rankPercentile", "regression",
+    "tTestPaired", "tTestEqual",  "tTestUnequal"};
+
+// The bodies of these ids are not part of this build.
+constexpr std::array<std::string_view, 12> kUnavailable = {
+    "formatCells", "solver",      "solverResults", "goalSeek",       "insertPicture",     "analysisToolPak",
+    "find",        "nameManager", "manageRules",   "insertFunction", "recommendedCharts", "selectData"};
+
+Json analysis_tool_defaults(std::string_view tool, const std::string& selection) {
+  bool regression = tool == "regression";
+  Json values = {{"tool", tool},
+                 {"range", selection},
+                 {"range1", selection},
+                 {"inputY", regression ? selection : std::string()},
+                 {"confidence", regression ? "95" : ""},
+                 {"groupedBy", "columns"},
+                 {"labels", false},
+                 {"summary", true},
+                 {"interval", "3"},
+                 {"damping", "0.3"},
+                 {"alpha", "0.05"},
+                 {"hypothesizedDifference", "0"},
+                 {"outputTo", "newSheet"}};
+  for (const char* key : {"inputX", "range2", "bins", "kthLargest", "kthSmallest", "output", "newSheet"})
+    values[key] = "";
+  return values;
+}
+
+// Runs a command at opening; none when it fails.
+core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {
+  return engine::engine_execute_text(src.state.engine, command, Json::object());
+}
+
+Dialog report_dialog(DialogSource& src, std::string_view id, std::string_view title,
+                     std::string_view command) {
+  Dialog dialog = new_plain_dialog(id, title, Json::object());
+  if (core::Result<Json> result = run_at_opening(src, command)) dialog.result = std::move(*result);
+  return dialog;
+}
+
+std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& params) {
+  core::Result<Json> result = run_at_opening(src, "insert.chartRecommendations");
+  if (!result) {
+    src.state.message_box = {"Insert Chart", error_message_text(result.error())};
+    return std::nullopt;
+  }
+  Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
+  std::optional<std::string> tab = dialog_text_arg(params, "tab");
+  dialog.tab = tab == "All Charts" ? "All Charts" : "Recommended Charts";
+  dialog.result = std::move(*result);
+  // The first recommendation is chosen as a click on it would; the list of
+  // every chart kind comes with the chart chooser's body.
+  if (dialog.tab == "Recommended Charts" && dialog.result->is_array() && !dialog.result->empty()) {
+    const Json& entry = dialog.result->front();
+    dialog.selected = 0;
+    for (const char* key : {"type", "subtype"})
+      if (std::optional<std::string> text = dialog_text_arg(entry, key)) dialog.values[key] = *text;
+  }
+  return dialog;
+}
+
+std::optional<Dialog> select_data_dialog(DialogSource& src, const Json& params) {
+  Json chart = dialog_arg(params, "chart");
+  std::optional<ChartSourceData> data;
+  if (chart.is_number_unsigned() || (chart.is_number_integer() && chart.get<int64_t>() >= 0))
+    if (src.doc && src.doc->workbook) data = chart_source_data(*src.doc->workbook, chart.get<uint64_t>());
+  if (!data) {
+    src.state.message_box = {"Select Data", "Select a chart first."};
+    return std::nullopt;
+  }
+  Json values = {{"chart", chart},
+                 {"range", data->source},
+                 {"range0", data->source},
+                 {"categories", data->categories},
+                 {"categories0", data->categories},
+                 {"names", data->names},
+                 {"remove", Json::array()}};
+  return new_plain_dialog("selectData", "Select Data Source", std::move(values));
+}
+
+Dialog solver_dialog(DialogSource& src) {
+  Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},    {"variables", ""},
+                 {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}, {"newOp", "<="}};
+  Dialog dialog = new_plain_dialog("solver", "Solver Parameters", std::move(values));
+  dialog.ok_command = "data.solver";
+  return dialog;
+}
+
+Dialog analysis_dialog(DialogSource& src, const Json& params) {
+  std::string tool = dialog_text_arg(params, "tool").value_or("");
+  Json values = {{"tool", ""}, {"pick", tool}};
+  if (std::find(kAnalysisTools.begin(), kAnalysisTools.end(), tool) != kAnalysisTools.end())
+    values = analysis_tool_defaults(tool, src.selection);
+  Dialog dialog = new_plain_dialog("analysisToolPak", "Data Analysis", std::move(values));
+  dialog.ok_command = "data.analysisToolPak";
+  return dialog;
+}
+
+Dialog format_cells_dialog(DialogSource& src, const Json& params) {
+  Dialog dialog = new_plain_dialog("formatCells", "Format Cells", Json::object());
+  dialog.tab = dialog_text_arg(params, "tab").value_or("Number");
+  if (core::Result<Json> cell = engine::engine_execute_text(src.state.engine, "cell.get", Json::object()))
+    dialog.values["style"] = dialog_arg(*cell, "style");
+  return dialog;
+}
+
+Dialog insert_picture_dialog(DialogSource& src, const Json& params) {
+  std::optional<std::string> placement = dialog_text_arg(params, "placement");
+  std::string_view title = placement == "cell" ? "Place Picture in Cell" : "Place Picture over Cells";
+  Json values = {{"path", ""}, {"placement", placement.value_or("overCells")}, {"at", src.active_cell}};
+  Dialog dialog = new_plain_dialog("insertPicture", title, std::move(values));
+  dialog.ok_command = "insert.picture";
+  if (src.doc && src.doc->workbook)
+    dialog.origin = {{src.doc->id, uint32_t(src.doc->workbook->active_sheet)}};
+  return dialog;
+}
+
+}  // namespace
+
+bool dialog_is_available(std::string_view id) {
+  return std::find(kUnavailable.begin(), kUnavailable.end(), id) == kUnavailable.end();
+}
+
+bool build_body_row(DialogSource& src, std::string_view id, const Json& params, std::optional<Dialog>& out) {
+  if (id == "sort") {
+    out = new_plain_dialog(id, "Sort",
+                           Json{{"header", true}, {"levels", {{{"column", "A"}, {"order", "asc"}}}}});
+  } else if (id == "recommendedCharts") {
+    out = recommended_charts_dialog(src, params);
+  } else if (id == "insertFunction") {
+    out = new_plain_dialog(id, "Formula Builder", Json{{"category", "Most Recently Used"}});
+  } else if (id == "macros") {
+    out = report_dialog(src, id, "Macros", "view.macros");
+  } else if (id == "evaluateFormula") {
+    out = report_dialog(src, id, "Evaluate Formula", "formulas.evaluateFormula");
+  } else if (id == "journal") {
+    out = new_plain_dialog(id, "Action Journal", Json::object());
+  } else if (id == "about") {
+    out = new_plain_dialog(id, "About Varnell", Json::object());
+    std::optional<std::string> tab = dialog_text_arg(params, "tab");
+    out->tab = tab == "Models" || tab == "Contributors" ? *tab : "About";
+  } else if (id == "find") {
+    out = new_plain_dialog(id, "Find and Replace",
+                           Json{{"what", ""}, {"with", ""}, {"within", "sheet"}, {"lookIn", "formulas"}});
+    Json replace = dialog_arg(params, "replace");
+    out->tab = replace.is_boolean() && replace.get<bool>() ? "Replace" : "Find";
+  } else if (id == "start") {
+    out = new_plain_dialog(id, "Varnell", Json::object());
+  } else if (id == "goalSeek") {
+    out = new_plain_dialog(id, "Goal Seek", Json{{"set", src.active_cell}, {"to", "0"}, {"changing", ""}});
+  } else if (id == "agents") {
+    out = new_plain_dialog(id, "Agent Control", Json::object());
+  } else if (id == "goTo") {
+    out = new_plain_dialog(id, "Go To", Json{{"reference", ""}});
+  } else if (id == "selectData") {
+    out = select_data_dialog(src, params);
+  } else if (id == "solverResults") {
+    out = new_plain_dialog(id, "Solver Results", params.is_object() ? params : Json::object());
+  } else if (id == "analysisToolPak") {
+    out = analysis_dialog(src, params);
+  } else if (id == "statistics") {
+    out = report_dialog(src, id, "Workbook Statistics", "review.workbookStatistics");
+  } else if (id == "spelling") {
+    out = new_plain_dialog(id, "Spelling", Json::object());
+    core::Result<Json> result = run_at_opening(src, "review.spelling");
+    out->result = result ? std::move(*result) : spelling_error_result(result.error());
+  } else if (id == "accessibility") {
+    out = report_dialog(src, id, "Accessibility", "review.checkAccessibility");
+  } else if (id == "errorChecking") {
+    out = report_dialog(src, id, "Error Checking", "formulas.errorChecking");
+  } else if (id == "commandSearch") {
+    out = new_plain_dialog(id, "Search Commands", Json::object());
+  } else if (id == "pickList") {
+    out = new_plain_dialog(id, "Pick From List", Json::object());
+  } else if (id == "formatCells") {
+    out = format_cells_dialog(src, params);
+  } else if (id == "insertPicture") {
+    out = insert_picture_dialog(src, params);
+  } else if (id == "saveCopy") {
+    out = new_plain_dialog(id, "Save a Copy", Json{{"format", dialog_arg(params, "format")}});
+  } else if (id == "solver") {
+    out = solver_dialog(src);
+  } else if (id == "nameManager") {
+    out = new_plain_dialog(id, "Name Manager", Json::object());
+  } else if (id == "manageRules") {
+    out = new_plain_dialog(id, "Conditional Formatting Rules Manager", Json::object());
+  } else if (id == "saveChanges") {
+    out = new_plain_dialog(id, "Save Changes?",
+                           Json{{"title", dialog_arg(params, "title")}, {"uid", dialog_arg(params, "uid")}});
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::optional<Dialog> build_dialog(GuiState& state, std::string_view id, Json params) {
+  if (id == "watch" || id == "selectionPane" || id == "formatChart") {
+    state.task_pane = id == "selectionPane" ? "selection" : std::string(id);
+    return std::nullopt;
+  }
+  if (id == "comments") {
+    state.task_pane.reset();
+    run_command(state, "review.showComments", Json{{"on", true}});
+    return std::nullopt;
+  }
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  DialogSource src{state, doc, selection_text(doc), active_cell_text(doc)};
+  std::optional<Dialog> out;
+  if (!build_form_row(src, id, params, out)) build_body_row(src, id, params, out);
+  return out;
+}
+
+}  // namespace ui

@@ -1,0 +1,436 @@
+#include "ui/dialogs/window.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/document.h"
+#include "toolkit/area.h"
+#include "toolkit/combo_box.h"
+#include "toolkit/grid_layout.h"
+#include "toolkit/masked_field.h"
+#include "toolkit/radio_row.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/host.h"
+#include "ui/documents.h"
+#include "ui/gui_state.h"
+#include "ui/theme/language.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool is_text(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string();
+}
+
+bool is_true(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_boolean() && it->get<bool>();
+}
+
+std::string text_or(const Json& object, const char* key, std::string_view fallback) {
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string(fallback);
+}
+
+std::string_view trimmed(std::string_view text) {
+  size_t a = text.find_first_not_of(" \t\r\n\f\v");
+  if (a == std::string_view::npos) return {};
+  size_t b = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(a, b - a + 1);
+}
+
+bool is_blank_text(const Json& value) {
+  return value.is_string() && trimmed(value.get_ref<const std::string&>()).empty();
+}
+
+std::optional<double> parse_decimal(std::string_view text) {
+  std::string owned(trimmed(text));
+  if (owned.empty()) return std::nullopt;
+  char* end = nullptr;
+  double value = std::strtod(owned.c_str(), &end);
+  if (end == owned.c_str() || *end != '\0') return std::nullopt;
+  return value;
+}
+
+// Whole numbers without a decimal point; others in JSON's shortest form.
+std::string number_field_text(const Json* value) {
+  if (!value || !value->is_number()) return "0";
+  double number = value->get<double>();
+  if (std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number))
+    return std::to_string(int64_t(number));
+  return value->dump();
+}
+
+Json column_list(std::string_view text) {
+  Json columns = Json::array();
+  size_t start = 0;
+  while (true) {
+    size_t comma = text.find(',', start);
+    std::string piece(
+        trimmed(text.substr(start, comma == std::string_view::npos ? text.npos : comma - start)));
+    for (char& c : piece)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    columns.push_back(std::move(piece));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return columns;
+}
+
+void rewrite_data_validation(Json& p) {
+  std::string type = text_or(p, "type", "any");
+  std::string op = text_or(p, "operator", "between");
+  bool no_operator = type == "any" || type == "list" || type == "custom";
+  if (!((op == "between" || op == "notBetween") && !no_operator)) p.erase("formula2");
+  if (no_operator) p.erase("operator");
+  if (type == "any") p.erase("formula1");
+  if (type != "list") p.erase("dropdown");
+}
+
+}  // namespace
+
+float dialog_width(std::string_view id) {
+  if (id == "about") return 660;
+  if (id == "recommendedCharts") return 600;
+  if (id == "formatCells") return 560;
+  if (id == "agents" || id == "macros" || id == "journal" || id == "nameManager" || id == "manageRules" ||
+      id == "commandSearch" || id == "insertFunction")
+    return 520;
+  if (id == "solver") return 460;
+  if (id == "analysisToolPak") return 420;
+  return 380;
+}
+
+core::Result<Json> dialog_ok_params(const Dialog& dialog) {
+  Json p = dialog.values.is_object() ? dialog.values : Json::object();
+  const std::string& id = dialog.id;
+  if (id == "zoom") {
+    if (is_text(p, "preset") && !p.contains("percent")) {
+      std::optional<double> n = parse_decimal(p["preset"].get_ref<const std::string&>());
+      p["percent"] = !n ? Json(100) : finite_or_null(*n);
+    }
+  } else if (id == "series") {
+    auto stop = p.find("stop");
+    if (stop != p.end() && stop->is_string() && !is_blank_text(*stop)) {
+      std::optional<double> n = parse_decimal(stop->get_ref<const std::string&>());
+      // A stop the user typed but that is no number would silently fill on
+      // without one: refuse instead.
+      if (!n) return core::fail("The stop value must be a number.");
+      *stop = finite_or_null(*n);
+    } else if (stop != p.end()) {
+      p.erase(stop);
+    }
+  } else if (id == "cfQuick") {
+    p = Json{{"rule", std::move(p)}};
+  } else if (id == "subtotal" || id == "removeDuplicates") {
+    if (is_text(p, "columnsText") && !is_blank_text(p["columnsText"]))
+      p["columns"] = column_list(p["columnsText"].get_ref<const std::string&>());
+  } else if (id == "defineName") {
+    for (const char* key : {"scope", "oldScope"})
+      if (auto it = p.find(key);
+          it != p.end() && it->is_string() && it->get_ref<const std::string&>() == "Workbook")
+        p.erase(it);
+  } else if (id == "textToColumns") {
+    Json delimiters = Json::array();
+    if (is_true(p, "tab")) delimiters.push_back("\t");
+    if (is_true(p, "semicolon")) delimiters.push_back(";");
+    if (is_true(p, "comma")) delimiters.push_back(",");
+    if (is_true(p, "space")) delimiters.push_back(" ");
+    p["delimiters"] = std::move(delimiters);
+  } else if (id == "dataValidation") {
+    rewrite_data_validation(p);
+  } else if (id == "allowEditRanges") {
+    for (auto it = p.begin(); it != p.end();) {
+      if (is_blank_text(*it))
+        it = p.erase(it);
+      else
+        ++it;
+    }
+    bool remove = is_true(p, "removePassword");
+    p.erase("removePassword");
+    if (remove) p["password"] = "";
+  }
+  return p;
+}
+
+void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open) {
+  if (!dialog.ok_command) {
+    keep_open = false;
+    return;
+  }
+  core::Result<Json> params = dialog_ok_params(dialog);
+  if (!params) {
+    state.message_box = {dialog.title, params.error()};
+    return;
+  }
+  CommandOutcome result = execute_gui_command(state, *dialog.ok_command, std::move(*params));
+  if (result) {
+    keep_open = false;
+    if (dialog.id == "openPassword") {
+      std::optional<std::string> path;
+      if (is_text(dialog.values, "path")) path = dialog.values["path"].get<std::string>();
+      finish_open(state, path, *result);
+    } else if (dialog.id == "solver") {
+      open_dialog(state, "solverResults", *result);
+    }
+    return;
+  }
+  if (dialog.id == "analysisToolPak" && result.error().find("already holds data") != std::string::npos) {
+    dialog.values["askOverwrite"] = true;
+    return;
+  }
+  if (dialog.id == "openPassword") dialog.values["password"] = "";
+  state.message_box = {dialog.title, error_message_text(result.error())};
+}
+
+void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
+  if (!state.dialog) {
+    if (keep_open) {
+      state.dialog = std::move(dialog);
+    } else if (dialog.parent) {
+      std::unique_ptr<Dialog> parent = std::move(dialog.parent);
+      state.dialog = std::move(*parent);
+    }
+    return;
+  }
+  if (keep_open && dialog.id != "goTo") {
+    state.dialog->parent = std::make_unique<Dialog>(std::move(dialog));
+  } else if (!state.dialog->parent && dialog.parent) {
+    state.dialog->parent = std::move(dialog.parent);
+  }
+}
+
+void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac) {
+  auto letter_of = [](tk::Key key) -> char {
+    switch (key) {
+      case tk::Key::C:
+        return 'c';
+      case tk::Key::E:
+        return 'e';
+      case tk::Key::F:
+        return 'f';
+      case tk::Key::T:
+        return 't';
+      case tk::Key::V:
+        return 'v';
+      default:
+        return 0;
+    }
+  };
+  bool altgr = input.key_down(tk::Key::AltRight);
+  for (const tk::Event& ev : input.events())
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->key == tk::Key::AltRight && k->pressed)
+      altgr = true;
+  auto counts = [&](const tk::KeyEvent& k) {
+    if (!letter_of(k.key) || k.modifiers.ctrl || k.modifiers.command) return false;
+    return !k.modifiers.alt || (!mac && !altgr);
+  };
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  std::string swallowed;  // letters whose typed text goes too, one per press
+  std::vector<tk::Event>& events = input.events_mut();
+  std::vector<tk::Event> kept;
+  kept.reserve(events.size());
+  for (tk::Event& ev : events) {
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && counts(*k)) {
+      if (k->pressed) {
+        char letter = letter_of(k->key);
+        swallowed += letter;
+        if (!k->repeat) {
+          Json& v = dialog.values;
+          if (letter == 'v') v["what"] = "values";
+          if (letter == 'f') v["what"] = "formulas";
+          if (letter == 't') v["what"] = "formats";
+          if (letter == 'c') v["what"] = "comments";
+          if (letter == 'e') {
+            auto it = v.find("transpose");
+            v["transpose"] = !(it != v.end() && it->is_boolean() && it->get<bool>());
+          }
+        }
+      }
+      continue;
+    }
+    if (auto* t = std::get_if<tk::TextEvent>(&ev); t && t->text.size() == 1) {
+      char lower = char(t->text[0] >= 'A' && t->text[0] <= 'Z' ? t->text[0] - 'A' + 'a' : t->text[0]);
+      if (size_t at = swallowed.find(lower); at != std::string::npos) {
+        swallowed.erase(at, 1);
+        continue;
+      }
+    }
+    kept.push_back(std::move(ev));
+  }
+  events = std::move(kept);
+}
+
+void dialog_form(tk::Ui& ui, Dialog& dialog) {
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  std::vector<DialogField>& fields = dialog.fields;
+  tk::GridLayout(ui.make_id("form"), {8, 6}).show(ui, fields.size(), [&](tk::GridLayout::Row& row, size_t i) {
+    const DialogField& field = fields[i];
+    std::string key(field.id);
+    Json& values = dialog.values;
+    tk::Id id = ui.make_id("field").with(field.id);
+    if (field.kind == FieldKind::Note) {
+      row.span([&](tk::Ui& cell) {
+        auto g = cell.painter().layout(field.note, cell.style().font(tk::TextStyle::Body),
+                                       cell.style().visuals.text_color(), 340);
+        tk::Rect r = cell.allocate_space(g->size());
+        cell.painter().galley(r.min, g, cell.style().visuals.text_color());
+      });
+      return;
+    }
+    if (field.kind != FieldKind::Check) row.cell([&](tk::Ui& cell) { cell.label(field.label); });
+    row.cell([&](tk::Ui& cell) {
+      auto it = values.find(key);
+      const Json* current = it == values.end() ? nullptr : &*it;
+      switch (field.kind) {
+        case FieldKind::Text: {
+          std::string text = !current || current->is_null() ? std::string()
+                             : current->is_string()         ? current->get<std::string>()
+                                                            : current->dump();
+          std::string before = text;
+          tk::TextEdit edit(text);
+          edit.id(id).desired_width(320);
+          if (field.id == "text") edit.multiline(true).desired_rows(4);
+          edit.show(cell);
+          if (text != before) values[key] = std::move(text);
+          break;
+        }
+        case FieldKind::Password: {
+          std::string text = current && current->is_string() ? current->get<std::string>() : std::string();
+          std::string before = text;
+          tk::masked_field(cell, id, text, 320, !dialog.show_password);
+          if (text != before) values[key] = std::move(text);
+          cell.checkbox(dialog.show_password, "Show password");
+          break;
+        }
+        case FieldKind::Number: {
+          // While the box has the focus its text is the user's draft, so a
+          // half-typed number ("", "-", "1e") is not replaced by the value.
+          tk::Context& ctx = cell.ctx();
+          tk::Id draft_id = id.with("draft");
+          std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
+          std::string text = ctx.has_focus(id) && draft ? *draft : number_field_text(current);
+          std::string before = text;
+          tk::TextEdit(text).id(id).desired_width(120).show(cell);
+          if (ctx.has_focus(id))
+            ctx.data().insert_temp(draft_id, text);
+          else if (draft)
+            ctx.data().remove<std::string>(draft_id);
+          if (text != before) {
+            if (std::optional<double> typed = parse_decimal(text))
+              values[key] = finite_or_null(double(float(*typed)));
+          }
+          break;
+        }
+        case FieldKind::Choice: {
+          std::string chosen = current && current->is_string() ? current->get<std::string>() : std::string();
+          std::vector<std::string_view> labels;
+          std::optional<size_t> at;
+          for (size_t k = 0; k < field.options.size(); ++k) {
+            labels.push_back(field.options[k].label);
+            if (field.options[k].value == chosen) at = k;
+          }
+          std::optional<size_t> picked =
+              dialog.id == "dataValidation"
+                  ? tk::combo_box(cell, id, at ? labels[*at] : std::string_view(), labels, 300)
+                  : tk::radio_row(cell, labels, at);
+          if (picked) set_dialog_field(dialog, field.id, std::string(field.options[*picked].value));
+          break;
+        }
+        case FieldKind::Check: {
+          bool on = current && current->is_boolean() && current->get<bool>();
+          if (cell.checkbox(on, field.label).clicked) values[key] = on;
+          break;
+        }
+        case FieldKind::Note:
+          break;
+      }
+    });
+  });
+}
+
+void show_dialog_window(GuiState& state, tk::Context& ctx) {
+  if (!state.dialog) return;
+  Dialog dialog = std::move(*state.dialog);
+  state.dialog.reset();
+  tk::InputState& input = ctx.input();
+  // The grid behind a modal dialog keeps its focus but takes no keys.
+  tk::Id focus = ctx.focused();
+  if (dialog.id == "pasteSpecial" && (focus.is_null() || focus == state.grid.widget_id))
+    take_paste_special_keys(input, dialog, false);
+  bool confirmed = false;
+  bool keep_open = true;
+  bool open_flag = true;
+  // Enter confirms even when a multi-line box takes it.
+  ctx.data().insert_temp(tk::Id::make("dialog_enter"), input.key_pressed(tk::Key::Enter));
+  bool escape = false;
+  for (const tk::Event& ev : input.events())
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = true;
+
+  float width = dialog_width(dialog.id);
+  tk::Rect screen = ctx.screen_rect();
+  std::string title(tr(state.ui.language, dialog.title));
+  tk::Area(tk::Id::make("dialog_backdrop"))
+      .order(tk::Order::Foreground)
+      .fixed_pos(screen.min)
+      .show(ctx, [&](tk::Ui& ui) {
+        // Takes the pointer and dims what is behind: the dialog is modal.
+        tk::Response blocker = ui.allocate_response(screen.size(), tk::Sense::click_only());
+        ui.painter().rect_filled(blocker.rect, {}, PaintColor{0, 0, 0, 40});
+      });
+  tk::Area(tk::Id::make("dialog"))
+      .order(tk::Order::Foreground)
+      .fixed_pos(screen.center() - tk::Vec2{0, 40})
+      .pivot(tk::Align2::center_center())
+      .max_width(width)
+      .show(ctx, [&](tk::Ui& ui) {
+        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
+          card.horizontal([&](tk::Ui& bar) {
+            bar.strong(title);
+            bar.right_to_left([&](tk::Ui& right) {
+              if (right.small_button("\xE2\x9C\x95").clicked) open_flag = false;
+            });
+          });
+          card.separator();
+          show_dialogs(card, width, dialog, state, confirmed, keep_open);
+        });
+      });
+  ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
+
+  // The modal dialog owns Enter and Escape: what it used must not also
+  // dismiss a message box it raised in this frame.
+  input.consume_key(tk::Key::Enter, tk::Modifiers::none());
+  input.consume_key(tk::Key::Escape, tk::Modifiers::none());
+  ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
+  if (escape || !open_flag) keep_open = false;
+  if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
+    auto uid = dialog.values.find("uid");
+    uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;
+    confirm_close(state, document, 2);
+  }
+  if (confirmed && dialog.id == "insertPicture") {
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    std::optional<std::pair<uint64_t, uint32_t>> now;
+    if (doc && doc->workbook) now = {{doc->id, uint32_t(doc->workbook->active_sheet)}};
+    if (now != dialog.origin) {
+      state.message_box = {
+          dialog.title,
+          "Return to the original worksheet to insert this picture, or cancel and choose another "
+          "cell."};
+      confirmed = false;
+    }
+  }
+  if (confirmed) confirm_dialog(state, dialog, keep_open);
+  settle_dialog(state, std::move(dialog), keep_open);
+  ctx.request_repaint();
+}
+
+}  // namespace ui

@@ -1,0 +1,43 @@
+#pragma once
+
+// The dialog window: the frame around the open dialog, the generic form,
+// confirming through the OK command with the per-dialog parameter
+// rewrites, and the chain of dialogs that return when a newer one closes.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <string_view>
+
+#include "core/result.h"
+#include "toolkit/context.h"
+#include "toolkit/ui.h"
+#include "ui/dialogs/dialog.h"
+
+namespace ui {
+
+struct GuiState;
+
+float dialog_width(std::string_view id);
+
+// The OK command's parameters made from `values`, or the message that
+// refuses the confirmation (the dialog stays open).
+core::Result<nlohmann::json> dialog_ok_params(const Dialog& dialog);
+
+// Runs the OK command of a confirmed dialog; closes it on success (with the
+// follow-ups of "openPassword" and "solver"), else keeps it open with the
+// message box.
+void confirm_dialog(GuiState& state, Dialog& dialog, bool& keep_open);
+
+// Puts the dialog back, lets its parent return, or links it under a dialog
+// opened meanwhile.
+void settle_dialog(GuiState& state, Dialog dialog, bool keep_open);
+
+// Paste Special's letter keys (V, F, T, C, E) pick its options and never
+// reach the sheet.
+void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac);
+
+void dialog_form(tk::Ui& ui, Dialog& dialog);
+
+void show_dialog_window(GuiState& state, tk::Context& ctx);
+
+}  // namespace ui

@@ -1,0 +1,44 @@
+#include "ui/ribbon/ok_cancel_buttons.h"
+
+#include "ui/theme/language.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+
+namespace {
+
+tk::Response accent_button(tk::Ui& ui, std::string_view text) {
+  const tk::Style& st = ui.style();
+  Palette palette = ui_palette(ui.ctx());
+  auto galley = ui.painter().layout(std::string(text), st.font(tk::TextStyle::Button), PaintColor::white());
+  tk::Vec2 padding = st.spacing.button_padding;
+  tk::Vec2 size{galley->size().x + 2 * padding.x,
+                std::max(galley->size().y + 2 * padding.y, st.spacing.interact_size.y)};
+  tk::Response r = ui.allocate_response(size, tk::Sense::click_only());
+  PaintColor fill = r.hovered ? palette.accent_deep : palette.accent;
+  ui.painter().rect_filled(r.rect, st.widget_visuals(true, false, false).corner_radius, fill);
+  ui.painter().galley(r.rect.center() - galley->size() * 0.5f, galley, PaintColor::white());
+  return r;
+}
+
+}  // namespace
+
+bool dialog_enter_pressed(tk::Ui& ui) {
+  // The dialog window notes Enter before its content runs.
+  return ui.input().key_pressed(tk::Key::Enter) ||
+         ui.ctx().data().get_temp<bool>(tk::Id::make("dialog_enter")).value_or(false);
+}
+
+void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open) {
+  Language language = current_language(ui.ctx()).value_or(Language::en);
+  ui.add_space(8);
+  if (dialog_enter_pressed(ui)) confirmed = true;
+  ui.right_to_left([&](tk::Ui& row) {
+    std::string ok = "   " + std::string(tr(language, "OK")) + "   ";
+    if (accent_button(row, ok).clicked) confirmed = true;
+    std::string cancel = " " + std::string(tr(language, "Cancel")) + " ";
+    if (row.button(cancel).clicked) keep_open = false;
+  });
+}
+
+}  // namespace ui

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/command_lookup.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/workbook.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/dialogs/host.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+GuiState bodies_state() {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  return state;
+}
+
+void run_ok(GuiState& state, const char* id, Json params) {
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, id, std::move(params))) << id;
+}
+
+TEST(DialogReports, JournalListsTheNewest500) {
+  GuiState state = bodies_state();
+  for (int i = 0; i < 600; ++i) state.engine.journal.append("cell.set", Json{{"i", i}});
+  std::vector<std::string> lines = journal_report_lines(state);
+  ASSERT_EQ(lines.size(), 500u);
+  EXPECT_EQ(lines.front(), "cell.set {\"i\":599}");
+  EXPECT_EQ(lines.back(), "cell.set {\"i\":100}");
+  EXPECT_EQ(json_report_text(std::nullopt), "null");
+  EXPECT_EQ(json_report_text(Json{{"a", {1, 2}}}), "{\n  \"a\": [\n    1,\n    2\n  ]\n}");
+}
+
+TEST(DialogReports, ValueTexts) {
+  EXPECT_EQ(json_value_text(Json("5")), "5");
+  EXPECT_EQ(json_value_text(Json(5)), "5");
+  EXPECT_EQ(json_value_text(Json(true)), "true");
+  EXPECT_EQ(json_value_text(Json()), "null");
+}
+
+TEST(PickList, DistinctTextsAboveTheActiveCellInByteOrder) {
+  GuiState state = bodies_state();
+  const std::pair<const char*, const char*> cells[] = {{"B1", "zeta"}, {"B2", "b"}, {"B3", "=1/0"},
+                                                       {"B4", "B"},    {"B5", "a"}, {"B6", "10"},
+                                                       {"B7", "TRUE"}, {"B8", "a"}};
+  for (auto [cell, input] : cells) run_ok(state, "cell.set", {{"cell", cell}, {"input", input}});
+  run_ok(state, "selection.set", {{"cell", "B9"}});
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  EXPECT_EQ(pick_list_values(doc),
+            (std::vector<std::string>{"#DIV/0!", "10", "B", "TRUE", "a", "b", "zeta"}));
+  // An empty cell ends the walk upwards.
+  run_ok(state, "selection.set", {{"cell", "B4"}});
+  run_ok(state, "edit.clearContents", Json::object());
+  run_ok(state, "selection.set", {{"cell", "B9"}});
+  EXPECT_EQ(pick_list_values(engine::active_document_or_null(state.engine)),
+            (std::vector<std::string>{"10", "TRUE", "a"}));
+  run_ok(state, "selection.set", {{"cell", "B1"}});
+  EXPECT_TRUE(pick_list_values(engine::active_document_or_null(state.engine)).empty());
+  EXPECT_TRUE(pick_list_values(nullptr).empty());
+}
+
+TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {
+  GuiState state = bodies_state();
+  std::vector<engine::CommandInfo> bold = matching_commands(state.engine, "BOLD");
+  ASSERT_FALSE(bold.empty());
+  for (const engine::CommandInfo& info : bold) {
+    EXPECT_TRUE(info.enabled);
+    std::string both = info.id + " " + info.label;
+    for (char& c : both) c = char(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(both.find("bold"), std::string::npos) << info.id;
+  }
+  EXPECT_EQ(matching_commands(state.engine, "").size(), kCommandSearchResults);
+  EXPECT_TRUE(matching_commands(state.engine, "no command has this").empty());
+  // Disabled commands never show: undo with nothing to undo.
+  for (const engine::CommandInfo& info : matching_commands(state.engine, "undo"))
+    EXPECT_NE(info.id, "edit.undo") << "nothing to undo yet";
+  // Catalogue order is kept.
+  std::vector<engine::CommandInfo> all = engine::list_command_infos(state.engine);
+  std::vector<engine::CommandInfo> found = matching_commands(state.engine, "freeze");
+  ASSERT_FALSE(found.empty());
+  size_t last = 0;
+  for (const engine::CommandInfo& info : found) {
+    size_t at = 0;
+    while (at < all.size() && all[at].id != info.id) ++at;
+    EXPECT_GE(at, last);
+    last = at;
+  }
+}
+
+TEST(SaveCopy, LeavesTheDocumentAsItWas) {
+  GuiState state = bodies_state();
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "varnell_save_copy_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string original = (dir / "Original.xlsx").string();
+  run_ok(state, "cell.set", {{"cell", "A1"}, {"input", "1"}});
+  run_ok(state, "file.save", {{"path", original}});
+  run_ok(state, "cell.set", {{"cell", "A1"}, {"input", "2"}});
+  state.ui.recent = {original};
+  for (const char* format : {"xlsx", "csv"}) {
+    std::string copy = (dir / (std::string("Copy.") + format)).string();
+    EXPECT_FALSE(save_copy_to(state, format, copy)) << format;
+    EXPECT_TRUE(std::filesystem::exists(copy)) << format;
+    const engine::Document& doc = state.engine.documents[0];
+    ASSERT_TRUE(doc.path);
+    EXPECT_EQ(doc.path->string(), original) << "later saves still go to the original";
+    EXPECT_TRUE(doc.dirty()) << "the original still lacks the change";
+    EXPECT_EQ(state.ui.recent, std::vector<std::string>{original});
+  }
+  std::optional<std::string> error = save_copy_to(state, "xlsx", (dir / "missing" / "x.xlsx").string());
+  ASSERT_TRUE(error);
+  EXPECT_NE(error->find("missing"), std::string::npos) << *error;
+  std::filesystem::remove_all(dir);
+}
+
+TEST(AgentControl, NamesThePrograms) {
+  std::vector<std::string> lines = agent_control_lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("tessary --control", 0), 0u);
+  EXPECT_EQ(lines[1].rfind("tessary-cli mcp --connect auto", 0), 0u);
+  EXPECT_EQ(lines[2].rfind("tessary-cli mcp ", 0), 0u);
+  for (const char* doc : {"docs/mcp.md", "docs/control-protocol.md"})
+    EXPECT_TRUE(std::filesystem::exists(std::string(VARNELL_SOURCE_DIR) + "/" + doc)) << doc;
+}
+
+TEST(GoTo, NamesAreCappedForTheList) {
+  GuiState state = bodies_state();
+  engine::Document& doc = state.engine.documents[0];
+  model::Workbook book = *doc.workbook;
+  for (int i = 0; i < 250; ++i)
+    book.names.mut().push_back(
+        model::DefinedName{"n" + std::to_string(i), std::nullopt, "Sheet1!$A$1", "", false});
+  doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
+  EXPECT_EQ(go_to_names(engine::active_document_or_null(state.engine)).size(), kGoToNames);
+  EXPECT_TRUE(go_to_names(nullptr).empty());
+}
+
+}  // namespace
+}  // namespace ui

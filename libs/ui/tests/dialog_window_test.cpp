@@ -1,0 +1,604 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "model/workbook.h"
+#include "sysfonts/system_fonts.h"
+#include "toolkit/context.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/dialogs/control.h"
+#include "ui/dialogs/window.h"
+#include "ui/frame_passes.h"
+#include "ui/gui_state.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+GuiState window_state() {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  return state;
+}
+
+Dialog dialog_with(std::string_view id, Json values) {
+  Dialog d = new_form_dialog(id, "Title", "x.y", {}, std::move(values));
+  return d;
+}
+
+TEST(DialogWindow, ParameterRewrites) {
+  struct Case {
+    std::string_view id;
+    Json values;
+    Json params;
+  };
+  const Case cases[] = {
+      {"zoom", {{"preset", "75"}}, {{"preset", "75"}, {"percent", 75.0}}},
+      {"zoom", {{"preset", "75"}, {"percent", 120}}, {{"preset", "75"}, {"percent", 120}}},
+      {"zoom", {{"preset", "big"}}, {{"preset", "big"}, {"percent", 100}}},
+      {"zoom", {{"preset", "1e999"}}, {{"preset", "1e999"}, {"percent", nullptr}}},
+      {"series", {{"stop", ""}, {"step", 1}}, {{"step", 1}}},
+      {"series", {{"stop", "   "}}, Json::object()},
+      {"series", {{"stop", "12.5"}}, {{"stop", 12.5}}},
+      {"series", {{"stop", 12}}, Json::object()},
+      {"cfQuick", {{"type", "cellIs"}, {"value", "5"}}, {{"rule", {{"type", "cellIs"}, {"value", "5"}}}}},
+      {"removeDuplicates", {{"columnsText", "a,,c"}}, {{"columnsText", "a,,c"}, {"columns", {"A", "", "C"}}}},
+      {"removeDuplicates", {{"columnsText", "   "}}, {{"columnsText", "   "}}},
+      {"subtotal", {{"columnsText", " c, d "}}, {{"columnsText", " c, d "}, {"columns", {"C", "D"}}}},
+      {"defineName", {{"scope", "Workbook"}, {"oldScope", "Workbook"}, {"name", "n"}}, {{"name", "n"}}},
+      {"defineName",
+       {{"scope", "Sheet1"}, {"oldScope", "workbook"}},
+       {{"scope", "Sheet1"}, {"oldScope", "workbook"}}},
+      {"textToColumns",
+       {{"comma", true}, {"space", true}, {"tab", false}},
+       {{"comma", true}, {"space", true}, {"tab", false}, {"delimiters", {",", " "}}}},
+      {"textToColumns", {{"comma", "yes"}}, {{"comma", "yes"}, {"delimiters", Json::array()}}},
+      {"textToColumns",
+       {{"tab", true}, {"semicolon", true}},
+       {{"tab", true}, {"semicolon", true}, {"delimiters", {"\t", ";"}}}},
+      {"dataValidation",
+       {{"type", "list"},
+        {"operator", "between"},
+        {"formula1", "a,b"},
+        {"formula2", "x"},
+        {"dropdown", true}},
+       {{"type", "list"}, {"formula1", "a,b"}, {"dropdown", true}}},
+      {"dataValidation",
+       {{"type", "whole"}, {"operator", "greater"}, {"formula1", "1"}, {"formula2", "9"}, {"dropdown", true}},
+       {{"type", "whole"}, {"operator", "greater"}, {"formula1", "1"}}},
+      {"dataValidation",
+       {{"type", "whole"}, {"operator", "notBetween"}, {"formula1", "1"}, {"formula2", "9"}},
+       {{"type", "whole"}, {"operator", "notBetween"}, {"formula1", "1"}, {"formula2", "9"}}},
+      {"dataValidation", {{"formula1", "1"}, {"operator", "between"}}, Json::object()},
+      {"allowEditRanges",
+       {{"title", "  "}, {"removePassword", true}, {"range", "A1"}, {"password", "x"}},
+       {{"range", "A1"}, {"password", ""}}},
+      {"allowEditRanges", {{"removePassword", false}, {"newTitle", ""}}, Json::object()},
+      {"rowHeight", {{"height", "abc"}}, {{"height", "abc"}}},
+  };
+  for (const Case& c : cases) {
+    Dialog d = dialog_with(c.id, c.values);
+    core::Result<Json> params = dialog_ok_params(d);
+    ASSERT_TRUE(params) << c.id << " " << c.values.dump();
+    EXPECT_EQ(*params, c.params) << c.id << " " << c.values.dump();
+    EXPECT_EQ(d.values, c.values) << "the dialog's own values never change";
+  }
+  Dialog series = dialog_with("series", {{"stop", "ten"}});
+  core::Result<Json> refused = dialog_ok_params(series);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The stop value must be a number.");
+}
+
+TEST(DialogWindow, ConfirmRunsTheCommandOrStaysOpen) {
+  GuiState state = window_state();
+  // Success closes and the zoom applies.
+  Dialog zoom = *build_dialog(state, "zoom", Json::object());
+  set_dialog_field(zoom, "preset", "75");
+  bool keep_open = true;
+  confirm_dialog(state, zoom, keep_open);
+  EXPECT_FALSE(keep_open);
+  EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 75);
+  // Failure keeps the dialog open with its values and shows the error
+  // without the command id.
+  Dialog height = *build_dialog(state, "rowHeight", Json::object());
+  height.values["height"] = -5.0;
+  keep_open = true;
+  confirm_dialog(state, height, keep_open);
+  EXPECT_TRUE(keep_open);
+  EXPECT_EQ(height.values["height"], -5.0);
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->first, "Row Height");
+  EXPECT_EQ(state.message_box->second.find("home.rowHeight"), std::string::npos) << state.message_box->second;
+  // No OK command: closes without running anything.
+  state.message_box.reset();
+  Dialog about = *build_dialog(state, "about", Json::object());
+  keep_open = true;
+  confirm_dialog(state, about, keep_open);
+  EXPECT_FALSE(keep_open);
+  EXPECT_FALSE(state.message_box);
+  // A refused series stop keeps the dialog open and runs nothing.
+  size_t journal = state.engine.journal.size();
+  Dialog series = *build_dialog(state, "series", Json::object());
+  series.values["stop"] = "ten";
+  keep_open = true;
+  confirm_dialog(state, series, keep_open);
+  EXPECT_TRUE(keep_open);
+  EXPECT_EQ(state.message_box->second, "The stop value must be a number.");
+  EXPECT_EQ(state.engine.journal.size(), journal);
+}
+
+TEST(DialogWindow, ChainOfDialogs) {
+  GuiState state = window_state();
+  // Nothing new opened: kept open goes back, closed lets the parent return.
+  Dialog child = *build_dialog(state, "goToSpecial", Json::object());
+  child.parent = std::make_unique<Dialog>(*build_dialog(state, "zoom", Json::object()));
+  settle_dialog(state, std::move(child), false);
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "zoom");
+  state.dialog.reset();
+  settle_dialog(state, *build_dialog(state, "series", Json::object()), true);
+  EXPECT_EQ(state.dialog->id, "series");
+
+  // A dialog opened meanwhile takes the one that stays open as its parent.
+  state.dialog = build_dialog(state, "goToSpecial", Json::object());
+  settle_dialog(state, *build_dialog(state, "sort", Json::object()), true);
+  ASSERT_TRUE(state.dialog->parent);
+  EXPECT_EQ(state.dialog->parent->id, "sort");
+  // Go To never becomes a parent.
+  state.dialog = build_dialog(state, "goToSpecial", Json::object());
+  settle_dialog(state, *build_dialog(state, "goTo", Json::object()), true);
+  EXPECT_FALSE(state.dialog->parent);
+  // A closing dialog hands its parent on to the new one.
+  state.dialog = build_dialog(state, "zoom", Json::object());
+  Dialog solver = *build_dialog(state, "solver", Json::object());
+  solver.parent = std::make_unique<Dialog>(*build_dialog(state, "sort", Json::object()));
+  settle_dialog(state, std::move(solver), false);
+  ASSERT_TRUE(state.dialog->parent);
+  EXPECT_EQ(state.dialog->parent->id, "sort");
+}
+
+TEST(DialogWindow, PasteSpecialKeys) {
+  struct Case {
+    std::vector<tk::Event> events;
+    Json values;  // after
+    size_t kept;  // events left for the sheet
+  };
+  auto key = [](tk::Key k, bool pressed, tk::Modifiers m = {}, bool repeat = false) {
+    return tk::Event{tk::KeyEvent{k, std::nullopt, pressed, repeat, m}};
+  };
+  auto text = [](const char* t) { return tk::Event{tk::TextEvent{t}}; };
+  tk::Modifiers ctrl;
+  ctrl.ctrl = true;
+  tk::Modifiers alt;
+  alt.alt = true;
+  const Case cases[] = {
+      {{key(tk::Key::T, true), text("t"), key(tk::Key::T, false)}, {{"what", "formats"}}, 0},
+      {{key(tk::Key::V, true, {}, false), text("V")}, {{"what", "values"}}, 0},
+      {{key(tk::Key::E, true), text("e"), key(tk::Key::E, true, {}, true), text("e"), key(tk::Key::E, false)},
+       {{"what", "all"}, {"transpose", true}},
+       0},
+      {{key(tk::Key::V, true, ctrl)}, {{"what", "all"}}, 1},
+      {{key(tk::Key::F, true, alt)}, {{"what", "formulas"}}, 0},
+      {{key(tk::Key::AltRight, true), key(tk::Key::F, true, alt), text("f")}, {{"what", "all"}}, 3},
+      {{key(tk::Key::X, true), text("x")}, {{"what", "all"}}, 2},
+  };
+  for (const Case& c : cases) {
+    tk::InputState input;
+    tk::RawInput raw;
+    raw.events = c.events;
+    input.begin_frame(std::move(raw), 1, {});
+    Dialog d =
+        new_form_dialog("pasteSpecial", "Paste Special", "edit.pasteSpecial", {}, Json{{"what", "all"}});
+    take_paste_special_keys(input, d, false);
+    EXPECT_EQ(d.values, c.values);
+    EXPECT_EQ(input.events().size(), c.kept);
+  }
+}
+
+TEST(DialogWindow, Widths) {
+  EXPECT_EQ(dialog_width("about"), 660);
+  EXPECT_EQ(dialog_width("commandSearch"), 520);
+  EXPECT_EQ(dialog_width("solver"), 460);
+  EXPECT_EQ(dialog_width("zoom"), 380);
+  EXPECT_EQ(dialog_width("About"), 380);
+}
+
+TEST(DialogControl, FourMethods) {
+  GuiState state = window_state();
+  auto call = [&](std::string_view method, Json params) { return *run_dialog_method(state, method, params); };
+  EXPECT_EQ(call("ui.dialog.cancel", Json::object()).value(), Json());
+  EXPECT_EQ(call("ui.dialog.set", {{"field", "x"}}).error(), "no dialog is open");
+  EXPECT_EQ(call("ui.dialog.confirm", Json::object()).error(), "no dialog is open");
+  EXPECT_EQ(call("ui.dialog", {{"name", "zoom"}}).value(), Json({{"dialog", "zoom"}}));
+  EXPECT_EQ(call("ui.dialog.set", {{"value", 1}}).error(), "missing `field`");
+  EXPECT_EQ(call("ui.dialog.set", {{"field", 3}}).error(), "missing `field`");
+  EXPECT_EQ(call("ui.dialog.set", {{"field", "preset"}, {"value", "50"}}).value(),
+            Json({{"percent", 50.0}, {"preset", "50"}}));
+  EXPECT_EQ(call("ui.dialog.set", {{"field", "tab"}, {"value", 3}}).value(),
+            Json({{"percent", 50.0}, {"preset", "50"}}));
+  EXPECT_EQ(state.dialog->tab, "");
+  EXPECT_TRUE(call("ui.dialog.set", {{"field", "search"}, {"value", "abc"}}));
+  EXPECT_EQ(state.dialog->search, "abc");
+  EXPECT_TRUE(call("ui.dialog.confirm", Json::object()));
+  EXPECT_FALSE(state.dialog);
+  EXPECT_EQ(state.engine.documents[0].workbook->sheets[0]->zoom, 50);
+
+  // Unknown names close what was open.
+  EXPECT_TRUE(call("ui.dialog", {{"name", "zoom"}}));
+  EXPECT_EQ(call("ui.dialog", Json::object()).value(), Json({{"dialog", nullptr}}));
+  EXPECT_EQ(call("ui.dialog", {{"name", "Zoom"}}).value(), Json({{"dialog", nullptr}}));
+  for (Json wrong : {Json(), Json(3), Json("zoom"), Json::array({"zoom"}), Json{{"name", {{"a", 1}}}}}) {
+    EXPECT_EQ(call("ui.dialog", wrong).value(), Json({{"dialog", nullptr}})) << wrong.dump();
+  }
+
+  // No OK command: stays open with the error.
+  EXPECT_TRUE(call("ui.dialog", {{"name", "sort"}}));
+  EXPECT_EQ(call("ui.dialog.confirm", Json::object()).error(),
+            "this dialog has no OK command; drive it with its own commands");
+  EXPECT_EQ(state.dialog->id, "sort");
+  // A refused command keeps the dialog with the typed value.
+  EXPECT_TRUE(call("ui.dialog", {{"name", "rowHeight"}}));
+  EXPECT_TRUE(call("ui.dialog.set", {{"field", "height"}, {"value", -3}}));
+  core::Result<Json> refused = call("ui.dialog.confirm", Json::object());
+  ASSERT_FALSE(refused);
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->values["height"], -3);
+}
+
+TEST(DialogControl, ConfirmSendsWhatOkSends) {
+  GuiState state = window_state();
+  for (const char* cell : {"A1", "A2", "A3"})
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", cell}, {"input", "same"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B1"}, {"input", "1"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B2"}, {"input", "2"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B3"}, {"input", "3"}}));
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "selection.set", {{"range", "A1:B3"}}));
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog", {{"name", "removeDuplicates"}}));
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog.set", {{"field", "header"}, {"value", false}}));
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog.set", {{"field", "columnsText"}, {"value", "a"}}));
+  core::Result<Json> done = *run_dialog_method(state, "ui.dialog.confirm", Json::object());
+  ASSERT_TRUE(done) << done.error();
+  ASSERT_FALSE(state.engine.journal.empty());
+  const engine::JournalEntry& last = state.engine.journal[state.engine.journal.size() - 1];
+  EXPECT_EQ(last.id, "data.removeDuplicates");
+  EXPECT_EQ(last.params["columns"], Json::array({"A"})) << "only column A is compared";
+  // Column A alone: every row after the first is a duplicate.
+  core::Result<Json> a2 = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "B2"}});
+  ASSERT_TRUE(a2);
+  EXPECT_NE((*a2)["value"], 2) << a2->dump();
+
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog", {{"name", "series"}}));
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog.set", {{"field", "stop"}, {"value", "x9"}}));
+  core::Result<Json> refused = *run_dialog_method(state, "ui.dialog.confirm", Json::object());
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The stop value must be a number.");
+  EXPECT_TRUE(state.dialog);
+}
+
+TEST(DialogControl, PasswordsNeverEchoed) {
+  GuiState state = window_state();
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog", {{"name", "protectWorkbook"}}));
+  core::Result<Json> set =
+      *run_dialog_method(state, "ui.dialog.set", {{"field", "password"}, {"value", "s3cret!"}});
+  ASSERT_TRUE(set);
+  EXPECT_EQ((*set)["password"], "********");
+  EXPECT_EQ(set->dump().find("s3cret"), std::string::npos);
+  EXPECT_EQ(state.dialog->values["password"], "s3cret!") << "the OK command gets the real value";
+  set = *run_dialog_method(
+      state, "ui.dialog.set",
+      {{"field", "nested"}, {"value", {{"oldPassword", "x"}, {"a", {{"Password", "y"}}}}}});
+  EXPECT_EQ((*set)["nested"], Json({{"oldPassword", "********"}, {"a", {{"Password", "********"}}}}));
+  core::Result<Json> done = *run_dialog_method(state, "ui.dialog.confirm", Json::object());
+  EXPECT_EQ((done ? done->dump() : done.error()).find("s3cret"), std::string::npos);
+  for (const engine::JournalEntry& entry : state.engine.journal)
+    EXPECT_EQ(entry.params.dump().find("s3cret"), std::string::npos) << entry.id;
+}
+
+TEST(DialogControl, HugeAndOddValuesAreStoredWithoutHarm) {
+  GuiState state = window_state();
+  ASSERT_TRUE(*run_dialog_method(state, "ui.dialog", {{"name", "zoom"}}));
+  Json deep = Json::array();
+  Json* at = &deep;
+  for (int i = 0; i < 2000; ++i) {
+    at->push_back(Json::array());
+    at = &(*at)[0];
+  }
+  EXPECT_TRUE(*run_dialog_method(state, "ui.dialog.set", {{"field", "deep"}, {"value", deep}}));
+  EXPECT_TRUE(
+      *run_dialog_method(state, "ui.dialog.set", {{"field", "big"}, {"value", std::string(10 << 20, 'x')}}));
+  EXPECT_TRUE(*run_dialog_method(state, "ui.dialog.set", {{"field", "percent"}, {"value", "not a number"}}));
+  core::Result<Json> refused = *run_dialog_method(state, "ui.dialog.confirm", Json::object());
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(state.dialog);
+}
+
+// The real frame: the window draws each dialog, Enter confirms, Escape closes.
+struct DialogShell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+  DialogShell() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  tk::FullOutput frame(std::vector<tk::Event> events = {}, float ppp = 1) {
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1000, 700}};
+    in.native_pixels_per_point = ppp;
+    in.time = clock += 0.1;
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    return ctx.end_frame();
+  }
+};
+
+tk::Event press(tk::Key key) { return tk::KeyEvent{key, std::nullopt, true, false, {}}; }
+
+TEST(DialogWindowFrames, EnterConfirmsAndEscapeCloses) {
+  DialogShell shell;
+  open_dialog(shell.state, "zoom", Json::object());
+  set_dialog_field(*shell.state.dialog, "preset", "75");
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog) << "stays open while nothing happens";
+  shell.frame({press(tk::Key::Enter)});
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_EQ(shell.state.engine.documents[0].workbook->sheets[0]->zoom, 75);
+
+  open_dialog(shell.state, "rowHeight", Json::object());
+  shell.frame({press(tk::Key::Escape)});
+  EXPECT_FALSE(shell.state.dialog);
+
+  // Escape on the save prompt answers Cancel.
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+  shell.state.close_requested = true;
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog);
+  EXPECT_EQ(shell.state.dialog->id, "saveChanges");
+  shell.frame({press(tk::Key::Escape)});
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_FALSE(shell.state.close_queue);
+  EXPECT_EQ(shell.state.engine.documents.size(), 1u);
+}
+
+TEST(DialogWindowFrames, PasteSpecialKeysNeverStartACellEdit) {
+  DialogShell shell;
+  open_dialog(shell.state, "pasteSpecial", Json::object());
+  shell.frame({press(tk::Key::T), tk::TextEvent{"t"}});
+  ASSERT_TRUE(shell.state.dialog);
+  EXPECT_EQ(shell.state.dialog->values["what"], "formats");
+  EXPECT_FALSE(shell.state.grid.edit);
+}
+
+TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
+  for (bool dark : {false, true}) {
+    DialogShell shell;
+    shell.state.ui.dark = dark;
+    for (std::string_view id : {"removeDuplicates",
+                                "chartTitle",
+                                "pivotCalculatedField",
+                                "headerFooter",
+                                "unprotectWorkbook",
+                                "unprotectSheet",
+                                "series",
+                                "rowHeight",
+                                "zoom",
+                                "insertLink",
+                                "insertCells",
+                                "comment",
+                                "defaultWidth",
+                                "dataValidation",
+                                "protectWorkbook",
+                                "insertPaste",
+                                "forecastSheet",
+                                "protectSheet",
+                                "sparkline",
+                                "deleteCells",
+                                "subtotal",
+                                "moveSheet",
+                                "sort",
+                                "macros",
+                                "evaluateFormula",
+                                "journal",
+                                "about",
+                                "start",
+                                "agents",
+                                "goTo",
+                                "pasteSpecial",
+                                "goToSpecial",
+                                "columnWidth",
+                                "cfQuick",
+                                "textToColumns",
+                                "defineName",
+                                "allowEditRanges",
+                                "pageSetup",
+                                "renameSheet",
+                                "unhideSheet",
+                                "openPassword",
+                                "openLink",
+                                "statistics",
+                                "spelling",
+                                "accessibility",
+                                "errorChecking",
+                                "commandSearch",
+                                "pickList",
+                                "saveCopy"}) {
+      open_dialog(shell.state, id, Json::object());
+      ASSERT_TRUE(shell.state.dialog) << id;
+      for (float ppp : {1.f, 2.f}) {
+        tk::FullOutput out = shell.frame({}, ppp);
+        EXPECT_GT(out.shape_count, 0u) << id;
+      }
+      ASSERT_TRUE(shell.state.dialog) << id << " stays open until answered";
+      shell.frame({press(tk::Key::Escape)});
+      EXPECT_FALSE(shell.state.dialog) << id;
+      shell.state.message_box.reset();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Every id opens (or refuses with its message) and draws a frame on every
+// XLSX of the corpus folder.
+TEST(DialogCorpus, EveryIdOpensAndDrawsOnEveryFile) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(VARNELL_CORPUS_DIR) / "xlsxwriter";
+  if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+  const char* const ids[] = {"removeDuplicates",
+                             "chartTitle",
+                             "pivotCalculatedField",
+                             "headerFooter",
+                             "unprotectWorkbook",
+                             "unprotectSheet",
+                             "series",
+                             "rowHeight",
+                             "zoom",
+                             "insertLink",
+                             "insertCells",
+                             "comment",
+                             "defaultWidth",
+                             "dataValidation",
+                             "protectWorkbook",
+                             "insertPaste",
+                             "forecastSheet",
+                             "protectSheet",
+                             "sparkline",
+                             "deleteCells",
+                             "subtotal",
+                             "moveSheet",
+                             "sort",
+                             "recommendedCharts",
+                             "insertFunction",
+                             "macros",
+                             "evaluateFormula",
+                             "journal",
+                             "about",
+                             "find",
+                             "start",
+                             "goalSeek",
+                             "agents",
+                             "goTo",
+                             "selectData",
+                             "solverResults",
+                             "pasteSpecial",
+                             "goToSpecial",
+                             "columnWidth",
+                             "cfQuick",
+                             "textToColumns",
+                             "defineName",
+                             "allowEditRanges",
+                             "pageSetup",
+                             "renameSheet",
+                             "unhideSheet",
+                             "openPassword",
+                             "openLink",
+                             "analysisToolPak",
+                             "statistics",
+                             "spelling",
+                             "accessibility",
+                             "errorChecking",
+                             "commandSearch",
+                             "pickList",
+                             "formatCells",
+                             "insertPicture",
+                             "saveCopy",
+                             "solver",
+                             "nameManager",
+                             "manageRules"};
+  DialogShell shell;
+  size_t files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+    if (entry.path().extension() != ".xlsx") continue;
+    auto opened = engine::engine_execute_text(shell.state.engine, "file.open",
+                                              {{"path", entry.path().string()}, {"password", nullptr}});
+    if (!opened) continue;
+    ++files;
+    for (const char* id : ids) {
+      open_dialog(shell.state, id, Json{{"chart", 0}});
+      shell.frame();
+      if (shell.state.dialog) shell.frame({press(tk::Key::Escape)});
+      shell.state.dialog.reset();
+      shell.state.message_box.reset();
+      shell.state.task_pane.reset();
+    }
+    // Keep one document open at a time.
+    while (shell.state.engine.documents.size() > 1)
+      (void)engine::engine_execute_text(shell.state.engine, "file.close", {{"force", true}});
+  }
+  EXPECT_GT(files, 50u);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(DialogWindowFrames, DocumentClosedUnderAnOpenDialog) {
+  DialogShell shell;
+  for (const char* id : {"zoom", "goTo", "pickList", "spelling", "sort"}) {
+    open_dialog(shell.state, id, Json::object());
+    ASSERT_TRUE(shell.state.dialog) << id;
+    (void)execute_gui_command(shell.state, "file.close", {{"force", true}});
+    shell.frame();  // the shell opens a blank workbook again; the dialog still draws
+    shell.frame({press(tk::Key::Enter)});
+    shell.state.dialog.reset();
+    shell.state.message_box.reset();
+  }
+}
+
+TEST(DialogWindowFrames, SpellingSelectsEachIssueOnce) {
+  DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set",
+                                          {{"cell", "B2"}, {"input", "Thsi is wrnog"}}));
+  open_dialog(shell.state, "spelling", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  ASSERT_TRUE(shell.state.dialog->result);
+  const Json& issues = (*shell.state.dialog->result)["issues"];
+  if (!issues.is_array() || issues.empty())
+    GTEST_SKIP() << "no dictionary: " << shell.state.dialog->result->dump();
+  size_t before = shell.state.engine.journal.size();
+  for (int i = 0; i < 5; ++i) shell.frame();
+  EXPECT_EQ(shell.state.engine.journal.size(), before + 1)
+      << "one selection for the current issue, not one a frame";
+  shell.state.dialog->selected = 1;
+  for (int i = 0; i < 3; ++i) shell.frame();
+  EXPECT_LE(shell.state.engine.journal.size(), before + 2);
+}
+
+TEST(DialogWindowFrames, RefusedSortStaysOpenWithItsLevels) {
+  DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "2"}}));
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A2"}, {"input", "1"}}));
+  open_dialog(shell.state, "sort", Json::object());
+  // More levels than the sort takes: refused.
+  Json levels = Json::array();
+  for (int i = 0; i < 65; ++i) levels.push_back({{"column", "A"}, {"order", "asc"}});
+  shell.state.dialog->values["levels"] = levels;
+  shell.frame({press(tk::Key::Enter)});
+  ASSERT_TRUE(shell.state.dialog) << "a refused sort keeps the dialog";
+  ASSERT_TRUE(shell.state.message_box);
+  EXPECT_EQ(shell.state.message_box->first, "Sort");
+  EXPECT_EQ(shell.state.dialog->values["levels"].size(), 65u);
+}
+
+}  // namespace
+}  // namespace ui
