@@ -289,6 +289,7 @@ grid::GridHost grid_host(GuiState& state) {
           &state.toast,
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
+          {},
           {}};
 }
 

@@ -4,6 +4,8 @@
 // document and sheet, the last frame's geometry, the pending cell entry, the
 // pointer drag, the wheel zoom and the view cache.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "core/result.h"
 #include "engine/engine.h"
 #include "engine/undo.h"
 #include "numfmt/formula_bar_cache.h"
@@ -62,7 +65,12 @@ struct GridHost {
   bool modal = false;
   // Every worksheet function name, for the editor's completion list.
   std::function<const std::vector<std::string>&()> function_names;
+  // Where the commands of object gestures go; absent, the engine runs them.
+  std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
 };
+
+// Runs a command of an object gesture through the host's dispatcher.
+core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id, const nlohmann::json& params);
 
 struct GridState {
   // The grid's toolkit id in the last frame: holding the focus with no cell
@@ -79,6 +87,8 @@ struct GridState {
   std::optional<CellEdit> edit;
   EditMode edit_mode = EditMode::Ready;
   GridDrag drag;
+  // The chart, picture, shape or slicer of the active sheet that is selected.
+  std::optional<uint32_t> selected_object;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

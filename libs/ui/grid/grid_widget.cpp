@@ -12,6 +12,7 @@
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "ui/grid/cell_painting.h"
+#include "ui/grid/cell_pictures.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
@@ -400,6 +401,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     tk::Painter pp = grid_painter.with_clip_rect(intersect_rects(pane.clip, grid_painter.clip_rect()));
     paint_cells(pp, {wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish}, c,
                 &stats);
+    paint_pane_pictures(pp, vp, sheet, c);
     paint_selection(pp,
                     {vp, sheet, sheet.name, selection, current_rect, palette, gs.edit.has_value(), refs,
                      gs.drag, mark, gs.marquee_phase},
