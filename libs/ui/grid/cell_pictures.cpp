@@ -23,7 +23,8 @@ void paint_cell_picture(tk::Painter& p, const painter::Rect& rect, const model::
   {
     std::shared_ptr<PictureTextureCache> cache = cell_picture_cache(p.ctx());
     std::lock_guard lock(cache->mutex);
-    found = picture_texture(*cache, p.ctx(), picture, picture->data, "cell picture");
+    found =
+        picture_texture(*cache, p.ctx(), picture_key(picture.get()), picture, picture->data, "cell picture");
   }
   if (!found.texture || found.size[0] == 0 || found.size[1] == 0) {
     paint_theme_icon(p, rect.expand(-2), Icon::Picture, painter::PaintColor::from_rgb(0x82, 0x82, 0x82));

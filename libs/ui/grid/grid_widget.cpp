@@ -11,6 +11,7 @@
 #include "formula/printer.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
+#include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_painting.h"
 #include "ui/grid/cell_pictures.h"
 #include "ui/grid/editor.h"
@@ -30,6 +31,13 @@ float snap32(float v) { return std::round(v * 32) / 32; }
 // The line at an offset, and the last line shown up to another offset.
 uint32_t last_line(const model::LineOffsetTable& table, double offset) {
   return offset > 0 ? model::line_at_offset_in_table(table, offset) : 0;
+}
+
+bool sheet_has_object(const model::Sheet& sheet, uint32_t id) {
+  auto has = [id](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& o) { return o.id == id; });
+  };
+  return has(sheet.charts) || has(sheet.images) || has(sheet.shapes) || has(sheet.slicers);
 }
 
 core::RangeRef current_range(const engine::Selection& sel) {
@@ -417,9 +425,30 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   gs.view_cache.texts.end_frame(std::max<size_t>(visible_cells * 4, 1024));
   gs.last_paint = stats;
 
+  // Floating objects over the cells.
+  if (gs.selected_object && !sheet_has_object(sheet, *gs.selected_object)) gs.selected_object.reset();
+  std::vector<chartview::PaintedObject> objects;
+  if (!sheet.shapes.empty() || !sheet.images.empty() || !sheet.charts.empty() || !sheet.slicers.empty()) {
+    tk::Painter op = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    objects = chartview::paint_sheet_objects(
+        op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, std::nullopt}});
+  }
+
   if (sheet.show_headings)
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
-  if (vp.right_to_left) mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, R.min.x + R.max.x);
+  if (vp.right_to_left) {
+    const float axis = R.min.x + R.max.x;
+    mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, axis);
+    // Objects keep their drawing: they move to the mirrored place instead.
+    std::vector<painter::ShapeWithClip>& list = ctx.layers().list(grid_painter.layer());
+    for (const chartview::PaintedObject& o : objects) {
+      const painter::ScaleTranslate shift{1, {axis - o.box.max.x - o.box.min.x, 0}};
+      for (size_t i = o.first; i < o.end && i < list.size(); ++i) {
+        mirror_shape(list[i].shape, axis);
+        painter::shape_transform(list[i].shape, shift);
+      }
+    }
+  }
 
   grid_pointer(gs, host, ui, response, vp, sheet);
   grid_keys(gs, host, ctx, grid_id, vp, sheet);

@@ -64,11 +64,11 @@ std::optional<image::RgbaImage> decode_to(const PictureCacheLimits& limits, std:
 
 }  // namespace
 
-PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx,
-                              const std::shared_ptr<const void>& owner, std::span<const uint8_t> data,
+PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx, uint64_t key,
+                              std::weak_ptr<const void> owner, std::span<const uint8_t> data,
                               const std::string& texture_name) {
   const uint64_t frame = ctx.frame_nr();
-  if (auto it = cache.entries.find(owner.get()); it != cache.entries.end()) {
+  if (auto it = cache.entries.find(key); it != cache.entries.end()) {
     PictureEntry& e = it->second;
     e.last_used = frame;
     if (!e.texture) return {};
@@ -78,7 +78,7 @@ PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx,
   const uint64_t needed = size ? uint64_t(size->width) * size->height * 4 : 0;
   if (!make_room(cache, needed, frame)) return {};
   PictureEntry entry;
-  entry.owner = owner;
+  entry.owner = std::move(owner);
   entry.last_used = frame;
   if (size) {
     ++cache.decodes;
@@ -99,7 +99,7 @@ PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx,
   cache.total_bytes += entry.bytes;
   PictureLookup out;
   if (entry.texture) out = {entry.texture->id(), entry.size};
-  cache.entries.emplace(owner.get(), std::move(entry));
+  cache.entries.emplace(key, std::move(entry));
   return out;
 }
 

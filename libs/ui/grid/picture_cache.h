@@ -1,7 +1,7 @@
 #pragma once
 
 // Decoded pictures held as textures for the grid: a bounded cache keyed by
-// the identity of a picture's shared bytes. A picture is decoded at most once
+// the identity of a picture's bytes. A picture is decoded at most once
 // while its entry lives; one that cannot be shown is remembered as failed so
 // it is not decoded again every frame. Entries are evicted only to make room,
 // and never those drawn in the current or the previous frame.
@@ -41,7 +41,7 @@ struct PictureEntry {
 
 struct PictureTextureCache {
   std::mutex mutex;
-  std::unordered_map<const void*, PictureEntry> entries;
+  std::unordered_map<uint64_t, PictureEntry> entries;
   uint64_t total_bytes = 0;
   PictureCacheLimits limits;
   // Pictures decoded since the cache was made, for tests and benchmarks.
@@ -54,10 +54,13 @@ struct PictureLookup {
   std::array<size_t, 2> size{0, 0};
 };
 
-// Looks the picture up under `owner`'s address, decoding and uploading it on a
-// miss when there is room. The caller holds `cache.mutex`.
-PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx,
-                              const std::shared_ptr<const void>& owner, std::span<const uint8_t> data,
+// Looks the picture up under `key`, decoding and uploading it on a miss when
+// there is room. `owner`, when the key is an object's address, keeps that
+// address from being reused while the entry lives. The caller holds `cache.mutex`.
+PictureLookup picture_texture(PictureTextureCache& cache, tk::Context& ctx, uint64_t key,
+                              std::weak_ptr<const void> owner, std::span<const uint8_t> data,
                               const std::string& texture_name);
+// The key of a picture shared by address.
+inline uint64_t picture_key(const void* shared) { return uint64_t(reinterpret_cast<uintptr_t>(shared)); }
 
 }  // namespace ui::grid

@@ -209,7 +209,7 @@ TEST(GridCellPictures, EvictsOnlyPicturesNotDrawnInTheLastTwoFrames) {
     in.screen_rect = painter::Rect{{0, 0}, {100, 100}};
     (void)ctx.run(in, [&](tk::Context& cx) {
       for (const auto& p : shown)
-        textured.push_back(picture_texture(cache, cx, p, p->data, "t").texture.has_value());
+        textured.push_back(picture_texture(cache, cx, picture_key(p.get()), p, p->data, "t").texture.has_value());
     });
     return textured;
   };
@@ -221,8 +221,8 @@ TEST(GridCellPictures, EvictsOnlyPicturesNotDrawnInTheLastTwoFrames) {
   EXPECT_EQ(frame({c}), std::vector<bool>{false});
   // B is two frames old now and gives its place to C; A, drawn again, stays.
   EXPECT_EQ(frame({a, c}), (std::vector<bool>{true, true}));
-  EXPECT_EQ(cache.entries.count(a.get()), 1u);
-  EXPECT_EQ(cache.entries.count(b.get()), 0u);
+  EXPECT_EQ(cache.entries.count(picture_key(a.get())), 1u);
+  EXPECT_EQ(cache.entries.count(picture_key(b.get())), 0u);
   EXPECT_EQ(cache.total_bytes, 2u * 400);
 }
 
@@ -236,8 +236,8 @@ TEST(GridCellPictures, LargePicturesShrinkWhenTheCacheAllowsIt) {
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, {100, 100}};
   (void)ctx.run(in, [&](tk::Context& cx) {
-    refused = picture_texture(strict, cx, wide, wide->data, "t");
-    shrunk = picture_texture(shrinking, cx, wide, wide->data, "t");
+    refused = picture_texture(strict, cx, 1, {}, wide->data, "t");
+    shrunk = picture_texture(shrinking, cx, 1, {}, wide->data, "t");
   });
   EXPECT_FALSE(refused.texture);
   ASSERT_TRUE(shrunk.texture);
