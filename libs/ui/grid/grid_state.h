@@ -23,6 +23,7 @@
 #include "ui/grid/headers.h"
 #include "ui/grid/selection.h"
 #include "ui/grid/selection_glide.h"
+#include "ui/grid/shape_drag.h"
 #include "ui/grid/view_cache.h"
 
 namespace ui::grid {
@@ -89,6 +90,11 @@ struct GridState {
   GridDrag drag;
   // The chart, picture, shape or slicer of the active sheet that is selected.
   std::optional<uint32_t> selected_object;
+  std::optional<ObjectDrag> object_drag;
+  // The pen stroke being drawn, in sheet units from the sheet's top-left.
+  std::vector<Vec2> ink_points;
+  // The side task pane a double click on a chart or shape asks for.
+  std::optional<std::string> task_pane;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

@@ -18,6 +18,7 @@
 #include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/keys.h"
+#include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
@@ -74,6 +75,19 @@ void grid_hover_cursor(GridState& gs, tk::Context& ctx, const GridViewport& vp, 
   }
 }
 
+// The keys held now or with any pointer button of the frame.
+tk::Modifiers pointer_modifiers(tk::Context& ctx) {
+  tk::Modifiers m = ctx.input().modifiers();
+  for (const tk::Event& e : ctx.input().events())
+    if (auto* b = std::get_if<tk::PointerButtonEvent>(&e)) {
+      m.ctrl = m.ctrl || b->modifiers.ctrl;
+      m.shift = m.shift || b->modifiers.shift;
+      m.command = m.command || b->modifiers.command;
+      m.alt = m.alt || b->modifiers.alt;
+    }
+  return m;
+}
+
 // Clicks, drags and double clicks on the cells and headers.
 void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response& r, const GridViewport& vp,
                   const model::Sheet& sheet) {
@@ -101,6 +115,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
         !commit_cell_edit(gs, host, 0, 0, false, false))
       return;
+    const ObjectPointer objects{
+        press ? std::optional<Vec2>(pos) : std::nullopt,
+        now,
+        released,
+        p.primary_down(),
+        r.dragged || (p.press_origin && p.latest_pos &&
+                      (p.press_origin->x != p.latest_pos->x || p.press_origin->y != p.latest_pos->y)),
+        r.double_clicked,
+        pointer_modifiers(ctx)};
+    if (!(gs.edit && editor_in_point_mode(*gs.edit)) &&
+        grid_object_pointer(gs, host, ctx, vp, sheet, objects)) {
+      if (pressed) ctx.request_focus(r.id);
+      return;
+    }
     if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
       if (pressed) ctx.request_focus(r.id);
       return;
@@ -451,6 +479,10 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   }
 
   grid_pointer(gs, host, ui, response, vp, sheet);
+  if (!gs.ink_points.empty()) {
+    tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
+    paint_ink_preview(ink, gs, vp, sheet, engine);
+  }
   grid_keys(gs, host, ctx, grid_id, vp, sheet);
   // An entry that ends part-way through the frame's input leaves the rest to
   // the grid, which may begin the next entry with it: nothing typed is lost.

@@ -16,31 +16,11 @@
 #include "ui/chartview/shape_handles.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/grid_state.h"
+#include "ui/grid/shape_drag.h"
 
 namespace ui::grid {
 
 using chartview::ShapeHandleKind;
-
-// What a press on a handle captured; each frame of the drag works from it.
-struct ShapeDrag {
-  enum class Kind : uint8_t { Rotate, Resize, LineEnd };
-  Kind kind = Kind::Rotate;
-  uint32_t id = 0;
-  // Rotate: the box centre on the screen and where the pointer started.
-  Vec2 centre;
-  double start_angle = 0;  // radians
-  double start_rotation = 0;
-  // Resize: the shape's turn and flips, the pointer's start, the start size
-  // and the corner opposite the handle, in sheet units from the sheet's corner.
-  double rotation = 0;
-  bool flip_h = false, flip_v = false;
-  Vec2 start_pointer;
-  double start_width = 0, start_height = 0;
-  double fixed_x = 0, fixed_y = 0;  // also the line's end that stays
-  model::Shape start_shape;
-  // Line end: whether the dragged end is the line's end (else its start).
-  bool moving_end = false;
-};
 
 // The unrotated box of a floating object on the screen (its height at least 1).
 Rect object_screen_box(const GridViewport& vp, const model::Anchor& anchor);
