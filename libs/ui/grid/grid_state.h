@@ -21,6 +21,7 @@
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
+#include "ui/grid/popup_state.h"
 #include "ui/grid/selection.h"
 #include "ui/grid/selection_glide.h"
 #include "ui/grid/shape_drag.h"
@@ -95,6 +96,7 @@ struct GridState {
   std::vector<Vec2> ink_points;
   // The side task pane a double click on a chart or shape asks for.
   std::optional<std::string> task_pane;
+  PopupState popups;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

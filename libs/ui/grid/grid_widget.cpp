@@ -14,12 +14,14 @@
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_painting.h"
 #include "ui/grid/cell_pictures.h"
+#include "ui/grid/decorations.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/keys.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
+#include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
 #include "ui/grid/zoom.h"
@@ -160,6 +162,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       edit.focus_request = true;
       gs.drag.kind = GridDrag::Kind::Select;
       return;
+    }
+    // The list button of a validated cell and the filter buttons of header cells open their pop-ups.
+    if (in_cells && !gs.edit) {
+      const engine::Document* active_doc = engine::active_document_or_null(host.engine);
+      const core::CellRef active = active_doc ? active_doc->selection.active : core::CellRef{};
+      if (auto button = validation_button_rect(vp, sheet, active.row, active.col);
+          button && button->contains(pos)) {
+        gs.popups.validation_list = active;
+        return;
+      }
+      if (filter_button_hit(sheet, vp, pos.x, pos.y)) {
+        gs.popups.filter = FilterDropdownState{cell.col, cell.row, *press};
+        return;
+      }
     }
     if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return;
     gs.drag = {};
@@ -462,6 +478,19 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
         op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, std::nullopt}});
   }
 
+  // The pointer's cell, for notes and link tips.
+  gs.popups.hovered_cell.reset();
+  if ((response.hovered || response.contains_pointer) && in.pointer().latest_pos) {
+    Vec2 at = *in.pointer().latest_pos;
+    if (vp.right_to_left) at.x = R.min.x + R.max.x - at.x;
+    if (vp.cell_area().contains(at)) gs.popups.hovered_cell = grid_cell_at(vp, at);
+  }
+  {
+    tk::Painter tips = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    paint_list_button(gs, tips, vp, sheet, selection.active);
+    grid_tips(gs, host, ctx, tips, vp, wb, sheet);
+  }
+
   if (sheet.show_headings)
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
   if (vp.right_to_left) {
@@ -478,6 +507,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     }
   }
 
+  popup_snapshot(gs, ctx);
   grid_pointer(gs, host, ui, response, vp, sheet);
   if (!gs.ink_points.empty()) {
     tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
@@ -492,6 +522,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     grid_keys(gs, host, ctx, grid_id, vp, sheet);
     if (!gs.edit) break;
   }
+
+  grid_popups(gs, host, ctx, vp);
 
   // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
   // colour.
