@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -97,6 +98,18 @@ struct GridState {
   // The side task pane a double click on a chart or shape asks for.
   std::optional<std::string> task_pane;
   PopupState popups;
+  // The arrows of the last trace command (an array), until they are removed.
+  std::shared_ptr<const nlohmann::json> trace_arrows;
+  // The page-break preview's pages, per document version and sheet.
+  struct PageListKey {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+  };
+  struct PageListCache {
+    std::optional<PageListKey> key;
+    std::vector<std::pair<core::RangeRef, uint32_t>> pages;
+  };
+  PageListCache page_list;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

@@ -21,6 +21,7 @@
 #include "ui/grid/keys.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
+#include "ui/grid/overlays.h"
 #include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
@@ -476,6 +477,13 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     tk::Painter op = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
     objects = chartview::paint_sheet_objects(
         op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, std::nullopt}});
+  }
+
+  {
+    tk::Painter overlay =
+        grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    if (gs.trace_arrows) paint_trace_arrows(overlay, vp, sheet, selection.active, *gs.trace_arrows);
+    paint_page_break_preview(overlay, gs, host, vp, sheet, doc_id, version, sheet_index);
   }
 
   // The pointer's cell, for notes and link tips.

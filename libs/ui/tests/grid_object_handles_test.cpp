@@ -32,7 +32,7 @@ model::Shape shape_at(uint32_t id, model::ShapeKind kind, core::CellRef cell, fl
   return s;
 }
 
-void edit_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
+void edit_shape_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
   auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
   change(model::make_sheet_mut(book->sheets[0]));
   w.doc().workbook = book;
@@ -112,7 +112,7 @@ struct ShapeSheet {
   GridWindow w;
   GridViewport vp;
   explicit ShapeSheet(std::vector<model::Shape> shapes) {
-    edit_sheet(w, [&](model::Sheet& s) { s.shapes = std::move(shapes); });
+    edit_shape_sheet(w, [&](model::Sheet& s) { s.shapes = std::move(shapes); });
     w.frame();
     vp = *w.grid.viewport;
   }
@@ -297,7 +297,7 @@ TEST(ObjectDelete, BackspaceAndDeleteRemoveTheSelectedObjectNotTheCells) {
       return json::object();
     };
     w.set("A1", "keep");
-    edit_sheet(w, [](model::Sheet& s) {
+    edit_shape_sheet(w, [](model::Sheet& s) {
       s.charts.emplace_back().id = 11;
       s.images.emplace_back().id = 12;
       s.shapes.push_back(shape_at(13, model::ShapeKind::Ellipse, {5, 5}, 0, 0, 40, 40));
@@ -324,7 +324,7 @@ TEST(ObjectDelete, BackspaceAndDeleteRemoveTheSelectedObjectNotTheCells) {
 
 TEST(ObjectDelete, TheEnginesAnswerIsShownWhenTheCommandFails) {
   GridWindow w;
-  edit_sheet(w, [](model::Sheet& s) { s.charts.emplace_back().id = 21; });
+  edit_shape_sheet(w, [](model::Sheet& s) { s.charts.emplace_back().id = 21; });
   w.grid.selected_object = 21;
   w.dispatch = [](std::string_view, const json&) -> core::Result<json> {
     return core::fail("not available in this build");

@@ -16,7 +16,7 @@ namespace {
 using nlohmann::json;
 using testing::GridWindow;
 
-void edit_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
+void edit_popup_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
   auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
   change(model::make_sheet_mut(book->sheets[0]));
   w.doc().workbook = book;
@@ -38,7 +38,7 @@ void filter_sheet(GridWindow& w, int rows) {
   w.set("A1", "City");
   for (int i = 0; i < rows; ++i)
     w.set("A" + std::to_string(i + 2), i % 3 == 0 ? "north-east" : i % 3 == 1 ? "Northern" : "south");
-  edit_sheet(w, [&](model::Sheet& s) {
+  edit_popup_sheet(w, [&](model::Sheet& s) {
     s.autofilter = model::AutoFilter{{{0, 0}, {uint32_t(rows), 0}}, {}};
   });
   w.frame();
@@ -154,7 +154,7 @@ TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
   w.set("B2", "Name");
   w.set("B3", "x");
   w.set("B4", "y");
-  edit_sheet(w, [](model::Sheet& s) {
+  edit_popup_sheet(w, [](model::Sheet& s) {
     model::Table t;
     t.name = "T";
     t.range = core::RangeRef{{1, 1}, {3, 1}};
@@ -178,7 +178,7 @@ TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
 }
 
 void list_sheet(GridWindow& w) {
-  edit_sheet(w, [](model::Sheet& s) {
+  edit_popup_sheet(w, [](model::Sheet& s) {
     model::Validation v;
     v.ranges = {core::RangeRef{{1, 1}, {1, 1}}};
     v.kind = model::ValidationKind::List;
@@ -229,7 +229,7 @@ TEST(ValidationList, OpensFromItsButtonHidesTheInputMessageAndSetsTheCell) {
 
 TEST(GridTips, NotesShowWhenVisibleOrHoveredAndLinksShowTheirTip) {
   GridWindow w;
-  edit_sheet(w, [](model::Sheet& s) {
+  edit_popup_sheet(w, [](model::Sheet& s) {
     model::Comment shown;
     shown.author = "Ann";
     shown.text = "always";
