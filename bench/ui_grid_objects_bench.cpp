@@ -16,6 +16,7 @@
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid/popup_bodies.h"
 #include "ui/theme/palette.h"
 
 namespace {
@@ -72,7 +73,7 @@ void BM_FilterDropdownOpen(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     w.grid.popups = {};
-    w.ctx.data().remove<std::shared_ptr<FilterListState>>(tk::Id::make("filter_sel").with(uint64_t(0)));
+    w.ctx.data().remove<std::shared_ptr<FilterListState>>(filter_list_id(0));
     w.grid.popups.filter = FilterDropdownState{0, 0, {300, 60}};
     state.ResumeTiming();
     w.frame();

@@ -98,6 +98,17 @@ struct GridState {
   // The side task pane a double click on a chart or shape asks for.
   std::optional<std::string> task_pane;
   PopupState popups;
+  // The text box whose text is edited in place.
+  struct TextBoxEdit {
+    std::string text;
+    std::string starting_text;
+    uint64_t document = 0;
+    size_t sheet = 0;
+    std::optional<Rect> editor_rect;  // where the editor was drawn last frame
+    uint32_t object = 0;
+    bool focus_request = false;
+  };
+  std::optional<TextBoxEdit> text_box_edit;
   // The arrows of the last trace command (an array), until they are removed.
   std::shared_ptr<const nlohmann::json> trace_arrows;
   // The page-break preview's pages, per document version and sheet.

@@ -25,6 +25,7 @@
 #include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
+#include "ui/grid/text_box_editor.h"
 #include "ui/grid/zoom.h"
 
 namespace ui::grid {
@@ -369,6 +370,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
   GridViewport vp = grid_viewport_new(sheet, R, S, metrics);
 
+  text_box_edit_frame(gs, host, ctx);
+
   // Wheel scrolling and zoom under the pointer.
   const tk::InputState& in = ctx.input();
   const bool animate = host.animations && !host.scripted;
@@ -475,8 +478,11 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   std::vector<chartview::PaintedObject> objects;
   if (!sheet.shapes.empty() || !sheet.images.empty() || !sheet.charts.empty() || !sheet.slicers.empty()) {
     tk::Painter op = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    std::optional<uint32_t> editing;
+    if (gs.text_box_edit && text_box_being_edited(gs, engine, gs.text_box_edit->object))
+      editing = gs.text_box_edit->object;
     objects = chartview::paint_sheet_objects(
-        op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, std::nullopt}});
+        op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, editing}});
   }
 
   {
@@ -516,7 +522,9 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   }
 
   popup_snapshot(gs, ctx);
-  grid_pointer(gs, host, ui, response, vp, sheet);
+  // While a text box is edited the grid leaves the pointer to its editor.
+  if (!gs.text_box_edit) grid_pointer(gs, host, ui, response, vp, sheet);
+  text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {
     tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
     paint_ink_preview(ink, gs, vp, sheet, engine);

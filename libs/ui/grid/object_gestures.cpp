@@ -9,6 +9,7 @@
 #include "model/sheet_geometry.h"
 #include "ui/chartview/object_hits.h"
 #include "ui/grid/object_handles.h"
+#include "ui/grid/text_box_editor.h"
 
 namespace ui::grid {
 namespace {
@@ -179,7 +180,10 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
       if (hit->kind == "chart") gs.task_pane = "formatChart";
       if (hit->kind == "shape") {
         const model::Shape* s = find_shape(sheet, hit->id);
-        if (s && s->kind != model::ShapeKind::TextBox) gs.task_pane = "formatShape";
+        if (s && s->kind == model::ShapeKind::TextBox)
+          (void)begin_shape_text_edit(gs, host, hit->id);
+        else if (s)
+          gs.task_pane = "formatShape";
       }
       return true;
     }
