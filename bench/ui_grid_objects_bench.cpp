@@ -142,12 +142,12 @@ void BM_CellPicturesLaterFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_CellPicturesLaterFrames)->Unit(benchmark::kMillisecond);
 
-model::Workbook objects_book(bool with_objects) {
+model::Workbook objects_book(int64_t which) {  // 0 none, 1 shapes and charts, 2 shapes, 3 charts
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (uint32_t r = 0; r < 10000; ++r) model::set_cell_value(sheet, r, 30, core::Value::number(r % 97));
-  if (!with_objects) return wb;
-  for (uint32_t i = 0; i < 500; ++i) {
+  if (which == 0) return wb;
+  for (uint32_t i = 0; i < (which == 3 ? 0u : 500u); ++i) {
     model::Shape s;
     s.id = i + 1;
     s.kind = model::ShapeKind(i % 4);
@@ -159,7 +159,7 @@ model::Workbook objects_book(bool with_objects) {
     if (i % 3 == 0) s.text = "Shape " + std::to_string(i);
     sheet.shapes.push_back(std::move(s));
   }
-  for (uint32_t i = 0; i < 20; ++i) {
+  for (uint32_t i = 0; i < (which == 2 ? 0u : 20u); ++i) {
     model::Chart c;
     c.id = 1000 + i;
     c.kind = i % 2 ? model::ChartKind::Line : model::ChartKind::ColumnClustered;
@@ -176,11 +176,11 @@ model::Workbook objects_book(bool with_objects) {
 
 // Compare with the same sheet without objects for what they add to a frame.
 void BM_ObjectsOverCells(benchmark::State& state) {
-  ObjectsWindow w(objects_book(state.range(0) != 0));
+  ObjectsWindow w(objects_book(state.range(0)));
   for (int i = 0; i < 3; ++i) w.frame();
   for (auto _ : state) w.frame();
 }
-BENCHMARK(BM_ObjectsOverCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectsOverCells)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // A pen stroke of 1,000 points previewed in every frame of its drag.
 void BM_InkStrokePreview(benchmark::State& state) {
