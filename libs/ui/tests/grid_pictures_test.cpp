@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <filesystem>
+
 #include "grid_test_support.h"
 #include "model/sheet_cells.h"
+#include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
 
 namespace ui::grid {
@@ -209,7 +212,8 @@ TEST(GridCellPictures, EvictsOnlyPicturesNotDrawnInTheLastTwoFrames) {
     in.screen_rect = painter::Rect{{0, 0}, {100, 100}};
     (void)ctx.run(in, [&](tk::Context& cx) {
       for (const auto& p : shown)
-        textured.push_back(picture_texture(cache, cx, picture_key(p.get()), p, p->data, "t").texture.has_value());
+        textured.push_back(
+            picture_texture(cache, cx, picture_key(p.get()), p, p->data, "t").texture.has_value());
     });
     return textured;
   };
@@ -243,6 +247,49 @@ TEST(GridCellPictures, LargePicturesShrinkWhenTheCacheAllowsIt) {
   ASSERT_TRUE(shrunk.texture);
   EXPECT_EQ(shrunk.size[0], 8192u);
   EXPECT_EQ(shrunk.size[1], 9u);
+}
+
+}  // namespace
+}  // namespace ui::grid
+
+namespace ui::grid {
+namespace {
+
+// Real files with pictures in cells and over the cells show them decoded.
+TEST(GridCellPictures, RealFilesShowTheirPictures) {
+  namespace fs = std::filesystem;
+  const fs::path root(VARNELL_CORPUS_DIR);
+  struct Case {
+    const char* file;
+    bool in_cells, over_cells;
+  };
+  const Case cases[] = {{"xlsxwriter/embed_image06.xlsx", true, false},
+                        {"calamine/picture_richdata.xlsx", true, false},
+                        {"calamine/pictures_in_cell_and_over_cell.xlsx", true, true}};
+  for (const Case& c : cases) {
+    const fs::path path = root / c.file;
+    if (!fs::exists(path)) GTEST_SKIP() << "corpus not present";
+    GridWindow w;
+    auto opened =
+        engine::engine_execute_text(w.engine, "file.open", {{"path", path.string()}, {"password", nullptr}});
+    ASSERT_TRUE(opened) << c.file << ": " << opened.error();
+    w.frame();
+    w.frame();
+    const model::Sheet& sheet = w.sheet();
+    if (c.in_cells) {
+      ASSERT_FALSE(sheet.cell_pictures->empty()) << c.file;
+      auto cache = cell_picture_cache(w.ctx);
+      size_t shown = 0;
+      for (const auto& [key, entry] : cache->entries) shown += entry.texture.has_value();
+      EXPECT_GT(shown, 0u) << c.file;
+      EXPECT_FALSE(drawn_pictures(w).empty()) << c.file;
+    }
+    if (c.over_cells) {
+      ASSERT_FALSE(sheet.images.empty()) << c.file;
+      const chartview::SheetObjectCacheStats stats = chartview::sheet_object_cache_stats(w.ctx);
+      EXPECT_GT(stats.picture_bytes, 0u) << c.file;
+    }
+  }
 }
 
 }  // namespace
