@@ -81,6 +81,13 @@ void Context::begin_frame(RawInput raw) {
     pending_fonts_.reset();
   }
   fonts_->begin_pass(painter::TextRenderOptions{});
+  // Text meshes name texture 0, so the font atlas must take that id before a
+  // widget of the first frame registers a texture of its own (a picture).
+  if (!font_texture_) {
+    std::unique_lock l(textures_->mutex());
+    if (auto update = fonts_->system.take_atlas_update())
+      font_texture_ = textures_->alloc("font", update->image, update->options);
+  }
 
   prev_widgets_.swap(widgets_);
   widgets_.clear();

@@ -269,6 +269,7 @@ grid::GridHost grid_host(GuiState& state) {
           &state.toast,
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
+          {},
           {}};
 }
 

@@ -399,6 +399,23 @@ TEST(Output, FirstFrameUploadsTheFontAtlasAndMeshesUseIt) {
   EXPECT_TRUE(next.textures.empty()) << "nothing new to upload";
 }
 
+TEST(Output, ATextureRegisteredInTheFirstFrameLeavesTheFontItsId) {
+  Harness h;
+  std::optional<painter::TextureId> picture;
+  FullOutput out = h.frame({}, [&](Ui& ui) {
+    std::unique_lock lock(ui.ctx().textures().mutex());
+    picture = ui.ctx().textures().alloc(
+        "picture",
+        std::make_shared<painter::PixelImage>(painter::PixelImage::filled(2, 2, PaintColor::white())), {});
+  });
+  ASSERT_TRUE(picture);
+  EXPECT_NE(*picture, painter::TextureId::managed(0));
+  ASSERT_TRUE(out.textures.updates.count(painter::TextureId::managed(0)));
+  const auto& font = out.textures.updates.at(painter::TextureId::managed(0));
+  ASSERT_FALSE(font.empty());
+  EXPECT_NE(font.back().image->size, (std::array<size_t, 2>{2, 2})) << "texture 0 is the font atlas";
+}
+
 TEST(Layers, ShapesSinceAnIndexMirrorALaterPart) {
   Harness h;
   std::vector<painter::ShapeWithClip> mirrored;

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/execution.h"
+
 namespace ui::grid {
 namespace {
 
@@ -11,6 +15,12 @@ const model::Sheet* active_sheet(const engine::Document& doc) {
 }
 
 }  // namespace
+
+core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id,
+                                           const nlohmann::json& params) {
+  if (host.dispatch) return host.dispatch(id, params);
+  return engine::engine_execute_text(host.engine, id, params);
+}
 
 ScrollOffset sheet_scroll_offset(const GridState& gs, const engine::Engine& engine) {
   const engine::Document* doc = engine::active_document_or_null(engine);

@@ -4,13 +4,17 @@
 // document and sheet, the last frame's geometry, the pending cell entry, the
 // pointer drag, the wheel zoom and the view cache.
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "core/result.h"
 #include "engine/engine.h"
 #include "engine/undo.h"
 #include "numfmt/formula_bar_cache.h"
@@ -18,8 +22,10 @@
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
+#include "ui/grid/popup_state.h"
 #include "ui/grid/selection.h"
 #include "ui/grid/selection_glide.h"
+#include "ui/grid/shape_drag.h"
 #include "ui/grid/view_cache.h"
 
 namespace ui::grid {
@@ -62,7 +68,12 @@ struct GridHost {
   bool modal = false;
   // Every worksheet function name, for the editor's completion list.
   std::function<const std::vector<std::string>&()> function_names;
+  // Where the commands of object gestures go; absent, the engine runs them.
+  std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
 };
+
+// Runs a command of an object gesture through the host's dispatcher.
+core::Result<nlohmann::json> grid_dispatch(GridHost& host, std::string_view id, const nlohmann::json& params);
 
 struct GridState {
   // The grid's toolkit id in the last frame: holding the focus with no cell
@@ -79,6 +90,37 @@ struct GridState {
   std::optional<CellEdit> edit;
   EditMode edit_mode = EditMode::Ready;
   GridDrag drag;
+  // The chart, picture, shape or slicer of the active sheet that is selected.
+  std::optional<uint32_t> selected_object;
+  std::optional<ObjectDrag> object_drag;
+  // The pen stroke being drawn, in sheet units from the sheet's top-left.
+  std::vector<Vec2> ink_points;
+  // The side task pane a double click on a chart or shape asks for.
+  std::optional<std::string> task_pane;
+  PopupState popups;
+  // The text box whose text is edited in place.
+  struct TextBoxEdit {
+    std::string text;
+    std::string starting_text;
+    uint64_t document = 0;
+    size_t sheet = 0;
+    std::optional<Rect> editor_rect;  // where the editor was drawn last frame
+    uint32_t object = 0;
+    bool focus_request = false;
+  };
+  std::optional<TextBoxEdit> text_box_edit;
+  // The arrows of the last trace command (an array), until they are removed.
+  std::shared_ptr<const nlohmann::json> trace_arrows;
+  // The page-break preview's pages, per document version and sheet.
+  struct PageListKey {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+  };
+  struct PageListCache {
+    std::optional<PageListKey> key;
+    std::vector<std::pair<core::RangeRef, uint32_t>> pages;
+  };
+  PageListCache page_list;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

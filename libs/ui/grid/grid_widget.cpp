@@ -11,14 +11,21 @@
 #include "formula/printer.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
+#include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_painting.h"
+#include "ui/grid/cell_pictures.h"
+#include "ui/grid/decorations.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/gestures.h"
 #include "ui/grid/headers.h"
 #include "ui/grid/keys.h"
+#include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
+#include "ui/grid/overlays.h"
+#include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
+#include "ui/grid/text_box_editor.h"
 #include "ui/grid/zoom.h"
 
 namespace ui::grid {
@@ -29,6 +36,13 @@ float snap32(float v) { return std::round(v * 32) / 32; }
 // The line at an offset, and the last line shown up to another offset.
 uint32_t last_line(const model::LineOffsetTable& table, double offset) {
   return offset > 0 ? model::line_at_offset_in_table(table, offset) : 0;
+}
+
+bool sheet_has_object(const model::Sheet& sheet, uint32_t id) {
+  auto has = [id](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [id](const auto& o) { return o.id == id; });
+  };
+  return has(sheet.charts) || has(sheet.images) || has(sheet.shapes) || has(sheet.slicers);
 }
 
 core::RangeRef current_range(const engine::Selection& sel) {
@@ -65,6 +79,19 @@ void grid_hover_cursor(GridState& gs, tk::Context& ctx, const GridViewport& vp, 
   }
 }
 
+// The keys held now or with any pointer button of the frame.
+tk::Modifiers pointer_modifiers(tk::Context& ctx) {
+  tk::Modifiers m = ctx.input().modifiers();
+  for (const tk::Event& e : ctx.input().events())
+    if (auto* b = std::get_if<tk::PointerButtonEvent>(&e)) {
+      m.ctrl = m.ctrl || b->modifiers.ctrl;
+      m.shift = m.shift || b->modifiers.shift;
+      m.command = m.command || b->modifiers.command;
+      m.alt = m.alt || b->modifiers.alt;
+    }
+  return m;
+}
+
 // Clicks, drags and double clicks on the cells and headers.
 void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response& r, const GridViewport& vp,
                   const model::Sheet& sheet) {
@@ -92,6 +119,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
         !commit_cell_edit(gs, host, 0, 0, false, false))
       return;
+    const ObjectPointer objects{
+        press ? std::optional<Vec2>(pos) : std::nullopt,
+        now,
+        released,
+        p.primary_down(),
+        r.dragged || (p.press_origin && p.latest_pos &&
+                      (p.press_origin->x != p.latest_pos->x || p.press_origin->y != p.latest_pos->y)),
+        r.double_clicked,
+        pointer_modifiers(ctx)};
+    if (!(gs.edit && editor_in_point_mode(*gs.edit)) &&
+        grid_object_pointer(gs, host, ctx, vp, sheet, objects)) {
+      if (pressed) ctx.request_focus(r.id);
+      return;
+    }
     if (grid_gestures(gs, host, ctx, vp, sheet, pos, now, pressed, r.double_clicked, dragging, released)) {
       if (pressed) ctx.request_focus(r.id);
       return;
@@ -123,6 +164,20 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       edit.focus_request = true;
       gs.drag.kind = GridDrag::Kind::Select;
       return;
+    }
+    // The list button of a validated cell and the filter buttons of header cells open their pop-ups.
+    if (in_cells && !gs.edit) {
+      const engine::Document* active_doc = engine::active_document_or_null(host.engine);
+      const core::CellRef active = active_doc ? active_doc->selection.active : core::CellRef{};
+      if (auto button = validation_button_rect(vp, sheet, active.row, active.col);
+          button && button->contains(pos)) {
+        gs.popups.validation_list = active;
+        return;
+      }
+      if (filter_button_hit(sheet, vp, pos.x, pos.y)) {
+        gs.popups.filter = FilterDropdownState{cell.col, cell.row, *press};
+        return;
+      }
     }
     if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return;
     gs.drag = {};
@@ -315,6 +370,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
   GridViewport vp = grid_viewport_new(sheet, R, S, metrics);
 
+  text_box_edit_frame(gs, host, ctx);
+
   // Wheel scrolling and zoom under the pointer.
   const tk::InputState& in = ctx.input();
   const bool animate = host.animations && !host.scripted;
@@ -400,6 +457,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     tk::Painter pp = grid_painter.with_clip_rect(intersect_rects(pane.clip, grid_painter.clip_rect()));
     paint_cells(pp, {wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish}, c,
                 &stats);
+    paint_pane_pictures(pp, vp, sheet, c);
     paint_selection(pp,
                     {vp, sheet, sheet.name, selection, current_rect, palette, gs.edit.has_value(), refs,
                      gs.drag, mark, gs.marquee_phase},
@@ -415,11 +473,62 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   gs.view_cache.texts.end_frame(std::max<size_t>(visible_cells * 4, 1024));
   gs.last_paint = stats;
 
+  // Floating objects over the cells.
+  if (gs.selected_object && !sheet_has_object(sheet, *gs.selected_object)) gs.selected_object.reset();
+  std::vector<chartview::PaintedObject> objects;
+  if (!sheet.shapes.empty() || !sheet.images.empty() || !sheet.charts.empty() || !sheet.slicers.empty()) {
+    tk::Painter op = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    std::optional<uint32_t> editing;
+    if (gs.text_box_edit && text_box_being_edited(gs, engine, gs.text_box_edit->object))
+      editing = gs.text_box_edit->object;
+    objects = chartview::paint_sheet_objects(
+        op, {vp, wb, sheet_index, sheet, doc_id, version, {gs.selected_object, editing}});
+  }
+
+  {
+    tk::Painter overlay =
+        grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    if (gs.trace_arrows) paint_trace_arrows(overlay, vp, sheet, selection.active, *gs.trace_arrows);
+    paint_page_break_preview(overlay, gs, host, vp, sheet, doc_id, version, sheet_index);
+  }
+
+  // The pointer's cell, for notes and link tips.
+  gs.popups.hovered_cell.reset();
+  if ((response.hovered || response.contains_pointer) && in.pointer().latest_pos) {
+    Vec2 at = *in.pointer().latest_pos;
+    if (vp.right_to_left) at.x = R.min.x + R.max.x - at.x;
+    if (vp.cell_area().contains(at)) gs.popups.hovered_cell = grid_cell_at(vp, at);
+  }
+  {
+    tk::Painter tips = grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
+    paint_list_button(gs, tips, vp, sheet, selection.active);
+    grid_tips(gs, host, ctx, tips, vp, wb, sheet);
+  }
+
   if (sheet.show_headings)
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
-  if (vp.right_to_left) mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, R.min.x + R.max.x);
+  if (vp.right_to_left) {
+    const float axis = R.min.x + R.max.x;
+    mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, axis);
+    // Objects keep their drawing: they move to the mirrored place instead.
+    std::vector<painter::ShapeWithClip>& list = ctx.layers().list(grid_painter.layer());
+    for (const chartview::PaintedObject& o : objects) {
+      const painter::ScaleTranslate shift{1, {axis - o.box.max.x - o.box.min.x, 0}};
+      for (size_t i = o.first; i < o.end && i < list.size(); ++i) {
+        mirror_shape(list[i].shape, axis);
+        painter::shape_transform(list[i].shape, shift);
+      }
+    }
+  }
 
-  grid_pointer(gs, host, ui, response, vp, sheet);
+  popup_snapshot(gs, ctx);
+  // While a text box is edited the grid leaves the pointer to its editor.
+  if (!gs.text_box_edit) grid_pointer(gs, host, ui, response, vp, sheet);
+  text_box_editor(gs, host, ctx, vp, sheet);
+  if (!gs.ink_points.empty()) {
+    tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));
+    paint_ink_preview(ink, gs, vp, sheet, engine);
+  }
   grid_keys(gs, host, ctx, grid_id, vp, sheet);
   // An entry that ends part-way through the frame's input leaves the rest to
   // the grid, which may begin the next entry with it: nothing typed is lost.
@@ -429,6 +538,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     grid_keys(gs, host, ctx, grid_id, vp, sheet);
     if (!gs.edit) break;
   }
+
+  grid_popups(gs, host, ctx, vp);
 
   // The bar runs beside the scrolling rows; the strip beside the headers and frozen rows is the track's
   // colour.

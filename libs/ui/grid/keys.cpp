@@ -9,6 +9,7 @@
 #include "model/sheet_cells.h"
 #include "numfmt/utf8.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/object_handles.h"
 
 namespace ui::grid {
 namespace {
@@ -187,12 +188,14 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
           host.engine.clipboard.reset();
           break;
         case tk::Key::Backspace: {
+          if (delete_selected_object(gs, host, sheet)) break;
           bool single = single_cell(*doc);
           run(host, "edit.clearContents");
           if (single) begin_cell_edit(gs, host, std::string(), false);
           break;
         }
         case tk::Key::Delete:
+          if (delete_selected_object(gs, host, sheet)) break;
           run(host, "edit.clearContents");
           break;
         case tk::Key::Space:

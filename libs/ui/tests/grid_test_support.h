@@ -29,6 +29,8 @@ struct GridWindow {
   painter::Vec2 size{800, 600};
   float ppp = 1;
   bool animations = false;
+  // Set to see the commands of object gestures instead of running them.
+  std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
 
   GridWindow() {
     install_visuals(ctx, false);
@@ -55,7 +57,8 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, animations, true, false, false, &message_box, &toast, nullptr, false, {}};
+        GridHost host{engine, animations, true,  false, false,   &message_box,
+                      &toast, nullptr,    false, {},    dispatch};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });

@@ -1,0 +1,33 @@
+#pragma once
+
+// One drawing shape of a sheet painted on the grid: its body of any kind,
+// its text, and the outline and handles when it is the selected object.
+
+#include <cstdint>
+#include <optional>
+
+#include "model/drawing.h"
+#include "model/workbook.h"
+#include "toolkit/paint.h"
+
+namespace ui::chartview {
+
+// What painting reads of the interface state.
+struct ObjectPaintState {
+  std::optional<uint32_t> selected;       // the selected object's id
+  std::optional<uint32_t> editing_shape;  // a text box whose text the editor shows
+};
+
+// The four corners of the box turned and mirrored like the shape.
+std::array<painter::Vec2, 4> shape_rotated_corners(const model::Shape& shape, const painter::Rect& box);
+
+// A model colour on the screen; none for an automatic colour.
+std::optional<painter::PaintColor> resolve_model_color(const model::Color& color, const model::Theme& theme);
+
+// The icon code a shape of kind Icon shows for its name (ASCII case ignored).
+std::optional<uint8_t> shape_icon_code(std::string_view name);
+
+void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, const model::Workbook& wb,
+                 const model::Shape& shape, const painter::Rect& box);
+
+}  // namespace ui::chartview

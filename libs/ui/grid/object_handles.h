@@ -1,0 +1,51 @@
+#pragma once
+
+// The grid's operations on the selected floating object: deleting it, finding
+// the handle of a selected shape under the pointer, and the "object.move"
+// parameters while a shape is rotated, resized or has a line end dragged.
+// Positions are grid positions in points (unmirrored on right-to-left sheets).
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+#include "model/drawing.h"
+#include "model/sheet.h"
+#include "ui/chartview/shape_handles.h"
+#include "ui/grid/geometry.h"
+#include "ui/grid/grid_state.h"
+#include "ui/grid/shape_drag.h"
+
+namespace ui::grid {
+
+using chartview::ShapeHandleKind;
+
+// The unrotated box of a floating object on the screen (its height at least 1).
+Rect object_screen_box(const GridViewport& vp, const model::Anchor& anchor);
+
+const model::Shape* find_shape(const model::Sheet& sheet, uint32_t id);
+
+std::optional<ShapeHandleKind> shape_handle_at(const GridViewport& vp, const model::Shape& shape, Vec2 point,
+                                               float tolerance);
+std::optional<std::pair<ShapeHandleKind, uint32_t>> selected_shape_handle_at(const GridState& gs,
+                                                                             const GridViewport& vp,
+                                                                             const model::Sheet& sheet,
+                                                                             Vec2 point);
+
+std::optional<ShapeDrag> begin_shape_drag(const GridViewport& vp, const model::Sheet& sheet, uint32_t id,
+                                          ShapeHandleKind handle, Vec2 pointer);
+// The "object.move" parameters for the pointer's position; `snap` is the Shift key.
+std::optional<nlohmann::json> shape_drag_params(const ShapeDrag& drag, const GridViewport& vp,
+                                                const model::Sheet& sheet, Vec2 pointer, bool snap);
+// Parameters that put a shape's top-left at (x, y) in sheet units with the given size.
+nlohmann::json shape_place_params(const model::Sheet& sheet, uint32_t id, double x, double y, double width,
+                                  double height);
+
+// Backspace and Delete with a chart, picture or shape selected: issues
+// "object.delete" and clears the selection. False when nothing was deleted
+// (no selection, a slicer, an id no longer on the sheet).
+bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet);
+
+}  // namespace ui::grid

@@ -1,0 +1,179 @@
+#include "ui/grid/popup_bodies.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "core/unicode_case.h"
+#include "toolkit/scroll_area.h"
+#include "ui/icon_registry.h"
+
+namespace ui::grid {
+namespace {
+
+using nlohmann::json;
+
+std::u32string lowered_text(std::string_view text) {
+  std::u32string out;
+  core::LowercaseWalker walk(text);
+  char32_t c = 0;
+  while (walk.next(c)) out.push_back(c);
+  return out;
+}
+
+// A button with an icon of the icon set before its text.
+tk::Response icon_button(tk::Ui& ui, Icon icon, std::string_view text) {
+  tk::Response r = ui.button(std::string("      ") + std::string(text));
+  const Rect box = Rect::from_min_size({r.rect.min.x + 4, r.rect.center().y - 8}, {16, 16});
+  paint_theme_icon(ui.painter(), box, icon, ui.style().visuals.text_color());
+  return r;
+}
+
+}  // namespace
+
+tk::Id filter_list_id(uint32_t column) { return tk::Id::make("filter_sel").with(uint64_t(column)); }
+tk::Id filter_buttons_id(uint32_t column) { return tk::Id::make("filter_buttons").with(uint64_t(column)); }
+
+void update_filter_matches(FilterListState& list) {
+  if (list.matched && list.matched_for == list.search) return;
+  if (list.lowered.size() != list.items.size()) {
+    list.lowered.clear();
+    list.lowered.reserve(list.items.size());
+    for (const datatools::FilterItem& item : list.items) list.lowered.push_back(lowered_text(item.text));
+  }
+  const std::u32string key = lowered_text(list.search);
+  list.matches.clear();
+  for (uint32_t i = 0; i < list.items.size(); ++i)
+    if (key.empty() || list.lowered[i].find(key) != std::u32string::npos) list.matches.push_back(i);
+  list.matched_for = list.search;
+  list.matched = true;
+}
+
+json filter_apply_params(const std::string& letters, const FilterListState& list) {
+  const bool all = std::all_of(list.items.begin(), list.items.end(),
+                               [](const datatools::FilterItem& i) { return i.checked; });
+  if (all) return {{"column", letters}, {"clear", true}};
+  json values = json::array();
+  bool blanks = false;
+  for (const datatools::FilterItem& item : list.items) {
+    if (!item.checked) continue;
+    if (item.text == "(Blanks)")
+      blanks = true;
+    else
+      values.push_back(item.text);
+  }
+  return {{"column", letters}, {"values", std::move(values)}, {"blanks", blanks}};
+}
+
+void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
+                     const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter) {
+  tk::Context& ctx = ui.ctx();
+  const std::string letters = core::column_letters(column);
+  auto& slot = ctx.data().get_temp_mut_or_default<std::shared_ptr<FilterListState>>(filter_list_id(column));
+  if (!slot) {
+    slot = std::make_shared<FilterListState>();
+    slot->items = fresh;
+  }
+  FilterListState& list = *slot;
+  ui.expand_to_include(Rect::from_min_size(ui.cursor(), {230, 0}));
+  std::vector<tk::Id> buttons;
+  tk::Response asc = icon_button(ui, Icon::SortAsc, "Sort Ascending");
+  buttons.push_back(asc.id);
+  if (asc.clicked) {
+    (void)grid_dispatch(host, "data.sortAscending", {{"column", letters}});
+    close = true;
+  }
+  tk::Response desc = icon_button(ui, Icon::SortDesc, "Sort Descending");
+  buttons.push_back(desc.id);
+  if (desc.clicked) {
+    (void)grid_dispatch(host, "data.sortDescending", {{"column", letters}});
+    close = true;
+  }
+  ui.separator();
+  ui.strong("Filter");
+  tk::Response search = ui.text_edit_singleline(list.search);
+  if (!already_open) ctx.request_focus(search.id);
+  if (list.search.empty() && !search.has_focus)
+    ui.painter().text({search.rect.min.x + 4, search.rect.center().y}, tk::Align2::left_center(), "Search",
+                      painter::FontKey{12, painter::FontFamily::named("ui")},
+                      painter::PaintColor::from_rgb(0x8A, 0x8A, 0x8A));
+  update_filter_matches(list);
+  const bool every = std::all_of(list.matches.begin(), list.matches.end(),
+                                 [&](uint32_t i) { return list.items[i].checked; });
+  bool select_all = every;
+  if (ui.checkbox(select_all, list.search.empty() ? "(Select All)" : "(Select All Search Results)").changed)
+    for (uint32_t i : list.matches) list.items[i].checked = select_all;
+  // Only the rows in view are laid out, so a long list costs what it shows.
+  tk::ScrollArea::vertical()
+      .id_salt("filter_values")
+      .max_height(220)
+      .show_rows(ui, 20, list.matches.size(), [&](tk::Ui& rows, size_t first, size_t end) {
+        for (size_t k = first; k < end; ++k) {
+          datatools::FilterItem& item = list.items[list.matches[k]];
+          rows.checkbox(item.checked, item.text);
+        }
+      });
+  ui.separator();
+  ui.horizontal([&](tk::Ui& row) {
+    tk::Response clear = row.button("Clear Filter");
+    buttons.push_back(clear.id);
+    if (clear.clicked) {
+      (void)grid_dispatch(host, "data.filterBy", {{"column", letters}, {"clear", true}});
+      close = true;
+    }
+    tk::Response apply = row.button("Apply");
+    buttons.push_back(apply.id);
+    const bool any = std::any_of(list.items.begin(), list.items.end(),
+                                 [](const datatools::FilterItem& i) { return i.checked; });
+    if (apply.clicked || (enter && any)) {
+      (void)grid_dispatch(host, "data.filterBy", filter_apply_params(letters, list));
+      close = true;
+    }
+  });
+  ctx.data().insert_temp(filter_buttons_id(column), std::move(buttons));
+}
+
+void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
+                              const std::vector<std::string>& items, core::CellRef cell, bool& close) {
+  const float width = std::max(cell_rect.width(), 100.0f);
+  ui.expand_to_include(Rect::from_min_size(ui.cursor(), {width, 0}));
+  tk::ScrollArea::vertical()
+      .id_salt("dv_items")
+      .max_height(200)
+      .show_rows(ui, 18, items.size(), [&](tk::Ui& rows, size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+          tk::Response r = rows.allocate_response({width, 18}, tk::Sense::click_only());
+          const bool hot = r.hovered;
+          if (hot) rows.painter().rect_filled(r.rect, {}, rows.style().visuals.selection.bg_fill);
+          rows.painter().text({r.rect.min.x + 4, r.rect.center().y}, tk::Align2::left_center(), items[i],
+                              painter::FontKey{12, painter::FontFamily::named("ui")},
+                              rows.style().visuals.text_color());
+          if (r.clicked) {
+            auto done =
+                grid_dispatch(host, "cell.set", {{"cell", core::cell_ref_text(cell)}, {"input", items[i]}});
+            if (!done && host.message_box)
+              *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+            close = true;
+          }
+        }
+      });
+}
+
+void validation_input_tip(tk::Ui& ui, const model::Validation& v) {
+  ui.expand_to_include(Rect::from_min_size(ui.cursor(), {220, 0}));
+  if (!v.input_title.empty()) ui.strong(v.input_title);
+  if (!v.input_message.empty()) ui.label_wrapped(v.input_message);
+}
+
+void note_tip(tk::Ui& ui, const model::Comment& note) {
+  ui.expand_to_include(Rect::from_min_size(ui.cursor(), {240, 0}));
+  ui.strong(note.author + ":");
+  ui.label_wrapped(note.text);
+  for (const auto& [author, text] : note.replies) {
+    ui.separator();
+    ui.label_wrapped(author + ": " + text);
+  }
+}
+
+}  // namespace ui::grid

@@ -1,0 +1,52 @@
+#pragma once
+
+// What the grid's pop-ups and tips show: the AutoFilter drop-down of a
+// column, the list of a cell with list validation, the input message of a
+// validated cell and a cell's note.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datatools/autofilter.h"
+#include "model/comments.h"
+#include "model/rules.h"
+#include "toolkit/ui.h"
+#include "ui/grid/grid_state.h"
+
+namespace ui::grid {
+
+// The drop-down's working list, taken once when it opens: the ticks survive
+// from frame to frame, and the items matching the search text are found again
+// only when that text changes.
+struct FilterListState {
+  std::vector<datatools::FilterItem> items;
+  std::vector<std::u32string> lowered;  // each item's text in lower case
+  std::string search;
+  std::string matched_for;
+  std::vector<uint32_t> matches;  // indices into `items`
+  bool matched = false;
+};
+
+// The items matching a search text (lower-cased containment; all for "").
+void update_filter_matches(FilterListState& list);
+
+// The command the Apply button sends for the list as ticked.
+nlohmann::json filter_apply_params(const std::string& column_letters, const FilterListState& list);
+
+// `fresh` is used only when the column's list is not yet remembered.
+void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
+                     const std::vector<datatools::FilterItem>& fresh, bool already_open, bool enter);
+
+void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
+                              const std::vector<std::string>& items, core::CellRef cell, bool& close);
+
+void validation_input_tip(tk::Ui& ui, const model::Validation& validation);
+void note_tip(tk::Ui& ui, const model::Comment& note);
+
+// Toolkit memory of a filter column's drop-down.
+tk::Id filter_list_id(uint32_t column);
+tk::Id filter_buttons_id(uint32_t column);
+
+}  // namespace ui::grid

@@ -1,0 +1,240 @@
+#include "ui/grid/popup_hosting.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "core/cell_ref.h"
+#include "datatools/autofilter.h"
+#include "datatools/validation.h"
+#include "engine/execution.h"
+#include "toolkit/popup.h"
+#include "ui/grid/decorations.h"
+#include "ui/grid/popup_bodies.h"
+#include "ui/icon_registry.h"
+
+namespace ui::grid {
+namespace {
+
+using painter::PaintColor;
+
+PaintColor hex(uint32_t rgb) {
+  return PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+// A cell of the scrolling part that lies under the frozen rows or columns.
+bool hidden_under_frozen(const GridViewport& vp, core::CellRef cell, const Rect& r) {
+  if (vp.frozen_columns > 0 && cell.col >= vp.frozen_columns && r.max.x <= vp.origin.x + vp.frozen_extent_x)
+    return true;
+  return vp.frozen_rows > 0 && cell.row >= vp.frozen_rows && r.max.y <= vp.origin.y + vp.frozen_extent_y;
+}
+
+const model::Validation* validation_at(const model::Sheet& sheet, core::CellRef cell) {
+  for (const model::Validation& v : sheet.validations)
+    for (const core::RangeRef& r : v.ranges)
+      if (r.contains(cell)) return &v;
+  return nullptr;
+}
+
+// A position from a cell's rectangle, mirrored on right-to-left sheets, and
+// the corner of the area it pins.
+std::pair<Vec2, tk::Align2> cell_anchor(const GridViewport& vp, Vec2 at) {
+  if (!vp.right_to_left) return {at, tk::Align2::left_top()};
+  return {{vp.grid.min.x + vp.grid.max.x - at.x, at.y}, tk::Align2::right_top()};
+}
+
+bool pressed_outside(tk::Context& ctx, const Rect& area) {
+  for (const tk::Event& e : ctx.input().events())
+    if (auto* b = std::get_if<tk::PointerButtonEvent>(&e); b && b->pressed && !area.contains(b->pos))
+      return true;
+  return false;
+}
+
+bool escape_pressed(const GridState& gs, tk::Context& ctx) {
+  return gs.popups.escape || ctx.input().key_pressed(tk::Key::Escape);
+}
+
+tk::Response show_area(tk::Context& ctx, tk::Id id, tk::Order order, Vec2 at, tk::Align2 pivot,
+                       bool interactive, float width, const std::function<void(tk::Ui&)>& body) {
+  return tk::Area(id)
+      .order(order)
+      .fixed_pos(at)
+      .pivot(pivot)
+      .max_width(width + 16)
+      .interactable(interactive)
+      .show(ctx, [&](tk::Ui& ui) { tk::Frame::popup(ui.style()).show(ui, body); });
+}
+
+// A table's filter button on a sheet without AutoFilter: the sheet gets one
+// over the table before the drop-down fills. It is written directly, not by
+// a command, so it leaves no undo entry (the toggling filter command would
+// leave one, or two when run again to undo itself).
+void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row) {
+  engine::Engine& engine = host.engine;
+  if (engine.active >= engine.documents.size()) return;
+  auto sheet_of = [&]() -> const model::Sheet* {
+    const model::Workbook& wb = *engine.documents[engine.active].workbook;
+    return wb.active_sheet < wb.sheets.size() ? &*wb.sheets[wb.active_sheet] : nullptr;
+  };
+  const model::Sheet* sheet = sheet_of();
+  if (!sheet || sheet->autofilter) return;
+  const model::Table* table = nullptr;
+  for (const model::Table& t : sheet->tables)
+    if (t.range.start.row == header_row && t.range.start.col <= column && column <= t.range.end.col)
+      table = &t;
+  if (!table) return;
+  const core::RangeRef range = table->range;
+  engine::Document& doc = engine.documents[engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Sheet& target = model::make_sheet_mut(book->sheets[book->active_sheet]);
+  target.autofilter = model::AutoFilter{range, {}};
+  doc.workbook = std::move(book);
+  ++doc.version;
+}
+
+void close_filter(GridState& gs, tk::Context& ctx) {
+  if (!gs.popups.filter) return;
+  const uint32_t column = gs.popups.filter->column;
+  ctx.data().remove<std::shared_ptr<FilterListState>>(filter_list_id(column));
+  ctx.data().remove<std::vector<tk::Id>>(filter_buttons_id(column));
+  gs.popups.filter.reset();
+}
+
+void filter_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
+  const FilterDropdownState open = *gs.popups.filter;
+  give_table_autofilter(host, open.column, open.header_row);
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc) return close_filter(gs, ctx);
+  const model::Workbook& wb = *doc->workbook;
+  const size_t sheet = wb.active_sheet;
+  auto& memo = gs.popups.filter_items;
+  if (!memo || memo->document != doc->id || memo->version != doc->version || memo->sheet != sheet ||
+      memo->column != open.column) {
+    memo = PopupState::FilterItems{doc->id, doc->version, sheet, open.column,
+                                   datatools::autofilter_column_items(wb, sheet, open.column)};
+    ++gs.popups.item_computations;
+  }
+  bool enter = ctx.input().key_pressed(tk::Key::Enter);
+  if (enter)
+    if (auto buttons = ctx.data().get_temp<std::vector<tk::Id>>(filter_buttons_id(open.column)))
+      if (std::find(buttons->begin(), buttons->end(), ctx.focused()) != buttons->end()) enter = false;
+  const bool already_open = gs.popups.filter_before == open;
+  bool close = false;
+  tk::Response area = show_area(
+      ctx, tk::Id::make("filter_menu"), tk::Order::Foreground, open.anchor + Vec2{-180, 10},
+      tk::Align2::left_top(), true, 230,
+      [&](tk::Ui& ui) { filter_dropdown(ui, host, open.column, close, memo->items, already_open, enter); });
+  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
+      (already_open && pressed_outside(ctx, area.rect)))
+    close_filter(gs, ctx);
+}
+
+void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp) {
+  const core::CellRef cell = *gs.popups.validation_list;
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  const model::Workbook* wb = doc ? &*doc->workbook : nullptr;
+  const model::Sheet* sheet =
+      wb && wb->active_sheet < wb->sheets.size() ? &*wb->sheets[wb->active_sheet] : nullptr;
+  const model::Validation* rule = sheet ? validation_at(*sheet, cell) : nullptr;
+  if (!rule) {
+    gs.popups.validation_list.reset();
+    return;
+  }
+  auto& memo = gs.popups.list_items;
+  if (!memo || memo->document != doc->id || memo->version != doc->version ||
+      memo->sheet != wb->active_sheet || memo->cell != cell) {
+    memo = PopupState::ListItems{doc->id, doc->version, wb->active_sheet, cell,
+                                 datatools::validation_list_items(*wb, wb->active_sheet, *rule)};
+    ++gs.popups.item_computations;
+  }
+  const Rect rect = grid_cell_rect(vp, *sheet, cell.row, cell.col);
+  auto [at, pivot] = cell_anchor(vp, {rect.min.x, rect.max.y});
+  if (vp.right_to_left) at.x = vp.grid.min.x + vp.grid.max.x - rect.max.x, pivot = tk::Align2::left_top();
+  const bool already_open = gs.popups.validation_list_before == cell;
+  bool close = false;
+  tk::Response area = show_area(
+      ctx, tk::Id::make("dv_list"), tk::Order::Foreground, at, pivot, true, std::max(rect.width(), 100.0f),
+      [&](tk::Ui& ui) { validation_list_dropdown(ui, host, rect, memo->items, cell, close); });
+  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
+      (already_open && pressed_outside(ctx, area.rect)))
+    gs.popups.validation_list.reset();
+}
+
+}  // namespace
+
+void popup_snapshot(GridState& gs, tk::Context& ctx) {
+  gs.popups.filter_before = gs.popups.filter;
+  gs.popups.validation_list_before = gs.popups.validation_list;
+  // The grid's keys take Escape before the pop-ups are drawn; an open pop-up
+  // must still see it, and it, not the copy mark, is what Escape closes.
+  gs.popups.escape = false;
+  if ((gs.popups.filter || gs.popups.validation_list) && ctx.input().key_pressed(tk::Key::Escape)) {
+    gs.popups.escape = true;
+    ctx.input().consume_key(tk::Key::Escape, {});
+  }
+}
+
+void paint_list_button(GridState& gs, tk::Painter& p, const GridViewport& vp, const model::Sheet& sheet,
+                       core::CellRef active) {
+  if (gs.edit) return;
+  const std::optional<Rect> b = validation_button_rect(vp, sheet, active.row, active.col);
+  if (!b) return;
+  p.rect_filled(*b, painter::CornerRadii::same(2), hex(0xF5F5F5));
+  p.rect_stroke(*b, painter::CornerRadii::same(2), {1, hex(0xA0A0A0)});
+  paint_theme_icon(p, b->expand(-3), Icon(179), hex(0x3C3C3C));
+}
+
+void grid_tips(GridState& gs, GridHost& host, tk::Context& ctx, tk::Painter& cells, const GridViewport& vp,
+               const model::Workbook& wb, const model::Sheet& sheet) {
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc) return;
+  const core::CellRef active = doc->selection.active;
+  // The input message of the active cell.
+  if (!gs.edit && gs.popups.validation_list != active)
+    if (const model::Validation* v = validation_at(sheet, active);
+        v && v->show_input && (!v->input_title.empty() || !v->input_message.empty())) {
+      const Rect r = grid_cell_rect(vp, sheet, active.row, active.col);
+      if (!hidden_under_frozen(vp, active, r)) {
+        auto [at, pivot] = cell_anchor(vp, {r.min.x + 8, r.max.y + 6});
+        show_area(ctx, tk::Id::make("dv_input"), tk::Order::Tooltip, at, pivot, false, 220,
+                  [&](tk::Ui& ui) { validation_input_tip(ui, *v); });
+      }
+    }
+  // Notes that are shown, or whose cell the pointer rests on.
+  if (gs.drag.kind == GridDrag::Kind::None && !gs.object_drag && !sheet.comments.empty()) {
+    const Rect clip = vp.cell_area();
+    auto show_note = [&](core::CellRef cell, const model::Comment& note) {
+      const Rect r = grid_cell_rect(vp, sheet, cell.row, cell.col);
+      if (r.max.x < clip.min.x || r.min.x > clip.max.x || r.max.y < clip.min.y || r.min.y > clip.max.y)
+        return;
+      if (hidden_under_frozen(vp, cell, r)) return;
+      cells.line_segment({r.max.x, r.min.y}, {r.max.x + 10, r.min.y + 6}, {1, hex(0x5A5A5A)});
+      auto [at, pivot] = cell_anchor(vp, {r.max.x + 10, r.min.y});
+      show_area(ctx, tk::Id::make("note").with(uint64_t(cell.row)).with(uint64_t(cell.col)),
+                tk::Order::Tooltip, at, pivot, false, 240, [&](tk::Ui& ui) { note_tip(ui, note); });
+    };
+    for (const auto& [cell, note] : sheet.comments)
+      if (note.visible) show_note(cell, note);
+    if (gs.popups.hovered_cell)
+      if (auto it = sheet.comments.find(*gs.popups.hovered_cell);
+          it != sheet.comments.end() && !it->second.visible)
+        show_note(it->first, it->second);
+  }
+  // The tip of a hyperlink under the pointer.
+  if (gs.popups.hovered_cell && !gs.edit)
+    if (auto it = sheet.hyperlinks.find(*gs.popups.hovered_cell); it != sheet.hyperlinks.end()) {
+      const model::Hyperlink& link = it->second;
+      const std::string text =
+          link.tooltip ? *link.tooltip
+                       : link.target + ":\nClick once to follow. Click and hold to select this cell.";
+      tk::show_tooltip(ctx, tk::Id::make("link_tip"), [&](tk::Ui& ui) { ui.label(text); });
+    }
+  (void)wb;
+}
+
+void grid_popups(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp) {
+  if (gs.popups.filter) filter_popup(gs, host, ctx);
+  if (gs.popups.validation_list) validation_popup(gs, host, ctx, vp);
+}
+
+}  // namespace ui::grid

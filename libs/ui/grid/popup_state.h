@@ -1,0 +1,52 @@
+#pragma once
+
+// Which of the grid's pop-ups are open, where, and the item lists they show,
+// kept per workbook version so an open list is not recomputed every frame.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/cell_ref.h"
+#include "datatools/autofilter.h"
+#include "painter/geometry.h"
+
+namespace ui::grid {
+
+struct FilterDropdownState {
+  uint32_t column = 0;
+  uint32_t header_row = 0;
+  painter::Vec2 anchor;  // on the screen, as the press found it
+  friend bool operator==(const FilterDropdownState&, const FilterDropdownState&) = default;
+};
+
+struct PopupState {
+  std::optional<FilterDropdownState> filter;
+  std::optional<core::CellRef> validation_list;
+  // The same two as the previous frame left them: a pop-up open there with
+  // the same place was already open.
+  std::optional<FilterDropdownState> filter_before;
+  std::optional<core::CellRef> validation_list_before;
+  std::optional<core::CellRef> hovered_cell;
+  bool escape = false;  // Escape was pressed this frame while a pop-up was open
+
+  struct FilterItems {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+    uint32_t column = 0;
+    std::vector<datatools::FilterItem> items;
+  };
+  std::optional<FilterItems> filter_items;
+  struct ListItems {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+    core::CellRef cell;
+    std::vector<std::string> items;
+  };
+  std::optional<ListItems> list_items;
+  // How often the lists were computed, for tests and benchmarks.
+  uint64_t item_computations = 0;
+};
+
+}  // namespace ui::grid

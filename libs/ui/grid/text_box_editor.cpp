@@ -1,0 +1,152 @@
+#include "ui/grid/text_box_editor.h"
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/area.h"
+#include "toolkit/scroll_area.h"
+#include "ui/grid/editor.h"
+#include "ui/grid/object_handles.h"
+
+namespace ui::grid {
+namespace {
+
+const tk::Id kEditorId = tk::Id::make("tessary.text_box_editor");
+
+void text_box_message(GridHost& host, std::string text) {
+  if (host.message_box) *host.message_box = std::make_pair(std::string("Text Box"), std::move(text));
+}
+
+const model::Shape* text_box_on(const model::Sheet& sheet, uint32_t id) {
+  const model::Shape* s = find_shape(sheet, id);
+  return s && s->kind == model::ShapeKind::TextBox ? s : nullptr;
+}
+
+bool edit_is_active(const GridState::TextBoxEdit& e, const engine::Engine& engine) {
+  const engine::Document* doc = engine::active_document_or_null(engine);
+  return doc && doc->id == e.document && doc->workbook->active_sheet == e.sheet;
+}
+
+}  // namespace
+
+bool text_box_being_edited(const GridState& gs, const engine::Engine& engine, uint32_t id) {
+  return gs.text_box_edit && gs.text_box_edit->object == id && edit_is_active(*gs.text_box_edit, engine);
+}
+
+bool begin_shape_text_edit(GridState& gs, GridHost& host, uint32_t id) {
+  if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return false;
+  if (auto error = commit_shape_text_edit(gs, host)) {
+    text_box_message(host, *error);
+    return false;
+  }
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size()) return false;
+  const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
+  const model::Shape* shape = text_box_on(sheet, id);
+  if (!shape) return false;
+  if (sheet.protection) {
+    text_box_message(host, "The cell or chart you're trying to change is on a protected sheet.");
+    return false;
+  }
+  gs.text_box_edit = GridState::TextBoxEdit{shape->text,  shape->text, doc->id, doc->workbook->active_sheet,
+                                            std::nullopt, id,          true};
+  gs.selected_object = id;
+  gs.drag = {};
+  gs.edit_mode = EditMode::Edit;
+  return true;
+}
+
+std::optional<std::string> commit_shape_text_edit(GridState& gs, GridHost& host) {
+  if (!gs.text_box_edit) return std::nullopt;
+  GridState::TextBoxEdit edit = std::move(*gs.text_box_edit);
+  gs.text_box_edit.reset();
+  if (!edit_is_active(edit, host.engine)) {
+    gs.text_box_edit = std::move(edit);
+    return std::string("The text box's worksheet is no longer active.");
+  }
+  if (edit.text != edit.starting_text) {
+    auto done = grid_dispatch(host, "shape.setText", {{"id", edit.object}, {"text", edit.text}});
+    if (!done) {
+      gs.text_box_edit = std::move(edit);
+      return done.error();
+    }
+  }
+  gs.edit_mode = EditMode::Ready;
+  return std::nullopt;
+}
+
+void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
+  if (!gs.text_box_edit) return;
+  if (ctx.input().consume_key(tk::Key::Escape, {}) > 0) {
+    gs.text_box_edit.reset();
+    gs.edit_mode = EditMode::Ready;
+    if (ctx.focused() == kEditorId) ctx.surrender_focus(kEditorId);
+    return;
+  }
+  bool pressed_outside = false;
+  for (const tk::Event& e : ctx.input().events())
+    if (auto* b = std::get_if<tk::PointerButtonEvent>(&e); b && b->pressed)
+      pressed_outside = pressed_outside || !gs.text_box_edit->editor_rect ||
+                        !gs.text_box_edit->editor_rect->contains(b->pos);
+  if (!pressed_outside) return;
+  if (auto error = commit_shape_text_edit(gs, host))
+    text_box_message(host, *error);
+  else if (ctx.focused() == kEditorId)
+    ctx.surrender_focus(kEditorId);
+}
+
+void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
+                     const model::Sheet& sheet) {
+  if (!gs.text_box_edit || !edit_is_active(*gs.text_box_edit, host.engine)) return;
+  GridState::TextBoxEdit& edit = *gs.text_box_edit;
+  const model::Shape* shape = text_box_on(sheet, edit.object);
+  if (!shape) {
+    // Deleted by another route while edited: the edit ends silently.
+    gs.text_box_edit.reset();
+    gs.edit_mode = EditMode::Ready;
+    return;
+  }
+  tk::Modifiers save_mods;
+  save_mods.ctrl = true;
+  tk::Modifiers save_as_mods = save_mods;
+  save_as_mods.shift = true;
+  const char* save = nullptr;
+  if (ctx.input().consume_key(tk::Key::S, save_as_mods) > 0)
+    save = "file.saveAs";
+  else if (ctx.input().consume_key(tk::Key::S, save_mods) > 0)
+    save = "file.save";
+  const Rect box = object_screen_box(vp, shape->anchor);
+  Rect r{{box.min.x + 4, box.min.y + 4}, {box.max.x - 4, box.max.y - 4}};
+  r = intersect_rects(r, vp.cell_area());
+  if (vp.right_to_left) {
+    const float axis = vp.grid.min.x + vp.grid.max.x;
+    r = {{axis - r.max.x, r.min.y}, {axis - r.min.x, r.max.y}};
+  }
+  if (!(r.max.y > r.min.y) || !(r.max.x > r.min.x)) {
+    edit.editor_rect.reset();
+  } else {
+    edit.editor_rect = r;
+    tk::Area(kEditorId)
+        .order(tk::Order::Foreground)
+        .fixed_pos(r.min)
+        .max_width(r.width())
+        .show(ctx, [&](tk::Ui& ui) {
+          tk::ScrollArea::vertical().id_salt("text_box").max_height(r.height()).show(ui, [&](tk::Ui& inner) {
+            tk::Response field = inner.text_edit_multiline(edit.text);
+            if (edit.focus_request) {
+              ctx.request_focus(field.id);
+              edit.focus_request = false;
+            }
+          });
+        });
+  }
+  if (save) {
+    if (auto error = commit_shape_text_edit(gs, host)) {
+      text_box_message(host, *error);
+      return;
+    }
+    auto done = grid_dispatch(host, save, nlohmann::json::object());
+    if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+  }
+}
+
+}  // namespace ui::grid

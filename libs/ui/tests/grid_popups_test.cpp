@@ -1,0 +1,264 @@
+// The grid's pop-ups and tips: when the filter drop-down and the validation
+// list open and close, their item lists computed once per workbook version,
+// what Apply sends, the input message, notes and link tips.
+
+#include <gtest/gtest.h>
+
+#include "grid_test_support.h"
+#include "model/sheet_cells.h"
+#include "ui/grid/decorations.h"
+#include "ui/grid/popup_bodies.h"
+#include "ui/grid/popup_hosting.h"
+
+namespace ui::grid {
+namespace {
+
+using nlohmann::json;
+using testing::GridWindow;
+
+void edit_popup_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  change(model::make_sheet_mut(book->sheets[0]));
+  w.doc().workbook = book;
+  ++w.doc().version;
+}
+
+bool area_shown(GridWindow& w, std::string_view id) {
+  const tk::AreaState* a = w.ctx.area(tk::Id::make(id));
+  return a && a->last_frame == w.ctx.frame_nr();
+}
+
+std::vector<tk::Event> click_at(Vec2 at) {
+  return {tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
+          tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}};
+}
+
+// A filtered column A: header in A1, values below.
+void filter_sheet(GridWindow& w, int rows) {
+  w.set("A1", "City");
+  for (int i = 0; i < rows; ++i)
+    w.set("A" + std::to_string(i + 2), i % 3 == 0 ? "north-east" : i % 3 == 1 ? "Northern" : "south");
+  edit_popup_sheet(w, [&](model::Sheet& s) {
+    s.autofilter = model::AutoFilter{{{0, 0}, {uint32_t(rows), 0}}, {}};
+  });
+  w.frame();
+}
+
+Vec2 filter_button_centre(GridWindow& w, uint32_t row, uint32_t col) {
+  return filter_button_rect(*w.grid.viewport, w.sheet(), row, col).center();
+}
+
+TEST(FilterDropdown, OpensOnItsButtonStaysForTheOpeningClickAndClosesOnTheNext) {
+  GridWindow w;
+  filter_sheet(w, 6);
+  w.frame(click_at(filter_button_centre(w, 0, 0)));
+  ASSERT_TRUE(w.grid.popups.filter);
+  EXPECT_TRUE(area_shown(w, "filter_menu"));
+  w.frame();
+  EXPECT_TRUE(w.grid.popups.filter) << "the opening click does not close it";
+  EXPECT_EQ(w.grid.popups.item_computations, 1u);
+  auto list = w.ctx.data().get_temp<std::shared_ptr<FilterListState>>(filter_list_id(0));
+  ASSERT_TRUE(list && *list);
+  ASSERT_EQ((*list)->items.size(), 3u);
+  (*list)->items[0].checked = false;
+  for (int i = 0; i < 5; ++i) w.frame();
+  EXPECT_EQ(w.grid.popups.item_computations, 1u) << "the list is computed once per version";
+  w.frame(click_at(w.grid.viewport->origin + Vec2{500, 400}));
+  w.frame();
+  EXPECT_FALSE(w.grid.popups.filter);
+  EXPECT_FALSE(w.ctx.data().get_temp<std::shared_ptr<FilterListState>>(filter_list_id(0)))
+      << "ticks are forgotten";
+}
+
+TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
+  for (int how = 0; how < 2; ++how) {
+    GridWindow w;
+    filter_sheet(w, 3);
+    w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}};
+    w.frame();
+    ASSERT_TRUE(w.grid.popups.filter);
+    if (how == 0) {
+      w.frame({testing::key(tk::Key::Escape)});
+    } else {
+      tk::RawInput in;
+      in.screen_rect = painter::Rect{{0, 0}, w.size};
+      in.focused = false;
+      in.time = w.time;
+      (void)w.ctx.run(in, [&](tk::Context& c) {
+        tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
+          GridHost host{w.engine, false,   true,  false, false, &w.message_box,
+                        &w.toast, nullptr, false, {},    {}};
+          grid_widget(w.grid, host, ui);
+        });
+      });
+    }
+    EXPECT_FALSE(w.grid.popups.filter) << how;
+  }
+}
+
+TEST(FilterDropdown, ItemsAreRecomputedOnlyWhenTheWorkbookChanges) {
+  GridWindow w;
+  filter_sheet(w, 2000);
+  w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}};
+  for (int i = 0; i < 4; ++i) w.frame();
+  EXPECT_EQ(w.grid.popups.item_computations, 1u);
+  w.set("A3", "west");
+  w.frame();
+  w.frame();
+  EXPECT_EQ(w.grid.popups.item_computations, 2u);
+}
+
+TEST(FilterDropdown, ApplySendsClearValuesAndBlanks) {
+  auto list_of = [](std::vector<std::pair<std::string, bool>> items) {
+    FilterListState l;
+    for (auto& [t, c] : items) l.items.push_back({t, c});
+    return l;
+  };
+  struct Case {
+    const char* name;
+    FilterListState list;
+    json expected;
+  };
+  const Case cases[] = {
+      {"all ticked", list_of({{"a", true}, {"(Blanks)", true}}), {{"column", "B"}, {"clear", true}}},
+      {"none ticked",
+       list_of({{"a", false}, {"b", false}}),
+       {{"column", "B"}, {"values", json::array()}, {"blanks", false}}},
+      {"blanks unticked",
+       list_of({{"a", true}, {"b", true}, {"(Blanks)", false}}),
+       {{"column", "B"}, {"values", {"a", "b"}}, {"blanks", false}}},
+      {"blanks ticked",
+       list_of({{"a", false}, {"b", true}, {"(Blanks)", true}}),
+       {{"column", "B"}, {"values", {"b"}}, {"blanks", true}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(filter_apply_params("B", c.list), c.expected) << c.name;
+}
+
+TEST(FilterDropdown, SearchMatchesLowerCasedContainment) {
+  FilterListState l;
+  for (const char* t : {"north-east", "Northern", "south", "ÉCOLE", "école"}) l.items.push_back({t, true});
+  struct Case {
+    std::string search;
+    std::vector<uint32_t> matches;
+  };
+  for (const Case& c :
+       {Case{"NORTH", {0, 1}}, Case{"", {0, 1, 2, 3, 4}}, Case{"éco", {3, 4}}, Case{"zz", {}}}) {
+    l.search = c.search;
+    update_filter_matches(l);
+    EXPECT_EQ(l.matches, c.matches) << c.search;
+  }
+}
+
+TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
+  GridWindow w;
+  w.set("B2", "Name");
+  w.set("B3", "x");
+  w.set("B4", "y");
+  edit_popup_sheet(w, [](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {3, 1}};
+    t.header_row = true;
+    t.filter_button = true;
+    t.columns.resize(1);
+    t.columns[0].name = "Name";
+    s.tables.push_back(t);
+  });
+  w.frame();
+  ASSERT_FALSE(w.sheet().autofilter);
+  const size_t undo = w.doc().undo.size();
+  w.grid.popups.filter = FilterDropdownState{1, 1, {300, 100}};
+  w.frame();
+  ASSERT_TRUE(w.sheet().autofilter);
+  EXPECT_TRUE(w.sheet().autofilter->criteria.empty());
+  EXPECT_EQ(w.sheet().autofilter->range, (core::RangeRef{{1, 1}, {3, 1}}));
+  EXPECT_EQ(w.doc().undo.size(), undo);
+  ASSERT_TRUE(w.grid.popups.filter_items);
+  EXPECT_EQ(w.grid.popups.filter_items->items.size(), 2u);
+}
+
+void list_sheet(GridWindow& w) {
+  edit_popup_sheet(w, [](model::Sheet& s) {
+    model::Validation v;
+    v.ranges = {core::RangeRef{{1, 1}, {1, 1}}};
+    v.kind = model::ValidationKind::List;
+    v.f1 = "\"red,green,blue\"";
+    v.in_cell_dropdown = true;
+    v.show_input = true;
+    v.input_title = "Colour";
+    v.input_message = "Pick one";
+    s.validations.push_back(v);
+  });
+  w.run("selection.set", {{"cell", "B2"}});
+  w.frame();
+}
+
+TEST(ValidationList, OpensFromItsButtonHidesTheInputMessageAndSetsTheCell) {
+  GridWindow w;
+  std::vector<std::pair<std::string, json>> sent;
+  w.dispatch = [&](std::string_view id, const json& p) -> core::Result<json> {
+    sent.emplace_back(std::string(id), p);
+    return json::object();
+  };
+  list_sheet(w);
+  EXPECT_TRUE(area_shown(w, "dv_input"));
+  const tk::AreaState* tip = w.ctx.area(tk::Id::make("dv_input"));
+  const Rect cell = grid_cell_rect(*w.grid.viewport, w.sheet(), 1, 1);
+  EXPECT_NEAR(tip->pos.x, cell.min.x + 8, 0.01f);
+  EXPECT_NEAR(tip->pos.y, cell.max.y + 6, 0.01f);
+  auto button = validation_button_rect(*w.grid.viewport, w.sheet(), 1, 1);
+  ASSERT_TRUE(button);
+  w.frame(click_at(button->center()));
+  ASSERT_EQ(w.grid.popups.validation_list, (core::CellRef{1, 1}));
+  w.frame();
+  EXPECT_TRUE(area_shown(w, "dv_list"));
+  EXPECT_FALSE(area_shown(w, "dv_input"));
+  ASSERT_TRUE(w.grid.popups.list_items);
+  EXPECT_EQ(w.grid.popups.list_items->items, (std::vector<std::string>{"red", "green", "blue"}));
+  const tk::AreaState* list = w.ctx.area(tk::Id::make("dv_list"));
+  // The rows start under the frame's margin, one every 18 points and the spacing: the second is "green".
+  const Vec2 second{list->pos.x + 20, list->pos.y + 6 + 22 + 9};
+  w.frame(click_at(second));
+  w.frame();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].first, "cell.set");
+  EXPECT_EQ(sent[0].second["cell"], "B2");
+  EXPECT_EQ(sent[0].second["input"], "green");
+  EXPECT_FALSE(w.grid.popups.validation_list);
+}
+
+TEST(GridTips, NotesShowWhenVisibleOrHoveredAndLinksShowTheirTip) {
+  GridWindow w;
+  edit_popup_sheet(w, [](model::Sheet& s) {
+    model::Comment shown;
+    shown.author = "Ann";
+    shown.text = "always";
+    shown.visible = true;
+    model::Comment hidden = shown;
+    hidden.visible = false;
+    s.comments[{1, 1}] = shown;
+    s.comments[{5, 1}] = hidden;
+    model::Hyperlink link;
+    link.target = "https://example.org";
+    s.hyperlinks[{8, 1}] = link;
+  });
+  w.frame();
+  auto note_shown = [&](uint32_t row, uint32_t col) {
+    const tk::AreaState* a = w.ctx.area(tk::Id::make("note").with(uint64_t(row)).with(uint64_t(col)));
+    return a && a->last_frame == w.ctx.frame_nr();
+  };
+  EXPECT_TRUE(note_shown(1, 1));
+  EXPECT_FALSE(note_shown(5, 1));
+  const Vec2 over = grid_cell_rect(*w.grid.viewport, w.sheet(), 5, 1).center();
+  w.frame({tk::PointerMovedEvent{over}});
+  w.frame();
+  EXPECT_TRUE(note_shown(5, 1));
+  EXPECT_TRUE(note_shown(1, 1));
+  const Rect b2 = grid_cell_rect(*w.grid.viewport, w.sheet(), 1, 1);
+  const tk::AreaState* a = w.ctx.area(tk::Id::make("note").with(uint64_t(1)).with(uint64_t(1)));
+  EXPECT_NEAR(a->pos.x, b2.max.x + 10, 0.01f);
+  EXPECT_NEAR(a->pos.y, b2.min.y, 0.01f);
+}
+
+}  // namespace
+}  // namespace ui::grid

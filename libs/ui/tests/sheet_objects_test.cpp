@@ -1,0 +1,404 @@
+// Floating objects over the cells: what is hit (topmost first, with the
+// tolerances of each kind), the slicer layout and its buttons, painting
+// order, culling, pictures decoded once and shown as a grey box when broken,
+// charts laid out once per version and zoom, and right-to-left sheets.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+
+#include "grid_test_support.h"
+#include "model/sheet_cells.h"
+#include "ui/chartview/object_hits.h"
+#include "ui/chartview/sheet_objects.h"
+#include "ui/grid/object_handles.h"
+
+namespace ui::chartview {
+namespace {
+
+using grid::testing::GridWindow;
+using painter::Rect;
+using painter::Vec2;
+
+model::Anchor anchor_at(core::CellRef cell, float dx, float dy, float w, float h) {
+  model::Anchor a;
+  a.cell = cell;
+  a.dx = dx;
+  a.dy = dy;
+  a.width = w;
+  a.height = h;
+  return a;
+}
+
+void edit_sheet(GridWindow& w, const std::function<void(model::Sheet&)>& change) {
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  change(model::make_sheet_mut(book->sheets[0]));
+  w.doc().workbook = book;
+  ++w.doc().version;
+}
+
+std::vector<uint8_t> png_of(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> pixels(size_t(w) * h * 4, 90);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = w;
+  image.height = h;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr);
+  std::vector<uint8_t> out(size);
+  png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr);
+  out.resize(size);
+  return out;
+}
+
+model::Shape shape_of(uint32_t id, model::ShapeKind kind, model::Anchor a, float rotation = 0) {
+  model::Shape s;
+  s.id = id;
+  s.kind = kind;
+  s.anchor = a;
+  s.format.rotation = rotation;
+  return s;
+}
+
+TEST(SheetObjectHits, TopmostFirstWithEachKindsTolerance) {
+  GridWindow w;
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Chart chart;
+    chart.id = 1;
+    chart.anchor = anchor_at({2, 2}, 0, 0, 200, 100);
+    s.charts.push_back(chart);
+    model::Slicer slicer;
+    slicer.id = 2;
+    slicer.anchor = anchor_at({3, 3}, 0, 0, 100, 100);  // over the chart
+    s.slicers.push_back(slicer);
+    model::Image image;
+    image.id = 3;
+    image.anchor = anchor_at({12, 2}, 0, 0, 80, 40);
+    s.images.push_back(image);
+    s.shapes.push_back(shape_of(4, model::ShapeKind::Line, anchor_at({20, 1}, 0, 0, 100, 0)));
+    s.shapes.push_back(shape_of(5, model::ShapeKind::Rectangle, anchor_at({25, 3}, 0, 0, 60, 60), 45));
+    s.shapes.push_back(shape_of(6, model::ShapeKind::Ellipse, anchor_at({0, 0}, 0, 0, 300, 40)));
+  });
+  w.frame();
+  const grid::GridViewport& vp = *w.grid.viewport;
+  const model::Sheet& sheet = w.sheet();
+  auto box = [&](const model::Anchor& a) { return grid::object_screen_box(vp, a); };
+  const Rect chart = box(sheet.charts[0].anchor), slicer = box(sheet.slicers[0].anchor),
+             image = box(sheet.images[0].anchor), line = box(sheet.shapes[0].anchor),
+             turned = box(sheet.shapes[1].anchor);
+  struct Case {
+    const char* name;
+    Vec2 at;
+    const char* kind;  // nullptr: nothing
+    uint32_t id;
+  };
+  const Vec2 tc = turned.center();
+  const Case cases[] = {
+      {"slicer over chart", slicer.center(), "slicer", 2},
+      {"chart body", {chart.min.x + 10, chart.min.y + 10}, "chart", 1},
+      {"3 right of chart", {chart.max.x + 3, chart.center().y}, "chart", 1},
+      {"5 right of chart", {chart.max.x + 5, chart.center().y}, nullptr, 0},
+      {"picture", image.center(), "image", 3},
+      {"3 right of picture", {image.max.x + 3, image.center().y}, nullptr, 0},
+      {"4 below line", {line.center().x, line.min.y + 4}, "shape", 4},
+      {"6 below line", {line.center().x, line.min.y + 6}, nullptr, 0},
+      {"turned corner of box", {turned.min.x + 2, turned.min.y + 2}, nullptr, 0},
+      {"turned point", {tc.x + 40, tc.y}, "shape", 5},
+      {"over the headers", {vp.origin.x + 20, vp.origin.y - 5}, nullptr, 0},
+      {"shape under header edge", {vp.origin.x + 20, vp.origin.y + 5}, "shape", 6},
+  };
+  for (const Case& c : cases) {
+    auto hit = sheet_object_at_point(vp, sheet, c.at);
+    if (!c.kind) {
+      EXPECT_FALSE(hit) << c.name << " hit " << (hit ? hit->kind : "");
+      continue;
+    }
+    ASSERT_TRUE(hit) << c.name;
+    EXPECT_EQ(hit->kind, c.kind) << c.name;
+    EXPECT_EQ(hit->id, c.id) << c.name;
+  }
+}
+
+TEST(SlicerLayout, ItemsFillRowsOfColumns) {
+  const Rect box{{100, 100}, {400, 300}};
+  const SlicerLayout l = slicer_layout(box, 1, 7, 3);
+  ASSERT_EQ(l.items.size(), 7u);
+  const float w = (300 - 12 - 6) / 3.0f;
+  EXPECT_NEAR(l.items[0].min.x, 106, 0.01f);
+  EXPECT_NEAR(l.items[0].min.y, 132, 0.01f);
+  EXPECT_NEAR(l.items[0].width(), w, 0.01f);
+  EXPECT_NEAR(l.items[2].min.x, 106 + 2 * (w + 3), 0.01f);
+  EXPECT_NEAR(l.items[6].min.x, 106, 0.01f);
+  EXPECT_NEAR(l.items[6].min.y, 132 + 2 * 25, 0.01f);
+  EXPECT_EQ(l.header, (Rect{{100, 100}, {400, 126}}));
+  EXPECT_EQ(l.clear_button, (Rect{{378, 105}, {394, 121}}));
+  // No columns counts as one; a box narrower than its padding keeps items 1 wide.
+  EXPECT_NEAR(slicer_layout(box, 1, 2, 0).items[1].min.y, 157, 0.01f);
+  EXPECT_NEAR(slicer_layout({{0, 0}, {5, 50}}, 1, 1, 1).items[0].width(), 1, 0.01f);
+}
+
+TEST(SlicerHits, ClearButtonItemsAndOverflow) {
+  GridWindow w;
+  w.set("B2", "Kind");
+  for (int i = 0; i < 6; ++i) w.set("B" + std::to_string(3 + i), i % 2 ? "odd" : std::to_string(i));
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {7, 1}};
+    t.header_row = true;
+    t.columns.resize(1);
+    t.columns[0].name = "Kind";
+    s.tables.push_back(t);
+    model::Slicer slicer;
+    slicer.id = 9;
+    slicer.table = "T";
+    slicer.column = "Kind";
+    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 90);  // room for two rows of items
+    s.slicers.push_back(slicer);
+  });
+  w.frame();
+  const grid::GridViewport& vp = *w.grid.viewport;
+  const Rect box = grid::object_screen_box(vp, w.sheet().slicers[0].anchor);
+  const SlicerLayout l = slicer_layout(box, vp.zoom, 4, 1);  // "0", "odd", "2", "4"
+  auto hit = [&](Vec2 p) { return slicer_item_at_point(vp, w.sheet(), *w.doc().workbook, 0, p); };
+  EXPECT_EQ(hit(l.clear_button.center()).kind, SlicerHit::Kind::ClearButton);
+  SlicerHit second = hit(l.items[1].center());
+  EXPECT_EQ(second.kind, SlicerHit::Kind::Item);
+  EXPECT_EQ(second.slicer, 9u);
+  EXPECT_EQ(second.item, "odd");
+  EXPECT_EQ(hit({l.header.min.x + 3, l.header.center().y}).kind, SlicerHit::Kind::None);
+  // The third item starts below the box: not painted, not hit.
+  ASSERT_FALSE(box.contains(l.items[3].min));
+  EXPECT_EQ(hit({l.items[3].center().x, box.max.y - 1}).kind,
+            box.contains(l.items[2].min) && l.items[2].contains({l.items[3].center().x, box.max.y - 1})
+                ? SlicerHit::Kind::Item
+                : SlicerHit::Kind::None);
+  EXPECT_EQ(hit({box.min.x - 30, box.min.y}).kind, SlicerHit::Kind::None);
+}
+
+struct ObjectFrame {
+  std::vector<PaintedObject> painted;
+  std::vector<painter::ShapeWithClip> shapes;
+};
+
+// Paints the sheet's objects through a painter clipped to the cell area.
+ObjectFrame paint_objects(GridWindow& w, std::optional<uint32_t> selected = std::nullopt) {
+  ObjectFrame out;
+  w.frame({}, [&](tk::Ui& ui) {
+    const grid::GridViewport& vp = *w.grid.viewport;
+    tk::Painter p = ui.painter().with_clip_rect(vp.cell_area());
+    const size_t first = p.shape_count();
+    out.painted = paint_sheet_objects(
+        p, {vp, *w.doc().workbook, 0, w.sheet(), w.doc().id, w.doc().version, {selected, std::nullopt}});
+    const auto& list = ui.ctx().layers().list(p.layer());
+    out.shapes.assign(list.begin() + long(first), list.end());
+    for (PaintedObject& o : out.painted) {
+      o.first -= first;
+      o.end -= first;
+    }
+  });
+  return out;
+}
+
+TEST(SheetObjectPainting, ShapesCulledWithAMarginPicturesByTheirBox) {
+  GridWindow w;
+  edit_sheet(w, [&](model::Sheet& s) {
+    // 60 wide shapes whose right edges end 20 and 30 points left of the cells.
+    s.shapes.push_back(shape_of(1, model::ShapeKind::Rectangle, anchor_at({2, 0}, -80, 0, 60, 30)));
+    s.shapes.push_back(shape_of(2, model::ShapeKind::Rectangle, anchor_at({2, 0}, -90, 0, 60, 30)));
+    model::Image zero_w, zero_h;
+    zero_w.id = 3;
+    zero_w.anchor = anchor_at({5, 2}, 0, 0, 0, 40);
+    zero_w.data = png_of(4, 4);
+    zero_h.id = 4;
+    zero_h.anchor = anchor_at({5, 4}, 0, 0, 40, 0);
+    zero_h.data = png_of(4, 4);
+    s.images = {zero_w, zero_h};
+  });
+  w.frame();
+  ObjectFrame f = paint_objects(w);
+  ASSERT_EQ(f.painted.size(), 2u);
+  const grid::GridViewport& vp = *w.grid.viewport;
+  EXPECT_NEAR(f.painted[0].box.max.x, vp.origin.x - 20, 0.01f);
+  // The picture of height 0 is painted 1 high; the one of width 0 not at all.
+  EXPECT_NEAR(f.painted[1].box.height(), 1 * vp.zoom, 0.01f);
+  EXPECT_NEAR(f.painted[1].box.width(), 40 * vp.zoom, 0.01f);
+}
+
+TEST(SheetObjectPainting, PicturesDecodeOnceBrokenOnesShowAGreyBoxAndAreNotRetried) {
+  GridWindow w;
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Image good, broken, wide;
+    good.id = 1;
+    good.anchor = anchor_at({1, 1}, 0, 0, 60, 30);
+    good.data = png_of(20, 10);
+    broken.id = 2;
+    broken.anchor = anchor_at({1, 4}, 0, 0, 60, 30);
+    broken.data = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
+    wide.id = 3;
+    wide.anchor = anchor_at({8, 1}, 0, 0, 300, 10);
+    wide.data = png_of(9000, 4);  // shrinks to 8,192 pixels wide
+    s.images = {good, broken, wide};
+  });
+  w.frame();
+  ObjectFrame f = paint_objects(w);
+  ASSERT_EQ(f.painted.size(), 3u);
+  auto textured = [&](const PaintedObject& o) {
+    for (size_t i = o.first; i < o.end; ++i)
+      if (auto* m = std::get_if<painter::MeshShape>(&f.shapes[i].shape.v); m && m->mesh->texture.number != 0)
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(textured(f.painted[0]));
+  EXPECT_TRUE(textured(f.painted[2]));
+  ASSERT_FALSE(textured(f.painted[1]));
+  auto* grey = std::get_if<painter::RectShape>(&f.shapes[f.painted[1].first].shape.v);
+  ASSERT_TRUE(grey);
+  EXPECT_EQ(grey->fill, painter::PaintColor::from_rgb(0xE6, 0xE6, 0xE6));
+  const SheetObjectCacheStats first = sheet_object_cache_stats(w.ctx);
+  EXPECT_EQ(first.picture_decodes, 2u) << "a GIF is refused from its first bytes";
+  EXPECT_EQ(first.picture_bytes, 20u * 10 * 4 + 8192u * 3 * 4);
+  for (int i = 0; i < 3; ++i) paint_objects(w);
+  // A new version of the workbook with the same bytes decodes nothing either.
+  edit_sheet(w, [](model::Sheet& s) { s.name = "Renamed"; });
+  paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).picture_decodes, 2u);
+}
+
+TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
+  GridWindow w;
+  w.set("A1", "1");
+  w.set("A2", "3");
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Chart chart;
+    chart.id = 7;
+    chart.anchor = anchor_at({1, 2}, 0, 0, 240, 160);
+    model::Series series;
+    series.values = "Sheet1!$A$1:$A$2";
+    chart.series.push_back(series);
+    s.charts.push_back(chart);
+  });
+  w.frame();
+  const uint64_t start = sheet_object_cache_stats(w.ctx).chart_layouts;
+  for (int i = 0; i < 4; ++i) paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start);
+  w.set("A2", "5");
+  paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 1);
+  w.run("view.zoom", {{"percent", 150}});
+  paint_objects(w);
+  paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 2);
+}
+
+TEST(SheetObjectPainting, SelectedChartOutlinesSeriesOfThisSheetOnly) {
+  for (const auto& [values, outlined] : std::vector<std::pair<std::string, bool>>{
+           {"$A$1:$A$3", true}, {"Other!$A$1:$A$3", false}, {"Sheet1!A1:A3", true}}) {
+    GridWindow w;
+    w.run("home.insertSheet", {{"name", "Other"}});
+    w.run("sheet.activate", {{"sheet", "Sheet1"}});
+    edit_sheet(w, [&](model::Sheet& s) {
+      model::Chart chart;
+      chart.id = 7;
+      chart.anchor = anchor_at({4, 3}, 0, 0, 200, 120);
+      model::Series series;
+      series.values = values;
+      chart.series.push_back(series);
+      s.charts.push_back(chart);
+    });
+    w.frame();
+    ObjectFrame f = paint_objects(w, 7);
+    const Rect range = grid::grid_range_rect(*w.grid.viewport, w.sheet(), {{0, 0}, {2, 0}});
+    bool found = false;
+    for (const auto& s : f.shapes)
+      if (auto* r = std::get_if<painter::RectShape>(&s.shape.v);
+          r && r->stroke.color == painter::PaintColor::from_rgb(0x2E, 0x6F, 0xD8) &&
+          std::fabs(r->rect.min.y - range.min.y) < 0.5f && std::fabs(r->rect.max.y - range.max.y) < 0.5f)
+        found = true;
+    EXPECT_EQ(found, outlined) << values;
+  }
+}
+
+TEST(SheetObjectPainting, RightToLeftSheetsMoveObjectsWithoutMirroringThem) {
+  GridWindow w;
+  edit_sheet(w, [](model::Sheet& s) {
+    s.right_to_left = true;
+    model::Image image;
+    image.id = 1;
+    image.anchor = anchor_at({2, 1}, 5, 0, 80, 40);
+    image.data = png_of(8, 4);
+    s.images.push_back(image);
+  });
+  w.frame();
+  std::optional<std::array<painter::MeshVertex, 4>> quad;
+  w.frame({}, [&](tk::Ui& ui) {
+    for (const auto& s : ui.ctx().layers().list(ui.layer()))
+      if (auto* m = std::get_if<painter::MeshShape>(&s.shape.v);
+          m && m->mesh->texture.number != 0 && m->mesh->vertices.size() == 4)
+        quad = std::array<painter::MeshVertex, 4>{m->mesh->vertices[0], m->mesh->vertices[1],
+                                                  m->mesh->vertices[2], m->mesh->vertices[3]};
+  });
+  ASSERT_TRUE(quad);
+  const grid::GridViewport& vp = *w.grid.viewport;
+  const Rect box = grid::object_screen_box(vp, w.sheet().images[0].anchor);
+  const float axis = vp.grid.min.x + vp.grid.max.x;
+  // The left texture edge stays on the left, at the mirrored box's left.
+  EXPECT_EQ((*quad)[0].uv.x, 0);
+  EXPECT_NEAR((*quad)[0].pos.x, axis - box.max.x, 0.01f);
+  EXPECT_NEAR((*quad)[3].pos.x, axis - box.min.x, 0.01f);
+  EXPECT_LT((*quad)[0].pos.x, (*quad)[3].pos.x);
+}
+
+TEST(ShapePainting, IconNamesInkWidthsAndTextPlacement) {
+  EXPECT_EQ(shape_icon_code("LINE Chart"), 62);
+  EXPECT_EQ(shape_icon_code("linechart"), std::nullopt);
+  EXPECT_EQ(shape_icon_code("print"), 169);
+  GridWindow w;
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Shape thick = shape_of(1, model::ShapeKind::Ink, anchor_at({1, 1}, 0, 0, 100, 100));
+    thick.text = "0,0;50,50;bad;x,1;100,0";
+    thick.fill = model::Color::from_rgb(0x0C0000);  // width 12: a highlighter
+    thick.line = model::Color::from_rgb(0xFF0000);
+    model::Shape thin = thick;
+    thin.id = 2;
+    thin.anchor.cell = {10, 1};
+    thin.fill = model::Color::from_rgb(0x080000);
+    model::Shape single = thick;
+    single.id = 3;
+    single.text = "1,1";
+    model::Shape box = shape_of(4, model::ShapeKind::TextBox, anchor_at({15, 1}, 0, 0, 200, 60));
+    box.text = "Hello";
+    s.shapes = {thick, thin, single, box};
+  });
+  w.frame();
+  ObjectFrame f = paint_objects(w);
+  ASSERT_EQ(f.painted.size(), 4u);
+  auto stroke_of = [&](const PaintedObject& o) -> const painter::PolylineShape* {
+    for (size_t i = o.first; i < o.end; ++i)
+      if (auto* l = std::get_if<painter::PolylineShape>(&f.shapes[i].shape.v)) return l;
+    return nullptr;
+  };
+  const painter::PolylineShape* thick = stroke_of(f.painted[0]);
+  ASSERT_TRUE(thick);
+  EXPECT_EQ(thick->points.size(), 3u) << "unreadable pieces are skipped";
+  EXPECT_NEAR(thick->stroke.width, 12, 0.01f);
+  EXPECT_EQ(thick->stroke.color.solid, (painter::PaintColor{115, 0, 0, 115}));
+  const painter::PolylineShape* thin = stroke_of(f.painted[1]);
+  ASSERT_TRUE(thin);
+  EXPECT_EQ(thin->stroke.color.solid, painter::PaintColor::from_rgb(0xFF, 0, 0));
+  EXPECT_EQ(f.painted[2].first, f.painted[2].end) << "one point draws nothing";
+  const PaintedObject& text_box = f.painted[3];
+  bool text_found = false;
+  for (size_t i = text_box.first; i < text_box.end; ++i)
+    if (auto* t = std::get_if<painter::TextShape>(&f.shapes[i].shape.v)) {
+      text_found = true;
+      EXPECT_NEAR(t->pos.x + t->galley->rect.min.x, text_box.box.min.x + 4, 0.6f);
+      EXPECT_NEAR(t->pos.y + t->galley->rect.min.y, text_box.box.min.y + 4, 0.6f);
+    }
+  EXPECT_TRUE(text_found);
+}
+
+}  // namespace
+}  // namespace ui::chartview
