@@ -105,6 +105,9 @@ struct HandedOverFiles {
 struct GuiState {
   engine::Engine engine;
   desktop::UiState ui;
+  // Sees every command the interface sends before it runs (tests record
+  // them; the program leaves it empty).
+  std::function<void(std::string_view id, const nlohmann::json& params)> command_observer;
   // The ribbon menu or gallery a key tip asked to open in this frame.
   std::optional<std::string> dropdown_request;
   desktop::HostCallbacks host;
