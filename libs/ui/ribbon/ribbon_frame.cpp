@@ -74,10 +74,11 @@ void ribbon(GuiState& state, tk::Context& ctx) {
 void file_button(GuiState& state, tk::Ui& ui) {
   // The File screen is not part of this build yet: the button says so
   // rather than doing nothing.
-  tk::Ui row = ui.child(ui.available_rect(), tk::Direction::LeftToRight, "file_button");
-  row.set_enabled(false);
-  row.button(tr(state.ui.language, "File")).on_hover_text(kNotInThisBuild);
-  ui.expand_to_include(row.min_rect());
+  tk::Response area = ui.horizontal([&](tk::Ui& row) {
+    row.set_enabled(false);
+    row.button(tr(state.ui.language, "File"));
+  });
+  area.on_hover_text(tr(state.ui.language, kNotInThisBuild));
 }
 
 void ribbon_group_separator(tk::Ui& ui) {
