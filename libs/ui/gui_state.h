@@ -118,6 +118,10 @@ struct GuiState {
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
   std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+  // The last successful trace command's result; the grid draws its arrows.
+  std::optional<nlohmann::json> trace_arrows;
+  // The task pane shown beside the grid ("watch", ...); none when closed.
+  std::optional<std::string> task_pane;
 
   grid::GridState grid;
   // Input or screenshots of the control channel are waiting: the grid skips

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "ui/keytips/keytip_badges.h"
+#include "ui/ribbon/draw_tab.h"
+#include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
