@@ -120,6 +120,9 @@ struct GuiState {
   std::optional<uint32_t> selected_chart;  // set after "insert.chart"
   // The last successful trace command's result; the grid draws its arrows.
   std::optional<nlohmann::json> trace_arrows;
+  // Header & Footer asked for the header editor; the page-layout view opens
+  // it on its next frame and clears this.
+  bool header_editor_requested = false;
   // The task pane shown beside the grid ("watch", ...); none when closed.
   std::optional<std::string> task_pane;
 

@@ -6,6 +6,7 @@
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
