@@ -200,7 +200,7 @@ void autosum_split_button(GuiState& state, tk::Ui& ui) {
           run_command(state, "formulas.autoSum", Json{{"function", fn}});
         }
       }
-      body.separator();
+      menu_separator(body);
       if (body.button("More Functions\xE2\x80\xA6").clicked) {
         body.close_menu();
         open_dialog(state, "insertFunction", Json::object());

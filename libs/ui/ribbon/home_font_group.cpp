@@ -73,7 +73,7 @@ void borders_menu(GuiState& state, tk::Ui& ui) {
       run_command(state, "home.borders", Json{{"preset", preset.preset}});
     }
   }
-  ui.separator();
+  menu_separator(ui);
   if (ui.button("More Borders\xE2\x80\xA6").clicked) {
     ui.close_menu();
     open_dialog(state, "formatCells", Json{{"tab", "Border"}});
@@ -144,7 +144,7 @@ void home_font_group(GuiState& state, const model::Style& style, painter::PaintC
           [&] {
             return Json{{"preset", state.picker_position}};
           },
-          false, [&](tk::Ui& body) { borders_menu(state, body); });
+          take_dropdown_request(state, "home.borders"), [&](tk::Ui& body) { borders_menu(state, body); });
       const bool open_fill = take_dropdown_request(state, "home.fillColor");
       split_with_menu(
           state, row, Icon::FillColor, remembered_colour_bar(state.picker_fill), "Fill Color",

@@ -9,6 +9,7 @@
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/combo_box.h"
+#include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -114,11 +115,11 @@ std::vector<ComboItem> cell_style_names() {
 // name runs `command` with `key` = the name.
 void large_list_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
                        std::string_view command, std::string_view key, std::span<const ComboItem> items,
-                       std::span<const std::string_view> badge_targets) {
+                       std::span<const std::string_view> badge_targets, std::string_view request) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = large_button(c, icon, 0, label, tip, true);
     keytip_badge_best(state, c, r, badge_targets);
-    if (auto name = combo_box(c, r, "list", "", items, take_dropdown_request(state, command)))
+    if (auto name = combo_box(c, r, "list", "", items, take_dropdown_request(state, request)))
       run_command(state, command, Json{{key, *name}});
   });
 }
@@ -136,23 +137,19 @@ std::span<const ComboItem> cell_style_items() {
 }
 
 void home_styles_group(GuiState& state, tk::Ui& ui) {
-  static constexpr MenuItem kConditionalFormatting[] = {
-      {"New Rule\xE2\x80\xA6", "dialog:cfQuick", R"({"type":"expression","title":"New Formatting Rule"})"},
-      {"Manage Rules\xE2\x80\xA6", "dialog:manageRules"},
-  };
   static constexpr std::string_view kCfTargets[] = {"home.conditionalFormat", "home.manageRules",
                                                     "home.clearRules"};
   tk::Response cf = large_button(ui, Icon::ConditionalFormatting, 0, "Conditional\nFormatting",
                                  "Conditional Formatting", true);
   keytip_badge_best(state, ui, cf, kCfTargets);
-  dropdown_below(ui, cf, false,
-                 [&](tk::Ui& body) { command_menu_items(state, body, kConditionalFormatting); });
+  dropdown_below(ui, cf, take_dropdown_request(state, "home.conditionalFormat"),
+                 [&](tk::Ui& body) { conditional_formatting_menu(state, body); });
   static constexpr std::string_view kTableTargets[] = {"table.style"};
   large_list_button(state, ui, Icon::FormatAsTable, "Format\nas Table", "Format as Table",
-                    "home.formatAsTable", "style", table_style_items(), kTableTargets);
+                    "home.formatAsTable", "style", table_style_items(), kTableTargets, "table.style");
   static constexpr std::string_view kCellStyleTargets[] = {"home.newCellStyle"};
   large_list_button(state, ui, Icon::CellStyles, "Cell\nStyles", "Cell Styles", "home.cellStyle", "name",
-                    cell_style_items(), kCellStyleTargets);
+                    cell_style_items(), kCellStyleTargets, "home.newCellStyle");
 }
 
 model::Style current_cell_style(const GuiState& state) {

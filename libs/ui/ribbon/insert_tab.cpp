@@ -93,7 +93,8 @@ void menu_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view 
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
   const std::string_view targets[] = {badge_target};
   keytip_badge_best(state, ui, r, targets);
-  dropdown_below(ui, r, false, [&](tk::Ui& body) { command_menu_items(state, body, items); });
+  dropdown_below(ui, r, take_dropdown_request(state, badge_target),
+                 [&](tk::Ui& body) { command_menu_items(state, body, items); });
 }
 
 void chart_gallery_button(GuiState& state, tk::Ui& ui, size_t index) {

@@ -56,13 +56,19 @@ void run_ribbon_target(GuiState& state, std::string_view target, Json params) {
   }
 }
 
+void menu_separator(tk::Ui& ui) {
+  painter::Rect r = ui.allocate_space({220, 7});
+  ui.painter().line_segment({r.min.x, r.center().y}, {r.max.x, r.center().y},
+                            {1, ui_palette(ui.ctx()).separator});
+}
+
 void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items) {
   const Palette pal = ui_palette(ui.ctx());
   const Language language = state.ui.language;
   const std::optional<std::string>& typed = state.keytips.typed;
   for (const MenuItem& item : items) {
     if (item.label == "-") {
-      ui.separator();
+      menu_separator(ui);
       continue;
     }
     ribbon_control(state, ui, item.command, [&](tk::Ui& row) {
@@ -126,6 +132,43 @@ void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& cont
     paint_keytip(ui.ctx(), typed, keys, {x, control.rect.max.y});
     x += step;
   }
+}
+
+tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open) {
+  const Palette pal = ui_palette(ui.ctx());
+  auto galley =
+      ui.painter().layout(std::string(tr(ui_language_or_english(ui.ctx()), label)), ui_font(12.5f), pal.text);
+  tk::Response r =
+      ui.allocate_response({std::max(220.f, galley->size().x + 40), 22}, tk::Sense::click_only());
+  if (open || r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+  ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
+  ui.painter().text({r.rect.max.x - 8, r.rect.center().y}, tk::Align2::right_center(), "\xE2\x8F\xB5",
+                    ui_font(12.5f), pal.text_muted);
+  return r;
+}
+
+void menu_with_submenus(tk::Ui& ui,
+                        const std::function<std::optional<size_t>(tk::Ui&, std::optional<size_t>)>& entries,
+                        const std::function<void(tk::Ui&, size_t)>& sub) {
+  tk::Context& ctx = ui.ctx();
+  const tk::Id open_id = ui.make_id("open_submenu");
+  std::optional<size_t> open = ctx.data().get_temp<std::optional<size_t>>(open_id).value_or(std::nullopt);
+  // Each column is as wide as its widest entry, so the sub-menu stands
+  // right beside the main one.
+  const painter::Vec2 origin = ui.cursor();
+  tk::Ui main = ui.child({origin, {origin.x + 1e6f, origin.y + 1e6f}}, tk::Direction::TopDown, "main_column");
+  if (std::optional<size_t> asked = entries(main, open)) open = asked;
+  painter::Rect used = main.min_rect();
+  if (open) {
+    const float x = used.max.x + 6;
+    ui.painter().line_segment({x, used.min.y}, {x, used.max.y}, {1, ui_palette(ctx).separator});
+    tk::Ui nested =
+        ui.child({{x + 6, origin.y}, {x + 6 + 1e6f, origin.y + 1e6f}}, tk::Direction::TopDown, "sub_column");
+    sub(nested, *open);
+    used = used.union_with(nested.min_rect());
+  }
+  ui.allocate_space(used.max - origin);
+  ctx.data().insert_temp(open_id, open);
 }
 
 void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,

@@ -37,6 +37,9 @@ bool command_in_this_build(std::string_view target);
 // else runs the command. A target this build lacks shows why instead.
 void run_ribbon_target(GuiState& state, std::string_view target, nlohmann::json params);
 
+// A horizontal line between two groups of menu entries, as wide as an entry.
+void menu_separator(tk::Ui& ui);
+
 // Draws the entries top to bottom inside an open menu and runs the clicked
 // one, closing the menu.
 void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items);
@@ -54,6 +57,18 @@ void keytip_badge_best(GuiState& state, tk::Ui& ui, const tk::Response& control,
                        std::span<const std::string_view> targets);
 void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& control,
                            std::span<const std::string_view> targets);
+
+// A menu entry that opens a nested menu: its label and the "⏵" arrow, marked
+// while its sub-menu is the open one. Hovering or clicking it opens it.
+tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open);
+
+// A menu with nested menus: the main entries on the left and, beside them,
+// the sub-menu whose entry was last hovered or clicked. `entries` draws the
+// main column and reports the index of the sub-menu to open; `sub` draws
+// sub-menu `index`.
+void menu_with_submenus(tk::Ui& ui,
+                        const std::function<std::optional<size_t>(tk::Ui&, std::optional<size_t>)>& entries,
+                        const std::function<void(tk::Ui&, size_t)>& sub);
 
 // A drop-down body below `anchor`, opened or closed by a click on it and
 // opened at once by `open_now`.

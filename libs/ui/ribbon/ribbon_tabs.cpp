@@ -78,7 +78,18 @@ void ribbon_tab_strip(GuiState& state, tk::Ui& ui, bool collapsed_at_start) {
   }
 }
 
-void ribbon_tab_body(GuiState& state, tk::Ui& ui) { home_tab(state, ui); }
+void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
+  // Tabs without a builder in this build show Home, like unknown names.
+  const std::string& tab = state.ui.ribbon_tab;
+  if (tab == "Insert")
+    insert_tab(state, ui);
+  else if (tab == "Draw")
+    draw_tab(state, ui);
+  else if (tab == "Formulas")
+    formulas_tab(state, ui);
+  else
+    home_tab(state, ui);
+}
 
 void ribbon_group_row(GuiState& state, tk::Ui& ui, painter::Rect rect) {
   tk::Context& ctx = ui.ctx();

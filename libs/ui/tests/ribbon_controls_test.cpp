@@ -351,3 +351,55 @@ TEST(FontBoxes, SizesAreSentOnlyWhenTheyAreNumbers) {
 
 }  // namespace
 }  // namespace ui
+
+#include "ui/ribbon/conditional_formatting_menu.h"
+
+namespace ui {
+namespace {
+
+TEST(ConditionalFormattingMenu, HoveringAnEntryShowsItsSubMenuBeside) {
+  RibbonFrames f;
+  std::vector<painter::Rect> rects;
+  auto build = [&](tk::Ui& ui) {
+    conditional_formatting_menu(f.state, ui);
+    rects.clear();
+    for (const tk::WidgetRect& w : f.ctx.frame_widgets())
+      if (w.sense.click && w.enabled) rects.push_back(w.rect);
+  };
+  f.frame({}, build);
+  // Five sub-menu entries, New Rule, Clear Rules, Manage Rules.
+  ASSERT_EQ(rects.size(), 8u);
+  const painter::Rect data_bars = rects[2];
+  f.frame({tk::PointerMovedEvent{data_bars.center()}}, build);
+  f.frame({}, build);
+  ASSERT_EQ(rects.size(), 8u + data_bars_items().size());
+  // The sub-menu stands to the right of the main column; its third entry is Red.
+  const painter::Rect red = rects[8 + 2];
+  EXPECT_GT(red.min.x, data_bars.max.x);
+  f.frame(RibbonFrames::click(red.center()), build);
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].id, "home.conditionalFormat");
+  EXPECT_EQ(f.sent[0].params, (Json{{"rule", {{"type", "dataBar"}, {"color", "#F8696B"}}}}));
+}
+
+TEST(ConditionalFormattingMenu, SubMenusAreComplete) {
+  struct Case {
+    std::span<const MenuItem> items;
+    size_t size;
+  } cases[] = {{highlight_cells_rules_items(), 7}, {top_bottom_rules_items(), 6}, {data_bars_items(), 6},
+               {color_scales_items(), 6},          {icon_sets_items(), 6},        {clear_rules_items(), 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.items.size(), c.size);
+    for (const MenuItem& item : c.items)
+      EXPECT_TRUE(Json::parse(item.params.empty() ? "{}" : item.params, nullptr, false).is_object())
+          << item.label;
+  }
+  Json greater = Json::parse(highlight_cells_rules_items()[0].params);
+  EXPECT_EQ(greater["title"], "Greater Than\xE2\x80\xA6") << "the first four pass their label as the title";
+  Json contains = Json::parse(highlight_cells_rules_items()[4].params);
+  EXPECT_EQ(contains["title"], "Text that Contains");
+  EXPECT_EQ(Json::parse(clear_rules_items()[1].params), (Json{{"sheet", true}}));
+}
+
+}  // namespace
+}  // namespace ui

@@ -5,11 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
+
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -134,6 +139,42 @@ TEST(InsertTab, HeaderFooterSwitchesToPageLayoutOnlyWhenNeeded) {
   insert_header_footer(f.state);
   EXPECT_TRUE(f.sent.empty()) << "already in the page-layout view";
   EXPECT_TRUE(f.state.header_editor_requested);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Every drop-down a key tip can ask for on the Home, Insert and Formulas
+// tabs opens there and takes the request.
+TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
+  // Icons has no picker in this build; the other prefixes belong to tabs
+  // drawn elsewhere.
+  const std::vector<std::string_view> not_here = {"insert.icons"};
+  std::set<std::string_view> seen;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind != 4 || !seen.insert(row.target).second) continue;
+    std::string_view t = row.target;
+    if (std::find(not_here.begin(), not_here.end(), t) != not_here.end()) continue;
+    std::string tab;
+    if (t.starts_with("home.") || t == "table.style")
+      tab = "Home";
+    else if (t.starts_with("insert."))
+      tab = "Insert";
+    else if (t.starts_with("formulas."))
+      tab = "Formulas";
+    else
+      continue;
+    InsertFrames f;
+    f.state.ui.ribbon_tab = tab;
+    f.state.dropdown_request = std::string(t);
+    f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+    EXPECT_FALSE(f.state.dropdown_request) << t << " was not taken";
+    EXPECT_TRUE(f.ctx.any_popup_open()) << t << " opened nothing";
+  }
+  EXPECT_GT(seen.size(), 20u);
 }
 
 }  // namespace
