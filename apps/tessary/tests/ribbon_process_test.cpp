@@ -69,6 +69,9 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
   const painter::PaintColor chrome = image->pixels[size_t(4) * image->width() + image->width() / 2];
   EXPECT_EQ(chrome, painter::PaintColor::from_rgb(0xF3, 0xF3, 0xF3));
 
+  // The user starts in the grid.
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
+
   // F10, H, 1: Bold through the key-tip table.
   press(app, {"F10", "H", "1"});
   Json bold =
@@ -84,6 +87,52 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
   Json sized =
       poll_until(app, "cell.get", {{"cell", "A1"}}, [](const Json& a) { return holds(a, "size", 14); });
   EXPECT_TRUE(holds(sized, "size", 14)) << sized.dump();
+
+  // F10, H, B, B opens the Borders menu; a screenshot keeps it for a person.
+  press(app, {"F10", "H", "B", "B"});
+  // The queued keys play over the next frames.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  fs::path borders_png = ribbon_shot_path(home_, "ribbon-borders-menu.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", borders_png.string()}}).value("ok", false));
+  press(app, {"Escape"});
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  struct Case {
+    const char* tab;
+    const char* file;
+  } cases[] = {
+      {"Insert", "ribbon-insert.png"}, {"Draw", "ribbon-draw.png"}, {"Formulas", "ribbon-formulas.png"}};
+  std::optional<painter::PixelImage> home;
+  {
+    fs::path path = ribbon_shot_path(home_, "ribbon-home-plain.png");
+    ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false));
+    home = read_png(path);
+    ASSERT_TRUE(home);
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app.call("ui.ribbon", {{"tab", c.tab}}).value("ok", false));
+    fs::path path = ribbon_shot_path(home_, c.file);
+    ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false)) << c.tab;
+    std::optional<painter::PixelImage> image = read_png(path);
+    ASSERT_TRUE(image) << c.tab;
+    // The body row (between the strip and the formula bar) differs from Home's.
+    size_t differing = 0;
+    const size_t width = image->width();
+    for (size_t y = 80; y < 150 && y < image->height(); ++y)
+      for (size_t x = 0; x < width; ++x)
+        if (!(image->pixels[y * width + x] == home->pixels[y * width + x])) ++differing;
+    EXPECT_GT(differing, 2000u) << c.tab << " looks like Home";
+  }
+  // The key tips of the Formulas tab open its category menus.
+  ASSERT_TRUE(app.call("ui.key", {{"key", "F10"}}).value("ok", false));
+  for (const char* k : {"M", "G"}) ASSERT_TRUE(app.call("ui.key", {{"key", k}}).value("ok", false));
+  fs::path menu = ribbon_shot_path(home_, "ribbon-formulas-menu.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", menu.string()}}).value("ok", false));
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }

@@ -48,7 +48,9 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
   const tk::Id state_id = owner.id.with(salt).with("__combo_state");
   ComboState& st = ctx.data().get_temp_mut_or_default<ComboState>(state_id);
   const bool open = ctx.is_popup_open(popup_id);
+  const tk::Id filter_id = owner.id.with(salt).with("filter");
   if (open && !st.was_open) {
+    if (ctx.focused() != filter_id) st.focus_before = ctx.focused();
     st.filter.clear();
     st.highlight = 0;
     for (size_t i = 0; i < items.size(); ++i) {
@@ -60,6 +62,14 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
     st.list = FilterListMemory{};
     ctx.request_repaint();
   }
+  // A closed list hands the keyboard back to what had it (the grid, most
+  // often): a filter field that kept the focus would silence every shortcut.
+  if (!open && st.was_open && ctx.focused() == filter_id) {
+    if (st.focus_before.is_null())
+      ctx.surrender_focus(filter_id);
+    else
+      ctx.request_focus(st.focus_before);
+  }
   st.was_open = open;
   if (open_now) {
     if (!open) ctx.open_popup(popup_id);
@@ -67,15 +77,15 @@ std::optional<std::string> combo_box(tk::Ui& ui, const tk::Response& owner, std:
     ctx.toggle_popup(popup_id);
   }
   std::optional<std::string> chosen;
-  tk::show_popup(ctx, popup_id, {owner.rect.min.x, owner.rect.max.y}, owner.rect,
-                 tk::PopupClose::OnClickOutside, [&](tk::Ui& body) {
-                   // The state is looked up again: the body may run after other
-                   // widgets touched the memory map.
-                   ComboState& s = body.ctx().data().get_temp_mut_or_default<ComboState>(state_id);
-                   if (auto result = filter_list_popup(body, owner.id.with(salt).with("filter"), s.filter,
-                                                       s.highlight, open, items, s.list))
-                     chosen = std::move(result->text);
-                 });
+  tk::show_popup(
+      ctx, popup_id, {owner.rect.min.x, owner.rect.max.y}, owner.rect, tk::PopupClose::OnClickOutside,
+      [&](tk::Ui& body) {
+        // The state is looked up again: the body may run after other
+        // widgets touched the memory map.
+        ComboState& s = body.ctx().data().get_temp_mut_or_default<ComboState>(state_id);
+        if (auto result = filter_list_popup(body, filter_id, s.filter, s.highlight, open, items, s.list))
+          chosen = std::move(result->text);
+      });
   return chosen;
 }
 

@@ -21,6 +21,7 @@ struct ComboState {
   int32_t highlight = 0;
   bool was_open = false;
   FilterListMemory list;
+  tk::Id focus_before;  // what had the keyboard when the list opened
 };
 
 // The drop-down of `owner`: opened by `open_now` or toggled by a click on

@@ -5,6 +5,7 @@
 #include "core/unicode_text.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr float kFilterRowHeight = 20;
 constexpr float kFilterListMaxHeight = 240;
 constexpr float kFilterRowMinWidth = 220;
+constexpr float kFilterListWidth = 300;
 
 std::string lowered_text(std::string_view text) { return std::string(core::LowercaseText(text).view()); }
 
@@ -113,24 +115,25 @@ std::optional<FilterListResult> filter_list_popup(tk::Ui& ui, tk::Id field_id, s
       area.scroll_offset(bottom - memory.viewport_height);
   }
   const Palette pal = ui_palette(ctx);
-  tk::ScrollOutput out =
-      area.show_rows(ui, kFilterRowHeight, n, [&](tk::Ui& rows, size_t first, size_t last) {
-        for (size_t p = first; p < last; ++p) {
-          const ComboItem& item = items[shown[p]];
-          auto galley = rows.painter().layout(item.display, ui_font(12.5f), pal.text);
-          tk::Response r =
-              rows.allocate_response({std::max(kFilterRowMinWidth, galley->size().x + 16), kFilterRowHeight},
-                                     tk::Sense::click_only());
-          if (int64_t(p) == highlight)
-            rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.accent_soft);
-          else if (r.hovered)
-            rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
-          rows.painter().galley({r.rect.min.x + 6, r.rect.center().y - galley->size().y / 2}, galley,
-                                pal.text);
-          if (r.clicked) result = FilterListResult{FilterListResult::Kind::Picked, item.value};
-          if (r.hovered) highlight = int32_t(p);
-        }
-      });
+  tk::ScrollOutput out;
+  fixed_width_column(ui, kFilterListWidth, [&](tk::Ui& column) {
+    out = area.show_rows(column, kFilterRowHeight, n, [&](tk::Ui& rows, size_t first, size_t last) {
+      for (size_t p = first; p < last; ++p) {
+        const ComboItem& item = items[shown[p]];
+        auto galley = rows.painter().layout(item.display, ui_font(12.5f), pal.text);
+        tk::Response r =
+            rows.allocate_response({std::max(kFilterRowMinWidth, rows.available_size().x), kFilterRowHeight},
+                                   tk::Sense::click_only());
+        if (int64_t(p) == highlight)
+          rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.accent_soft);
+        else if (r.hovered)
+          rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
+        rows.painter().galley({r.rect.min.x + 6, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
+        if (r.clicked) result = FilterListResult{FilterListResult::Kind::Picked, item.value};
+        if (r.hovered) highlight = int32_t(p);
+      }
+    });
+  });
   memory.scroll_offset = out.offset;
   memory.viewport_height = out.viewport.height();
   if (result) ui.close_menu();

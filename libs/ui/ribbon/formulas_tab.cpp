@@ -144,21 +144,22 @@ void function_category_menu(GuiState& state, tk::Ui& ui, std::string_view catego
   const std::vector<FunctionEntry>& entries = function_category_entries(state, category);
   const Palette pal = ui_palette(ui.ctx());
   std::optional<std::string> chosen;
-  ui.allocate_space({420, 0});
-  tk::ScrollArea::vertical()
-      .id_salt("functions")
-      .max_height(360)
-      .show_rows(ui, 22, entries.size(), [&](tk::Ui& rows, size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-          const FunctionEntry& e = entries[i];
-          tk::Response r = rows.allocate_response({404, 22}, tk::Sense::click_only());
-          if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
-          rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(), e.label,
-                              ui_font(12.5f), pal.text);
-          if (!e.tooltip.empty()) r.on_hover_text(e.tooltip);
-          if (r.clicked) chosen = e.name;
-        }
-      });
+  fixed_width_column(ui, 420, [&](tk::Ui& column) {
+    tk::ScrollArea::vertical()
+        .id_salt("functions")
+        .max_height(360)
+        .show_rows(column, 22, entries.size(), [&](tk::Ui& rows, size_t first, size_t last) {
+          for (size_t i = first; i < last; ++i) {
+            const FunctionEntry& e = entries[i];
+            tk::Response r = rows.allocate_response({404, 22}, tk::Sense::click_only());
+            if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
+            rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(), e.label,
+                                ui_font(12.5f), pal.text);
+            if (!e.tooltip.empty()) r.on_hover_text(e.tooltip);
+            if (r.clicked) chosen = e.name;
+          }
+        });
+  });
   if (chosen) {
     ui.close_menu();
     run_command(state, "formulas.insertFunction", Json{{"name", *chosen}});
@@ -178,16 +179,18 @@ void use_in_formula_menu(GuiState& state, tk::Ui& ui) {
   const Palette pal = ui_palette(ui.ctx());
   std::optional<std::string> chosen;
   // Workbooks with tens of thousands of names exist: only rows in view are laid out.
-  tk::ScrollArea::vertical().id_salt("names").max_height(360).show_rows(
-      ui, 22, names.size(), [&](tk::Ui& rows, size_t first, size_t last) {
-        for (size_t i = first; i < last; ++i) {
-          tk::Response r = rows.allocate_response({260, 22}, tk::Sense::click_only());
-          if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
-          rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(), names[i].name,
-                              ui_font(12.5f), pal.text);
-          if (r.clicked) chosen = names[i].name;
-        }
-      });
+  fixed_width_column(ui, 276, [&](tk::Ui& column) {
+    tk::ScrollArea::vertical().id_salt("names").max_height(360).show_rows(
+        column, 22, names.size(), [&](tk::Ui& rows, size_t first, size_t last) {
+          for (size_t i = first; i < last; ++i) {
+            tk::Response r = rows.allocate_response({260, 22}, tk::Sense::click_only());
+            if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
+            rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(),
+                                names[i].name, ui_font(12.5f), pal.text);
+            if (r.clicked) chosen = names[i].name;
+          }
+        });
+  });
   if (!chosen) return;
   ui.close_menu();
   std::string text = use_in_formula_text(state, *chosen);

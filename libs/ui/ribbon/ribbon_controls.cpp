@@ -56,6 +56,14 @@ void run_ribbon_target(GuiState& state, std::string_view target, Json params) {
   }
 }
 
+void fixed_width_column(tk::Ui& ui, float width, const std::function<void(tk::Ui&)>& add) {
+  const painter::Vec2 origin = ui.cursor();
+  tk::Ui column =
+      ui.child({origin, {origin.x + width, origin.y + 1e6f}}, tk::Direction::TopDown, "fixed_column");
+  add(column);
+  ui.allocate_space({width, column.min_rect().max.y - origin.y});
+}
+
 void menu_separator(tk::Ui& ui) {
   painter::Rect r = ui.allocate_space({220, 7});
   ui.painter().line_segment({r.min.x, r.center().y}, {r.max.x, r.center().y},

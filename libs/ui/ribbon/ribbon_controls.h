@@ -37,6 +37,10 @@ bool command_in_this_build(std::string_view target);
 // else runs the command. A target this build lacks shows why instead.
 void run_ribbon_target(GuiState& state, std::string_view target, nlohmann::json params);
 
+// Lays `add` out in a column exactly `width` wide (scroll areas otherwise
+// take every point a pop-up offers).
+void fixed_width_column(tk::Ui& ui, float width, const std::function<void(tk::Ui&)>& add);
+
 // A horizontal line between two groups of menu entries, as wide as an entry.
 void menu_separator(tk::Ui& ui);
 

@@ -403,3 +403,50 @@ TEST(ConditionalFormattingMenu, SubMenusAreComplete) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(ComboBox, ClosingTheListGivesTheKeyboardBack) {
+  for (tk::Key closing : {tk::Key::Enter, tk::Key::Escape}) {
+    RibbonFrames f;
+    tk::Response owner;
+    auto build = [&](tk::Ui& ui) {
+      owner = ui.button("box");
+      combo_box(ui, owner, "t", "11", font_size_items(), false);
+    };
+    f.frame({}, build);
+    f.frame(RibbonFrames::click(owner.rect.center()), build);
+    f.frame({}, build);
+    EXPECT_FALSE(f.ctx.focused().is_null()) << "the filter field takes the keys while open";
+    f.frame({RibbonFrames::key(closing)}, build);
+    f.frame({}, build);
+    f.frame({}, build);
+    EXPECT_FALSE(f.ctx.any_popup_open());
+    EXPECT_TRUE(f.ctx.focused().is_null()) << "shortcuts work again after the list closed";
+
+    // What had the keyboard before a key tip opened the list gets it back.
+    tk::Id grid;
+    bool open_now = false;
+    auto with_grid = [&](tk::Ui& ui) {
+      grid = ui.allocate_response({100, 20}, tk::Sense::click_only()).id;
+      owner = ui.button("box");
+      combo_box(ui, owner, "t", "11", font_size_items(), std::exchange(open_now, false));
+    };
+    f.frame({}, with_grid);
+    f.ctx.request_focus(grid);
+    f.frame({}, with_grid);
+    open_now = true;
+    f.frame({}, with_grid);
+    f.frame({}, with_grid);
+    EXPECT_TRUE(f.ctx.any_popup_open());
+    EXPECT_NE(f.ctx.focused(), grid);
+    f.frame({RibbonFrames::key(closing)}, with_grid);
+    f.frame({}, with_grid);
+    f.frame({}, with_grid);
+    EXPECT_EQ(f.ctx.focused(), grid);
+  }
+}
+
+}  // namespace
+}  // namespace ui
