@@ -10,6 +10,7 @@
 #include "ui/grid/editor.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/title_menus.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets.h"
@@ -142,6 +143,12 @@ void quick_access_toolbar(GuiState& state, tk::Ui& ui, painter::Rect bar) {
   tk::Response more =
       small_button(ui, Icon::More, colours.icon, "More commands", kToolbarButton, kToolbarButton);
   dropdown_below(ui, more, false, [&](tk::Ui& body) { more_commands_menu(state, body); });
+
+  // The right-side controls take the rest of the bar from its right edge.
+  painter::Rect rest{{ui.cursor().x + 8, bar.min.y}, bar.max};
+  tk::Ui right = ui.child(rest, tk::Direction::RightToLeft, "title_right");
+  right.set_center_cross(true);
+  title_command_strip(state, right, kToolbarButton);
 
   const std::string title = document_title_text(state);
   if (!title.empty())

@@ -236,3 +236,55 @@ TEST(QuickAccessToolbar, AutoSaveSwitchFlips) {
 
 }  // namespace
 }  // namespace ui
+
+#include "ui/ribbon/title_menus.h"
+
+namespace ui {
+namespace {
+
+TEST(TitleMenus, ThemeMenuMarksTheCurrentChoiceAndSetsIt) {
+  struct Case {
+    bool system, dark;
+    std::string_view current;
+  } cases[] = {{true, true, "system"}, {true, false, "system"}, {false, true, "dark"}, {false, false, "light"}};
+  for (const Case& c : cases) {
+    HomeFrames f;
+    f.state.ui.system_theme = c.system;
+    f.state.ui.dark = c.dark;
+    EXPECT_EQ(current_theme_choice(f.state), c.current);
+  }
+  for (size_t entry = 0; entry < 3; ++entry) {
+    HomeFrames f;
+    std::vector<painter::Rect> rects;
+    auto build = [&](tk::Ui& ui) {
+      ui.vertical([&](tk::Ui& col) { theme_menu(f.state, col); });
+      rects = f.clickable();
+    };
+    f.frame({}, build);
+    ASSERT_EQ(rects.size(), 3u);
+    f.frame(HomeFrames::click(rects[entry].center()), build);
+    ASSERT_EQ(f.sent.size(), 1u);
+    EXPECT_EQ(f.sent[0].first, "view.theme");
+    const char* modes[] = {"system", "light", "dark"};
+    EXPECT_EQ(f.sent[0].second, (Json{{"mode", modes[entry]}}));
+    EXPECT_EQ(current_theme_choice(f.state), modes[entry]);
+  }
+}
+
+TEST(TitleMenus, ShareExportsPdfThroughItsCommand) {
+  HomeFrames f;
+  std::vector<painter::Rect> rects;
+  auto build = [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { share_menu(col, f.state); });
+    rects = f.clickable();
+  };
+  f.frame({}, build);
+  ASSERT_EQ(rects.size(), 4u);
+  f.frame(HomeFrames::click(rects[0].center()), build);
+  ASSERT_FALSE(f.sent.empty());
+  EXPECT_EQ(f.sent[0].first, "file.exportPdf");
+  EXPECT_FALSE(f.sent[0].second.contains("path")) << "the interface's PDF route picks the place";
+}
+
+}  // namespace
+}  // namespace ui
