@@ -11,6 +11,7 @@
 #include "ui/ribbon/combo_box.h"
 #include "ui/ribbon/conditional_formatting_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ribbon/table_style_swatch.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -145,8 +146,12 @@ void home_styles_group(GuiState& state, tk::Ui& ui) {
   dropdown_below(ui, cf, take_dropdown_request(state, "home.conditionalFormat"),
                  [&](tk::Ui& body) { conditional_formatting_menu(state, body); });
   static constexpr std::string_view kTableTargets[] = {"table.style"};
-  large_list_button(state, ui, Icon::FormatAsTable, "Format\nas Table", "Format as Table",
-                    "home.formatAsTable", "style", table_style_items(), kTableTargets, "table.style");
+  ribbon_control(state, ui, "home.formatAsTable", [&](tk::Ui& c) {
+    tk::Response r = large_button(c, Icon::FormatAsTable, 0, "Format\nas Table", "Format as Table", true);
+    keytip_badge_best(state, c, r, kTableTargets);
+    dropdown_below(c, r, take_dropdown_request(state, "table.style"),
+                   [&](tk::Ui& body) { table_style_gallery(state, body, "home.formatAsTable"); });
+  });
   static constexpr std::string_view kCellStyleTargets[] = {"home.newCellStyle"};
   large_list_button(state, ui, Icon::CellStyles, "Cell\nStyles", "Cell Styles", "home.cellStyle", "name",
                     cell_style_items(), kCellStyleTargets, "home.newCellStyle");

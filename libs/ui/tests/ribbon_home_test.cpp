@@ -246,7 +246,8 @@ TEST(TitleMenus, ThemeMenuMarksTheCurrentChoiceAndSetsIt) {
   struct Case {
     bool system, dark;
     std::string_view current;
-  } cases[] = {{true, true, "system"}, {true, false, "system"}, {false, true, "dark"}, {false, false, "light"}};
+  } cases[] = {
+      {true, true, "system"}, {true, false, "system"}, {false, true, "dark"}, {false, false, "light"}};
   for (const Case& c : cases) {
     HomeFrames f;
     f.state.ui.system_theme = c.system;
@@ -284,6 +285,77 @@ TEST(TitleMenus, ShareExportsPdfThroughItsCommand) {
   ASSERT_FALSE(f.sent.empty());
   EXPECT_EQ(f.sent[0].first, "file.exportPdf");
   EXPECT_FALSE(f.sent[0].second.contains("path")) << "the interface's PDF route picks the place";
+}
+
+}  // namespace
+}  // namespace ui
+
+#include "model/theme.h"
+#include "tables/table_style_format.h"
+#include "ui/ribbon/table_style_swatch.h"
+
+namespace ui {
+namespace {
+
+std::vector<painter::RectShape> swatch_rects(const model::Theme& theme, std::string_view name) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {400, 200}};
+  std::vector<painter::RectShape> rects;
+  ctx.run(in, [&](tk::Context& c) {
+    tk::Painter p(c, tk::LayerId::background(), c.screen_rect());
+    table_style_swatch(p, painter::Rect{{10, 10}, {58, 42}}, theme, name);
+    for (const painter::ShapeWithClip& s : c.layers().list(tk::LayerId::background()))
+      if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) rects.push_back(*r);
+  });
+  return rects;
+}
+
+TEST(TableStyleSwatch, HeaderFillFollowsTheWorkbookTheme) {
+  model::Theme theme = model::theme_default();
+  auto has_fill = [](const std::vector<painter::RectShape>& rects, painter::PaintColor c) {
+    return std::any_of(rects.begin(), rects.end(), [&](const painter::RectShape& r) { return r.fill == c; });
+  };
+  const tables::TableStyleScheme scheme = tables::table_style_scheme("TableStyleMedium2");
+  ASSERT_TRUE(scheme.header_fill);
+  auto expected = [&](const model::Theme& t) {
+    uint32_t p = model::resolve_color(*scheme.header_fill, t)->packed();
+    return painter::PaintColor::from_rgb(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p));
+  };
+  std::vector<painter::RectShape> rects = swatch_rects(theme, "TableStyleMedium2");
+  EXPECT_TRUE(has_fill(rects, painter::PaintColor::white())) << "the background";
+  EXPECT_TRUE(has_fill(rects, expected(theme)));
+  const painter::PaintColor before = expected(theme);
+  for (uint32_t& c : theme.colors) c = 0x123456;
+  ASSERT_NE(expected(theme), before);
+  rects = swatch_rects(theme, "TableStyleMedium2");
+  EXPECT_TRUE(has_fill(rects, expected(theme))) << "the new theme recolours the header";
+  EXPECT_FALSE(has_fill(rects, before));
+  // The outline, 1 px inside the edge.
+  EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [](const painter::RectShape& r) {
+    return r.stroke.color == painter::PaintColor::from_rgb(0xD2, 0xD2, 0xD2);
+  }));
+}
+
+TEST(TableStyleSwatch, GalleryTileRunsTheCommandWithItsStyle) {
+  HomeFrames f;
+  std::vector<painter::Rect> rects;
+  auto build = [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { table_style_gallery(f.state, col, "home.formatAsTable"); });
+    rects = f.clickable();
+  };
+  f.frame({}, build);
+  ASSERT_EQ(rects.size(), 60u);
+  f.frame(HomeFrames::click(rects[22].center()), build);  // Light has 21: the second Medium
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "home.formatAsTable");
+  EXPECT_EQ(f.sent[0].second, (Json{{"style", "TableStyleMedium2"}}));
+
+  HomeFrames none(false);
+  none.frame(
+      {}, [&](tk::Ui& ui) { ui.vertical([&](tk::Ui& col) { table_style_gallery(none.state, col, "x"); }); });
+  EXPECT_TRUE(none.clickable().empty()) << "without a workbook the gallery is empty";
 }
 
 }  // namespace
