@@ -87,55 +87,7 @@ void format_painter_toggle(GuiState& state, tk::Ui& ui) {
   }
 }
 
-std::vector<ComboItem> table_style_names() {
-  std::vector<ComboItem> items;
-  for (auto [family, count] : {std::pair{"Light", 21}, std::pair{"Medium", 28}, std::pair{"Dark", 11}}) {
-    for (int i = 1; i <= count; ++i) {
-      std::string name = "TableStyle" + std::string(family) + std::to_string(i);
-      items.push_back({name, name});
-    }
-  }
-  return items;
-}
-
-std::vector<ComboItem> cell_style_names() {
-  std::vector<std::string> names = {
-      "Normal",           "Bad",       "Good",        "Neutral",   "Calculation", "Check Cell",
-      "Explanatory Text", "Input",     "Linked Cell", "Note",      "Output",      "Warning Text",
-      "Heading 1",        "Heading 2", "Heading 3",   "Heading 4", "Title",       "Total"};
-  for (std::string_view tint : {"20% - ", "40% - ", "60% - ", ""})
-    for (int i = 1; i <= 6; ++i) names.push_back(std::string(tint) + "Accent" + std::to_string(i));
-  for (std::string_view n : {"Comma", "Comma [0]", "Currency", "Currency [0]", "Percent"})
-    names.emplace_back(n);
-  std::vector<ComboItem> items;
-  for (std::string& n : names) items.push_back({n, n});
-  return items;
-}
-
-// A large button whose drop-down is a filterable list of names; the chosen
-// name runs `command` with `key` = the name.
-void large_list_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view command, std::string_view key, std::span<const ComboItem> items,
-                       std::span<const std::string_view> badge_targets, std::string_view request) {
-  ribbon_control(state, ui, command, [&](tk::Ui& c) {
-    tk::Response r = large_button(c, icon, 0, label, tip, true);
-    keytip_badge_best(state, c, r, badge_targets);
-    if (auto name = combo_box(c, r, "list", "", items, take_dropdown_request(state, request)))
-      run_command(state, command, Json{{key, *name}});
-  });
-}
-
 }  // namespace
-
-std::span<const ComboItem> table_style_items() {
-  static const std::vector<ComboItem> items = table_style_names();
-  return items;
-}
-
-std::span<const ComboItem> cell_style_items() {
-  static const std::vector<ComboItem> items = cell_style_names();
-  return items;
-}
 
 void home_styles_group(GuiState& state, tk::Ui& ui) {
   static constexpr std::string_view kCfTargets[] = {"home.conditionalFormat", "home.manageRules",
@@ -153,8 +105,12 @@ void home_styles_group(GuiState& state, tk::Ui& ui) {
                    [&](tk::Ui& body) { table_style_gallery(state, body, "home.formatAsTable"); });
   });
   static constexpr std::string_view kCellStyleTargets[] = {"home.newCellStyle"};
-  large_list_button(state, ui, Icon::CellStyles, "Cell\nStyles", "Cell Styles", "home.cellStyle", "name",
-                    cell_style_items(), kCellStyleTargets, "home.newCellStyle");
+  ribbon_control(state, ui, "home.cellStyle", [&](tk::Ui& c) {
+    tk::Response r = large_button(c, Icon::CellStyles, 0, "Cell\nStyles", "Cell Styles", true);
+    keytip_badge_best(state, c, r, kCellStyleTargets);
+    dropdown_below(c, r, take_dropdown_request(state, "home.newCellStyle"),
+                   [&](tk::Ui& body) { cell_style_gallery(state, body); });
+  });
 }
 
 model::Style current_cell_style(const GuiState& state) {

@@ -59,10 +59,6 @@ struct NumberFormatChoices {
 };
 NumberFormatChoices number_format_choices(const GuiState& state, std::string_view code);
 
-// The names the Format as Table and Cell Styles lists offer, in order.
-std::span<const ComboItem> table_style_items();
-std::span<const ComboItem> cell_style_items();
-
 struct BorderPreset {
   std::string_view label;
   std::string_view preset;

@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/format/cell_style_commands.h"
 #include "engine/document.h"
 #include "tables/table_style_format.h"
 #include "ui/command_routing.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets.h"
 
 namespace ui {
 namespace {
@@ -75,6 +77,68 @@ void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command) 
   if (chosen) {
     ui.close_menu();
     run_command(state, command, nlohmann::json{{"style", *chosen}});
+  }
+}
+
+void cell_style_gallery(GuiState& state, tk::Ui& ui) {
+  ui.allocate_space({520, 0});
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc) return;
+  const engine::WorkbookPtr book = doc->workbook;
+  const model::Theme& theme = *book->theme;
+  const Palette pal = ui_palette(ui.ctx());
+  std::vector<std::string> themed;
+  for (std::string_view tint : {"20% - ", "40% - ", "60% - ", ""})
+    for (int i = 1; i <= 6; ++i) themed.push_back(std::string(tint) + "Accent" + std::to_string(i));
+  const std::vector<std::string> good = {"Normal", "Bad", "Good", "Neutral"};
+  const std::vector<std::string> data = {"Calculation", "Check Cell", "Explanatory Text", "Input",
+                                         "Linked Cell", "Note",       "Output",           "Warning Text"};
+  const std::vector<std::string> titles = {"Heading 1", "Heading 2", "Heading 3",
+                                           "Heading 4", "Title",     "Total"};
+  const std::vector<std::string> numbers = {"Comma", "Comma [0]", "Currency", "Currency [0]", "Percent"};
+  const std::pair<std::string_view, const std::vector<std::string>*> sections[] = {
+      {"Good, Bad and Neutral", &good},
+      {"Data and Model", &data},
+      {"Titles and Headings", &titles},
+      {"Themed Cell Styles", &themed},
+      {"Number Format", &numbers}};
+  std::optional<std::string> chosen;
+  for (auto [title, names] : sections) {
+    ui.label(title);
+    for (size_t start = 0; start < names->size(); start += 6) {
+      ui.horizontal([&](tk::Ui& row) {
+        for (size_t i = start; i < std::min(start + 6, names->size()); ++i) {
+          const std::string& name = (*names)[i];
+          const model::Style style = engine::builtin_cell_style(name, theme).value_or(model::style_default());
+          tk::Response r = row.allocate_response({82, 24}, tk::Sense::click_only());
+          tk::Painter& p = row.painter();
+          if (auto fill = swatch_colour(style.fill.pattern != model::PatternType::None
+                                            ? std::optional<model::Color>(style.fill.fg)
+                                            : std::nullopt,
+                                        theme))
+            p.rect_filled(r.rect, {}, *fill);
+          p.rect_stroke(r.rect, {}, {1, painter::PaintColor::from_rgb(0xD2, 0xD2, 0xD2)});
+          if (style.borders.bottom.style != model::BorderStyle::None) {
+            const auto line =
+                swatch_colour(style.borders.bottom.color, theme).value_or(painter::PaintColor::black());
+            p.line_segment({r.rect.min.x, r.rect.max.y - 1}, {r.rect.max.x, r.rect.max.y - 1}, {1, line});
+          }
+          const auto text =
+              swatch_colour(style.font.color, theme)
+                  .value_or(pal.dark ? painter::PaintColor::black() : painter::PaintColor::black());
+          painter::FontKey font = ui_font(11);
+          if (style.font.bold) font.family = painter::FontFamily::named("ui-bold");
+          p.with_clip_rect(r.rect.expand(-1))
+              .text({r.rect.min.x + 4, r.rect.center().y}, tk::Align2::left_center(), name, font, text);
+          if (r.hovered) p.rect_stroke(r.rect, painter::CornerRadii::same(2), {2, pal.accent});
+          if (r.clicked) chosen = name;
+        }
+      });
+    }
+  }
+  if (chosen) {
+    ui.close_menu();
+    run_command(state, "home.cellStyle", nlohmann::json{{"name", *chosen}});
   }
 }
 

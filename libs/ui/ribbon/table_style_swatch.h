@@ -20,3 +20,12 @@ void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::T
 void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command);
 
 }  // namespace ui
+
+namespace ui {
+
+// The Cell Styles drop-down: five sections of named styles as tiles, six to
+// a row, each previewing its fill, bottom border and font; a click runs
+// `home.cellStyle` with `name`.
+void cell_style_gallery(GuiState& state, tk::Ui& ui);
+
+}  // namespace ui

@@ -360,3 +360,32 @@ TEST(TableStyleSwatch, GalleryTileRunsTheCommandWithItsStyle) {
 
 }  // namespace
 }  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(TableStyleSwatch, CellStyleTilesApplyTheirNames) {
+  HomeFrames f;
+  std::vector<painter::Rect> rects;
+  auto build = [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { cell_style_gallery(f.state, col); });
+    rects = f.clickable();
+  };
+  f.frame({}, build);
+  ASSERT_EQ(rects.size(), 4u + 8u + 6u + 24u + 5u);
+  struct Case {
+    size_t tile;
+    const char* name;
+  } cases[] = {{0, "Normal"}, {2, "Good"}, {12, "Heading 1"}, {18, "20% - Accent1"}, {46, "Percent"}};
+  for (const Case& c : cases) {
+    f.sent.clear();
+    f.frame({}, build);
+    f.frame(HomeFrames::click(rects[c.tile].center()), build);
+    ASSERT_EQ(f.sent.size(), 1u) << c.name;
+    EXPECT_EQ(f.sent[0].first, "home.cellStyle");
+    EXPECT_EQ(f.sent[0].second, (Json{{"name", c.name}}));
+  }
+}
+
+}  // namespace
+}  // namespace ui
