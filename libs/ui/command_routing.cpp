@@ -218,6 +218,7 @@ std::string suggested_stem(std::string_view name) {
 
 CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params) {
   if (params.is_null()) params = Json::object();
+  if (state.command_observer) state.command_observer(id, params);
   if (auto handled = run_interface_id(state, id, params)) return std::move(*handled);
   if (id == "file.save" || id == "file.saveAs" || id == "file.saveBytes")
     grid::store_scroll_positions(state.grid, state.engine);

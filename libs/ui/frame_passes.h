@@ -50,6 +50,9 @@ bool frame_draws(const GuiState& state);
 // just rebuilt): nothing was drawn and the frame must not be presented.
 bool update_frame(GuiState& state, tk::Context& ctx);
 
+// What the grid and the cell editor need of the interface state.
+grid::GridHost grid_host(GuiState& state);
+
 // The body of the central area: the grid's place. It times the grid as
 // `gridMs`.
 void central_grid_panel(GuiState& state, tk::Ui& ui);

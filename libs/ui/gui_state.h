@@ -100,6 +100,9 @@ struct HandedOverFiles {
 struct GuiState {
   engine::Engine engine;
   desktop::UiState ui;
+  // Sees every command the interface sends before it runs (tests record
+  // them; the program leaves it empty).
+  std::function<void(std::string_view id, const nlohmann::json& params)> command_observer;
   // The ribbon menu or gallery a key tip asked to open in this frame.
   std::optional<std::string> dropdown_request;
   desktop::HostCallbacks host;
@@ -112,6 +115,13 @@ struct GuiState {
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
   std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+  // The last successful trace command's result; the grid draws its arrows.
+  std::optional<nlohmann::json> trace_arrows;
+  // Header & Footer asked for the header editor; the page-layout view opens
+  // it on its next frame and clears this.
+  bool header_editor_requested = false;
+  // The task pane shown beside the grid ("watch", ...); none when closed.
+  std::optional<std::string> task_pane;
 
   grid::GridState grid;
   // Input or screenshots of the control channel are waiting: the grid skips

@@ -17,6 +17,14 @@ std::string font_size_text(double size) {
   return std::string(buffer, end);
 }
 
+std::string font_size_text(float size) {
+  if (std::isnan(size)) return "NaN";
+  char buffer[32];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, size);
+  if (ec != std::errc()) return {};
+  return std::string(buffer, end);
+}
+
 std::optional<double> parse_font_size(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -4,6 +4,8 @@
 #include "model/theme.h"
 #include "toolkit/area.h"
 #include "toolkit/paint.h"
+#include "ui/ribbon/quick_access_toolbar.h"
+#include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -26,21 +28,30 @@ void ribbon_content(GuiState& state, tk::Ui& ui, const Palette& palette, bool co
   const float width = ui.available_size().x;
   painter::Rect strip_rect = painter::Rect::from_min_size(ui.cursor(), {width, kRibbonStripHeight});
   tk::Ui strip = ui.child(strip_rect, tk::Direction::LeftToRight, "ribbon_tab_strip");
-  file_button(state, strip);
+  strip.set_center_cross(true);
+  ribbon_tab_strip(state, strip, collapsed);
   ui.allocate_space(strip_rect.size());
   if (collapsed) return;
   painter::Rect body = ui.allocate_space({width, kRibbonBodyHeight});
   ui.painter().rect_filled(body, painter::CornerRadii::same(10), palette.surface_bg);
   ui.painter().rect_stroke(body.expand(-0.5f), painter::CornerRadii::same(10), {1, palette.border});
+  painter::Rect groups{{body.min.x + 10, body.min.y + 6}, {body.max.x - 10, body.max.y - 6}};
+  ribbon_group_row(state, ui, groups);
 }
 
 }  // namespace
 
 void title_bar(GuiState& state, tk::Context& ctx) {
-  (void)state;
   const Palette palette = ui_palette(ctx);
-  tk::Panel::top("title_bar").exact_size(kTitleBarHeight).frame(chrome_frame(palette)).show(ctx, [](tk::Ui&) {
-  });
+  tk::Panel::top("title_bar")
+      .exact_size(kTitleBarHeight)
+      .frame(chrome_frame(palette))
+      .show(ctx, [&](tk::Ui& ui) {
+        const painter::Rect bar = ui.max_rect();
+        tk::Ui row = ui.child(bar, tk::Direction::LeftToRight, "title_bar_content");
+        row.set_center_cross(true);
+        quick_access_toolbar(state, row, bar);
+      });
 }
 
 void ribbon(GuiState& state, tk::Context& ctx) {
@@ -63,10 +74,11 @@ void ribbon(GuiState& state, tk::Context& ctx) {
 void file_button(GuiState& state, tk::Ui& ui) {
   // The File screen is not part of this build yet: the button says so
   // rather than doing nothing.
-  tk::Ui row = ui.child(ui.available_rect(), tk::Direction::LeftToRight, "file_button");
-  row.set_enabled(false);
-  row.button(tr(state.ui.language, "File")).on_hover_text(kNotInThisBuild);
-  ui.expand_to_include(row.min_rect());
+  tk::Response area = ui.horizontal([&](tk::Ui& row) {
+    row.set_enabled(false);
+    row.button(tr(state.ui.language, "File"));
+  });
+  area.on_hover_text(tr(state.ui.language, kNotInThisBuild));
 }
 
 void ribbon_group_separator(tk::Ui& ui) {

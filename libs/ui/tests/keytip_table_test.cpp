@@ -357,7 +357,10 @@ TEST(KeyTipsInTheShell, ADropDownRowAsksForItsMenuForOneFrame) {
   shell.ctx.begin_frame(std::move(in));
   update_frame(shell.state, shell.ctx);
   shell.ctx.end_frame();
-  EXPECT_EQ(shell.state.dropdown_request, "home.borders");
+  // The Borders button of the Home tab took the request in the same frame
+  // and opened its menu.
+  EXPECT_FALSE(shell.state.dropdown_request);
+  EXPECT_TRUE(shell.ctx.any_popup_open());
   EXPECT_FALSE(shell.state.keytips.typed);
   EXPECT_FALSE(shell.state.message_box) << "nothing ran without its choice";
   const model::Workbook& book = shell.book();

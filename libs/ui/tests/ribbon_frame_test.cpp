@@ -111,3 +111,57 @@ TEST(RibbonFrame, GroupSeparatorIsACentredLine) {
 
 }  // namespace
 }  // namespace ui
+
+#include "ui/ribbon/ribbon_tabs.h"
+
+namespace ui {
+namespace {
+
+// The right edge of the rightmost control of the ribbon body, after some
+// wheel steps over it.
+float rightmost_after_scrolling(GuiState& state, float width, float ppp, int wheel_steps) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  double t = 0;
+  float right = 0;
+  auto frame = [&](std::vector<tk::Event> events) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {width, 800}};
+    in.native_pixels_per_point = ppp;
+    in.time = t += 0.1;
+    in.events = std::move(events);
+    ctx.run(in, [&](tk::Context& c) {
+      title_bar(state, c);
+      ribbon(state, c);
+      right = 0;
+      for (const tk::WidgetRect& w : c.frame_widgets())
+        if (w.sense.click && w.rect.min.y > kTitleBarHeight + kRibbonStripHeight) right = std::max(right, w.rect.max.x);
+    });
+  };
+  frame({});
+  frame({});
+  const painter::Vec2 body{width / 2, kTitleBarHeight + kRibbonStripHeight + 40};
+  for (int i = 0; i < wheel_steps; ++i) frame({tk::PointerMovedEvent{body}, tk::ScrollEvent{{0, -120}, {}}});
+  frame({});
+  return right;
+}
+
+TEST(RibbonFrame, NarrowWindowsScrollTheGroupRowToItsLastGroup) {
+  for (const char* tab : {"Home", "Insert", "Formulas"}) {
+    for (float width : {640.0f, 1024.0f}) {
+      for (float ppp : {1.0f, 2.0f}) {
+        GuiState state = new_ui_state(engine::engine_new(), {});
+        engine::create_blank_document(state.engine);
+        state.ui.ribbon_tab = tab;
+        const float unscrolled = rightmost_after_scrolling(state, width, ppp, 0);
+        if (unscrolled <= width - 10) continue;  // the tab fits: nothing to scroll
+        const float scrolled = rightmost_after_scrolling(state, width, ppp, 60);
+        EXPECT_LE(scrolled, width - 10 + 0.5f) << tab << " at " << width << " px, " << ppp << " px/pt";
+        EXPECT_LT(scrolled, unscrolled) << tab;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ui

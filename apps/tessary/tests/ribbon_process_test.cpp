@@ -1,0 +1,141 @@
+// The ribbon through the real program: the Home tab is drawn, key tips run
+// its commands and open its drop-downs, and the title bar names the workbook.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "desktop_process.h"
+#include "display_test.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class RibbonProcessTest : public DisplayTest {};
+
+fs::path ribbon_shot_path(const DesktopHome& home, const std::string& name) {
+  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
+  return home.root() / name;
+}
+
+Json poll_until(DesktopProcess& app, const std::string& method, const Json& params,
+                const std::function<bool(const Json&)>& done) {
+  Json answer;
+  for (int i = 0; i < 250; ++i) {
+    answer = app.call(method, params);
+    if (done(answer)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return answer;
+}
+
+// Whether `key` holds `wanted` anywhere in the answer (cell.get nests the
+// style's font).
+bool holds(const Json& j, const std::string& key, const Json& wanted) {
+  if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == key && it.value() == wanted) return true;
+      if (holds(it.value(), key, wanted)) return true;
+    }
+  } else if (j.is_array()) {
+    for (const Json& e : j)
+      if (holds(e, key, wanted)) return true;
+  }
+  return false;
+}
+
+void press(DesktopProcess& app, std::initializer_list<const char*> keys) {
+  for (const char* k : keys) ASSERT_TRUE(app.call("ui.key", {{"key", k}}).value("ok", false)) << k;
+}
+
+TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.ribbon", {{"tab", "Home"}}).value("ok", false));
+  ASSERT_TRUE(app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "Total"}}}})
+                  .value("ok", false));
+  fs::path home_png = ribbon_shot_path(home_, "ribbon-home.png");
+  Json shot = app.call("ui.screenshot", {{"path", home_png.string()}});
+  ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
+  std::optional<painter::PixelImage> image = read_png(home_png);
+  ASSERT_TRUE(image);
+  // The title bar and the ribbon panel share the chrome colour; the body
+  // rectangle below the tab strip is white.
+  const painter::PaintColor chrome = image->pixels[size_t(4) * image->width() + image->width() / 2];
+  EXPECT_EQ(chrome, painter::PaintColor::from_rgb(0xF3, 0xF3, 0xF3));
+
+  // The user starts in the grid.
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
+
+  // F10, H, 1: Bold through the key-tip table.
+  press(app, {"F10", "H", "1"});
+  Json bold =
+      poll_until(app, "cell.get", {{"cell", "A1"}}, [](const Json& a) { return holds(a, "bold", true); });
+  EXPECT_TRUE(holds(bold, "bold", true)) << bold.dump();
+
+  // F10, H, F, S opens the font-size box; typing 14 and Enter applies it.
+  press(app, {"F10", "H", "F", "S"});
+  fs::path open_png = ribbon_shot_path(home_, "ribbon-font-size-open.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", open_png.string()}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", "14"}}).value("ok", false));
+  press(app, {"Enter"});
+  Json sized =
+      poll_until(app, "cell.get", {{"cell", "A1"}}, [](const Json& a) { return holds(a, "size", 14); });
+  EXPECT_TRUE(holds(sized, "size", 14)) << sized.dump();
+
+  // F10, H, B, B opens the Borders menu; a screenshot keeps it for a person.
+  press(app, {"F10", "H", "B", "B"});
+  // The queued keys play over the next frames.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  fs::path borders_png = ribbon_shot_path(home_, "ribbon-borders-menu.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", borders_png.string()}}).value("ok", false));
+  press(app, {"Escape"});
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  struct Case {
+    const char* tab;
+    const char* file;
+  } cases[] = {
+      {"Insert", "ribbon-insert.png"}, {"Draw", "ribbon-draw.png"}, {"Formulas", "ribbon-formulas.png"}};
+  std::optional<painter::PixelImage> home;
+  {
+    fs::path path = ribbon_shot_path(home_, "ribbon-home-plain.png");
+    ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false));
+    home = read_png(path);
+    ASSERT_TRUE(home);
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(app.call("ui.ribbon", {{"tab", c.tab}}).value("ok", false));
+    fs::path path = ribbon_shot_path(home_, c.file);
+    ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false)) << c.tab;
+    std::optional<painter::PixelImage> image = read_png(path);
+    ASSERT_TRUE(image) << c.tab;
+    // The body row (between the strip and the formula bar) differs from Home's.
+    size_t differing = 0;
+    const size_t width = image->width();
+    for (size_t y = 80; y < 150 && y < image->height(); ++y)
+      for (size_t x = 0; x < width; ++x)
+        if (!(image->pixels[y * width + x] == home->pixels[y * width + x])) ++differing;
+    EXPECT_GT(differing, 2000u) << c.tab << " looks like Home";
+  }
+  // The key tips of the Formulas tab open its category menus.
+  ASSERT_TRUE(app.call("ui.key", {{"key", "F10"}}).value("ok", false));
+  for (const char* k : {"M", "G"}) ASSERT_TRUE(app.call("ui.key", {{"key", k}}).value("ok", false));
+  fs::path menu = ribbon_shot_path(home_, "ribbon-formulas-menu.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", menu.string()}}).value("ok", false));
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,127 @@
+// The title bar and the ribbon, headless: layout plus draw list of each
+// built tab (also with key tips on and "H" typed), a combo list of 10,000
+// items opening and refiltering, and a name menu of 100,000 names. Targets:
+// under 1 ms a tab frame, under 5 ms to open a long list, under 2 ms a
+// refilter keystroke.
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "interface_fonts.h"
+#include "ui/ribbon/filter_list.h"
+#include "ui/ribbon/formulas_tab.h"
+#include "ui/ribbon/ribbon_frame.h"
+#include "ui/theme/palette.h"
+
+namespace {
+
+struct RibbonBench {
+  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  double t = 0;
+  RibbonBench() {
+    ui::install_visuals(ctx, false);
+    engine::create_blank_document(state.engine);
+  }
+  size_t frame(const std::function<void(tk::Context&)>& draw) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
+    in.time = t += 1.0 / 60;
+    ctx.begin_frame(std::move(in));
+    draw(ctx);
+    return ctx.end_frame().shape_count;
+  }
+};
+
+void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed) {
+  RibbonBench b;
+  b.state.ui.ribbon_tab = tab;
+  if (typed) b.state.keytips.typed = typed;
+  auto draw = [&](tk::Context& c) {
+    ui::title_bar(b.state, c);
+    ui::ribbon(b.state, c);
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK_CAPTURE(BM_RibbonTab, home, "Home", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, home_keytips_h, "Home", "H")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, insert, "Insert", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, draw, "Draw", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, formulas, "Formulas", nullptr)->Unit(benchmark::kMicrosecond);
+
+std::vector<ui::ComboItem> many_items(size_t n) {
+  std::vector<ui::ComboItem> items;
+  items.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    std::string name = "Sheet " + std::to_string(i) + " \xC3\x84rger";
+    items.push_back({name, name});
+  }
+  return items;
+}
+
+// Opening: every display text lower-cased once, all rows matching.
+void BM_FilterListOpen(benchmark::State& bench) {
+  std::vector<ui::ComboItem> items = many_items(10000);
+  for (auto _ : bench) {
+    ui::FilterListMemory memory;
+    benchmark::DoNotOptimize(ui::filter_list_rows_matching(memory, items, "").size());
+  }
+}
+BENCHMARK(BM_FilterListOpen)->Unit(benchmark::kMillisecond);
+
+// One keystroke: the filter grows by a character and narrows the rows.
+void BM_FilterListKeystroke(benchmark::State& bench) {
+  std::vector<ui::ComboItem> items = many_items(10000);
+  ui::FilterListMemory memory;
+  ui::filter_list_rows_matching(memory, items, "");
+  bool flip = false;
+  for (auto _ : bench) {
+    // Alternating filters that are not extensions of each other walk every item.
+    flip = !flip;
+    benchmark::DoNotOptimize(
+        ui::filter_list_rows_matching(memory, items, flip ? "sheet 1" : "\xC3\xA4rger").size());
+  }
+}
+BENCHMARK(BM_FilterListKeystroke)->Unit(benchmark::kMillisecond);
+
+// A frame of the open list: only the rows in view are laid out.
+void BM_FilterListFrame(benchmark::State& bench) {
+  std::vector<ui::ComboItem> items = many_items(10000);
+  RibbonBench b;
+  ui::FilterListMemory memory;
+  std::string filter;
+  int32_t highlight = 0;
+  auto draw = [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("list"), c.available_rect(), c.screen_rect());
+    ui::filter_list_popup(ui, tk::Id::make("filter"), filter, highlight, true, items, memory);
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_FilterListFrame)->Unit(benchmark::kMicrosecond);
+
+// Use in Formula with 100,000 defined names: the menu's frame.
+void BM_UseInFormulaMenu(benchmark::State& bench) {
+  RibbonBench b;
+  engine::Document& doc = b.state.engine.documents[b.state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  for (size_t i = 0; i < 100000; ++i) {
+    model::DefinedName name;
+    name.name = "Name" + std::to_string(i);
+    name.formula = "=Sheet1!$A$1";
+    book->names.mut().push_back(std::move(name));
+  }
+  doc.workbook = book;
+  auto draw = [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("names"), c.available_rect(), c.screen_rect());
+    ui::use_in_formula_menu(b.state, ui);
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_UseInFormulaMenu)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,85 @@
+#include "ui/ribbon/draw_tab.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/ascii.h"
+#include "model/color.h"
+#include "ui/command_routing.h"
+#include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_frame.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr PenPreset kPenPresets[] = {
+    {"Pen\nBlue", "#1F5FC9"},
+    {"Pen\nBlack", "#000000"},
+    {"Pen\nRed", "#D13B2F"},
+    {"Highlighter", "#F2E33A", true},
+};
+
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (core::ascii_lower(a[i]) != core::ascii_lower(b[i])) return false;
+  return true;
+}
+
+void active_outline(tk::Ui& ui, const tk::Response& r) {
+  ui.painter().rect_stroke(r.rect, painter::CornerRadii::same(5), {2, ui_palette(ui.ctx()).accent});
+}
+
+uint64_t pen_colour_option(std::string_view colour) {
+  std::optional<uint32_t> rgb = model::parse_hex_color(colour);
+  if (!rgb) return icon_bar_option(std::nullopt);
+  return icon_bar_option(
+      painter::PaintColor::from_rgb(uint8_t(*rgb >> 16), uint8_t(*rgb >> 8), uint8_t(*rgb)));
+}
+
+}  // namespace
+
+std::span<const PenPreset> pen_presets() { return kPenPresets; }
+
+bool pen_preset_active(const GuiState& state, const PenPreset& preset) {
+  return state.engine.ink_tool == "pen" && same_ignoring_ascii_case(state.engine.ink_color, preset.colour);
+}
+
+void draw_tab(GuiState& state, tk::Ui& ui) {
+  const std::string tool = state.engine.ink_tool;
+  ribbon_control(state, ui, "draw.lasso", [&](tk::Ui& c) {
+    tk::Response r =
+        large_button(c, Icon::SelectObjects, 0, "Select\nObjects", "Select and move ink and shapes", false);
+    keytip_badge(state, c, r, "draw.lasso");
+    if (r.clicked) run_command(state, "draw.lasso", Json::object());
+  });
+  ribbon_group_separator(ui);
+  for (const PenPreset& preset : kPenPresets) {
+    ribbon_control(state, ui, "draw.pen", [&](tk::Ui& c) {
+      const bool active = tool == "pen" && same_ignoring_ascii_case(state.engine.ink_color, preset.colour);
+      tk::Response r = large_button(c, preset.highlighter ? Icon::Highlight : Icon::Pen,
+                                    pen_colour_option(preset.colour), preset.label, "Draw with ink", false);
+      if (active) active_outline(c, r);
+      if (r.clicked)
+        run_command(state, "draw.pen",
+                    Json{{"on", !active}, {"color", preset.colour}, {"width", preset.highlighter ? 12 : 2}});
+    });
+  }
+  ribbon_control(state, ui, "draw.eraser", [&](tk::Ui& c) {
+    tk::Response r = large_button(c, Icon::Eraser, 0, "Eraser", "Erase ink strokes", false);
+    if (tool == "eraser") active_outline(c, r);
+    if (r.clicked) run_command(state, "draw.eraser", Json::object());
+  });
+  ribbon_group_separator(ui);
+  ribbon_control(state, ui, "draw.inkToShape", [&](tk::Ui& c) {
+    tk::Response r = large_button(c, Icon::InkToShape, 0, "Ink to\nShape",
+                                  "Convert the last ink stroke to a shape", false);
+    keytip_badge(state, c, r, "draw.inkToShape");
+    if (r.clicked) run_command(state, "draw.inkToShape", Json::object());
+  });
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+// The Draw tab: select objects, the pen presets, the eraser and ink to shape.
+
+#include <span>
+#include <string_view>
+
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+struct PenPreset {
+  std::string_view label;
+  std::string_view colour;
+  bool highlighter = false;
+};
+std::span<const PenPreset> pen_presets();
+
+// Whether the engine's ink state shows this preset as the pen in use.
+bool pen_preset_active(const GuiState& state, const PenPreset& preset);
+
+void draw_tab(GuiState& state, tk::Ui& ui);
+
+}  // namespace ui

@@ -1,0 +1,168 @@
+#include <nlohmann/json.hpp>
+
+#include "model/color.h"
+#include "painter/shape.h"
+#include "toolkit/popup.h"
+#include "ui/command_routing.h"
+#include "ui/grid/decorations.h"
+#include "ui/ribbon/combo_box.h"
+#include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/ribbon_frame.h"
+#include "ui/theme/palette.h"
+#include "ui/ui_effects.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+uint64_t remembered_colour_bar(std::string_view text) {
+  std::optional<uint32_t> rgb = model::parse_hex_color(text);
+  if (!rgb) return icon_bar_option(std::nullopt);
+  return icon_bar_option(
+      painter::PaintColor::from_rgb(uint8_t(*rgb >> 16), uint8_t(*rgb >> 8), uint8_t(*rgb)));
+}
+
+std::array<uint32_t, 12> packed_theme_colours(const GuiState& state) {
+  std::array<painter::PaintColor, 12> colours = active_theme_colors(state);
+  std::array<uint32_t, 12> packed{};
+  for (size_t i = 0; i < packed.size(); ++i)
+    packed[i] = uint32_t(colours[i].r) << 16 | uint32_t(colours[i].g) << 8 | colours[i].b;
+  return packed;
+}
+
+void font_toggle(GuiState& state, tk::Ui& ui, Icon icon, bool on, std::string_view tip,
+                 std::string_view command) {
+  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+    tk::Response r = toggle_icon_button(c, icon, on, tip);
+    keytip_badge(state, c, r, command);
+    if (r.clicked) run_command(state, command, Json::object());
+  });
+}
+
+tk::Response border_preset_item(tk::Ui& ui, const BorderPreset& preset) {
+  const Palette pal = ui_palette(ui.ctx());
+  tk::Response r = ui.allocate_response({254, 26}, tk::Sense::click_only());
+  if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+  const float cx = r.rect.min.x + 16, cy = r.rect.center().y;
+  const float l = cx - 10, rr = cx + 10, t = cy - 8, b = cy + 8;
+  const grid::BorderSegment lines[6] = {{{l, t}, {rr, t}},  {{l, b}, {rr, b}},   {{l, t}, {l, b}},
+                                        {{rr, t}, {rr, b}}, {{l, cy}, {rr, cy}}, {{cx, t}, {cx, b}}};
+  const painter::PaintColor guide = pal.dark ? painter::PaintColor::from_rgb(0x70, 0x70, 0x70)
+                                             : painter::PaintColor::from_rgb(0xB0, 0xB0, 0xB0);
+  for (size_t i = 0; i < 6; ++i) {
+    if (preset.lines[i] != model::BorderStyle::None) {
+      grid::paint_border_line(ui.painter(), lines[i], preset.lines[i], pal.text);
+    } else {
+      std::vector<painter::Shape> dots;
+      painter::dotted_line({lines[i].a, lines[i].b}, 3, 0.45f, guide, dots);
+      for (painter::Shape& s : dots) ui.painter().add(std::move(s));
+    }
+  }
+  auto galley = ui.painter().layout(std::string(preset.label), ui_font(12.5f), pal.text);
+  ui.painter().galley({r.rect.min.x + 36, cy - galley->size().y / 2}, galley, pal.text);
+  return r;
+}
+
+void borders_menu(GuiState& state, tk::Ui& ui) {
+  for (const BorderPreset& preset : border_presets()) {
+    if (border_preset_item(ui, preset).clicked) {
+      state.picker_position = std::string(preset.preset);
+      ui.close_menu();
+      run_command(state, "home.borders", Json{{"preset", preset.preset}});
+    }
+  }
+  menu_separator(ui);
+  if (ui.button("More Borders\xE2\x80\xA6").clicked) {
+    ui.close_menu();
+    open_dialog(state, "formatCells", Json{{"tab", "Border"}});
+  }
+}
+
+// Fill Color and Font Color: the palette, then the command with the pick.
+void colour_menu(GuiState& state, tk::Ui& ui, bool fill) {
+  std::optional<std::string> pick =
+      color_palette(ui, packed_theme_colours(state), fill ? "No Fill" : "Automatic");
+  if (!pick) return;
+  ui.close_menu();
+  if (fill) {
+    if (*pick != "none") state.picker_fill = *pick;
+    run_command(state, "home.fillColor", Json{{"color", *pick}});
+  } else if (*pick == "none") {
+    run_command(state, "home.fontColor", Json{{"color", "auto"}});
+  } else {
+    state.picker_font_colour = *pick;
+    run_command(state, "home.fontColor", Json{{"color", *pick}});
+  }
+}
+
+// A split button: its main part runs `command` with `params`; its arrow
+// opens `body` below it.
+void split_with_menu(GuiState& state, tk::Ui& ui, Icon icon, uint64_t bar, std::string_view tip,
+                     std::string_view command, const std::function<Json()>& params, bool open_now,
+                     const std::function<void(tk::Ui&)>& body) {
+  ribbon_control(state, ui, command, [&](tk::Ui& c) {
+    auto [main_clicked, arrow] = split_button(c, icon, bar, tip);
+    keytip_badge(state, c, arrow, command);
+    if (main_clicked) run_command(state, command, params());
+    dropdown_below(c, arrow, open_now, body);
+  });
+}
+
+}  // namespace
+
+void home_font_group(GuiState& state, const model::Style& style, painter::PaintColor icon_colour,
+                     tk::Ui& ui) {
+  ui.vertical([&](tk::Ui& col) {
+    col.horizontal_centered([&](tk::Ui& row) {
+      font_name_combo(state, row, style.font.name);
+      font_size_combo(state, row, style);
+      for (auto [icon, tip, command] :
+           {std::tuple{Icon::FontGrow, "Increase Font Size", "home.increaseFontSize"},
+            std::tuple{Icon::FontShrink, "Decrease Font Size", "home.decreaseFontSize"}}) {
+        ribbon_control(state, row, command, [&](tk::Ui& c) {
+          tk::Response r = small_button(c, icon, icon_colour, tip, 22, 23);
+          keytip_badge(state, c, r, command);
+          if (r.clicked) run_command(state, command, Json::object());
+        });
+      }
+    });
+    col.horizontal_centered([&](tk::Ui& row) {
+      font_toggle(state, row, Icon::Bold, style.font.bold,
+                  "Bold (\xE2\x8C\x98"
+                  "B)",
+                  "home.bold");
+      font_toggle(state, row, Icon::Italic, style.font.italic, "Italic (\xE2\x8C\x98I)", "home.italic");
+      split_with_menu(
+          state, row, Icon::Underline, 0, "Underline (\xE2\x8C\x98U)", "home.underline",
+          [] { return Json::object(); }, false,
+          [&](tk::Ui& body) { command_menu_items(state, body, underline_menu_items()); });
+      font_toggle(state, row, Icon::Strike, style.font.strike, "Strikethrough", "home.strikethrough");
+      split_with_menu(
+          state, row, Icon::Borders, 0, "Borders", "home.borders",
+          [&] {
+            return Json{{"preset", state.picker_position}};
+          },
+          take_dropdown_request(state, "home.borders"), [&](tk::Ui& body) { borders_menu(state, body); });
+      const bool open_fill = take_dropdown_request(state, "home.fillColor");
+      split_with_menu(
+          state, row, Icon::FillColor, remembered_colour_bar(state.picker_fill), "Fill Color",
+          "home.fillColor",
+          [&] {
+            return Json{{"color", state.picker_fill}};
+          },
+          open_fill, [&](tk::Ui& body) { colour_menu(state, body, true); });
+      const bool open_font = take_dropdown_request(state, "home.fontColor");
+      split_with_menu(
+          state, row, Icon::FontColor, remembered_colour_bar(state.picker_font_colour), "Font Color",
+          "home.fontColor",
+          [&] {
+            return Json{{"color", state.picker_font_colour}};
+          },
+          open_font, [&](tk::Ui& body) { colour_menu(state, body, false); });
+    });
+  });
+}
+
+}  // namespace ui

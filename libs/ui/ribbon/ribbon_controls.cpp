@@ -1,0 +1,201 @@
+#include "ui/ribbon/ribbon_controls.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/catalogue.h"
+#include "engine/command_lookup.h"
+#include "toolkit/paint.h"
+#include "toolkit/popup.h"
+#include "ui/clipboard.h"
+#include "ui/command_routing.h"
+#include "ui/keytips/keytip_badges.h"
+#include "ui/theme/language.h"
+#include "ui/theme/palette.h"
+#include "ui/ui_effects.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+constexpr std::string_view kDialogPrefix = "dialog:";
+
+Json ribbon_item_params(std::string_view text) {
+  if (text.empty()) return Json::object();
+  Json params = Json::parse(text, nullptr, false);
+  return params.is_discarded() ? Json::object() : params;
+}
+
+painter::Vec2 ribbon_badge_anchor(const tk::Response& control) {
+  return {control.rect.center().x, control.rect.max.y};
+}
+
+}  // namespace
+
+bool command_in_this_build(std::string_view target) {
+  if (target.starts_with(kDialogPrefix)) return true;
+  const engine::CommandSpec* spec = engine::find_command(target);
+  return !spec || spec->handler != nullptr;
+}
+
+void run_ribbon_target(GuiState& state, std::string_view target, Json params) {
+  if (target.starts_with(kDialogPrefix)) {
+    open_dialog(state, target.substr(kDialogPrefix.size()), params);
+    return;
+  }
+  if (!command_in_this_build(target)) {
+    show_command_error(state, std::string(target) + ": " + std::string(engine::kNotInThisBuild));
+    return;
+  }
+  if (target == "edit.paste") {
+    paste_clipboard(state);
+  } else if (target == "edit.copy" || target == "edit.cut") {
+    copy_to_clipboard(state, target);
+  } else {
+    run_command(state, target, std::move(params));
+  }
+}
+
+void fixed_width_column(tk::Ui& ui, float width, const std::function<void(tk::Ui&)>& add) {
+  const painter::Vec2 origin = ui.cursor();
+  tk::Ui column =
+      ui.child({origin, {origin.x + width, origin.y + 1e6f}}, tk::Direction::TopDown, "fixed_column");
+  add(column);
+  ui.allocate_space({width, column.min_rect().max.y - origin.y});
+}
+
+void menu_separator(tk::Ui& ui) {
+  painter::Rect r = ui.allocate_space({220, 7});
+  ui.painter().line_segment({r.min.x, r.center().y}, {r.max.x, r.center().y},
+                            {1, ui_palette(ui.ctx()).separator});
+}
+
+void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items) {
+  const Palette pal = ui_palette(ui.ctx());
+  const Language language = state.ui.language;
+  const std::optional<std::string>& typed = state.keytips.typed;
+  for (const MenuItem& item : items) {
+    if (item.label == "-") {
+      menu_separator(ui);
+      continue;
+    }
+    ribbon_control(state, ui, item.command, [&](tk::Ui& row) {
+      auto galley = row.painter().layout(std::string(tr(language, item.label)), ui_font(12.5f), pal.text);
+      tk::Response r =
+          row.allocate_response({std::max(220.f, galley->size().x + 24), 22}, tk::Sense::click_only());
+      if (r.hovered) row.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+      row.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley,
+                           row.enabled() ? pal.text : pal.text_disabled);
+      if (typed) {
+        if (std::optional<std::string_view> keys = menu_item_keytip(*typed, item.command))
+          paint_keytip(row.ctx(), typed, *keys, {r.rect.max.x - 10, r.rect.center().y});
+      }
+      if (r.clicked) {
+        row.close_menu();
+        run_ribbon_target(state, item.command, ribbon_item_params(item.params));
+      }
+    });
+  }
+}
+
+tk::Response ribbon_control(GuiState& state, tk::Ui& ui, std::string_view target,
+                            const std::function<void(tk::Ui&)>& add) {
+  const bool available = command_in_this_build(target);
+  tk::Response area = ui.horizontal([&](tk::Ui& row) {
+    if (!available) row.set_enabled(false);
+    add(row);
+  });
+  if (!available) {
+    const painter::PaintColor veil = ui_palette(ui.ctx()).surface_bg.faded(0.6f);
+    ui.painter().rect_filled(area.rect, painter::CornerRadii::same(4), veil);
+    area.on_hover_text(tr(state.ui.language, kUnavailableTooltip));
+  }
+  return area;
+}
+
+void keytip_badge(GuiState& state, tk::Ui& ui, const tk::Response& control, std::string_view target) {
+  const std::optional<std::string>& typed = state.keytips.typed;
+  if (!typed) return;
+  if (std::optional<std::string> keys = keytip_label(*typed, target))
+    paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
+}
+
+void keytip_badge_best(GuiState& state, tk::Ui& ui, const tk::Response& control,
+                       std::span<const std::string_view> targets) {
+  const std::optional<std::string>& typed = state.keytips.typed;
+  if (!typed) return;
+  if (std::optional<std::string> keys = keytip_label_for_targets(*typed, targets))
+    paint_keytip(ui.ctx(), typed, *keys, ribbon_badge_anchor(control));
+}
+
+void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& control,
+                           std::span<const std::string_view> targets) {
+  const std::optional<std::string>& typed = state.keytips.typed;
+  if (!typed) return;
+  std::vector<std::string> prefixes = keytip_group_prefixes(*typed, targets);
+  // Several prefixes sit side by side, 22 px apart, centred on the control.
+  const float step = 22;
+  float x = control.rect.center().x - step * float(prefixes.size() - (prefixes.empty() ? 0 : 1)) / 2;
+  for (const std::string& keys : prefixes) {
+    paint_keytip(ui.ctx(), typed, keys, {x, control.rect.max.y});
+    x += step;
+  }
+}
+
+tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open) {
+  const Palette pal = ui_palette(ui.ctx());
+  auto galley =
+      ui.painter().layout(std::string(tr(ui_language_or_english(ui.ctx()), label)), ui_font(12.5f), pal.text);
+  tk::Response r =
+      ui.allocate_response({std::max(220.f, galley->size().x + 40), 22}, tk::Sense::click_only());
+  if (open || r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
+  ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
+  ui.painter().text({r.rect.max.x - 8, r.rect.center().y}, tk::Align2::right_center(), "\xE2\x8F\xB5",
+                    ui_font(12.5f), pal.text_muted);
+  return r;
+}
+
+void menu_with_submenus(tk::Ui& ui,
+                        const std::function<std::optional<size_t>(tk::Ui&, std::optional<size_t>)>& entries,
+                        const std::function<void(tk::Ui&, size_t)>& sub) {
+  tk::Context& ctx = ui.ctx();
+  const tk::Id open_id = ui.make_id("open_submenu");
+  std::optional<size_t> open = ctx.data().get_temp<std::optional<size_t>>(open_id).value_or(std::nullopt);
+  // Each column is as wide as its widest entry, so the sub-menu stands
+  // right beside the main one.
+  const painter::Vec2 origin = ui.cursor();
+  tk::Ui main = ui.child({origin, {origin.x + 1e6f, origin.y + 1e6f}}, tk::Direction::TopDown, "main_column");
+  if (std::optional<size_t> asked = entries(main, open)) open = asked;
+  painter::Rect used = main.min_rect();
+  if (open) {
+    const float x = used.max.x + 6;
+    ui.painter().line_segment({x, used.min.y}, {x, used.max.y}, {1, ui_palette(ctx).separator});
+    tk::Ui nested =
+        ui.child({{x + 6, origin.y}, {x + 6 + 1e6f, origin.y + 1e6f}}, tk::Direction::TopDown, "sub_column");
+    sub(nested, *open);
+    used = used.union_with(nested.min_rect());
+  }
+  ui.allocate_space(used.max - origin);
+  ctx.data().insert_temp(open_id, open);
+}
+
+void dropdown_below(tk::Ui& ui, const tk::Response& anchor, bool open_now,
+                    const std::function<void(tk::Ui&)>& body) {
+  tk::Context& ctx = ui.ctx();
+  tk::Id id = anchor.id.with("popup");
+  if (open_now) {
+    if (!ctx.is_popup_open(id)) ctx.open_popup(id);
+  } else if (anchor.clicked) {
+    ctx.toggle_popup(id);
+  }
+  tk::show_popup(ctx, id, {anchor.rect.min.x, anchor.rect.max.y}, anchor.rect, tk::PopupClose::OnClickOutside,
+                 body);
+}
+
+bool take_dropdown_request(GuiState& state, std::string_view id) {
+  if (state.dropdown_request != id) return false;
+  state.dropdown_request.reset();
+  return true;
+}
+
+}  // namespace ui

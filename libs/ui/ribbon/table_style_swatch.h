@@ -1,0 +1,31 @@
+#pragma once
+
+// A small picture of a table style in a workbook's theme: a header row and
+// four body rows with their fills, lines and text dashes.
+
+#include <string_view>
+
+#include "model/theme.h"
+#include "toolkit/paint.h"
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+void table_style_swatch(tk::Painter& painter, painter::Rect rect, const model::Theme& theme,
+                        std::string_view style_name);
+
+// The Format as Table drop-down: the Light, Medium and Dark families as
+// tiles, seven to a row; a click runs `command` with `style` = the name.
+void table_style_gallery(GuiState& state, tk::Ui& ui, std::string_view command);
+
+}  // namespace ui
+
+namespace ui {
+
+// The Cell Styles drop-down: five sections of named styles as tiles, six to
+// a row, each previewing its fill, bottom border and font; a click runs
+// `home.cellStyle` with `name`.
+void cell_style_gallery(GuiState& state, tk::Ui& ui);
+
+}  // namespace ui

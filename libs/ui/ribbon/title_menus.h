@@ -1,0 +1,23 @@
+#pragma once
+
+// The right side of the title bar: command search, Share with its menu,
+// Comments and Dark Mode with its theme menu.
+
+#include <span>
+#include <string_view>
+
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+// "system", "light" or "dark": what the theme menu marks.
+std::string_view current_theme_choice(const GuiState& state);
+
+void share_menu(tk::Ui& ui, GuiState& state);
+void theme_menu(GuiState& state, tk::Ui& ui);
+
+// Draws the strip from the right edge of `ui` (a right-to-left row).
+void title_command_strip(GuiState& state, tk::Ui& ui, float height);
+
+}  // namespace ui

@@ -1,0 +1,226 @@
+// The Formulas and Draw tabs, headless: the function lists by category, the
+// text a name starts an edit with, trace arrows, and the pen presets.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "ui/ribbon/draw_tab.h"
+#include "ui/ribbon/formulas_tab.h"
+#include "ui/ribbon/ribbon_controls.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+struct TabFrames {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  std::vector<std::pair<std::string, Json>> sent;
+  tk::Context ctx{testing::interface_test_fonts()};
+  double now = 0;
+
+  TabFrames() {
+    install_visuals(ctx, false);
+    engine::create_blank_document(state.engine);
+    state.command_observer = [this](std::string_view id, const Json& p) {
+      sent.emplace_back(std::string(id), p);
+    };
+  }
+  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
+    in.time = now += 0.5;
+    in.events = std::move(events);
+    ctx.run(in, [&](tk::Context& c) {
+      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
+                tk::Direction::LeftToRight);
+      build(ui);
+    });
+  }
+  static std::vector<tk::Event> click(tk::Vec2 p) {
+    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
+            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
+  }
+  std::vector<painter::Rect> clickable() const {
+    std::vector<painter::Rect> rects;
+    for (const tk::WidgetRect& w : ctx.frame_widgets())
+      if (w.sense.click && w.enabled) rects.push_back(w.rect);
+    return rects;
+  }
+};
+
+const FunctionEntry* entry_named(const std::vector<FunctionEntry>& entries, std::string_view name) {
+  for (const FunctionEntry& e : entries)
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+TEST(FormulasTab, CategoriesListTheirFunctionsInNameOrder) {
+  TabFrames f;
+  struct Case {
+    std::string_view category, present, absent;
+  } cases[] = {{"MathTrig", "SUM", "AVERAGE"}, {"Statistical", "AVERAGE", "SUM"}, {"Logical", "IF", "PMT"},
+               {"Financial", "PMT", "IF"},     {"Lookup", "VLOOKUP", "LEFT"},     {"Text", "LEFT", "VLOOKUP"},
+               {"DateTime", "DATE", "LEFT"}};
+  for (const Case& c : cases) {
+    std::vector<FunctionEntry> entries = function_category_entries(f.state, c.category);
+    EXPECT_NE(entry_named(entries, c.present), nullptr) << c.category << " lists " << c.present;
+    EXPECT_EQ(entry_named(entries, c.absent), nullptr) << c.category << " leaves out " << c.absent;
+    EXPECT_TRUE(
+        std::is_sorted(entries.begin(), entries.end(),
+                       [](const FunctionEntry& a, const FunctionEntry& b) { return a.name < b.name; }))
+        << c.category;
+  }
+  EXPECT_TRUE(function_category_entries(f.state, "NoSuchCategory").empty());
+}
+
+TEST(FormulasTab, SpanishLabelsGiveWayToNamesOfTheWorkbook) {
+  TabFrames f;
+  const FunctionEntry* sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(sum->label, "SUM");
+  f.state.ui.language = desktop::Language::es;
+  sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(sum->label, "SUMA");
+  engine::Document& doc = f.state.engine.documents[f.state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::DefinedName shadow;
+  shadow.name = "SUMA";
+  shadow.formula = "=Sheet1!$A$1";
+  book->names.mut().push_back(std::move(shadow));
+  doc.workbook = book;
+  sum = entry_named(function_category_entries(f.state, "MathTrig"), "SUM");
+  ASSERT_NE(sum, nullptr);
+  EXPECT_EQ(sum->label, "SUM") << "a defined name SUMA would shadow the label";
+}
+
+TEST(FormulasTab, ChoosingAFunctionInsertsItsEnglishName) {
+  TabFrames f;
+  f.state.ui.language = desktop::Language::es;
+  std::vector<painter::Rect> rows;
+  auto build = [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { function_category_menu(f.state, col, "MathTrig"); });
+    rows = f.clickable();
+  };
+  f.frame({}, build);
+  std::erase_if(rows, [](const painter::Rect& r) { return r.width() != 404; });
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LT(rows.size(), 40u) << "only the rows in view are laid out";
+  f.frame(TabFrames::click(rows[0].center()), build);
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "formulas.insertFunction");
+  EXPECT_EQ(f.sent[0].second["name"], function_category_entries(f.state, "MathTrig")[0].name);
+}
+
+TEST(FormulasTab, UseInFormulaContinuesThePendingEdit) {
+  TabFrames f;
+  EXPECT_EQ(use_in_formula_text(f.state, "Rate"), "=Rate");
+  f.state.grid.edit = grid::CellEdit{};
+  f.state.grid.edit->text = "=1+";
+  EXPECT_EQ(use_in_formula_text(f.state, "Rate"), "=1+Rate");
+}
+
+TEST(FormulasTab, RemoveArrowsAndWatchWindowStayInTheInterface) {
+  // Each control is clicked in a fresh state; the two that change the
+  // interface must do so without a command.
+  size_t controls = 0;
+  {
+    TabFrames f;
+    f.frame({}, [&](tk::Ui& ui) { formulas_tab(f.state, ui); });
+    controls = f.clickable().size();
+  }
+  ASSERT_GT(controls, 0u);
+  size_t cleared = 0, watched = 0;
+  for (size_t i = 0; i < controls; ++i) {
+    TabFrames f;
+    f.state.trace_arrows = Json{{"arrows", Json::array()}};
+    std::vector<painter::Rect> rects;
+    auto build = [&](tk::Ui& ui) {
+      formulas_tab(f.state, ui);
+      rects = f.clickable();
+    };
+    f.frame({}, build);
+    f.frame(TabFrames::click(rects[i].center()), build);
+    if (!f.state.trace_arrows) {
+      ++cleared;
+      EXPECT_TRUE(f.sent.empty());
+    }
+    if (f.state.task_pane == "watch") {
+      ++watched;
+      EXPECT_TRUE(f.sent.empty());
+    }
+  }
+  EXPECT_EQ(cleared, 1u);
+  EXPECT_EQ(watched, 1u);
+}
+
+TEST(DrawTab, ControlsWithoutHandlersCannotBeClicked) {
+  TabFrames f;
+  f.frame({}, [&](tk::Ui& ui) { draw_tab(f.state, ui); });
+  size_t expected = 0;
+  for (std::string_view id :
+       {"draw.lasso", "draw.pen", "draw.pen", "draw.pen", "draw.pen", "draw.eraser", "draw.inkToShape"})
+    expected += command_in_this_build(id) ? 1 : 0;
+  EXPECT_EQ(f.clickable().size(), expected);
+}
+
+TEST(DrawTab, PenPresetsFollowTheEngineInkState) {
+  struct Case {
+    std::string tool, colour;
+    std::array<bool, 4> active;
+  } cases[] = {
+      {"pen", "#1F5FC9", {true, false, false, false}},
+      {"pen", "#1f5fc9", {true, false, false, false}},  // hex digits in either case
+      {"pen", "#f2e33a", {false, false, false, true}},
+      {"eraser", "#1F5FC9", {false, false, false, false}},
+      {"", "#000000", {false, false, false, false}},
+      {"pen", "#123456", {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    TabFrames f;
+    f.state.engine.ink_tool = c.tool;
+    f.state.engine.ink_color = c.colour;
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_EQ(pen_preset_active(f.state, pen_presets()[i]), c.active[i]) << c.tool << c.colour << i;
+  }
+}
+
+TEST(DrawTab, PenClicksSwitchOrTurnOffThePen) {
+  if (!command_in_this_build("draw.pen")) GTEST_SKIP() << "draw.pen has no handler in this build";
+  struct Case {
+    std::string tool, colour;
+    size_t preset;
+    Json params;
+  } cases[] = {
+      {"", "", 0, {{"on", true}, {"color", "#1F5FC9"}, {"width", 2}}},
+      {"pen", "#1F5FC9", 0, {{"on", false}, {"color", "#1F5FC9"}, {"width", 2}}},
+      {"pen", "#1F5FC9", 3, {{"on", true}, {"color", "#F2E33A"}, {"width", 12}}},
+  };
+  for (const Case& c : cases) {
+    TabFrames f;
+    f.state.engine.ink_tool = c.tool;
+    f.state.engine.ink_color = c.colour;
+    std::vector<painter::Rect> rects;
+    auto build = [&](tk::Ui& ui) {
+      draw_tab(f.state, ui);
+      rects = f.clickable();
+    };
+    f.frame({}, build);
+    ASSERT_EQ(rects.size(), 7u);  // select, four pens, eraser, ink to shape
+    f.frame(TabFrames::click(rects[1 + c.preset].center()), build);
+    ASSERT_FALSE(f.sent.empty());
+    EXPECT_EQ(f.sent[0].first, "draw.pen");
+    EXPECT_EQ(f.sent[0].second, c.params);
+  }
+}
+
+}  // namespace
+}  // namespace ui

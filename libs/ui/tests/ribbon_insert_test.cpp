@@ -1,0 +1,181 @@
+// The Insert tab, headless: chart galleries, the chart a recommendation
+// selects, and Header & Footer.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "ui/keytips/keytip_table.h"
+#include "ui/ribbon/insert_tab.h"
+#include "ui/ribbon/ribbon_controls.h"
+#include "ui/ribbon/ribbon_tabs.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+struct InsertFrames {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  std::vector<std::pair<std::string, Json>> sent;
+  tk::Context ctx{testing::interface_test_fonts()};
+  double now = 0;
+
+  explicit InsertFrames(bool with_document = true) {
+    install_visuals(ctx, false);
+    if (with_document) engine::create_blank_document(state.engine);
+    state.command_observer = [this](std::string_view id, const Json& p) {
+      sent.emplace_back(std::string(id), p);
+    };
+  }
+  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
+    in.time = now += 0.5;
+    in.events = std::move(events);
+    ctx.run(in, [&](tk::Context& c) {
+      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
+                tk::Direction::LeftToRight);
+      build(ui);
+    });
+  }
+  static std::vector<tk::Event> click(tk::Vec2 p) {
+    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
+            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
+  }
+};
+
+TEST(InsertTab, ChartMemberSelectsOnlyAValidId) {
+  struct Case {
+    Json result;
+    std::optional<uint32_t> chart;
+  } cases[] = {
+      {{{"chart", 3}}, 3u},
+      {{{"chart", 0}}, 0u},
+      {{{"chart", 4294967295u}}, 4294967295u},
+      {{{"chart", -1}}, std::nullopt},
+      {{{"chart", 2.5}}, std::nullopt},
+      {{{"chart", 4294967296u}}, std::nullopt},
+      {{{"chart", "3"}}, std::nullopt},
+      {Json::object(), std::nullopt},
+      {Json::array({3}), std::nullopt},
+      {Json(), std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chart_from_result(c.result), c.chart) << c.result.dump();
+}
+
+TEST(InsertTab, RecommendedChartFailureGoesToTheMessageBox) {
+  InsertFrames f;  // an empty sheet: nothing to chart
+  f.state.selected_chart = 7;
+  insert_recommended_chart(f.state);
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "insert.recommendedCharts");
+  ASSERT_TRUE(f.state.message_box);
+  EXPECT_EQ(f.state.message_box->first, "Varnell");
+  EXPECT_FALSE(f.state.message_box->second.empty());
+  EXPECT_EQ(f.state.selected_chart, 7u) << "a failure leaves the selection";
+  EXPECT_FALSE(f.state.toast);
+}
+
+TEST(InsertTab, ChartGalleriesSendTypeAndAlwaysASubtype) {
+  size_t entries = 0;
+  for (const ChartGallery& g : chart_galleries()) entries += g.entries.size();
+  EXPECT_EQ(chart_galleries().size(), 6u);
+  EXPECT_EQ(entries, 24u);
+  EXPECT_EQ(insert_symbols().size(), 30u);
+
+  InsertFrames f;
+  f.state.dropdown_request = "insert.chart.column";
+  std::vector<tk::WidgetRect> widgets;
+  auto build = [&](tk::Ui& ui) {
+    insert_tab(f.state, ui);
+    widgets = f.ctx.frame_widgets();
+  };
+  f.frame({}, build);
+  EXPECT_FALSE(f.state.dropdown_request) << "the gallery took its request";
+  ASSERT_TRUE(f.ctx.any_popup_open());
+  // The open menu's first button is Clustered Column.
+  std::optional<painter::Rect> first;
+  for (const tk::WidgetRect& w : widgets)
+    if (w.sense.click && w.layer.order != tk::LayerId::background().order && !first) first = w.rect;
+  ASSERT_TRUE(first);
+  f.frame(InsertFrames::click(first->center()), build);
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "insert.chart");
+  EXPECT_EQ(f.sent[0].second, (Json{{"type", "column"}, {"subtype", ""}}));
+}
+
+TEST(InsertTab, RequestInAnotherCaseOpensNothing) {
+  InsertFrames f;
+  f.state.dropdown_request = "Insert.Chart.Pie";
+  f.frame({}, [&](tk::Ui& ui) { insert_tab(f.state, ui); });
+  EXPECT_FALSE(f.ctx.any_popup_open());
+  EXPECT_EQ(f.state.dropdown_request, "Insert.Chart.Pie");
+}
+
+TEST(InsertTab, HeaderFooterSwitchesToPageLayoutOnlyWhenNeeded) {
+  InsertFrames none(false);
+  insert_header_footer(none.state);
+  EXPECT_TRUE(none.sent.empty());
+  EXPECT_TRUE(none.state.header_editor_requested);
+
+  InsertFrames f;
+  insert_header_footer(f.state);
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].first, "view.pageLayout");
+  EXPECT_TRUE(f.state.header_editor_requested);
+  const engine::Document* doc = engine::active_document_or_null(f.state.engine);
+  if (!command_in_this_build("view.pageLayout")) return;
+  ASSERT_EQ(doc->workbook->sheets[0]->view, model::SheetView::PageLayout);
+  f.sent.clear();
+  f.state.header_editor_requested = false;
+  insert_header_footer(f.state);
+  EXPECT_TRUE(f.sent.empty()) << "already in the page-layout view";
+  EXPECT_TRUE(f.state.header_editor_requested);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+// Every drop-down a key tip can ask for on the Home, Insert and Formulas
+// tabs opens there and takes the request.
+TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
+  // Icons has no picker in this build; the other prefixes belong to tabs
+  // drawn elsewhere.
+  const std::vector<std::string_view> not_here = {"insert.icons"};
+  std::set<std::string_view> seen;
+  for (const KeyTipRow& row : keytip_table()) {
+    if (row.kind != 4 || !seen.insert(row.target).second) continue;
+    std::string_view t = row.target;
+    if (std::find(not_here.begin(), not_here.end(), t) != not_here.end()) continue;
+    std::string tab;
+    if (t.starts_with("home.") || t == "table.style")
+      tab = "Home";
+    else if (t.starts_with("insert."))
+      tab = "Insert";
+    else if (t.starts_with("formulas."))
+      tab = "Formulas";
+    else
+      continue;
+    InsertFrames f;
+    f.state.ui.ribbon_tab = tab;
+    f.state.dropdown_request = std::string(t);
+    f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
+    EXPECT_FALSE(f.state.dropdown_request) << t << " was not taken";
+    EXPECT_TRUE(f.ctx.any_popup_open()) << t << " opened nothing";
+  }
+  EXPECT_GT(seen.size(), 20u);
+}
+
+}  // namespace
+}  // namespace ui
