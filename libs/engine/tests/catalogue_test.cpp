@@ -319,7 +319,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.dataTable", "data.advancedFilter",
-    "data.consolidate", "data.forecastSheet",
+    "data.consolidate",
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 #include "analysis/tool_table.h"
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "engine/cmd/analysis/forecast_command.h"
 #include "engine/cmd/analysis/report_placement.h"
 #include "engine/engine.h"
 
@@ -61,6 +62,7 @@ namespace {
 
 constexpr HandlerBinding kAnalysisHandlers[] = {
     {"data.analysisToolPak", cmd_analysis_toolpak},
+    {"data.forecastSheet", cmd_forecast_sheet},
 };
 
 }  // namespace
