@@ -109,7 +109,8 @@ ToolOutcome<ForecastOptions> read_forecast_options(const nlohmann::json& params)
     const ToolError refusal =
         invalid_tool_params("`seasonality` is \"auto\", 0 (none) or a season length from 2 to 8,760");
     ToolOutcome<std::optional<double>> x = read_number_param(params, "seasonality");
-    if (!x || !*x) return refusal;
+    if (!x) return x.error();
+    if (!*x) return refusal;
     const double s = **x;
     if (!(s == std::trunc(s) && s >= 0 && s <= 8760)) return refusal;
     o.seasonality = uint32_t(s);
@@ -290,7 +291,7 @@ ToolOutcome<ForecastPlan> plan_forecast(const model::Workbook& wb, const Forecas
     ToolOutcome<std::optional<double>> given = read_number_param(params, "periods");
     const ToolError refusal = invalid_tool_params("`periods` is from 1 to " + std::to_string(max_periods) +
                                                   " for " + std::to_string(n) + " rows of history");
-    if (!given) return refusal;
+    if (!given) return given.error();
     if (*given) {
       const double x = **given;
       if (!(x >= 1 && std::ceil(x) <= double(max_periods))) return refusal;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "functions/function_context.h"
 #include "functions/registry.h"
 
 namespace analysis {
@@ -22,6 +21,10 @@ class ToolFunctionContext final : public functions::FunctionContext {
 };
 
 }  // namespace
+
+std::unique_ptr<functions::FunctionContext> make_tool_function_context() {
+  return std::make_unique<ToolFunctionContext>();
+}
 
 core::Value call_sheet_function(std::string_view name, std::span<const core::Value> args) {
   const functions::FunctionSpec* spec = functions::find_function(name);

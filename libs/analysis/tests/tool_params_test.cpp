@@ -4,6 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <vector>
+
+#include "analysis/sheet_function.h"
 #include "analysis/tool_params.h"
 #include "analysis/tool_table.h"
 
@@ -99,4 +103,31 @@ TEST(AnalysisToolTable, ToolsMatchByIdOrLabelKey) {
     EXPECT_EQ(analysis::analysis_tools()[*row].id, c.id) << c.text;
   }
   EXPECT_FALSE(analysis::find_analysis_tool("anova"));
+}
+
+TEST(AnalysisSheetFunctions, CallsByNameAndTheirGuards) {
+  struct Case {
+    const char* name;
+    std::vector<core::Value> args;
+    core::Value want;
+  } cases[] = {
+      {"NO.SUCH.FUNCTION", {core::Value::number(1)}, core::Value::error(core::CellError::Name)},
+      {"T.INV.2T",
+       {core::Value::number(0.05), core::Value::number(std::nan(""))},
+       core::Value::error(core::CellError::Num)},
+      {"T.INV.2T", {core::Value::number(0.05)}, core::Value::error(core::CellError::Value)},
+      {"F.DIST",
+       {core::Value::number(1), core::Value::number(2), core::Value::number(3)},
+       core::Value::error(core::CellError::Value)},
+      {"F.INV.RT",
+       {core::Value::number(2), core::Value::number(2), core::Value::number(3)},
+       core::Value::error(core::CellError::Num)},
+      {"t.dist.rt", {core::Value::number(0), core::Value::number(5)}, core::Value::number(0.5)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(analysis::call_sheet_function(c.name, c.args), c.want) << c.name;
+
+  auto context = analysis::make_tool_function_context();
+  const core::Array database = core::array_row({core::Value::text("x")});
+  for (int64_t offset : {0, 1, 5})
+    EXPECT_EQ(context->eval_criterion_cell(offset, 0, database, 1), functions::CriterionAnswer::NoFormula);
 }
