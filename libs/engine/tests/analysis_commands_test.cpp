@@ -90,8 +90,11 @@ TEST(AnalysisToolPakCommand, NewSheetGoesLastAndBecomesActive) {
 
   run_ok(engine, kToolPakId, {{"tool", "covariance"}, {"range", "A1:B5"}, {"newSheet", " Cov "}});
   EXPECT_EQ(first_book(engine).sheets.back()->name, "Cov");
+  const std::optional<std::string> refused =
+      model::validate_sheet_name(first_book(engine), "cov", std::nullopt);
+  ASSERT_TRUE(refused);
   EXPECT_EQ(analysis_error(engine, {{"tool", "covariance"}, {"range", "A1:B5"}, {"newSheet", "cov"}}),
-            analysis_error(engine, {{"tool", "covariance"}, {"range", "A1:B5"}, {"newSheet", "Cov"}}));
+            *refused);
   EXPECT_EQ(first_book(engine).sheets.size(), 2u);
 }
 
@@ -199,4 +202,23 @@ TEST(AnalysisToolPakCommand, ToolErrorsKeepTheirKinds) {
             "Input range must be a single row or column.");
   EXPECT_EQ(analysis_error(engine, {{"tool", "histogram"}}),
             "invalid parameters for `data.analysisToolPak`: missing `range` (the input range)");
+}
+
+TEST(AnalysisToolPakCommand, SpillsCountAsDataAndLockedCellsRefuse) {
+  model::Workbook wb = analysis_book();
+  put(wb, 0, "D1", formula_cell("SEQUENCE(5)"));  // spills into D2:D5
+  engine::Engine engine = engine_with(std::move(wb));
+  ASSERT_EQ(input_text_at(engine, 0, "D3"), "");
+  EXPECT_EQ(analysis_error(engine, {{"tool", "correlation"}, {"range", "A1:B5"}, {"output", "D3"}}),
+            "The output range D3:F5 already holds data; pass overwrite: true to replace it.");
+
+  model::Workbook locked = analysis_book();
+  model::make_sheet_mut(locked.sheets[0]).protection = model::SheetProtection{};
+  engine::Engine protected_engine = engine_with(std::move(locked));
+  const auto before = protected_engine.documents[0].workbook;
+  EXPECT_NE(analysis_error(protected_engine, {{"tool", "correlation"}, {"range", "A1:B5"}, {"output", "E1"}}),
+            json());
+  EXPECT_EQ(protected_engine.documents[0].workbook, before);
+  // A new sheet is not protected.
+  run_ok(protected_engine, kToolPakId, {{"tool", "correlation"}, {"range", "A1:B5"}});
 }
