@@ -93,7 +93,8 @@ TEST(AnalysisToolPakCommand, NewSheetGoesLastAndBecomesActive) {
   const std::optional<std::string> refused =
       model::validate_sheet_name(first_book(engine), "cov", std::nullopt);
   ASSERT_TRUE(refused);
-  EXPECT_EQ(analysis_error(engine, {{"tool", "covariance"}, {"range", "A1:B5"}, {"newSheet", "cov"}}),
+  // The new sheet is active now, so the input names its sheet.
+  EXPECT_EQ(analysis_error(engine, {{"tool", "covariance"}, {"range", "Sheet1!A1:B5"}, {"newSheet", "cov"}}),
             *refused);
   EXPECT_EQ(first_book(engine).sheets.size(), 2u);
 }
