@@ -125,3 +125,19 @@ TEST(AnalysisInputReaders, VariablesCappedAt256) {
   ASSERT_FALSE(blank);
   EXPECT_EQ(blank.error().message, "Input range contains non-numeric data.");
 }
+
+TEST(AnalysisInputReaders, LabelledInputNumbers) {
+  const std::vector<analysis::InputSeries> groups = {
+      {"A", {core::Value::number(1), core::Value(), core::Value::number(3)}},
+      {"B", {core::Value::number(2)}},
+  };
+  auto skipping = analysis::labelled_input_numbers(groups, true);
+  ASSERT_TRUE(skipping);
+  EXPECT_EQ(skipping->at(0).numbers, (std::vector<double>{1, 3}));
+  EXPECT_EQ(skipping->at(1).name, "B");
+  auto strict = analysis::labelled_input_numbers(groups, false);
+  ASSERT_FALSE(strict);
+  EXPECT_EQ(strict.error().message, "Input range contains non-numeric data.");
+  const std::vector<analysis::InputSeries> texts = {{"T", {core::Value::text("1")}}};
+  EXPECT_FALSE(analysis::labelled_input_numbers(texts, true));
+}
