@@ -262,3 +262,38 @@ TEST(ForecastSheetCommand, TableNameSkipsDefinedNames) {
   EXPECT_EQ(forecast_error(protected_engine, {{"range", "A1:A7"}}),
             "Select a timeline column and a values column for the forecast.");
 }
+
+TEST(ForecastSheetCommand, MonthlyTimelineWithDuplicateAndGapCalculatesLikeTheFunctions) {
+  // The 15th of each month from January 2023; May is missing and August
+  // holds two points, which the sum aggregation combines.
+  const double days[] = {44941, 44972, 45000, 45031, 45092, 45122, 45153,
+                         45153, 45184, 45214, 45245, 45275, 45306, 45337};
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", text("Month"));
+  put(wb, 0, "B1", text("Units"));
+  for (uint32_t i = 0; i < std::size(days); ++i) {
+    const std::string row = std::to_string(i + 2);
+    put(wb, 0, "A" + row, number(days[i], format_style(wb, "mmm yyyy")));
+    put(wb, 0, "B" + row, number(20 + 1.5 * i + (i % 4 == 0 ? 6 : 0)));
+  }
+  engine::Engine engine = engine_with(std::move(wb));
+  json r = run_ok(engine, kForecastCommand, {{"range", "A1:B15"}, {"aggregate", "sum"}, {"periods", 3}});
+  EXPECT_EQ(r["history"], 14);
+  const model::Sheet& sheet = *first_book(engine).sheets[0];
+  EXPECT_EQ(value_at(engine, 0, "A16").as_number(), 45366);  // 15 Mar 2024
+  EXPECT_EQ(value_at(engine, 0, "A18").as_number(), 45427);  // 15 May 2024
+  EXPECT_EQ(input_text_at(engine, 0, "C15"), "=B15");
+  const core::Value ys = column_array(sheet, 1, 1, 14), xs = column_array(sheet, 0, 1, 14);
+  for (uint32_t row = 16; row <= 18; ++row) {
+    const core::Value target = value_at(engine, 0, "A" + std::to_string(row));
+    const core::Value one = core::Value::number(1), sum = core::Value::number(7);
+    const core::Value fc_args[] = {target, ys, xs, one, one, sum};
+    const core::Value want = analysis::call_sheet_function("FORECAST.ETS", fc_args);
+    const core::Value got = value_at(engine, 0, "C" + std::to_string(row));
+    ASSERT_TRUE(want.is_number() && got.is_number()) << row;
+    EXPECT_NEAR(got.as_number(), want.as_number(), 1e-10 * std::fabs(want.as_number())) << row;
+    const core::Value stat_args[] = {ys, xs, core::Value::number(1), one, one, sum};
+    const core::Value alpha = analysis::call_sheet_function("FORECAST.ETS.STAT", stat_args);
+    EXPECT_TRUE(alpha.is_number());
+  }
+}
