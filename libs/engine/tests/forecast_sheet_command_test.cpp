@@ -297,3 +297,21 @@ TEST(ForecastSheetCommand, MonthlyTimelineWithDuplicateAndGapCalculatesLikeTheFu
     EXPECT_TRUE(alpha.is_number());
   }
 }
+
+TEST(ForecastSheetCommand, LocalNamesFollowTheirSheet) {
+  model::Workbook wb = forecast_book(6);
+  model::DefinedName local;
+  local.name = "Start";
+  local.scope = 0;
+  local.formula = "Sheet1!$A$2";
+  wb.names.mut().push_back(local);
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, kForecastCommand, {{"range", "A1:B7"}, {"confidenceInterval", false}});
+  const model::Workbook& after = first_book(engine);
+  ASSERT_EQ(after.sheets.size(), 2u);
+  EXPECT_EQ(after.sheets[1]->name, "Sheet1");
+  EXPECT_EQ((*after.names)[0].scope, std::optional<size_t>(1));
+  ASSERT_FALSE(engine.documents[0].sheet_selections.empty());
+  EXPECT_EQ(engine.documents[0].sheet_selections[0].active, at("A1"));
+  EXPECT_EQ(engine.documents[0].selection.active, at("A1"));
+}
