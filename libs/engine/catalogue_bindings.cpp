@@ -2,6 +2,7 @@
 // own bindings; adding a family adds one line here.
 
 #include "engine/aliases.h"
+#include "engine/cmd/analysis/analysis_commands.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
@@ -56,6 +57,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
   static const std::span<const HandlerBinding> kFamilies[] = {
       undo_redo_handlers(),
       options_handlers(),
+      analysis_handlers(),
       user_dictionary_handlers(),
       spelling_handlers(),
       alias_handlers(),

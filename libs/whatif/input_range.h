@@ -15,6 +15,7 @@ namespace whatif {
 struct InputRange {
   size_t sheet = 0;
   core::RangeRef range;
+  friend bool operator==(const InputRange&, const InputRange&) = default;
 };
 
 WhatIfResult<InputRange> resolve_input_range(const model::Workbook& workbook, std::string_view text);

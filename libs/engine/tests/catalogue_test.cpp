@@ -310,7 +310,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
     "data.scenarioDelete", "data.scenarioSummary", "data.advancedFilter",
-    "data.forecastSheet", "data.analysisToolPak",
 };
 // clang-format on
 

@@ -109,40 +109,54 @@ CellResult<RegressionInput> prepare_regression(const core::Value& known_ys, cons
   return in;
 }
 
+NormalEquations centred_normal_equations(std::span<const double> ys, std::span<const double> xs, size_t k,
+                                         bool constant) {
+  const size_t n = ys.size();
+  const double count = static_cast<double>(n);
+  auto x_at = [&](size_t i, size_t j) { return xs[i * k + j]; };
+  NormalEquations eq;
+  // Means (all 0 without a constant: the fit then goes through the origin).
+  eq.x_mean.assign(k, 0.0);
+  if (constant && n > 0) {
+    for (size_t i = 0; i < n; ++i) {
+      for (size_t j = 0; j < k; ++j) eq.x_mean[j] += x_at(i, j);
+      eq.y_mean += ys[i];
+    }
+    for (double& m : eq.x_mean) m /= count;
+    eq.y_mean /= count;
+  }
+  // A is symmetric, so the upper triangle is summed and mirrored: the sums
+  // are the same either way.
+  eq.a.assign(k * k, 0.0);
+  eq.g.assign(k, 0.0);
+  std::vector<double> d(k);
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j < k; ++j) d[j] = x_at(i, j) - eq.x_mean[j];
+    const double dy = ys[i] - eq.y_mean;
+    for (size_t j = 0; j < k; ++j) {
+      eq.g[j] += d[j] * dy;
+      double* row = &eq.a[j * k];
+      for (size_t l = j; l < k; ++l) row[l] += d[j] * d[l];
+    }
+  }
+  for (size_t j = 0; j < k; ++j) {
+    for (size_t l = 0; l < j; ++l) eq.a[j * k + l] = eq.a[l * k + j];
+  }
+  return eq;
+}
+
 CellResult<LinearFit> fit_linear_model(std::span<const double> ys, std::span<const double> xs, size_t k,
                                        bool constant) {
   size_t n = ys.size();
   if (n == 0 || k == 0 || xs.size() != n * k) return CellError::Value;
   if (k > n || k > kMaxRegressors) return CellError::Num;
   const double count = static_cast<double>(n);
-  auto x_at = [&](size_t i, size_t j) { return xs[i * k + j]; };
 
-  // Means (all 0 without a constant: the fit then goes through the origin).
-  std::vector<double> x_mean(k, 0.0);
-  double y_mean = 0;
-  if (constant) {
-    for (size_t i = 0; i < n; ++i) {
-      for (size_t j = 0; j < k; ++j) x_mean[j] += x_at(i, j);
-      y_mean += ys[i];
-    }
-    for (double& m : x_mean) m /= count;
-    y_mean /= count;
-  }
-
-  // Normal equations A m = c over the centred values. A is symmetric, so the
-  // upper triangle is summed and mirrored: the sums are the same either way.
-  std::vector<double> a(k * k, 0.0), c(k, 0.0), d(k);
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = 0; j < k; ++j) d[j] = x_at(i, j) - x_mean[j];
-    double dy = ys[i] - y_mean;
-    for (size_t j = 0; j < k; ++j) {
-      c[j] += d[j] * dy;
-      for (size_t l = j; l < k; ++l) a[j * k + l] += d[j] * d[l];
-    }
-  }
-  for (size_t j = 0; j < k; ++j) {
-    for (size_t l = 0; l < j; ++l) a[j * k + l] = a[l * k + j];
-  }
+  NormalEquations eq = centred_normal_equations(ys, xs, k, constant);
+  std::vector<double>& a = eq.a;
+  const std::vector<double>& c = eq.g;
+  const std::vector<double>& x_mean = eq.x_mean;
+  const double y_mean = eq.y_mean;
   std::vector<double> diagonal(k);
   for (size_t j = 0; j < k; ++j) diagonal[j] = std::fabs(a[j * k + j]);
 

@@ -40,6 +40,19 @@ struct RegressionInput {
 core::CellResult<RegressionInput> prepare_regression(const core::Value& known_ys,
                                                      const core::Value* known_xs);
 
+// The normal equations A b = g of a least-squares fit over values centred on
+// their means (not centred without a constant): A is k × k, row-major, with
+// A[l][m] = Σ (x_l − x̄_l)(x_m − x̄_m) and g[l] = Σ (y − ȳ)(x_l − x̄_l),
+// summed observation by observation. `xs` holds n observations of k values.
+struct NormalEquations {
+  std::vector<double> x_mean;  // 0 without a constant
+  double y_mean = 0;           // 0 without a constant
+  std::vector<double> a;
+  std::vector<double> g;
+};
+NormalEquations centred_normal_equations(std::span<const double> ys, std::span<const double> xs, size_t k,
+                                         bool constant);
+
 // Statistics that cannot be computed are NaN (shown as #NUM!).
 struct LinearFit {
   double intercept_se = 0;           // with a constant only
