@@ -120,8 +120,6 @@ struct GuiState {
   // Header & Footer asked for the header editor; the page-layout view opens
   // it on its next frame and clears this.
   bool header_editor_requested = false;
-  // The task pane shown beside the grid ("watch", ...); none when closed.
-  std::optional<std::string> task_pane;
 
   grid::GridState grid;
   // Input or screenshots of the control channel are waiting: the grid skips

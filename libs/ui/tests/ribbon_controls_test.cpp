@@ -124,7 +124,6 @@ TEST(RibbonControls, UnavailableControlIgnoresClicks) {
 // Clicks the n-th clickable widget that a menu body drew.
 struct MenuRun {
   std::vector<Sent> sent;
-  std::optional<OpenDialogState> dialog;
   size_t clickable = 0;
   std::optional<std::pair<std::string, std::string>> message;
 };
@@ -140,7 +139,6 @@ MenuRun click_menu_entry(std::span<const MenuItem> items, size_t entry) {
   run.clickable = rects.size();
   if (entry < rects.size()) f.frame(RibbonFrames::click(rects[entry].rect.center()), build);
   run.sent = f.sent;
-  run.dialog = f.state.dialog;
   run.message = f.state.message_box;
   return run;
 }
