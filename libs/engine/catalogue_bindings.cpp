@@ -2,6 +2,7 @@
 // own bindings; adding a family adds one line here.
 
 #include "engine/aliases.h"
+#include "engine/cmd/automate/script_commands.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
@@ -38,6 +39,7 @@
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/view/custom_view_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
 #include "engine/cmd/view/view_settings.h"
 
@@ -86,6 +88,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       find_handlers(),
       data_handlers(),
       pivot_handlers(),
+      script_handlers(),
+      custom_view_handlers(),
   };
   return kFamilies;
 }
