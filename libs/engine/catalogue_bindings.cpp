@@ -25,6 +25,8 @@
 #include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
+#include "engine/cmd/insert/shape_commands.h"
+#include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/pivot/pivot_commands.h"
@@ -42,6 +44,7 @@
 #include "engine/cmd/view/custom_view_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
 #include "engine/cmd/view/view_settings.h"
+#include "engine/cmd/view/window_commands.h"
 
 namespace engine {
 
@@ -90,6 +93,9 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       pivot_handlers(),
       script_handlers(),
       custom_view_handlers(),
+      window_handlers(),
+      shape_handlers(),
+      object_handlers(),
   };
   return kFamilies;
 }

@@ -95,6 +95,9 @@ struct Engine {
   uint32_t script_step_depth = 0;
   // Indices into `documents` of the windows that are hidden.
   std::vector<size_t> hidden_windows;
+  // Page Layout view draws no rulers; an application option, not saved with
+  // a workbook.
+  bool rulers_hidden = false;
   std::string ink_tool;
   std::string ink_color;
   double ink_width = 0;

@@ -290,8 +290,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.rename", "table.convertToRange",
-    "insert.picture", "insert.shape", "insert.icons", "insert.textBox", "shape.setText", "object.delete",
-    "object.move", "object.setAnchorMode", "insert.link", "link.open",
+    "insert.picture", "insert.link", "link.open",
     "insert.symbol",
     "formulas.autoSum",
     "formulas.insertFunction", "formulas.defineName", "formulas.deleteName",
@@ -305,8 +304,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
     "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
-    "view.normal", "view.pageLayout", "view.pageBreakPreview", "view.split",
-    "view.newWindow", "view.hideWindow", "view.unhideWindow", "view.switchWindows", "view.ruler",
     "table.resize", "data.fromTextCsv", "data.getData",
     "data.fromTableRange", "data.queriesConnections", "insert.checkbox",
     "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
