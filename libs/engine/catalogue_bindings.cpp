@@ -25,6 +25,7 @@
 #include "engine/cmd/format/merge_commands.h"
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
+#include "engine/cmd/insert/picture_command.h"
 #include "engine/cmd/insert/shape_commands.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
@@ -96,6 +97,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       window_handlers(),
       shape_handlers(),
       object_handlers(),
+      picture_handlers(),
   };
   return kFamilies;
 }

@@ -290,7 +290,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.rename", "table.convertToRange",
-    "insert.picture", "insert.link", "link.open",
+    "insert.link", "link.open",
     "insert.symbol",
     "formulas.autoSum",
     "formulas.insertFunction", "formulas.defineName", "formulas.deleteName",
