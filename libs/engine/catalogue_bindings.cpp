@@ -10,6 +10,7 @@
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/data/data_commands.h"
+#include "engine/cmd/draw/draw_commands.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"
@@ -98,6 +99,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       shape_handlers(),
       object_handlers(),
       picture_handlers(),
+      draw_handlers(),
   };
   return kFamilies;
 }

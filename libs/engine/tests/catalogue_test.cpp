@@ -310,7 +310,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
     
     "formulas.useInFormula",
-    "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
     "data.solver", "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
     "slicer.delete", "data.goalSeek", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
