@@ -6,6 +6,25 @@
 #include "model/workbook.h"
 
 namespace calc {
+namespace {
+
+// The hidden stores of scripts, views and watches hold megabytes of JSON as
+// one string literal, and this runs on every edit: for them the length and
+// both ends stand for the text. No formula reads a store.
+void hash_formula(Hash64& h, const model::DefinedName& name) {
+  constexpr size_t kWholeUpTo = 4096;
+  constexpr size_t kEnds = 256;
+  const std::string& f = name.formula;
+  if (!name.hidden || !name.name.starts_with("_qv_") || f.size() <= kWholeUpTo) {
+    h.text(f);
+    return;
+  }
+  h.u64(f.size());
+  h.text(std::string_view(f).substr(0, kEnds));
+  h.text(std::string_view(f).substr(f.size() - kEnds));
+}
+
+}  // namespace
 
 uint64_t compute_names_fingerprint(const model::Workbook& wb) {
   Hash64 h;
@@ -13,7 +32,7 @@ uint64_t compute_names_fingerprint(const model::Workbook& wb) {
     h.text(name.name);
     h.u64(name.scope ? 1 : 0);
     if (name.scope) h.u64(uint64_t(*name.scope));
-    h.text(name.formula);
+    hash_formula(h, name);
   }
   for (const model::SheetSlot& slot : wb.sheets) {
     const model::Sheet& sheet = *slot;

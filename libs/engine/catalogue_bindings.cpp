@@ -3,6 +3,7 @@
 
 #include "engine/aliases.h"
 #include "engine/cmd/analysis/analysis_commands.h"
+#include "engine/cmd/automate/script_commands.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
@@ -10,6 +11,7 @@
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/data/data_commands.h"
+#include "engine/cmd/draw/draw_commands.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
 #include "engine/cmd/edit/selection_commands.h"
@@ -28,6 +30,9 @@
 #include "engine/cmd/formulas/formula_commands.h"
 #include "engine/cmd/formulas/name_commands.h"
 #include "engine/cmd/insert/insert_commands.h"
+#include "engine/cmd/insert/picture_command.h"
+#include "engine/cmd/insert/shape_commands.h"
+#include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/pivot/pivot_commands.h"
@@ -48,8 +53,10 @@
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
+#include "engine/cmd/view/custom_view_commands.h"
 #include "engine/cmd/view/freeze_panes.h"
 #include "engine/cmd/view/view_settings.h"
+#include "engine/cmd/view/window_commands.h"
 
 namespace engine {
 
@@ -106,6 +113,13 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       find_handlers(),
       data_handlers(),
       pivot_handlers(),
+      script_handlers(),
+      custom_view_handlers(),
+      window_handlers(),
+      shape_handlers(),
+      object_handlers(),
+      picture_handlers(),
+      draw_handlers(),
   };
   return kFamilies;
 }

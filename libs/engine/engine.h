@@ -89,8 +89,15 @@ struct Engine {
   // journal entry.
   uint32_t running_commands = 0;
   uint32_t running_undoable_commands = 0;
+  // While a script runs: the count of running commands at which its steps
+  // start. Each step is the user's own action replayed, so its journal
+  // entry is not nested; commands the step runs in turn still are.
+  uint32_t script_step_depth = 0;
   // Indices into `documents` of the windows that are hidden.
   std::vector<size_t> hidden_windows;
+  // Page Layout view draws no rulers; an application option, not saved with
+  // a workbook.
+  bool rulers_hidden = false;
   std::string ink_tool;
   std::string ink_color;
   double ink_width = 0;

@@ -45,7 +45,7 @@ class RunningCommand {
  public:
   RunningCommand(Engine& engine, bool undoable)
       : engine_(engine),
-        nested_(engine.running_commands > 0),
+        nested_(engine.running_commands > 0 && engine.running_commands != engine.script_step_depth),
         inside_undoable_(engine.running_undoable_commands > 0),
         undoable_(undoable) {
     engine_.running_commands += 1;

@@ -23,9 +23,10 @@ bool is_password_key(std::string_view key) {
   return core::ascii_iequals(key.substr(key.size() - kWord.size()), kWord);
 }
 
-void strip_passwords(json& value) {
+bool strip_passwords(json& value) {
   // A work list rather than recursion: parameters come from outside and may
   // nest deeply.
+  bool removed = false;
   std::vector<json*> pending{&value};
   while (!pending.empty()) {
     json* v = pending.back();
@@ -34,6 +35,7 @@ void strip_passwords(json& value) {
       for (auto it = v->begin(); it != v->end();) {
         if (is_password_key(it.key())) {
           it = v->erase(it);
+          removed = true;
         } else {
           if (it->is_structured()) pending.push_back(&*it);
           ++it;
@@ -45,6 +47,26 @@ void strip_passwords(json& value) {
       }
     }
   }
+  return removed;
+}
+
+bool holds_password(const json& value) {
+  std::vector<const json*> pending{&value};
+  while (!pending.empty()) {
+    const json* v = pending.back();
+    pending.pop_back();
+    if (v->is_object()) {
+      for (auto it = v->begin(); it != v->end(); ++it) {
+        if (is_password_key(it.key())) return true;
+        if (it->is_structured()) pending.push_back(&*it);
+      }
+    } else if (v->is_array()) {
+      for (const json& item : *v) {
+        if (item.is_structured()) pending.push_back(&item);
+      }
+    }
+  }
+  return false;
 }
 
 size_t json_footprint(const json& value) {
@@ -79,11 +101,11 @@ size_t json_footprint(const json& value) {
 }
 
 void Journal::append(std::string id, json params, bool nested) {
-  strip_passwords(params);
+  const bool lost_password = strip_passwords(params);
   if (entries_.size() >= kMaxEntries) drop_front(kTrimEntries);
 
   size_t size = kEntryOverhead + id.size() + json_footprint(params);
-  entries_.push_back(JournalEntry{std::move(id), std::move(params), nested});
+  entries_.push_back(JournalEntry{std::move(id), std::move(params), nested, lost_password});
   entry_bytes_.push_back(size);
   bytes_ += size;
 

@@ -24,6 +24,9 @@ struct JournalEntry {
   // Run by another command rather than by the user: replaying the outer
   // command runs it again.
   bool nested = false;
+  // A password was taken out of the parameters: replaying them would run
+  // the command without it.
+  bool lost_password = false;
 };
 
 class Journal {
@@ -68,8 +71,12 @@ class Journal {
 };
 
 // Removes, at every depth of objects and arrays, every member whose key is
-// "password" or ends in "password", letters compared without case.
-void strip_passwords(nlohmann::json& value);
+// "password" or ends in "password", letters compared without case; true
+// when one was removed.
+bool strip_passwords(nlohmann::json& value);
+
+// True when a member at any depth has a key that strip_passwords removes.
+bool holds_password(const nlohmann::json& value);
 
 // An estimate of the memory a JSON value holds, in bytes.
 size_t json_footprint(const nlohmann::json& value);

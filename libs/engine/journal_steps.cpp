@@ -9,7 +9,9 @@ nlohmann::json recorded_script_steps(const Journal& journal, size_t first) {
   for (size_t i = first; i < journal.size(); ++i) {
     const JournalEntry& entry = journal[i];
     if (entry.nested || !is_recordable_command(entry.id)) continue;
-    steps.push_back({{"command", entry.id}, {"params", entry.params}});
+    nlohmann::json step = {{"command", entry.id}, {"params", entry.params}};
+    if (entry.lost_password) step[kLostPasswordKey] = true;
+    steps.push_back(std::move(step));
   }
   return steps;
 }

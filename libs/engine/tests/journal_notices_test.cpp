@@ -26,7 +26,7 @@ TEST(RecordedScriptSteps, LeavesOutScriptCommands) {
   const nlohmann::json steps = engine::recorded_script_steps(journal, first);
   const nlohmann::json expected = nlohmann::json::parse(R"([
     {"command": "edit.copy", "params": {"range": "A1:B2"}},
-    {"command": "cell.set", "params": {"cell": "C3", "value": 5}}
+    {"command": "cell.set", "params": {"cell": "C3", "value": 5}, "passwordRemoved": true}
   ])");
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(steps[0].begin().key(), "command");  // keys in byte order

@@ -16,6 +16,7 @@
 #include "pivot/charts.h"
 #include "pivot/compute.h"
 #include "pivot/reference_texts.h"
+#include "pivot/refresh.h"
 
 namespace engine {
 namespace {

@@ -7,6 +7,7 @@
 #include "core/ascii.h"
 #include "engine/cmd/sheet/sheet_references.h"
 #include "engine/cmd/sheet/store_sheet_names.h"
+#include "engine/stores/custom_views.h"
 #include "engine/transaction.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
@@ -48,6 +49,7 @@ void mark_sheet_list_change(EditContext& ctx) {
 }
 
 void renumber_scopes(model::Workbook& wb, auto&& renumber) {
+  renumber_custom_view_sheets(wb, [&](size_t s) -> std::optional<size_t> { return renumber(s); });
   bool any = false;
   for (const model::DefinedName& n : *wb.names) any = any || n.scope.has_value();
   if (!any) return;
@@ -219,6 +221,10 @@ Outcome<nlohmann::json> run_edit_delete_sheet(Engine& engine, size_t index, std:
             if (n.scope && *n.scope > index) *n.scope -= 1;
         }
         delete_sheet_everywhere(wb, deleted_name, names_before);
+        renumber_custom_view_sheets(wb, [&](size_t s) -> std::optional<size_t> {
+          if (s == index) return std::nullopt;
+          return s > index ? s - 1 : s;
+        });
 
         const size_t count = wb.sheets.size();
         if (index < wb.active_sheet || wb.active_sheet >= count)

@@ -1,0 +1,26 @@
+#pragma once
+
+// Ink: the pen and eraser tools, freehand strokes, and turning a stroke
+// into the shape it was drawn to be.
+
+#include <span>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+struct Engine;
+
+CommandResult cmd_draw_pen(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_draw_eraser(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_draw_lasso(Engine& engine, const nlohmann::json& params);
+// {points: [[x, y], ...] in sheet points, color?, width?}
+CommandResult cmd_draw_stroke(Engine& engine, const nlohmann::json& params);
+// {id?}: the last stroke of the sheet without one.
+CommandResult cmd_draw_ink_to_shape(Engine& engine, const nlohmann::json& params);
+
+std::span<const HandlerBinding> draw_handlers();
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+#include "engine/cmd/view/window_commands.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/params.h"
+
+namespace engine {
+namespace {
+
+std::string_view view_mode_name(model::SheetView mode) {
+  switch (mode) {
+    case model::SheetView::PageLayout:
+      return "pageLayout";
+    case model::SheetView::PageBreakPreview:
+      return "pageBreakPreview";
+    case model::SheetView::Normal:
+      break;
+  }
+  return "normal";
+}
+
+bool is_hidden(const Engine& engine, size_t index) {
+  return std::find(engine.hidden_windows.begin(), engine.hidden_windows.end(), index) !=
+         engine.hidden_windows.end();
+}
+
+CommandResult view_normal(Engine& engine, const nlohmann::json& params) {
+  return set_sheet_view_mode(engine, params, model::SheetView::Normal);
+}
+CommandResult view_page_layout(Engine& engine, const nlohmann::json& params) {
+  return set_sheet_view_mode(engine, params, model::SheetView::PageLayout);
+}
+CommandResult view_page_break_preview(Engine& engine, const nlohmann::json& params) {
+  return set_sheet_view_mode(engine, params, model::SheetView::PageBreakPreview);
+}
+
+constexpr HandlerBinding kWindowHandlers[] = {
+    {"view.normal", view_normal},
+    {"view.pageLayout", view_page_layout},
+    {"view.pageBreakPreview", view_page_break_preview},
+    {"view.split", cmd_view_split},
+    {"view.newWindow", cmd_view_new_window},
+    {"view.hideWindow", cmd_view_hide_window},
+    {"view.unhideWindow", cmd_view_unhide_window},
+    {"view.switchWindows", cmd_view_switch_windows},
+    {"view.ruler", cmd_view_ruler},
+};
+
+}  // namespace
+
+CommandResult cmd_view_new_window(Engine& engine, const nlohmann::json&) {
+  Outcome<Document*> active = active_document(engine);
+  if (!active) return std::move(active).error();
+  const Document& source = *active.value();
+  Document window = document_new(*source.workbook, source.path, document_display_name(source) + ":2");
+  window.selection = source.selection;
+  return nlohmann::json{{"index", add_document(engine, std::move(window))}};
+}
+
+CommandResult cmd_view_hide_window(Engine& engine, const nlohmann::json&) {
+  if (!engine.has_active_document()) return no_workbook_error();
+  engine.hidden_windows.push_back(engine.active);
+  if (engine.documents.size() >= 2) {
+    size_t next = 0;
+    for (size_t i = 0; i < engine.documents.size(); ++i) {
+      if (!is_hidden(engine, i)) {
+        next = i;
+        break;
+      }
+    }
+    engine.active = next;
+  }
+  return nlohmann::json();
+}
+
+CommandResult cmd_view_unhide_window(Engine& engine, const nlohmann::json& params) {
+  if (!engine.has_active_document()) return no_workbook_error();
+  std::optional<size_t> index;
+  if (params.is_object()) {
+    auto it = params.find("index");
+    constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
+    if (it != params.end() && it->is_number_unsigned()) index = size_t(std::min(it->get<uint64_t>(), kMax));
+    if (it != params.end() && it->is_number_integer() && !it->is_number_unsigned() && it->get<int64_t>() >= 0)
+      index = size_t(std::min(uint64_t(it->get<int64_t>()), kMax));
+  }
+  if (!index) {
+    if (engine.hidden_windows.empty()) return nlohmann::json();
+    index = engine.hidden_windows.back();
+  }
+  std::erase(engine.hidden_windows, *index);
+  if (*index < engine.documents.size()) engine.active = *index;
+  return nlohmann::json();
+}
+
+CommandResult cmd_view_switch_windows(Engine& engine, const nlohmann::json&) {
+  nlohmann::json windows = nlohmann::json::array();
+  for (size_t i = 0; i < engine.documents.size(); ++i) {
+    windows.push_back({{"active", i == engine.active},
+                       {"hidden", is_hidden(engine, i)},
+                       {"index", i},
+                       {"title", document_display_name(engine.documents[i])}});
+  }
+  return windows;
+}
+
+CommandResult cmd_view_split(Engine& engine, const nlohmann::json&) {
+  Outcome<Document*> active = active_document(engine);
+  if (!active) return std::move(active).error();
+  const model::Workbook& wb = *active.value()->workbook;
+  const model::Sheet* sheet = model::sheet_at(wb, wb.active_sheet);
+  const bool frozen = sheet && sheet->freeze.has_value();
+  return engine_execute(engine, frozen ? "view.unfreezePanes" : "view.freezePanes", nlohmann::json::object());
+}
+
+CommandResult cmd_view_ruler(Engine& engine, const nlohmann::json& params) {
+  if (params.is_object()) {
+    auto it = params.find("on");
+    if (it != params.end() && it->is_boolean()) {
+      engine.rulers_hidden = !it->get<bool>();
+      return nlohmann::json{{"on", it->get<bool>()}};
+    }
+  }
+  const bool was_hidden = engine.rulers_hidden;
+  engine.rulers_hidden = !was_hidden;
+  return nlohmann::json{{"on", was_hidden}};
+}
+
+CommandResult set_sheet_view_mode(Engine& engine, const nlohmann::json& params, model::SheetView mode) {
+  Outcome<size_t> index = resolve_sheet_param(engine, params);
+  if (!index) return std::move(index).error();
+  Outcome<Document*> active = active_document(engine);
+  if (!active) return std::move(active).error();
+  Document& doc = *active.value();
+  model::Workbook changed = *doc.workbook;
+  model::Sheet* sheet = model::sheet_mut(changed, index.value());
+  if (!sheet) return failed_error("no such sheet");
+  sheet->view = mode;
+  publish_view_workbook(doc, std::move(changed));
+  return nlohmann::json{{"view", view_mode_name(mode)}};
+}
+
+std::span<const HandlerBinding> window_handlers() { return kWindowHandlers; }
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#pragma once
+
+// Scripts, custom views and the watch list belong to the workbook, so they
+// travel inside it: each is one JSON value held as the string literal of a
+// hidden workbook-level defined name, which every format that keeps defined
+// names carries without knowing what it holds.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "model/workbook.h"
+
+namespace engine {
+
+inline constexpr std::string_view kScriptStoreKey = "_qv_scripts";
+inline constexpr std::string_view kCustomViewStoreKey = "_qv_custom_views";
+inline constexpr std::string_view kWatchStoreKey = "_qv_watch";
+
+// Deeper nesting than any store writes; a text past it is damaged (or built
+// to exhaust the reader) and reads as empty.
+inline constexpr size_t kMaxStoreNesting = 64;
+
+// The value of the first name equal to `key` (case matters). Never fails:
+// a missing, unquoted, non-JSON or too deeply nested store is an empty
+// object.
+nlohmann::json read_hidden_store(const std::vector<model::DefinedName>& names, std::string_view key);
+
+// Replaces every name equal to `key` with one hidden workbook-level name,
+// appended last, holding `value` as compact JSON with sorted keys.
+void write_hidden_store(model::Workbook& workbook, std::string_view key, const nlohmann::json& value);
+
+// The JSON text of a store's formula, or false when the formula is not one
+// string literal. Exposed for the readers that rename sheets inside stores.
+bool hidden_store_text(std::string_view formula, std::string& text);
+
+// True when the JSON text opens more than `limit` arrays and objects inside
+// one another (brackets inside strings do not count).
+bool json_nested_deeper_than(std::string_view text, size_t limit);
+
+}  // namespace engine
