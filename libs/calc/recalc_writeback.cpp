@@ -216,7 +216,7 @@ void queue_anchors_near_freed(const DependencyIndex& index, const model::Workboo
     if (key.sheet >= stairs.size() || stairs[key.sheet].empty()) continue;
     const std::vector<Step>& s = stairs[key.sheet];
     const auto reach =
-        std::partition_point(s.begin(), s.end(), [&](const Step& st) { return st.row >= key.row; });
+        std::partition_point(s.begin(), s.end(), [row = key.row](const Step& st) { return st.row >= row; });
     if (reach == s.begin() || std::prev(reach)->max_col < key.col) continue;
     if (shows_spill_error(*wb.sheets[key.sheet], key.row, key.col)) next.push_back(key);
   }

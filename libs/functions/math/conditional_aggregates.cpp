@@ -167,8 +167,9 @@ std::optional<CellError> masked_numbers(Args args, Selection& selection) {
     // Blank value cells add nothing: only the stored ones are walked.
     std::optional<CellError> error;
     Selection local = selection;
+    const uint64_t width = cols;  // clang before 16 cannot capture a structured binding
     view->visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
-      const uint64_t at = r * cols + c;
+      const uint64_t at = r * width + c;
       if (at >= mask.size()) return false;
       if (v.is_number()) {
         local.add_if(v.as_number(), mask[at] != 0);
