@@ -10,6 +10,7 @@
 #include "docjson/scenario_text.h"
 #include "model/list_pruning.h"
 #include "whatif/scenario_quoted_text.h"
+#include "whatif/stored_names.h"
 #include "whatif/whatif_params.h"
 
 namespace whatif {
@@ -71,7 +72,7 @@ std::string encode_scenario_store(std::span<const Scenario> scenarios) {
 }
 
 void store_scenarios(std::vector<model::DefinedName>& names, std::span<const Scenario> scenarios) {
-  model::remove_scenarios_store(names);
+  remove_scenarios_store(names);
   if (scenarios.empty()) return;
   model::DefinedName store;
   store.name = std::string(model::kScenariosStoreName);

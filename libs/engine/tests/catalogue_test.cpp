@@ -317,7 +317,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "draw.pen", "draw.eraser", "draw.lasso", "draw.stroke", "draw.inkToShape",
     "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
-    "slicer.delete", "data.advancedFilter",
+    "slicer.delete",
     "data.forecastSheet", "data.analysisToolPak",
 };
 // clang-format on

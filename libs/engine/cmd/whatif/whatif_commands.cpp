@@ -12,6 +12,7 @@ constexpr HandlerBinding kWhatIfHandlers[] = {
     {"data.scenarioDelete", cmd_scenario_delete},
     {"data.scenarioManager", cmd_scenario_manager},
     {"data.scenarioSummary", cmd_scenario_summary},
+    {"data.advancedFilter", cmd_advanced_filter},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-// The what-if family: goal seek, data tables, consolidation and scenarios.
+// The what-if family: goal seek, data tables, consolidation, scenarios and the advanced filter.
 
 #include <span>
 
@@ -18,5 +18,6 @@ CommandResult cmd_scenario_show(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_scenario_delete(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_scenario_manager(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_scenario_summary(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_advanced_filter(Engine& engine, const nlohmann::json& params);
 
 }  // namespace engine
