@@ -12,6 +12,8 @@
 #include "model/style_table.h"
 #include "model/tests/cell_builders.h"
 #include "whatif/scenario_store.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/write_xlsx.h"
 
 using namespace testcells;
 using engine::testing_support::engine_with;
@@ -303,4 +305,48 @@ TEST(ScenarioCommands, SummaryWithoutResultCellsOrScenarios) {
   EXPECT_EQ(value_at(on_first, 3, "D5"), core::Value::number(3));
   EXPECT_EQ(value_at(on_first, 3, "B6"), core::Value());
   EXPECT_TRUE(value_at(on_first, 3, "B7").is_text());
+}
+
+TEST(ScenarioCommands, AThousandScenariosSurviveRenameAndXlsx) {
+  model::Workbook wb = scenario_book();
+  std::vector<whatif::Scenario> list(1000);
+  for (size_t i = 0; i < list.size(); ++i) {
+    list[i] = {"Case \"" + std::to_string(i) + "\" été",
+               i % 2 ? "Sheet2" : "Sheet1",
+               "",
+               {},
+               "note " + std::to_string(i)};
+    for (uint32_t r = 0; r < 32; ++r) {
+      list[i].changing += (r ? ",C" : "C") + std::to_string(r + 1);
+      list[i].values.push_back(r % 3 ? json(double(i) + r / 8.0) : json("t" + std::to_string(r)));
+    }
+  }
+  whatif::store_scenarios(wb, list);
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, "sheet.rename", {{"sheet", "Sheet2"}, {"name", "Plans & Co"}});
+  for (size_t i = 1; i < list.size(); i += 2) list[i].sheet = "Plans & Co";
+
+  auto saved = xlsx::write_xlsx_package(book(engine), xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved);
+  auto read = xlsx::import_xlsx(saved.value().bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(whatif::load_scenarios(*read.value().workbook.names), list);
+  engine::Engine reopened = engine_with(std::move(read.value().workbook));
+  const json shown = run_ok(reopened, "data.scenarioManager", {{"sheet", "plans & co"}})["scenarios"];
+  ASSERT_EQ(shown.size(), 500u);
+  EXPECT_EQ(shown[0]["name"], "Case \"1\" été");
+}
+
+TEST(ScenarioCommands, ADamagedStoreSurvivesXlsxUnchanged) {
+  model::Workbook wb = scenario_book();
+  const std::string damaged = R"("[{""name"":""Kept"""&"]")";
+  wb.names.mut().push_back({"_qv_scenarios", std::nullopt, damaged, "Varnell Scenario Manager data", true});
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved);
+  auto read = xlsx::import_xlsx(saved.value().bytes);
+  ASSERT_TRUE(read);
+  const model::DefinedName* store = whatif::find_scenario_store(*read.value().workbook.names);
+  ASSERT_TRUE(store);
+  EXPECT_TRUE(whatif::read_scenario_store(*read.value().workbook.names).damaged);
+  EXPECT_EQ(store->formula, damaged);
 }
