@@ -9,8 +9,9 @@
 namespace whatif {
 
 WhatIfResult<CellList> parse_cell_list(const model::Workbook& workbook, std::string_view text,
-                                       size_t max_cells) {
-  CellList out{workbook.active_sheet, {}};
+                                       size_t max_cells, std::optional<size_t> default_sheet) {
+  const size_t base = default_sheet.value_or(workbook.active_sheet);
+  CellList out{base, {}};
   std::unordered_set<uint64_t> seen;
   bool first = true;
   const std::string too_many = "too many cells (at most " + std::to_string(max_cells) + ")";
@@ -20,7 +21,7 @@ WhatIfResult<CellList> parse_cell_list(const model::Workbook& workbook, std::str
     const std::string_view piece = core::trim_white_space(text.substr(pos, comma - pos));
     pos = comma + 1;
     if (piece.empty()) continue;
-    WhatIfResult<InputRange> resolved = resolve_input_range(workbook, piece);
+    WhatIfResult<InputRange> resolved = resolve_input_range(workbook, piece, base);
     if (auto* error = std::get_if<WhatIfError>(&resolved)) return *error;
     const InputRange& range = std::get<InputRange>(resolved);
     if (first) {

@@ -4,6 +4,7 @@
 // commands take their changing and result cells.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct CellList {
 // Pieces split at "," and trimmed (empty ones skipped), each resolved like a
 // range parameter; cells row by row, duplicates dropped. Fails when pieces
 // name different sheets or more than `max_cells` cells are asked for. No
-// piece gives the active sheet with no cells.
+// piece gives the default sheet with no cells. Unqualified pieces mean
+// `default_sheet`, else the active sheet.
 WhatIfResult<CellList> parse_cell_list(const model::Workbook& workbook, std::string_view text,
-                                       size_t max_cells);
+                                       size_t max_cells, std::optional<size_t> default_sheet = std::nullopt);
 
 }  // namespace whatif

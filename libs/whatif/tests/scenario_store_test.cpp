@@ -191,3 +191,15 @@ TEST(CellList, ResolvesPiecesInOrderWithoutDuplicates) {
     }
   }
 }
+
+TEST(CellList, UnqualifiedPiecesMeanTheDefaultSheet) {
+  model::Workbook wb = model::new_workbook_model();
+  wb.sheets.push_back(model::SheetSlot::make(model::sheet_new("Sheet2")));
+  auto on_second = whatif::parse_cell_list(wb, "B2,Sheet2!C2", 32, size_t(1));
+  ASSERT_TRUE(std::holds_alternative<whatif::CellList>(on_second));
+  EXPECT_EQ(std::get<whatif::CellList>(on_second).sheet, 1u);
+  EXPECT_EQ(std::get<whatif::CellList>(on_second).cells, (std::vector<core::CellRef>{{1, 1}, {1, 2}}));
+  auto mixed = whatif::parse_cell_list(wb, "Sheet2!B2,C2", 32);
+  ASSERT_TRUE(std::holds_alternative<whatif::WhatIfError>(mixed));
+  EXPECT_EQ(std::get<whatif::WhatIfError>(mixed).message, "all cells must be on one sheet");
+}

@@ -46,8 +46,9 @@ nlohmann::json scenario_to_json(const whatif::Scenario& s) {
 }
 
 Outcome<whatif::CellList> cell_list_param(const model::Workbook& wb, std::string_view text,
-                                          std::string_view command, size_t max_cells) {
-  whatif::WhatIfResult<whatif::CellList> list = whatif::parse_cell_list(wb, text, max_cells);
+                                          std::string_view command, size_t max_cells,
+                                          std::optional<size_t> default_sheet = std::nullopt) {
+  whatif::WhatIfResult<whatif::CellList> list = whatif::parse_cell_list(wb, text, max_cells, default_sheet);
   if (auto* error = std::get_if<whatif::WhatIfError>(&list)) return whatif_engine_error(*error, command);
   return std::move(std::get<whatif::CellList>(list));
 }
@@ -178,10 +179,8 @@ CommandResult cmd_scenario_show(Engine& engine, const nlohmann::json& params) {
     return invalid_params_error(kScenarioShow,
                                 "the scenario's sheet `" + scenario.sheet + "` no longer exists");
   // The stored cells are read on the scenario's own sheet.
-  model::Workbook on_sheet = wb;
-  on_sheet.active_sheet = *sheet_index;
   Outcome<whatif::CellList> cells =
-      cell_list_param(on_sheet, scenario.changing, kScenarioShow, kScenarioCells);
+      cell_list_param(wb, scenario.changing, kScenarioShow, kScenarioCells, *sheet_index);
   if (!cells) return std::move(cells).error();
   const std::vector<core::CellRef>& targets = cells.value().cells;
   const size_t target_sheet = cells.value().sheet;
