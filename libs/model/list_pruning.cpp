@@ -89,16 +89,6 @@ std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& name
   return std::nullopt;
 }
 
-void remove_scenarios_store(std::vector<DefinedName>& names) {
-  remove_names_named(names, kScenariosStoreName);
-}
-
-void remove_solver_names(std::vector<DefinedName>& names, size_t sheet) {
-  drop_if(names, [sheet](const DefinedName& n) {
-    return n.scope == sheet && core::ascii_istarts_with(n.name, kSolverNamePrefix);
-  });
-}
-
 void remove_cell_style_named(std::vector<NamedCellStyle>& styles, std::string_view name) {
   drop_if(styles, [&](const NamedCellStyle& s) { return eq_ignore_ascii_case(s.first, name); });
 }

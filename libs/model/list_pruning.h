@@ -66,10 +66,6 @@ void remove_watch_store(std::vector<DefinedName>& names);
 // any scope: undo and redo carry the watch list into the workbook they
 // restore with it.
 std::optional<DefinedName> keep_watch_entry(const std::vector<DefinedName>& names);
-// Workbook-level names equal to "_qv_scenarios" (case folded).
-void remove_scenarios_store(std::vector<DefinedName>& names);
-// Names scoped to the Solver model's sheet that begin with "solver_" (case folded).
-void remove_solver_names(std::vector<DefinedName>& names, size_t sheet);
 
 // ---- Other lists ------------------------------------------------------------------
 // Named cell styles equal to `name` (case folded).

@@ -9,11 +9,12 @@
 
 namespace whatif {
 
-WhatIfResult<InputRange> resolve_input_range(const model::Workbook& workbook, std::string_view text) {
+WhatIfResult<InputRange> resolve_input_range(const model::Workbook& workbook, std::string_view text,
+                                             std::optional<size_t> default_sheet) {
   const formula::SheetPrefixSplit split = formula::split_sheet_prefix(text);
   WhatIfResult<size_t> sheet =
       whatif_sheet_index(workbook, split.sheet ? std::optional<std::string_view>(*split.sheet) : std::nullopt,
-                         workbook.active_sheet);
+                         default_sheet.value_or(workbook.active_sheet));
   if (auto* error = std::get_if<WhatIfError>(&sheet)) return *error;
   const std::optional<core::RangeRef> parsed = core::parse_range_ref(core::trim_white_space(split.reference));
   if (!parsed) return invalid_params("not a range: `" + std::string(text) + "`");

@@ -4,6 +4,7 @@
 // sheet-qualified ("B2:D10", "Sheet 2!A:C"); whole rows and columns are cut
 // to the sheet's used area.
 
+#include <optional>
 #include <string_view>
 
 #include "core/cell_ref.h"
@@ -18,6 +19,8 @@ struct InputRange {
   friend bool operator==(const InputRange&, const InputRange&) = default;
 };
 
-WhatIfResult<InputRange> resolve_input_range(const model::Workbook& workbook, std::string_view text);
+// An unqualified text means `default_sheet`, else the active sheet.
+WhatIfResult<InputRange> resolve_input_range(const model::Workbook& workbook, std::string_view text,
+                                             std::optional<size_t> default_sheet = std::nullopt);
 
 }  // namespace whatif

@@ -9,6 +9,7 @@
 #include "core/text_space.h"
 #include "model/list_pruning.h"
 #include "whatif/solver_texts.h"
+#include "whatif/stored_names.h"
 
 namespace whatif {
 namespace {
@@ -47,7 +48,7 @@ void save_solver_model(model::Workbook& workbook, const SolverModel& model) {
   const model::Sheet* sheet = model::sheet_at(workbook, model.sheet);
   if (!sheet) return;
   const std::string sheet_name = sheet->name;
-  model::remove_solver_names(workbook.names.mut(), model.sheet);
+  remove_solver_names(workbook.names.mut(), model.sheet);
   const size_t s = model.sheet;
   append_name(workbook, s, "solver_opt",
               absolute_reference_text(sheet_name, core::cell_ref_text(model.objective)));

@@ -303,8 +303,7 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "formulas.useInFormula",
     "data.solverReport",
     "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
-    "slicer.delete", "data.scenarioManager", "data.scenarioAdd", "data.scenarioShow",
-    "data.scenarioDelete", "data.scenarioSummary", "data.advancedFilter",
+    "slicer.delete",
 };
 // clang-format on
 

@@ -77,6 +77,18 @@ ojson scenarios_on(std::string_view first, std::string_view second) {
   });
 }
 
+// The list as a rewrite stores it: every record as an object in field order.
+ojson as_written(const ojson& list) {
+  static constexpr const char* kFields[] = {"name", "sheet", "changing", "values", "comment"};
+  ojson out = ojson::array();
+  for (const ojson& record : list) {
+    ojson object = ojson::object();
+    for (size_t i = 0; i < 5; ++i) object[kFields[i]] = record.is_array() ? record[i] : record[kFields[i]];
+    out.push_back(std::move(object));
+  }
+  return out;
+}
+
 Engine book_with_stores() {
   model::Workbook wb = sheets_named({"Sheet1", "Data"});
   const json watches = {"data!B5", "B5", "Sheet1!A1", "'Data'!C3", "Datum!A1"};
@@ -97,7 +109,7 @@ TEST(StoreSheetNames, RenameCarriesWatchesAndScenariosToTheNewName) {
   Engine engine = book_with_stores();
   ASSERT_TRUE(run(engine, "sheet.rename", {{"sheet", "Data"}, {"name", "My Data"}}));
   EXPECT_EQ(watch_list(engine), (json{"'My Data'!B5", "B5", "Sheet1!A1", "'My Data'!C3", "Datum!A1"}));
-  EXPECT_EQ(scenario_list(engine), scenarios_on("My Data", "My Data"));
+  EXPECT_EQ(scenario_list(engine), as_written(scenarios_on("My Data", "My Data")));
   const model::DefinedName* n = store(engine, "_qv_scenarios");
   ASSERT_TRUE(n);
   EXPECT_TRUE(n->hidden);
@@ -109,7 +121,7 @@ TEST(StoreSheetNames, RenameCarriesWatchesAndScenariosToTheNewName) {
   EXPECT_EQ(scenario_list(engine), scenarios_on("DATA", "Data"));
   ASSERT_TRUE(run(engine, "edit.redo"));
   EXPECT_EQ(watch_list(engine), (json{"'My Data'!B5", "B5", "Sheet1!A1", "'My Data'!C3", "Datum!A1"}));
-  EXPECT_EQ(scenario_list(engine), scenarios_on("My Data", "My Data"));
+  EXPECT_EQ(scenario_list(engine), as_written(scenarios_on("My Data", "My Data")));
 }
 
 TEST(StoreSheetNames, RenamingAnotherSheetOrUnreadableStoresChangeNothing) {
@@ -118,12 +130,14 @@ TEST(StoreSheetNames, RenamingAnotherSheetOrUnreadableStoresChangeNothing) {
   ASSERT_TRUE(run(engine, "sheet.rename", {{"sheet", "Sheet1"}, {"name", "Main"}}));
   EXPECT_EQ(watch_list(engine), (json{"data!B5", "B5", "Main!A1", "'Data'!C3", "Datum!A1"}));
   EXPECT_EQ(scenario_list(engine),
-            (ojson::array({scenarios_on("DATA", "Data")[0], scenarios_on("DATA", "Data")[1],
-                           ojson{{"name", "Other"},
-                                 {"sheet", "Main"},
-                                 {"changing", "A1"},
-                                 {"values", {true}},
-                                 {"comment", ""}}})));
+            as_written(ojson::array({scenarios_on("DATA", "Data")[0], scenarios_on("DATA", "Data")[1],
+                                     ojson{{"name", "Other"},
+                                           {"sheet", "Main"},
+                                           {"changing", "A1"},
+                                           {"values", {true}},
+                                           {"comment", ""}}})));
+  // The store stays where it was among the names.
+  EXPECT_EQ((*book(engine).names)[1].name, "_qv_scenarios");
 
   std::vector<model::DefinedName> damaged = {
       {std::string(model::kWatchStoreName), std::nullopt, "\"[\"\"Data!A1\"\"", "",

@@ -134,10 +134,6 @@ TEST(NamePrunings, EachMatchesItsNamesAndScopes) {
        [](auto& n) { model::remove_names_exact(n, "_qv_scenarios"); },
        {"_qv_scenarios@W", "_qv_scenarios@0"}},
       {"watch store", [](auto& n) { model::remove_watch_store(n); }, {"_qv_watch@W"}},
-      {"scenarios store",
-       [](auto& n) { model::remove_scenarios_store(n); },
-       {"_qv_scenarios@W", "_QV_Scenarios@W"}},
-      {"solver names", [](auto& n) { model::remove_solver_names(n, 0); }, {"solver_opt@0", "SOLVER_ADJ@0"}},
   };
   for (const Case& c : cases) {
     std::vector<DefinedName> names = base;

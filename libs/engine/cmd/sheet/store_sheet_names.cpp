@@ -1,17 +1,17 @@
 #include "engine/cmd/sheet/store_sheet_names.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/ascii.h"
 #include "engine/params.h"
 #include "formula/printer.h"
 #include "model/list_pruning.h"
-#include "whatif/scenario_quoted_text.h"
+#include "whatif/scenario_store.h"
 
 namespace engine {
 namespace {
-
-constexpr size_t kScenarioPieceChars = 250;
 
 // The text of a formula that is one string literal; none for anything else.
 std::optional<std::string> single_literal_text(std::string_view formula) {
@@ -34,44 +34,6 @@ std::string single_literal(std::string_view text) {
   }
   out.push_back('"');
   return out;
-}
-
-// The value of a chain of string literals joined by "&"; whatever lies
-// between the literals is skipped.
-std::string joined_literals_text(std::string_view formula) {
-  std::string text;
-  bool inside = false;
-  for (size_t i = 0; i < formula.size(); ++i) {
-    const char c = formula[i];
-    if (!inside) {
-      inside = c == '"';
-    } else if (c != '"') {
-      text.push_back(c);
-    } else if (i + 1 < formula.size() && formula[i + 1] == '"') {
-      text.push_back('"');
-      ++i;
-    } else {
-      inside = false;
-    }
-  }
-  return text;
-}
-
-std::string joined_literals(std::string_view text) {
-  std::string out;
-  for (const std::string& piece : whatif::quoted_text_pieces(text, kScenarioPieceChars)) {
-    if (!out.empty()) out.push_back('&');
-    out += piece;
-  }
-  return out.empty() ? std::string("\"\"") : out;
-}
-
-bool rename_sheet_field(nlohmann::ordered_json& field, const SheetRenaming& renaming) {
-  if (!field.is_string()) return false;
-  std::optional<std::string> renamed = renaming(field.get_ref<const std::string&>());
-  if (!renamed) return false;
-  field = std::move(*renamed);
-  return true;
 }
 
 }  // namespace
@@ -101,27 +63,22 @@ bool rename_sheets_in_watch_store(std::vector<model::DefinedName>& names, const 
 }
 
 bool rename_sheets_in_scenario_store(std::vector<model::DefinedName>& names, const SheetRenaming& renaming) {
-  for (model::DefinedName& name : names) {
-    if (name.scope || !core::ascii_iequals(name.name, model::kScenariosStoreName)) continue;
-    // Records keep their own key order, so an edited store reads as before.
-    nlohmann::ordered_json list =
-        nlohmann::ordered_json::parse(joined_literals_text(name.formula), nullptr, false);
-    if (!list.is_array()) return false;
-    bool changed = false;
-    for (nlohmann::ordered_json& record : list) {
-      if (record.is_object()) {
-        auto it = record.find("sheet");
-        if (it != record.end()) changed |= rename_sheet_field(*it, renaming);
-      } else if (record.is_array() && record.size() > 1) {
-        changed |= rename_sheet_field(record[1], renaming);
-      }
+  auto found = std::find_if(names.begin(), names.end(), [](const model::DefinedName& n) {
+    return !n.scope && core::ascii_iequals(n.name, model::kScenariosStoreName);
+  });
+  if (found == names.end()) return false;
+  whatif::ScenarioStore store = whatif::read_scenario_store(names);
+  if (store.damaged) return false;  // kept byte for byte until it can be read
+  bool changed = false;
+  for (whatif::Scenario& scenario : store.scenarios) {
+    if (std::optional<std::string> renamed = renaming(scenario.sheet)) {
+      scenario.sheet = std::move(*renamed);
+      changed = true;
     }
-    if (changed)
-      name.formula =
-          joined_literals(list.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-    return changed;  // only the first store is ever read
   }
-  return false;
+  // Rewritten in place: the store keeps its position among the names.
+  if (changed) found->formula = whatif::encode_scenario_store(store.scenarios);
+  return changed;
 }
 
 void rename_sheet_in_stores(model::Workbook& wb, std::string_view old_name, std::string_view new_name) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The what-if family: goal seek, data tables and consolidation.
+// The what-if family: goal seek, data tables, consolidation, scenarios and the advanced filter.
 
 #include <span>
 
@@ -13,5 +13,11 @@ std::span<const HandlerBinding> whatif_handlers();
 CommandResult cmd_goal_seek(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_data_table(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_consolidate(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_scenario_add(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_scenario_show(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_scenario_delete(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_scenario_manager(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_scenario_summary(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_advanced_filter(Engine& engine, const nlohmann::json& params);
 
 }  // namespace engine
