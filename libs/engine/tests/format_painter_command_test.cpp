@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/cell_store.h"
 #include "model/style_table.h"
 
 namespace engine {
@@ -48,6 +49,27 @@ TEST(FormatPainter, TilesThePickedBlockAndKeepsValues) {
             (json{{"error", "Pick up a format first."}}));
   ASSERT_FALSE(engine.documents[0].undo.empty());
   EXPECT_EQ(engine.documents[0].undo.back().label, "Format Painter");
+}
+
+// Painting the default style keeps formulas and values, and leaves no
+// stored cell where nothing remains; cells outside the area are untouched.
+TEST(FormatPainter, DefaultStyleKeepsContentAndStoresNoEmptyCells) {
+  Engine engine = engine_for_painting();
+  run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", "=A1*2"}});
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", ""}, {"format", "0.00"}});
+  run_ok(engine, "selection.set", {{"range", "F1"}});
+  run_ok(engine, "edit.formatPainter", json::object());
+  run_ok(engine, "edit.formatPainter", {{"apply", "A1:B3"}});
+  for (const char* cell : {"A1", "A2", "B1", "B2"})
+    EXPECT_EQ(painted_format(engine, cell), "General") << cell;
+  EXPECT_EQ(testing_support::input_text_at(engine, 0, "A1"), "1");
+  EXPECT_EQ(testing_support::input_text_at(engine, 0, "B1"), "=A1*2");
+  const model::Sheet& sheet = *engine.documents[0].workbook->sheets[0];
+  for (const char* cell : {"B2", "A3", "B3"}) {
+    const core::CellRef c = *core::parse_cell_ref(cell);
+    EXPECT_FALSE(model::find_cell(sheet.cells, c.row, c.col)) << cell;
+  }
+  EXPECT_EQ(testing_support::input_text_at(engine, 0, "C1"), "7");
 }
 
 TEST(FormatPainter, StickyPicksStayAndOneCellGrowsToTheBlock) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clipboard_fixture.h"
+#include "datatools/formula_move.h"
 #include "engine/cmd/clipboard/paste_core.h"
 #include "model/style_table.h"
 
@@ -189,6 +190,78 @@ TEST(PasteSpecial, CutTakesItsLinksAndRuleRangesAlong) {
       EXPECT_EQ(src.cond_formats.size(), 1u) << c.at << ": the rule that moved whole leaves the source";
     }
   }
+}
+
+// What a sheet's rules read at a cell: each covering rule's formula as its
+// first cell's text moved to that cell, joined by "|".
+static std::string rule_formulas_at(const model::Sheet& sheet, const char* cell) {
+  std::string out;
+  for (const model::CondFormat& cf : sheet.cond_formats) {
+    for (const core::RangeRef& r : cf.ranges) {
+      if (!r.contains(at(cell))) continue;
+      if (!out.empty()) out += '|';
+      out += datatools::offset_formula_text(std::get<model::CfRule::Expression>(cf.rule.form).formula,
+                                            cf.ranges.front().start, at(cell));
+      break;
+    }
+  }
+  return out;
+}
+
+// Cut cells keep what their rules read: a reference into the block follows
+// it, any other keeps naming its cell, and the cells left behind read as
+// before, wherever the rule's first cell now is.
+TEST(PasteSpecial, CutRuleFormulasReadTheSameCellsWhereTheyLand) {
+  struct Case {
+    const char* sheet;  // destination sheet, "" for the same one
+    const char* at;
+    const char* formula;                                     // of the rule on A1:A4
+    std::vector<std::pair<const char*, const char*>> reads;  // cell on the destination, formula
+    std::vector<std::pair<const char*, const char*>> left;   // cell on the source, formula
+  };
+  const Case cases[] = {
+      {"", "D5", "A1>$E$1", {{"D5", "D5>$E$1"}, {"D6", "D6>$E$1"}}, {{"A3", "A3>$E$1"}, {"A4", "A4>$E$1"}}},
+      {"", "D5", "C1>0", {{"D5", "C1>0"}, {"D6", "C2>0"}}, {{"A3", "C3>0"}, {"A4", "C4>0"}}},
+      {"", "D5", "SUM($A$1:A1)>B1", {{"D5", "SUM($D$5:D5)>E5"}}, {{"A3", "SUM($A$1:A3)>B3"}}},
+      {"", "B2", "A1+B1>0", {{"B2", "B2+C2>0"}, {"B3", "B3+C3>0"}}, {{"A3", "A3+B3>0"}}},
+      {"", "A3", "A1=1", {{"A3", "A3=1"}, {"A4", "A4=1"}}, {}},
+      {"Data",
+       "D5",
+       "A1>$E$1",
+       {{"D5", "Data!D5>Sheet1!$E$1"}, {"D6", "Data!D6>Sheet1!$E$1"}},
+       {{"A3", "A3>$E$1"}}},
+      {"Data", "D5", "C1>0", {{"D5", "Sheet1!C1>0"}, {"D6", "Sheet1!C2>0"}}, {{"A4", "C4>0"}}},
+  };
+  for (const Case& c : cases) {
+    Book b;
+    fill_two_by_two(b);
+    b.add_sheet("Data");
+    b.sheet_mut().cond_formats.push_back(
+        {{rr("A1:A4")}, {model::CfRule::Expression{c.formula, {}}}, 1, false});
+    b.ok("edit.cut", {{"range", "A1:B2"}});
+    json params = {{"at", c.at}};
+    if (*c.sheet) params["sheet"] = c.sheet;
+    b.ok("edit.pasteSpecial", params);
+    const model::Sheet& src = *b.wb().sheets[0];
+    const model::Sheet& dst = *b.wb().sheets[*c.sheet ? 1 : 0];
+    for (const auto& [cell, formula] : c.reads)
+      EXPECT_EQ(rule_formulas_at(dst, cell), formula) << c.formula << " to " << c.sheet << "!" << c.at;
+    for (const auto& [cell, formula] : c.left)
+      EXPECT_EQ(rule_formulas_at(src, cell), formula) << c.formula << " left at " << cell;
+  }
+}
+
+// A moved part that reads as its rule would read it there stays in that rule,
+// so rankings and scales keep spanning all of it.
+TEST(PasteSpecial, CutRuleWithoutRelativeReferencesStaysOneRule) {
+  Book b;
+  fill_two_by_two(b);
+  b.sheet_mut().cond_formats.push_back({{rr("A1:A4")}, {model::CfRule::Expression{"$E$1>0", {}}}, 1, false});
+  b.ok("edit.cut", {{"range", "A1:B2"}});
+  b.ok("edit.pasteSpecial", {{"at", "D5"}});
+  const model::Sheet& s = *b.wb().sheets[0];
+  ASSERT_EQ(s.cond_formats.size(), 1u);
+  EXPECT_EQ(s.cond_formats[0].ranges, (std::vector<core::RangeRef>{rr("A3:A4"), rr("D5:D6")}));
 }
 
 TEST(PasteSpecial, CutMovedToAnotherSheetNamesItsSource) {

@@ -1,6 +1,7 @@
 // Merged areas, defined names of both scopes, sheet and structure protection
 // with passwords, allowed edit ranges and comments, saved by us, converted
-// to XLSX by LibreOffice and read back by us. Skipped without soffice.
+// to XLSX by LibreOffice and read back by us, and read by openpyxl. Each
+// peer's test is skipped where it is not installed.
 //
 // What LibreOffice drops by design: the comment of a defined name, the
 // threaded flag of a comment (it comes back as a note), and structure
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,79 @@ TEST(ReviewRecordsPeer, LibreOfficeKeepsMergesNamesProtectionAndComments) {
   ASSERT_EQ(s.comments.size(), 2u);
   EXPECT_EQ(s.comments.at(core::CellRef{0, 0}).text, "a note");
   EXPECT_EQ(s.comments.at(core::CellRef{1, 0}).text, "a converted note");
+}
+
+// Prints what openpyxl reads of the records, one line each, with every
+// Python warning an error. Names scoped to a sheet sit on the workbook's
+// list in older openpyxl and on the sheet in newer ones; older ones do not
+// read allowed edit ranges at all.
+constexpr const char* kOpenpyxlRecords = R"(
+import sys, warnings
+warnings.simplefilter("error")
+import openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+names = book.defined_names
+listed = names.definedName if hasattr(names, "definedName") else list(names.values())
+for n in listed:
+    print(f"name|{n.name}|{n.localSheetId}|{n.attr_text}|{n.comment}")
+for index, sheet in enumerate(book.worksheets):
+    for n in (getattr(sheet, "defined_names", None) or {}).values():
+        print(f"name|{n.name}|{index}|{n.attr_text}|{n.comment}")
+    for merged in sorted(str(r) for r in sheet.merged_cells.ranges):
+        print(f"merge|{sheet.title}|{merged}")
+    p = sheet.protection
+    if p.sheet:
+        print(f"sheet protection|{sheet.title}|{p.algorithmName}|{p.spinCount}|{bool(p.hashValue)}|{bool(p.saltValue)}")
+    ranges = getattr(sheet, "protected_ranges", None) or []
+    for r in (ranges.values() if hasattr(ranges, "values") else ranges):
+        print(f"edit range|{sheet.title}|{r.name}|{r.sqref}|{r.algorithmName}|{bool(r.hashValue)}")
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.comment is not None:
+                print(f"comment|{sheet.title}|{cell.coordinate}|{cell.comment.text}")
+security = book.security
+if security is not None and security.lockStructure:
+    print(f"structure|{security.workbookAlgorithmName}|{bool(security.workbookHashValue)}")
+)";
+
+TEST(ReviewRecordsPeer, OpenpyxlReadsMergesNamesProtectionAndComments) {
+  const auto python = find_program("python3", {"/usr/bin/python3"});
+  if (!python || !run(quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+    GTEST_SKIP() << "python3 with openpyxl is not installed";
+  TempDir dir("varnell-review");
+  ASSERT_FALSE(dir.path().empty());
+  const fs::path file = dir.path() / "review.xlsx";
+  std::ofstream(file, std::ios::binary) << saved_bytes(review_workbook());
+  const fs::path script = dir.path() / "records.py";
+  std::ofstream(script) << kOpenpyxlRecords;
+  const std::string command = "timeout 120 " + quoted(python->string()) + " -W error " +
+                              quoted(script.string()) + " " + quoted(file.string()) + " 2>&1; echo exit $?";
+  const auto out = run(command);
+  ASSERT_TRUE(out) << command;
+  std::vector<std::string> lines;
+  std::istringstream in(*out);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::vector<std::string> edit_ranges;
+  std::erase_if(lines, [&](const std::string& line) {
+    if (!line.starts_with("edit range|")) return false;
+    edit_ranges.push_back(line);
+    return true;
+  });
+  if (!edit_ranges.empty())
+    EXPECT_EQ(edit_ranges, std::vector<std::string>{"edit range|Data|Inputs|A1:A4|SHA-512|True"});
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "comment|Data|A1|a note",
+                       "comment|Data|A2|a converted note",
+                       "exit 0",
+                       "merge|Data|C1:D2",
+                       "merge|Data|C4:E4",
+                       "name|Local|1|Data!$A$1|one cell",
+                       "name|Total|None|Data!$A$1:$A$4|all rows",
+                       "sheet protection|Data|SHA-512|100000|True|True",
+                       "structure|SHA-512|True",
+                   }))
+      << *out;
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, c
     for (const model::CellEntry& e : model::cells_in_range(current.cells, *stored))
       cells.push_back({e.row, e.col, e.cell.to_cell()});
   }
+  // Walked band by band; the bulk store below wants row-major order.
+  if (!std::is_sorted(cells.begin(), cells.end(), [](const model::TakenCell& a, const model::TakenCell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+      }))
+    std::sort(cells.begin(), cells.end(), [](const model::TakenCell& a, const model::TakenCell& b) {
+      return a.row != b.row ? a.row < b.row : a.col < b.col;
+    });
   for (const model::TakenCell& t : cells) ctx.record_changed(request.sheet, t.row, t.col);
 
   if (kind == ClearKind::Contents) {
@@ -75,21 +82,19 @@ void clear_part(EditContext& ctx, const ClearRequest& request, ClearKind kind, c
   if (!(cells_change && !cells.empty()) && !comments && !links && !merges) return;
 
   model::Sheet& sheet = model::make_sheet_mut(ctx.workbook.sheets[request.sheet]);
-  for (model::TakenCell& t : cells) {
-    switch (kind) {
-      case ClearKind::All:
-        (void)model::take_cell(sheet, t.row, t.col);
-        break;
-      case ClearKind::Formats:
-        // The cell keeps its value, formula and picture.
-        t.cell.style = 0;
-        model::cell_store_set(sheet.cells, t.row, t.col, std::move(t.cell));
-        break;
-      case ClearKind::Contents:
-        model::sheet_set_cell(sheet, t.row, t.col, std::move(t.cell));
-        break;
-      default:
-        break;
+  if (stored && (kind == ClearKind::All || kind == ClearKind::Contents)) {
+    // One pass over the stored rows instead of one removal per cell, then
+    // what a cleared cell keeps (its style, a checkbox's FALSE) goes back.
+    (void)model::clear_range(sheet, *stored);
+    if (kind == ClearKind::Contents) {
+      std::erase_if(cells, [](const model::TakenCell& t) { return model::cell_is_empty(t.cell); });
+      model::cell_store_merge_sorted(sheet.cells, cells);
+    }
+  } else if (kind == ClearKind::Formats) {
+    for (model::TakenCell& t : cells) {
+      // The cell keeps its value, formula and picture.
+      t.cell.style = 0;
+      model::cell_store_set(sheet.cells, t.row, t.col, std::move(t.cell));
     }
   }
   if (comments) erase_inside(sheet.comments, part);

@@ -5,8 +5,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +29,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook_copy.h"
+#include "structure/formula_records.h"
 
 namespace engine {
 namespace {
@@ -72,8 +76,12 @@ void clear_moved_block_extras(model::Sheet& sheet, const core::RangeRef& block) 
 // share of every conditional format, shifted to where the block lands.
 struct MovedExtras {
   std::vector<std::pair<core::CellRef, model::Hyperlink>> links;
-  // Rule index on the source sheet, the parts of its ranges inside the block.
-  std::vector<std::pair<size_t, std::vector<core::RangeRef>>> rule_parts;
+  struct RuleParts {
+    size_t index;                        // the rule on the source sheet
+    core::CellRef anchor;                // where its formulas are written for, before the cut
+    std::vector<core::RangeRef> inside;  // the parts of its ranges inside the block
+  };
+  std::vector<RuleParts> rule_parts;
 };
 
 MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) {
@@ -99,37 +107,142 @@ MovedExtras take_moved_extras(model::Sheet& sheet, const core::RangeRef& block) 
       for (const core::RangeRef& rest : datatools::subtract_range(r, block)) kept.push_back(rest);
     }
     if (inside.empty()) continue;
+    const core::CellRef anchor = ranges.front().start;
     ranges = std::move(kept);
-    out.rule_parts.emplace_back(i, std::move(inside));
+    out.rule_parts.push_back({i, anchor, std::move(inside)});
   }
   return out;
 }
 
+// Calls f on every formula text of a rule: operands, expressions and
+// formula thresholds.
+template <typename F>
+void for_each_rule_formula(model::CfRule& rule, F&& f) {
+  auto threshold = [&](model::CfValueKind& kind) {
+    if (auto* formula = std::get_if<model::CfValueKind::Formula>(&kind.form)) f(formula->text);
+  };
+  std::visit(
+      [&](auto& form) {
+        using Form = std::decay_t<decltype(form)>;
+        if constexpr (std::is_same_v<Form, model::CfRule::CellIs>) {
+          f(form.a);
+          if (form.b) f(*form.b);
+        } else if constexpr (std::is_same_v<Form, model::CfRule::Expression>) {
+          f(form.formula);
+        } else if constexpr (std::is_same_v<Form, model::CfRule::ColorScale>) {
+          for (auto& stop : form.stops) threshold(stop.first);
+        } else if constexpr (std::is_same_v<Form, model::CfRule::DataBar>) {
+          threshold(form.min);
+          threshold(form.max);
+        } else if constexpr (std::is_same_v<Form, model::CfRule::IconSet>) {
+          for (auto& t : form.thresholds) threshold(t);
+        }
+      },
+      rule.form);
+}
+
+// How a cut block went: the sheets it left and reached, and the change that
+// the references into it follow.
+struct BlockMove {
+  std::string_view source_sheet;
+  std::string_view dest_sheet;
+  const formula::StructuralChange& change;
+};
+
+// A rule formula written for `anchor`, rewritten for the first cell of a part
+// of the rule's ranges that the cut took from `part_start`: at the new place
+// its relative references name the cells they named for the part before (on
+// the source sheet when the part went to another), and those into the block
+// follow the block, as the moved cells' own formulas do.
+std::string moved_rule_formula(const std::string& text, core::CellRef anchor, core::CellRef part_start,
+                               const BlockMove& move) {
+  const bool other_sheet = move.source_sheet != move.dest_sheet;
+  auto touches = [](const formula::Expr&, std::string_view, structure::FormulaSite) { return true; };
+  auto rewrite = [&](formula::Expr&& tree, std::string_view,
+                     structure::FormulaSite) -> std::optional<formula::Expr> {
+    formula::Expr at_part = formula::shift_formula_references(
+        std::move(tree), int64_t(part_start.row) - anchor.row, int64_t(part_start.col) - anchor.col);
+    if (other_sheet) {
+      at_part = formula::rewrite_formula(std::move(at_part), [&](formula::Expr&& e) -> formula::Expr {
+        if (auto* ref = e.get_if<formula::RefNode>();
+            ref && ref->ref.sheet.kind == formula::SheetSpec::Kind::None)
+          ref->ref.sheet = formula::SheetSpec::sheet(std::string(move.source_sheet));
+        return std::move(e);
+      });
+    }
+    return formula::apply_structural_change(std::move(at_part), move.dest_sheet, move.source_sheet,
+                                            move.change);
+  };
+  const structure::FormulaRewrite rw{touches, rewrite};
+  std::optional<std::string> next =
+      structure::rewrite_formula_record_text(text, move.dest_sheet, structure::FormulaSite::CondFormat, rw);
+  return next ? std::move(*next) : text;
+}
+
+// The same text as the rule itself reads it at `to`.
+std::string rule_formula_at(const std::string& text, core::CellRef anchor, core::CellRef to) {
+  auto touches = [](const formula::Expr&, std::string_view, structure::FormulaSite) { return true; };
+  auto rewrite = [&](formula::Expr&& tree, std::string_view,
+                     structure::FormulaSite) -> std::optional<formula::Expr> {
+    return formula::shift_formula_references(std::move(tree), int64_t(to.row) - anchor.row,
+                                             int64_t(to.col) - anchor.col);
+  };
+  const structure::FormulaRewrite rw{touches, rewrite};
+  std::optional<std::string> next =
+      structure::rewrite_formula_record_text(text, {}, structure::FormulaSite::CondFormat, rw);
+  return next ? std::move(*next) : text;
+}
+
 // Gives the destination the moved links and rule parts, after the block's
-// landing area lost its own.
-void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, bool same_sheet,
+// landing area lost its own. A moved part whose formulas read differently at
+// its new place than the rule it came from would read them there becomes a
+// rule of its own; otherwise it joins its rule again, so that rankings and
+// scales still span the whole rule.
+void place_moved_extras(MovedExtras extras, model::Sheet& source, model::Sheet& dest, const BlockMove& move,
                         const core::RangeRef& landing, int64_t dr, int64_t dc) {
+  const bool same_sheet = &source == &dest;
   std::erase_if(dest.hyperlinks, [&](const auto& entry) { return landing.contains(entry.first); });
   for (auto& [cell, link] : extras.links) {
     if (std::optional<core::CellRef> to = core::cell_ref_offset(cell, dr, dc))
       dest.hyperlinks[*to] = std::move(link);
   }
-  for (auto& [index, parts] : extras.rule_parts) {
+  for (MovedExtras::RuleParts& moved : extras.rule_parts) {
     std::vector<core::RangeRef> shifted;
-    for (const core::RangeRef& part : parts) {
+    core::CellRef part_start{};
+    for (const core::RangeRef& part : moved.inside) {
       auto start = core::cell_ref_offset(part.start, dr, dc);
       auto end = core::cell_ref_offset(part.end, dr, dc);
-      if (start && end) shifted.push_back(core::RangeRef{*start, *end});
+      if (!start || !end) continue;
+      if (shifted.empty()) part_start = part.start;
+      shifted.push_back(core::RangeRef{*start, *end});
+    }
+    model::CondFormat& staying = source.cond_formats[moved.index];
+    const model::CondFormat rule_before = staying;
+    // The ranges left behind may start elsewhere now: their formulas are
+    // written for their new first cell.
+    if (!staying.ranges.empty() && staying.ranges.front().start != moved.anchor) {
+      const core::CellRef front = staying.ranges.front().start;
+      for_each_rule_formula(staying.rule,
+                            [&](std::string& text) { text = rule_formula_at(text, moved.anchor, front); });
     }
     if (shifted.empty()) continue;
-    if (same_sheet) {
-      auto& ranges = dest.cond_formats[index].ranges;
-      ranges.insert(ranges.end(), shifted.begin(), shifted.end());
-    } else {
-      model::CondFormat copy = source.cond_formats[index];
-      copy.ranges = std::move(shifted);
-      dest.cond_formats.push_back(std::move(copy));
+    const core::CellRef new_anchor = shifted.front().start;
+    model::CondFormat rebased = rule_before;
+    bool reads_as_rule = true;
+    for_each_rule_formula(rebased.rule, [&](std::string& text) {
+      std::string next = moved_rule_formula(text, moved.anchor, part_start, move);
+      if (next != rule_formula_at(text, moved.anchor, new_anchor)) reads_as_rule = false;
+      text = std::move(next);
+    });
+    if (same_sheet && reads_as_rule && !staying.ranges.empty()) {
+      staying.ranges.insert(staying.ranges.end(), shifted.begin(), shifted.end());
+      continue;
     }
+    rebased.ranges = std::move(shifted);
+    if (same_sheet && staying.ranges.empty())
+      staying = std::move(rebased);
+    else
+      dest.cond_formats.push_back(std::move(rebased));
   }
   // A rule whose every range went to another sheet is gone from the source.
   std::erase_if(source.cond_formats, [](const model::CondFormat& cf) { return cf.ranges.empty(); });
@@ -552,22 +665,20 @@ Outcome<nlohmann::json> paste_special_core(const PasteRequest& req, EditContext&
     const core::RangeRef& s = req.source_range;
     const core::CellRef to = req.dest_top_left;
     const int64_t dr = int64_t(to.row) - s.start.row, dc = int64_t(to.col) - s.start.col;
+    const std::string dest_name = ctx.workbook.sheets[req.dest_sheet]->name;
+    formula::StructuralChange change;
+    if (req.dest_sheet == req.source_sheet)
+      change = formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col};
+    else
+      change = formula::MoveRangeToSheet{dest_name, s.start.row, s.start.col, s.end.row,
+                                         s.end.col, to.row,      to.col};
     if (std::optional<core::RangeRef> landing = moved_range(s, dr, dc)) {
       model::Sheet& source = model::make_sheet_mut(ctx.workbook.sheets[req.source_sheet]);
       model::Sheet& target = model::make_sheet_mut(ctx.workbook.sheets[req.dest_sheet]);
-      place_moved_extras(std::move(moved_extras), source, target, req.dest_sheet == req.source_sheet,
-                         *landing, dr, dc);
+      place_moved_extras(std::move(moved_extras), source, target,
+                         BlockMove{move_source_name, dest_name, change}, *landing, dr, dc);
     }
-    if (req.dest_sheet == req.source_sheet) {
-      rewrite_references_to_moved_block(
-          ctx.workbook, move_source_name,
-          formula::MoveRange{s.start.row, s.start.col, s.end.row, s.end.col, to.row, to.col});
-    } else {
-      rewrite_references_to_moved_block(
-          ctx.workbook, move_source_name,
-          formula::MoveRangeToSheet{ctx.workbook.sheets[req.dest_sheet]->name, s.start.row, s.start.col,
-                                    s.end.row, s.end.col, to.row, to.col});
-    }
+    rewrite_references_to_moved_block(ctx.workbook, move_source_name, change);
     ctx.structure_changed = true;
   }
 

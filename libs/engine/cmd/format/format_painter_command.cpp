@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 #include <algorithm>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
+#include "model/cell_store.h"
 #include "model/sheet_cells.h"
 
 namespace engine {
@@ -57,15 +59,27 @@ Outcome<nlohmann::json> paint_body(const PaintRequest& req, EditContext& ctx) {
       block[i * bw + j] = style;
     }
   }
+  // The area's cells come out in one pass and go back restyled in another,
+  // rather than one lookup and insertion per painted cell.
+  std::vector<model::TakenCell> taken = model::take_cells_in_range(target.cells, area);
+  std::vector<model::TakenCell> painted;
+  painted.reserve(size_t(area.rows() * area.cols()));
+  ctx.changed.reserve(ctx.changed.size() + size_t(area.rows() * area.cols()));
+  size_t next = 0;
   for (uint32_t r = area.start.row;; ++r) {
     const uint64_t i = (r - area.start.row) % h;
     for (uint32_t c = area.start.col;; ++c) {
-      model::set_cell_style(target, r, c, block[i * bw + (c - area.start.col) % w]);
+      model::Cell cell;
+      if (next < taken.size() && taken[next].row == r && taken[next].col == c)
+        cell = std::move(taken[next++].cell);
+      cell.style = block[i * bw + (c - area.start.col) % w];
+      if (!model::cell_is_empty(cell)) painted.push_back({r, c, std::move(cell)});
       ctx.record_changed(req.sheet, r, c);
       if (c == area.end.col) break;
     }
     if (r == area.end.row) break;
   }
+  model::cell_store_merge_sorted(target.cells, painted);
   ctx.selection.ranges = {area};
   ctx.selection.active = area.start;
   ctx.selection.anchor = area.start;
