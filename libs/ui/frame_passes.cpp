@@ -15,8 +15,11 @@
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/window.h"
+#include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/keymap/handle_keys.h"
+#include "ui/keymap/shortcut_command.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
@@ -259,6 +262,56 @@ CloseDecision before_frame(GuiState& state, tk::Context& ctx,
   return decision;
 }
 
+namespace {
+
+GridViewGeometry view_geometry(const grid::GridViewport& vp, const model::Sheet& sheet) {
+  GridViewGeometry view;
+  view.cells_left = vp.origin.x;
+  view.cells_right = vp.right;
+  view.frozen_width = vp.frozen_extent_x;
+  view.zoom = vp.zoom;
+  view.right_to_left = vp.right_to_left;
+  view.area_left = vp.grid.min.x;
+  view.area_right = vp.grid.max.x;
+  // The callers use these within the key's own frame, while vp and sheet live.
+  view.cell_rect = [&vp, &sheet](uint32_t row, uint32_t col) {
+    return grid::grid_cell_rect(vp, sheet, row, col);
+  };
+  view.filter_button_rect = [&vp, &sheet](uint32_t row, uint32_t col) {
+    return grid::filter_button_rect(vp, sheet, row, col);
+  };
+  return view;
+}
+
+// The keyboard's reveal requests of the last frame, handed to the grid
+// before it lays out.
+void take_reveal_requests(GuiState& state) {
+  GridRequests& requests = state.grid_requests;
+  if (!requests.reveal_selection) return;
+  state.grid.scroll_into_view = true;
+  state.grid.scroll_mode = requests.reveal_moving_end ? 1 : 0;
+  requests.reveal_selection = false;
+  requests.reveal_moving_end = false;
+}
+
+// The grid offers its keys to the keyboard map first and, with Ctrl held,
+// what it left to the Ctrl shortcuts.
+void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
+  host.chord_key = [&state, &ctx](const tk::KeyEvent& key, const grid::GridViewport& vp,
+                                  const model::Sheet& sheet) {
+    bool taken =
+        handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet);
+    if (taken) ctx.request_repaint();
+    return taken;
+  };
+  host.shortcut_key = [&state, &ctx](const tk::KeyEvent& key) {
+    shortcut_command(state, key.key, key.modifiers);
+    ctx.request_repaint();
+  };
+}
+
+}  // namespace
+
 grid::GridHost grid_host(GuiState& state) {
   return {state.engine,
           state.ui.animations,
@@ -270,11 +323,15 @@ grid::GridHost grid_host(GuiState& state) {
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
           {},
+          {},
+          {},
           {}};
 }
 
 void central_grid_panel(GuiState& state, tk::Ui& ui) {
+  take_reveal_requests(state);
   grid::GridHost host = grid_host(state);
+  attach_keyboard(host, state, ui.ctx());
   grid::grid_widget(state.grid, host, ui);
   state.perf.grid_ms = state.grid.grid_ms;
 }

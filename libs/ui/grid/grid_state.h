@@ -18,6 +18,7 @@
 #include "engine/engine.h"
 #include "engine/undo.h"
 #include "numfmt/formula_bar_cache.h"
+#include "toolkit/events.h"
 #include "toolkit/id.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
@@ -70,6 +71,12 @@ struct GridHost {
   std::function<const std::vector<std::string>&()> function_names;
   // Where the commands of object gestures go; absent, the engine runs them.
   std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
+  // The interface's keyboard map: offered every pressed key before the
+  // grid's own keys; true when it took the key.
+  std::function<bool(const tk::KeyEvent&, const GridViewport&, const model::Sheet&)> chord_key;
+  // The Ctrl shortcuts: offered a pressed key with Ctrl held that neither the
+  // keyboard map nor the grid took.
+  std::function<void(const tk::KeyEvent&)> shortcut_key;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.

@@ -124,6 +124,14 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
       events.erase(events.begin(), events.begin() + ptrdiff_t(i) + 1);
       return;
     } else if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed) {
+      if (host.chord_key && host.chord_key(*k, vp, sheet)) {
+        events.erase(events.begin() + ptrdiff_t(i));
+        // A chord may open the editor or another workbook: the rest of the
+        // frame is theirs.
+        if (gs.edit || engine::active_document_or_null(host.engine) != doc) return;
+        --i;
+        continue;
+      }
       const tk::Modifiers m = k->modifiers;
       const bool cmd = m.command || m.ctrl;
       const int dir = sheet.right_to_left ? -1 : 1;
@@ -217,7 +225,15 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
         default:
           taken = false;
       }
-      if (!taken) continue;
+      if (!taken) {
+        if (!cmd || !host.shortcut_key) continue;
+        const tk::KeyEvent key = *k;
+        events.erase(events.begin() + ptrdiff_t(i));
+        host.shortcut_key(key);
+        if (gs.edit || engine::active_document_or_null(host.engine) != doc) return;
+        --i;
+        continue;
+      }
       events.erase(events.begin() + ptrdiff_t(i));
       --i;
       // An edit begun by a key takes the rest of the frame's input.

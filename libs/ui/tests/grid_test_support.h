@@ -58,7 +58,7 @@ struct GridWindow {
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
         GridHost host{engine, animations, true,  false, false,   &message_box,
-                      &toast, nullptr,    false, {},    dispatch};
+                      &toast, nullptr,    false, {},    dispatch, {}, {}};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });
