@@ -32,6 +32,7 @@ void agents_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
 void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -55,5 +56,16 @@ std::vector<std::string> agent_control_lines();
 // Go To lists at most this many names.
 inline constexpr size_t kGoToNames = 200;
 std::vector<std::string> go_to_names(const engine::Document* doc);
+
+// Find and Replace: the parameters every button sends, read from the
+// dialog's values ("what", "matchCase", "wholeCell", "within").
+nlohmann::json find_search_params(const nlohmann::json& values);
+enum class FindReplaceAction { ReplaceAll, Replace, FindAll, FindNext };
+// Runs one of the dialog's buttons; the dialog stays open.
+void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction action);
+// A Find All row's text: its sheet, cell and value joined by two blanks.
+std::string find_result_label(const nlohmann::json& row);
+// Activates a Find All row's sheet, selects its cell and scrolls to it.
+void go_to_find_result(GuiState& state, const nlohmann::json& row);
 
 }  // namespace ui
