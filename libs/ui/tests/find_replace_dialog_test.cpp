@@ -13,6 +13,7 @@
 #include "ui/dialogs/window.h"
 #include "ui/frame_passes.h"
 #include "ui/gui_state.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

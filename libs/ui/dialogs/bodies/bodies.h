@@ -5,11 +5,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/ui.h"
+#include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 
 namespace engine {
@@ -33,6 +37,7 @@ void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open
 void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -67,5 +72,17 @@ void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction 
 std::string find_result_label(const nlohmann::json& row);
 // Activates a Find All row's sheet, selects its cell and scrolls to it.
 void go_to_find_result(GuiState& state, const nlohmann::json& row);
+
+// How a body runs an engine command; `execute_gui_command` in the program.
+using GuiCommandRunner = std::function<CommandOutcome(GuiState&, std::string_view, nlohmann::json)>;
+
+// Goal Seek's target typed as text: trimmed, read with the locale's decimal
+// separator or "."; none unless it is a finite number.
+std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator);
+// The three label-and-field rows: "Set cell:", "To value:", "By changing cell:".
+void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing);
+// Runs the seek for the stored values; true when the dialog may close. A
+// target that is not a number or a failed seek shows the message box.
+bool confirm_goal_seek(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
 
 }  // namespace ui
