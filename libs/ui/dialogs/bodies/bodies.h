@@ -38,6 +38,7 @@ void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
+void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -84,5 +85,17 @@ void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& 
 // Runs the seek for the stored values; true when the dialog may close. A
 // target that is not a number or a failed seek shows the message box.
 bool confirm_goal_seek(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+
+// The defined names as the engine describes them; empty when it cannot.
+nlohmann::json name_manager_names(engine::Engine& engine);
+// What "Edit…" opens the name dialog with: the entry's texts plus its
+// name and scope again as the ones to replace.
+nlohmann::json name_edit_params(const nlohmann::json& entry);
+// The names list: a header row, then one row per entry; a click on a name
+// selects it.
+void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
+// A name's value as compact JSON, cut to its first characters.
+inline constexpr size_t kNameValueChars = 30;
+std::string name_value_cell_text(const nlohmann::json& value);
 
 }  // namespace ui
