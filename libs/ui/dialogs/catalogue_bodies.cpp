@@ -22,9 +22,9 @@ constexpr std::array<std::string_view, 13> kAnalysisTools = {
     "tTestPaired", "tTestEqual",  "tTestUnequal"};
 
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 12> kUnavailable = {
-    "formatCells", "solver",      "solverResults", "goalSeek",       "insertPicture",     "analysisToolPak",
-    "find",        "nameManager", "manageRules",   "insertFunction", "recommendedCharts", "selectData"};
+constexpr std::array<std::string_view, 9> kUnavailable = {
+    "formatCells", "solver",         "solverResults",     "insertPicture", "analysisToolPak",
+    "manageRules", "insertFunction", "recommendedCharts", "selectData"};
 
 Json analysis_tool_defaults(std::string_view tool, const std::string& selection) {
   bool regression = tool == "regression";

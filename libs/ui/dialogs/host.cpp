@@ -123,6 +123,12 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     pick_list_body(ui, dialog, state, keep_open);
   } else if (id == "saveCopy") {
     save_copy_body(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "goalSeek") {
+    goal_seek_body(ui, dialog, state, confirmed);
+  } else if (id == "nameManager") {
+    name_manager_dialog(ui, dialog, state, keep_open);
+  } else if (id == "find") {
+    find_replace_dialog(ui, dialog, state);
   } else if (id == "commandSearch") {
     command_search_body(ui, dialog, state, confirmed, keep_open);
   } else {

@@ -447,8 +447,8 @@ TEST(DialogCatalogue, PanesInsteadOfDialogs) {
 }
 
 TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
-  for (std::string_view id : {"formatCells", "find", "nameManager", "manageRules", "insertFunction",
-                              "goalSeek", "solver", "analysisToolPak", "insertPicture", "solverResults"}) {
+  for (std::string_view id : {"formatCells", "manageRules", "insertFunction", "solver", "analysisToolPak",
+                              "insertPicture", "solverResults"}) {
     GuiState state = catalogue_state(true);
     open_dialog(state, "zoom", Json::object());
     open_dialog(state, id, Json::object());
@@ -457,7 +457,8 @@ TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
     EXPECT_EQ(state.message_box->second, "This dialog is not available in this build.");
     EXPECT_FALSE(dialog_is_available(id));
   }
-  for (std::string_view id : {"zoom", "sort", "goTo", "journal", "commandSearch", "pickList"})
+  for (std::string_view id :
+       {"zoom", "sort", "goTo", "journal", "commandSearch", "pickList", "find", "goalSeek", "nameManager"})
     EXPECT_TRUE(dialog_is_available(id)) << id;
 }
 

@@ -5,11 +5,15 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
+#include <optional>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "toolkit/ui.h"
+#include "ui/command_routing.h"
 #include "ui/dialogs/dialog.h"
 
 namespace engine {
@@ -32,6 +36,9 @@ void agents_body(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void pick_list_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
 void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
+void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -55,5 +62,40 @@ std::vector<std::string> agent_control_lines();
 // Go To lists at most this many names.
 inline constexpr size_t kGoToNames = 200;
 std::vector<std::string> go_to_names(const engine::Document* doc);
+
+// Find and Replace: the parameters every button sends, read from the
+// dialog's values ("what", "matchCase", "wholeCell", "within").
+nlohmann::json find_search_params(const nlohmann::json& values);
+enum class FindReplaceAction { ReplaceAll, Replace, FindAll, FindNext };
+// Runs one of the dialog's buttons; the dialog stays open.
+void run_find_replace_action(GuiState& state, Dialog& dialog, FindReplaceAction action);
+// A Find All row's text: its sheet, cell and value joined by two blanks.
+std::string find_result_label(const nlohmann::json& row);
+// Activates a Find All row's sheet, selects its cell and scrolls to it.
+void go_to_find_result(GuiState& state, const nlohmann::json& row);
+
+// How a body runs an engine command; `execute_gui_command` in the program.
+using GuiCommandRunner = std::function<CommandOutcome(GuiState&, std::string_view, nlohmann::json)>;
+
+// Goal Seek's target typed as text: trimmed, read with the locale's decimal
+// separator or "."; none unless it is a finite number.
+std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator);
+// The three label-and-field rows: "Set cell:", "To value:", "By changing cell:".
+void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing);
+// Runs the seek for the stored values; true when the dialog may close. A
+// target that is not a number or a failed seek shows the message box.
+bool confirm_goal_seek(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+
+// The defined names as the engine describes them; empty when it cannot.
+nlohmann::json name_manager_names(engine::Engine& engine);
+// What "Edit…" opens the name dialog with: the entry's texts plus its
+// name and scope again as the ones to replace.
+nlohmann::json name_edit_params(const nlohmann::json& entry);
+// The names list: a header row, then one row per entry; a click on a name
+// selects it.
+void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
+// A name's value as compact JSON, cut to its first characters.
+inline constexpr size_t kNameValueChars = 30;
+std::string name_value_cell_text(const nlohmann::json& value);
 
 }  // namespace ui

@@ -1,0 +1,130 @@
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+#include "core/number_locale.h"
+#include "toolkit/grid_layout.h"
+#include "toolkit/text_edit.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kGoalSeekTitle = "Goal Seek";
+
+std::string goal_seek_text(const Json& values, const char* key) {
+  auto it = values.find(key);
+  return it != values.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string utf8_of(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<double> goal_seek_target(std::string_view text, char32_t decimal_separator) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  std::string plain(text);
+  if (decimal_separator != U'.') {
+    std::string separator = utf8_of(decimal_separator);
+    size_t at = plain.find(separator);
+    if (at != std::string::npos) {
+      // One separator only, and never beside a "." that also claims the role.
+      if (plain.find(separator, at + 1) != std::string::npos || plain.find('.') != std::string::npos)
+        return std::nullopt;
+      plain.replace(at, separator.size(), ".");
+    }
+  }
+  std::string_view digits = plain;
+  if (digits.front() == '+') {
+    digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '-') return std::nullopt;
+  }
+  double value = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+void goal_seek_rows(tk::Ui& ui, std::string& set, std::string& to, std::string& changing) {
+  struct Row {
+    const char* label;
+    std::string* text;
+  };
+  const Row rows[] = {{"Set cell:", &set}, {"To value:", &to}, {"By changing cell:", &changing}};
+  tk::GridLayout(ui.make_id("gs"), ui.style().spacing.item_spacing)
+      .show(ui, 3, [&](tk::GridLayout::Row& row, size_t i) {
+        row.cell([&](tk::Ui& cell) { cell.label(rows[i].label); });
+        row.cell([&](tk::Ui& cell) {
+          tk::TextEdit(*rows[i].text).id(cell.make_id("gs_field").with(uint64_t(i))).show(cell);
+        });
+      });
+}
+
+bool confirm_goal_seek(GuiState& state, const Json& values, const GuiCommandRunner& run) {
+  std::optional<double> target =
+      goal_seek_target(goal_seek_text(values, "to"), core::current_locale().decimal_separator);
+  if (!target) {
+    // Seeking 0 for a mistyped target would change the sheet in silence.
+    state.message_box = {std::string(kGoalSeekTitle), "The target value must be a number."};
+    return false;
+  }
+  Json params = {{"set", goal_seek_text(values, "set")},
+                 {"to", *target},
+                 {"changing", goal_seek_text(values, "changing")}};
+  CommandOutcome found = run(state, "data.goalSeek", std::move(params));
+  if (!found) {
+    state.message_box = {std::string(kGoalSeekTitle), error_message_text(found.error())};
+    return false;
+  }
+  auto value = found->is_object() ? found->find("value") : found->end();
+  std::string text = found->is_object() && value != found->end() ? value->dump() : "null";
+  state.toast = {"Goal Seeking found a solution: " + text, now_ms()};
+  return true;
+}
+
+void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed) {
+  Json& values = dialog.values;
+  if (!values.is_object()) values = Json::object();
+  std::string set = goal_seek_text(values, "set");
+  std::string to = goal_seek_text(values, "to");
+  std::string changing = goal_seek_text(values, "changing");
+  goal_seek_rows(ui, set, to, changing);
+  values["set"] = set;
+  values["to"] = to;
+  values["changing"] = changing;
+  bool keep_open = true;
+  ok_cancel_buttons(ui, confirmed, keep_open);
+  // A refused target or a failed seek keeps the dialog and its inputs.
+  if (confirmed) confirmed = confirm_goal_seek(state, values, execute_gui_command);
+  if (!keep_open) confirmed = true;
+}
+
+}  // namespace ui

@@ -1,0 +1,84 @@
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "toolkit/scroll_area.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/gui_state.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The list as answered for one workbook version: evaluating every name each
+// frame would cost far more than drawing it.
+struct NameList {
+  uint64_t document = 0;
+  uint64_t version = 0;
+  Json names;
+};
+
+std::string name_member(const Json& entry, const char* key) {
+  if (!entry.is_object()) return {};
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+Json name_manager_names(engine::Engine& engine) {
+  core::Result<Json> answer = engine::engine_execute_text(engine, "formulas.nameManager", Json::object());
+  return answer && answer->is_array() ? std::move(*answer) : Json::array();
+}
+
+Json name_edit_params(const Json& entry) {
+  std::string name = name_member(entry, "name");
+  std::string scope = name_member(entry, "scope");
+  return Json{{"name", name},
+              {"scope", scope},
+              {"comment", name_member(entry, "comment")},
+              {"refersTo", name_member(entry, "refersTo")},
+              {"oldName", name},
+              {"oldScope", scope}};
+}
+
+void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  uint64_t id = doc ? doc->id : 0, version = doc ? doc->version : 0;
+  auto* cache = static_cast<NameList*>(dialog.cache.get());
+  if (!cache || cache->document != id || cache->version != version) {
+    auto fresh = std::make_shared<NameList>(NameList{id, version, name_manager_names(state.engine)});
+    cache = fresh.get();
+    dialog.cache = std::move(fresh);
+  }
+  const Json& names = cache->names;
+  const Json* chosen = dialog.selected < names.size() ? &names[dialog.selected] : nullptr;
+  std::optional<std::string> action;
+  ui.horizontal([&](tk::Ui& row) {
+    if (row.button("New\xE2\x80\xA6").clicked) action = "new";
+    tk::enabled_scope(row, chosen != nullptr, [&](tk::Ui& scoped) {
+      if (scoped.button("Edit\xE2\x80\xA6").clicked) action = "edit";
+      if (scoped.button("Delete").clicked) action = "delete";
+    });
+  });
+  ui.add_space(4);
+  tk::ScrollArea::vertical().id_salt("names_scroll").max_height(260).show(ui, [&](tk::Ui& inner) {
+    names_grid(inner, names, dialog.selected);
+  });
+  ui.add_space(8);
+  if (ui.button(" Close ").clicked) keep_open = false;
+
+  if (action == "new") {
+    open_dialog(state, "defineName", Json::object());
+  } else if (action == "edit" && chosen) {
+    open_dialog(state, "defineName", name_edit_params(*chosen));
+  } else if (action == "delete" && chosen) {
+    run_command(state, "formulas.deleteName",
+                Json{{"name", name_member(*chosen, "name")}, {"scope", name_member(*chosen, "scope")}});
+  }
+}
+
+}  // namespace ui

@@ -1,0 +1,57 @@
+#include <nlohmann/json.hpp>
+
+#include "toolkit/grid_layout.h"
+#include "ui/dialogs/bodies/bodies.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string names_grid_text(const Json& entry, const char* key) {
+  if (!entry.is_object()) return {};
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::string name_value_cell_text(const Json& value) {
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  size_t chars = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // Counts characters, not bytes: continuation bytes never start one.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (chars == kNameValueChars) return text.substr(0, i);
+    ++chars;
+  }
+  return text;
+}
+
+void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected) {
+  size_t count = entries.is_array() ? entries.size() : 0;
+  tk::GridLayout(ui.make_id("names"), ui.style().spacing.item_spacing)
+      .show(ui, count + 1, [&](tk::GridLayout::Row& row, size_t i) {
+        if (i == 0) {
+          for (const char* header : {"Name", "Value", "Refers To", "Scope"})
+            row.cell([&](tk::Ui& cell) { cell.strong(header); });
+          return;
+        }
+        const Json& entry = entries[i - 1];
+        uint32_t index = uint32_t(i - 1);
+        row.cell([&](tk::Ui& cell) {
+          if (cell.selectable_label(selected == index, names_grid_text(entry, "name")).clicked)
+            selected = index;
+        });
+        row.cell([&](tk::Ui& cell) {
+          cell.label(
+              name_value_cell_text(entry.is_object() && entry.contains("value") ? entry["value"] : Json()));
+        });
+        row.cell([&](tk::Ui& cell) { cell.label(names_grid_text(entry, "refersTo")); });
+        row.cell([&](tk::Ui& cell) { cell.label(names_grid_text(entry, "scope")); });
+      });
+  if (count == 0) ui.label("No names defined");
+}
+
+}  // namespace ui

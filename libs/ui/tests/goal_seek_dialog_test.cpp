@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
+#include "toolkit/context.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/frame_passes.h"
+#include "ui/gui_state.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(GoalSeekTarget, ReadsTrimmedNumbersInEitherSeparator) {
+  struct Case {
+    std::string_view text;
+    char32_t decimal;
+    std::optional<double> target;
+  };
+  const Case cases[] = {
+      {"5", U'.', 5},
+      {" 5", U'.', 5},
+      {"\t-2.5 ", U'.', -2.5},
+      {"+7", U'.', 7},
+      {"1e3", U'.', 1000},
+      {".5", U'.', 0.5},
+      {"12,5", U',', 12.5},
+      {"12.5", U',', 12.5},
+      {"-0,25", U',', -0.25},
+      {"12\xD9\xAB"
+       "5",
+       U'\x066B', 12.5},
+      // Not numbers: refused rather than read as 0.
+      {"12,5", U'.', std::nullopt},
+      {"1,2,3", U',', std::nullopt},
+      {"1,2.3", U',', std::nullopt},
+      {"abc", U'.', std::nullopt},
+      {"", U'.', std::nullopt},
+      {"   ", U'.', std::nullopt},
+      {"5abc", U'.', std::nullopt},
+      {"1 000", U'.', std::nullopt},
+      {"+-5", U'.', std::nullopt},
+      {"+", U'.', std::nullopt},
+      {"1e400", U'.', std::nullopt},
+      {"inf", U'.', std::nullopt},
+      {"nan", U'.', std::nullopt},
+      {"0x10", U'.', std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(goal_seek_target(c.text, c.decimal), c.target) << c.text;
+}
+
+struct Recorder {
+  std::vector<std::pair<std::string, Json>> calls;
+  CommandOutcome answer = Json::object();
+  GuiCommandRunner runner() {
+    return [this](GuiState&, std::string_view id, Json params) {
+      calls.emplace_back(std::string(id), std::move(params));
+      return answer;
+    };
+  }
+};
+
+GuiState goal_state() {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  return state;
+}
+
+TEST(GoalSeekDialog, SendsTheTypedCellsAndTheParsedTarget) {
+  GuiState state = goal_state();
+  Recorder recorder;
+  recorder.answer = Json{{"value", 3.5}, {"converged", true}};
+  Json values = {{"set", "B5"}, {"to", " 12.5 "}, {"changing", "B2"}};
+  EXPECT_TRUE(confirm_goal_seek(state, values, recorder.runner()));
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].first, "data.goalSeek");
+  EXPECT_EQ(recorder.calls[0].second, (Json{{"set", "B5"}, {"to", 12.5}, {"changing", "B2"}}));
+  ASSERT_TRUE(state.toast);
+  EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: 3.5");
+  EXPECT_FALSE(state.message_box);
+
+  // An answer without "value" says null; wrong types of the inputs read as empty.
+  recorder.answer = Json::object();
+  EXPECT_TRUE(confirm_goal_seek(state, {{"set", 5}, {"to", "0"}}, recorder.runner()));
+  EXPECT_EQ(recorder.calls[1].second, (Json{{"set", ""}, {"to", 0.0}, {"changing", ""}}));
+  EXPECT_EQ(state.toast->first, "Goal Seeking found a solution: null");
+}
+
+TEST(GoalSeekDialog, RefusesATargetThatIsNoNumberAndKeepsOpenOnFailure) {
+  for (Json to : {Json("abc"), Json("12,5"), Json(""), Json("1e400"), Json(7)}) {
+    GuiState state = goal_state();
+    Recorder recorder;
+    EXPECT_FALSE(confirm_goal_seek(state, {{"set", "A1"}, {"to", to}, {"changing", "A2"}}, recorder.runner()))
+        << to.dump();
+    EXPECT_TRUE(recorder.calls.empty()) << "nothing is sought for " << to.dump();
+    ASSERT_TRUE(state.message_box);
+    EXPECT_EQ(*state.message_box,
+              (std::pair<std::string, std::string>{"Goal Seek", "The target value must be a number."}));
+  }
+  GuiState state = goal_state();
+  Recorder recorder;
+  recorder.answer = core::fail("`data.goalSeek`: Cell A1 must contain a formula.");
+  EXPECT_FALSE(confirm_goal_seek(state, {{"set", "A1"}, {"to", "1"}, {"changing", "A2"}}, recorder.runner()));
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->first, "Goal Seek");
+  EXPECT_EQ(state.message_box->second, "Cell A1 must contain a formula.");
+  EXPECT_FALSE(state.toast);
+}
+
+TEST(GoalSeekDialog, TheSeparatorInForceIsUsed) {
+  GuiState state = goal_state();
+  core::NumberLocale before = core::current_locale();
+  core::NumberLocale comma = before;
+  comma.decimal_separator = U',';
+  comma.group_separator = U'.';
+  core::set_locale(comma);
+  Recorder recorder;
+  bool closed =
+      confirm_goal_seek(state, {{"set", "A1"}, {"to", "12,5"}, {"changing", "A2"}}, recorder.runner());
+  core::set_locale(before);
+  EXPECT_TRUE(closed);
+  ASSERT_EQ(recorder.calls.size(), 1u);
+  EXPECT_EQ(recorder.calls[0].second["to"], 12.5);
+}
+
+struct GoalShell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+  GoalShell() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  tk::FullOutput frame(std::vector<tk::Event> events = {}, float ppp = 1) {
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1000, 700}};
+    in.native_pixels_per_point = ppp;
+    in.time = clock += 0.1;
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    return ctx.end_frame();
+  }
+};
+
+tk::Event key(tk::Key k) { return tk::KeyEvent{k, std::nullopt, true, false, {}}; }
+
+TEST(GoalSeekDialogFrames, EnterWithABadTargetKeepsTheInputsAndEscapeCloses) {
+  for (float ppp : {1.0f, 2.0f}) {
+    GoalShell shell;
+    open_dialog(shell.state, "goalSeek", Json::object());
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_FALSE(shell.state.message_box) << "the body is built";
+    shell.state.dialog->values["to"] = "twelve";
+    shell.state.dialog->values["changing"] = "B2";
+    tk::FullOutput out = shell.frame({}, ppp);
+    EXPECT_FALSE(out.meshes.empty());
+    shell.frame({key(tk::Key::Enter)}, ppp);
+    ASSERT_TRUE(shell.state.dialog) << "a target that is no number keeps the dialog";
+    EXPECT_EQ(shell.state.dialog->values["to"], "twelve");
+    EXPECT_EQ(shell.state.dialog->values["changing"], "B2");
+    ASSERT_TRUE(shell.state.message_box);
+    EXPECT_EQ(shell.state.message_box->second, "The target value must be a number.");
+    // A seek the engine refuses (no formula to set) also keeps the inputs.
+    shell.state.message_box.reset();
+    shell.state.dialog->values["to"] = "5";
+    shell.frame({key(tk::Key::Enter)}, ppp);
+    ASSERT_TRUE(shell.state.dialog);
+    ASSERT_TRUE(shell.state.message_box);
+    EXPECT_EQ(shell.state.message_box->first, "Goal Seek");
+    EXPECT_FALSE(shell.state.message_box->second.empty());
+    EXPECT_FALSE(shell.state.toast);
+    shell.state.message_box.reset();
+    shell.frame({key(tk::Key::Escape)}, ppp);
+    EXPECT_FALSE(shell.state.dialog);
+    EXPECT_FALSE(shell.state.message_box) << "Cancel runs nothing";
+  }
+}
+
+}  // namespace
+}  // namespace ui

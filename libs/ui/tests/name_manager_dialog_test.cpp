@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "sysfonts/system_fonts.h"
+#include "toolkit/context.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/frame_passes.h"
+#include "ui/gui_state.h"
+#include "ui/ui_effects.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+TEST(NameManagerDialog, EditPassesTheOldNameAndScope) {
+  struct Case {
+    Json entry;
+    Json params;
+  };
+  const Case cases[] = {
+      {{{"name", "Rate"},
+        {"value", 0.5},
+        {"refersTo", "=Sheet2!$A$1"},
+        {"scope", "Sheet2"},
+        {"comment", "c"}},
+       {{"name", "Rate"},
+        {"scope", "Sheet2"},
+        {"comment", "c"},
+        {"refersTo", "=Sheet2!$A$1"},
+        {"oldName", "Rate"},
+        {"oldScope", "Sheet2"}}},
+      // A missing comment and members of other types read as empty text.
+      {{{"name", "Total"}, {"refersTo", 5}, {"scope", "Workbook"}},
+       {{"name", "Total"},
+        {"scope", "Workbook"},
+        {"comment", ""},
+        {"refersTo", ""},
+        {"oldName", "Total"},
+        {"oldScope", "Workbook"}}},
+      {Json::array(),
+       {{"name", ""}, {"scope", ""}, {"comment", ""}, {"refersTo", ""}, {"oldName", ""}, {"oldScope", ""}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(name_edit_params(c.entry), c.params) << c.entry.dump();
+}
+
+TEST(NameManagerDialog, ValuesAreCutToThirtyCharacters) {
+  const std::pair<Json, std::string> cases[] = {
+      {Json(std::string(40, 'x')), "\"" + std::string(29, 'x')},
+      {Json(1.5), "1.5"},
+      {Json(), "null"},
+      {Json{1, 2}, "[1,2]"},
+      // Thirty characters, however many bytes each takes.
+      {Json(std::string(20, 'a') +
+            "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+       "\"" + std::string(20, 'a') +
+           "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"},
+      {Json(std::string(28, 'y')), "\"" + std::string(28, 'y') + "\""},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(name_value_cell_text(value), text) << value.dump();
+}
+
+TEST(NameManagerDialog, ListIsEmptyWhenTheEngineCannotAnswer) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  EXPECT_EQ(name_manager_names(state.engine), Json::array()) << "no workbook at all";
+}
+
+struct NamesShell {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{testing::interface_test_fonts()};
+  double clock = 0;
+  NamesShell() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  tk::FullOutput frame(std::vector<tk::Event> events = {}, float ppp = 1) {
+    before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1000, 700}};
+    in.native_pixels_per_point = ppp;
+    in.time = clock += 0.1;
+    in.events = std::move(events);
+    ctx.begin_frame(std::move(in));
+    update_frame(state, ctx);
+    return ctx.end_frame();
+  }
+};
+
+TEST(NameManagerDialogFrames, OpensDrawsAndClosesOnEscape) {
+  for (float ppp : {1.0f, 2.0f}) {
+    NamesShell shell;
+    open_dialog(shell.state, "nameManager", Json::object());
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_FALSE(shell.state.message_box);
+    tk::FullOutput out = shell.frame({}, ppp);
+    EXPECT_FALSE(out.meshes.empty());
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_TRUE(shell.state.dialog->cache) << "the list is kept for the workbook's version";
+    auto* first = shell.state.dialog->cache.get();
+    shell.frame({}, ppp);
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_EQ(shell.state.dialog->cache.get(), first) << "not queried again while nothing changed";
+    ASSERT_TRUE(
+        engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
+    shell.frame({}, ppp);
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_NE(shell.state.dialog->cache.get(), first) << "queried again after an edit";
+    shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}}, ppp);
+    EXPECT_FALSE(shell.state.dialog);
+  }
+}
+
+}  // namespace
+}  // namespace ui
