@@ -81,6 +81,24 @@ TEST(Pagination, EmptySheetPrintsA1AndBandsFollowHeights) {
   EXPECT_EQ(p.page_list[3], (std::pair<size_t, size_t>{0, 1}));
 }
 
+// A generated sheet of a heading and 50,000 rows of the default height, ten
+// columns wide: 45 rows to a Letter page (912 pixels), 48 to an A4 page
+// (978.5 pixels). Comparing counts across papers gives 1,112 against 1,042.
+TEST(Pagination, LongSheetOfDefaultRowsOnEachPaper) {
+  const std::tuple<const char*, size_t, uint32_t> cases[] = {{"Letter", 1112, 45}, {"A4", 1042, 48}};
+  model::Workbook wb = model::new_workbook_model();
+  model::set_cell_value(sheet0(wb), 0, 9, core::Value::number(1));
+  for (uint32_t r = 0; r <= 50000; ++r) model::set_cell_value(sheet0(wb), r, 0, core::Value::number(r));
+  for (auto [paper, pages, rows_per_page] : cases) {
+    sheet0(wb).print.paper = paper;
+    auto p = paginate(wb);
+    EXPECT_EQ(p.column_ranges.size(), 1u) << paper;
+    EXPECT_EQ(p.page_list.size(), pages) << paper;
+    EXPECT_EQ(p.row_ranges[0], (print::LineBand{0, rows_per_page - 1})) << paper;
+    EXPECT_EQ(p.row_ranges.back().second, 50000u) << paper;
+  }
+}
+
 TEST(Pagination, ManualBreaksTitlesAndHiddenRows) {
   model::Workbook wb = model::new_workbook_model();
   fill_column(wb, 100);

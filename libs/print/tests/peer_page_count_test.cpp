@@ -46,13 +46,15 @@ void peer_convert_all(const fs::path& dir) {
               "/profile --headless --convert-to pdf --outdir '" + dir.string() + "' *.xlsx");
 }
 
-model::Workbook grid_workbook(uint32_t rows, uint32_t cols, float col_width = 64) {
+model::Workbook grid_workbook(uint32_t rows, uint32_t cols, float col_width = 64, bool row_heights = true) {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& s = *model::sheet_mut(wb, 0);
   for (uint32_t r = 0; r < rows; ++r) {
-    model::LineInfo& row = s.rows.mut().entry(r);
-    row.size = 20;
-    row.custom = true;
+    if (row_heights) {
+      model::LineInfo& row = s.rows.mut().entry(r);
+      row.size = 20;
+      row.custom = true;
+    }
     for (uint32_t c = 0; c < cols; ++c) model::set_cell_value(s, r, c, core::Value::number(r * 100 + c));
   }
   for (uint32_t c = 0; c < cols; ++c) {
@@ -66,6 +68,13 @@ struct Case {
   const char* name;
   std::function<void(model::Workbook&)> setup;
   float col_width = 64;
+  uint32_t rows = 300;
+  uint32_t cols = 15;
+  bool row_heights = true;
+  // Pages the peer prints beyond ours, by design. It widens the printed range
+  // to take in text spilling past the last used column and prints that band
+  // on pages of its own; ours prints the used range and clips the spill.
+  int peer_extra_pages = 0;
 };
 
 TEST(PeerPageCount, WorkbooksWrittenByUs) {
@@ -106,15 +115,26 @@ TEST(PeerPageCount, WorkbooksWrittenByUs) {
          settings(wb).fit_to = {{2, 3}};
        }},
       {"wide_columns", [](model::Workbook&) {}, 200},
+      // Rows of the default height, on both papers: the generated sheets that
+      // compare page counts carry no row heights of their own.
+      {"default_rows_letter", [](model::Workbook&) {}, 64, 1000, 15, false},
+      {"default_rows_a4", [&](model::Workbook& wb) { settings(wb).paper = "A4"; }, 64, 1000, 15, false},
+      // Ten columns fill the page's width, so the spill needs a band of its own.
+      {"spill_past_last_column",
+       [](model::Workbook& wb) {
+         model::set_cell_value(*model::sheet_mut(wb, 0), 0, 9,
+                               core::Value::text("a heading far wider than its column"));
+       },
+       64, 1000, 10, false, 1},
   };
   std::vector<std::pair<std::string, size_t>> ours;
   for (const Case& c : cases) {
-    model::Workbook wb = grid_workbook(300, 15, c.col_width);
+    model::Workbook wb = grid_workbook(c.rows, c.cols, c.col_width, c.row_heights);
     c.setup(wb);
     auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
     ASSERT_TRUE(saved.ok()) << c.name;
     std::ofstream(dir / (std::string(c.name) + ".xlsx"), std::ios::binary) << saved.value().bytes;
-    ours.emplace_back(c.name, print::paginate_sheets(wb, {}).page_count);
+    ours.emplace_back(c.name, print::paginate_sheets(wb, {}).page_count + c.peer_extra_pages);
   }
   peer_convert_all(dir);
   for (const auto& [name, pages] : ours) EXPECT_EQ(int(pages), pdf_pages(dir / (name + ".pdf"))) << name;
