@@ -21,6 +21,7 @@
 #include "ui/grid/keys.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
+#include "ui/grid/outline_gutter.h"
 #include "ui/grid/overlays.h"
 #include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
@@ -119,6 +120,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
         !commit_cell_edit(gs, host, 0, 0, false, false))
       return;
+    // The outline gutter's buttons run their commands on a click.
+    if (pressed && !(gs.edit && editor_in_point_mode(*gs.edit)))
+      if (auto button = outline_button_at(vp, sheet, pos.x, pos.y)) {
+        auto [id, params] = outline_button_command(*button);
+        auto done = grid_dispatch(host, id, params);
+        if (!done && host.message_box)
+          *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+        return;
+      }
     const ObjectPointer objects{
         press ? std::optional<Vec2>(pos) : std::nullopt,
         now,
@@ -507,6 +517,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
 
   if (sheet.show_headings)
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
+  paint_outline_gutter(grid_painter, vp, sheet, palette);
   if (vp.right_to_left) {
     const float axis = R.min.x + R.max.x;
     mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, axis);
