@@ -16,6 +16,7 @@
 #include "ui/command_routing.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid_menu_items.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
@@ -290,7 +291,8 @@ grid::GridHost grid_host(GuiState& state) {
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
           {},
-          {}};
+          {},
+          [&state](const std::string& id) { run_grid_menu_item(state, id); }};
 }
 
 void central_grid_panel(GuiState& state, tk::Ui& ui) {

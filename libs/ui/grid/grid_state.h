@@ -70,6 +70,8 @@ struct GridHost {
   std::function<const std::vector<std::string>&()> function_names;
   // Where the commands of object gestures go; absent, the engine runs them.
   std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
+  // Runs a context menu's item: clipboard, dialog and command ids alike.
+  std::function<void(const std::string&)> menu_command;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.
