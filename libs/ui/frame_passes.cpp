@@ -20,6 +20,7 @@
 #include "ui/grid/grid_widget.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "ui/grid_menu_items.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
@@ -325,7 +326,8 @@ grid::GridHost grid_host(GuiState& state) {
           {},
           {},
           {},
-          {}};
+          {},
+          [&state](const std::string& id) { run_grid_menu_item(state, id); }};
 }
 
 void central_grid_panel(GuiState& state, tk::Ui& ui) {

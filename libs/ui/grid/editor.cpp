@@ -13,7 +13,9 @@
 #include "numfmt/cell_display.h"
 #include "numfmt/formula_display.h"
 #include "sysfonts/cell_fonts.h"
+#include "toolkit/area.h"
 #include "toolkit/text_edit.h"
+#include "ui/grid/completion_popup.h"
 #include "ui/grid/effective_format.h"
 
 namespace ui::grid {
@@ -321,6 +323,21 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
   if (text != e.text) {
     e.text = std::move(text);
     refresh_after_change(e, gs, host, edit_sheet(host, e));
+  }
+  // The completion list, or the tip of the function around the cursor, under
+  // the editor. Foreground, not tooltip order: its rows take clicks.
+  if (active && completion_popup_has_content(e)) {
+    const Rect below = field.response.rect;
+    tk::Area(tk::Id::make("completion"))
+        .order(tk::Order::Foreground)
+        .fixed_pos({below.min.x, below.max.y + 2})
+        .interactable(true)
+        .show(ctx, [&](tk::Ui& pop) {
+          tk::Frame frame = tk::Frame::popup(pop.style());
+          frame.margin = 4;
+          frame.show(pop, [&](tk::Ui& body) { completion_popup(body, e); });
+        });
+    if (!gs.edit) return true;
   }
   if (e.suggestion && field.galley) {
     if (auto tail = suggestion_tail(*e.suggestion, e.text)) {

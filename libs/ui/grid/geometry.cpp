@@ -3,15 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datatools/outline.h"
 #include "model/sheet_cells.h"
 
 namespace ui::grid {
 namespace {
 
-uint8_t highest_outline_level(const model::LineMap& lines) {
-  uint8_t level = 0;
-  for (const auto& [index, info] : lines) level = std::max(level, info.outline);
-  return std::min<uint8_t>(level, 7);
+OutlineSummary outline_summary_of(const model::LineMap& lines) {
+  OutlineSummary summary;
+  summary.max_level = datatools::max_outline_level(lines);
+  if (summary.max_level == 0) return summary;
+  for (const datatools::OutlineGroup& g : datatools::outline_groups(lines)) {
+    const model::LineInfo* mark = g.last == UINT32_MAX ? nullptr : lines.find(g.last + 1);
+    summary.groups.push_back({g.first, g.last, g.level, g.all_hidden || (mark && mark->collapsed)});
+  }
+  return summary;
 }
 
 float round_away(float v) { return std::round(v); }
@@ -59,9 +65,8 @@ GridMetrics build_grid_metrics(const model::Sheet& sheet) {
       model::line_offset_table(*sheet.rows, sheet.default_row_height, kRowLimit));
   m.columns = std::make_shared<const model::LineOffsetTable>(
       model::line_offset_table(*sheet.cols, sheet.default_col_width, kColumnLimit));
-  m.row_outline = std::make_shared<const OutlineSummary>(OutlineSummary{highest_outline_level(*sheet.rows)});
-  m.column_outline =
-      std::make_shared<const OutlineSummary>(OutlineSummary{highest_outline_level(*sheet.cols)});
+  m.row_outline = std::make_shared<const OutlineSummary>(outline_summary_of(*sheet.rows));
+  m.column_outline = std::make_shared<const OutlineSummary>(outline_summary_of(*sheet.cols));
   return m;
 }
 

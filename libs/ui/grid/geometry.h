@@ -23,9 +23,22 @@ using painter::Vec2;
 inline constexpr uint32_t kRowLimit = 1048576;
 inline constexpr uint32_t kColumnLimit = 16384;
 
-// The highest outline level of an axis (0 when it has no outline, at most 7).
+// One outline group of an axis: lines first..last (0-based) at a level, and
+// whether its detail is collapsed (its summary line is marked so, or every
+// line of it is hidden).
+struct OutlineGroupInfo {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  uint8_t level = 1;
+  bool collapsed = false;
+  friend bool operator==(const OutlineGroupInfo&, const OutlineGroupInfo&) = default;
+};
+
+// The outline of an axis: its groups and highest level (0 when it has no
+// outline, at most 7).
 struct OutlineSummary {
   uint8_t max_level = 0;
+  std::vector<OutlineGroupInfo> groups;
 };
 
 // Row and column sizes of one sheet version, shared by every frame drawn from it.

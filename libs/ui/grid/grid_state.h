@@ -77,6 +77,8 @@ struct GridHost {
   // The Ctrl shortcuts: offered a pressed key with Ctrl held that neither the
   // keyboard map nor the grid took.
   std::function<void(const tk::KeyEvent&)> shortcut_key;
+  // Runs a context menu's item: clipboard, dialog and command ids alike.
+  std::function<void(const std::string&)> menu_command;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.

@@ -21,6 +21,7 @@
 #include "ui/grid/keys.h"
 #include "ui/grid/object_gestures.h"
 #include "ui/grid/operations.h"
+#include "ui/grid/outline_gutter.h"
 #include "ui/grid/overlays.h"
 #include "ui/grid/popup_hosting.h"
 #include "ui/grid/scrollbars.h"
@@ -92,6 +93,61 @@ tk::Modifiers pointer_modifiers(tk::Context& ctx) {
   return m;
 }
 
+// A secondary press on a header or a cell opens its context menu, selecting
+// the line or the cell first unless the selection already holds it.
+void grid_secondary_press(GridState& gs, GridHost& host, tk::Context& ctx, const tk::Response& r,
+                          const GridViewport& vp) {
+  std::optional<Vec2> press;
+  for (const tk::PointerButtonEvent& e : ctx.input().pointer().presses)
+    if (e.button == tk::PointerButton::Secondary && r.rect.contains(e.pos) &&
+        ctx.layer_at(e.pos).order == tk::Order::Background) {
+      press = e.pos;
+      break;
+    }
+  if (!press || gs.text_box_edit) return;
+  Vec2 pos = *press;
+  if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
+  const bool in_cells = pos.x >= vp.origin.x && pos.y >= vp.origin.y;
+  const bool in_col_header =
+      pos.y < vp.origin.y && pos.y >= vp.origin.y - vp.column_header_height && pos.x >= vp.origin.x;
+  const bool in_row_header =
+      pos.x < vp.origin.x && pos.x >= vp.origin.x - vp.row_header_width && pos.y >= vp.origin.y;
+  if (!in_cells && !in_col_header && !in_row_header) return;
+  if (gs.edit && !commit_cell_edit(gs, host, 0, 0, false, false)) return;
+  const engine::Document* doc = engine::active_document_or_null(host.engine);
+  if (!doc) return;
+  ctx.request_focus(r.id);
+  const std::vector<core::RangeRef>& ranges = doc->selection.ranges;
+  ContextMenuState menu{ContextMenuState::Kind::Cells, *press};
+  if (in_col_header) {
+    const uint32_t c = grid_column_at(vp, pos.x);
+    const bool held = std::any_of(ranges.begin(), ranges.end(), [&](const core::RangeRef& s) {
+      return s.is_whole_columns() && s.start.col <= c && c <= s.end.col;
+    });
+    if (!held)
+      (void)select_range(host.engine, core::range_of_columns(c, c), false,
+                         {grid_row_at(vp, vp.origin.y + 1), c});
+    menu.kind = ContextMenuState::Kind::ColumnHeader;
+  } else if (in_row_header) {
+    const uint32_t row = grid_row_at(vp, pos.y);
+    const bool held = std::any_of(ranges.begin(), ranges.end(), [&](const core::RangeRef& s) {
+      return s.is_whole_rows() && s.start.row <= row && row <= s.end.row;
+    });
+    if (!held)
+      (void)select_range(host.engine, core::range_of_rows(row, row), false,
+                         {row, grid_column_at(vp, vp.origin.x + 1)});
+    menu.kind = ContextMenuState::Kind::RowHeader;
+  } else {
+    const core::CellRef cell = grid_cell_at(vp, pos);
+    const bool held =
+        std::any_of(ranges.begin(), ranges.end(), [&](const core::RangeRef& s) { return s.contains(cell); });
+    if (!held) (void)select_range(host.engine, {cell, cell}, false, cell);
+  }
+  gs.popups.filter.reset();
+  gs.popups.validation_list.reset();
+  gs.popups.menu = menu;
+}
+
 // Clicks, drags and double clicks on the cells and headers.
 void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response& r, const GridViewport& vp,
                   const model::Sheet& sheet) {
@@ -119,6 +175,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     if (pressed && gs.edit && !editor_in_point_mode(*gs.edit) &&
         !commit_cell_edit(gs, host, 0, 0, false, false))
       return;
+    // The outline gutter's buttons run their commands on a click.
+    if (pressed && !(gs.edit && editor_in_point_mode(*gs.edit)))
+      if (auto button = outline_button_at(vp, sheet, pos.x, pos.y)) {
+        auto [id, params] = outline_button_command(*button);
+        auto done = grid_dispatch(host, id, params);
+        if (!done && host.message_box)
+          *host.message_box = std::make_pair(std::string("Varnell"), done.error());
+        return;
+      }
     const ObjectPointer objects{
         press ? std::optional<Vec2>(pos) : std::nullopt,
         now,
@@ -507,6 +572,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
 
   if (sheet.show_headings)
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
+  paint_outline_gutter(grid_painter, vp, sheet, palette);
   if (vp.right_to_left) {
     const float axis = R.min.x + R.max.x;
     mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, axis);
@@ -524,6 +590,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   popup_snapshot(gs, ctx);
   // While a text box is edited the grid leaves the pointer to its editor.
   if (!gs.text_box_edit) grid_pointer(gs, host, ui, response, vp, sheet);
+  grid_secondary_press(gs, host, ctx, response, vp);
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {
     tk::Painter ink = grid_painter.with_clip_rect(intersect_rects(cell_area, grid_painter.clip_rect()));

@@ -9,6 +9,7 @@
 #include "datatools/validation.h"
 #include "engine/execution.h"
 #include "toolkit/popup.h"
+#include "ui/grid/context_menus.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/popup_bodies.h"
 #include "ui/icon_registry.h"
@@ -160,15 +161,35 @@ void validation_popup(GridState& gs, GridHost& host, tk::Context& ctx, const Gri
     gs.popups.validation_list.reset();
 }
 
+void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
+  const ContextMenuState open = *gs.popups.menu;
+  const bool already_open = gs.popups.menu_before == open;
+  const bool cells = open.kind == ContextMenuState::Kind::Cells;
+  bool close = false;
+  tk::Response area =
+      show_area(ctx, tk::Id::make(cells ? "cell_context" : "header_menu"), tk::Order::Foreground, open.anchor,
+                tk::Align2::left_top(), true, cells ? 200 : 190, [&](tk::Ui& ui) {
+                  if (cells)
+                    cell_context_menu(ui, host, close);
+                  else
+                    header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
+                });
+  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
+      (already_open && pressed_outside(ctx, area.rect)))
+    if (gs.popups.menu == open) gs.popups.menu.reset();
+}
+
 }  // namespace
 
 void popup_snapshot(GridState& gs, tk::Context& ctx) {
+  gs.popups.menu_before = gs.popups.menu;
   gs.popups.filter_before = gs.popups.filter;
   gs.popups.validation_list_before = gs.popups.validation_list;
   // The grid's keys take Escape before the pop-ups are drawn; an open pop-up
   // must still see it, and it, not the copy mark, is what Escape closes.
   gs.popups.escape = false;
-  if ((gs.popups.filter || gs.popups.validation_list) && ctx.input().key_pressed(tk::Key::Escape)) {
+  if ((gs.popups.filter || gs.popups.validation_list || gs.popups.menu) &&
+      ctx.input().key_pressed(tk::Key::Escape)) {
     gs.popups.escape = true;
     ctx.input().consume_key(tk::Key::Escape, {});
   }
@@ -235,6 +256,7 @@ void grid_tips(GridState& gs, GridHost& host, tk::Context& ctx, tk::Painter& cel
 void grid_popups(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp) {
   if (gs.popups.filter) filter_popup(gs, host, ctx);
   if (gs.popups.validation_list) validation_popup(gs, host, ctx, vp);
+  if (gs.popups.menu) context_menu_popup(gs, host, ctx);
 }
 
 }  // namespace ui::grid

@@ -21,7 +21,18 @@ struct FilterDropdownState {
   friend bool operator==(const FilterDropdownState&, const FilterDropdownState&) = default;
 };
 
+// A context menu opened by a secondary click: of the headers (rows or
+// columns) or of the cells, pinned where the click was.
+struct ContextMenuState {
+  enum class Kind : uint8_t { ColumnHeader, RowHeader, Cells };
+  Kind kind = Kind::Cells;
+  painter::Vec2 anchor;
+  friend bool operator==(const ContextMenuState&, const ContextMenuState&) = default;
+};
+
 struct PopupState {
+  std::optional<ContextMenuState> menu;
+  std::optional<ContextMenuState> menu_before;
   std::optional<FilterDropdownState> filter;
   std::optional<core::CellRef> validation_list;
   // The same two as the previous frame left them: a pop-up open there with

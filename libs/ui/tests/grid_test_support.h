@@ -31,6 +31,8 @@ struct GridWindow {
   bool animations = false;
   // Set to see the commands of object gestures instead of running them.
   std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
+  // Set to see which context menu items run instead of running them.
+  std::function<void(const std::string&)> menu_command;
 
   GridWindow() {
     install_visuals(ctx, false);
@@ -57,8 +59,8 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, animations, true,  false, false,   &message_box,
-                      &toast, nullptr,    false, {},    dispatch, {}, {}};
+        GridHost host{engine, animations, true,  false,    false,        &message_box, &toast,
+                      nullptr, false,   {},    dispatch, {}, {}, menu_command};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });
