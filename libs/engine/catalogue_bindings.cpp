@@ -30,6 +30,7 @@
 #include "engine/cmd/insert/shape_commands.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/cmd/link/link_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/print/header_footer_command.h"
@@ -99,6 +100,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       shape_handlers(),
       object_handlers(),
       picture_handlers(),
+      link_handlers(),
       draw_handlers(),
   };
   return kFamilies;

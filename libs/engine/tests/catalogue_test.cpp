@@ -290,8 +290,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.rename", "table.convertToRange",
-    "insert.link", "link.open",
-    "insert.symbol",
     "formulas.autoSum",
     "formulas.insertFunction", "formulas.defineName", "formulas.deleteName",
     "formulas.nameManager", "formulas.createFromSelection", "formulas.tracePrecedents",
