@@ -28,6 +28,7 @@
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/insert/picture_command.h"
 #include "engine/cmd/insert/shape_commands.h"
+#include "engine/cmd/insert/symbol_command.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/link/link_commands.h"
@@ -101,6 +102,7 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       object_handlers(),
       picture_handlers(),
       link_handlers(),
+      symbol_handlers(),
       draw_handlers(),
   };
   return kFamilies;
