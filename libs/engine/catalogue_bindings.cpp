@@ -32,8 +32,10 @@
 #include "engine/cmd/insert/insert_commands.h"
 #include "engine/cmd/insert/picture_command.h"
 #include "engine/cmd/insert/shape_commands.h"
+#include "engine/cmd/insert/symbol_command.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/cmd/link/link_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/print/header_footer_command.h"
@@ -119,6 +121,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       shape_handlers(),
       object_handlers(),
       picture_handlers(),
+      link_handlers(),
+      symbol_handlers(),
       draw_handlers(),
   };
   return kFamilies;

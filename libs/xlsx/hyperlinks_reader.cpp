@@ -1,5 +1,6 @@
 #include "xlsx/hyperlinks_reader.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/sheet.h"
@@ -8,10 +9,30 @@
 #include "xlsx/xml/xml_element.h"
 
 namespace xlsx {
+namespace {
+
+// Stores the link in each cell of the range, up to the caps; false when
+// cells were left out.
+bool store_range_link(model::Sheet& sheet, core::RangeRef range, const model::Hyperlink& hyperlink,
+                      uint64_t& range_cells) {
+  uint32_t stored = 0;
+  for (uint32_t row = range.start.row; row <= range.end.row; ++row) {
+    for (uint32_t col = range.start.col; col <= range.end.col; ++col) {
+      if (stored >= kMaxHyperlinkCells || range_cells >= kMaxHyperlinkRangeCells) return false;
+      sheet.hyperlinks[core::CellRef{row, col}] = hyperlink;
+      ++stored;
+      ++range_cells;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>& relationships,
                      std::string_view sheet_name, model::Sheet& sheet, NoticeList& notices) {
-  uint32_t stored = 0;
+  uint64_t range_cells = 0;
+  bool cut = false;
   for (const XmlElement& link : element.children) {
     if (link.name != "hyperlink") continue;
     auto ref = attr(link, "ref");
@@ -24,35 +45,30 @@ void read_hyperlinks(const XmlElement& element, const std::vector<Relationship>&
       if (rel && rel->target.empty()) rel = nullptr;
     }
     model::Hyperlink hyperlink;
-    std::string_view location = attr(link, "location").value_or("");
-    if (!location.empty()) {
-      if (rel) {
-        hyperlink.target = rel->target + "#" + std::string(location);
-      } else {
-        size_t hashes = location.find_first_not_of('#');
-        if (hashes == std::string_view::npos) continue;
-        hyperlink.target = std::string(location.substr(hashes));
-      }
-    } else if (rel) {
+    const std::optional<std::string_view> location = attr(link, "location");
+    if (rel) {
       hyperlink.target = rel->target;
+      if (location && !location->empty()) hyperlink.target += "#" + std::string(*location);
+    } else if (location) {
+      const size_t hashes = std::min(location->find_first_not_of('#'), location->size());
+      hyperlink.target =
+          hashes == location->size() ? std::string("#") : std::string(location->substr(hashes));
     } else {
       continue;
     }
     hyperlink.external = rel != nullptr;
     if (auto tooltip = attr(link, "tooltip")) hyperlink.tooltip = std::string(*tooltip);
 
-    for (uint32_t row = range->start.row; row <= range->end.row; ++row) {
-      for (uint32_t col = range->start.col; col <= range->end.col; ++col) {
-        if (stored >= kMaxHyperlinkCells) {
-          push_notice(notices, "sheet \"" + std::string(sheet_name) + "\": hyperlinks past the first " +
-                                   std::to_string(kMaxHyperlinkCells) + " cells were dropped");
-          return;
-        }
-        sheet.hyperlinks[core::CellRef{row, col}] = hyperlink;
-        ++stored;
-      }
+    if (range->start == range->end) {
+      sheet.hyperlinks[range->start] = std::move(hyperlink);
+      continue;
     }
+    if (!store_range_link(sheet, *range, hyperlink, range_cells)) cut = true;
   }
+  if (cut)
+    push_notice(notices, "sheet \"" + std::string(sheet_name) +
+                             "\": cells of hyperlinks over large ranges were dropped (at most " +
+                             std::to_string(kMaxHyperlinkCells) + " per range)");
 }
 
 }  // namespace xlsx

@@ -290,8 +290,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.rename", "table.convertToRange",
-    "insert.link", "link.open",
-    "insert.symbol",
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
     "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",

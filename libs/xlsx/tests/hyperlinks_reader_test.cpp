@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core/cell_ref.h"
 #include "model/sheet.h"
 #include "xlsx/notices.h"
 #include "xlsx/package.h"
@@ -47,7 +50,12 @@ TEST(ReadHyperlinks, TargetsOfEachForm) {
       // An unknown relationship, or one with an empty target, counts as none.
       {R"(<hyperlink ref="A1" r:id="rId9" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
       {R"(<hyperlink ref="A1" r:id="rId2" location="Notes"/>)", Hyperlink{"Notes", std::nullopt, false}},
-      {R"(<hyperlink ref="A1" location="###"/>)", std::nullopt},
+      // A location of only "#", or an empty one, is the link "#".
+      {R"(<hyperlink ref="A1" location="###"/>)", Hyperlink{"#", std::nullopt, false}},
+      {R"(<hyperlink ref="A1" location="#" display="#"/>)", Hyperlink{"#", std::nullopt, false}},
+      {R"(<hyperlink ref="A1" location=""/>)", Hyperlink{"#", std::nullopt, false}},
+      {R"(<hyperlink ref="A1" r:id="rId1" location=""/>)",
+       Hyperlink{"https://example.com/page", std::nullopt, true}},
       {R"(<hyperlink ref="A1" r:id="rId9"/>)", std::nullopt},
       {R"(<hyperlink ref="A1"/>)", std::nullopt},
       {R"(<hyperlink ref="nowhere" r:id="rId1"/>)", std::nullopt},
@@ -78,23 +86,54 @@ TEST(ReadHyperlinks, RangeGivesOneEntryPerCellAndLaterWins) {
   EXPECT_EQ(r.sheet.hyperlinks.at({1, 1}), (Hyperlink{"Other", std::nullopt, false}));
 }
 
-TEST(ReadHyperlinks, WholeColumnStopsAtTheCapAndDropsTheRest) {
+TEST(ReadHyperlinks, WholeColumnStopsAtTheCapAndLaterLinksStay) {
   Read r;
-  read(r, R"(<hyperlink ref="A:A" location="Top"/><hyperlink ref="C1" location="Lost"/>)");
-  EXPECT_EQ(r.sheet.hyperlinks.size(), xlsx::kMaxHyperlinkCells);
+  read(r, R"(<hyperlink ref="A:A" location="Top"/><hyperlink ref="C1" location="Kept"/>)");
+  EXPECT_EQ(r.sheet.hyperlinks.size(), xlsx::kMaxHyperlinkCells + 1);
   EXPECT_TRUE(r.sheet.hyperlinks.count({9999, 0}));
   EXPECT_FALSE(r.sheet.hyperlinks.count({10000, 0}));
-  EXPECT_FALSE(r.sheet.hyperlinks.count({0, 2}));
+  EXPECT_EQ(r.sheet.hyperlinks.at({0, 2}).target, "Kept");
   ASSERT_EQ(r.notices.size(), 1u);
-  EXPECT_EQ(r.notices.texts()[0], "sheet \"Data\": hyperlinks past the first 10000 cells were dropped");
+  EXPECT_EQ(r.notices.texts()[0],
+            "sheet \"Data\": cells of hyperlinks over large ranges were dropped (at most 10000 per range)");
 }
 
-TEST(ReadHyperlinks, CapCountsCellsOverTheWholeElement) {
+TEST(ReadHyperlinks, CapCountsTheCellsOfOneRangeOnly) {
   Read r;
-  read(r, R"(<hyperlink ref="A1:A9999" location="x"/><hyperlink ref="B1:B2" location="y"/>)");
-  EXPECT_EQ(r.sheet.hyperlinks.size(), 10000u);
-  EXPECT_TRUE(r.sheet.hyperlinks.count({0, 1}));
-  EXPECT_FALSE(r.sheet.hyperlinks.count({1, 1}));
+  read(r, R"(<hyperlink ref="A1:A9999" location="x"/><hyperlink ref="B1:B2" location="y"/>)"
+          R"(<hyperlink ref="C1:C20000" location="z"/><hyperlink ref="D1:E2" location="w"/>)");
+  EXPECT_EQ(r.sheet.hyperlinks.size(), 9999u + 2u + 10000u + 4u);
+  EXPECT_TRUE(r.sheet.hyperlinks.count({1, 1}));
+  EXPECT_EQ(r.sheet.hyperlinks.at({9999, 2}).target, "z");
+  EXPECT_FALSE(r.sheet.hyperlinks.count({10000, 2}));
+  EXPECT_EQ(r.sheet.hyperlinks.at({1, 4}).target, "w");
+  EXPECT_EQ(r.notices.size(), 1u);
+}
+
+TEST(ReadHyperlinks, SingleCellLinksAreNeverCapped) {
+  std::string body;
+  for (uint32_t row = 0; row < 15'000; ++row)
+    body += "<hyperlink ref=\"" + core::cell_ref_text({row, 0}) + "\" location=\"Sheet1!B" +
+            std::to_string(row + 1) + "\"/>";
+  Read r;
+  read(r, body);
+  EXPECT_EQ(r.sheet.hyperlinks.size(), 15'000u);
+  EXPECT_EQ(r.sheet.hyperlinks.at({14'999, 0}).target, "Sheet1!B15000");
+  EXPECT_EQ(r.notices.size(), 0u);
+}
+
+TEST(ReadHyperlinks, ManyLargeRangesStopAtTheSheetCap) {
+  std::string body;
+  for (uint32_t col = 0; col < 150; ++col) {
+    const std::string letters = core::cell_ref_text({0, col});
+    const std::string column = letters.substr(0, letters.size() - 1);
+    body += "<hyperlink ref=\"" + column + ":" + column + "\" location=\"x\"/>";
+  }
+  body += R"(<hyperlink ref="ZZ1" location="last"/>)";
+  Read r;
+  read(r, body);
+  EXPECT_EQ(r.sheet.hyperlinks.size(), xlsx::kMaxHyperlinkRangeCells + 1);
+  EXPECT_EQ(r.sheet.hyperlinks.at({0, 701}).target, "last");
   EXPECT_EQ(r.notices.size(), 1u);
 }
 

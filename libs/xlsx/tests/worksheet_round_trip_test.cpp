@@ -191,6 +191,22 @@ TEST(WorksheetRoundTrip, RulesLinksAndProtection) {
   EXPECT_EQ(read.autofilter, sheet.autofilter);
 }
 
+TEST(WorksheetRoundTrip, LinksToTheWorkbookTopAndManySingleCellLinksSurvive) {
+  model::Workbook wb = xlsx_test::workbook_with_styles();
+  model::Sheet& sheet = first_sheet(wb);
+  for (uint32_t row = 0; row < 15'000; ++row)
+    sheet.hyperlinks[core::CellRef{row, 1}] =
+        model::Hyperlink{"Sheet1!A" + std::to_string(row + 1), std::nullopt, false};
+  sheet.hyperlinks[cell("A1")] = model::Hyperlink{"#", "Top", false};
+  sheet.hyperlinks[cell("A2")] = model::Hyperlink{"##", std::nullopt, false};
+
+  const model::Sheet read = round_trip(wb);
+  EXPECT_EQ(read.hyperlinks.size(), 15'002u);
+  EXPECT_EQ(read.hyperlinks.at(cell("A1")), (model::Hyperlink{"#", "Top", false}));
+  EXPECT_EQ(read.hyperlinks.at(cell("A2")), (model::Hyperlink{"#", std::nullopt, false}));
+  EXPECT_EQ(read.hyperlinks.at(core::CellRef{14'999, 1}).target, "Sheet1!A15000");
+}
+
 // The attributes of an element's start tag, in name order.
 std::map<std::string, std::string> start_tag_attributes(std::string_view element) {
   std::map<std::string, std::string> attributes;
