@@ -79,7 +79,8 @@ struct BenchWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, true, &message_box, &toast, nullptr, false, {}, {}, {}};
+        GridHost host{engine,  false, true, false, true, &message_box, &toast,
+                      nullptr, false, {},   {},    {},   {},           {}};
         grid_widget(grid, host, ui);
       });
     });

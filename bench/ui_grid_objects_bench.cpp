@@ -45,7 +45,8 @@ struct ObjectsWindow {
     in.events = std::move(events);
     tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, true, &message_box, &toast, nullptr, false, {}, {}, {}};
+        GridHost host{engine,  false, true, false, true, &message_box, &toast,
+                      nullptr, false, {},   {},    {},   {},           {}};
         host.dispatch = [](std::string_view, const nlohmann::json&) -> core::Result<nlohmann::json> {
           return nlohmann::json::object();
         };

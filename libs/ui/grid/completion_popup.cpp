@@ -10,6 +10,9 @@
 namespace ui::grid {
 namespace {
 
+using painter::Rect;
+using painter::Vec2;
+
 const painter::FontKey kTipFont{12, painter::FontFamily::named("ui")};
 const painter::FontKey kTipBold{12, painter::FontFamily::named("ui-bold")};
 

@@ -59,8 +59,8 @@ struct GridWindow {
     in.events = std::move(events);
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, animations, true,  false,    false,        &message_box, &toast,
-                      nullptr, false,   {},    dispatch, {}, {}, menu_command};
+        GridHost host{engine,  animations, true, false,    false, &message_box, &toast,
+                      nullptr, false,      {},   dispatch, {},    {},           menu_command};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });

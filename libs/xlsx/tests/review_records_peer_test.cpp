@@ -211,8 +211,9 @@ TEST(ReviewRecordsPeer, OpenpyxlReadsMergesNamesProtectionAndComments) {
     edit_ranges.push_back(line);
     return true;
   });
-  if (!edit_ranges.empty())
+  if (!edit_ranges.empty()) {
     EXPECT_EQ(edit_ranges, std::vector<std::string>{"edit range|Data|Inputs|A1:A4|SHA-512|True"});
+  }
   EXPECT_EQ(lines, (std::vector<std::string>{
                        "comment|Data|A1|a note",
                        "comment|Data|A2|a converted note",
