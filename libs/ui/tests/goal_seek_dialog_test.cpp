@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "dialog_test_support.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
@@ -131,30 +132,7 @@ TEST(GoalSeekDialog, TheSeparatorInForceIsUsed) {
   EXPECT_EQ(recorder.calls[0].second["to"], 12.5);
 }
 
-struct GoalShell {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  tk::Context ctx{testing::interface_test_fonts()};
-  double clock = 0;
-  GoalShell() {
-    sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) {
-      return testing::interface_test_fonts();
-    };
-    engine::create_blank_document(state.engine);
-    for (int i = 0; i < 4; ++i) frame();
-  }
-  tk::FullOutput frame(std::vector<tk::Event> events = {}, float ppp = 1) {
-    before_frame(state, ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {1000, 700}};
-    in.native_pixels_per_point = ppp;
-    in.time = clock += 0.1;
-    in.events = std::move(events);
-    ctx.begin_frame(std::move(in));
-    update_frame(state, ctx);
-    return ctx.end_frame();
-  }
-};
+using GoalShell = testing::DialogShell;
 
 tk::Event key(tk::Key k) { return tk::KeyEvent{k, std::nullopt, true, false, {}}; }
 
