@@ -1,5 +1,4 @@
 #include "engine/journal.h"
-#include "engine/password_keys.h"
 
 #include <algorithm>
 #include <string_view>

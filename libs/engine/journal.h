@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -70,9 +71,13 @@ class Journal {
   size_t max_bytes_ = kDefaultMaxBytes;
 };
 
-// Removes, at every depth of objects and arrays, every member whose key is
-// "password" or ends in "password", letters compared without case; true
-// when one was removed.
+// The one test of a secret parameter: "password" or any key ending in it,
+// letters compared without case. The journal never stores one, and the
+// interface never shows one.
+bool is_password_key(std::string_view key);
+
+// Removes, at every depth of objects and arrays, every member whose key
+// is_password_key calls secret; true when one was removed.
 bool strip_passwords(nlohmann::json& value);
 
 // True when a member at any depth has a key that strip_passwords removes.

@@ -5,7 +5,7 @@
 
 #include "chart/series_data.h"
 #include "engine/document.h"
-#include "engine/password_keys.h"
+#include "engine/journal.h"
 #include "formula/printer.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
