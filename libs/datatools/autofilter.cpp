@@ -395,6 +395,16 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
     FilterItem item;
   };
   std::vector<Keyed> items;
+  auto key = [](const Keyed& k) { return std::tie(k.rank, k.number, k.sort_text, k.item.text); };
+  auto key_hash = [&items](size_t i) {
+    const Keyed& k = items[i];
+    size_t h = std::hash<std::string>()(k.item.text);
+    h ^= std::hash<int64_t>()(k.number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h ^= std::hash<std::string>()(k.sort_text) + size_t(k.rank) + (h << 6) + (h >> 2);
+    return h;
+  };
+  auto key_equal = [&items, &key](size_t a, size_t b) { return key(items[a]) == key(items[b]); };
+  std::unordered_set<size_t, decltype(key_hash), decltype(key_equal)> seen(64, key_hash, key_equal);
   CellTexts texts(wb, *sheet);
   const uint64_t last =
       std::min<uint64_t>(uint64_t(filter.range.start.row) + 1'000'000, filter.range.end.row);
@@ -436,19 +446,16 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
           k.sort_text = plain_text(value);
       }
     }
+    // Equal keys are folded as they come, keeping the first row's item (and so
+    // its checked state): a long column usually repeats a few values, and
+    // sorting only the distinct ones is far cheaper than sorting every row.
     items.push_back(std::move(k));
+    if (!seen.insert(items.size() - 1).second) items.pop_back();
   }
-  auto key = [](const Keyed& k) { return std::tie(k.rank, k.number, k.sort_text, k.item.text); };
-  // A stable sort keeps the first of equal items in front, so it keeps its checked state.
-  std::stable_sort(items.begin(), items.end(),
-                   [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
+  std::sort(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
   std::vector<FilterItem> out;
-  size_t kept = 0;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (i > 0 && key(items[i]) == key(items[kept])) continue;
-    kept = i;
-    out.push_back(items[i].item);
-  }
+  out.reserve(items.size());
+  for (Keyed& k : items) out.push_back(std::move(k.item));
   return out;
 }
 
