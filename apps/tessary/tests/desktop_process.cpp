@@ -234,4 +234,15 @@ int DesktopProcess::wait_exit(std::chrono::milliseconds timeout) {
 
 std::string DesktopProcess::stderr_text() const { return read_text(stderr_path_); }
 
+nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                          const std::function<bool(const nlohmann::json&)>& done) {
+  nlohmann::json answer;
+  for (int i = 0; i < 250; ++i) {
+    answer = app.call(method, params);
+    if (done(answer)) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return answer;
+}
+
 }  // namespace tessary::testing

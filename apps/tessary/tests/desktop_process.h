@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -77,5 +78,10 @@ class DesktopProcess {
   std::optional<int> status_;
   std::filesystem::path stderr_path_;
 };
+
+// Calls `method` until `done` holds for its answer (the window plays queued
+// input over several frames), at most five seconds; returns the last answer.
+nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                          const std::function<bool(const nlohmann::json&)>& done);
 
 }  // namespace tessary::testing

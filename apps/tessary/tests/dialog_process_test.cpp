@@ -20,17 +20,6 @@ using Json = nlohmann::json;
 
 class DialogProcessTest : public DisplayTest {};
 
-Json until(DesktopProcess& app, const std::string& method, const Json& params,
-           const std::function<bool(const Json&)>& done) {
-  Json answer;
-  for (int i = 0; i < 250; ++i) {
-    answer = app.call(method, params);
-    if (done(answer)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return answer;
-}
-
 // The member at a JSON pointer, null when any step is missing.
 Json at(const Json& answer, const char* pointer) {
   Json::json_pointer path(pointer);
@@ -73,8 +62,8 @@ TEST_F(DialogProcessTest, ZoomAppliedAndUndone) {
         true);
   }
   app.call("ui.key", {{"key", "Enter"}});
-  Json closed = until(app, "ui.inspect", Json::object(),
-                      [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  Json closed = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return at(a, "/result/dialog").is_null(); });
   ASSERT_TRUE(closed["result"]["dialog"].is_null()) << closed.dump();
   EXPECT_EQ(sheet_zoom(app), 75);
   ASSERT_EQ(app.call("command", {{"command", "edit.undo"}})["ok"], true);
@@ -89,8 +78,8 @@ TEST_F(DialogProcessTest, RefusedRowHeightStaysOpenWithItsValue) {
   open_dialog_named(app, "rowHeight");
   app.call("ui.dialog.set", {{"field", "height"}, {"value", -4}});
   app.call("ui.key", {{"key", "Enter"}});
-  Json shown = until(app, "ui.inspect", Json::object(),
-                     [](const Json& a) { return !at(a, "/result/message").is_null(); });
+  Json shown = poll_until(app, "ui.inspect", Json::object(),
+                          [](const Json& a) { return !at(a, "/result/message").is_null(); });
   ASSERT_FALSE(shown["result"]["message"].is_null()) << shown.dump();
   EXPECT_EQ(shown["result"]["message"]["title"], "Row Height");
   EXPECT_EQ(shown["result"]["dialog"]["name"], "rowHeight");
@@ -104,8 +93,8 @@ TEST_F(DialogProcessTest, PasteSpecialByKeyAndSaveChangesEscape) {
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   open_dialog_named(app, "pasteSpecial");
   app.call("ui.key", {{"key", "T"}});
-  Json d = until(app, "ui.inspect", Json::object(),
-                 [](const Json& a) { return at(a, "/result/dialog/values/what") == "formats"; });
+  Json d = poll_until(app, "ui.inspect", Json::object(),
+                      [](const Json& a) { return at(a, "/result/dialog/values/what") == "formats"; });
   EXPECT_EQ(at(d, "/result/dialog/values/what"), "formats") << d.dump();
   EXPECT_TRUE(d["result"]["editor"].is_null()) << "no cell edit starts";
   EXPECT_EQ(app.call("ui.dialog.cancel")["result"], nullptr);
@@ -115,13 +104,13 @@ TEST_F(DialogProcessTest, PasteSpecialByKeyAndSaveChangesEscape) {
       app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}})["ok"],
       true);
   app.call("app.quit");
-  Json prompt = until(app, "ui.inspect", Json::object(),
-                      [](const Json& a) { return at(a, "/result/dialog/name") == "saveChanges"; });
+  Json prompt = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return at(a, "/result/dialog/name") == "saveChanges"; });
   ASSERT_EQ(at(prompt, "/result/dialog/name"), "saveChanges") << prompt.dump();
   app.call("ui.screenshot", {{"path", shot_path(home_, "save-changes.png").string()}});
   app.call("ui.key", {{"key", "Escape"}});
-  Json gone = until(app, "ui.inspect", Json::object(),
-                    [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  Json gone = poll_until(app, "ui.inspect", Json::object(),
+                         [](const Json& a) { return at(a, "/result/dialog").is_null(); });
   EXPECT_TRUE(gone["result"]["dialog"].is_null());
   EXPECT_TRUE(app.running()) << "Cancel keeps the window";
   app.call("app.quit", {{"force", true}});
@@ -169,8 +158,8 @@ TEST_F(DialogProcessTest, SaveACopyLeavesPathAndDirtyFlag) {
   open_dialog_named(app, "saveCopy", {{"format", "xlsx"}});
   app.call("ui.dialog.set", {{"field", "path"}, {"value", copy.string()}});
   app.call("ui.key", {{"key", "Enter"}});
-  Json closed = until(app, "ui.inspect", Json::object(),
-                      [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  Json closed = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return at(a, "/result/dialog").is_null(); });
   ASSERT_TRUE(closed["result"]["dialog"].is_null()) << closed.dump();
   EXPECT_TRUE(fs::exists(copy));
   Json docs = closed["result"]["documents"];
@@ -193,8 +182,8 @@ TEST_F(DialogProcessTest, CommandSearchAndGoToByKeys) {
   settle(app, home_);
   app.call("ui.screenshot", {{"path", shot_path(home_, "command-search.png").string()}});
   app.call("ui.key", {{"key", "Enter"}});
-  Json closed = until(app, "ui.inspect", Json::object(),
-                      [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  Json closed = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return at(a, "/result/dialog").is_null(); });
   ASSERT_TRUE(closed["result"]["dialog"].is_null());
   Json journal = app.call("engine.journal")["result"];
   ASSERT_TRUE(journal.is_array() && !journal.empty()) << journal.dump();
@@ -205,7 +194,8 @@ TEST_F(DialogProcessTest, CommandSearchAndGoToByKeys) {
   settle(app, home_);
   app.call("ui.screenshot", {{"path", shot_path(home_, "go-to.png").string()}});
   app.call("ui.key", {{"key", "Enter"}});
-  until(app, "ui.inspect", Json::object(), [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  poll_until(app, "ui.inspect", Json::object(),
+             [](const Json& a) { return at(a, "/result/dialog").is_null(); });
   // The active cell moved: the name box and a formula relative to it agree.
   journal = app.call("engine.journal")["result"];
   EXPECT_EQ(journal.back(), Json({{"command", "edit.goTo"}, {"params", {{"reference", "C7"}}}}));

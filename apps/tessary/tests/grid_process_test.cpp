@@ -41,19 +41,6 @@ Json cell_value(DesktopProcess& app, const std::string& cell) {
   return app.call("cell.get", {{"cell", cell}})["result"];
 }
 
-// Polls until `done` holds for the answer of `method` (the window plays
-// queued input over several frames), at most five seconds.
-Json wait_for(DesktopProcess& app, const std::string& method, const Json& params,
-              const std::function<bool(const Json&)>& done) {
-  Json answer;
-  for (int i = 0; i < 250; ++i) {
-    answer = app.call(method, params);
-    if (done(answer)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return answer;
-}
-
 // Where a keeper of the screenshots for a person to look at wants them.
 fs::path shot_path(const DesktopHome& home, const std::string& name) {
   if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
@@ -90,7 +77,7 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   ASSERT_TRUE(app.call("ui.text", {{"text", "ab"}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "c"}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
-  wait_for(app, "cell.get", {{"cell", "B4"}}, [](const Json& a) { return a["result"]["value"] == "abc"; });
+  poll_until(app, "cell.get", {{"cell", "B4"}}, [](const Json& a) { return a["result"]["value"] == "abc"; });
   EXPECT_EQ(cell_value(app, "B4")["value"], "abc");
   EXPECT_EQ(app.call("document.inspect")["result"]["activeCell"], "B5");
 
@@ -102,7 +89,7 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   ASSERT_TRUE(app.call("ui.text", {{"text", "=SUM("}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.cell.drag", {{"from", "B1"}, {"to", "B3"}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", ")"}}).value("ok", false));
-  Json ui = wait_for(app, "ui.inspect", Json::object(), [](const Json& a) {
+  Json ui = poll_until(app, "ui.inspect", Json::object(), [](const Json& a) {
     return a["result"]["editor"].is_object() && a["result"]["editor"]["text"] == "=SUM(B1:B3)";
   });
   EXPECT_EQ(ui["result"]["editor"]["text"], "=SUM(B1:B3)") << ui["result"]["editor"].dump();
@@ -110,8 +97,8 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   auto typed = screenshot(app, shot_path(home_, "grid-editing.png"));
   ASSERT_TRUE(typed);
   ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
-  wait_for(app, "cell.get", {{"cell", "D2"}},
-           [](const Json& a) { return !a["result"]["formula"].is_null(); });
+  poll_until(app, "cell.get", {{"cell", "D2"}},
+             [](const Json& a) { return !a["result"]["formula"].is_null(); });
   Json d2 = cell_value(app, "D2");
   EXPECT_EQ(d2["formula"], "=SUM(B1:B3)") << d2.dump();
   EXPECT_EQ(d2["value"], 6) << d2.dump();

@@ -22,13 +22,7 @@ class KeyboardProcessTest : public DisplayTest {};
 
 Json wait_for_cell(DesktopProcess& app, const std::string& cell,
                    const std::function<bool(const Json&)>& done) {
-  Json answer;
-  for (int i = 0; i < 250; ++i) {
-    answer = app.call("cell.get", {{"cell", cell}});
-    if (done(answer)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return answer;
+  return poll_until(app, "cell.get", {{"cell", cell}}, done);
 }
 
 bool has_text(const Json& answer, std::string_view text) {

@@ -23,17 +23,6 @@ fs::path ribbon_shot_path(const DesktopHome& home, const std::string& name) {
   return home.root() / name;
 }
 
-Json poll_until(DesktopProcess& app, const std::string& method, const Json& params,
-                const std::function<bool(const Json&)>& done) {
-  Json answer;
-  for (int i = 0; i < 250; ++i) {
-    answer = app.call(method, params);
-    if (done(answer)) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return answer;
-}
-
 // Whether `key` holds `wanted` anywhere in the answer (cell.get nests the
 // style's font).
 bool holds(const Json& j, const std::string& key, const Json& wanted) {
