@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "docjson/workbook_text.h"
@@ -26,12 +28,14 @@ std::string document(const model::Workbook& wb) {
 }
 
 // Whether Python's json module reads the text; skipped where there is no python3.
+// The file name is per process and test: ctest runs these checks side by side.
 bool python_reads(const std::string& text, bool& ran) {
   ran = std::system("python3 -c 'import json' > /dev/null 2>&1") == 0;
   if (!ran) return false;
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() /
-      ("docjson_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+      ("docjson_" + std::to_string(::getpid()) + "_" +
+       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
   std::ofstream(path, std::ios::binary) << text;
   const std::string command =
       "python3 -c 'import json,sys; json.load(open(sys.argv[1], encoding=\"utf-8\"))' '" + path.string() +
