@@ -116,5 +116,28 @@ TEST(FormatPainter, PaintsIntoAnotherWorkbookThroughItsOwnStyleTable) {
   EXPECT_EQ(painted_format(engine, "B3", 1), "0%");
 }
 
+// Painting a large font refits the painted rows, as other format commands
+// do, and changes no value: formulas over the painted cells keep theirs.
+TEST(FormatPainter, LargeFontRefitsRowsAndKeepsFormulaValues) {
+  Engine engine = engine_for_painting();
+  run_ok(engine, "cell.set", {{"cell", "F1"}, {"input", "big"}});
+  run_ok(engine, "home.fontSize", {{"range", "F1"}, {"size", 36}});
+  run_ok(engine, "cell.set", {{"cell", "E1"}, {"input", "=SUM(C1:D4)"}});
+  run_ok(engine, "selection.set", {{"range", "F1"}});
+  run_ok(engine, "edit.formatPainter", json::object());
+  run_ok(engine, "edit.formatPainter", {{"apply", "C3:D4"}});
+  const model::Sheet& sheet = *engine.documents[0].workbook->sheets[0];
+  for (uint32_t row : {2u, 3u}) {
+    const model::LineInfo* info = sheet.rows->find(row);
+    ASSERT_NE(info, nullptr) << row;
+    ASSERT_TRUE(info->size.has_value()) << row;
+    EXPECT_GT(*info->size, 30.0f) << row;
+  }
+  EXPECT_FALSE(sheet.rows->find(4));  // below the painted block
+  const model::CellView sum = model::find_cell(sheet.cells, 0, 4);
+  ASSERT_TRUE(sum);
+  EXPECT_EQ(sum.value(), core::Value::number(56));
+}
+
 }  // namespace
 }  // namespace engine

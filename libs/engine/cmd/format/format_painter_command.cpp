@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/cells/format_transaction.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -64,7 +65,13 @@ Outcome<nlohmann::json> paint_body(const PaintRequest& req, EditContext& ctx) {
   std::vector<model::TakenCell> taken = model::take_cells_in_range(target.cells, area);
   std::vector<model::TakenCell> painted;
   painted.reserve(size_t(area.rows() * area.cols()));
-  ctx.changed.reserve(ctx.changed.size() + size_t(area.rows() * area.cols()));
+  // A style changes no value, so nothing is recalculated; rows are refitted
+  // for the new fonts within the same bound the other format commands keep.
+  if (area.rows() <= kMaxRowsToRefitAfterFormat)
+    for (uint32_t r = area.start.row;; ++r) {
+      ctx.refit_row(req.sheet, r);
+      if (r == area.end.row) break;
+    }
   size_t next = 0;
   for (uint32_t r = area.start.row;; ++r) {
     const uint64_t i = (r - area.start.row) % h;
@@ -74,7 +81,6 @@ Outcome<nlohmann::json> paint_body(const PaintRequest& req, EditContext& ctx) {
         cell = std::move(taken[next++].cell);
       cell.style = block[i * bw + (c - area.start.col) % w];
       if (!model::cell_is_empty(cell)) painted.push_back({r, c, std::move(cell)});
-      ctx.record_changed(req.sheet, r, c);
       if (c == area.end.col) break;
     }
     if (r == area.end.row) break;
