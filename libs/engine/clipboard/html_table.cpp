@@ -211,35 +211,37 @@ void read_table(std::string_view html, TableReader& table) {
     while (!tag.empty() && tag.front() == '/') tag.remove_prefix(1);
     size_t name_end = 0;
     while (name_end < tag.size() && !is_ascii_space(tag[name_end]) && tag[name_end] != '/') ++name_end;
-    std::string name(tag.substr(0, name_end));
-    for (char& c : name) c = core::ascii_lower(c);
+    // Compared without case and without a lowered copy: a 16 MiB table has
+    // millions of tags.
+    const std::string_view raw_name = tag.substr(0, name_end);
+    const auto is = [raw_name](std::string_view n) { return core::ascii_iequals(raw_name, n); };
     const std::string_view attrs = tag.substr(name_end);
 
-    if (name == "br") {
+    if (is("br")) {
       table.append_text(" ");
       continue;
     }
     if (closing) {
-      if (name == "td" || name == "th" || name == "tr") {
+      if (is("td") || is("th") || is("tr")) {
         table.finish_cell();
-      } else if (name == "table") {
+      } else if (is("table")) {
         table.finish_cell();
         if (table.has_rows()) return;
         in_table = false;
       }
       continue;
     }
-    if (name == "style" || name == "script") {
-      const size_t end = find_end_tag(html, pos, name);
+    if (is("style") || is("script")) {
+      const size_t end = find_end_tag(html, pos, raw_name);
       if (end == std::string_view::npos) return;
       pos = end;  // read next as an ignored closing tag
-    } else if (name == "table") {
+    } else if (is("table")) {
       if (in_table) return;
       in_table = true;
-    } else if (in_table && name == "tr") {
+    } else if (in_table && is("tr")) {
       table.finish_cell();
       if (!table.add_row()) return;
-    } else if (in_table && (name == "td" || name == "th")) {
+    } else if (in_table && (is("td") || is("th"))) {
       std::optional<double> number;
       if (std::optional<std::string_view> x_num = attribute_value(attrs, "x:num")) {
         number = finite_number(*x_num);
