@@ -32,6 +32,10 @@ const core::Value* value_ref_at(const Sheet& sheet, uint32_t row, uint32_t col) 
 
 uint32_t cell_style_index(const Sheet& sheet, uint32_t row, uint32_t col) {
   if (CellView c = find_cell(sheet.cells, row, col)) return c.style();
+  return line_style_index(sheet, row, col);
+}
+
+uint32_t line_style_index(const Sheet& sheet, uint32_t row, uint32_t col) {
   if (const LineInfo* r = sheet.rows->find(row); r && r->style) return *r->style;
   if (const LineInfo* c = sheet.cols->find(col); c && c->style) return *c->style;
   return 0;

@@ -32,6 +32,9 @@ const core::Value* value_ref_at(const Sheet& sheet, uint32_t row, uint32_t col);
 
 // The stored cell's style (even 0), else the row's, else the column's, else 0.
 uint32_t cell_style_index(const Sheet& sheet, uint32_t row, uint32_t col);
+// The style a position without a stored cell shows: its row's, else its
+// column's, else the default.
+uint32_t line_style_index(const Sheet& sheet, uint32_t row, uint32_t col);
 
 // Empty for a cell holding a picture, else what the formula bar shows.
 std::string cell_input_text_at(const Sheet& sheet, uint32_t row, uint32_t col);

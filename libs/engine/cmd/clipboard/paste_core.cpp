@@ -488,7 +488,12 @@ class PasteRun {
   void paste_cell(core::CellRef from, core::CellRef to) {
     SourceCell source;
     read_source(from, source);
-    const core::Value* shown = model::value_ref_at(src_, from.row, from.col);
+    // What the source position shows: its stored value, else a spilled one.
+    const core::Value* shown = nullptr;
+    if (!req_.cut_move && source.cell && (!source.cell->value.is_empty() || source.cell->formula))
+      shown = &source.cell->value;
+    else
+      shown = model::value_ref_at(src_, from.row, from.col);
     if (req_.skip_blanks && !source.picture && (!shown || shown->is_empty()) &&
         !(source.cell && source.cell->formula))
       return;
@@ -497,7 +502,7 @@ class PasteRun {
     if (model::CellView d = model::find_cell(dest_.cells, to.row, to.col)) {
       dest_cell = d.to_cell();
     } else {
-      dest_cell.style = model::cell_style_index(dest_, to.row, to.col);
+      dest_cell.style = model::line_style_index(dest_, to.row, to.col);
     }
     model::CellPicturePtr dest_picture;
     if (!dest_.cell_pictures->empty()) {
