@@ -1,6 +1,8 @@
 // Names in formulas: local bindings first, then defined names, then tables.
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "calc/eval_context.h"
 #include "calc/evaluator.h"
@@ -35,6 +37,28 @@ EvalResult resolve_name(EvalFrame& frame, std::string_view name) {
 
 namespace {
 
+// A name is resolved for every formula that uses it, in evaluation and in
+// dependency scans alike; its text is parsed once per thread and kept. A
+// name with relative references is placed per cell and parsed each time.
+struct ParsedName {
+  std::shared_ptr<const formula::Expr> tree;  // null: the text did not parse
+  bool relative = false;
+};
+
+constexpr size_t kMaxParsedNames = 4096;
+
+const ParsedName& parsed_name(const std::string& text) {
+  thread_local std::unordered_map<std::string, ParsedName> parsed;
+  if (auto it = parsed.find(text); it != parsed.end()) return it->second;
+  if (parsed.size() >= kMaxParsedNames) parsed.clear();
+  ParsedName entry;
+  if (auto tree = formula::parse_formula_default(text)) {
+    entry.relative = formula::has_relative_reference(*tree);
+    entry.tree = std::make_shared<const formula::Expr>(std::move(*tree));
+  }
+  return parsed.emplace(text, std::move(entry)).first->second;
+}
+
 std::string_view trim_quotes(std::string_view s) {
   while (!s.empty() && s.front() == '\'') s.remove_prefix(1);
   while (!s.empty() && s.back() == '\'') s.remove_suffix(1);
@@ -56,13 +80,15 @@ DefinedNameMeaning resolve_defined_name(const model::Workbook& wb, uint64_t shee
 
   if (const model::DefinedName* dn = model::find_defined_name(wb, name, lookup_sheet)) {
     const uint64_t eval_sheet = dn->scope ? uint64_t(*dn->scope) : sheet;
-    auto parsed = formula::parse_formula_default(dn->formula);
-    if (!parsed) return std::monostate{};
-    formula::Expr tree = std::move(parsed.value());
+    const ParsedName& parsed = parsed_name(dn->formula);
+    if (!parsed.tree) return std::monostate{};
+    if (!parsed.relative) return DefinedFormula{parsed.tree, eval_sheet, dn->formula};
+    auto reparsed = formula::parse_formula_default(dn->formula);
+    if (!reparsed) return std::monostate{};
     // A name's relative references are written as seen from A1; the rewrite
     // wraps around the sheet edges.
-    if (formula::has_relative_reference(tree))
-      tree = formula::rewrite_formula_with_offsets(std::move(tree), int32_t(row), int32_t(col));
+    formula::Expr tree =
+        formula::rewrite_formula_with_offsets(std::move(*reparsed), int32_t(row), int32_t(col));
     return DefinedFormula{std::make_shared<const formula::Expr>(std::move(tree)), eval_sheet, dn->formula};
   }
 
