@@ -2,9 +2,9 @@
 // own bindings; adding a family adds one line here.
 
 #include "engine/aliases.h"
+#include "engine/catalogue_table.h"
 #include "engine/cmd/analysis/analysis_commands.h"
 #include "engine/cmd/automate/script_commands.h"
-#include "engine/catalogue_table.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
@@ -33,9 +33,9 @@
 #include "engine/cmd/insert/picture_command.h"
 #include "engine/cmd/insert/shape_commands.h"
 #include "engine/cmd/insert/symbol_command.h"
-#include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/inspect/inspect_commands.h"
 #include "engine/cmd/link/link_commands.h"
+#include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/options/standard_font.h"
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/print/header_footer_command.h"
@@ -50,8 +50,8 @@
 #include "engine/cmd/review/workbook_info_commands.h"
 #include "engine/cmd/sheet/line_commands.h"
 #include "engine/cmd/sheet/sheet_commands.h"
+#include "engine/cmd/slicer/slicer_commands.h"
 #include "engine/cmd/solver/solver_commands.h"
-#include "engine/cmd/whatif/whatif_commands.h"
 #include "engine/cmd/spelling/spelling_commands.h"
 #include "engine/cmd/spelling/user_dictionary.h"
 #include "engine/cmd/table/table_commands.h"
@@ -59,71 +59,43 @@
 #include "engine/cmd/view/freeze_panes.h"
 #include "engine/cmd/view/view_settings.h"
 #include "engine/cmd/view/window_commands.h"
+#include "engine/cmd/whatif/whatif_commands.h"
 
 namespace engine {
 
 std::span<const std::span<const HandlerBinding>> handler_families() {
   static const std::span<const HandlerBinding> kFamilies[] = {
-      undo_redo_handlers(),
-      options_handlers(),
-      analysis_handlers(),
-      user_dictionary_handlers(),
-      spelling_handlers(),
-      alias_handlers(),
-      inspect_handlers(),
-      format_cells_handlers(),
-      fill_handlers(),
-      sheet_handlers(),
-      sheet_line_handlers(),
-      formula_handlers(),
-      name_handlers(),
-      audit_handlers(),
-      autosum_handlers(),
-      file_handlers(),
-      entry_handlers(),
-      checkbox_toggle_handlers(),
-      selection_handlers(),
-      font_format_handlers(),
-      number_format_handlers(),
-      clipboard_handlers(),
-      paste_text_handlers(),
-      clear_handlers(),
-      merge_handlers(),
-      format_painter_handlers(),
-      cell_style_handlers(),
-      border_handlers(),
-      line_size_handlers(),
-      line_visibility_handlers(),
-      autofit_handlers(),
-      note_handlers(),
-      protection_handlers(),
-      edit_range_handlers(),
-      comment_review_handlers(),
-      workbook_info_handlers(),
-      insert_object_handlers(),
-      file_new_handlers(),
-      table_handlers(),
-      freeze_pane_handlers(),
-      print_handlers(),
-      solver_handlers(),
-      whatif_handlers(),
-      page_setup_handlers(),
-      page_layout_handlers(),
-      header_footer_handlers(),
-      page_theme_handlers(),
-      view_setting_handlers(),
-      find_handlers(),
-      data_handlers(),
-      pivot_handlers(),
-      script_handlers(),
-      custom_view_handlers(),
-      window_handlers(),
-      shape_handlers(),
-      object_handlers(),
-      picture_handlers(),
-      link_handlers(),
-      symbol_handlers(),
-      draw_handlers(),
+      undo_redo_handlers(),      options_handlers(),
+      analysis_handlers(),       user_dictionary_handlers(),
+      spelling_handlers(),       alias_handlers(),
+      inspect_handlers(),        format_cells_handlers(),
+      fill_handlers(),           sheet_handlers(),
+      sheet_line_handlers(),     formula_handlers(),
+      name_handlers(),           audit_handlers(),
+      autosum_handlers(),        file_handlers(),
+      entry_handlers(),          checkbox_toggle_handlers(),
+      selection_handlers(),      font_format_handlers(),
+      number_format_handlers(),  clipboard_handlers(),
+      paste_text_handlers(),     clear_handlers(),
+      merge_handlers(),          format_painter_handlers(),
+      cell_style_handlers(),     border_handlers(),
+      line_size_handlers(),      line_visibility_handlers(),
+      autofit_handlers(),        note_handlers(),
+      protection_handlers(),     edit_range_handlers(),
+      comment_review_handlers(), workbook_info_handlers(),
+      insert_object_handlers(),  file_new_handlers(),
+      table_handlers(),          freeze_pane_handlers(),
+      print_handlers(),          solver_handlers(),
+      whatif_handlers(),         page_setup_handlers(),
+      page_layout_handlers(),    header_footer_handlers(),
+      page_theme_handlers(),     view_setting_handlers(),
+      find_handlers(),           data_handlers(),
+      pivot_handlers(),          script_handlers(),
+      custom_view_handlers(),    window_handlers(),
+      shape_handlers(),          object_handlers(),
+      picture_handlers(),        link_handlers(),
+      symbol_handlers(),         draw_handlers(),
+      slicer_handlers(),
   };
   return kFamilies;
 }

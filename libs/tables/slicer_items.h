@@ -23,5 +23,8 @@ std::vector<std::string> slicer_item_values(const model::Workbook& wb, size_t sh
 // those some selected text equals (ASCII case ignored).
 std::vector<std::pair<std::string, bool>> slicer_item_states(const model::Workbook& wb, size_t sheet,
                                                              const model::Slicer& slicer);
+// The same flags over items already listed by slicer_item_values.
+std::vector<std::pair<std::string, bool>> slicer_states_of_items(const std::vector<std::string>& items,
+                                                                 const model::Slicer& slicer);
 
 }  // namespace tables

@@ -21,6 +21,17 @@ namespace tables {
 
 namespace {
 
+// Slicers name their column; a renamed header takes them along (the column
+// and a caption that was the column's name), or they would show nothing.
+void carry_slicers_to_column(model::Sheet& sheet, std::string_view table, std::string_view old_name,
+                             const std::string& name) {
+  for (model::Slicer& slicer : sheet.slicers) {
+    if (!core::ascii_iequals(slicer.table, table) || !core::ascii_iequals(slicer.column, old_name)) continue;
+    if (slicer.caption == slicer.column) slicer.caption = name;
+    slicer.column = name;
+  }
+}
+
 std::u32string lower_key(std::string_view text) {
   std::u32string key;
   core::LowercaseWalker walker(text);
@@ -213,8 +224,10 @@ void sync_table_columns(HeaderSync& ctx) {
 
     const uint32_t style = model::cell_style_index(sheet, key.row, key.col);
     model::Sheet& writable = model::make_sheet_mut(wb.sheets[key.sheet]);
-    if (*table_index < writable.tables.size() && k < writable.tables[*table_index].columns.size())
+    if (*table_index < writable.tables.size() && k < writable.tables[*table_index].columns.size()) {
       writable.tables[*table_index].columns[k].name = name;
+      carry_slicers_to_column(writable, writable.tables[*table_index].name, old_name, name);
+    }
     if (!(plain && name == text))
       model::cell_store_set(writable.cells, key.row, key.col,
                             model::Cell{core::Value::text(name), nullptr, style});

@@ -300,8 +300,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     
     "formulas.useInFormula",
     "data.solverReport",
-    "insert.slicer", "table.insertSlicer", "slicer.toggle", "slicer.selectAll", "slicer.clear",
-    "slicer.delete",
 };
 // clang-format on
 

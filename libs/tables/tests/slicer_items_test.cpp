@@ -74,4 +74,37 @@ TEST(SlicerItems, SelectionPicksItemsIgnoringAsciiCase) {
             (States{{"pear", false}, {"apple", false}, {"Pear", false}}));
 }
 
+// Items are the shown texts: one value under two number formats gives two
+// items, two values showing alike give one, formulas show their results (or
+// their text when the sheet shows formulas) and spilled values count.
+TEST(SlicerItems, ShownTextsDecideUnderFormatsFormulasAndSpills) {
+  model::Workbook wb = fruit_table(true, true);
+  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+  model::Style two_places = model::style_at(*wb.styles, 0);
+  two_places.num_fmt = core::SharedText("0.00");
+  const uint32_t fixed = model::intern_style(wb.styles.mut(), two_places);
+  const auto put = [&](std::string_view a1, core::Value v, uint32_t style) {
+    const core::CellRef c = at(a1);
+    model::sheet_set_cell(s, c.row, c.col, model::Cell{std::move(v), nullptr, style});
+  };
+  put("C3", core::Value::number(1), 0);
+  put("C4", core::Value::number(1), fixed);
+  put("C5", core::Value::number(1.001), fixed);  // shows 1.00 as well
+  put("C6", core::Value::number(1), 0);
+  const core::CellRef c7 = at("C7");
+  model::sheet_set_cell(
+      s, c7.row, c7.col,
+      model::Cell{core::Value::number(2),
+                  std::make_shared<const model::Formula>(model::formula_from_text("1+1")), 0});
+  EXPECT_EQ(tables::slicer_item_values(wb, 0, "Fruit", "Kind"), (std::vector<std::string>{"1", "1.00", "2"}));
+  s.show_formulas = true;
+  EXPECT_EQ(tables::slicer_item_values(wb, 0, "Fruit", "Kind"),
+            (std::vector<std::string>{"1", "1.00", "=1+1"}));
+  s.show_formulas = false;
+  model::remove_cell(s.cells, at("C5").row, at("C5").col);
+  s.spilled_values.mut().emplace(at("C5"), core::Value::text("spilled"));
+  EXPECT_EQ(tables::slicer_item_values(wb, 0, "Fruit", "Kind"),
+            (std::vector<std::string>{"1", "1.00", "spilled", "2"}));
+}
+
 }  // namespace

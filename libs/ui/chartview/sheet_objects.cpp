@@ -62,11 +62,47 @@ struct ChartLayouts {
   uint64_t layouts = 0;
 };
 
+// The items of the slicers drawn, listed once per workbook version: a
+// column of a million rows takes tens of milliseconds to list, and the
+// slicer is painted every frame.
+struct SlicerItemLists {
+  struct Entry {
+    uint64_t document = 0, version = 0;
+    size_t sheet = 0;
+    std::string table, column;
+    std::vector<std::string> items;
+  };
+  static constexpr size_t kMaxEntries = 32;
+  std::vector<Entry> entries;
+  uint64_t listings = 0;
+};
+
 template <typename T>
 std::shared_ptr<T> context_store(tk::Context& ctx, std::string_view name) {
   auto& slot = ctx.data().get_temp_mut_or_default<std::shared_ptr<T>>(tk::Id::make(name));
   if (!slot) slot = std::make_shared<T>();
   return slot;
+}
+
+std::shared_ptr<SlicerItemLists> slicer_item_lists(tk::Context& ctx) {
+  return context_store<SlicerItemLists>(ctx, "tessary.slicer_items");
+}
+
+const std::vector<std::string>& slicer_items(tk::Context& ctx, const SheetObjectsInput& in,
+                                             const model::Slicer& slicer) {
+  SlicerItemLists& lists = *slicer_item_lists(ctx);
+  std::erase_if(lists.entries, [&](const SlicerItemLists::Entry& e) {
+    return e.document == in.document && e.version != in.version;
+  });
+  for (const SlicerItemLists::Entry& e : lists.entries)
+    if (e.document == in.document && e.sheet == in.sheet_index && e.table == slicer.table &&
+        e.column == slicer.column)
+      return e.items;
+  if (lists.entries.size() >= SlicerItemLists::kMaxEntries) lists.entries.erase(lists.entries.begin());
+  ++lists.listings;
+  lists.entries.push_back({in.document, in.version, in.sheet_index, slicer.table, slicer.column,
+                           tables::slicer_item_values(in.wb, in.sheet_index, slicer.table, slicer.column)});
+  return lists.entries.back().items;
 }
 
 std::shared_ptr<FloatingPictures> floating_pictures(tk::Context& ctx) {
@@ -151,7 +187,7 @@ SlicerColours slicer_colours(bool dark) {
 
 void paint_slicer(tk::Painter& p, const SheetObjectsInput& in, const model::Slicer& slicer, const Rect& box) {
   const float z = in.vp.zoom;
-  const auto items = tables::slicer_item_states(in.wb, in.sheet_index, slicer);
+  const auto items = tables::slicer_states_of_items(slicer_items(p.ctx(), in, slicer), slicer);
   const SlicerLayout layout = slicer_layout(box, z, items.size(), slicer.columns);
   const SlicerColours c = slicer_colours(ui_palette(p.ctx()).dark);
   const auto r4 = uint8_t(std::clamp(std::lround(4 * z), 0L, 255L)),
@@ -288,6 +324,7 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
 SheetObjectCacheStats sheet_object_cache_stats(tk::Context& ctx) {
   SheetObjectCacheStats s;
   s.chart_layouts = chart_layouts(ctx)->layouts;
+  s.slicer_item_lists = slicer_item_lists(ctx)->listings;
   std::shared_ptr<FloatingPictures> pictures = floating_pictures(ctx);
   std::lock_guard lock(pictures->cache.mutex);
   s.picture_decodes = pictures->cache.decodes;

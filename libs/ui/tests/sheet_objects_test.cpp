@@ -293,6 +293,50 @@ TEST(SheetObjectPainting, ChartsAreLaidOutOncePerVersionAndZoom) {
   EXPECT_EQ(sheet_object_cache_stats(w.ctx).chart_layouts, start + 2);
 }
 
+// A slicer is painted every frame; its items are listed once per version,
+// and an edit of its column shows at once.
+TEST(SheetObjectPainting, SlicerItemsAreListedOncePerVersion) {
+  GridWindow w;
+  w.set("B2", "Kind");
+  w.set("B3", "pear");
+  w.set("B4", "apple");
+  edit_sheet(w, [](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {3, 1}};
+    t.header_row = true;
+    t.columns.resize(1);
+    t.columns[0].name = "Kind";
+    s.tables.push_back(t);
+    model::Slicer slicer;
+    slicer.id = 9;
+    slicer.table = "T";
+    slicer.column = "Kind";
+    slicer.anchor = anchor_at({10, 3}, 0, 0, 150, 200);
+    s.slicers.push_back(slicer);
+  });
+  w.frame();  // the grid paints the slicer, listing its items
+  const uint64_t start = sheet_object_cache_stats(w.ctx).slicer_item_lists;
+  EXPECT_GE(start, 1u);
+  for (int i = 0; i < 4; ++i) paint_objects(w);
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).slicer_item_lists, start);
+  const auto item_texts = [&] {
+    std::vector<std::string> texts;
+    for (const painter::ShapeWithClip& shape : paint_objects(w).shapes)
+      if (const auto* text = std::get_if<painter::TextShape>(&shape.shape.v);
+          text && text->galley && text->galley->job)
+        texts.push_back(text->galley->job->text);
+    return texts;
+  };
+  std::vector<std::string> before = item_texts();
+  EXPECT_NE(std::find(before.begin(), before.end(), "apple"), before.end());
+  w.set("B4", "plum");
+  std::vector<std::string> after = item_texts();
+  EXPECT_EQ(sheet_object_cache_stats(w.ctx).slicer_item_lists, start + 1);
+  EXPECT_EQ(std::find(after.begin(), after.end(), "apple"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "plum"), after.end());
+}
+
 TEST(SheetObjectPainting, SelectedChartOutlinesSeriesOfThisSheetOnly) {
   for (const auto& [values, outlined] : std::vector<std::pair<std::string, bool>>{
            {"$A$1:$A$3", true}, {"Other!$A$1:$A$3", false}, {"Sheet1!A1:A3", true}}) {

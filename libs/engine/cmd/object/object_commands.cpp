@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/slicer/slicer_commands.h"
 #include "engine/engine.h"
 #include "engine/objects/object_placement.h"
 #include "engine/params.h"
@@ -112,7 +113,10 @@ CommandResult cmd_object_delete(Engine& engine, const nlohmann::json& params) {
     } else if (kind == "image") {
       model::remove_image_by_id(sheet->images, *id);
     } else if (kind == "slicer") {
-      model::remove_slicer_by_id(sheet->slicers, *id);
+      // Its filter goes with it: rows it hid would otherwise stay hidden with
+      // nothing on the sheet to show them again.
+      delete_slicer(ctx.workbook, ctx.workbook.active_sheet, *id);
+      ctx.structure_changed = true;
     } else {
       model::remove_shape_by_id(sheet->shapes, *id);
     }
