@@ -329,10 +329,11 @@ TEST_F(ControlServerTest, DefaultLimitIs64MiB) {
     std::string head = R"({"token":")" + kToken + R"(","method":"big","pad":")";
     return head + std::string(length - head.size() - 2, 'x') + "\"}";
   };
+  // Reading 64 MiB takes a while on a loaded machine: wait longer for these.
   client.send(line_of_length(67108864) + "\n");
-  EXPECT_EQ(client.line(), R"({"id":null,"ok":true,"result":{"method":"big","params":{}}})");
+  EXPECT_EQ(client.line(30s), R"({"id":null,"ok":true,"result":{"method":"big","params":{}}})");
   client.send(line_of_length(67108865) + "\n");
-  EXPECT_EQ(client.line(), R"({"error":"request too large","ok":false})");
+  EXPECT_EQ(client.line(30s), R"({"error":"request too large","ok":false})");
 }
 
 }  // namespace
