@@ -5,7 +5,9 @@
 // A1:H100001 into a table (range checks, the array-formula scan of every
 // stored cell, column naming, dependency rebuild), then switching its total
 // row on (eight SUBTOTAL formulas over 100,000 rows each, recalculated) and
-// off again. Also the whole build of the "grades" sample (22 commands on a
+// off again. Renaming the table while 100,000 formulas name its columns
+// and 100,000 others do not (every formula cell looked at, the first
+// 100,000 rewritten, recalculated). Also the whole build of the "grades" sample (22 commands on a
 // private engine, 8 students); it reports an error when a command of its
 // script is not in the build.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,7 @@
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/samples/sample_workbooks.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
 namespace {
@@ -65,6 +68,37 @@ void BM_TotalRowOnOff100kRows(benchmark::State& state) {
   state.counters["rows"] = kRows;
 }
 BENCHMARK(BM_TotalRowOnOff100kRows)->Unit(benchmark::kMillisecond);
+
+void BM_RenameTable100kFormulas(benchmark::State& state) {
+  model::Workbook wb = data_book();
+  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 1; r <= kRows; ++r) {
+    model::sheet_set_cell(s, r, kCols + 1,
+                          model::Cell{core::Value(),
+                                      std::make_shared<const model::Formula>(model::formula_from_text(
+                                          "=T[@Col0]+SUM(T[[#This Row],[Col1]:[Col2]])")),
+                                      0});
+    model::sheet_set_cell(s, r, kCols + 2,
+                          model::Cell{core::Value(),
+                                      std::make_shared<const model::Formula>(
+                                          model::formula_from_text("=A" + std::to_string(r + 1) + "*2")),
+                                      0});
+  }
+  engine::Engine e = engine::engine_new();
+  engine::add_document(e, engine::document_new(std::move(wb), std::nullopt, "Bench"));
+  if (!engine::engine_execute(e, "insert.table", nlohmann::json{{"range", "A1:H100001"}, {"name", "T"}}).ok())
+    state.SkipWithError("insert.table failed");
+  bool back = false;
+  for (auto _ : state) {
+    auto r = engine::engine_execute(e, "table.rename",
+                                    nlohmann::json{{"table", back ? "U" : "T"}, {"name", back ? "T" : "U"}});
+    if (!r.ok()) state.SkipWithError("table.rename failed");
+    back = !back;
+    e.documents[0].undo.clear();
+  }
+  state.counters["formulas"] = double(kRows) * 2;
+}
+BENCHMARK(BM_RenameTable100kFormulas)->Unit(benchmark::kMillisecond);
 
 void BM_BuildGradesSample(benchmark::State& state) {
   engine::set_sample_warning_sink(nullptr);

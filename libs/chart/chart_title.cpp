@@ -19,4 +19,6 @@ std::optional<std::string> chart_default_title(std::optional<std::string> given,
   return text ? text.value() : std::string();
 }
 
+std::string axis_title_default_text() { return "Axis Title"; }
+
 }  // namespace chart

@@ -30,4 +30,7 @@ struct ChartTitleContext {
 std::optional<std::string> chart_default_title(std::optional<std::string> given,
                                                const ChartTitleContext& ctx);
 
+// The text an axis title gets when it is switched on without one.
+std::string axis_title_default_text();
+
 }  // namespace chart

@@ -4,8 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "calc/evaluator.h"
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "formula/parser.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -37,6 +39,45 @@ std::optional<core::RangeRef> cut_source_to_used(const model::Sheet& sheet, core
   return cut;
 }
 
+// A table's rectangle as a source: the header row and the data, without
+// the totals row.
+core::RangeRef table_source_range(const model::Table& table) {
+  core::RangeRef range{{table.range.start.row, std::min(table.range.start.col, table.range.end.col)},
+                       {table.range.end.row, std::max(table.range.start.col, table.range.end.col)}};
+  if (table.totals_row && range.end.row > range.start.row) --range.end.row;
+  return range;
+}
+
+// A structured reference to a named table ("Sales[#All]",
+// "Sales[[Region]:[Amount]]"): its columns, from the header row, where the
+// field names come from, down to the last data row it covers. A totals row
+// is never read as data. None when the text is no such reference; a failure
+// when it names what is not there.
+std::optional<core::Result<SourceReference>> structured_source(const model::Workbook& workbook,
+                                                               std::string_view text) {
+  if (text.find('[') == std::string_view::npos) return std::nullopt;
+  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(text);
+  if (!parsed) return std::nullopt;
+  const formula::StructRefNode* node = parsed->get_if<formula::StructRefNode>();
+  if (!node) return std::nullopt;
+  const formula::StructRef& sref = *node->sref;
+  const bool this_row =
+      std::find(sref.items.begin(), sref.items.end(), formula::StructItem::ThisRow) != sref.items.end();
+  const std::optional<model::TableLocation> at = model::find_table_by_name(workbook, sref.table);
+  if (sref.table.empty() || this_row || !at) return reference_not_valid_error();
+  const model::Table& table = workbook.sheets[at->sheet]->tables[at->table];
+  if (!table.header_row) return core::fail(std::string(kTableNeedsHeader));
+  const core::CellResult<calc::RefArea> area = calc::structured_ref_area(workbook, at->sheet, 0, 0, sref);
+  if (!area) return reference_not_valid_error();
+  const core::RangeRef whole = table_source_range(table);
+  const core::RangeRef range{{whole.start.row, area.value().first_col},
+                             {std::min(area.value().last_row, whole.end.row), area.value().last_col}};
+  // Only a reference to the whole table can be recorded by the table's name.
+  std::optional<std::string> name;
+  if (range == whole) name = table.name;
+  return SourceReference{at->sheet, range, std::move(name), std::nullopt};
+}
+
 bool format_shows_date(std::string_view code) {
   const numfmt::SharedFormat format = numfmt::compiled_format(code);
   return format && !format->sections.empty() &&
@@ -58,11 +99,9 @@ core::Result<SourceReference> resolve_source_reference(const model::Workbook& wo
   if (auto at = model::find_table_by_name(workbook, text)) {
     const model::Table& table = workbook.sheets[at->sheet]->tables[at->table];
     if (!table.header_row) return core::fail(std::string(kTableNeedsHeader));
-    core::RangeRef range{{table.range.start.row, std::min(table.range.start.col, table.range.end.col)},
-                         {table.range.end.row, std::max(table.range.start.col, table.range.end.col)}};
-    if (table.totals_row && range.end.row > range.start.row) --range.end.row;
-    return SourceReference{at->sheet, range, table.name, std::nullopt};
+    return SourceReference{at->sheet, table_source_range(table), table.name, std::nullopt};
   }
+  if (auto structured = structured_source(workbook, text)) return std::move(*structured);
 
   const size_t bang = text.rfind('!');
   std::optional<std::string> sheet_name;

@@ -37,8 +37,9 @@ struct SourceReference {
   std::optional<std::string> workbook_name;
 };
 
-// The sheet and rectangle a source text names: a table, a range with or
-// without its sheet, whole columns or rows (cut to the used cells) or a
+// The sheet and rectangle a source text names: a table, a structured
+// reference to a table's columns (always from its header row), a range with
+// or without its sheet, whole columns or rows (cut to the used cells) or a
 // defined name (followed at most four deep). `default_sheet` stands for an
 // unqualified range.
 core::Result<SourceReference> resolve_source_reference(const model::Workbook& workbook, std::string_view text,

@@ -10,6 +10,8 @@
 #include "core/ascii.h"
 #include "core/text_space.h"
 #include "core/unicode_case.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_walk.h"
@@ -139,6 +141,41 @@ bool mentions_renamed_column(const formula::Expr& tree, const std::vector<Column
   return found;
 }
 
+// A PivotTable source that is a structured reference to a renamed column's
+// table follows the rename; it has no cell, so it must name its table.
+std::optional<std::string> renamed_pivot_source(const std::string& source,
+                                                const std::vector<ColumnRename>& renames) {
+  if (source.find('[') == std::string::npos) return std::nullopt;
+  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(source);
+  if (!parsed || !mentions_renamed_column(*parsed, renames)) return std::nullopt;
+  bool changed = false;
+  formula::Expr tree = formula::rewrite_formula(std::move(parsed).value(), [&](formula::Expr&& node) {
+    if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
+      for (const ColumnRename& r : renames)
+        if (!sr->sref->table.empty() && core::ascii_iequals(sr->sref->table, r.table) &&
+            rename_in(*sr->sref, r))
+          changed = true;
+    }
+    return std::move(node);
+  });
+  if (!changed) return std::nullopt;
+  std::string out = source.front() == '=' ? "=" : "";
+  formula::print_formula(out, tree);
+  return out;
+}
+
+void rename_in_pivot_sources(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
+  for (model::SheetSlot& slot : ctx.workbook.sheets) {
+    std::vector<std::pair<size_t, std::string>> sources;
+    for (size_t p = 0; p < slot->pivots.size(); ++p)
+      if (std::optional<std::string> next = renamed_pivot_source(slot->pivots[p].source, renames))
+        sources.emplace_back(p, std::move(*next));
+    if (sources.empty()) continue;
+    model::Sheet& writable = model::make_sheet_mut(slot);
+    for (auto& [p, text] : sources) writable.pivots[p].source = std::move(text);
+  }
+}
+
 void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
   struct Rewritten {
     uint32_t row;
@@ -238,6 +275,7 @@ void sync_table_columns(HeaderSync& ctx) {
   }
   if (renames.empty()) return;
   rename_references(ctx, renames);
+  rename_in_pivot_sources(ctx, renames);
   ctx.structure_changed = true;
 }
 

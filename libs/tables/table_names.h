@@ -4,7 +4,8 @@
 // each affected header's text becomes its column's name, made unique within
 // the table and written back into the cell as constant text; a column whose
 // name changes (other than in letter case) is renamed in the structured
-// references of every cell formula, and the edit then counts as structural.
+// references of every cell formula and PivotTable source, and the edit then
+// counts as structural.
 
 #include <vector>
 

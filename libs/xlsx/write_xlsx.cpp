@@ -184,8 +184,9 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
 
   WrittenStyles styles = write_styles(workbook, parts.dxfs, collect_pivot_number_formats(pivots, workbook));
   add_part(parts, "xl/styles.xml", kStylesContentType, std::move(styles.xml));
-  write_pivot_table(pivots.entries, workbook, parts,
-                    [&](std::string_view code) { return written_format_id(styles, code); });
+  const auto format_id = [&](std::string_view code) { return written_format_id(styles, code); };
+  write_pivot_cache_definitions(pivots, workbook, parts, format_id);
+  write_pivot_table(pivots.entries, workbook, parts, format_id);
   add_relationship(workbook_rels, "styles", "styles.xml");
 
   if (has_checkbox_format(workbook)) {

@@ -52,5 +52,7 @@ TEST(ChartDefaultTitle, FromTheGivenTitleTheSeriesNameOrThePlaceholder) {
   }
 }
 
+TEST(AxisTitleDefault, IsTheEnglishPlaceholder) { EXPECT_EQ(axis_title_default_text(), "Axis Title"); }
+
 }  // namespace
 }  // namespace chart

@@ -289,7 +289,7 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // family binds its handlers, its ids leave this list; none may join it.
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
-    "table.rename", "table.convertToRange",
+    "table.convertToRange",
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
     "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",

@@ -516,4 +516,30 @@ TEST(RecommendedPivotTables, ListAndApply) {
   EXPECT_EQ(p.values.at(0).name, "Sum of Sales");
 }
 
+TEST(PivotTableSources, StructuredReferencesFollowTableRenamesAndGrowth) {
+  engine::Engine engine = engine_with(data_book());
+  run_ok(engine, "insert.table", {{"range", "A1:C5"}, {"name", "Orders"}});
+  run_ok(engine, "insert.pivotTable",
+         {{"source", "=Orders[[#All],[Region]:[Sales]]"}, {"rows", {"Region"}}, {"values", {"Sales"}}});
+  auto pivot = [&]() -> const model::PivotTable& { return book(engine).sheets[0]->pivots[0]; };
+  EXPECT_EQ(pivot().source, "Orders[[#All],[Region]:[Sales]]");
+  EXPECT_EQ(value_at(engine, 0, "B6"), core::Value::number(42));
+
+  run_ok(engine, "table.rename", {{"table", "Orders"}, {"name", "Deals"}});
+  EXPECT_EQ(pivot().source, "Deals[[#All],[Region]:[Sales]]");
+
+  // Rows inserted inside the table widen it; the next refresh reads them.
+  run_ok(engine, "sheet.activate", {{"sheet", "Data"}});
+  run_ok(engine, "home.insertRows", {{"rows", "3:3"}});
+  EXPECT_EQ(book(engine).sheets[1]->tables[0].range, rr("A1:C6"));
+  run_ok(engine, "cell.set", {{"cell", "A3"}, {"value", "North"}});
+  run_ok(engine, "cell.set", {{"cell", "C3"}, {"value", 100}});
+  run_ok(engine, "pivot.refresh", {{"pivot", "PivotTable1"}});
+  EXPECT_EQ(value_at(engine, 0, "B7"), core::Value::number(142));
+
+  // A header renamed in the sheet renames the column in the source text.
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"value", "Area"}});
+  EXPECT_EQ(pivot().source, "Deals[[#All],[Area]:[Sales]]");
+}
+
 }  // namespace

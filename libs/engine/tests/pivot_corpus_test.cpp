@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
@@ -45,22 +46,80 @@ struct CorpusFile {
   bool english;  // the producer's captions are the ones this program writes
 };
 
-// (file, sheet of the PivotTable) -> why the shown report cannot come back.
+// (file, sheet of the PivotTable) -> why the shown report cannot come back:
+// each uses a kind of field or filter that PivotTables here do not have.
 const std::map<std::pair<std::string, std::string>, std::string>& lacking() {
   static const std::map<std::pair<std::string, std::string>, std::string> reasons = {
       {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTWithLabelFilter"},
-       "a label filter on the rows, which PivotTables here do not have"},
-      {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTTable"}, "a field of grouped items (Group1)"},
+       "a label filter (caption at least 10) on a column field: only item selections filter here"},
+      {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTTable"},
+       "a row field of items grouped by hand into Group1: only date groupings exist here"},
       {{"sheetjs/stress/pivot_table_named_range.xlsx", "PTRange"},
-       "a field of grouped items (Group1), and a page field whose items the file hides one by one"},
-      {{"poi/xlsx/ExcelPivotTableSample.xlsx", "Tabelle2"}, "items hidden one by one in the file"},
-      {{"poi/xlsx/ExcelPivotTableSample.xlsx", "Tabelle3"}, "items hidden one by one in the file"},
-      {{"calamine/pivots.xlsx", "PivotSheet1"},
-       "a date page field filtered by item and the show-as index view"},
-      {{"calamine/pivots.xlsx", "PivotSheet2"}, "a field of grouped items (Group1)"},
-      {{"calamine/pivots.xlsx", "PivotSheet3"}, "a date page field filtered by item"},
+       "a row field of items grouped by hand into Group1: only date groupings exist here"},
+      {{"calamine/pivots.xlsx", "PivotSheet2"},
+       "a row field of items grouped by hand into Group1: only date groupings exist here"},
   };
   return reasons;
+}
+
+// What the refreshed report lost against the cells the file shows: numbers
+// (as a sorted list, since item order and caption placement follow this
+// program's layouts), item labels always, and captions where the producer
+// wrote English. Empty when the report comes back.
+std::vector<std::string> report_differences(const model::Workbook& wb, size_t s,
+                                            const model::PivotTable& before,
+                                            const std::map<core::CellRef, core::Value>& shown_before,
+                                            core::RangeRef rect, bool english) {
+  std::vector<std::string> out;
+  std::vector<double> numbers_before, numbers_after;
+  std::multiset<std::string> texts_after;
+  for (const auto& [cell, value] : shown_before)
+    if (value.is_number()) numbers_before.push_back(value.as_number());
+  for (uint32_t r = rect.start.row; r <= rect.end.row; ++r)
+    for (uint32_t col = rect.start.col; col <= rect.end.col; ++col) {
+      const core::Value now = model::cell_value(*wb.sheets[s], r, col);
+      if (now.is_number()) numbers_after.push_back(now.as_number());
+      if (now.is_text()) texts_after.insert(shown(now));
+    }
+  if (numbers_before.empty() && !texts_after.empty() &&
+      std::all_of(shown_before.begin(), shown_before.end(),
+                  [](const auto& e) { return e.second.is_empty(); })) {
+    // The producer left the report to be computed on opening.
+    if (numbers_after.empty()) out.push_back("no numbers");
+    return out;
+  }
+  std::sort(numbers_before.begin(), numbers_before.end());
+  std::sort(numbers_after.begin(), numbers_after.end());
+  if (numbers_after.size() != numbers_before.size()) {
+    out.push_back(std::to_string(numbers_after.size()) + " numbers where the file shows " +
+                  std::to_string(numbers_before.size()));
+  } else {
+    for (size_t k = 0; k < numbers_before.size(); ++k)
+      if (std::fabs(numbers_after[k] - numbers_before[k]) >
+          1e-9 * std::max(1.0, std::fabs(numbers_before[k])))
+        out.push_back("number " + std::to_string(numbers_after[k]) + " where the file shows " +
+                      std::to_string(numbers_before[k]));
+  }
+  const core::Result<pivot::PivotSource> source = pivot::pivot_build_source(wb, before.source, s);
+  if (!source.ok()) {
+    out.push_back("source: " + source.error());
+    return out;
+  }
+  std::set<std::string> item_labels;
+  for (const auto& row : source->rows)
+    for (const core::Value& v : row)
+      if (v.is_text()) item_labels.insert(shown(v));
+  // The outline layout without column fields heads the value column with
+  // the value field's caption, where the file writes "Total".
+  const bool outline_total = before.layout == model::PivotLayout::Outline && before.columns.empty();
+  for (const auto& [cell, value] : shown_before) {
+    if (!value.is_text()) continue;
+    const std::string text = shown(value);
+    if (outline_total && text == "Total") continue;
+    if ((item_labels.contains(text) || english) && !texts_after.contains(text))
+      out.push_back("lost " + text + " at " + core::cell_ref_text(cell));
+  }
+  return out;
 }
 
 TEST(PivotCorpus, RefreshGivesTheReportEachFileShows) {
@@ -90,61 +149,26 @@ TEST(PivotCorpus, RefreshGivesTheReportEachFileShows) {
             shown_before[{r, col}] = model::cell_value(*wb.sheets[s], r, col);
         core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, s, p, false);
         auto reason = lacking().find({c.file, wb.sheets[s]->name});
+        const std::vector<std::string> differences =
+            rect.ok() ? report_differences(wb, s, before, shown_before, *rect, c.english)
+                      : std::vector<std::string>{"refresh: " + rect.error()};
+        std::string listed;
+        for (const std::string& d : differences) listed += "\n  " + d;
         if (reason != lacking().end()) {
-          // Refreshes, or fails with a message; nothing more is claimed.
+          // Refreshes, or fails with a message. Once such a report comes
+          // back, it belongs with the others.
           EXPECT_TRUE(rect.ok() || !rect.error().empty()) << where << ": " << reason->second;
+          EXPECT_FALSE(differences.empty())
+              << where << " now comes back; it no longer lacks " << reason->second;
           continue;
         }
-        ASSERT_TRUE(rect.ok()) << where << ": " << rect.error();
         ++checked;
-        // Item order and the placement of captions follow this program's
-        // layouts, so the report is compared as the numbers and texts it shows.
-        std::vector<double> numbers_before, numbers_after;
-        std::multiset<std::string> texts_after;
-        for (const auto& [cell, value] : shown_before)
-          if (value.is_number()) numbers_before.push_back(value.as_number());
-        for (uint32_t r = rect->start.row; r <= rect->end.row; ++r)
-          for (uint32_t col = rect->start.col; col <= rect->end.col; ++col) {
-            const core::Value now = model::cell_value(*wb.sheets[s], r, col);
-            if (now.is_number()) numbers_after.push_back(now.as_number());
-            if (now.is_text()) texts_after.insert(shown(now));
-          }
-        if (numbers_before.empty() && texts_after.size() > 0 &&
-            std::all_of(shown_before.begin(), shown_before.end(),
-                        [](const auto& e) { return e.second.is_empty(); })) {
-          // The producer left the report to be computed on opening.
-          EXPECT_FALSE(numbers_after.empty()) << where;
-          continue;
-        }
-        std::sort(numbers_before.begin(), numbers_before.end());
-        std::sort(numbers_after.begin(), numbers_after.end());
-        ASSERT_EQ(numbers_after.size(), numbers_before.size()) << where;
-        for (size_t k = 0; k < numbers_before.size(); ++k)
-          EXPECT_NEAR(numbers_after[k], numbers_before[k], 1e-9 * std::max(1.0, std::fabs(numbers_before[k])))
-              << where;
-        const core::Result<pivot::PivotSource> source = pivot::pivot_build_source(wb, before.source, s);
-        ASSERT_TRUE(source.ok()) << where;
-        std::set<std::string> item_labels;
-        for (const auto& row : source->rows)
-          for (const core::Value& v : row)
-            if (v.is_text()) item_labels.insert(shown(v));
-        // The outline layout without column fields heads the value column
-        // with the value field's caption, where the file writes "Total".
-        const bool outline_total = before.layout == model::PivotLayout::Outline && before.columns.empty();
-        for (const auto& [cell, value] : shown_before) {
-          if (!value.is_text()) continue;
-          const std::string text = shown(value);
-          if (outline_total && text == "Total") continue;
-          if (item_labels.contains(text) || c.english) {
-            EXPECT_TRUE(texts_after.contains(text))
-                << where << " lost " << text << " at " << core::cell_ref_text(cell);
-          }
-        }
+        EXPECT_TRUE(differences.empty()) << where << listed;
       }
     }
   }
   if (checked == 0) GTEST_SKIP() << "the corpus is not here";
-  EXPECT_GE(checked, 6u);
+  EXPECT_GE(checked, 10u);
 }
 
 }  // namespace

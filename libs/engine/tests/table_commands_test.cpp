@@ -376,4 +376,67 @@ TEST(TableOptions, SwitchesToggleOrSetAndHeaderDropsFilters) {
   }
 }
 
+TEST(TableRename, FormulasOnEverySheetFollowUnlessADefinedNameHidesTheBareName) {
+  model::Workbook wb = region_sheet();
+  wb.sheets.emplace_back(model::sheet_new("Sheet2"));
+  wb.sheets.emplace_back(model::sheet_new("Sheet3"));
+  put(wb, 0, "F1", formula_cell("=SUM(Sales[Amount])"));
+  put(wb, 1, "A1", formula_cell("=SUM(Sales)+SUM(sales[Units])"));
+  put(wb, 2, "A1", formula_cell("=SUM(Sales)+SUM(sales[Units])"));
+  put(wb, 2, "A2", number(7));
+  engine::Engine engine = engine_with(std::move(wb));
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "A1:C5"}, {"name", "Sales"}}));
+  ASSERT_TRUE(engine::engine_execute(engine, "insert.table", json{{"range", "H1:I3"}, {"name", "Other"}}));
+  // A name of the table's spelling, as a file can bring one; the commands
+  // that make names refuse it.
+  auto named = std::make_shared<model::Workbook>(active_book(engine));
+  named->names.mut().push_back(model::DefinedName{"Sales", 2, "=Sheet3!$A$2", "", false});
+  engine.documents[0].workbook = named;
+  const size_t undo_before = engine.documents[0].undo.size();
+
+  ASSERT_TRUE(engine::engine_execute(engine, "table.rename", json{{"table", "sales"}, {"name", "Revenue"}}));
+  EXPECT_EQ(first_sheet(engine).tables[0].name, "Revenue");
+  auto formula_text = [&](size_t sheet, std::string_view a1) {
+    const core::CellRef c = at(a1);
+    const model::CellView v = model::cell(*active_book(engine).sheets[sheet], c.row, c.col);
+    return v && v.has_formula() ? v.formula()->text : std::string("(none)");
+  };
+  EXPECT_EQ(formula_text(0, "F1"), "SUM(Revenue[Amount])");
+  EXPECT_EQ(formula_text(1, "A1"), "SUM(Revenue)+SUM(Revenue[Units])");
+  EXPECT_EQ(formula_text(2, "A1"), "SUM(Sales)+SUM(Revenue[Units])");  // Sales is Sheet3's name here
+  EXPECT_EQ(number_at(engine, "F1"), 100);
+  EXPECT_EQ(engine.documents[0].undo.size(), undo_before + 1);
+
+  // Its own name in another case is allowed; another table's name and a
+  // defined name are handled as the name rules say.
+  ASSERT_TRUE(
+      engine::engine_execute(engine, "table.rename", json{{"table", "Revenue"}, {"name", "REVENUE"}}));
+  EXPECT_EQ(first_sheet(engine).tables[0].name, "REVENUE");
+  ASSERT_TRUE(engine::engine_execute(engine, "table.rename", json{{"table", "Other"}, {"name", "Sales"}}));
+  struct Case {
+    json params;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{{"table", "REVENUE"}}, "invalid parameters for `table.rename`: missing `name`"},
+      {{{"table", "REVENUE"}, {"name", 5}}, "invalid parameters for `table.rename`: missing `name`"},
+      {{{"table", "REVENUE"}, {"name", "A1"}}, "The name that you entered is not valid."},
+      {{{"table", "REVENUE"}, {"name", "two words"}}, "The name that you entered is not valid."},
+      {{{"table", "REVENUE"}, {"name", "sales"}}, "The name entered already exists. Enter a unique name."},
+      {{{"table", "Nope"}, {"name", "Fresh"}}, "invalid parameters for `table`: no table named `Nope`"},
+  };
+  for (const Case& c : cases) {
+    const model::Workbook before = active_book(engine);
+    EXPECT_EQ(error_or_succeeded(engine::engine_execute(engine, "table.rename", c.params)), c.error)
+        << c.params;
+    EXPECT_EQ(first_sheet(engine).tables, before.sheets[0]->tables) << c.params;
+  }
+
+  ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
+  ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
+  ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
+  EXPECT_EQ(first_sheet(engine).tables[0].name, "Sales");
+  EXPECT_EQ(formula_text(0, "F1"), "SUM(Sales[Amount])");
+}
+
 }  // namespace

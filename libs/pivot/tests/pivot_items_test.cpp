@@ -123,6 +123,59 @@ TEST(PivotItemLabel, DateGroupsFollowTheWorkbookDateSystem) {
   EXPECT_EQ(pivot::pivot_item_text(wb, num(31), DateGroup::Days, "General"), "1-Feb");
 }
 
+TEST(PivotItemLabel, SerialsOutsideTheDateRangeStayUngroupedNumbers) {
+  const auto d1900 = core::DateSystem::D1900;
+  const auto d1904 = core::DateSystem::D1904;
+  struct Case {
+    core::DateSystem system;
+    double serial;
+    DateGroup group;
+    const char* label;  // the group's label, or the number as formatted
+    bool grouped;
+  };
+  const Case cases[] = {
+      {d1900, -1, DateGroup::Years, "-1", false},
+      {d1900, -0.5, DateGroup::Months, "-0.5", false},
+      {d1900, 0, DateGroup::Years, "1900", true},  // the day before January 1, 1900
+      {d1900, 0, DateGroup::Days, "0-Jan", true},
+      {d1900, 60, DateGroup::Days, "29-Feb", true},  // the 1900 leap day the system counts
+      {d1900, 60, DateGroup::Quarters, "Qtr1", true},
+      {d1900, 2958465, DateGroup::Years, "9999", true},
+      {d1900, 2958465.5, DateGroup::Days, "31-Dec", true},
+      {d1900, 2958466, DateGroup::Years, "2958466", false},
+      {d1900, 2958466, DateGroup::Months, "2958466", false},
+      {d1904, -1, DateGroup::Years, "-1", false},
+      {d1904, 0, DateGroup::Days, "1-Jan", true},
+      {d1904, 2957003, DateGroup::Years, "9999", true},
+      {d1904, 2957004, DateGroup::Years, "2957004", false},
+      {d1900, std::numeric_limits<double>::infinity(), DateGroup::Years, "", false},
+  };
+  for (const Case& c : cases) {
+    const pivot::KeyedPivotItem got = pivot::pivot_item_label(c.system, num(c.serial), c.group, "General");
+    SCOPED_TRACE(std::to_string(c.serial));
+    EXPECT_EQ(got.item.numeric, !c.grouped);
+    EXPECT_EQ(got.item.item_class, PivotItemClass::Number);
+    if (c.grouped) {
+      EXPECT_EQ(got.item.label, c.label);
+      EXPECT_EQ(got.item.value, text(c.label));
+    } else {
+      if (*c.label) {
+        EXPECT_EQ(got.item.label, c.label);
+      }
+      EXPECT_EQ(got.item.value, num(c.serial));
+    }
+  }
+}
+
+TEST(PivotFieldItems, OutOfRangeDatesSortAmongTheGroupsByTheirNumber) {
+  // With Months grouping, Jan is group 1 and Dec group 12: a serial that is
+  // no date keeps its own number among them, and two of them stay apart.
+  const std::vector<std::string> got =
+      items_of({num(date(2024, 12, 5)), num(-3), num(2958466), num(date(2023, 1, 9)), num(2958467), num(-3)},
+               DateGroup::Months);
+  EXPECT_EQ(got, (std::vector<std::string>{"-3", "Jan", "Dec", "2958466", "2958467"}));
+}
+
 TEST(PivotItemTable, InterningKeepsTheFirstItemOfAKey) {
   pivot::PivotItemTable table;
   const auto sys = core::DateSystem::D1900;

@@ -8,6 +8,7 @@
 #include "model/sheet.h"
 #include "model/tests/cell_builders.h"
 #include "pivot/pivot_source.h"
+#include "pivot/source_read.h"
 
 namespace {
 
@@ -82,6 +83,63 @@ TEST(ResolvePivotSource, Cases) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(pivot::resolve_pivot_source(wb, c.text, c.pivot_sheet), c.want) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+// Data!A10:C20 is table Sales (Region, Product, Amount) with a totals row.
+model::Workbook structured_workbook() {
+  model::Workbook wb = sample_workbook();
+  model::Sheet& data = model::make_sheet_mut(wb.sheets[1]);
+  for (const char* name : {"Region", "Product", "Amount"}) {
+    model::TableColumn column;
+    column.name = name;
+    data.tables[0].columns.push_back(column);
+  }
+  data.tables[2].columns = data.tables[0].columns;
+  return wb;
+}
+
+TEST(ResolvePivotSource, StructuredReferences) {
+  const model::Workbook wb = structured_workbook();
+  struct Case {
+    std::string text;
+    std::optional<ResolvedPivotSource> want;
+  };
+  const Case cases[] = {
+      // The whole table, its totals row left out, is recorded by its name.
+      {"Sales[#All]", ResolvedPivotSource{1, rr("A10:C19"), "Sales"}},
+      {"=sales[[Amount]:[Region]]", ResolvedPivotSource{1, rr("A10:C19"), "Sales"}},
+      {"Sales[[#Headers],[#Data],[Product]:[Amount]]", ResolvedPivotSource{1, rr("B10:C19"), std::nullopt}},
+      {"Sales[[#Data],[#Totals],[Amount]]", ResolvedPivotSource{1, rr("C10:C19"), std::nullopt}},
+      // A data-only reference still starts at the header.
+      {"Sales[Amount]", ResolvedPivotSource{1, rr("C10:C19"), std::nullopt}},
+      {"Sales[#Headers]", ResolvedPivotSource{1, rr("A10:C10"), std::nullopt}},
+      {"Sales[Nope]", std::nullopt},
+      {"Nope[#All]", std::nullopt},
+      {"Sales[@Amount]", std::nullopt},
+      {"[@Amount]", std::nullopt},
+      {"Sales[#All]+1", std::nullopt},
+      {"NoHeader[#All]", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pivot::resolve_pivot_source(wb, c.text, 0), c.want) << c.text;
+
+  EXPECT_EQ(pivot::resolve_source_reference(wb, "NoHeader[Amount]", 0).error(),
+            "The table needs a header row to be used as a PivotTable source.");
+  EXPECT_EQ(pivot::resolve_source_reference(wb, "Sales[Nope]", 0).error(), "The reference isn't valid.");
+}
+
+TEST(ResolvePivotSource, StructuredReferencesFollowTheTablesSize) {
+  model::Workbook wb = structured_workbook();
+  model::Table& sales = model::make_sheet_mut(wb.sheets[1]).tables[0];
+  sales.range = rr("A10:C30");
+  sales.totals_row = false;
+  EXPECT_EQ(pivot::resolve_pivot_source(wb, "Sales[[#All],[Product]]", 0),
+            (ResolvedPivotSource{1, rr("B10:B30"), std::nullopt}));
+  EXPECT_EQ(pivot::resolve_pivot_source(wb, "Sales[#All]", 0),
+            (ResolvedPivotSource{1, rr("A10:C30"), "Sales"}));
 }
 
 }  // namespace

@@ -188,6 +188,58 @@ TEST(PivotRefresh, ClearRemovesExactlyTheLastReport) {
   EXPECT_FALSE(wb.sheets[1]->pivots[0].last_range);
 }
 
+TEST(PivotRefresh, SerialsOutsideTheDateRangeStandApartFromTheYearGroups) {
+  // Under a Years grouping, a serial that is no date in the workbook's
+  // system keeps its number as its item and sorts among the years by it.
+  struct Case {
+    core::DateSystem system;
+    std::vector<double> serials;  // amounts 1, 2, 4, 8, 16 in this order
+    std::vector<core::Value> labels;
+    std::vector<double> sums;
+  };
+  const Case cases[] = {
+      {core::DateSystem::D1900,
+       {-1, 0, 60, 2958465, 2958466},
+       {n(-1), t("1900"), t("9999"), n(2958466)},
+       {1, 6, 8, 16}},
+      {core::DateSystem::D1904,
+       {-1, 0, 1, 2957003, 2957004},
+       {n(-1), t("1904"), t("9999"), n(2957004)},
+       {1, 6, 8, 16}},
+  };
+  for (const Case& c : cases) {
+    model::Workbook wb = model::new_workbook_model();
+    wb.date_system = c.system;
+    const uint32_t date_style = testcells::format_style(wb, "yyyy-mm-dd");
+    put(wb, 0, "A1", testcells::text("Day"));
+    put(wb, 0, "B1", testcells::text("Amount"));
+    for (size_t r = 0; r < c.serials.size(); ++r) {
+      put(wb, 0, "A" + std::to_string(r + 2), testcells::number(c.serials[r], date_style));
+      put(wb, 0, "B" + std::to_string(r + 2), testcells::number(double(1 << r)));
+    }
+    model::PivotTable p = model::pivot_table_default();
+    p.source = "A1:B6";
+    p.anchor = at("D1");
+    model::PivotField day;
+    day.source_col = "Day";
+    day.date_group = model::DateGroup::Years;
+    p.rows = {day};
+    model::PivotValue amount;
+    amount.source_col = "Amount";
+    amount.name = "Sum of Amount";
+    p.values = {amount};
+    model::make_sheet_mut(wb.sheets[0]).pivots.push_back(p);
+    core::Result<core::RangeRef> rect = pivot::pivot_refresh(wb, 0, 0, false);
+    ASSERT_TRUE(rect.ok()) << rect.error();
+    EXPECT_EQ(*rect, rr("D1:E6"));
+    for (size_t i = 0; i < c.labels.size(); ++i) {
+      EXPECT_EQ(value_at(wb, 0, "D" + std::to_string(i + 2)), c.labels[i]) << i;
+      EXPECT_EQ(value_at(wb, 0, "E" + std::to_string(i + 2)), n(c.sums[i])) << i;
+    }
+    EXPECT_EQ(value_at(wb, 0, "E6"), n(31));
+  }
+}
+
 TEST(PivotStyleColors, Families) {
   using model::Color;
   struct Case {

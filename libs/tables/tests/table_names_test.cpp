@@ -241,3 +241,27 @@ TEST(TableNames, ArrayFormulasKeepTheirArea) {
   EXPECT_EQ(g1->text, "Sales[Units]*2");
   EXPECT_EQ(g1->array, core::parse_range_ref("G1:G3"));
 }
+
+TEST(TableNames, SpansOutsideCellsAndPivotSources) {
+  TableFixture f;
+  f.set(0, "G1", formula_cell("=SUM(Sales[[Qty]:[Qty]])"));
+  f.set(0, "G2", formula_cell("=[@Qty]"));  // no table name, and outside the table
+  model::Sheet& s2 = model::make_sheet_mut(f.published.sheets[1]);
+  const char* sources[] = {"Sales[[#All],[Name]:[Qty]]", "=sales[[Qty]:[Qty]]", "Other[[#All],[Qty]]",
+                           "Sheet1!A1:C4", "Sales"};
+  for (const char* source : sources) {
+    model::PivotTable p = model::pivot_table_default();
+    p.source = source;
+    s2.pivots.push_back(p);
+  }
+  f.reset();
+  f.edit(0, "B1", text("Units"));
+  sync(*f.ctx);
+  EXPECT_EQ(f.formula_at(0, "G1"), "SUM(Sales[[Units]:[Units]])");
+  EXPECT_EQ(f.formula_at(0, "G2"), "[@Qty]");
+  std::vector<std::string> got;
+  for (const model::PivotTable& p : f.ctx->workbook.sheets[1]->pivots) got.push_back(p.source);
+  EXPECT_EQ(got, (std::vector<std::string>{"Sales[[#All],[Name]:[Units]]", "=sales[[Units]:[Units]]",
+                                           "Other[[#All],[Qty]]", "Sheet1!A1:C4", "Sales"}));
+  EXPECT_EQ(f.published.sheets[1]->pivots[0].source, "Sales[[#All],[Name]:[Qty]]");
+}

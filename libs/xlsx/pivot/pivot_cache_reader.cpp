@@ -5,6 +5,9 @@
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "formula/printer.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_value.h"
+#include "xlsx/number_formats.h"
 #include "xlsx/package_writer.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/xml/xml_reader.h"
@@ -35,25 +38,41 @@ bool is_item_name(std::string_view name) {
   return name == "s" || name == "n" || name == "b" || name == "d" || name == "e" || name == "m";
 }
 
+// The number a number or date item stands for; none for other items.
+std::optional<double> cache_item_number(const XmlElement& item, bool date1904) {
+  const std::string_view v = attr(item, "v").value_or("");
+  if (item.name == "n") return parse_xml_f64(trim_unicode_space(v));
+  if (item.name == "d") return parse_iso_datetime(v, date1904);
+  return std::nullopt;
+}
+
 // Builds the cache fields as the parser hands over their pieces: item
 // elements one by one, then the list that held them, then the field. A
 // field with a million shared items thus never sits in the tree whole.
 class CacheFieldCollector {
  public:
-  explicit CacheFieldCollector(bool date1904) : date1904_(date1904) {}
+  CacheFieldCollector(bool date1904, const NumFmtMap& num_fmts) : date1904_(date1904), num_fmts_(num_fmts) {}
 
   XlsxStatus take(XmlElement&& element) {
     if (is_item_name(element.name)) {
-      if (pending_.size() < kMaxSharedItems) pending_.push_back(cache_item_label(element, date1904_));
+      if (pending_.size() < kMaxSharedItems) {
+        pending_.push_back(cache_item_label(element, date1904_));
+        pending_numbers_.push_back(cache_item_number(element, date1904_));
+      }
     } else if (element.name == "sharedItems") {
       shared_ = take_pending(element);
+      shared_numbers_ = std::move(pending_numbers_);
+      pending_numbers_.clear();
     } else if (element.name == "groupItems") {
       group_items_ = take_pending(element);
+      pending_numbers_.clear();
     } else if (element.name == "cacheField") {
       if (fields_.size() < kMaxCacheFields) fields_.push_back(field_of(element));
       shared_.clear();
+      shared_numbers_.clear();
       group_items_.clear();
       pending_.clear();
+      pending_numbers_.clear();
     }
     return {};
   }
@@ -69,14 +88,27 @@ class CacheFieldCollector {
     for (const XmlElement& item : list.children) {
       if (labels.size() == kMaxSharedItems) break;
       labels.push_back(cache_item_label(item, date1904_));
+      pending_numbers_.push_back(cache_item_number(item, date1904_));
     }
     return labels;
+  }
+
+  // Number and date items are named as a report labels them: formatted with
+  // the field's number format, so that hidden, selected and collapsed items
+  // of the file name the items a refresh makes.
+  void label_numbers(std::vector<std::string>& labels, uint32_t num_fmt_id) const {
+    const numfmt::SharedFormat format =
+        numfmt::cached_format(number_format_for_id(num_fmt_id, num_fmts_).view());
+    for (size_t i = 0; i < labels.size() && i < shared_numbers_.size(); ++i)
+      if (shared_numbers_[i])
+        labels[i] = numfmt::format_value(core::Value::number(*shared_numbers_[i]), format, date1904_).text;
   }
 
   CacheField field_of(const XmlElement& element) {
     CacheField field;
     field.name = std::string(attr(element, "name").value_or(""));
     field.shared_items = std::move(shared_);
+    label_numbers(field.shared_items, attr_u32(element, "numFmtId").value_or(0));
     if (const XmlElement* group = child(element, "fieldGroup")) {
       field.group = read_cache_field_group(*group, date1904_);
       if (field.group->items.empty()) field.group->items = std::move(group_items_);
@@ -87,8 +119,11 @@ class CacheFieldCollector {
   }
 
   bool date1904_;
+  const NumFmtMap& num_fmts_;
   std::vector<std::string> pending_;
+  std::vector<std::optional<double>> pending_numbers_;
   std::vector<std::string> shared_;
+  std::vector<std::optional<double>> shared_numbers_;
   std::vector<std::string> group_items_;
   std::vector<CacheField> fields_;
 };
@@ -168,7 +203,7 @@ std::optional<ReadCache> read_pivot_cache_definition(ImportContext& context, std
     push_notice(context, fmt::format("missing part {}", part_name));
     return std::nullopt;
   }
-  CacheFieldCollector collector(context.date1904);
+  CacheFieldCollector collector(context.date1904, context.num_fmts);
   auto take = [&](XmlElement&& element) { return collector.take(std::move(element)); };
   auto root =
       parse_xml_dom(**bytes, {"s", "n", "b", "d", "e", "m", "sharedItems", "groupItems", "cacheField"}, take);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "model/sheet.h"
+#include "numfmt/format_code.h"
 #include "xlsx/pivot/cache_values.h"
 #include "xlsx/xml/xml_write.h"
 
@@ -86,9 +87,16 @@ void append_field_group(std::string& out, const CacheDateGrouping& g, core::Date
 }  // namespace
 
 std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSystem system) {
+  return pivot_cache_definition_xml(cache, system, [](std::string_view code) -> std::optional<uint32_t> {
+    return numfmt::builtin_format_id(code);
+  });
+}
+
+std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSystem system,
+                                       NumberFormatId number_format_id) {
   std::string out(kDeclaration);
   out += fmt::format("<pivotCacheDefinition xmlns=\"{}\" xmlns:r=\"{}\"", kMainNs, kRelNs);
-  if (cache.records) {
+  if (cache.records || cache.records_written) {
     out += fmt::format(" r:id=\"rId1\" recordCount=\"{}\"", cache.record_count);
   } else {
     out += " saveData=\"0\"";
@@ -103,7 +111,8 @@ std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSyst
   for (const WrittenCacheField& field : cache.fields) {
     out += "<cacheField name=\"";
     append_xml_escaped_attr(out, field.name);
-    out += field.grouping ? "\" numFmtId=\"14\"" : "\" numFmtId=\"0\"";
+    out += fmt::format("\" numFmtId=\"{}\"",
+                       field.grouping ? 14 : number_format_id(field.format_code).value_or(0));
     if (field.formula) {
       out += " formula=\"";
       append_xml_escaped_attr(out, *field.formula);
@@ -143,7 +152,6 @@ void write_pivot_cache(PivotWriteContext& context, const model::Workbook& workbo
       continue;
     }
     const uint32_t n = uint32_t(context.caches.size() + 1);
-    std::string definition = pivot_cache_definition_xml(*cache, workbook.date_system);
     if (cache->records) {
       RelationshipList rels;
       add_relationship(rels, "pivotCacheRecords", fmt::format("pivotCacheRecords{}.xml", n));
@@ -151,10 +159,9 @@ void write_pivot_cache(PivotWriteContext& context, const model::Workbook& workbo
                relationships_xml(rels));
       add_part(parts, fmt::format("xl/pivotCache/pivotCacheRecords{}.xml", n), kPivotCacheRecordsContentType,
                pivot_cache_records_xml(*cache));
-      cache->records.reset();  // the pivot table part needs only the fields
+      cache->records.reset();  // the parts still to write need only the fields
+      cache->records_written = true;
     }
-    add_part(parts, fmt::format("xl/pivotCache/pivotCacheDefinition{}.xml", n),
-             kPivotCacheDefinitionContentType, std::move(definition));
     context.caches.emplace_back(n, fmt::format("pivotCache/pivotCacheDefinition{}.xml", n));
 
     const uint32_t m = ++context.table_counter;
@@ -167,6 +174,14 @@ void write_pivot_cache(PivotWriteContext& context, const model::Workbook& workbo
     context.entries.push_back(
         PivotWriteEntry{fmt::format("xl/pivotTables/pivotTable{}.xml", m), std::move(*cache), sheet, p, n});
   }
+}
+
+void write_pivot_cache_definitions(const PivotWriteContext& context, const model::Workbook& workbook,
+                                   PackageParts& parts, NumberFormatId number_format_id) {
+  for (const PivotWriteEntry& entry : context.entries)
+    add_part(parts, fmt::format("xl/pivotCache/pivotCacheDefinition{}.xml", entry.cache_id),
+             kPivotCacheDefinitionContentType,
+             pivot_cache_definition_xml(entry.cache, workbook.date_system, number_format_id));
 }
 
 std::string write_pivot_cache_entry(const PivotWriteContext& context, RelationshipList& workbook_rels) {

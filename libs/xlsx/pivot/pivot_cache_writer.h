@@ -43,14 +43,22 @@ struct PivotWriteContext {
   uint32_t table_counter = 0;
 };
 
-// Builds and writes the caches of the sheet's pivot tables and adds the
-// sheet's "pivotTable" relationships. A pivot table whose cache cannot be
+// Builds the caches of the sheet's pivot tables, writes their records and
+// adds the sheet's "pivotTable" relationships; the definitions follow with
+// write_pivot_cache_definitions once number formats have their ids. A pivot table whose cache cannot be
 // built is left out, named in the notices; its report stays as plain cells.
 void write_pivot_cache(PivotWriteContext& context, const model::Workbook& workbook, size_t sheet,
                        PackageParts& parts, RelationshipList& sheet_rels);
 
-// The text of one cache definition part.
+// The text of one cache definition part. Each field carries the id the
+// styles part gave its number format (built-in ids only without one), so
+// that a reader names its items as they were written.
+std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSystem system,
+                                       NumberFormatId number_format_id);
 std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSystem system);
+void write_pivot_cache_definitions(const PivotWriteContext& context, const model::Workbook& workbook,
+                                   PackageParts& parts, NumberFormatId number_format_id);
+
 // The text of one records part; the cache must have records.
 std::string pivot_cache_records_xml(const WrittenCache& cache);
 

@@ -216,6 +216,12 @@ struct PartReader {
           push_notice(context, fmt::format("PivotTable function {} is not supported; using Sum", *subtotal));
         }
       }
+      // A count over a field of grouped items counts the rows where its
+      // base field holds a value: every such row falls in one group.
+      if (const CacheField& counted = cache[*fld]; value.func == model::AggFunc::Count && !counted.database &&
+                                                   !counted.formula && counted.group && counted.group->base &&
+                                                   *counted.group->base < cache.size())
+        value.source_col = cache[*counted.group->base].name;
       value.show_as = read_show_as(*element);
       if (auto id = attr_u32(*element, "numFmtId"); id && *id != 0) {
         if (auto code = builtin_number_format_code(*id)) {

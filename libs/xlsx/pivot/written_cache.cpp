@@ -15,6 +15,9 @@
 #include "model/band.h"
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "numfmt/format_cache.h"
+#include "numfmt/format_value.h"
 #include "pivot/field_names.h"
 #include "pivot/pivot_source.h"
 #include "xlsx/pivot/cache_values.h"
@@ -294,7 +297,11 @@ std::vector<std::string> written_field_items(const WrittenCacheField& field) {
   if (field.grouping) return field.grouping->items;
   std::vector<std::string> labels;
   labels.reserve(field.shared_items.size());
-  for (const core::Value& value : field.shared_items) labels.push_back(pivot::pivot_value_label(value));
+  const numfmt::SharedFormat format = numfmt::cached_format(field.format_code);
+  const bool date1904 = core::is_1904(field.date_system);
+  for (const core::Value& value : field.shared_items)
+    labels.push_back(value.is_number() ? numfmt::format_value(value, format, date1904).text
+                                       : pivot::pivot_value_label(value));
   return labels;
 }
 
@@ -330,6 +337,12 @@ std::optional<WrittenCache> build_pivot_cache(const model::Workbook& workbook, c
     WrittenCacheField field;
     field.name = namer.unique(text);
     field.source_column = c;
+    field.date_system = system;
+    if (height > 1)
+      field.format_code =
+          model::style_at(*workbook.styles,
+                          model::cell_style_index(sheet, range.start.row + 1, range.start.col + c))
+              .num_fmt.str();
     fields.push_back(std::move(field));
   }
 

@@ -49,7 +49,11 @@ struct WrittenCacheField {
   bool error = false;
   bool long_text = false;                 // a text of more than 255 characters
   std::vector<core::Value> shared_items;  // distinct values in order of first appearance
-  bool indexed = false;                   // written with its shared items; records refer to them by position
+  // The number format of the source column's first data row, and the
+  // workbook's date system: numbers are named with them, as in a report.
+  std::string format_code = "General";
+  core::DateSystem date_system = core::DateSystem::D1900;
+  bool indexed = false;  // written with its shared items; records refer to them by position
 };
 
 struct WrittenCache {
@@ -59,6 +63,7 @@ struct WrittenCache {
   std::string source_element;  // <worksheetSource .../>
   uint64_t record_count = 0;
   std::optional<std::string> records;  // the <r> elements; none when too many
+  bool records_written = false;        // the records part is out, its text let go
 };
 
 // None when the source does not resolve to cells, holds more than
@@ -73,7 +78,8 @@ std::string worksheet_source_element(std::string_view sheet_name, const core::Ra
 void note_cache_value(WrittenCacheField& field, const core::Value& value);
 
 // The labels of the items a pivot table part lists for the field: its group
-// items when date grouped, else its shared items' labels.
+// items when date grouped, else its shared items' labels, numbers formatted
+// with the field's format as a report shows them.
 std::vector<std::string> written_field_items(const WrittenCacheField& field);
 
 }  // namespace xlsx

@@ -458,6 +458,30 @@ TEST(PivotCacheReader, ItemLabels) {
   }
 }
 
+TEST(PivotCacheReader, NumberAndDateItemsAreLabelledAsTheReportShowsThem) {
+  // The labels must be those a refresh gives the items, or hidden and
+  // selected items of the file would name nothing.
+  const std::string fields =
+      "<cacheField name=\"Day\" numFmtId=\"14\"><sharedItems><d v=\"2022-01-01T00:00:00\"/>"
+      "<d v=\"2022-01-02T00:00:00\"/><s v=\"later\"/><m/></sharedItems></cacheField>"
+      "<cacheField name=\"Short\" numFmtId=\"16\"><sharedItems><d v=\"2022-11-11T00:00:00\"/>"
+      "</sharedItems></cacheField>"
+      "<cacheField name=\"Price\" numFmtId=\"164\"><sharedItems><n v=\"2.5\"/><n v=\"10\"/>"
+      "</sharedItems></cacheField>"
+      "<cacheField name=\"Plain\" numFmtId=\"0\"><sharedItems><n v=\"4.0309999999999997\"/><b v=\"1\"/>"
+      "</sharedItems></cacheField>";
+  FeatureContext fixture({{"c.xml", cache_xml(fields)}});
+  fixture.ctx().num_fmts[164] = "0.00";
+  auto cache = xlsx::read_pivot_cache_definition(fixture.ctx(), "c.xml", "Report");
+  ASSERT_TRUE(cache.has_value());
+  ASSERT_EQ(cache->fields.size(), 4u);
+  EXPECT_EQ(cache->fields[0].shared_items,
+            (std::vector<std::string>{"1/1/2022", "1/2/2022", "later", "(blank)"}));
+  EXPECT_EQ(cache->fields[1].shared_items, std::vector<std::string>{"11-Nov"});
+  EXPECT_EQ(cache->fields[2].shared_items, (std::vector<std::string>{"2.50", "10.00"}));
+  EXPECT_EQ(cache->fields[3].shared_items, (std::vector<std::string>{"4.031", "TRUE"}));
+}
+
 TEST(PivotCacheReader, FieldCountIsCapped) {
   std::string fields;
   for (int i = 0; i < 20'000; ++i) fields += fmt::format("<cacheField name=\"F{}\"/>", i);

@@ -18,6 +18,7 @@
 #include "model/list_pruning.h"
 #include "model/workbook_copy.h"
 #include "structure/scoped_name_copy.h"
+#include "tables/table_rename.h"
 
 namespace engine {
 
@@ -100,13 +101,12 @@ bool mentions_table(const formula::Expr& tree, const std::vector<TableRename>& r
   return found;
 }
 
+// The copied tables' fresh names are new to the workbook, so one rename
+// never turns into another's old name.
 formula::Expr rename_tables_in(formula::Expr tree, const std::vector<TableRename>& renames) {
   return formula::rewrite_formula(std::move(tree), [&](formula::Expr&& node) -> formula::Expr {
-    if (auto* s = node.get_if<formula::StructRefNode>()) {
-      if (const std::string* to = renamed_table(renames, s->sref->table)) s->sref->table = *to;
-    } else if (auto* n = node.get_if<formula::NameNode>()) {
-      if (const std::string* to = renamed_table(renames, n->name)) n->name = *to;
-    }
+    for (const TableRename& r : renames)
+      node = tables::rename_table_in_reference(std::move(node), r.from, r.to, false);
     return std::move(node);
   });
 }

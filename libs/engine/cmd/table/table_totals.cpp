@@ -146,6 +146,7 @@ constexpr HandlerBinding kTableHandlers[] = {
     {"table.lastColumn", cmd_table_last_column},
     {"table.style", cmd_table_style},
     {"table.totalFunction", cmd_table_total_function},
+    {"table.rename", cmd_table_rename},
 };
 
 }  // namespace
