@@ -10,7 +10,7 @@
 namespace whatif {
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook) {
-  WhatIfScratch scratch{calc, model::clone_workbook(workbook)};
+  WhatIfScratch scratch{calc, model::clone_workbook(workbook), {}};
   // A trial must recalculate the dependents of its inputs even when the
   // document calculates by hand.
   scratch.workbook.calc.mode = model::CalcMode::Automatic;
@@ -41,10 +41,15 @@ std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<
                           input.value);
     changed.push_back(input.cell);
   }
-  calc::recalc_changed(scratch.calc, trial, changed);
-  for (auto& [cell, record] : replaced)
-    calc::set_formula_precedents(scratch.calc.index, cell, std::move(record));
-  if (!replaced.empty()) calc::compact_dependency_index(scratch.calc.index);
+  if (replaced.empty()) {
+    scratch.trials.recalc(scratch.calc, trial, changed);
+  } else {
+    calc::recalc_changed(scratch.calc, trial, changed);
+    for (auto& [cell, record] : replaced)
+      calc::set_formula_precedents(scratch.calc.index, cell, std::move(record));
+    calc::compact_dependency_index(scratch.calc.index);
+    scratch.trials.forget();
+  }
 
   std::vector<core::Value> values;
   values.reserve(outputs.size());
@@ -66,7 +71,9 @@ void detach_input_formulas(WhatIfScratch& scratch, std::span<const model::CellKe
     model::set_cell_value(*model::sheet_mut(scratch.workbook, cell.sheet), cell.row, cell.col, value);
     detached.push_back(cell);
   }
-  if (!detached.empty()) calc::recalc_changed(scratch.calc, scratch.workbook, detached);
+  if (detached.empty()) return;
+  calc::recalc_changed(scratch.calc, scratch.workbook, detached);
+  scratch.trials.forget();
 }
 
 std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,

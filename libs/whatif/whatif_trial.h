@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/trial_recalc.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "model/cell_key.h"
@@ -28,6 +29,8 @@ struct TrialInput {
 struct WhatIfScratch {
   calc::CalcState calc;
   model::Workbook workbook;
+  // The cells the last trials' inputs reach, kept while the inputs stay.
+  calc::TrialRecalc trials;
 };
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook);

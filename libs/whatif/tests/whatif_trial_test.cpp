@@ -143,12 +143,20 @@ TEST(EvaluateWithInputs, TrialsEqualAFullCalculationOfTheSameInputs) {
 
     std::vector<model::CellKey> outputs;
     for (uint32_t i = 0; i < kRows * kCols; ++i) outputs.push_back({0, i / kCols, i % kCols});
-    for (int trial = 0; trial < 150; ++trial) {
+    // The first constants are the inputs of runs of trials on the same
+    // cells, as a data table or Solver makes them.
+    const std::vector<uint32_t> fixed_cells = {0, 2, 3};
+    for (int trial = 0; trial < 300; ++trial) {
       std::vector<whatif::TrialInput> inputs;
-      const uint32_t count = 1 + rng() % 3;
-      for (uint32_t k = 0; k < count; ++k) {
-        const uint32_t i = rng() % (kRows * kCols);
-        inputs.push_back({{0, i / kCols, i % kCols}, core::Value::number(double(rng() % 21) - 10)});
+      if (trial % 3 != 0) {
+        for (uint32_t i : fixed_cells)
+          inputs.push_back({{0, i / kCols, i % kCols}, core::Value::number(double(rng() % 21) - 10)});
+      } else {
+        const uint32_t count = 1 + rng() % 3;
+        for (uint32_t k = 0; k < count; ++k) {
+          const uint32_t i = rng() % (kRows * kCols);
+          inputs.push_back({{0, i / kCols, i % kCols}, core::Value::number(double(rng() % 21) - 10)});
+        }
       }
       const std::vector<core::Value> got = whatif::evaluate_with_inputs(scratch, inputs, outputs);
 
@@ -161,6 +169,41 @@ TEST(EvaluateWithInputs, TrialsEqualAFullCalculationOfTheSameInputs) {
         ASSERT_EQ(got[o], model::cell_value(*fresh.sheets[0], outputs[o].row, outputs[o].col))
             << "seed " << seed << " trial " << trial << " cell " << a1(uint32_t(o));
     }
+  }
+}
+
+// Spills move with the inputs: trials on the same cells still give what a
+// full calculation gives, whether a spill fits, is blocked or anchors on an
+// input's dependent.
+TEST(EvaluateWithInputs, TrialsWithSpillsEqualAFullCalculation) {
+  model::Workbook wb = model::new_workbook_model();
+  testcells::put(wb, 0, "A1", testcells::number(2));
+  testcells::put(wb, 0, "B1", testcells::formula_cell("SEQUENCE(A1)"));
+  testcells::put(wb, 0, "C1", testcells::formula_cell("SUM(B1:B6)"));
+  testcells::put(wb, 0, "B5", testcells::text("wall"));
+  testcells::put(wb, 0, "D1", testcells::formula_cell("A1*3"));
+  calc::CalcState state = calc::new_calc_state();
+  (void)calc::recalc_after_load(state, wb);
+  whatif::WhatIfScratch scratch = whatif::whatif_scratch(state, wb);
+  const std::vector<model::CellKey> outputs = {{0, 0, 1}, {0, 1, 1}, {0, 3, 1}, {0, 0, 2}, {0, 0, 3}};
+  // A1 sizes the spill; B2 lies inside it, so a value there blocks it.
+  const model::CellKey size_cell{0, 0, 0}, inside_cell{0, 1, 1};
+  for (auto [cell, n] : {std::pair{size_cell, 3.0},
+                         {size_cell, 1.0},
+                         {size_cell, 5.0},
+                         {size_cell, 4.0},
+                         {inside_cell, 7.0},
+                         {inside_cell, 8.0},
+                         {size_cell, 2.0},
+                         {size_cell, 6.0}}) {
+    const whatif::TrialInput input{cell, core::Value::number(n)};
+    const std::vector<core::Value> got = whatif::evaluate_with_inputs(scratch, {&input, 1}, outputs);
+    model::Workbook fresh = model::clone_workbook(wb);
+    model::set_cell_value(*model::sheet_mut(fresh, 0), cell.row, cell.col, input.value);
+    calc::CalcState full = calc::new_calc_state();
+    (void)calc::rebuild_and_recalc_all(full, fresh);
+    for (size_t o = 0; o < outputs.size(); ++o)
+      EXPECT_EQ(got[o], model::cell_value(*fresh.sheets[0], outputs[o].row, outputs[o].col)) << n << " " << o;
   }
 }
 
