@@ -1,5 +1,6 @@
 #include "whatif/consolidate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -7,35 +8,63 @@
 #include "core/text_space.h"
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
+#include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 
 namespace whatif {
 namespace {
 
+// What one output cell has seen so far: the non-empty cells, the numbers
+// among them, and the one running figure the function needs.
 struct Totals {
-  uint64_t count = 0;
-  uint64_t numbers = 0;
-  double sum = 0;
-  double product = 0;
-  double minimum = 0;
-  double maximum = 0;
+  uint32_t count = 0;
+  uint32_t numbers = 0;
+  double figure = 0;
 
-  void add(const core::Value& value) {
+  void add(const core::Value& value, ConsolidateFunction function) {
     if (value.is_empty()) return;
     ++count;
     if (!value.is_number()) return;
     const double x = value.as_number();
-    if (numbers == 0) {
-      product = minimum = maximum = x;
-    } else {
-      product *= x;
-      minimum = std::min(minimum, x);
-      maximum = std::max(maximum, x);
+    switch (function) {
+      case ConsolidateFunction::Sum:
+      case ConsolidateFunction::Average:
+        figure += x;
+        break;
+      case ConsolidateFunction::Product:
+        figure = numbers == 0 ? x : figure * x;
+        break;
+      case ConsolidateFunction::Max:
+        figure = numbers == 0 ? x : std::max(figure, x);
+        break;
+      case ConsolidateFunction::Min:
+        figure = numbers == 0 ? x : std::min(figure, x);
+        break;
+      case ConsolidateFunction::Count:
+      case ConsolidateFunction::CountNums:
+        break;
     }
-    sum += x;
     ++numbers;
   }
+};
+
+// Totals by row key, then column key; rows grow as their columns appear.
+class TotalsGrid {
+ public:
+  Totals& at(size_t row, size_t col) {
+    if (row >= rows_.size()) rows_.resize(row + 1);
+    std::vector<Totals>& line = rows_[row];
+    if (col >= line.size()) line.resize(col + 1);
+    return line[col];
+  }
+  const Totals* find(size_t row, size_t col) const {
+    if (row >= rows_.size() || col >= rows_[row].size()) return nullptr;
+    return &rows_[row][col];
+  }
+
+ private:
+  std::vector<std::vector<Totals>> rows_;
 };
 
 std::string lower_label(std::string_view text) {
@@ -75,7 +104,7 @@ core::Value aggregate(ConsolidateFunction function, const Totals& t) {
   double result = 0;
   switch (function) {
     case ConsolidateFunction::Sum:
-      result = t.sum;
+      result = t.figure;
       break;
     case ConsolidateFunction::Count:
       result = double(t.count);
@@ -85,16 +114,12 @@ core::Value aggregate(ConsolidateFunction function, const Totals& t) {
       break;
     case ConsolidateFunction::Average:
       if (t.numbers == 0) return core::Value::error(core::CellError::Div0);
-      result = t.sum / double(t.numbers);
+      result = t.figure / double(t.numbers);
       break;
     case ConsolidateFunction::Max:
-      result = t.numbers ? t.maximum : 0;
-      break;
     case ConsolidateFunction::Min:
-      result = t.numbers ? t.minimum : 0;
-      break;
     case ConsolidateFunction::Product:
-      result = t.numbers ? t.product : 0;
+      result = t.numbers ? t.figure : 0;
       break;
   }
   if (!std::isfinite(result)) return core::Value::error(core::CellError::Num);
@@ -118,7 +143,7 @@ WhatIfResult<ConsolidateBlock> consolidate(const model::Workbook& workbook,
                                            std::span<const InputRange> sources, ConsolidateFunction function,
                                            bool top_row, bool left_column, core::CellRef destination) {
   KeyList rows, columns;
-  std::unordered_map<uint64_t, Totals> totals;
+  TotalsGrid totals;
   // The size cap is checked for all sources before any is read.
   uint64_t cells = 0;
   for (const InputRange& source : sources) {
@@ -127,8 +152,8 @@ WhatIfResult<ConsolidateBlock> consolidate(const model::Workbook& workbook,
                                                                                  : cells + count;
     if (cells > kMaxConsolidateCells) return invalid_params("the sources are too large");
   }
-  totals.reserve(size_t(cells));
   std::vector<int64_t> column_keys;  // per data column of one source; -1 drops it
+  std::vector<int64_t> row_keys;     // per data row of one source; -1 drops it
   for (const InputRange& source : sources) {
     const core::RangeRef& r = source.range;
     const model::Sheet* sheet = model::sheet_at(workbook, source.sheet);
@@ -149,23 +174,33 @@ WhatIfResult<ConsolidateBlock> consolidate(const model::Workbook& workbook,
       }
       if (c == r.end.col) break;
     }
+    row_keys.clear();
     for (uint32_t row = first_row;; ++row) {
-      int64_t row_key;
       if (left_column) {
         const std::string label = label_at(row, r.start.col);
-        row_key = label.empty() ? -1 : int64_t(rows.by_label(label));
+        row_keys.push_back(label.empty() ? -1 : int64_t(rows.by_label(label)));
       } else {
-        row_key = int64_t(rows.by_position(row - first_row));
-      }
-      if (row_key >= 0) {
-        for (size_t k = 0; k < column_keys.size(); ++k) {
-          if (column_keys[k] < 0) continue;
-          Totals& t = totals[(uint64_t(row_key) << 32) | uint64_t(column_keys[k])];
-          const core::Value* value = model::value_ref_at(*sheet, row, first_col + uint32_t(k));
-          if (value) t.add(*value);
-        }
+        row_keys.push_back(int64_t(rows.by_position(row - first_row)));
       }
       if (row == r.end.row) break;
+    }
+    auto add = [&](uint32_t row, uint32_t col, const core::Value& value) {
+      const int64_t row_key = row_keys[row - first_row], col_key = column_keys[col - first_col];
+      if (row_key >= 0 && col_key >= 0) totals.at(size_t(row_key), size_t(col_key)).add(value, function);
+    };
+    const core::RangeRef data{{first_row, first_col}, r.end};
+    if (sheet->spilled_values->empty()) {
+      // Only stored cells hold values: walk them band by band.
+      for (model::CellCursor cursor(sheet->cells, data); !cursor.done(); cursor.advance())
+        add(cursor.row(), cursor.col(), cursor.value());
+    } else {
+      for (uint32_t row = first_row;; ++row) {
+        for (uint32_t col = first_col;; ++col) {
+          if (const core::Value* value = model::value_ref_at(*sheet, row, col)) add(row, col, *value);
+          if (col == r.end.col) break;
+        }
+        if (row == r.end.row) break;
+      }
     }
   }
 
@@ -177,17 +212,17 @@ WhatIfResult<ConsolidateBlock> consolidate(const model::Workbook& workbook,
   block.rows = rows.size();
   block.columns = columns.size();
   block.cells.reserve(size_t(rows.size() * columns.size() + rows.size() + columns.size()));
+  // Row by row, left to right.
   if (top_row)
     for (size_t j = 0; j < columns.size(); ++j)
       block.cells.push_back({uint32_t(r0), uint32_t(c1 + j), core::Value::text(columns.display(j))});
-  if (left_column)
-    for (size_t i = 0; i < rows.size(); ++i)
-      block.cells.push_back({uint32_t(r1 + i), uint32_t(c0), core::Value::text(rows.display(i))});
   for (size_t i = 0; i < rows.size(); ++i) {
+    if (left_column)
+      block.cells.push_back({uint32_t(r1 + i), uint32_t(c0), core::Value::text(rows.display(i))});
     for (size_t j = 0; j < columns.size(); ++j) {
-      auto it = totals.find((uint64_t(i) << 32) | uint64_t(j));
-      block.cells.push_back({uint32_t(r1 + i), uint32_t(c1 + j),
-                             it == totals.end() ? core::Value() : aggregate(function, it->second)});
+      const Totals* t = totals.find(i, j);
+      block.cells.push_back(
+          {uint32_t(r1 + i), uint32_t(c1 + j), t ? aggregate(function, *t) : core::Value()});
     }
   }
   const uint64_t end_row = rows.size() ? r1 + rows.size() - 1 : r0;

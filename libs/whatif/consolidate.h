@@ -31,7 +31,7 @@ struct ConsolidateCell {
 };
 
 struct ConsolidateBlock {
-  std::vector<ConsolidateCell> cells;  // in writing order
+  std::vector<ConsolidateCell> cells;  // row by row, left to right
   size_t rows = 0;                     // row keys
   size_t columns = 0;                  // column keys
   core::RangeRef range;                // the whole block, labels included

@@ -25,6 +25,12 @@ class SheetEvaluator : public solver::Evaluator {
 
   uint64_t evaluations() const { return evaluations_; }
   void raise_budget(uint64_t extra) { budget_ = budget_ > UINT64_MAX - extra ? UINT64_MAX : budget_ + extra; }
+  void set_budget(uint64_t budget) { budget_ = budget; }
+  // Counts from 0 again with a new budget, for another solve on the same scratch.
+  void restart(uint64_t budget) {
+    evaluations_ = 0;
+    budget_ = budget;
+  }
   // When set, the objective is that variable's value at the point.
   void set_objective_variable(std::optional<size_t> index) { objective_variable_ = index; }
 

@@ -1,5 +1,8 @@
 #include "whatif/whatif_trial.h"
 
+#include <algorithm>
+
+#include "calc/dependency_index.h"
 #include "calc/recalc.h"
 #include "model/sheet_cells.h"
 #include "model/workbook_copy.h"
@@ -7,7 +10,7 @@
 namespace whatif {
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook) {
-  WhatIfScratch scratch{calc, model::clone_workbook(workbook)};
+  WhatIfScratch scratch{calc, model::clone_workbook(workbook), {}};
   // A trial must recalculate the dependents of its inputs even when the
   // document calculates by hand.
   scratch.workbook.calc.mode = model::CalcMode::Automatic;
@@ -19,25 +22,35 @@ std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<
   model::Workbook trial = clone_workbook(scratch.workbook);
   std::vector<model::CellKey> changed;
   changed.reserve(inputs.size());
-  bool replaces_formula = false;
+  // The index records of the formulas the inputs replace: the recalculation
+  // drops them, and the next trial starts again from the scratch's workbook,
+  // where those formulas are still there and still read their precedents.
+  std::vector<std::pair<model::CellKey, calc::PrecedentRecord>> replaced;
   for (const TrialInput& input : inputs) {
     const model::Sheet* before = model::sheet_at(scratch.workbook, input.cell.sheet);
     if (!before) continue;
     const model::CellView old = model::find_cell(before->cells, input.cell.row, input.cell.col);
-    replaces_formula = replaces_formula || (old && old.has_formula());
+    if (old && old.has_formula()) {
+      auto indexed = scratch.calc.index.formulas.find(input.cell);
+      if (indexed != scratch.calc.index.formulas.end() &&
+          std::none_of(replaced.begin(), replaced.end(),
+                       [&](const auto& r) { return r.first == input.cell; }))
+        replaced.emplace_back(input.cell, calc::stored_record(scratch.calc.index, indexed->second));
+    }
     model::set_cell_value(*model::sheet_mut(trial, input.cell.sheet), input.cell.row, input.cell.col,
                           input.value);
     changed.push_back(input.cell);
   }
-  if (replaces_formula) {
-    // The recalculation forgets the replaced formula's precedents; the next
-    // trial starts from the scratch's workbook, where the formula is still
-    // there, so this trial must not leave its index behind.
-    calc::CalcState state = scratch.calc;
-    calc::recalc_changed(state, trial, changed);
+  if (replaced.empty()) {
+    scratch.trials.recalc(scratch.calc, trial, changed);
   } else {
     calc::recalc_changed(scratch.calc, trial, changed);
+    for (auto& [cell, record] : replaced)
+      calc::set_formula_precedents(scratch.calc.index, cell, std::move(record));
+    calc::compact_dependency_index(scratch.calc.index);
+    scratch.trials.forget();
   }
+
   std::vector<core::Value> values;
   values.reserve(outputs.size());
   for (const model::CellKey& out : outputs) {
@@ -58,7 +71,9 @@ void detach_input_formulas(WhatIfScratch& scratch, std::span<const model::CellKe
     model::set_cell_value(*model::sheet_mut(scratch.workbook, cell.sheet), cell.row, cell.col, value);
     detached.push_back(cell);
   }
-  if (!detached.empty()) calc::recalc_changed(scratch.calc, scratch.workbook, detached);
+  if (detached.empty()) return;
+  calc::recalc_changed(scratch.calc, scratch.workbook, detached);
+  scratch.trials.forget();
 }
 
 std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,

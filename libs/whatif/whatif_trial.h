@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "calc/calc_state.h"
+#include "calc/trial_recalc.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "model/cell_key.h"
@@ -28,6 +29,8 @@ struct TrialInput {
 struct WhatIfScratch {
   calc::CalcState calc;
   model::Workbook workbook;
+  // The cells the last trials' inputs reach, kept while the inputs stay.
+  calc::TrialRecalc trials;
 };
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook);
@@ -36,8 +39,8 @@ WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook&
 // style; inputs on sheets past the last are skipped, a later input on the
 // same cell wins) into a fresh copy of the scratch's workbook and
 // recalculating their dependents. An output on a sheet past the last gives
-// Empty. A trial whose inputs replace formulas runs on a copy of the
-// calculation state, so later trials still see those formulas' precedents.
+// Empty. The index records of formulas the inputs replace are put back
+// after the trial, so later trials still see those formulas' precedents.
 std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
                                               std::span<const model::CellKey> outputs);
 

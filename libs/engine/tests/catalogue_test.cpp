@@ -299,7 +299,6 @@ const std::set<std::string_view> kStillWithoutHandler = {
     "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
     
     "formulas.useInFormula",
-    "data.solverReport",
 };
 // clang-format on
 

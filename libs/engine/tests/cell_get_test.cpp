@@ -73,6 +73,14 @@ TEST(CellGet, PictureInCell) {
   EXPECT_EQ(r["type"], "picture");
   EXPECT_EQ(r["input"], "");
   EXPECT_EQ(r["picture"], json::parse(R"({"alt": "logo", "bytes": 4, "mime": "image/png"})"));
+
+  model::Workbook empty_picture = model::new_workbook_model();
+  model::set_cell_picture(
+      model::make_sheet_mut(empty_picture.sheets[0]), 1, 1,
+      std::make_shared<const model::CellPicture>(model::CellPicture{{}, "image/gif", ""}));
+  Engine other = engine_with(std::move(empty_picture));
+  EXPECT_EQ(run_ok(other, "cell.get", {{"cell", "B2"}})["picture"],
+            json::parse(R"({"alt": "", "bytes": 0, "mime": "image/gif"})"));
 }
 
 TEST(CellGet, EffectiveStyleOfEmptyPositions) {

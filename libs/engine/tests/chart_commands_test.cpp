@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/cmd/insert/chart_commands.h"
+#include "engine/cmd/insert/chart_recommend.h"
 #include "engine_test_support.h"
 #include "sheet_fixture.h"
 
@@ -490,6 +492,26 @@ TEST(ChartDelete, RemovesTheLastOrTheNamedChart) {
   EXPECT_EQ(engine.documents[0].undo.back().label, "Delete Chart");
   ASSERT_TRUE(run(engine, "edit.undo"));
   EXPECT_EQ(charts(engine).size(), 2u);
+}
+
+TEST(ChartRecommendations, SeriesReferenceTextsAsRectangles) {
+  struct Case {
+    const char* text;
+    std::optional<core::RangeRef> rect;
+  };
+  const Case cases[] = {
+      {"B5:B2", core::RangeRef{{1, 1}, {4, 1}}},
+      {"=Sales!$D$9", core::RangeRef{{8, 3}, {8, 3}}},
+      {"C:C", core::RangeRef{{0, 2}, {core::kLastRow, 2}}},
+      {"E:C", core::RangeRef{{0, 2}, {core::kLastRow, 4}}},
+      {"3:4", core::RangeRef{{2, 0}, {3, core::kLastCol}}},
+      {"'My Sheet'!F1:D3", core::RangeRef{{0, 3}, {2, 5}}},
+      {"42", std::nullopt},
+      {"SUM(A1:A3)", std::nullopt},
+      {"A1:A3+1", std::nullopt},
+      {"not a (reference", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reference_text_rect(c.text), c.rect) << c.text;
 }
 
 }  // namespace

@@ -118,4 +118,60 @@ TEST(ConsolidateCommand, RefusalsChangeNothing) {
   }
 }
 
+TEST(ConsolidateCommand, WritesOverExistingCellsKeepingStyles) {
+  model::Workbook wb = consolidate_book();
+  const uint32_t kept = format_style(wb, "0.00");
+  const uint32_t by_row = format_style(wb, "0%");
+  const uint32_t by_column = format_style(wb, "0.0");
+  put(wb, 0, "B2", text("corner"));
+  put(wb, 0, "C3", number(99, kept));
+  put(wb, 0, "E3", text("old"));
+  model::Sheet& out = model::make_sheet_mut(wb.sheets[0]);
+  out.rows.mut().entry(3).style = by_row;     // row 4
+  out.cols.mut().entry(4).style = by_column;  // column E
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, "data.consolidate",
+         {{"sources", "East!A1:C3;West!A1:C3"},
+          {"topRow", true},
+          {"leftColumn", true},
+          {"destination", "Sheet1!B2"}});
+  const model::Sheet& sheet = *engine.documents[0].workbook->sheets[0];
+  struct Case {
+    const char* cell;
+    const char* text;
+    uint32_t style;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"B2", "corner", 0, true},   // the corner is left alone
+      {"C3", "1", kept, true},     // the stored cell's style stays
+      {"E3", "", 0, false},        // emptied: its own style 0 comes before the column's
+      {"D4", "10", by_row, true},  // a new cell takes its row's style
+      {"E4", "20", by_row, true},  // the row's style comes before the column's
+      {"C5", "", 0, false},        // nothing to store
+      {"E5", "", by_column, true},
+  };
+  for (const Case& c : cases) {
+    const core::CellRef at_cell = at(c.cell);
+    EXPECT_EQ(consolidated_text(engine, c.cell), c.text) << c.cell;
+    const model::CellView view = model::find_cell(sheet.cells, at_cell.row, at_cell.col);
+    EXPECT_EQ(bool(view), c.stored) << c.cell;
+    if (view) EXPECT_EQ(view.style(), c.style) << c.cell;
+  }
+}
+
+TEST(ConsolidateCommand, ReadsSpilledValuesAndReplacesPictures) {
+  model::Workbook wb = consolidate_book();
+  put(wb, 1, "E1", formula_cell("SEQUENCE(3)"));
+  model::set_cell_picture(
+      model::make_sheet_mut(wb.sheets[0]), 1, 0,
+      std::make_shared<const model::CellPicture>(model::CellPicture{{1}, "image/png", ""}));
+  engine::Engine engine = engine_with(std::move(wb));
+  run_ok(engine, "data.consolidate", {{"sources", "East!E1:E3;West!B2:B4"}, {"destination", "Sheet1!A1"}});
+  EXPECT_EQ(consolidated_text(engine, "A1"), "11");
+  EXPECT_EQ(consolidated_text(engine, "A2"), "32");
+  EXPECT_EQ(consolidated_text(engine, "A3"), "3");
+  EXPECT_TRUE(engine.documents[0].workbook->sheets[0]->cell_pictures->empty());
+}
+
 }  // namespace

@@ -70,7 +70,8 @@ TEST(SheetRead, SheetFromPrefixOrParameter) {
 
 TEST(SheetRead, EmptySheetWithoutRangeAnswersNull) {
   Engine engine = engine_with(model::new_workbook_model());
-  EXPECT_EQ(run_ok(engine, "sheet.read", json::object()), (json{{"range", nullptr}, {"values", json::array()}}));
+  EXPECT_EQ(run_ok(engine, "sheet.read", json::object()),
+            (json{{"range", nullptr}, {"values", json::array()}}));
 }
 
 TEST(SheetRead, RefusesBadBlocks) {
@@ -278,6 +279,33 @@ TEST(AppCommands, SearchesIdsAndLabels) {
     std::string haystack =
         core::ascii_to_lower(info["id"].get<std::string>() + " " + info["label"].get<std::string>());
     EXPECT_NE(haystack.find("bold"), std::string::npos) << info["id"];
+  }
+}
+
+TEST(AppCommands, SearchLeavesRibbonPathsOutAndReportsAvailability) {
+  Engine engine = engine_new();
+  auto ids_of = [](const json& list) {
+    std::vector<std::string> ids;
+    for (const json& info : list) ids.push_back(info["id"].get<std::string>());
+    return ids;
+  };
+  EXPECT_EQ(ids_of(run_ok(engine, "app.commands", {{"search", "SOLVER"}})),
+            (std::vector<std::string>{"data.solver", "data.solverReport"}));
+  // The label is compared byte for byte past ASCII.
+  EXPECT_EQ(ids_of(run_ok(engine, "app.commands", {{"search", "SOLVER\u2026"}})),
+            (std::vector<std::string>{"data.solver"}));
+  for (const json& info : run_ok(engine, "app.commands", {{"search", "analysis"}}))
+    EXPECT_NE(info["id"], "data.solver");
+
+  // Without a workbook, opening one is still available and Solver is not.
+  for (const json& info : run_ok(engine, "app.commands", json::object())) {
+    if (info["id"] == "file.open" || info["id"] == "file.new") {
+      EXPECT_EQ(info["enabled"], true);
+    }
+    if (info["id"] == "data.solver") {
+      EXPECT_EQ(info["enabled"], false);
+      EXPECT_EQ(info["disabled_reason"], "no workbook open");
+    }
   }
 }
 

@@ -121,7 +121,8 @@ TEST(SolverCommand, BadParametersChangeNothing) {
        "invalid parameters for `data.solver`: unknown method `simplexx` (grg, simplex or evolutionary)"},
       {{{"reports", {"answer", "graph"}}},
        "invalid parameters for `data.solver`: unknown report \"graph\" (answer or limits)"},
-      {{{"reports", {"answer"}}}, "Solver report sheets can't be written yet; run Solver without `reports`."},
+      {{{"reports", {"answer", "limits"}}, {"constraints", {"B6 <= 4", "B7 <= C7", "B2 int"}}},
+       "The Limits report doesn't apply to models with integer or binary constraints."},
       {{{"method", "evolutionary"}},
        "The Evolutionary method needs a lower and an upper bound on every variable cell (constraints such as "
        "\"A1:A3 <= 10\"), or requireBounds: false."},

@@ -27,17 +27,15 @@ constexpr ChartRecommendation kPie{"pie", "", "Pie"};
 constexpr ChartRecommendation kDoughnut{"doughnut", "", "Doughnut"};
 constexpr ChartRecommendation kScatter{"scatter", "", "Scatter"};
 
-// The rectangle a values text covers when it is one reference; the sheet it
-// names is not consulted.
-std::optional<core::RangeRef> values_rect(const std::string& text) {
+}  // namespace
+
+std::optional<core::RangeRef> reference_text_rect(std::string_view text) {
   formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(text);
   if (!parsed) return std::nullopt;
   const formula::RefNode* ref = parsed.value().get_if<formula::RefNode>();
   if (!ref) return std::nullopt;
   return formula::reference_rect(ref->ref);
 }
-
-}  // namespace
 
 Outcome<std::vector<ChartRecommendation>> recommend_chart_types(const Engine& engine,
                                                                 const nlohmann::json& params) {
@@ -59,7 +57,7 @@ Outcome<std::vector<ChartRecommendation>> recommend_chart_types(const Engine& en
 
   std::vector<core::RangeRef> rects;
   for (const model::Series& s : series) {
-    if (auto rect = values_rect(s.values)) rects.push_back(*rect);
+    if (auto rect = reference_text_rect(s.values)) rects.push_back(*rect);
   }
   const uint64_t points = rects.empty() ? 0 : rects.front().rows() * rects.front().cols();
 

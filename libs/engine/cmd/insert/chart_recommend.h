@@ -2,11 +2,13 @@
 
 // Chart types that suit the shape of a rectangle of data, best first.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/cell_ref.h"
 #include "engine/catalogue.h"
 #include "engine/engine_error.h"
 
@@ -21,6 +23,11 @@ struct ChartRecommendation {
 };
 
 inline constexpr std::string_view kSelectDataFirst = "Select data for the chart first.";
+
+// The rectangle a series' reference text covers, corners ordered, whole
+// rows and columns spanning the sheet; none unless the text is exactly one
+// reference. The sheet it names is not consulted.
+std::optional<core::RangeRef> reference_text_rect(std::string_view text);
 
 // At most five, from {range?, sheet?}; fails when no series value is a number.
 Outcome<std::vector<ChartRecommendation>> recommend_chart_types(const Engine& engine,

@@ -14,7 +14,7 @@ namespace engine {
 
 namespace {
 
-nlohmann::json picture_json(const model::CellPicture& picture) {
+nlohmann::json cell_picture_json(const model::CellPicture& picture) {
   nlohmann::json out = nlohmann::json::object();
   out["alt"] = picture.alt;
   out["bytes"] = picture.data.size();
@@ -103,7 +103,7 @@ CommandResult cmd_cell_get(Engine& engine, const nlohmann::json& params) {
     result["input"] = model::cell_input_text(stored.value(), stored.formula());
   }
   result["merge"] = range_or_null(model::merge_at(*sheet, row, col));
-  result["picture"] = picture ? picture_json(**picture) : nlohmann::json(nullptr);
+  result["picture"] = picture ? cell_picture_json(**picture) : nlohmann::json(nullptr);
   result["spill"] = range_or_null(spill);
   result["spilledFrom"] =
       spilled_from ? nlohmann::json(core::cell_ref_text(*spilled_from)) : nlohmann::json(nullptr);

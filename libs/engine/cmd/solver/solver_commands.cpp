@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text_space.h"
+#include "engine/cmd/solver/solver_report_sheets.h"
 #include "engine/cmd/whatif/whatif_errors.h"
 #include "engine/engine.h"
 #include "engine/transaction.h"
@@ -166,11 +167,6 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
   auto reports = whatif::parse_solver_reports("data.solver", params);
   if (auto* error = std::get_if<whatif::WhatIfError>(&reports))
     return whatif_engine_error(*error, "data.solver");
-  // This build writes no report sheets yet: refuse before solving rather than
-  // answer without the sheets that were asked for.
-  if (const auto& asked = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
-      asked && !asked->empty())
-    return failed_error("Solver report sheets can't be written yet; run Solver without `reports`.");
   whatif::SolverBounds bounds = whatif::solver_bounds(model);
 
   doc = active_document(engine);
@@ -179,7 +175,7 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
   const model::Sheet* sheet = model::sheet_at(workbook, model.sheet);
   if (!sheet) return no_workbook_error();
   whatif::SheetEvaluator evaluator(whatif::whatif_scratch(doc.value()->calc, workbook), model,
-                                   std::move(bounds.cell_constraints), budget);
+                                   bounds.cell_constraints, budget);
 
   std::vector<double> start;
   start.reserve(model.variables.size());
@@ -223,6 +219,21 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
     original[key] = number_or_null(start[i]);
   }
   nlohmann::json model_json = whatif::solver_model_json(workbook, model);
+  auto& kinds = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
+  whatif::SolverReportRequest request;
+  if (kinds && has_solution) {
+    request.kinds = std::move(*kinds);
+    request.original = start;
+    request.solution = outcome.point;
+    request.result_line = status.message;
+    request.model = model;
+    request.bounds = std::move(bounds);
+    request.max_evaluations = budget;
+    // Refuse before the solution is written: a failed command must leave
+    // the workbook as it found it.
+    if (std::optional<whatif::WhatIfError> refusal = whatif::solver_report_refusal(workbook, request))
+      return whatif_engine_error(*refusal, "data.solver");
+  }
   const bool changed = keep && has_solution;
   if (changed || save_model) {
     Outcome<nlohmann::json> edit =
@@ -233,14 +244,18 @@ CommandResult cmd_solver(Engine& engine, const nlohmann::json& given) {
                            {"objective", objective},     {"values", std::move(values)},
                            {"original", original},       {"model", model_json},
                            {"evaluations", evaluations}, {"changed", changed}};
-  const auto& kinds = std::get<std::optional<std::vector<whatif::SolverReportKind>>>(reports);
-  if (kinds && has_solution && kinds->empty()) result["reports"] = nlohmann::json::array();
+  if (kinds && has_solution) {
+    Outcome<std::vector<std::string>> names = write_solver_reports(engine, request);
+    if (!names) return std::move(names).error();
+    result["reports"] = std::move(names).value();
+  }
   return result;
 }
 
 namespace {
 constexpr HandlerBinding kSolverHandlers[] = {
     {"data.solver", cmd_solver},
+    {"data.solverReport", cmd_solver_report},
 };
 }  // namespace
 

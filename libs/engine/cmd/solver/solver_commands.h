@@ -1,6 +1,7 @@
 #pragma once
 
-// The Solver family: running Solver on the active sheet's model.
+// The Solver family: running Solver on the active sheet's model and writing
+// its report sheets.
 
 #include <span>
 
@@ -11,5 +12,6 @@ namespace engine {
 std::span<const HandlerBinding> solver_handlers();
 
 CommandResult cmd_solver(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_solver_report(Engine& engine, const nlohmann::json& params);
 
 }  // namespace engine

@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/cmd/whatif/whatif_errors.h"
 #include "engine/engine.h"
 #include "engine/transaction.h"
+#include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "whatif/consolidate.h"
 #include "whatif/input_range.h"
@@ -29,6 +31,61 @@ void split_sources(std::string_view text, std::vector<std::string>& out) {
     if (semicolon == std::string_view::npos) return;
     start = semicolon + 1;
   }
+}
+
+}  // namespace
+
+namespace {
+
+bool pictures_inside(const model::Sheet& sheet, const core::RangeRef& range) {
+  for (const auto& [at, picture] : *sheet.cell_pictures)
+    if (range.contains(at)) return true;
+  return false;
+}
+
+// Writes the block (row by row, left to right, no pictures in its range) in
+// one sorted merge: each cell keeps the style stored there, else its row's,
+// else its column's; an empty value without a style leaves no cell.
+void write_block_sorted(model::Sheet& sheet, whatif::ConsolidateBlock& block, size_t sheet_index,
+                        EditContext& ctx) {
+  const core::RangeRef& range = block.range;
+  std::vector<std::optional<uint32_t>> column_styles;
+  column_styles.reserve(range.cols());
+  for (uint32_t col = range.start.col; col <= range.end.col; ++col) {
+    const model::LineInfo* info = sheet.cols->find(col);
+    column_styles.push_back(info ? info->style : std::nullopt);
+  }
+  std::vector<model::TakenCell> writes;
+  writes.reserve(block.cells.size());
+  std::vector<core::CellRef> removals;
+  model::CellCursor stored(sheet.cells, range);
+  uint32_t styled_row = UINT32_MAX;
+  std::optional<uint32_t> row_style;
+  for (whatif::ConsolidateCell& cell : block.cells) {
+    while (!stored.done() &&
+           (stored.row() < cell.row || (stored.row() == cell.row && stored.col() < cell.col)))
+      stored.advance();
+    const bool here = !stored.done() && stored.row() == cell.row && stored.col() == cell.col;
+    uint32_t style = 0;
+    if (here) {
+      style = stored.cell().style();
+    } else {
+      if (cell.row != styled_row) {
+        const model::LineInfo* info = sheet.rows->find(cell.row);
+        row_style = info ? info->style : std::nullopt;
+        styled_row = cell.row;
+      }
+      style = row_style ? *row_style : column_styles[cell.col - range.start.col].value_or(0);
+    }
+    if (style == 0 && cell.value.is_empty()) {
+      if (here) removals.push_back({cell.row, cell.col});
+    } else {
+      writes.push_back({cell.row, cell.col, model::Cell{std::move(cell.value), nullptr, style}});
+    }
+    ctx.record_changed(sheet_index, cell.row, cell.col);
+  }
+  for (const core::CellRef& at : removals) (void)model::remove_cell(sheet.cells, at.row, at.col);
+  model::cell_store_merge_sorted(sheet.cells, writes);
 }
 
 }  // namespace
@@ -90,14 +147,20 @@ CommandResult cmd_consolidate(Engine& engine, const nlohmann::json& given) {
   Outcome<nlohmann::json> edit = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
     model::Sheet* sheet = model::sheet_mut(ctx.workbook, destination_sheet);
     if (!sheet) return failed_error("no such sheet");
-    for (whatif::ConsolidateCell& cell : block.cells) {
-      const uint32_t style = model::cell_style_index(*sheet, cell.row, cell.col);
-      if (style == 0 && cell.value.is_empty()) {
-        (void)model::take_cell(*sheet, cell.row, cell.col);
-      } else {
-        model::sheet_set_cell(*sheet, cell.row, cell.col, model::Cell{std::move(cell.value), nullptr, style});
+    ctx.changed.reserve(ctx.changed.size() + block.cells.size());
+    if (pictures_inside(*sheet, block.range)) {
+      for (whatif::ConsolidateCell& cell : block.cells) {
+        const uint32_t style = model::cell_style_index(*sheet, cell.row, cell.col);
+        if (style == 0 && cell.value.is_empty()) {
+          (void)model::take_cell(*sheet, cell.row, cell.col);
+        } else {
+          model::sheet_set_cell(*sheet, cell.row, cell.col,
+                                model::Cell{std::move(cell.value), nullptr, style});
+        }
+        ctx.record_changed(destination_sheet, cell.row, cell.col);
       }
-      ctx.record_changed(destination_sheet, cell.row, cell.col);
+    } else {
+      write_block_sorted(*sheet, block, destination_sheet, ctx);
     }
     return nlohmann::json(nullptr);
   });
