@@ -126,5 +126,37 @@ TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+TEST_F(RibbonProcessTest, TabCollapsedStateAndAutoSaveSurviveARestart) {
+  Json before;
+  {
+    DesktopProcess app(home_, display(), {"--control", "auto"});
+    ASSERT_TRUE(app.connect()) << app.stderr_text();
+    Json defaults = app.call("ui.set");
+    ASSERT_TRUE(defaults.value("ok", false)) << defaults.dump();
+    EXPECT_EQ(defaults["result"]["ribbonTab"], "Home");
+    EXPECT_EQ(defaults["result"]["ribbonCollapsed"], false);
+    const bool autosave = defaults["result"].value("autosave", false);
+    ASSERT_TRUE(app.call("ui.ribbon", {{"tab", "Formulas"}}).value("ok", false));
+    before = app.call("ui.set", {{"ribbonCollapsed", true}, {"autosave", !autosave}});
+    ASSERT_TRUE(before.value("ok", false)) << before.dump();
+    EXPECT_EQ(before["result"]["ribbonTab"], "Formulas");
+    EXPECT_EQ(before["result"]["autosave"], !autosave);
+    EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+    ASSERT_EQ(app.wait_exit(), 0) << app.stderr_text();
+  }
+  DesktopProcess again(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(again.connect()) << again.stderr_text();
+  Json after = again.call("ui.set");
+  ASSERT_TRUE(after.value("ok", false)) << after.dump();
+  for (const char* key : {"ribbonTab", "ribbonCollapsed", "autosave"})
+    EXPECT_EQ(after["result"][key], before["result"][key]) << key;
+  // Kept for a person to look at (VARNELL_KEEP_SCREENSHOTS): the collapsed
+  // ribbon on the Formulas tab.
+  fs::path shot = ribbon_shot_path(home_, "ribbon-collapsed-after-restart.png");
+  ASSERT_TRUE(again.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
+  EXPECT_EQ(again.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(again.wait_exit(), 0) << again.stderr_text();
+}
+
 }  // namespace
 }  // namespace tessary::testing
