@@ -237,6 +237,36 @@ TEST_P(Goldens, RibbonTabs) {
   }
 }
 
+// Drop-downs of the Home and Insert tabs, opened as their key tips open
+// them: the Borders menu, both style galleries and the icon picker.
+TEST_P(Goldens, RibbonMenus) {
+  auto [dark, ppp] = GetParam();
+  struct Case {
+    const char* tab;
+    const char* dropdown;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Home", "home.borders", "ribbon_menu_borders"},
+      {"Home", "table.style", "ribbon_menu_table_styles"},
+      {"Home", "home.newCellStyle", "ribbon_menu_cell_styles"},
+      {"Insert", "insert.icons", "ribbon_menu_icons"},
+  };
+  for (const Case& c : cases) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    state.ui.ribbon_tab = c.tab;
+    PixelImage img = render_panels(dark, ppp, {1280, 620}, [&](tk::Context& ctx) {
+      // Asked again each frame: the first frame's request is taken by the
+      // control, and the second must find its menu open.
+      if (!ctx.any_popup_open()) state.dropdown_request = c.dropdown;
+      title_bar(state, ctx);
+      ribbon(state, ctx);
+    });
+    compare_with_golden(img, c.name + suffix());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,
                          ::testing::Combine(::testing::Bool(), ::testing::Values(1.0f, 2.0f)));
 
