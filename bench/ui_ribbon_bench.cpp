@@ -12,6 +12,7 @@
 #include "interface_fonts.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
+#include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 
@@ -123,5 +124,25 @@ void BM_UseInFormulaMenu(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
 }
 BENCHMARK(BM_UseInFormulaMenu)->Unit(benchmark::kMicrosecond);
+
+// The name box's menu over 100,000 names, as the formula bar opens it: the
+// visible names' places, then the rows in view.
+void BM_NameBoxMenu(benchmark::State& bench) {
+  RibbonBench b;
+  std::vector<model::DefinedName> names(100000);
+  for (size_t i = 0; i < names.size(); ++i) {
+    names[i].name = "Name" + std::to_string(i);
+    names[i].hidden = i % 10 == 0;
+  }
+  auto draw = [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("name_box"), c.available_rect(), c.screen_rect());
+    const std::vector<uint32_t> shown = ui::visible_name_indexes(names);
+    benchmark::DoNotOptimize(ui::name_box_menu_rows(
+        shown.size(), [&](size_t i) { return std::string_view(names[shown[i]].name); }, ui));
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_NameBoxMenu)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -78,6 +78,7 @@ Json ui_set(DesktopState& state, const Json& params) {
       (void)execute_gui_command(state, "view.formulaBar", Json{{"on", *bar}});
     if (auto collapsed = param_bool(params, "ribbonCollapsed")) state.ui.ribbon_collapsed = *collapsed;
     if (auto animations = param_bool(params, "animations")) state.ui.animations = *animations;
+    if (auto autosave = param_bool(params, "autosave")) state.ui.autosave = *autosave;
   }
   Json result = ui_state_json(state.ui);
   if (result.is_object()) result["formulaBar"] = state.engine.prefs.formula_bar;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "ui/ribbon/ribbon_frame.h"
 
 namespace tessary {
 
@@ -22,9 +23,24 @@ std::optional<window::ViewportCommand> window_command(const tk::ViewportCommand&
   if (c.kind == Kind::Focus) return window::ViewportCommand(std::in_place_type<window::FocusCommand>);
   if (c.kind == Kind::Title)
     return window::ViewportCommand(std::in_place_type<window::TitleCommand>, c.title);
+  if (c.kind == Kind::ToggleMaximize)
+    return window::ViewportCommand(std::in_place_type<window::ToggleMaximizeCommand>);
   if (c.kind == Kind::Screenshot)
     return window::ViewportCommand(std::in_place_type<window::ScreenshotCommand>, c.user_data);
   return std::nullopt;
+}
+
+// The window asks in its own points; the toolkit's are zoomed.
+std::optional<window::TitleDragArea> window_drag_area(const std::optional<ui::TitleDragRects>& rects,
+                                                      float zoom) {
+  if (!rects) return std::nullopt;
+  auto scaled = [zoom](const painter::Rect& r) {
+    return window::PointRect{r.min.x * zoom, r.min.y * zoom, r.max.x * zoom, r.max.y * zoom};
+  };
+  window::TitleDragArea area{scaled(rects->area), {}};
+  area.holes.reserve(rects->holes.size());
+  for (const painter::Rect& hole : rects->holes) area.holes.push_back(scaled(hole));
+  return area;
 }
 
 }  // namespace
@@ -85,6 +101,7 @@ void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window:
   } else {
     ctx.set_text_input_rect(std::nullopt);
   }
+  ctx.set_title_drag_area(window_drag_area(ui::title_drag_rects(tk_), tk_.zoom_factor()));
   if (out.repaint_after <= 0) {
     ctx.request_repaint();
   } else if (std::isfinite(out.repaint_after)) {

@@ -27,7 +27,7 @@ namespace tk {
 enum class ThemePreference : uint8_t { Dark = 0, Light = 1, System = 2 };
 
 struct ViewportCommand {
-  enum class Kind : uint8_t { Close, CancelClose, Focus, Title, Screenshot };
+  enum class Kind : uint8_t { Close, CancelClose, Focus, Title, Screenshot, ToggleMaximize };
   Kind kind = Kind::Focus;
   std::string title;
   uint64_t user_data = 0;

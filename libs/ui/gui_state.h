@@ -115,6 +115,10 @@ struct GuiState {
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
   std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+  // The sheet whose tab shows the in-place rename editor, and its text: the
+  // tab menu's Rename sets them, the tab strip commits and clears them.
+  std::optional<size_t> renaming_sheet;
+  std::string rename_text;
   // The last successful trace command's result; the grid draws its arrows.
   std::optional<nlohmann::json> trace_arrows;
   // Header & Footer asked for the header editor; the page-layout view opens

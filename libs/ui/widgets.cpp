@@ -6,6 +6,7 @@
 #include "toolkit/area.h"
 #include "toolkit/text_edit.h"
 #include "ui/icons/icon_paint.h"
+#include "ui/ribbon/message_box_body.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -262,9 +263,7 @@ void tile_mark(tk::Ui& ui) {
 
 void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std::string>>& box) {
   if (!box) return;
-  bool dismissed = ctx.input().consume_key(tk::Key::Enter, tk::Modifiers::none()) +
-                       ctx.input().consume_key(tk::Key::Escape, tk::Modifiers::none()) >
-                   0;
+  bool dismissed = false;
   Rect screen = ctx.screen_rect();
   // A backdrop that takes the pointer, so the card is modal.
   tk::Area(tk::Id::make("message_box_backdrop"))
@@ -278,24 +277,9 @@ void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center())
       .pivot(tk::Align2::center_center())
-      .max_width(380)
       .show(ctx, [&](tk::Ui& ui) {
         tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& card) {
-          card.horizontal([&](tk::Ui& row) {
-            Rect badge = row.allocate_space({36, 36});
-            row.painter().circle_filled(badge.center(), 16, PaintColor::from_rgb(0xF2, 0xC3, 0x2E));
-            row.painter().text(badge.center(), tk::Align2::center_center(), "!",
-                               {20, painter::FontFamily::named("ui-bold")}, PaintColor::black());
-            row.vertical([&](tk::Ui& col) {
-              col.strong(box->first);
-              auto g = col.painter().layout(box->second, col.style().font(tk::TextStyle::Body),
-                                            col.style().visuals.text_color(), 380 - 36 - 24);
-              Rect t = col.allocate_space(g->size());
-              col.painter().galley(t.min, g, col.style().visuals.text_color());
-            });
-          });
-          card.allocate_space({380 - 2 * card.style().spacing.menu_margin, 0});
-          if (card.button("  OK  ").clicked) dismissed = true;
+          message_box_body(card, box->first, box->second, dismissed);
         });
       });
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("message_box")});

@@ -41,9 +41,26 @@ void Context::request_repaint_after(std::chrono::milliseconds delay) {
   if (!repaint_at_ || at < *repaint_at_) repaint_at_ = at;
 }
 
+// What the title bar's hit test reads, and the last point SDL asked about.
+// SDL asks on the interface thread, while events are read, before a press
+// reaches the program.
+struct TitleHitTestState {
+  const std::optional<TitleDragArea>* area = nullptr;
+  float last_x = 0, last_y = 0;
+};
+
 namespace {
 
 constexpr const char* kTarget = "tessary::window";
+
+SDL_HitTestResult SDLCALL title_hit_test(SDL_Window*, const SDL_Point* point, void* data) {
+  auto* state = static_cast<TitleHitTestState*>(data);
+  const float x = float(point->x), y = float(point->y);
+  state->last_x = x;
+  state->last_y = y;
+  const std::optional<TitleDragArea>& area = *state->area;
+  return area && is_title_drag_point(*area, x, y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+}
 
 // SDL wants straight alpha; the painter's images are premultiplied.
 SDL_Surface* icon_surface(const painter::PixelImage& icon, std::vector<uint8_t>& bytes) {
@@ -105,6 +122,9 @@ class WindowLoop {
                          reinterpret_cast<const char*>(glGetString(GL_VENDOR)),
                          reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                          reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    hit_test_.area = &ctx_.title_drag_area_;
+    if (SDL_SetWindowHitTest(window_, title_hit_test, &hit_test_) != 0)
+      platform::log_record(kTarget, platform::LogLevel::warn, "no title bar drag: {}", SDL_GetError());
     SDL_EventState(SDL_DROPFILE, options_.drag_and_drop ? SDL_ENABLE : SDL_DISABLE);
     SDL_StartTextInput();
 
@@ -190,6 +210,11 @@ class WindowLoop {
             input.events.push_back(FocusEvent{e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED});
           } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             input.events.push_back(PointerGoneEvent{});
+          } else if (e.window.event == SDL_WINDOWEVENT_HIT_TEST) {
+            // The press became a window move and never reaches the program;
+            // two of them make the title bar's double-click.
+            if (title_clicks_.press(e.window.timestamp, hit_test_.last_x, hit_test_.last_y))
+              toggle_maximized();
           }
           ctx_.repaint_now_ = true;
           break;
@@ -323,7 +348,17 @@ class WindowLoop {
       SDL_SetWindowTitle(window_, title->title.c_str());
     } else if (std::holds_alternative<CloseCommand>(command)) {
       closing_ = true;
+    } else if (std::holds_alternative<ToggleMaximizeCommand>(command)) {
+      toggle_maximized();
     }
+  }
+
+  void toggle_maximized() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)
+      SDL_RestoreWindow(window_);
+    else
+      SDL_MaximizeWindow(window_);
+    ctx_.repaint_now_ = true;
   }
 
   WindowOptions options_;
@@ -334,6 +369,8 @@ class WindowLoop {
   Context ctx_;
   std::vector<InputEvent> carried_events_;
   std::optional<std::array<float, 4>> applied_text_rect_;
+  TitleHitTestState hit_test_;
+  DoubleClickTracker title_clicks_;
   std::chrono::steady_clock::time_point next_save_;
   bool closing_ = false;
 };

@@ -19,6 +19,7 @@
 #include "core/result.h"
 #include "painter/pixel_image.h"
 #include "window/input_events.h"
+#include "window/title_drag.h"
 
 namespace window {
 
@@ -45,8 +46,10 @@ struct ScreenshotCommand {
 struct TitleCommand {
   std::string title;
 };
-using ViewportCommand =
-    std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand, TitleCommand>;
+// Maximises a restored window and restores a maximised one.
+struct ToggleMaximizeCommand {};
+using ViewportCommand = std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand,
+                                     TitleCommand, ToggleMaximizeCommand>;
 
 // What the hooks may ask of the window during a frame. Interface thread only.
 class Context {
@@ -58,6 +61,10 @@ class Context {
   // Where the input method places its window: the caret, in points; none
   // while no text field has focus.
   void set_text_input_rect(std::optional<std::array<float, 4>> rect) { text_input_rect_ = rect; }
+  // Where a press moves the window, and a double-click maximises or restores
+  // it; none for no such area. Kept until set again.
+  void set_title_drag_area(std::optional<TitleDragArea> area) { title_drag_area_ = std::move(area); }
+  const std::optional<TitleDragArea>& title_drag_area() const { return title_drag_area_; }
   // Keeps the previous image on screen: the frame drew nothing worth showing.
   void skip_present() { skip_present_ = true; }
   // The content area in points and the drawable's pixels per point.
@@ -78,6 +85,7 @@ class Context {
   float pixels_per_point_ = 1;
   std::array<uint32_t, 2> drawable_size_{0, 0};
   std::optional<std::array<float, 4>> text_input_rect_;
+  std::optional<TitleDragArea> title_drag_area_;
   bool skip_present_ = false;
 };
 

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "desktop_process.h"
 #include "display_test.h"
+#include "engine/document.h"
+#include "interface_fonts.h"
+#include "ui/ribbon/ribbon_frame.h"
+#include "ui/theme/palette.h"
 
 namespace tessary::testing {
 namespace {
@@ -122,6 +129,110 @@ TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
   for (const char* k : {"M", "G"}) ASSERT_TRUE(app.call("ui.key", {{"key", k}}).value("ok", false));
   fs::path menu = ribbon_shot_path(home_, "ribbon-formulas-menu.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", menu.string()}}).value("ok", false));
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(RibbonProcessTest, TabCollapsedStateAndAutoSaveSurviveARestart) {
+  Json before;
+  {
+    DesktopProcess app(home_, display(), {"--control", "auto"});
+    ASSERT_TRUE(app.connect()) << app.stderr_text();
+    Json defaults = app.call("ui.set");
+    ASSERT_TRUE(defaults.value("ok", false)) << defaults.dump();
+    EXPECT_EQ(defaults["result"]["ribbonTab"], "Home");
+    EXPECT_EQ(defaults["result"]["ribbonCollapsed"], false);
+    const bool autosave = defaults["result"].value("autosave", false);
+    ASSERT_TRUE(app.call("ui.ribbon", {{"tab", "Formulas"}}).value("ok", false));
+    before = app.call("ui.set", {{"ribbonCollapsed", true}, {"autosave", !autosave}});
+    ASSERT_TRUE(before.value("ok", false)) << before.dump();
+    EXPECT_EQ(before["result"]["ribbonTab"], "Formulas");
+    EXPECT_EQ(before["result"]["autosave"], !autosave);
+    EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+    ASSERT_EQ(app.wait_exit(), 0) << app.stderr_text();
+  }
+  DesktopProcess again(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(again.connect()) << again.stderr_text();
+  Json after = again.call("ui.set");
+  ASSERT_TRUE(after.value("ok", false)) << after.dump();
+  for (const char* key : {"ribbonTab", "ribbonCollapsed", "autosave"})
+    EXPECT_EQ(after["result"][key], before["result"][key]) << key;
+  // Kept for a person to look at (VARNELL_KEEP_SCREENSHOTS): the collapsed
+  // ribbon on the Formulas tab.
+  fs::path shot = ribbon_shot_path(home_, "ribbon-collapsed-after-restart.png");
+  ASSERT_TRUE(again.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
+  EXPECT_EQ(again.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(again.wait_exit(), 0) << again.stderr_text();
+}
+
+// What a shell command prints, run against `display`; empty when it fails.
+std::string output_on_display(const std::string& display, const std::string& command) {
+  std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+// The AutoSave switch and the bar, from a headless pass of the title bar at
+// the window's width.
+std::optional<ui::TitleDragRects> headless_title_bar(float width) {
+  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  ui::install_visuals(ctx, false);
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {width, 900}};
+  for (double t : {1.0, 2.0}) {
+    in.time = t;
+    ctx.run(in, [&](tk::Context& c) { ui::title_bar(state, c); });
+  }
+  return ui::title_drag_rects(ctx);
+}
+
+// A real pointer through the X server: the window system asks the title
+// bar's hit test before the program sees a press, so a toolbar control must
+// still get its click, and a double-click on the bar itself reaches none.
+TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  // A drawn frame: the drag area the window asks about comes from it.
+  fs::path shot = ribbon_shot_path(home_, "title-bar-before.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
+  std::optional<painter::PixelImage> image = read_png(shot);
+  ASSERT_TRUE(image);
+  std::optional<ui::TitleDragRects> bar = headless_title_bar(float(image->width()));
+  ASSERT_TRUE(bar && !bar->holes.empty());
+  painter::Rect autosave = bar->holes.front();
+  for (const painter::Rect& hole : bar->holes)
+    if (hole.min.x < autosave.min.x) autosave = hole;
+
+  const std::string window =
+      output_on_display(display(), "xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  const std::string id = window.substr(0, window.find('\n'));
+  auto click_at = [&](painter::Vec2 p, int clicks) {
+    const std::string command = fmt::format(
+        "xdotool mousemove --window {} {} {} click --repeat {} --delay 80 1", id, int(p.x), int(p.y), clicks);
+    ASSERT_EQ(std::system(("DISPLAY=" + display() + " " + command).c_str()), 0) << command;
+  };
+  auto autosave_on = [&] { return app.call("ui.set")["result"].value("autosave", false); };
+  const bool before = autosave_on();
+
+  click_at(autosave.center(), 1);
+  Json flipped = poll_until(app, "ui.set", Json::object(),
+                            [&](const Json& a) { return a["result"].value("autosave", false) != before; });
+  EXPECT_NE(flipped["result"].value("autosave", false), before) << "the switch got its click";
+
+  // The bar's own double-click maximises through the window system; it never
+  // reaches a control, and the program carries on.
+  click_at({bar->area.center().x, bar->area.center().y}, 2);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_NE(autosave_on(), before);
+  EXPECT_TRUE(app.running());
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }

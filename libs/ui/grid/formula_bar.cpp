@@ -14,6 +14,7 @@
 #include "toolkit/popup.h"
 #include "toolkit/text_edit.h"
 #include "ui/grid/editor.h"
+#include "ui/ribbon/name_box_menu.h"
 #include "ui/widgets.h"
 
 namespace ui::grid {
@@ -155,17 +156,18 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
   if (ui.interact(drop, drop_id, tk::Sense::click_only()).clicked) ctx.toggle_popup(drop_id);
   if (ctx.is_popup_open(drop_id)) {
     const engine::Document* doc = engine::active_document_or_null(host.engine);
-    std::vector<std::string> names =
-        doc ? defined_name_choices(*doc->workbook->names) : std::vector<std::string>{};
+    static const std::vector<model::DefinedName> kNoNames;
+    const std::vector<model::DefinedName>& all = doc ? *doc->workbook->names : kNoNames;
+    const std::vector<uint32_t> shown_names = visible_name_indexes(all);
     (void)tk::show_popup(
         ctx, drop_id, {box.min.x, box.max.y}, drop, tk::PopupClose::OnClickOutside, [&](tk::Ui& list) {
-          if (names.empty()) list.label("No names defined");
-          for (const std::string& n : names)
-            if (list.button(n).clicked) {
-              (void)engine::engine_execute_text(host.engine, "edit.goTo", {{"reference", n}});
-              gs.scroll_into_view = true;
-              list.close_menu();
-            }
+          std::optional<std::string> chosen = name_box_menu_rows(
+              shown_names.size(), [&](size_t i) { return std::string_view(all[shown_names[i]].name); }, list);
+          if (!chosen) return;
+          // A name that does not resolve leaves the selection; nothing is shown.
+          (void)grid_dispatch(host, "edit.goTo", {{"reference", *chosen}});
+          gs.scroll_into_view = true;
+          list.close_menu();
         });
   }
 

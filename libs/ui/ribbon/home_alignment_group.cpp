@@ -35,7 +35,9 @@ void alignment_toggle_all_badges(GuiState& state, tk::Ui& ui, Icon icon, bool on
                                  std::string_view command) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     tk::Response r = toggle_icon_button(c, icon, on, tip);
-    if (const std::optional<std::string>& typed = state.keytips.typed) {
+    // Right after Alt only the tabs show their keys, as with every control.
+    const std::optional<std::string>& typed = state.keytips.typed;
+    if (typed && !typed->empty()) {
       float x = r.rect.center().x;
       for (std::string_view keys : keytips_for_target(command)) {
         if (keys.size() > typed->size() && keys.starts_with(*typed)) {

@@ -4,6 +4,7 @@
 
 #include "engine/document.h"
 #include "ui/command_routing.h"
+#include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ui_effects.h"
@@ -113,6 +114,13 @@ void chart_gallery_button(GuiState& state, tk::Ui& ui, size_t index) {
   });
 }
 
+void icons_menu(GuiState& state, tk::Ui& ui) {
+  ui.allocate_space({260, 0});
+  tk::Ui grid = ui.child(ui.available_rect(), tk::Direction::TopDown, "icon_lib");
+  icon_picker(state, grid);
+  ui.allocate_space({260, grid.min_rect().height()});
+}
+
 void symbols_menu(GuiState& state, tk::Ui& ui) {
   ui.allocate_space({260, 0});
   constexpr size_t kPerRow = 8;
@@ -175,6 +183,12 @@ void insert_tab(GuiState& state, tk::Ui& ui) {
   menu_large_button(state, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu);
   ribbon_control(state, ui, "insert.shape", [&](tk::Ui& c) {
     menu_large_button(state, c, Icon::Shapes, "Shapes", "Shapes", "insert.shape", kShapesMenu);
+  });
+  ribbon_control(state, ui, "insert.icons", [&](tk::Ui& c) {
+    tk::Response r = large_button(c, Icon::Icons, 0, "Icons", "Insert an icon", true);
+    keytip_badge(state, c, r, "insert.icons");
+    dropdown_below(c, r, take_dropdown_request(state, "insert.icons"),
+                   [&](tk::Ui& body) { icons_menu(state, body); });
   });
   ribbon_group_separator(ui);
   command_large_button(state, ui, Icon::RecommendedCharts, "Recommended\nCharts", "Recommended Charts",

@@ -1,5 +1,7 @@
 #include "ui/ribbon/ribbon_frame.h"
 
+#include <algorithm>
+
 #include "engine/document.h"
 #include "model/theme.h"
 #include "toolkit/area.h"
@@ -39,6 +41,8 @@ void ribbon_content(GuiState& state, tk::Ui& ui, const Palette& palette, bool co
   ribbon_group_row(state, ui, groups);
 }
 
+tk::Id title_drag_id() { return tk::Id::make("title_bar").with("drag_title"); }
+
 }  // namespace
 
 void title_bar(GuiState& state, tk::Context& ctx) {
@@ -48,10 +52,30 @@ void title_bar(GuiState& state, tk::Context& ctx) {
       .frame(chrome_frame(palette))
       .show(ctx, [&](tk::Ui& ui) {
         const painter::Rect bar = ui.max_rect();
+        // Laid out first, so the toolbar's controls take the presses over
+        // their own rectangles. A press elsewhere moves the window through
+        // the window system (see title_drag_rects), which keeps it from us.
+        const tk::Response drag = ui.interact(bar, title_drag_id(), tk::Sense::click_and_drag());
+        if (drag.double_clicked)
+          ui.ctx().send_viewport_command({tk::ViewportCommand::Kind::ToggleMaximize, {}, 0});
         tk::Ui row = ui.child(bar, tk::Direction::LeftToRight, "title_bar_content");
         row.set_center_cross(true);
         quick_access_toolbar(state, row, bar);
       });
+}
+
+std::optional<TitleDragRects> title_drag_rects(const tk::Context& ctx) {
+  const tk::Id id = title_drag_id();
+  const std::vector<tk::WidgetRect>& widgets = ctx.frame_widgets();
+  auto it = std::find_if(widgets.begin(), widgets.end(), [&](const tk::WidgetRect& w) { return w.id == id; });
+  if (it == widgets.end()) return std::nullopt;
+  TitleDragRects rects{it->rect, {}};
+  // Anything else that takes presses there, the toolbar's controls or a
+  // window or menu laid over the bar, keeps them.
+  for (const tk::WidgetRect& w : widgets)
+    if (w.id != id && (w.sense.click || w.sense.drag) && w.rect.touches(rects.area))
+      rects.holes.push_back(w.rect);
+  return rects;
 }
 
 void ribbon(GuiState& state, tk::Context& ctx) {

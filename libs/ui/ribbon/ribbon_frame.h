@@ -4,6 +4,7 @@
 // ribbon, a tab strip row over the body that holds the selected tab's groups.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,13 @@ inline constexpr float kRibbonStripHeight = 32;
 inline constexpr float kRibbonBodyHeight = 88;
 
 void title_bar(GuiState& state, tk::Context& ctx);
+// The title bar's drag area and the controls over it, from the widgets of the
+// frame that just ended, in toolkit points; none when no title bar was drawn.
+struct TitleDragRects {
+  painter::Rect area;
+  std::vector<painter::Rect> holes;
+};
+std::optional<TitleDragRects> title_drag_rects(const tk::Context& ctx);
 void ribbon(GuiState& state, tk::Context& ctx);
 void file_button(GuiState& state, tk::Ui& ui);
 // The vertical line every tab draws between two of its groups.

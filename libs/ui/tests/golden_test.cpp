@@ -23,6 +23,7 @@
 #include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
 #include "ui/recovery_panel.h"
+#include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets.h"
@@ -54,7 +55,15 @@ bool gl_ready(std::string& error) {
   return shared->make_current();
 }
 
+PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame);
+
 PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::Ui&)>& build) {
+  return render_panels(dark, ppp, size,
+                       [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); });
+}
+
+// `frame` lays out whole panels itself, as the shell does.
+PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame) {
   tk::Context ctx(interface_test_fonts());
   install_visuals(ctx, dark);
   tk::RawInput in;
@@ -63,7 +72,6 @@ PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::
   in.time = 1;
   // Two frames, as the window would draw them: areas that learn their size
   // in the first are placed by it in the second.
-  auto frame = [&](tk::Context& c) { tk::Panel::central().show(c, [&](tk::Ui& ui) { build(ui); }); };
   tk::FullOutput first = ctx.run(in, frame);
   in.time = 2;
   tk::FullOutput out = ctx.run(in, frame);
@@ -199,6 +207,63 @@ TEST_P(Goldens, Dialogs) {
     if (state.dialog->id == "protectSheet") state.dialog->values["password"] = "secret";
     PixelImage img = render(dark, ppp, {560, 560}, [&](tk::Ui& ui) { show_dialog_window(state, ui.ctx()); });
     compare_with_golden(img, std::string("dialog_") + id + suffix());
+  }
+}
+
+// The title bar and the ribbon of each built tab, then the key-tip badges
+// after Alt and after Alt, H.
+TEST_P(Goldens, RibbonTabs) {
+  auto [dark, ppp] = GetParam();
+  struct Case {
+    const char* tab;
+    std::optional<std::string> typed;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Home", std::nullopt, "ribbon_home"},        {"Insert", std::nullopt, "ribbon_insert"},
+      {"Draw", std::nullopt, "ribbon_draw"},        {"Formulas", std::nullopt, "ribbon_formulas"},
+      {"Home", std::string(), "ribbon_badges_alt"}, {"Home", std::string("H"), "ribbon_badges_alt_h"},
+  };
+  for (const Case& c : cases) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    state.ui.ribbon_tab = c.tab;
+    state.keytips.typed = c.typed;
+    PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
+      title_bar(state, ctx);
+      ribbon(state, ctx);
+    });
+    compare_with_golden(img, c.name + suffix());
+  }
+}
+
+// Drop-downs of the Home and Insert tabs, opened as their key tips open
+// them: the Borders menu, both style galleries and the icon picker.
+TEST_P(Goldens, RibbonMenus) {
+  auto [dark, ppp] = GetParam();
+  struct Case {
+    const char* tab;
+    const char* dropdown;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"Home", "home.borders", "ribbon_menu_borders"},
+      {"Home", "table.style", "ribbon_menu_table_styles"},
+      {"Home", "home.newCellStyle", "ribbon_menu_cell_styles"},
+      {"Insert", "insert.icons", "ribbon_menu_icons"},
+  };
+  for (const Case& c : cases) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    state.ui.ribbon_tab = c.tab;
+    PixelImage img = render_panels(dark, ppp, {1280, 620}, [&](tk::Context& ctx) {
+      // Asked again each frame: the first frame's request is taken by the
+      // control, and the second must find its menu open.
+      if (!ctx.any_popup_open()) state.dropdown_request = c.dropdown;
+      title_bar(state, ctx);
+      ribbon(state, ctx);
+    });
+    compare_with_golden(img, c.name + suffix());
   }
 }
 

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
 #include <map>
 #include <set>
 
 #include "engine/catalogue.h"
+#include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
+#include "ui/command_routing.h"
+#include "ui/dialogs/catalogue.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_command.h"
@@ -269,6 +274,74 @@ TEST(KeyboardShortcuts, EveryCatalogueShortcutReachesItsCommandOrIsAKnownDiffere
   for (auto& [id, chord] : unreached) got.insert(id);
   for (auto& [id, why] : kDifferences) expected.insert(id);
   EXPECT_EQ(got, expected);
+}
+
+// Every chord either table answers names something that exists: a catalogue
+// command, or a dialog this build can show. Run over every key with every
+// combination of Ctrl, Alt and Shift.
+TEST(KeyboardShortcuts, EveryChordNamesACatalogueCommandOrADialog) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  std::set<std::string> bad;
+  size_t answered = 0;
+  // Ids the interface answers itself, never the engine.
+  const std::set<std::string_view> kInterfaceIds = {"view.collapseRibbon"};
+  for (std::string_view id : kInterfaceIds) {
+    EXPECT_FALSE(engine::find_command(id)) << id;
+    EXPECT_TRUE(execute_gui_command(state, id, Json::object())) << id;
+  }
+  auto check = [&](bool dialog, std::string_view id, std::string_view params, std::string_view chord) {
+    ++answered;
+    if (!dialog) {
+      if (!engine::find_command(id) && !kInterfaceIds.contains(id))
+        bad.insert(fmt::format("{}: no command {}", chord, id));
+      return;
+    }
+    // A dialog whose body is still to come is known all the same: it says
+    // so in a message box.
+    Json p = params.empty() ? Json::object() : Json::parse(params);
+    if (!build_dialog(state, id, p)) bad.insert(fmt::format("{}: no dialog {}", chord, id));
+  };
+  for (size_t k = 0; k < tk::kKeyCount; ++k) {
+    const Key key = Key(k);
+    for (int bits = 0; bits < 8; ++bits) {
+      const bool ctrl = bits & 1, alt = bits & 2, shift = bits & 4;
+      const std::string chord = fmt::format("{}{}{}{}", ctrl ? "Ctrl+" : "", alt ? "Alt+" : "",
+                                            shift ? "Shift+" : "", tk::key_name(key));
+      if (std::optional<KeyAction> a = key_to_command(key, key, mods(ctrl, alt, shift))) {
+        if (a->kind == Kind::Command) check(false, a->id, a->params, chord);
+        if (a->kind == Kind::Dialog) check(true, a->id, a->params, chord);
+      }
+      if (!ctrl || alt) continue;
+      if (std::optional<ShortcutEntry> e = shortcut_entry(key, shift)) {
+        if (e->kind == ShortcutEntry::Kind::Command) check(false, e->id, e->params, chord);
+        if (e->kind == ShortcutEntry::Kind::Dialog) check(true, e->id, e->params, chord);
+      }
+    }
+  }
+  EXPECT_GT(answered, 60u);
+  EXPECT_TRUE(bad.empty()) << fmt::format("{}", fmt::join(bad, "\n"));
+}
+
+// Two catalogue commands on one chord would leave one of them unreachable.
+// Read as Linux chords, the macOS forms land on chords other commands own.
+TEST(KeyboardShortcuts, NoTwoCatalogueCommandsShareAChord) {
+  const std::set<std::string_view> kMacForms = {"home.alignCenter", "home.alignLeft", "edit.pasteSpecial"};
+  std::map<std::string, std::vector<std::string_view>> by_chord;
+  for (const engine::CommandSpec& spec : engine::command_catalogue()) {
+    if (!spec.has_shortcut() || kMacForms.contains(spec.id)) continue;
+    std::optional<std::pair<Key, tk::Modifiers>> chord = linux_chord(spec.shortcut);
+    ASSERT_TRUE(chord) << spec.shortcut;
+    const tk::Modifiers& m = chord->second;
+    by_chord[fmt::format("{}{}{}{}", m.ctrl ? "Ctrl+" : "", m.alt ? "Alt+" : "", m.shift ? "Shift+" : "",
+                         tk::key_name(chord->first))]
+        .push_back(spec.id);
+  }
+  EXPECT_GT(by_chord.size(), 40u);
+  std::vector<std::string> shared;
+  for (const auto& [chord, ids] : by_chord)
+    if (ids.size() > 1) shared.push_back(fmt::format("{}: {}", chord, fmt::join(ids, ", ")));
+  EXPECT_TRUE(shared.empty()) << fmt::format("{}", fmt::join(shared, "\n"));
 }
 
 TEST(TodayText, SerialDaysInBothDateSystems) {

@@ -135,7 +135,8 @@ float rightmost_after_scrolling(GuiState& state, float width, float ppp, int whe
       ribbon(state, c);
       right = 0;
       for (const tk::WidgetRect& w : c.frame_widgets())
-        if (w.sense.click && w.rect.min.y > kTitleBarHeight + kRibbonStripHeight) right = std::max(right, w.rect.max.x);
+        if (w.sense.click && w.rect.min.y > kTitleBarHeight + kRibbonStripHeight)
+          right = std::max(right, w.rect.max.x);
     });
   };
   frame({});
@@ -161,6 +162,105 @@ TEST(RibbonFrame, NarrowWindowsScrollTheGroupRowToItsLastGroup) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+struct TitleFrame {
+  std::optional<TitleDragRects> rects;
+  std::vector<tk::ViewportCommand> commands;
+};
+
+// One frame of the title bar at `width` points with `events`.
+TitleFrame title_frame(tk::Context& ctx, GuiState& state, float width, double time,
+                       std::vector<tk::Event> events = {}) {
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {width, 800}};
+  in.time = time;
+  in.events = std::move(events);
+  tk::FullOutput out = ctx.run(in, [&](tk::Context& c) { title_bar(state, c); });
+  return {title_drag_rects(ctx), out.platform.commands};
+}
+
+bool drags_at(const TitleDragRects& r, painter::Vec2 p) {
+  if (!(p.x >= r.area.min.x && p.x < r.area.max.x && p.y >= r.area.min.y && p.y < r.area.max.y)) return false;
+  for (const painter::Rect& hole : r.holes)
+    if (p.x >= hole.min.x && p.x < hole.max.x && p.y >= hole.min.y && p.y < hole.max.y) return false;
+  return true;
+}
+
+std::vector<tk::Event> click_at(painter::Vec2 p) {
+  return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
+          tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
+}
+
+TEST(TitleBarDrag, TheBarDragsExceptOverItsControls) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  for (float width : {1440.0f, 640.0f}) {
+    title_frame(ctx, state, width, 0);
+    TitleFrame f = title_frame(ctx, state, width, 0.1);
+    ASSERT_TRUE(f.rects) << width;
+    EXPECT_EQ(f.rects->area, (painter::Rect{{0, 0}, {width, kTitleBarHeight}})) << width;
+    // Every control of the bar is a hole: the toolbar's buttons on the left,
+    // the command strip on the right.
+    ASSERT_GE(f.rects->holes.size(), 2u);
+    float left_end = 0, right_start = width;
+    for (const painter::Rect& hole : f.rects->holes) {
+      EXPECT_FALSE(drags_at(*f.rects, hole.center())) << width;
+      if (hole.center().x < width / 2)
+        left_end = std::max(left_end, hole.max.x);
+      else
+        right_start = std::min(right_start, hole.min.x);
+    }
+    EXPECT_GT(left_end, 100) << "the toolbar's buttons";
+    EXPECT_LT(right_start, width) << "the command strip";
+    struct Case {
+      painter::Vec2 at;
+      bool drags;
+    } cases[] = {{{width / 2, 19}, true},  // the document title
+                 {{left_end + 2, 19}, true},
+                 {{right_start - 2, 19}, true},
+                 {{width / 2, kTitleBarHeight + 1}, false},
+                 {{width + 1, 19}, false}};
+    for (const Case& c : cases) EXPECT_EQ(drags_at(*f.rects, c.at), c.drags) << width << " " << c.at.x;
+  }
+}
+
+TEST(TitleBarDrag, NoTitleBarNoDragArea) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+  ctx.run(in, [](tk::Context&) {});
+  EXPECT_FALSE(title_drag_rects(ctx));
+}
+
+TEST(TitleBarDrag, DoubleClickOnTheBarTogglesMaximised) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  auto toggles = [](const TitleFrame& f) {
+    return std::count_if(f.commands.begin(), f.commands.end(), [](const tk::ViewportCommand& c) {
+      return c.kind == tk::ViewportCommand::Kind::ToggleMaximize;
+    });
+  };
+  TitleFrame first = title_frame(ctx, state, 1024, 0);
+  const painter::Vec2 title{512, 19};
+  EXPECT_EQ(toggles(title_frame(ctx, state, 1024, 1.0, click_at(title))), 0) << "a single click";
+  EXPECT_EQ(toggles(title_frame(ctx, state, 1024, 1.1, click_at(title))), 1) << "the second click";
+  EXPECT_EQ(toggles(title_frame(ctx, state, 1024, 3.0, click_at(title))), 0);
+  // A double-click on a toolbar button is that button's, not the bar's.
+  ASSERT_TRUE(first.rects && !first.rects->holes.empty());
+  const painter::Vec2 button = first.rects->holes.front().center();
+  title_frame(ctx, state, 1024, 5.0, click_at(button));
+  EXPECT_EQ(toggles(title_frame(ctx, state, 1024, 5.1, click_at(button))), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "engine/document.h"
@@ -150,14 +151,11 @@ namespace {
 // Every drop-down a key tip can ask for on the Home, Insert and Formulas
 // tabs opens there and takes the request.
 TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
-  // Icons has no picker in this build; the other prefixes belong to tabs
-  // drawn elsewhere.
-  const std::vector<std::string_view> not_here = {"insert.icons"};
+  // The other prefixes belong to tabs drawn elsewhere.
   std::set<std::string_view> seen;
   for (const KeyTipRow& row : keytip_table()) {
     if (row.kind != 4 || !seen.insert(row.target).second) continue;
     std::string_view t = row.target;
-    if (std::find(not_here.begin(), not_here.end(), t) != not_here.end()) continue;
     std::string tab;
     if (t.starts_with("home.") || t == "table.style")
       tab = "Home";
@@ -175,6 +173,73 @@ TEST(RibbonDropDowns, EveryKeyTipDropDownOfTheseTabsOpens) {
     EXPECT_TRUE(f.ctx.any_popup_open()) << t << " opened nothing";
   }
   EXPECT_GT(seen.size(), 20u);
+}
+
+}  // namespace
+}  // namespace ui
+
+#include "ui/ribbon/icon_picker.h"
+
+namespace ui {
+namespace {
+
+TEST(IconPicker, ThirtyFourIconsSixToARow) {
+  ASSERT_EQ(icon_picker_entries().size(), 34u);
+  std::set<std::string_view> captions;
+  for (const IconPickerEntry& e : icon_picker_entries())
+    EXPECT_TRUE(captions.insert(e.caption).second) << e.caption;
+  InsertFrames f;
+  std::vector<painter::Rect> cells;
+  f.frame({}, [&](tk::Ui& ui) {
+    ui.vertical([&](tk::Ui& col) { icon_picker(f.state, col); });
+    for (const tk::WidgetRect& w : f.ctx.frame_widgets())
+      if (w.sense.click) cells.push_back(w.rect);
+  });
+  ASSERT_EQ(cells.size(), 34u);
+  std::map<float, size_t> per_row;
+  for (const painter::Rect& c : cells) {
+    EXPECT_EQ(c.size(), (painter::Vec2{kIconPickerCell, kIconPickerCell}));
+    ++per_row[c.min.y];
+  }
+  std::vector<size_t> rows;
+  for (auto& [y, n] : per_row) rows.push_back(n);
+  EXPECT_EQ(rows, (std::vector<size_t>{6, 6, 6, 6, 6, 4}));
+}
+
+TEST(IconPicker, ACellInsertsItsCaptionAndClosesTheMenu) {
+  struct Case {
+    size_t index;
+    const char* name;
+    Icon icon;
+  };
+  // The 33rd shows the clock artwork under the name "clock".
+  const Case cases[] = {{0, "check", Icon::Check},
+                        {11, "lock", Icon::ProtectSheet},
+                        {32, "clock", Icon::Time},
+                        {33, "print", Icon::Print}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(icon_picker_entries()[c.index].caption, c.name);
+    EXPECT_EQ(icon_picker_entries()[c.index].icon, c.icon) << c.name;
+    InsertFrames f;
+    f.state.dropdown_request = "insert.icons";
+    std::vector<painter::Rect> cells;
+    auto build = [&](tk::Ui& ui) {
+      insert_tab(f.state, ui);
+      cells.clear();
+      for (const tk::WidgetRect& w : f.ctx.frame_widgets())
+        if (w.sense.click && w.layer.order != tk::LayerId::background().order) cells.push_back(w.rect);
+    };
+    f.frame({}, build);
+    ASSERT_TRUE(f.ctx.any_popup_open()) << "the key tip's request opened the picker";
+    ASSERT_EQ(cells.size(), 34u);
+    f.frame(InsertFrames::click(cells[c.index].center()), build);
+    ASSERT_EQ(f.sent.size(), 1u) << c.name;
+    EXPECT_EQ(f.sent[0].first, "insert.icons");
+    EXPECT_EQ(f.sent[0].second, (Json{{"name", c.name}}));
+    EXPECT_FALSE(f.ctx.any_popup_open()) << c.name;
+    const engine::Document& doc = *engine::active_document_or_null(f.state.engine);
+    ASSERT_EQ(doc.workbook->sheets[0]->shapes.size(), 1u) << "the icon was inserted";
+  }
 }
 
 }  // namespace

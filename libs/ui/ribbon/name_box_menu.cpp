@@ -1,0 +1,67 @@
+#include "ui/ribbon/name_box_menu.h"
+
+#include <nlohmann/json.hpp>
+
+#include "toolkit/scroll_area.h"
+#include "ui/command_routing.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+constexpr float kNameRowHeight = 22;
+constexpr float kNameRowWidth = 220;
+constexpr float kNameMenuHeight = 360;
+
+}  // namespace
+
+std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>& names) {
+  std::vector<uint32_t> out;
+  out.reserve(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!names[i].hidden) out.push_back(uint32_t(i));
+  return out;
+}
+
+std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui) {
+  return name_box_menu_rows(
+      names.size(), [&](size_t i) { return std::string_view(names[i]); }, ui);
+}
+
+std::optional<std::string> name_box_menu_rows(size_t count,
+                                              const std::function<std::string_view(size_t)>& name_at,
+                                              tk::Ui& ui) {
+  if (count == 0) {
+    ui.label("No names defined");
+    return std::nullopt;
+  }
+  const Palette pal = ui_palette(ui.ctx());
+  std::optional<std::string> chosen;
+  tk::ScrollArea::vertical()
+      .id_salt("name_box_names")
+      .max_height(kNameMenuHeight)
+      .show_rows(ui, kNameRowHeight, count, [&](tk::Ui& rows, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+          tk::Response r = rows.allocate_response({kNameRowWidth, kNameRowHeight}, tk::Sense::click_only());
+          if (r.hovered) rows.painter().rect_filled(r.rect, painter::CornerRadii::same(3), pal.hover_bg);
+          const std::string_view name = name_at(i);
+          rows.painter().text({r.rect.min.x + 8, r.rect.center().y}, tk::Align2::left_center(),
+                              std::string(name), ui_font(12.5f), pal.text);
+          if (r.clicked) chosen = std::string(name);
+        }
+      });
+  return chosen;
+}
+
+void name_box_menu(std::span<const std::string> names, GuiState& state, tk::Ui& ui) {
+  std::optional<std::string> chosen = name_box_menu_rows(names, ui);
+  if (!chosen) return;
+  // A name edit.goTo cannot resolve leaves the selection alone; the menu
+  // says nothing about it.
+  (void)execute_gui_command(state, "edit.goTo", {{"reference", *chosen}});
+  state.grid_requests.reveal_selection = true;
+  ui.close_menu();
+}
+
+}  // namespace ui

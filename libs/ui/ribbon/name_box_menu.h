@@ -1,0 +1,34 @@
+#pragma once
+
+// The name box's drop-down: the workbook's visible defined names, a click
+// jumping to one. Workbooks with tens of thousands of names exist, so only
+// the rows in view are laid out.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/workbook.h"
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+// Draws the list, or "No names defined"; the name clicked in this frame.
+std::optional<std::string> name_box_menu_rows(std::span<const std::string> names, tk::Ui& ui);
+// The same over `count` names that `name_at` hands out, so a caller with the
+// workbook's own list copies no names.
+std::optional<std::string> name_box_menu_rows(size_t count,
+                                              const std::function<std::string_view(size_t)>& name_at,
+                                              tk::Ui& ui);
+// Where the names the menu offers, those not hidden, sit in the workbook's
+// list.
+std::vector<uint32_t> visible_name_indexes(const std::vector<model::DefinedName>& names);
+// The menu: a click runs edit.goTo for the name (its failure shown nowhere)
+// and asks the grid to reveal the active cell either way.
+void name_box_menu(std::span<const std::string> names, GuiState& state, tk::Ui& ui);
+
+}  // namespace ui
