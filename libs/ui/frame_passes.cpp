@@ -342,6 +342,8 @@ bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fon
 
 bool update_frame(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
+  // A discovery or job in progress is looked at again without user input.
+  if (state.print.discovery || state.print.submission) ctx.request_repaint_after(0.1);
   if (!frame_draws(state)) {
     ctx.request_repaint();
     return false;
