@@ -156,7 +156,9 @@ TEST(ConsolidateCommand, WritesOverExistingCellsKeepingStyles) {
     EXPECT_EQ(consolidated_text(engine, c.cell), c.text) << c.cell;
     const model::CellView view = model::find_cell(sheet.cells, at_cell.row, at_cell.col);
     EXPECT_EQ(bool(view), c.stored) << c.cell;
-    if (view) EXPECT_EQ(view.style(), c.style) << c.cell;
+    if (view) {
+      EXPECT_EQ(view.style(), c.style) << c.cell;
+    }
   }
 }
 

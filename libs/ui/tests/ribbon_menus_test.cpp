@@ -413,7 +413,9 @@ TEST(KeyTipBadgesOnTabs, AltAloneAddsNothingToTheBody) {
     };
     const size_t off = shapes(std::nullopt);
     EXPECT_EQ(shapes(std::string()), off) << c.tab;
-    if (c.prefix) EXPECT_GT(shapes(c.prefix), off) << c.tab;
+    if (c.prefix) {
+      EXPECT_GT(shapes(c.prefix), off) << c.tab;
+    }
   }
 }
 
