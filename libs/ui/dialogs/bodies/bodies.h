@@ -18,6 +18,7 @@
 
 namespace engine {
 struct CommandInfo;
+struct Document;
 class Engine;
 }  // namespace engine
 
@@ -39,6 +40,10 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
 void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
 void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -97,5 +102,47 @@ void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
 // A name's value as compact JSON, cut to its first characters.
 inline constexpr size_t kNameValueChars = 30;
 std::string name_value_cell_text(const nlohmann::json& value);
+
+// Solver: the constraint list as texts (a string as it is, anything else as
+// its JSON text); Add composes "left op right" from the new* values and
+// clears the sides, false when the left side is blank; Delete removes the
+// selected row, false when there is none.
+std::vector<std::string> solver_constraint_texts(const nlohmann::json& values);
+bool add_solver_constraint(nlohmann::json& values);
+bool delete_solver_constraint(nlohmann::json& values, uint32_t selected);
+// The method box's text and the description under it.
+std::string_view solver_method_label(const nlohmann::json& values);
+std::string_view solver_method_description(const nlohmann::json& values);
+// Solve is refused while the objective is blank.
+bool solver_may_solve(const nlohmann::json& values);
+void solver_operator_list(tk::Ui& ui, nlohmann::json& values);
+void solver_method_list(tk::Ui& ui, nlohmann::json& values);
+void solver_button_bar(tk::Ui& ui, bool& solve, bool& close);
+
+// Solver Results: which workbook version Solver left, so that restoring
+// undoes Solver's edit and nothing run after it.
+void note_solver_results_origin(Dialog& dialog, const engine::Document* doc);
+// "answer" and "limits" as ticked, in this order.
+std::vector<std::string> solver_report_choices(const nlohmann::json& values);
+// Reports are offered only for a run with solution values.
+bool solver_results_offer_reports(const nlohmann::json& values);
+// OK: restores when asked, then runs the ticked reports.
+void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+// Cancel, Escape or the close button: a run that changed cells is restored.
+void dismiss_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+
+// Insert Picture: a path's last component ("" when it is not valid UTF-8),
+// and what picking a file stores (path, its name as the description, no
+// base64).
+std::string picture_file_name(std::string_view path);
+void take_picked_picture(nlohmann::json& values, const std::string& path);
+
+// Data Analysis: a tool's title and form fields (none for an unknown id),
+// its starting values for the selection's text, and where the report goes
+// ("range" or "newSheet").
+std::optional<std::string_view> analysis_tool_title(std::string_view tool);
+std::vector<DialogField> analysis_tool_fields(std::string_view tool);
+nlohmann::json analysis_tool_defaults(std::string_view tool, const std::string& selection);
+std::string_view analysis_output_to(const nlohmann::json& values);
 
 }  // namespace ui
