@@ -104,8 +104,8 @@ struct AnalysisTool {
 };
 
 using F = AnalysisField;
-constexpr std::initializer_list<AnalysisField> kTwoSampleFields = {F::Range1, F::Range2, F::HypothesizedDifference,
-                                                                   F::Labels, F::Alpha};
+constexpr std::initializer_list<AnalysisField> kTwoSampleFields = {
+    F::Range1, F::Range2, F::HypothesizedDifference, F::Labels, F::Alpha};
 
 const std::array<AnalysisTool, 13> kAnalysisToolTable = {{
     {"anovaSingle", "Anova: Single Factor", {F::Range, F::GroupedBy, F::Labels, F::Alpha}},
@@ -165,7 +165,8 @@ void output_option_row(tk::Ui& ui, Dialog& dialog, std::string_view label, std::
                        const char* key) {
   Json& values = dialog.values;
   ui.horizontal([&](tk::Ui& row) {
-    if (row.radio(analysis_output_to(values) == option, label).clicked) values["outputTo"] = std::string(option);
+    if (row.radio(analysis_output_to(values) == option, label).clicked)
+      values["outputTo"] = std::string(option);
     Json before = values.contains(key) ? values[key] : Json(nullptr);
     dialog_text_field(row, dialog, key, 160);
     if (values.contains(key) && values[key] != before) values["outputTo"] = std::string(option);

@@ -17,7 +17,8 @@ bool valid_utf8(std::string_view text) {
     size_t at = pos;
     // A malformed sequence decodes as the replacement character but is not
     // its three bytes.
-    if (core::utf8_next(text, pos) == core::kReplacementChar && text.substr(at, 3) != "\xEF\xBF\xBD") return false;
+    if (core::utf8_next(text, pos) == core::kReplacementChar && text.substr(at, 3) != "\xEF\xBF\xBD")
+      return false;
   }
   return true;
 }

@@ -123,7 +123,8 @@ void solver_operator_list(tk::Ui& ui, Json& values) {
 void solver_method_list(tk::Ui& ui, Json& values) {
   std::array<std::string_view, kSolverMethods.size()> labels;
   for (size_t i = 0; i < labels.size(); ++i) labels[i] = kSolverMethods[i].label;
-  if (std::optional<size_t> picked = solver_pick_list(ui, "solverMethod", solver_method_label(values), labels, 160))
+  if (std::optional<size_t> picked =
+          solver_pick_list(ui, "solverMethod", solver_method_label(values), labels, 160))
     values["method"] = std::string(kSolverMethods[*picked].value);
 }
 
@@ -157,12 +158,14 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState&, bool& confirmed, bool&
 
   std::vector<std::string> constraints = solver_constraint_texts(values);
   const tk::Style& style = ui.style();
-  tk::Frame group{{}, {1, ui_palette(ui.ctx()).border}, style.widget_visuals(false, false, false).corner_radius, 6, {}};
+  tk::Frame group{
+      {}, {1, ui_palette(ui.ctx()).border}, style.widget_visuals(false, false, false).corner_radius, 6, {}};
   group.show(ui, [&](tk::Ui& inner) {
     tk::Vec2 at = inner.cursor();
     tk::ScrollArea::vertical().id_salt("solver_constraints").max_height(110).show(inner, [&](tk::Ui& rows) {
       for (size_t i = 0; i < constraints.size(); ++i)
-        if (rows.selectable_label(dialog.selected == i, constraints[i]).clicked) dialog.selected = uint32_t(i);
+        if (rows.selectable_label(dialog.selected == i, constraints[i]).clicked)
+          dialog.selected = uint32_t(i);
     });
     // The list keeps its size when it holds few rows.
     inner.expand_to_include(tk::Rect{at, at + tk::Vec2{420, 90}});

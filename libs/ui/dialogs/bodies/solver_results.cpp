@@ -83,7 +83,8 @@ void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRun
     if (origin->settled) return;
     origin->settled = true;
   }
-  if (results_flag(values, "changed") && results_flag(values, "restore")) restore_solver_values(state, dialog, run);
+  if (results_flag(values, "changed") && results_flag(values, "restore"))
+    restore_solver_values(state, dialog, run);
   std::vector<std::string> reports = solver_report_choices(values);
   if (!solver_results_offer_reports(values) || reports.empty()) return;
   Json params = {{"reports", reports},
