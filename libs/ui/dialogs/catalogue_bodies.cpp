@@ -19,8 +19,8 @@ namespace {
 using Json = nlohmann::json;
 
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 5> kUnavailable = {"formatCells", "manageRules", "insertFunction",
-                                                          "recommendedCharts", "selectData"};
+constexpr std::array<std::string_view, 3> kUnavailable = {"formatCells", "insertFunction",
+                                                          "recommendedCharts"};
 
 // Runs a command at opening; none when it fails.
 core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {

@@ -137,6 +137,10 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     insert_picture_body(ui, dialog, state, confirmed, keep_open);
   } else if (id == "analysisToolPak") {
     data_analysis_body(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "manageRules") {
+    rules_manager_dialog(ui, dialog, state);
+  } else if (id == "selectData") {
+    chart_data_dialog(ui, dialog, state, confirmed, keep_open);
   } else if (id == "commandSearch") {
     command_search_body(ui, dialog, state, confirmed, keep_open);
   } else {

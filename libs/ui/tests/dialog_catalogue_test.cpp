@@ -447,7 +447,7 @@ TEST(DialogCatalogue, PanesInsteadOfDialogs) {
 }
 
 TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
-  for (std::string_view id : {"formatCells", "manageRules", "insertFunction"}) {
+  for (std::string_view id : {"formatCells", "insertFunction"}) {
     GuiState state = catalogue_state(true);
     open_dialog(state, "zoom", Json::object());
     open_dialog(state, id, Json::object());

@@ -44,6 +44,8 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed,
 void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
 void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -144,5 +146,27 @@ std::optional<std::string_view> analysis_tool_title(std::string_view tool);
 std::vector<DialogField> analysis_tool_fields(std::string_view tool);
 nlohmann::json analysis_tool_defaults(std::string_view tool, const std::string& selection);
 std::string_view analysis_output_to(const nlohmann::json& values);
+
+// Rules manager: the active sheet's conditional formats as the listing
+// command answers them, read without running it (a run enters the journal),
+// and a row's text ("1. kind  applies to A1:B2,D4").
+nlohmann::json sheet_rule_list(const engine::Document* doc);
+std::string rule_row_label(const nlohmann::json& entry, size_t position);
+void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, GuiState& state);
+
+// Chart data: the series names ("" for a name that is not text), the marked
+// positions, a row's shown name, and the parameters OK sends: the chart,
+// then only what changed.
+std::vector<std::string> chart_series_names(const nlohmann::json& values);
+std::vector<uint64_t> chart_removed_series(const nlohmann::json& values);
+std::string series_row_name(const std::string& name, size_t position);
+nlohmann::json chart_data_params(const nlohmann::json& values);
+// Runs the change when there is one; true when the dialog may close. A
+// refusal shows the message box.
+bool confirm_chart_data(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+void dialog_labelled_text_field(tk::Ui& ui, Dialog& dialog, std::string_view label, std::string_view field);
+bool series_keep_remove_row(tk::Ui& ui, std::string_view name, bool marked, bool may_remove);
+void series_list_rows(tk::Ui& ui, const std::vector<std::string>& names, std::vector<uint64_t>& removed,
+                      size_t kept);
 
 }  // namespace ui
