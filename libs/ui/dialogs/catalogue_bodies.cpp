@@ -19,8 +19,7 @@ namespace {
 using Json = nlohmann::json;
 
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 3> kUnavailable = {"formatCells", "insertFunction",
-                                                          "recommendedCharts"};
+constexpr std::array<std::string_view, 2> kUnavailable = {"formatCells", "recommendedCharts"};
 
 // Runs a command at opening; none when it fails.
 core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {

@@ -141,6 +141,8 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     rules_manager_dialog(ui, dialog, state);
   } else if (id == "selectData") {
     chart_data_dialog(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "insertFunction") {
+    insert_function_dialog(ui, dialog, state, confirmed);
   } else if (id == "commandSearch") {
     command_search_body(ui, dialog, state, confirmed, keep_open);
   } else {

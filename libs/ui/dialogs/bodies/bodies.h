@@ -46,6 +46,7 @@ void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
 void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -168,5 +169,29 @@ void dialog_labelled_text_field(tk::Ui& ui, Dialog& dialog, std::string_view lab
 bool series_keep_remove_row(tk::Ui& ui, std::string_view name, bool marked, bool may_remove);
 void series_list_rows(tk::Ui& ui, const std::vector<std::string>& names, std::vector<uint64_t>& removed,
                       size_t kept);
+
+// Insert Function: the worksheet functions in the list's order, with what
+// the filter compares already lower-cased (ASCII letters only).
+struct FunctionChoice {
+  std::string english, spanish, category;
+  std::string english_lower, spanish_lower, description_lower;
+  bool has_name = false;  // the list gave the name as text
+};
+const std::vector<FunctionChoice>& worksheet_function_choices();
+// The filter: an empty search, or one found in the shown name or the
+// English description.
+bool function_matches(std::string_view lower_search, bool spanish, const FunctionChoice& entry);
+// Positions of the first matches, at most this many.
+inline constexpr size_t kInsertFunctionRows = 300;
+std::vector<uint32_t> filter_functions(std::string_view search, bool spanish);
+// The shown name padded to 18 characters, a blank and the category.
+std::string function_row_label(const FunctionChoice& entry, bool spanish);
+// The editor text OK starts: an open formula continued, else "=", then the
+// name (English when a defined name or table is spelled like the shown one)
+// and "(".
+std::string inserted_function_text(const GuiState& state, const FunctionChoice& entry, bool spanish);
+void function_search_box(tk::Ui& ui, std::string& search);
+void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool spanish, uint32_t& selected,
+                        bool& confirmed);
 
 }  // namespace ui
