@@ -19,7 +19,7 @@ namespace {
 using Json = nlohmann::json;
 
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 2> kUnavailable = {"formatCells", "recommendedCharts"};
+constexpr std::array<std::string_view, 1> kUnavailable = {"formatCells"};
 
 // Runs a command at opening; none when it fails.
 core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {
@@ -43,14 +43,7 @@ std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& p
   std::optional<std::string> tab = dialog_text_arg(params, "tab");
   dialog.tab = tab == "All Charts" ? "All Charts" : "Recommended Charts";
   dialog.result = std::move(*result);
-  // The first recommendation is chosen as a click on it would; the list of
-  // every chart kind comes with the chart chooser's body.
-  if (dialog.tab == "Recommended Charts" && dialog.result->is_array() && !dialog.result->empty()) {
-    const Json& entry = dialog.result->front();
-    dialog.selected = 0;
-    for (const char* key : {"type", "subtype"})
-      if (std::optional<std::string> text = dialog_text_arg(entry, key)) dialog.values[key] = *text;
-  }
+  choose_chart_entry(dialog, 0);
   return dialog;
 }
 

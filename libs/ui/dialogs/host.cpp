@@ -143,6 +143,8 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     chart_data_dialog(ui, dialog, state, confirmed, keep_open);
   } else if (id == "insertFunction") {
     insert_function_dialog(ui, dialog, state, confirmed);
+  } else if (id == "recommendedCharts") {
+    insert_chart_dialog(ui, dialog, state, confirmed, keep_open);
   } else if (id == "commandSearch") {
     command_search_body(ui, dialog, state, confirmed, keep_open);
   } else {

@@ -47,6 +47,7 @@ void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confi
 void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -193,5 +194,20 @@ std::string inserted_function_text(const GuiState& state, const FunctionChoice& 
 void function_search_box(tk::Ui& ui, std::string& search);
 void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool spanish, uint32_t& selected,
                         bool& confirmed);
+
+// Insert Chart: the choices of the shown page (the twenty built-in kinds on
+// "All Charts", the recommendations otherwise); choosing one selects its row
+// and stores its type and subtype; OK inserts the stored kind and selects
+// the new chart, or shows the refusal and keeps the dialog.
+struct ChartChoice {
+  std::string type, subtype, label;
+};
+std::vector<ChartChoice> chart_choices(const Dialog& dialog);
+void choose_chart_entry(Dialog& dialog, size_t index);
+nlohmann::json insert_chart_params(const nlohmann::json& values);
+bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run);
+void chart_tab_row(tk::Ui& ui, Dialog& dialog);
+void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed);
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state);
 
 }  // namespace ui
