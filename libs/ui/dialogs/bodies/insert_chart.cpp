@@ -11,6 +11,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -132,8 +133,7 @@ void chart_tab_row(tk::Ui& ui, Dialog& dialog) {
 }
 
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed) {
-  ui.vertical([&](tk::Ui& column) {
-    column.allocate_space({190, 0});
+  fixed_width_column(ui, 190, [&](tk::Ui& column) {
     tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(column, [&](tk::Ui& rows) {
       for (size_t i = 0; i < choices.size(); ++i) {
         tk::Response r = rows.selectable_label(dialog.selected == i, choices[i].label);
@@ -167,7 +167,7 @@ const engine::NewChart* chart_preview_model(Dialog& dialog, GuiState& state) {
 }
 
 void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state) {
-  ui.vertical([&](tk::Ui& column) {
+  fixed_width_column(ui, 360, [&](tk::Ui& column) {
     column.label(dialog.selected < choices.size() ? choices[dialog.selected].label : std::string());
     tk::Rect card = column.allocate_space({360, 216});
     bool dark = ui_palette(column.ctx()).dark;

@@ -15,6 +15,7 @@
 #include "ui/grid/editor.h"
 #include "ui/gui_state.h"
 #include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/theme/palette.h"
 
 namespace ui {
 
@@ -128,9 +129,16 @@ void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool span
       .max_height(260)
       .show_rows(ui, height, rows.size(), [&](tk::Ui& inner, size_t first, size_t last) {
         for (size_t i = first; i < last; ++i) {
-          std::string label = function_row_label(choices[rows[i]], spanish);
-          tk::Response r = inner.selectable_label(selected == i, label);
-          if (r.rect.height() < 20) inner.add_space(20 - r.rect.height());
+          // Names are padded to a column, so the rows use the fixed-width font.
+          tk::Response r = inner.allocate_response({480, 20}, tk::Sense::click_only());
+          Palette palette = ui_palette(inner.ctx());
+          if (selected == i)
+            inner.painter().rect_filled(r.rect, painter::CornerRadii::same(3), palette.accent_soft);
+          else if (r.hovered)
+            inner.painter().rect_filled(r.rect, painter::CornerRadii::same(3), palette.hover_bg);
+          inner.painter().text({r.rect.min.x + 6, r.rect.center().y}, tk::Align2::left_center(),
+                               function_row_label(choices[rows[i]], spanish),
+                               inner.style().font(tk::TextStyle::Monospace), palette.text);
           if (r.clicked || r.double_clicked) selected = uint32_t(i);
           if (r.double_clicked) confirmed = true;
         }
