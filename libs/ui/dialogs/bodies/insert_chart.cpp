@@ -1,14 +1,19 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
+#include "chart/layout.h"
+#include "chart/series_data.h"
 #include "engine/cmd/insert/chart_commands.h"
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "toolkit/scroll_area.h"
 #include "ui/chartview/chart_view.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/grid/geometry.h"
 #include "ui/gui_state.h"
 #include "ui/ribbon/ok_cancel_buttons.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -67,7 +72,26 @@ struct ChartPreview {
   std::string selection;
   Json kind;
   std::optional<engine::NewChart> chart;
+  // Laid out once for the card; painting it is all a later frame does.
+  std::optional<chart::PrimitiveList> shapes;
+  float scale = 1;
 };
+
+constexpr tk::Vec2 kPreviewCard{360, 216};
+
+void lay_out_preview(ChartPreview& preview, tk::Painter& p, const model::Workbook& book) {
+  if (!preview.chart) return;
+  const model::Chart& c = preview.chart->chart;
+  const float cw = std::max(c.anchor.width, 1.0f), ch = std::max(c.anchor.height, 1.0f);
+  const float scale = std::min(kPreviewCard.x / cw, kPreviewCard.y / ch);
+  if (!(std::isfinite(scale) && scale > 0)) return;
+  chart::ChartSeriesData data = chart::collect_series_data(book, preview.chart->sheet, c);
+  auto measure = [&](std::string_view text, float size, bool bold) {
+    return chartview::measure_chart_text(p, text, size, bold, scale);
+  };
+  preview.shapes = chart::layout_chart(c, data, cw, ch, measure);
+  preview.scale = scale;
+}
 
 std::string selection_key(const engine::Document& doc) {
   std::string key = std::to_string(doc.workbook ? doc.workbook->active_sheet : 0);
@@ -144,12 +168,13 @@ void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dial
   });
 }
 
-const engine::NewChart* chart_preview_model(Dialog& dialog, GuiState& state) {
+namespace {
+
+const ChartPreview* chart_preview_model(Dialog& dialog, GuiState& state, tk::Painter& p) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc || !doc->workbook) return nullptr;
   Json kind = insert_chart_params(dialog.values);
   std::string selection = selection_key(*doc);
-  // The Insert Chart dialog keeps its preview in its own slot of the cache.
   auto* preview = static_cast<ChartPreview*>(dialog.cache.get());
   if (!preview || preview->document != doc->id || preview->version != doc->version ||
       preview->selection != selection || preview->kind != kind) {
@@ -160,24 +185,31 @@ const engine::NewChart* chart_preview_model(Dialog& dialog, GuiState& state) {
     fresh->kind = kind;
     if (engine::Outcome<engine::NewChart> built = engine::insert_chart_command(state.engine, kind))
       fresh->chart = std::move(built).value();
+    lay_out_preview(*fresh, p, *doc->workbook);
     preview = fresh.get();
     dialog.cache = std::move(fresh);
   }
-  return preview->chart ? &*preview->chart : nullptr;
+  return preview;
 }
 
+}  // namespace
+
 void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state) {
-  fixed_width_column(ui, 360, [&](tk::Ui& column) {
+  fixed_width_column(ui, kPreviewCard.x, [&](tk::Ui& column) {
     column.label(dialog.selected < choices.size() ? choices[dialog.selected].label : std::string());
-    tk::Rect card = column.allocate_space({360, 216});
+    tk::Rect card = column.allocate_space(kPreviewCard);
     bool dark = ui_palette(column.ctx()).dark;
     PaintColor frame = dark ? PaintColor::from_rgb(0x48, 0x48, 0x48) : PaintColor::from_rgb(0xE0, 0xE0, 0xE0);
     column.painter().rect_filled(card, painter::CornerRadii::same(2), PaintColor::white());
     column.painter().rect_stroke(card, painter::CornerRadii::same(2), {1, frame});
-    if (const engine::NewChart* built = chart_preview_model(dialog, state)) {
-      const engine::Document* doc = engine::active_document_or_null(state.engine);
-      chartview::paint_chart_preview(column.painter(), card, *doc->workbook, built->sheet, built->chart);
-    }
+    const ChartPreview* preview = chart_preview_model(dialog, state, column.painter());
+    if (!preview || !preview->shapes) return;
+    const model::Chart& c = preview->chart->chart;
+    const float cw = std::max(c.anchor.width, 1.0f), ch = std::max(c.anchor.height, 1.0f);
+    tk::Painter clipped =
+        column.painter().with_clip_rect(grid::intersect_rects(column.painter().clip_rect(), card));
+    chartview::paint_chart(clipped, card.center().x - cw * preview->scale / 2,
+                           card.center().y - ch * preview->scale / 2, *preview->shapes, preview->scale);
   });
 }
 
