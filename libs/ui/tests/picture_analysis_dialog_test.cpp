@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dialog_clicks.h"
 #include "dialog_test_support.h"
 #include "engine/document.h"
 #include "engine/execution.h"
@@ -99,6 +100,37 @@ TEST(InsertPictureDialogFrames, InsertsFromTheBytesAndKeepsTheDialogOnBadPaths) 
   EXPECT_FALSE(shell.state.dialog);
   EXPECT_EQ(floating_pictures(shell.state), 1u);
   fs::remove_all(dir);
+}
+
+TEST(InsertPictureDialogFrames, BrowseTakesThePickedFileAndCancelKeepsTheValues) {
+  BodyShell shell;
+  std::optional<std::string> answer = "/srv/pics/dog.jpeg";
+  int asked = 0;
+  shell.state.host.picture_picker = [&]() -> std::optional<std::string> {
+    ++asked;
+    return answer;
+  };
+  open_dialog(shell.state, "insertPicture", Json::object());
+  ASSERT_TRUE(shell.state.dialog);
+  shell.state.dialog->values["base64"] = "AAAA";
+  shell.state.dialog->values["alt"] = "typed before";
+  for (int i = 0; i < 3; ++i) shell.frame();
+  // The close button, the path box, Browse, the description box, Cancel, OK.
+  std::vector<tk::Rect> targets = testing::dialog_click_targets(shell);
+  ASSERT_EQ(targets.size(), 6u);
+  testing::click_at(shell, targets[2].center());
+  EXPECT_EQ(asked, 1);
+  Json& values = shell.state.dialog->values;
+  EXPECT_EQ(values["path"], "/srv/pics/dog.jpeg");
+  EXPECT_EQ(values["alt"], "dog.jpeg");
+  EXPECT_FALSE(values.contains("base64"));
+
+  answer.reset();  // the user cancels the file dialog
+  values["alt"] = "kept";
+  testing::click_at(shell, targets[2].center());
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(shell.state.dialog->values["alt"], "kept");
+  EXPECT_EQ(shell.state.dialog->values["path"], "/srv/pics/dog.jpeg");
 }
 
 TEST(InsertPictureDialogFrames, TheCellHintShowsOnlyForCellPlacement) {
