@@ -7,8 +7,10 @@
 #include "engine/execution.h"
 #include "model/workbook.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "whatif/solver_saved_model.h"
 
 namespace ui {
 
@@ -16,35 +18,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::array<std::string_view, 13> kAnalysisTools = {
-    "anovaSingle", "correlation", "covariance",    "descriptive",    "exponentialSmoothing",
-    "fTest",       "histogram",   "movingAverage", "rankPercentile", "regression",
-    "tTestPaired", "tTestEqual",  "tTestUnequal"};
-
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 9> kUnavailable = {
-    "formatCells", "solver",         "solverResults",     "insertPicture", "analysisToolPak",
-    "manageRules", "insertFunction", "recommendedCharts", "selectData"};
-
-Json analysis_tool_defaults(std::string_view tool, const std::string& selection) {
-  bool regression = tool == "regression";
-  Json values = {{"tool", tool},
-                 {"range", selection},
-                 {"range1", selection},
-                 {"inputY", regression ? selection : std::string()},
-                 {"confidence", regression ? "95" : ""},
-                 {"groupedBy", "columns"},
-                 {"labels", false},
-                 {"summary", true},
-                 {"interval", "3"},
-                 {"damping", "0.3"},
-                 {"alpha", "0.05"},
-                 {"hypothesizedDifference", "0"},
-                 {"outputTo", "newSheet"}};
-  for (const char* key : {"inputX", "range2", "bins", "kthLargest", "kthSmallest", "output", "newSheet"})
-    values[key] = "";
-  return values;
-}
+constexpr std::array<std::string_view, 1> kUnavailable = {"formatCells"};
 
 // Runs a command at opening; none when it fails.
 core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {
@@ -68,14 +43,7 @@ std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& p
   std::optional<std::string> tab = dialog_text_arg(params, "tab");
   dialog.tab = tab == "All Charts" ? "All Charts" : "Recommended Charts";
   dialog.result = std::move(*result);
-  // The first recommendation is chosen as a click on it would; the list of
-  // every chart kind comes with the chart chooser's body.
-  if (dialog.tab == "Recommended Charts" && dialog.result->is_array() && !dialog.result->empty()) {
-    const Json& entry = dialog.result->front();
-    dialog.selected = 0;
-    for (const char* key : {"type", "subtype"})
-      if (std::optional<std::string> text = dialog_text_arg(entry, key)) dialog.values[key] = *text;
-  }
+  choose_chart_entry(dialog, 0);
   return dialog;
 }
 
@@ -99,8 +67,18 @@ std::optional<Dialog> select_data_dialog(DialogSource& src, const Json& params) 
 }
 
 Dialog solver_dialog(DialogSource& src) {
-  Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},    {"variables", ""},
-                 {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}, {"newOp", "<="}};
+  Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},   {"variables", ""},
+                 {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}};
+  // The sheet's saved model replaces the defaults, so Solver opens on the
+  // problem last solved there.
+  if (src.doc && src.doc->workbook)
+    if (std::optional<Json> saved =
+            whatif::load_solver_model(*src.doc->workbook->names, src.doc->workbook->active_sheet)) {
+      for (auto it = saved->begin(); it != saved->end(); ++it) values[it.key()] = it.value();
+      if (auto value = values.find("value"); value != values.end() && !value->is_string())
+        *value = value->dump();
+    }
+  values["newOp"] = "<=";
   Dialog dialog = new_plain_dialog("solver", "Solver Parameters", std::move(values));
   dialog.ok_command = "data.solver";
   return dialog;
@@ -109,8 +87,7 @@ Dialog solver_dialog(DialogSource& src) {
 Dialog analysis_dialog(DialogSource& src, const Json& params) {
   std::string tool = dialog_text_arg(params, "tool").value_or("");
   Json values = {{"tool", ""}, {"pick", tool}};
-  if (std::find(kAnalysisTools.begin(), kAnalysisTools.end(), tool) != kAnalysisTools.end())
-    values = analysis_tool_defaults(tool, src.selection);
+  if (analysis_tool_title(tool)) values = analysis_tool_defaults(tool, src.selection);
   Dialog dialog = new_plain_dialog("analysisToolPak", "Data Analysis", std::move(values));
   dialog.ok_command = "data.analysisToolPak";
   return dialog;
@@ -176,6 +153,7 @@ bool build_body_row(DialogSource& src, std::string_view id, const Json& params, 
     out = select_data_dialog(src, params);
   } else if (id == "solverResults") {
     out = new_plain_dialog(id, "Solver Results", params.is_object() ? params : Json::object());
+    note_solver_results_origin(*out, src.doc);
   } else if (id == "analysisToolPak") {
     out = analysis_dialog(src, params);
   } else if (id == "statistics") {

@@ -129,6 +129,22 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     name_manager_dialog(ui, dialog, state, keep_open);
   } else if (id == "find") {
     find_replace_dialog(ui, dialog, state);
+  } else if (id == "solver") {
+    solver_dialog(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "solverResults") {
+    solver_results_body(ui, dialog, state, keep_open);
+  } else if (id == "insertPicture") {
+    insert_picture_body(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "analysisToolPak") {
+    data_analysis_body(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "manageRules") {
+    rules_manager_dialog(ui, dialog, state);
+  } else if (id == "selectData") {
+    chart_data_dialog(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "insertFunction") {
+    insert_function_dialog(ui, dialog, state, confirmed);
+  } else if (id == "recommendedCharts") {
+    insert_chart_dialog(ui, dialog, state, confirmed, keep_open);
   } else if (id == "commandSearch") {
     command_search_body(ui, dialog, state, confirmed, keep_open);
   } else {

@@ -13,6 +13,7 @@
 #include "toolkit/radio_row.h"
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
 #include "ui/documents.h"
 #include "ui/gui_state.h"
@@ -411,6 +412,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   input.consume_key(tk::Key::Escape, tk::Modifiers::none());
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
+  if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, execute_gui_command);
   if (!keep_open && dialog.id == "saveChanges" && !dialog.values.contains("answer")) {
     auto uid = dialog.values.find("uid");
     uint64_t document = uid != dialog.values.end() && uid->is_number_unsigned() ? uid->get<uint64_t>() : 0;

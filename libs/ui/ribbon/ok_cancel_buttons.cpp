@@ -5,8 +5,6 @@
 
 namespace ui {
 
-namespace {
-
 tk::Response accent_button(tk::Ui& ui, std::string_view text) {
   const tk::Style& st = ui.style();
   Palette palette = ui_palette(ui.ctx());
@@ -20,8 +18,6 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
   ui.painter().galley(r.rect.center() - galley->size() * 0.5f, galley, PaintColor::white());
   return r;
 }
-
-}  // namespace
 
 bool dialog_enter_pressed(tk::Ui& ui) {
   // The dialog window notes Enter before its content runs.

@@ -3,9 +3,14 @@
 // The OK/Cancel row under a dialog's content: OK at the right edge, filled
 // with the accent colour; Enter anywhere confirms.
 
+#include <string_view>
+
 #include "toolkit/ui.h"
 
 namespace ui {
+
+// A button filled with the accent colour, its text white.
+tk::Response accent_button(tk::Ui& ui, std::string_view text);
 
 // Enter pressed in this frame, also when a text box took the key before
 // the dialog's content asked.

@@ -447,8 +447,7 @@ TEST(DialogCatalogue, PanesInsteadOfDialogs) {
 }
 
 TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
-  for (std::string_view id : {"formatCells", "manageRules", "insertFunction", "solver", "analysisToolPak",
-                              "insertPicture", "solverResults"}) {
+  for (std::string_view id : {"formatCells"}) {
     GuiState state = catalogue_state(true);
     open_dialog(state, "zoom", Json::object());
     open_dialog(state, id, Json::object());
@@ -457,8 +456,9 @@ TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
     EXPECT_EQ(state.message_box->second, "This dialog is not available in this build.");
     EXPECT_FALSE(dialog_is_available(id));
   }
-  for (std::string_view id :
-       {"zoom", "sort", "goTo", "journal", "commandSearch", "pickList", "find", "goalSeek", "nameManager"})
+  for (std::string_view id : {"zoom", "sort", "goTo", "journal", "commandSearch", "pickList", "find",
+                              "goalSeek", "nameManager", "solver", "solverResults", "insertPicture",
+                              "analysisToolPak", "manageRules", "selectData", "insertFunction"})
     EXPECT_TRUE(dialog_is_available(id)) << id;
 }
 

@@ -18,6 +18,7 @@
 
 namespace engine {
 struct CommandInfo;
+struct Document;
 class Engine;
 }  // namespace engine
 
@@ -39,6 +40,14 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
 void find_replace_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void goal_seek_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
 void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void solver_results_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_open);
+void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
+void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
+void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----
 
@@ -97,5 +106,108 @@ void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
 // A name's value as compact JSON, cut to its first characters.
 inline constexpr size_t kNameValueChars = 30;
 std::string name_value_cell_text(const nlohmann::json& value);
+
+// Solver: the constraint list as texts (a string as it is, anything else as
+// its JSON text); Add composes "left op right" from the new* values and
+// clears the sides, false when the left side is blank; Delete removes the
+// selected row, false when there is none.
+std::vector<std::string> solver_constraint_texts(const nlohmann::json& values);
+bool add_solver_constraint(nlohmann::json& values);
+bool delete_solver_constraint(nlohmann::json& values, uint32_t selected);
+// The method box's text and the description under it.
+std::string_view solver_method_label(const nlohmann::json& values);
+std::string_view solver_method_description(const nlohmann::json& values);
+// Solve is refused while the objective is blank.
+bool solver_may_solve(const nlohmann::json& values);
+void solver_operator_list(tk::Ui& ui, nlohmann::json& values);
+void solver_method_list(tk::Ui& ui, nlohmann::json& values);
+void solver_button_bar(tk::Ui& ui, bool& solve, bool& close);
+
+// Solver Results: which workbook version Solver left, so that restoring
+// undoes Solver's edit and nothing run after it.
+void note_solver_results_origin(Dialog& dialog, const engine::Document* doc);
+// "answer" and "limits" as ticked, in this order.
+std::vector<std::string> solver_report_choices(const nlohmann::json& values);
+// Reports are offered only for a run with solution values.
+bool solver_results_offer_reports(const nlohmann::json& values);
+// OK: restores when asked, then runs the ticked reports.
+void confirm_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+// Cancel, Escape or the close button: a run that changed cells is restored.
+void dismiss_solver_results(GuiState& state, Dialog& dialog, const GuiCommandRunner& run);
+
+// Insert Picture: a path's last component ("" when it is not valid UTF-8),
+// and what picking a file stores (path, its name as the description, no
+// base64).
+std::string picture_file_name(std::string_view path);
+void take_picked_picture(nlohmann::json& values, const std::string& path);
+
+// Data Analysis: a tool's title and form fields (none for an unknown id),
+// its starting values for the selection's text, and where the report goes
+// ("range" or "newSheet").
+std::optional<std::string_view> analysis_tool_title(std::string_view tool);
+std::vector<DialogField> analysis_tool_fields(std::string_view tool);
+nlohmann::json analysis_tool_defaults(std::string_view tool, const std::string& selection);
+std::string_view analysis_output_to(const nlohmann::json& values);
+
+// Rules manager: the active sheet's conditional formats as the listing
+// command answers them, read without running it (a run enters the journal),
+// and a row's text ("1. kind  applies to A1:B2,D4").
+nlohmann::json sheet_rule_list(const engine::Document* doc);
+std::string rule_row_label(const nlohmann::json& entry, size_t position);
+void rules_manager_row(tk::Ui& ui, const std::string& label, size_t position, GuiState& state);
+
+// Chart data: the series names ("" for a name that is not text), the marked
+// positions, a row's shown name, and the parameters OK sends: the chart,
+// then only what changed.
+std::vector<std::string> chart_series_names(const nlohmann::json& values);
+std::vector<uint64_t> chart_removed_series(const nlohmann::json& values);
+std::string series_row_name(const std::string& name, size_t position);
+nlohmann::json chart_data_params(const nlohmann::json& values);
+// Runs the change when there is one; true when the dialog may close. A
+// refusal shows the message box.
+bool confirm_chart_data(GuiState& state, const nlohmann::json& values, const GuiCommandRunner& run);
+void dialog_labelled_text_field(tk::Ui& ui, Dialog& dialog, std::string_view label, std::string_view field);
+bool series_keep_remove_row(tk::Ui& ui, std::string_view name, bool marked, bool may_remove);
+void series_list_rows(tk::Ui& ui, const std::vector<std::string>& names, std::vector<uint64_t>& removed,
+                      size_t kept);
+
+// Insert Function: the worksheet functions in the list's order, with what
+// the filter compares already lower-cased (ASCII letters only).
+struct FunctionChoice {
+  std::string english, spanish, category;
+  std::string english_lower, spanish_lower, description_lower;
+  bool has_name = false;  // the list gave the name as text
+};
+const std::vector<FunctionChoice>& worksheet_function_choices();
+// The filter: an empty search, or one found in the shown name or the
+// English description.
+bool function_matches(std::string_view lower_search, bool spanish, const FunctionChoice& entry);
+// Positions of the first matches, at most this many.
+inline constexpr size_t kInsertFunctionRows = 300;
+std::vector<uint32_t> filter_functions(std::string_view search, bool spanish);
+// The shown name padded to 18 characters, a blank and the category.
+std::string function_row_label(const FunctionChoice& entry, bool spanish);
+// The editor text OK starts: an open formula continued, else "=", then the
+// name (English when a defined name or table is spelled like the shown one)
+// and "(".
+std::string inserted_function_text(const GuiState& state, const FunctionChoice& entry, bool spanish);
+void function_search_box(tk::Ui& ui, std::string& search);
+void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool spanish, uint32_t& selected,
+                        bool& confirmed);
+
+// Insert Chart: the choices of the shown page (the twenty built-in kinds on
+// "All Charts", the recommendations otherwise); choosing one selects its row
+// and stores its type and subtype; OK inserts the stored kind and selects
+// the new chart, or shows the refusal and keeps the dialog.
+struct ChartChoice {
+  std::string type, subtype, label;
+};
+std::vector<ChartChoice> chart_choices(const Dialog& dialog);
+void choose_chart_entry(Dialog& dialog, size_t index);
+nlohmann::json insert_chart_params(const nlohmann::json& values);
+bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run);
+void chart_tab_row(tk::Ui& ui, Dialog& dialog);
+void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed);
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state);
 
 }  // namespace ui

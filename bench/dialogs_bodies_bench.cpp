@@ -1,0 +1,146 @@
+// The larger dialog bodies, headless, one core: opening each (build and the
+// first laid-out frame, under 16 ms), the rules manager over 1,000 rules and
+// a later frame of it (under 2 ms), an Insert Function keystroke with its
+// layout (under 5 ms; the filter alone under 0.5 ms), and Insert Chart's
+// preview of 10,000 points built once (under 30 ms) and painted in later
+// frames (under 2 ms).
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
+#include "sysfonts/system_fonts.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/catalogue.h"
+#include "ui/frame_passes.h"
+#include "ui/ui_effects.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct BodyBench {
+  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  double t = 0;
+
+  // A sheet of `rows` months and sales in A:B, all of it selected.
+  explicit BodyBench(uint32_t rows) {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return ui::testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    engine::Document& doc = state.engine.documents[0];
+    model::Workbook book = *doc.workbook;
+    model::Sheet& sheet = book.sheets[0].mut();
+    model::set_cell_value(sheet, 0, 0, core::Value::text("Month"));
+    model::set_cell_value(sheet, 0, 1, core::Value::text("Sales"));
+    for (uint32_t r = 1; r <= rows; ++r) {
+      model::set_cell_value(sheet, r, 0, core::Value::number(double(r)));
+      model::set_cell_value(sheet, r, 1, core::Value::number(double((r * 37) % 101)));
+    }
+    doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
+    doc.saved = doc.workbook;
+    run("selection.set", {{"range", "A1:B" + std::to_string(rows + 1)}});
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  void run(const char* id, Json params) {
+    if (!engine::engine_execute_text(state.engine, id, std::move(params))) std::abort();
+  }
+  size_t frame() {
+    ui::before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
+    in.native_pixels_per_point = 1;
+    in.time = t += 1.0 / 60;
+    ctx.begin_frame(std::move(in));
+    ui::update_frame(state, ctx);
+    return ctx.end_frame().shape_count;
+  }
+};
+
+const char* const kBodyIds[] = {"solver",         "insertPicture",     "analysisToolPak", "manageRules",
+                                "insertFunction", "recommendedCharts", "solverResults"};
+
+void BM_OpenBody(benchmark::State& bench) {
+  BodyBench b(1000);
+  const char* id = kBodyIds[bench.range(0)];
+  bench.SetLabel(id);
+  for (auto _ : bench) {
+    ui::open_dialog(b.state, id, Json::object());
+    benchmark::DoNotOptimize(b.frame());
+    bench.PauseTiming();
+    b.state.dialog.reset();
+    b.state.message_box.reset();
+    b.frame();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenBody)->DenseRange(0, std::size(kBodyIds) - 1)->Unit(benchmark::kMillisecond);
+
+void BM_RulesManagerThousandRulesFrame(benchmark::State& bench) {
+  BodyBench b(100);
+  for (int i = 0; i < 1000; ++i)
+    b.run("home.conditionalFormat", {{"range", "B" + std::to_string(i % 100 + 2)},
+                                     {"rule", {{"type", "cellIs"}, {"operator", "greater"}, {"value", i}}}});
+  // Arg 0: the same frame without the dialog, the grid's share of the cost.
+  if (bench.range(0)) ui::open_dialog(b.state, "manageRules", Json::object());
+  b.frame();
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
+}
+BENCHMARK(BM_RulesManagerThousandRulesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_FunctionFilter(benchmark::State& bench) {
+  (void)ui::worksheet_function_choices();
+  bool spanish = bench.range(0) != 0;
+  for (auto _ : bench) benchmark::DoNotOptimize(ui::filter_functions("su", spanish).size());
+}
+BENCHMARK(BM_FunctionFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One typed letter: the filter and the laid-out frame that shows it.
+void BM_InsertFunctionKeystroke(benchmark::State& bench) {
+  BodyBench b(100);
+  ui::open_dialog(b.state, "insertFunction", Json::object());
+  b.frame();
+  const char* searches[] = {"s", "su", "sum", "su"};
+  size_t i = 0;
+  for (auto _ : bench) {
+    b.state.dialog->search = searches[i++ % std::size(searches)];
+    benchmark::DoNotOptimize(b.frame());
+  }
+}
+BENCHMARK(BM_InsertFunctionKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_InsertChartPreviewBuild(benchmark::State& bench) {
+  BodyBench b(10000);
+  ui::open_dialog(b.state, "recommendedCharts", Json{{"tab", "All Charts"}});
+  b.frame();
+  const char* kinds[] = {"line", "column"};
+  size_t i = 0;
+  for (auto _ : bench) {
+    // Another kind: the preview is built again.
+    b.state.dialog->values["type"] = kinds[i++ % 2];
+    benchmark::DoNotOptimize(b.frame());
+  }
+}
+BENCHMARK(BM_InsertChartPreviewBuild)->Unit(benchmark::kMillisecond);
+
+void BM_InsertChartLaterFrame(benchmark::State& bench) {
+  BodyBench b(10000);
+  // Arg 0: the same frame without the dialog.
+  if (bench.range(0)) {
+    ui::open_dialog(b.state, "recommendedCharts", Json{{"tab", "All Charts"}});
+    b.state.dialog->values["type"] = "line";
+  }
+  b.frame();
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
+}
+BENCHMARK(BM_InsertChartLaterFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,235 @@
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+
+#include "chart/layout.h"
+#include "chart/series_data.h"
+#include "engine/cmd/insert/chart_commands.h"
+#include "engine/document.h"
+#include "engine/engine.h"
+#include "toolkit/scroll_area.h"
+#include "ui/chartview/chart_view.h"
+#include "ui/dialogs/bodies/bodies.h"
+#include "ui/grid/geometry.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/ribbon/ribbon_controls.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::string_view kAllChartsTab = "All Charts";
+constexpr std::string_view kRecommendedTab = "Recommended Charts";
+
+struct BuiltInChart {
+  std::string_view type, subtype, label;
+};
+constexpr std::array<BuiltInChart, 20> kAllCharts = {{
+    {"column", "", "Clustered Column"},
+    {"column", "stacked", "Stacked Column"},
+    {"column", "stacked100", "100% Stacked Column"},
+    {"bar", "", "Clustered Bar"},
+    {"bar", "stacked", "Stacked Bar"},
+    {"bar", "stacked100", "100% Stacked Bar"},
+    {"line", "", "Line"},
+    {"line", "markers", "Line with Markers"},
+    {"line", "stacked", "Stacked Line"},
+    {"pie", "", "Pie"},
+    {"doughnut", "", "Doughnut"},
+    {"area", "", "Area"},
+    {"area", "stacked", "Stacked Area"},
+    {"scatter", "", "Scatter"},
+    {"scatter", "lines", "Scatter with Lines"},
+    {"radar", "", "Radar"},
+    {"histogram", "", "Histogram"},
+    {"waterfall", "", "Waterfall"},
+    {"funnel", "", "Funnel"},
+    {"combo", "", "Combo"},
+}};
+
+std::string chart_text_member(const Json& object, const char* key) {
+  auto it = object.is_object() ? object.find(key) : object.end();
+  return object.is_object() && it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+Json chart_value_or_null(const Json& values, const char* key) {
+  auto it = values.is_object() ? values.find(key) : values.end();
+  return values.is_object() && it != values.end() ? *it : Json(nullptr);
+}
+
+// The chart the preview shows, built once for a kind, a selection and a
+// workbook version: a whole-column selection reads every row.
+struct ChartPreview {
+  uint64_t document = 0;
+  uint64_t version = 0;
+  std::string selection;
+  Json kind;
+  std::optional<engine::NewChart> chart;
+  // Laid out once for the card; painting it is all a later frame does.
+  std::optional<chart::PrimitiveList> shapes;
+  float scale = 1;
+};
+
+constexpr tk::Vec2 kPreviewCard{360, 216};
+
+void lay_out_preview(ChartPreview& preview, tk::Painter& p, const model::Workbook& book) {
+  if (!preview.chart) return;
+  const model::Chart& c = preview.chart->chart;
+  const float cw = std::max(c.anchor.width, 1.0f), ch = std::max(c.anchor.height, 1.0f);
+  const float scale = std::min(kPreviewCard.x / cw, kPreviewCard.y / ch);
+  if (!(std::isfinite(scale) && scale > 0)) return;
+  chart::ChartSeriesData data = chart::collect_series_data(book, preview.chart->sheet, c);
+  auto measure = [&](std::string_view text, float size, bool bold) {
+    return chartview::measure_chart_text(p, text, size, bold, scale);
+  };
+  preview.shapes = chart::layout_chart(c, data, cw, ch, measure);
+  preview.scale = scale;
+}
+
+std::string selection_key(const engine::Document& doc) {
+  std::string key = std::to_string(doc.workbook ? doc.workbook->active_sheet : 0);
+  for (const core::RangeRef& range : doc.selection.ranges)
+    key += ':' + std::to_string(range.start.row) + ',' + std::to_string(range.start.col) + ',' +
+           std::to_string(range.end.row) + ',' + std::to_string(range.end.col);
+  return key;
+}
+
+}  // namespace
+
+std::vector<ChartChoice> chart_choices(const Dialog& dialog) {
+  std::vector<ChartChoice> choices;
+  if (dialog.tab == kAllChartsTab) {
+    for (const BuiltInChart& chart : kAllCharts)
+      choices.push_back({std::string(chart.type), std::string(chart.subtype), std::string(chart.label)});
+    return choices;
+  }
+  if (!dialog.result || !dialog.result->is_array()) return choices;
+  for (const Json& entry : *dialog.result)
+    choices.push_back({chart_text_member(entry, "type"), chart_text_member(entry, "subtype"),
+                       chart_text_member(entry, "label")});
+  return choices;
+}
+
+void choose_chart_entry(Dialog& dialog, size_t index) {
+  std::vector<ChartChoice> choices = chart_choices(dialog);
+  if (index >= choices.size()) return;
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  dialog.selected = uint32_t(index);
+  dialog.values["type"] = choices[index].type;
+  dialog.values["subtype"] = choices[index].subtype;
+}
+
+Json insert_chart_params(const Json& values) {
+  return Json{{"type", chart_value_or_null(values, "type")},
+              {"subtype", chart_value_or_null(values, "subtype")}};
+}
+
+bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run) {
+  CommandOutcome outcome = run(state, "insert.chart", insert_chart_params(dialog.values));
+  if (!outcome) {
+    state.message_box = {dialog.title, error_message_text(outcome.error())};
+    return false;
+  }
+  Json chart = chart_value_or_null(*outcome, "chart");
+  state.selected_chart.reset();
+  if (chart.is_number_integer() && chart.get<int64_t>() >= 0 && chart.get<uint64_t>() <= UINT32_MAX)
+    state.selected_chart = uint32_t(chart.get<uint64_t>());
+  return true;
+}
+
+void chart_tab_row(tk::Ui& ui, Dialog& dialog) {
+  ui.horizontal([&](tk::Ui& row) {
+    for (std::string_view tab : {kRecommendedTab, kAllChartsTab}) {
+      bool shown = dialog.tab == tab;
+      if (row.selectable_label(shown, tab).clicked && !shown) {
+        dialog.tab = std::string(tab);
+        choose_chart_entry(dialog, 0);
+      }
+    }
+  });
+}
+
+void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed) {
+  fixed_width_column(ui, 190, [&](tk::Ui& column) {
+    tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(column, [&](tk::Ui& rows) {
+      for (size_t i = 0; i < choices.size(); ++i) {
+        tk::Response r = rows.selectable_label(dialog.selected == i, choices[i].label);
+        if (r.clicked || r.double_clicked) choose_chart_entry(dialog, i);
+        if (r.double_clicked) confirmed = true;
+      }
+    });
+  });
+}
+
+namespace {
+
+const ChartPreview* chart_preview_model(Dialog& dialog, GuiState& state, tk::Painter& p) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc || !doc->workbook) return nullptr;
+  Json kind = insert_chart_params(dialog.values);
+  std::string selection = selection_key(*doc);
+  auto* preview = static_cast<ChartPreview*>(dialog.cache.get());
+  if (!preview || preview->document != doc->id || preview->version != doc->version ||
+      preview->selection != selection || preview->kind != kind) {
+    auto fresh = std::make_shared<ChartPreview>();
+    fresh->document = doc->id;
+    fresh->version = doc->version;
+    fresh->selection = std::move(selection);
+    fresh->kind = kind;
+    if (engine::Outcome<engine::NewChart> built = engine::insert_chart_command(state.engine, kind))
+      fresh->chart = std::move(built).value();
+    lay_out_preview(*fresh, p, *doc->workbook);
+    preview = fresh.get();
+    dialog.cache = std::move(fresh);
+  }
+  return preview;
+}
+
+}  // namespace
+
+void chart_preview(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, GuiState& state) {
+  fixed_width_column(ui, kPreviewCard.x, [&](tk::Ui& column) {
+    column.label(dialog.selected < choices.size() ? choices[dialog.selected].label : std::string());
+    tk::Rect card = column.allocate_space(kPreviewCard);
+    bool dark = ui_palette(column.ctx()).dark;
+    PaintColor frame = dark ? PaintColor::from_rgb(0x48, 0x48, 0x48) : PaintColor::from_rgb(0xE0, 0xE0, 0xE0);
+    column.painter().rect_filled(card, painter::CornerRadii::same(2), PaintColor::white());
+    column.painter().rect_stroke(card, painter::CornerRadii::same(2), {1, frame});
+    const ChartPreview* preview = chart_preview_model(dialog, state, column.painter());
+    if (!preview || !preview->shapes) return;
+    const model::Chart& c = preview->chart->chart;
+    const float cw = std::max(c.anchor.width, 1.0f), ch = std::max(c.anchor.height, 1.0f);
+    tk::Painter clipped =
+        column.painter().with_clip_rect(grid::intersect_rects(column.painter().clip_rect(), card));
+    chartview::paint_chart(clipped, card.center().x - cw * preview->scale / 2,
+                           card.center().y - ch * preview->scale / 2, *preview->shapes, preview->scale);
+  });
+}
+
+void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open) {
+  if (!dialog.values.is_object()) dialog.values = Json::object();
+  chart_tab_row(ui, dialog);
+  ui.add_space(6);
+  ui.separator();
+  ui.add_space(6);
+  std::vector<ChartChoice> choices = chart_choices(dialog);
+  ui.horizontal([&](tk::Ui& gallery) {
+    chart_choice_list(gallery, choices, dialog, confirmed);
+    gallery.add_space(12);
+    chart_preview(gallery, choices, dialog, state);
+  });
+  ok_cancel_buttons(ui, confirmed, keep_open);
+  if (!confirmed) return;
+  // The body inserts; the window neither runs nor closes anything itself.
+  confirmed = false;
+  if (confirm_insert_chart(state, dialog, execute_gui_command)) keep_open = false;
+}
+
+}  // namespace ui
