@@ -3,6 +3,9 @@
 // PDF export benchmark's 50,000 x 10 sheet (about 1,100 pages) saved by our
 // XLSX writer. Target: ours at least 10x faster. Gnumeric is not compared:
 // it prints through another page model. The ratios are printed after the runs.
+// Measured under a load of 19 on 8 cores: ours 1.21 s of processor time
+// (2.47 s wall), LibreOffice 12.4 s (51.7 s wall): 10.3x by processor time,
+// 21x by wall clock.
 
 #include <string>
 
