@@ -1,8 +1,8 @@
 #pragma once
 
-// Times `tessary-cli convert input out.csv` (an .xlsx unless told otherwise)
-// beside LibreOffice's `soffice --headless --convert-to csv` and gnumeric's
-// `ssconvert`, each run as a whole process from the benchmark and skipped
+// Times `tessary-cli convert input out.csv` (an .xlsx unless told otherwise;
+// another output format when told) beside LibreOffice's `soffice --headless
+// --convert-to csv` and gnumeric's `ssconvert`, each run as a whole process from the benchmark and skipped
 // when the program is missing. A benchmark file describes its input in a ConvertBench and calls
 // register_convert_benchmarks once; the ratios to ours are printed after the
 // runs, by wall clock and by processor time (the steadier figure on a shared
@@ -36,6 +36,9 @@ struct ConvertBench {
   std::string ssconvert_flags;              // e.g. "--recalc "
   std::function<std::string()> make_input;  // the input file's bytes
   std::string input_name = "big.xlsx";      // its name, which tells its format
+  std::string output = "csv";               // the output's extension, which tells its format
+  bool with_ssconvert = true;               // false where gnumeric writes no such output
+  std::string target = "at least 3x";       // the ratio the summary names
 };
 
 inline std::string shell_quoted(const std::string& text) {
@@ -103,7 +106,7 @@ class Workspace {
     best_cpu = std::min(best_cpu, cpu);
     state.counters["cpu_s"] = cpu;
     state.counters[bench_.counter] = bench_.count;
-    state.counters["csv_mb"] = double(fs::file_size(output)) / 1e6;
+    state.counters[bench_.output + "_mb"] = double(fs::file_size(output)) / 1e6;
     return true;
   }
 
@@ -112,13 +115,13 @@ class Workspace {
     const auto ours = best_.find("tessary-cli");
     if (ours == best_.end()) return;
     const double ours_cpu = best_cpu_[ours->first];
-    std::printf("\nconvert of %s to CSV: tessary-cli %.2f s (processor %.2f s)\n", bench_.what.c_str(),
-                ours->second, ours_cpu);
+    std::printf("\nconvert of %s to %s: tessary-cli %.2f s (processor %.2f s)\n", bench_.what.c_str(),
+                bench_.output.c_str(), ours->second, ours_cpu);
     for (const auto& [tool, seconds] : best_) {
       if (tool == ours->first) continue;
       const double cpu = best_cpu_[tool];
-      std::printf("  %-12s %.2f s, %.1fx ours; processor %.2f s, %.1fx ours (target: at least 3x)\n",
-                  tool.c_str(), seconds, seconds / ours->second, cpu, cpu / ours_cpu);
+      std::printf("  %-12s %.2f s, %.1fx ours; processor %.2f s, %.1fx ours (target: %s)\n", tool.c_str(),
+                  seconds, seconds / ours->second, cpu, cpu / ours_cpu, bench_.target.c_str());
     }
   }
 
@@ -130,7 +133,7 @@ class Workspace {
 };
 
 inline void run_ours(benchmark::State& state, Workspace& w) {
-  const fs::path out = w.dir() / "ours.csv";
+  const fs::path out = w.dir() / ("ours." + w.bench().output);
   const std::string command = shell_quoted(TESSARY_CLI_PATH) + " convert " + shell_quoted(w.input()) + " " +
                               shell_quoted(out.string()) + " 2>/dev/null";
   for (auto _ : state) {
@@ -148,7 +151,8 @@ inline void run_soffice(benchmark::State& state, Workspace& w) {
   const fs::path warm = w.dir() / "warm.csv";
   std::ofstream(warm) << "1,2\n";
   const std::string base = "timeout " + std::to_string(w.bench().timeout_seconds) + " soffice " +
-                           shell_quoted(profile) + " --headless --convert-to csv --outdir ";
+                           shell_quoted(profile) + " --headless --convert-to " + w.bench().output +
+                           " --outdir ";
   std::system((base + shell_quoted((w.dir() / "warm-out").string()) + " " + shell_quoted(warm.string()) +
                " >/dev/null 2>&1")
                   .c_str());
@@ -156,17 +160,21 @@ inline void run_soffice(benchmark::State& state, Workspace& w) {
   const std::string command =
       base + shell_quoted(outdir.string()) + " " + shell_quoted(w.input()) + " >/dev/null 2>&1";
   for (auto _ : state) {
-    const fs::path csv = (outdir / w.bench().input_name).replace_extension(".csv");
-    if (!w.timed_run(state, "soffice", command, csv)) break;
+    const fs::path converted = (outdir / w.bench().input_name).replace_extension("." + w.bench().output);
+    if (!w.timed_run(state, "soffice", command, converted)) break;
   }
 }
 
 inline void run_ssconvert(benchmark::State& state, Workspace& w) {
+  if (!w.bench().with_ssconvert) {
+    state.SkipWithError(("ssconvert is not compared for " + w.bench().output).c_str());
+    return;
+  }
   if (!on_path("ssconvert")) {
     state.SkipWithError("ssconvert is not installed (Debian package gnumeric)");
     return;
   }
-  const fs::path out = w.dir() / "ssconvert.csv";
+  const fs::path out = w.dir() / ("ssconvert." + w.bench().output);
   const std::string command = "timeout " + std::to_string(w.bench().timeout_seconds) + " ssconvert " +
                               w.bench().ssconvert_flags + shell_quoted(w.input()) + " " +
                               shell_quoted(out.string()) + " >/dev/null 2>&1";

@@ -67,7 +67,12 @@ BENCHMARK(BM_ImportOdsMillionCells)->Unit(benchmark::kMillisecond);
 // unsteady there): ours 1.91 s of processor time (3.40 s wall), LibreOffice
 // 17.6 s (26.6 s wall), gnumeric 10.5 s (22.3 s wall): 9.2x and 5.5x by
 // processor time, 7.8x and 6.6x by wall clock. Before the one-pass cell
-// attributes and the prefix cache: 2.05 s of processor time.
+// attributes and the prefix cache: 2.05 s of processor time. With typed
+// cells' shown text skipped and the CSV written from a walk of the stored
+// cells, under a load of 19 on 8 cores: ours 1.83 s of processor time
+// (7.6 s wall), LibreOffice 18.2 s (45.0 s wall), gnumeric 10.9 s (51.8 s
+// wall): 9.9x and 6.0x by processor time; the wall clock there mostly
+// measures waiting for a core.
 bench_convert::Workspace& workspace() {
   static bench_convert::Workspace w(bench_convert::ConvertBench{
       .name = "ods_convert_bench",

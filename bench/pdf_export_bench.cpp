@@ -9,46 +9,17 @@
 // First font use: discovery of the system font folders and four faces.
 #include <benchmark/benchmark.h>
 
-#include "model/sheet_cells.h"
-#include "model/style_table.h"
 #include "model/workbook.h"
 #include "pdf/font_files.h"
 #include "pdf/font_registry.h"
+#include "pdf_export_workbook.h"
 #include "print/page_render.h"
 #include "print/pagination.h"
 
 namespace {
 
-model::Workbook export_book() {
-  model::Workbook wb = model::new_workbook_model();
-  model::Style number = model::style_default();
-  number.num_fmt = core::SharedText("#,##0.00");
-  model::Style filled = number;
-  filled.fill = {model::PatternType::Solid, model::Color::from_rgb(0xDDEEFF), model::Color::automatic()};
-  model::Style header = model::style_default();
-  header.font.bold = true;
-  header.borders.bottom = {model::BorderStyle::Medium, model::Color::automatic()};
-  header.borders.top = {model::BorderStyle::Thin, model::Color::automatic()};
-  const uint32_t number_style = model::intern_style(wb.styles.mut(), number);
-  const uint32_t filled_style = model::intern_style(wb.styles.mut(), filled);
-  const uint32_t header_style = model::intern_style(wb.styles.mut(), header);
-  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
-  for (uint32_t c = 0; c < 10; ++c)
-    model::sheet_set_cell(
-        s, 0, c, model::Cell{core::Value::text("Column " + std::to_string(c + 1)), nullptr, header_style});
-  for (uint32_t r = 1; r <= 50000; ++r) {
-    const uint32_t style = r % 10 == 0 ? filled_style : number_style;
-    for (uint32_t c = 0; c < 10; ++c) {
-      core::Value v = c % 3 == 2 ? core::Value::text("Item " + std::to_string(r % 97))
-                                 : core::Value::number(double(r) * 1.25 + c);
-      model::sheet_set_cell(s, r, c, model::Cell{std::move(v), nullptr, style});
-    }
-  }
-  return wb;
-}
-
 void export_pdf(benchmark::State& state, print::FitMode fit) {
-  const model::Workbook wb = export_book();
+  const model::Workbook wb = bench_pdf::export_book();
   if (fit != print::FitMode::None)
     model::make_sheet_mut(const_cast<model::Workbook&>(wb).sheets[0]).print.fit_to = {{1, 100}};
   print::PrintArgs args;

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "core/ascii.h"
+#include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
@@ -117,17 +118,27 @@ core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, 
   std::string out;
   out.reserve(size_t(least));
   GeneralStyleCache general(*workbook.styles);
+  // The stored cells are walked alongside the positions, so a cell that
+  // holds a value gives it and its style without a lookup; only positions
+  // without one (empty, or in a spill) are looked up.
+  model::CellCursor stored(sheet.cells, *used);
   for (uint32_t row = used->start.row; row <= used->end.row; ++row) {
     for (uint32_t col = used->start.col; col <= used->end.col; ++col) {
       if (col != used->start.col) out.append(writer.delimiter());
-      const core::Value* value = model::value_ref_at(sheet, row, col);
+      while (!stored.done() && (stored.row() < row || (stored.row() == row && stored.col() < col)))
+        stored.advance();
+      const bool here = !stored.done() && stored.row() == row && stored.col() == col &&
+                        (!stored.value().is_empty() || stored.has_formula());
+      const core::Value* value = here ? &stored.value() : model::value_ref_at(sheet, row, col);
       if (!value) continue;
-      if (value->is_number() && std::isfinite(value->as_number()) &&
-          general.is_general(model::cell_style_index(sheet, row, col))) {
+      const uint32_t style = here ? stored.style() : model::cell_style_index(sheet, row, col);
+      if (value->is_number() && std::isfinite(value->as_number()) && general.is_general(style)) {
         append_plain_number(out, value->as_number());
         continue;
       }
-      writer.write(out, numfmt::cell_text(workbook, sheet, row, col));
+      writer.write(
+          out, here ? numfmt::value_display_text(workbook, *value, model::style_at(*workbook.styles, style))
+                    : numfmt::cell_text(workbook, sheet, row, col));
     }
     out.append("\r\n");
     if (row - used->start.row + 1 == kSampleRows && rows > kSampleRows) {

@@ -35,6 +35,7 @@ class CellCursor {
   uint32_t row() const { return row_; }
   uint32_t col() const { return slot_->col(); }
   const core::Value& value() const { return slot_->value; }
+  uint32_t style() const { return slot_->style; }
   // The cell's formula flag, without finding the formula.
   bool has_formula() const { return slot_->has_formula(); }
   CellView cell() const {

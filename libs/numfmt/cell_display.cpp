@@ -65,8 +65,12 @@ std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint
   const model::Style& style = effective_style(wb, sheet, row, col);
   const core::Value* v = model::value_ref_at(sheet, row, col);
   static const core::Value empty;
+  return value_display_text(wb, v ? *v : empty, style);
+}
+
+std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style) {
   SharedFormat f = compiled_format(style.num_fmt.view());
-  FormattedValue out = format_value(v ? *v : empty, *f, is_1904(wb));
+  FormattedValue out = format_value(value, *f, is_1904(wb));
   if (out.fill_char && is_boundary(out.text, out.fill_position)) out.text.insert(out.fill_position, 1, ' ');
   return std::move(out.text);
 }

@@ -30,6 +30,9 @@ const model::Style& effective_style(const model::Workbook& wb, const model::Shee
 
 // The value formatted with the effective number format; a repeat fill shows as one space.
 std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
+// cell_text of a value under a style already found (the cell's own value and
+// effective style give exactly cell_text).
+std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style);
 // "=" and the formula when the sheet shows formulas and the formula is not hidden, else cell_text.
 std::string cell_view_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 // The formula of the cell (a spilled cell answers for its anchor) is hidden by sheet protection.

@@ -211,7 +211,10 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
 
 void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t color, std::string_view utf8,
               float angle) {
-  pdf_text(page, x, y, size, face, color, std::u32string_view(utf8_to_u32(utf8)), angle);
+  // Reused: a page draws thousands of texts, and no call reaches this one again.
+  thread_local std::u32string scalars;
+  utf8_to_u32_into(scalars, utf8);
+  pdf_text(page, x, y, size, face, color, std::u32string_view(scalars), angle);
 }
 
 std::shared_ptr<const PdfImageData> pdf_image_from_rgba(std::span<const uint8_t> rgba, uint32_t pixel_width,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace pdf {
@@ -28,19 +29,29 @@ void append_pdf_number(std::string& out, float value) {
     out += '0';
     return;
   }
-  const float v = std::fmin(std::fmax(value, -10000000.0f), 10000000.0f);
-  const float r = std::round(v * 1000.0f) / 1000.0f;
+  // roundf, truncf and floor are library calls on the baseline instruction
+  // set, and every number of a page passes here: the same roundings are made
+  // through 64-bit integers, which hold every value of the range exactly.
+  const float v = std::clamp(value, -10000000.0f, 10000000.0f);
+  const double m = double(v * 1000.0f);
+  int64_t nearest = int64_t(m);  // toward zero, then half away from zero as roundf
+  const double rest = m - double(nearest);
+  if (rest >= 0.5) {
+    ++nearest;
+  } else if (rest <= -0.5) {
+    --nearest;
+  }
+  const float r = float(nearest) / 1000.0f;
   const double magnitude = std::fabs(double(r));
-  if (r == std::trunc(r)) {
+  if (double(r) == double(int64_t(r))) {
     if (r < 0) out += '-';
     append_decimal(out, uint64_t(magnitude));
     return;
   }
   const double scaled = magnitude * 1000.0;  // exact: a float's 24 bits times 1000 fit a double
-  double whole = std::floor(scaled);
-  const double frac = scaled - whole;
-  if (frac > 0.5 || (frac == 0.5 && std::fmod(whole, 2.0) != 0)) whole += 1;
-  const uint64_t thousandths = uint64_t(whole);
+  uint64_t thousandths = uint64_t(scaled);
+  const double frac = scaled - double(thousandths);
+  if (frac > 0.5 || (frac == 0.5 && (thousandths & 1) != 0)) thousandths += 1;
   if (r < 0) out += '-';
   append_decimal(out, thousandths / 1000);
   uint64_t fraction = thousandths % 1000;
@@ -131,6 +142,12 @@ std::string pdf_dash_array(std::span<const float> dashes) {
 
 std::u32string utf8_to_u32(std::string_view s) {
   std::u32string out;
+  utf8_to_u32_into(out, s);
+  return out;
+}
+
+void utf8_to_u32_into(std::u32string& out, std::string_view s) {
+  out.clear();
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
@@ -163,7 +180,6 @@ std::u32string utf8_to_u32(std::string_view s) {
     out += c;
     i += len;
   }
-  return out;
 }
 
 void append_utf16_hex(std::string& out, char32_t c) {

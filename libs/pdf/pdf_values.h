@@ -33,6 +33,8 @@ std::vector<uint8_t> run_length_encode(std::span<const uint8_t> bytes);
 
 // UTF-8 to scalars; malformed sequences become U+FFFD.
 std::u32string utf8_to_u32(std::string_view utf8);
+// The same into `out`, whose storage is reused.
+void utf8_to_u32_into(std::u32string& out, std::string_view utf8);
 // Appends a scalar as UTF-16 code units, each as four upper-case hex digits.
 void append_utf16_hex(std::string& out, char32_t c);
 

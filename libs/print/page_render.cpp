@@ -198,6 +198,10 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
     const double n = std::max(std::floor(double(available) / std::max(double(measure("0", size)), 0.1)), 1.0);
     auto general = numfmt::format_general(value.as_number(), size_t(std::min(n, 11.0)));
     text = general ? *general : std::string(size_t(std::min(n, 255.0)), '#');
+  } else if (!c.sheet.show_formulas) {
+    // The cell's own value and number format, as cell_view_text would find them again.
+    const model::Style& own = numfmt::effective_style(c.wb, c.sheet, cell.row, cell.col);
+    text = numfmt::value_display_text(c.wb, value, own);
   } else {
     text = numfmt::cell_view_text(c.wb, c.sheet, cell.row, cell.col);
   }

@@ -80,6 +80,25 @@ TEST(DelimitedText, NumbersUnderOtherFormatsUseTheirDisplayText) {
   EXPECT_EQ(*text, "0.30,1234.5,25%\r\n");
 }
 
+// Stored cells and the positions between them (empty, formatted but empty,
+// covered by a spill) each give what the grid shows, in order.
+TEST(DelimitedText, StoredCellsGapsAndSpillsInterleave) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t two_places = format_style(wb, "0.00");
+  put(wb, 0, "A1", testcells::formula_cell("SEQUENCE(1,3)"));
+  put(wb, 0, "B1", model::Cell{core::Value(), nullptr, two_places});  // formatted, spilled over
+  put(wb, 0, "E1", number(0.5, format_style(wb, "0%")));
+  put(wb, 0, "B2", text("b"));
+  put(wb, 0, "D2", number(4, two_places));
+  put(wb, 0, "A3", model::Cell{core::Value(), nullptr, two_places});  // formatted, nothing shown
+  put(wb, 0, "E3", text("e"));
+  calc::CalcState state = calc::new_calc_state();
+  (void)calc::recalc_after_load(state, wb);
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(csv) << csv.error();
+  EXPECT_EQ(*csv, "1,2.00,3,,50%\r\n,b,,4.00,\r\n,,,,e\r\n");
+}
+
 TEST(DelimitedText, WholeSheetFailsBeforeReadingAnyCell) {
   model::Workbook wb = model::new_workbook_model();
   put(wb, 0, "A1", number(1));

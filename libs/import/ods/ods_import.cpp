@@ -195,6 +195,9 @@ struct OpenCell {
   bool written = false;
   bool space_pending = false;
   std::optional<size_t> paragraph_depth;
+  // A typed value read from the attributes at the start: the paragraphs'
+  // text is then never needed and not gathered.
+  std::optional<std::pair<core::Value, uint32_t>> known;
 };
 
 struct OpenRow {
@@ -276,7 +279,7 @@ class OdsReader {
   // In a paragraph of the open cell, with only paragraph and inline
   // elements between it and the innermost element.
   bool collecting() const {
-    if (!cell_ || !cell_->paragraph_depth) return false;
+    if (!cell_ || !cell_->paragraph_depth || cell_->known) return false;
     for (size_t i = *cell_->paragraph_depth; i < stack_.size(); ++i)
       if (stack_[i] != Kind::Paragraph && stack_[i] != Kind::Inline) return false;
     return true;
@@ -441,6 +444,7 @@ class OdsReader {
           if (!value) return value.error();
           cell.value = std::move(*value);
           cell.has_formula = a.formula;
+          if (cell.type && *cell.type != "string") cell.known = convert(cell);
           cell_ = std::move(cell);
         }
         break;
@@ -562,7 +566,7 @@ class OdsReader {
 
   xlsx::XlsxStatus place_cell(const OpenCell& c) {
     if (!row_) return {};
-    std::optional<std::pair<core::Value, uint32_t>> converted = convert(c);
+    std::optional<std::pair<core::Value, uint32_t>> converted = c.known ? c.known : convert(c);
     if (!converted) {
       notices_.push(kUnsupportedNotice);
       std::string text = !c.text.empty() ? c.text

@@ -85,6 +85,11 @@ TEST(OdsImport, CellValues) {
       {"office:value-type=\"time\" office:time-value=\"-PT1H\"", "-0.041667 [[h]:mm:ss.000]"},
       {"office:value-type=\"time\" office:time-value=\"P1Y\"", "'P1Y'"},
       {"office:value-type=\"boolean\" office:boolean-value=\"true\"", "TRUE"},
+      {"office:value-type=\"boolean\" office:boolean-value=\"maybe\"><text:p>per<text:s/>haps</text:p",
+       "'per haps'"},
+      {"office:value-type=\"float\" office:value=\"3\"><text:p>three<text:s "
+       "text:c=\"5\"/>x</text:p><text:p>y</text:p",
+       "3.000000"},
       {"office:value-type=\"string\" office:string-value=\"given\"><text:p>shown</text:p", "'given'"},
       {"office:value-type=\"string\"><text:p>  a   b\n  </text:p", "'a b'"},
       {"office:value-type=\"string\"><text:p>a<text:s text:c=\"2\"/>b</text:p", "'a  b'"},

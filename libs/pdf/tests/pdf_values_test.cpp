@@ -43,6 +43,12 @@ TEST(PdfNumber, MatchesPrintfOverManyMagnitudes) {
       ASSERT_EQ(pdf::pdf_number(v), reference_number(v)) << v;
     }
   }
+  // Halves of a thousandth and of a unit, where the two roundings decide.
+  for (int k = -50000; k <= 50000; ++k) {
+    for (float v : {float(k) / 2000.0f, float(k) + 0.5f, float(k) * 0.0005f + 0.00025f}) {
+      ASSERT_EQ(pdf::pdf_number(v), reference_number(v)) << v;
+    }
+  }
 }
 
 TEST(PdfColor, ComponentsFromLowBytes) {

@@ -163,9 +163,10 @@ void add_date_groups(std::vector<WrittenCacheField>& fields, const model::PivotT
     std::sort(groups.begin(), groups.end(), std::greater<>());  // Days first, Years last
     const double start = std::floor(fields[base].min);
     const double end = std::floor(fields[base].max) + 1;
+    const uint32_t base_field = base;  // clang 14 cannot capture a structured binding
     auto grouping = [&](model::DateGroup group) {
-      return CacheDateGrouping{std::nullopt, base,  start,
-                               end,          group, date_group_items(system, group, start, end)};
+      return CacheDateGrouping{std::nullopt, base_field, start,
+                               end,          group,      date_group_items(system, group, start, end)};
     };
     fields[base].grouping = grouping(groups.front());
     uint32_t previous = base;
