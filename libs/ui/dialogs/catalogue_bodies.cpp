@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "model/workbook.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/dialogs/chart_choices.h"
 #include "ui/gui_state.h"
+#include "whatif/solver_saved_model.h"
 
 namespace ui {
 
@@ -68,14 +72,7 @@ std::optional<Dialog> recommended_charts_dialog(DialogSource& src, const Json& p
   std::optional<std::string> tab = dialog_text_arg(params, "tab");
   dialog.tab = tab == "All Charts" ? "All Charts" : "Recommended Charts";
   dialog.result = std::move(*result);
-  // The first recommendation is chosen as a click on it would; the list of
-  // every chart kind comes with the chart chooser's body.
-  if (dialog.tab == "Recommended Charts" && dialog.result->is_array() && !dialog.result->empty()) {
-    const Json& entry = dialog.result->front();
-    dialog.selected = 0;
-    for (const char* key : {"type", "subtype"})
-      if (std::optional<std::string> text = dialog_text_arg(entry, key)) dialog.values[key] = *text;
-  }
+  choose_chart_entry(dialog, 0);
   return dialog;
 }
 
@@ -98,9 +95,27 @@ std::optional<Dialog> select_data_dialog(DialogSource& src, const Json& params) 
   return new_plain_dialog("selectData", "Select Data Source", std::move(values));
 }
 
+// A saved number shown as the text a user would type: 3 rather than 3.0.
+std::string solver_value_text(const Json& value) {
+  if (value.is_number_float()) {
+    double number = value.get<double>();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9007199254740992.0)
+      return std::to_string(int64_t(number));
+  }
+  return value.dump();
+}
+
 Dialog solver_dialog(DialogSource& src) {
-  Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},    {"variables", ""},
-                 {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}, {"newOp", "<="}};
+  Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},   {"variables", ""},
+                 {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}};
+  if (src.doc && src.doc->workbook && src.doc->workbook->names) {
+    const model::Workbook& workbook = *src.doc->workbook;
+    std::optional<Json> saved = whatif::load_solver_model(*workbook.names, workbook.active_sheet);
+    if (saved && saved->is_object())
+      for (auto it = saved->begin(); it != saved->end(); ++it)
+        values[it.key()] = it.key() == "value" ? Json(solver_value_text(it.value())) : it.value();
+  }
+  values["newOp"] = "<=";
   Dialog dialog = new_plain_dialog("solver", "Solver Parameters", std::move(values));
   dialog.ok_command = "data.solver";
   return dialog;
