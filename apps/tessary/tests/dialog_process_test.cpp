@@ -208,7 +208,8 @@ TEST_F(DialogProcessTest, SaveACopyLeavesPathAndDirtyFlag) {
 
   Json opened = app.call("app.open", {{"path", copy.string()}});
   ASSERT_EQ(opened["ok"], true) << opened.dump();
-  EXPECT_EQ(app.call("cell.get", {{"cell", "A1"}})["result"]["value"], 2);
+  Json first = app.call("cell.get", {{"cell", "A1"}, {"sheet", sheet_names(copied)[0]}});
+  EXPECT_EQ(first["result"]["value"], 2) << first.dump();
   app.call("app.quit", {{"force", true}});
   EXPECT_EQ(app.wait_exit(), 0);
 }
