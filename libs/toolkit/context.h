@@ -53,6 +53,8 @@ struct PlatformOutput {
   bool ime_allowed = false;
   // Where the input method should place its window: the caret, in points.
   std::optional<Rect> ime_cursor_rect;
+  // Links that widgets asked to open this frame, in order, for the host.
+  std::vector<std::string> open_links;
 };
 
 struct FullOutput {
@@ -193,6 +195,7 @@ class Context {
   void request_repaint_after(double seconds);
   void send_viewport_command(ViewportCommand c) { output_.commands.push_back(std::move(c)); }
   void copy_text(std::string text) { output_.copied_text = std::move(text); }
+  void open_link(std::string link) { output_.open_links.push_back(std::move(link)); }
   void set_cursor_icon(CursorIcon c) { output_.cursor = c; }
   PlatformOutput& output() { return output_; }
 

@@ -10,6 +10,8 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/text_box_editor.h"
 
 namespace ui {
 
@@ -76,6 +78,15 @@ void apply_ui_effects(GuiState& state) {
 }
 
 void open_dialog(GuiState& state, std::string_view id, const Json& params) {
+  // Text typed into a shape goes in before anything else can change the
+  // workbook; a refusal keeps the edit and opens nothing.
+  if (state.grid.text_box_edit) {
+    grid::GridHost host = grid_host(state);
+    if (std::optional<std::string> error = grid::commit_shape_text_edit(state.grid, host)) {
+      state.message_box = {"Text Box", error_message_text(*error)};
+      return;
+    }
+  }
   if (id == "open") {
     open_picker(state);
   } else if (id == "saveAs") {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -143,6 +144,30 @@ TEST_F(DialogProcessTest, PasswordsReachNoReplyInspectionJournalOrLog) {
   EXPECT_EQ(app.stderr_text().find(secret), std::string::npos);
 }
 
+// What `tessary-cli info --json` reads of a file; null when it fails.
+Json console_info(const fs::path& file) {
+  auto quoted = [](const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+  };
+  std::string command = quoted(TESSARY_CLI_PATH) + " info --json " + quoted(file.string()) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return Json();
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, pipe)) out.append(buf, n);
+  if (pclose(pipe) != 0) return Json();
+  Json parsed = Json::parse(out, nullptr, false);
+  return parsed.is_discarded() ? Json() : parsed;
+}
+
+Json sheet_names(const Json& info) {
+  Json names = Json::array();
+  for (const Json& sheet : info.value("sheets", Json::array())) names.push_back(sheet.value("name", ""));
+  return names;
+}
+
 TEST_F(DialogProcessTest, SaveACopyLeavesPathAndDirtyFlag) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
@@ -155,6 +180,7 @@ TEST_F(DialogProcessTest, SaveACopyLeavesPathAndDirtyFlag) {
   ASSERT_EQ(
       app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "2"}}}})["ok"],
       true);
+  ASSERT_EQ(app.call("command", {{"command", "home.insertSheet"}, {"params", Json::object()}})["ok"], true);
   open_dialog_named(app, "saveCopy", {{"format", "xlsx"}});
   app.call("ui.dialog.set", {{"field", "path"}, {"value", copy.string()}});
   app.call("ui.key", {{"key", "Enter"}});
@@ -166,10 +192,46 @@ TEST_F(DialogProcessTest, SaveACopyLeavesPathAndDirtyFlag) {
   ASSERT_EQ(docs.size(), 1u) << docs.dump();
   EXPECT_NE(docs.dump().find("Original.xlsx"), std::string::npos) << docs.dump();
   EXPECT_EQ(docs[0].value("dirty", false), true) << docs.dump();
-  // The copy holds the unsaved change.
+  Json window = app.call("document.inspect")["result"];
+  EXPECT_EQ(window["path"], original.string()) << "later saves still go to the original";
+
+  // The console tool reads the copy with the unsaved changes and the
+  // original as it was last saved.
+  Json copied = console_info(copy);
+  ASSERT_TRUE(copied.is_object()) << "tessary-cli info failed on the copy";
+  EXPECT_EQ(sheet_names(copied), sheet_names(window));
+  EXPECT_EQ(copied["sheets"].size(), 2u) << copied.dump();
+  EXPECT_EQ(copied["dirty"], false);
+  Json saved = console_info(original);
+  ASSERT_TRUE(saved.is_object());
+  EXPECT_EQ(saved["sheets"].size(), 1u) << saved.dump();
+
   Json opened = app.call("app.open", {{"path", copy.string()}});
   ASSERT_EQ(opened["ok"], true) << opened.dump();
-  EXPECT_EQ(app.call("cell.get", {{"cell", "A1"}})["result"]["value"], 2);
+  Json first = app.call("cell.get", {{"cell", "A1"}, {"sheet", sheet_names(copied)[0]}});
+  EXPECT_EQ(first["result"]["value"], 2) << first.dump();
+  app.call("app.quit", {{"force", true}});
+  EXPECT_EQ(app.wait_exit(), 0);
+}
+
+TEST_F(DialogProcessTest, MacrosListsTheFilesVbaProject) {
+  fs::path file = fs::path(VARNELL_SOURCE_DIR) / ".." / "shared" / "corpus" / "xlsxwriter" / "macro04.xlsm";
+  if (!fs::exists(file)) GTEST_SKIP() << "corpus absent";
+  DesktopProcess app(home_, display(), {"--control", "auto", file.string()});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  EXPECT_EQ(open_dialog_named(app, "macros")["result"], Json({{"dialog", "macros"}}));
+  // The list the dialog shows is the answer of the command it ran at opening.
+  Json listed = app.call("command", {{"command", "view.macros"}, {"params", Json::object()}})["result"];
+  ASSERT_TRUE(listed.is_array()) << listed.dump();
+  bool vba = false;
+  for (const Json& entry : listed)
+    vba = vba || (entry.value("kind", "") == "vba" && entry.value("name", "") == "(VBA)");
+  EXPECT_TRUE(vba) << listed.dump();
+  EXPECT_EQ(app.call("ui.screenshot", {{"path", shot_path(home_, "macros.png").string()}})["ok"], true);
+  app.call("ui.key", {{"key", "Escape"}});
+  Json closed = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return at(a, "/result/dialog").is_null(); });
+  EXPECT_TRUE(closed["result"]["dialog"].is_null());
   app.call("app.quit", {{"force", true}});
   EXPECT_EQ(app.wait_exit(), 0);
 }

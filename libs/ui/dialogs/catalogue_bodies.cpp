@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <string>
 
 #include "engine/document.h"
 #include "engine/execution.h"
@@ -9,6 +11,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/dialogs/chart_choices.h"
 #include "ui/gui_state.h"
 #include "whatif/solver_saved_model.h"
 
@@ -66,18 +69,26 @@ std::optional<Dialog> select_data_dialog(DialogSource& src, const Json& params) 
   return new_plain_dialog("selectData", "Select Data Source", std::move(values));
 }
 
+// A saved number shown as the text a user would type: 3 rather than 3.0.
+std::string solver_value_text(const Json& value) {
+  if (value.is_number_float()) {
+    double number = value.get<double>();
+    if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 9007199254740992.0)
+      return std::to_string(int64_t(number));
+  }
+  return value.dump();
+}
+
 Dialog solver_dialog(DialogSource& src) {
   Json values = {{"objective", src.active_cell}, {"goal", "max"},       {"value", "0"},   {"variables", ""},
                  {"constraints", Json::array()}, {"nonNegative", true}, {"method", "grg"}};
-  // The sheet's saved model replaces the defaults, so Solver opens on the
-  // problem last solved there.
-  if (src.doc && src.doc->workbook)
-    if (std::optional<Json> saved =
-            whatif::load_solver_model(*src.doc->workbook->names, src.doc->workbook->active_sheet)) {
-      for (auto it = saved->begin(); it != saved->end(); ++it) values[it.key()] = it.value();
-      if (auto value = values.find("value"); value != values.end() && !value->is_string())
-        *value = value->dump();
-    }
+  if (src.doc && src.doc->workbook && src.doc->workbook->names) {
+    const model::Workbook& workbook = *src.doc->workbook;
+    std::optional<Json> saved = whatif::load_solver_model(*workbook.names, workbook.active_sheet);
+    if (saved && saved->is_object())
+      for (auto it = saved->begin(); it != saved->end(); ++it)
+        values[it.key()] = it.key() == "value" ? Json(solver_value_text(it.value())) : it.value();
+  }
   values["newOp"] = "<=";
   Dialog dialog = new_plain_dialog("solver", "Solver Parameters", std::move(values));
   dialog.ok_command = "data.solver";

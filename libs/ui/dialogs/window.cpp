@@ -4,10 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/document.h"
 #include "toolkit/area.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/drag_number.h"
 #include "toolkit/grid_layout.h"
 #include "toolkit/masked_field.h"
 #include "toolkit/radio_row.h"
@@ -25,6 +30,9 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::json;
+
+// A number field changes by half a unit for each point it is dragged.
+constexpr double kNumberDragPerPoint = 0.5;
 
 bool is_text(const Json& object, const char* key) {
   auto it = object.find(key);
@@ -97,6 +105,15 @@ void rewrite_data_validation(Json& p) {
 }
 
 }  // namespace
+
+void hand_dialog_links_to_host(std::vector<std::string>& links, size_t first,
+                               const std::function<void(const std::string&)>& open_link) {
+  if (first >= links.size()) return;
+  std::vector<std::string> taken(std::make_move_iterator(links.begin() + ptrdiff_t(first)),
+                                 std::make_move_iterator(links.end()));
+  links.resize(first);
+  for (const std::string& link : taken) open_link(link);
+}
 
 float dialog_width(std::string_view id) {
   if (id == "about") return 660;
@@ -313,22 +330,10 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
           break;
         }
         case FieldKind::Number: {
-          // While the box has the focus its text is the user's draft, so a
-          // half-typed number ("", "-", "1e") is not replaced by the value.
-          tk::Context& ctx = cell.ctx();
-          tk::Id draft_id = id.with("draft");
-          std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
-          std::string text = ctx.has_focus(id) && draft ? *draft : number_field_text(current);
-          std::string before = text;
-          tk::TextEdit(text).id(id).desired_width(120).show(cell);
-          if (ctx.has_focus(id))
-            ctx.data().insert_temp(draft_id, text);
-          else if (draft)
-            ctx.data().remove<std::string>(draft_id);
-          if (text != before) {
-            if (std::optional<double> typed = parse_decimal(text))
-              values[key] = finite_or_null(double(float(*typed)));
-          }
+          double number = current && current->is_number() ? current->get<double>() : 0;
+          if (std::optional<double> changed =
+                  tk::drag_number(cell, id, number_field_text(current), number, 120, kNumberDragPerPoint))
+            values[key] = finite_or_null(double(float(*changed)));
           break;
         }
         case FieldKind::Choice: {
@@ -376,6 +381,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   for (const tk::Event& ev : input.events())
     if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = true;
 
+  size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
   tk::Rect screen = ctx.screen_rect();
   std::string title(tr(state.ui.language, dialog.title));
@@ -405,6 +411,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
         });
       });
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
+  if (state.host.open_link)
+    hand_dialog_links_to_host(ctx.output().open_links, links_before, state.host.open_link);
 
   // The modal dialog owns Enter and Escape: what it used must not also
   // dismiss a message box it raised in this frame.

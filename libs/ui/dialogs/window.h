@@ -6,7 +6,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/result.h"
 #include "toolkit/context.h"
@@ -35,6 +38,11 @@ void settle_dialog(GuiState& state, Dialog dialog, bool keep_open);
 // Paste Special's letter keys (V, F, T, C, E) pick its options and never
 // reach the sheet.
 void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac);
+
+// Hands the links that the dialog's widgets asked to open (those from
+// `first` on) to the host's callback; earlier requests stay with the toolkit.
+void hand_dialog_links_to_host(std::vector<std::string>& links, size_t first,
+                               const std::function<void(const std::string&)>& open_link);
 
 void dialog_form(tk::Ui& ui, Dialog& dialog);
 

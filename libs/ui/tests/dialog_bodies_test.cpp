@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
+#include "dialog_test_support.h"
 #include "engine/command_lookup.h"
 #include "engine/document.h"
 #include "engine/execution.h"
@@ -12,7 +16,10 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/dialogs/host.h"
+#include "ui/dialogs/window.h"
+#include "ui/dialogs/workbook_templates.h"
 #include "ui/gui_state.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {
@@ -98,7 +105,9 @@ TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {
 
 TEST(SaveCopy, LeavesTheDocumentAsItWas) {
   GuiState state = bodies_state();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "varnell_save_copy_test";
+  // Other test processes may run this test at the same time.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("varnell_save_copy_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::string original = (dir / "Original.xlsx").string();
@@ -142,6 +151,87 @@ TEST(GoTo, NamesAreCappedForTheList) {
   doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
   EXPECT_EQ(go_to_names(engine::active_document_or_null(state.engine)).size(), kGoToNames);
   EXPECT_TRUE(go_to_names(nullptr).empty());
+}
+
+std::vector<std::string> texts_of(const std::vector<testing::DialogShell::PaintedText>& painted) {
+  std::vector<std::string> texts;
+  for (const auto& t : painted) texts.push_back(t.text);
+  return texts;
+}
+
+bool shows(const std::vector<std::string>& texts, std::string_view text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(Macros, ListsTheVbaProjectOfAFile) {
+  std::filesystem::path file = std::filesystem::path(VARNELL_CORPUS_DIR) / "xlsxwriter" / "macro04.xlsm";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "corpus absent";
+  testing::DialogShell shell;
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "file.open", {{"path", file.string()}}));
+  open_dialog(shell.state, "macros", Json::object());
+  ASSERT_TRUE(shell.state.dialog && shell.state.dialog->result);
+  std::vector<std::string> texts = texts_of(shell.dialog_texts());
+  EXPECT_TRUE(shows(texts, "(VBA)  \xE2\x80\x94 VBA project (preserved, not run)"))
+      << ::testing::PrintToString(texts);
+  EXPECT_FALSE(shows(texts, "This workbook has no scripts or macros."));
+
+  // A workbook without automation says so; a script lists its steps.
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "file.new", Json::object()));
+  open_dialog(shell.state, "macros", Json::object());
+  EXPECT_TRUE(shows(texts_of(shell.dialog_texts()), "This workbook has no scripts or macros."));
+  ASSERT_TRUE(engine::engine_execute_text(
+      shell.state.engine, "automate.newScript",
+      {{"name", "Fill"},
+       {"commands", {{{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}}}}}));
+  open_dialog(shell.state, "macros", Json::object());
+  EXPECT_TRUE(shows(texts_of(shell.dialog_texts()), "Fill  \xE2\x80\x94 1 step"));
+}
+
+TEST(StartPage, TemplatesAndRecentFiles) {
+  std::vector<std::string_view> captions;
+  for (const WorkbookTemplate& t : workbook_templates()) captions.push_back(t.caption);
+  EXPECT_EQ(captions, (std::vector<std::string_view>{"Blank workbook", "Household Budget",
+                                                     "Quarterly Sales Dashboard", "Gradebook"}));
+  EXPECT_EQ(workbook_template_params(workbook_templates()[0]), Json::object());
+  EXPECT_EQ(workbook_template_params(workbook_templates()[2]), Json({{"sample", "sales"}}));
+
+  testing::DialogShell shell;
+  shell.state.ui.language = desktop::Language::de;
+  open_dialog(shell.state, "start", Json::object());
+  std::vector<testing::DialogShell::PaintedText> painted = shell.dialog_texts();
+  std::vector<std::string> texts = texts_of(painted);
+  for (std::string_view caption : captions)
+    EXPECT_TRUE(shows(texts, caption)) << caption << " is never translated";
+  // The buttons flow onto a second line inside the dialog's width.
+  float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+  for (const auto& t : painted)
+    if (std::find(captions.begin(), captions.end(), t.text) != captions.end()) {
+      left = std::min(left, t.rect.min.x);
+      right = std::max(right, t.rect.max.x);
+      top = std::min(top, t.rect.min.y);
+      bottom = std::max(bottom, t.rect.max.y);
+    }
+  EXPECT_LE(right - left, dialog_width("start"));
+  EXPECT_GT(bottom - top, 30) << "more than one line of buttons";
+
+  ASSERT_TRUE(shell.click_text("Household Budget"));
+  EXPECT_FALSE(shell.state.dialog) << "a template closes the start page";
+  ASSERT_EQ(shell.state.engine.documents.size(), 2u);
+  const engine::Document* doc = engine::active_document_or_null(shell.state.engine);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(engine::document_display_name(*doc).rfind("Household Budget", 0), 0u)
+      << engine::document_display_name(*doc);
+
+  // A recent path that is gone closes the page; opening reports the failure.
+  std::string gone =
+      (std::filesystem::temp_directory_path() / ("varnell_gone_" + std::to_string(::getpid())) / "Book.xlsx")
+          .string();
+  shell.state.ui.recent = {gone};
+  open_dialog(shell.state, "start", Json::object());
+  ASSERT_TRUE(shell.click_text(gone));
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_TRUE(shell.state.message_box);
+  EXPECT_EQ(shell.state.engine.documents.size(), 2u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "model/workbook.h"
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/dialogs/chart_choices.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
 
@@ -460,6 +461,99 @@ TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
                               "goalSeek", "nameManager", "solver", "solverResults", "insertPicture",
                               "analysisToolPak", "manageRules", "selectData", "insertFunction"})
     EXPECT_TRUE(dialog_is_available(id)) << id;
+}
+
+TEST(DialogCatalogue, SolverStartsFromTheSheetsSavedModel) {
+  GuiState state = catalogue_state(true);
+  std::optional<Dialog> fresh = build_dialog(state, "solver", Json::object());
+  EXPECT_EQ(fresh->values, Json({{"objective", "A1"},
+                                 {"goal", "max"},
+                                 {"value", "0"},
+                                 {"variables", ""},
+                                 {"constraints", Json::array()},
+                                 {"nonNegative", true},
+                                 {"method", "grg"},
+                                 {"newOp", "<="}}));
+  execute_ok(state, "cell.set", {{"cell", "A1"}, {"input", "1"}});
+  execute_ok(state, "cell.set", {{"cell", "B1"}, {"input", "=A1*2"}});
+  struct Case {
+    Json value;
+    std::string shown;
+  };
+  for (const Case& c : {Case{12.5, "12.5"}, Case{3, "3"}, Case{-0.25, "-0.25"}}) {
+    execute_ok(state, "data.solver",
+               {{"objective", "B1"},
+                {"goal", "value"},
+                {"value", c.value},
+                {"variables", "A1"},
+                {"constraints", {"A1 <= 10"}},
+                {"nonNegative", false}});
+    execute_ok(state, "selection.set", {{"cell", "D4"}});
+    std::optional<Dialog> solver = build_dialog(state, "solver", Json::object());
+    ASSERT_TRUE(solver);
+    const Json& v = solver->values;
+    EXPECT_EQ(v["value"], c.shown) << "a saved number is shown as its text";
+    EXPECT_EQ(v["goal"], "value");
+    EXPECT_NE(v["objective"].get<std::string>().find("B1"), std::string::npos) << v.dump();
+    EXPECT_NE(v["variables"].get<std::string>().find("A1"), std::string::npos) << v.dump();
+    ASSERT_EQ(v["constraints"].size(), 1u) << v.dump();
+    EXPECT_EQ(v["nonNegative"], false);
+    EXPECT_EQ(v["newOp"], "<=");
+  }
+  // Another sheet has no saved model: the defaults, with its active cell.
+  execute_ok(state, "home.insertSheet", Json::object());
+  std::optional<Dialog> other = build_dialog(state, "solver", Json::object());
+  EXPECT_EQ(other->values["goal"], "max");
+  EXPECT_EQ(other->values["constraints"], Json::array());
+}
+
+TEST(DialogCatalogue, InsertChartChoosesTheFirstEntryOfItsPage) {
+  GuiState state = catalogue_state(true);
+  execute_ok(state, "cell.set", {{"cell", "A1"}, {"input", "1"}});
+  execute_ok(state, "cell.set", {{"cell", "A2"}, {"input", "2"}});
+  execute_ok(state, "selection.set", {{"range", "A1:A2"}});
+  std::optional<Dialog> all = build_dialog(state, "recommendedCharts", {{"tab", "All Charts"}});
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->tab, "All Charts");
+  EXPECT_EQ(all->selected, 0u);
+  EXPECT_EQ(all->values, Json({{"type", "column"}, {"subtype", ""}}));
+  std::optional<Dialog> lower = build_dialog(state, "recommendedCharts", {{"tab", "all charts"}});
+  EXPECT_EQ(lower->tab, "Recommended Charts");
+
+  std::vector<ChartChoice> kinds = chart_choices(*all);
+  ASSERT_EQ(kinds.size(), 20u);
+  EXPECT_EQ(kinds[2], (ChartChoice{"column", "stacked100", "100% Stacked Column"}));
+  EXPECT_EQ(kinds[7], (ChartChoice{"line", "markers", "Line with Markers"}));
+  EXPECT_EQ(kinds[14], (ChartChoice{"scatter", "lines", "Scatter with Lines"}));
+  EXPECT_EQ(kinds[19], (ChartChoice{"combo", "", "Combo"}));
+  std::set<std::pair<std::string, std::string>> distinct;
+  for (const ChartChoice& k : kinds) distinct.insert({k.type, k.subtype});
+  EXPECT_EQ(distinct.size(), kinds.size()) << "each entry is a different chart";
+
+  choose_chart_entry(*all, 9);
+  EXPECT_EQ(all->selected, 9u);
+  EXPECT_EQ(all->values, Json({{"type", "pie"}, {"subtype", ""}}));
+  choose_chart_entry(*all, 20);
+  EXPECT_EQ(all->selected, 9u) << "past the list nothing changes";
+  EXPECT_EQ(all->values["type"], "pie");
+}
+
+TEST(DialogCatalogue, InsertChartRecommendationsAsChoices) {
+  Dialog dialog = new_plain_dialog("recommendedCharts", "Insert Chart", Json::object());
+  dialog.tab = "Recommended Charts";
+  EXPECT_TRUE(chart_choices(dialog).empty()) << "no result";
+  dialog.result = Json::parse(R"([{"type": "line", "subtype": "markers", "label": "Line with Markers"},
+                                   {"type": 5, "label": null}, "odd"])");
+  std::vector<ChartChoice> choices = chart_choices(dialog);
+  ASSERT_EQ(choices.size(), 3u);
+  EXPECT_EQ(choices[0], (ChartChoice{"line", "markers", "Line with Markers"}));
+  EXPECT_EQ(choices[1], ChartChoice{});
+  EXPECT_EQ(choices[2], ChartChoice{});
+  choose_chart_entry(dialog, 1);
+  EXPECT_EQ(dialog.values, Json({{"type", ""}, {"subtype", ""}}));
+  dialog.result = Json::array();
+  choose_chart_entry(dialog, 0);
+  EXPECT_EQ(dialog.selected, 1u) << "an empty list leaves the choice";
 }
 
 TEST(DialogCatalogue, SelectDataNeedsAChart) {

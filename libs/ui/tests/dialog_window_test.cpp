@@ -8,6 +8,8 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "model/sheet.h"
+#include "model/sheet_geometry.h"
 #include "model/workbook.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/context.h"
@@ -425,6 +427,127 @@ TEST(DialogWindowFrames, EveryDialogDrawsAFrame) {
       shell.state.message_box.reset();
     }
   }
+}
+
+// The drag handle a number field lays over its text box: the widget right
+// after one with the same rectangle.
+std::optional<tk::Rect> number_drag_handle(const tk::Context& ctx) {
+  const std::vector<tk::WidgetRect>& widgets = ctx.frame_widgets();
+  for (size_t i = 1; i < widgets.size(); ++i)
+    if (widgets[i].rect == widgets[i - 1].rect && widgets[i].id != widgets[i - 1].id) return widgets[i].rect;
+  return std::nullopt;
+}
+
+TEST(DialogWindowFrames, NumberFieldsChangeByHalfAUnitPerPointDragged) {
+  struct Case {
+    float dx;
+    double expected;
+  };
+  for (const Case& c : {Case{30, 35}, Case{-16, 12}}) {
+    DialogShell shell;
+    open_dialog(shell.state, "rowHeight", Json::object());
+    shell.state.dialog->values["height"] = 20;
+    shell.frame();
+    std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
+    ASSERT_TRUE(handle);
+    tk::Vec2 from = handle->center();
+    shell.drag(from, from + tk::Vec2{c.dx, 3});
+    ASSERT_TRUE(shell.state.dialog);
+    EXPECT_EQ(shell.state.dialog->values["height"], c.expected) << c.dx;
+    // OK sends the dragged value.
+    shell.frame({press(tk::Key::Enter)});
+    EXPECT_FALSE(shell.state.dialog);
+    const model::Sheet& sheet = *shell.state.engine.documents[0].workbook->sheets[0];
+    EXPECT_DOUBLE_EQ(model::row_height(sheet, 0), c.expected);
+  }
+}
+
+TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
+  DialogShell shell;
+  open_dialog(shell.state, "rowHeight", Json::object());
+  shell.frame();
+  std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
+  ASSERT_TRUE(handle);
+  tk::Vec2 at = handle->center();
+  shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
+               tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+  shell.frame({tk::TextEvent{"4"}, tk::TextEvent{"2"}, tk::TextEvent{"."}});
+  ASSERT_TRUE(shell.state.dialog);
+  EXPECT_EQ(shell.state.dialog->values["height"], 42) << "the typed text replaced the whole number";
+  EXPECT_FALSE(shell.state.grid.edit) << "the sheet behind took no text";
+}
+
+TEST(DialogWindow, LinksOfTheDialogGoToTheHost) {
+  std::vector<std::string> opened;
+  std::vector<std::string> before = {"raised before the dialog"};
+  std::vector<std::string> links = before;
+  links.push_back("https://example.org/a");
+  links.push_back("mailto:a@example.org");
+  std::function<void(const std::string&)> open = [&](const std::string& link) { opened.push_back(link); };
+  hand_dialog_links_to_host(links, before.size(), open);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/a", "mailto:a@example.org"}));
+  EXPECT_EQ(links, before) << "requests raised outside the dialog stay with the toolkit";
+  hand_dialog_links_to_host(links, 5, open);
+  EXPECT_EQ(links, before);
+}
+
+TEST(DialogWindowFrames, OpenHyperlinkConfirmedOpensThroughTheHost) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{"https://example.org/page?q=1", true}, Case{"\\\\server\\share\\x.xlsx", false}}) {
+    DialogShell shell;
+    std::vector<std::string> opened;
+    shell.state.host.open_link = [&](const std::string& link) { opened.push_back(link); };
+    open_dialog(shell.state, "openLink", Json{{"url", c.url}});
+    ASSERT_TRUE(shell.state.dialog);
+    shell.frame();
+    EXPECT_TRUE(opened.empty()) << "nothing opens before the user agrees";
+    shell.frame({press(tk::Key::Enter)});
+    shell.frame();
+    if (c.opens) {
+      EXPECT_EQ(opened, std::vector<std::string>{c.url});
+      EXPECT_FALSE(shell.state.dialog);
+    } else {
+      EXPECT_TRUE(opened.empty()) << c.url;
+      EXPECT_TRUE(shell.state.dialog) << "a refused link keeps the dialog open";
+      ASSERT_TRUE(shell.state.message_box);
+      EXPECT_EQ(shell.state.message_box->first, "Open Hyperlink");
+    }
+  }
+}
+
+TEST(DialogWindow, PendingTextBoxEditIsCommittedBeforeADialogOpens) {
+  GuiState state = window_state();
+  Json inserted = *engine::engine_execute_text(state.engine, "insert.textBox", {{"text", "old"}});
+  ASSERT_TRUE(inserted.contains("shape")) << inserted.dump();
+  uint32_t box = inserted["shape"].get<uint32_t>();
+  const engine::Document& doc = state.engine.documents[0];
+  auto box_text = [&] {
+    for (const model::Shape& shape : doc.workbook->sheets[0]->shapes)
+      if (shape.id == box) return shape.text;
+    return std::string("(gone)");
+  };
+  state.grid.text_box_edit =
+      grid::GridState::TextBoxEdit{"typed", "old", doc.id, 0, std::nullopt, box, false};
+  open_dialog(state, "zoom", Json::object());
+  EXPECT_EQ(box_text(), "typed");
+  EXPECT_FALSE(state.grid.text_box_edit);
+  ASSERT_TRUE(state.dialog);
+  EXPECT_EQ(state.dialog->id, "zoom");
+
+  // An edit that cannot be committed stays, says why and opens nothing.
+  state.dialog.reset();
+  state.grid.text_box_edit =
+      grid::GridState::TextBoxEdit{"other", "typed", doc.id, 3, std::nullopt, box, false};
+  open_dialog(state, "rowHeight", Json::object());
+  EXPECT_FALSE(state.dialog);
+  ASSERT_TRUE(state.message_box);
+  EXPECT_EQ(state.message_box->first, "Text Box");
+  EXPECT_TRUE(state.grid.text_box_edit) << "the typed text is kept";
+  EXPECT_EQ(box_text(), "typed");
 }
 
 }  // namespace

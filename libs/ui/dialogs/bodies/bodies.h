@@ -14,6 +14,7 @@
 
 #include "toolkit/ui.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
 
 namespace engine {
@@ -195,15 +196,8 @@ void function_search_box(tk::Ui& ui, std::string& search);
 void function_list_rows(tk::Ui& ui, const std::vector<uint32_t>& rows, bool spanish, uint32_t& selected,
                         bool& confirmed);
 
-// Insert Chart: the choices of the shown page (the twenty built-in kinds on
-// "All Charts", the recommendations otherwise); choosing one selects its row
-// and stores its type and subtype; OK inserts the stored kind and selects
-// the new chart, or shows the refusal and keeps the dialog.
-struct ChartChoice {
-  std::string type, subtype, label;
-};
-std::vector<ChartChoice> chart_choices(const Dialog& dialog);
-void choose_chart_entry(Dialog& dialog, size_t index);
+// Insert Chart (its choices: chart_choices.h): OK inserts the stored kind
+// and selects the new chart, or shows the refusal and keeps the dialog.
 nlohmann::json insert_chart_params(const nlohmann::json& values);
 bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiCommandRunner& run);
 void chart_tab_row(tk::Ui& ui, Dialog& dialog);

@@ -28,36 +28,6 @@ using Json = nlohmann::json;
 constexpr std::string_view kAllChartsTab = "All Charts";
 constexpr std::string_view kRecommendedTab = "Recommended Charts";
 
-struct BuiltInChart {
-  std::string_view type, subtype, label;
-};
-constexpr std::array<BuiltInChart, 20> kAllCharts = {{
-    {"column", "", "Clustered Column"},
-    {"column", "stacked", "Stacked Column"},
-    {"column", "stacked100", "100% Stacked Column"},
-    {"bar", "", "Clustered Bar"},
-    {"bar", "stacked", "Stacked Bar"},
-    {"bar", "stacked100", "100% Stacked Bar"},
-    {"line", "", "Line"},
-    {"line", "markers", "Line with Markers"},
-    {"line", "stacked", "Stacked Line"},
-    {"pie", "", "Pie"},
-    {"doughnut", "", "Doughnut"},
-    {"area", "", "Area"},
-    {"area", "stacked", "Stacked Area"},
-    {"scatter", "", "Scatter"},
-    {"scatter", "lines", "Scatter with Lines"},
-    {"radar", "", "Radar"},
-    {"histogram", "", "Histogram"},
-    {"waterfall", "", "Waterfall"},
-    {"funnel", "", "Funnel"},
-    {"combo", "", "Combo"},
-}};
-
-std::string chart_text_member(const Json& object, const char* key) {
-  auto it = object.is_object() ? object.find(key) : object.end();
-  return object.is_object() && it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 Json chart_value_or_null(const Json& values, const char* key) {
   auto it = values.is_object() ? values.find(key) : values.end();
@@ -102,29 +72,6 @@ std::string selection_key(const engine::Document& doc) {
 }
 
 }  // namespace
-
-std::vector<ChartChoice> chart_choices(const Dialog& dialog) {
-  std::vector<ChartChoice> choices;
-  if (dialog.tab == kAllChartsTab) {
-    for (const BuiltInChart& chart : kAllCharts)
-      choices.push_back({std::string(chart.type), std::string(chart.subtype), std::string(chart.label)});
-    return choices;
-  }
-  if (!dialog.result || !dialog.result->is_array()) return choices;
-  for (const Json& entry : *dialog.result)
-    choices.push_back({chart_text_member(entry, "type"), chart_text_member(entry, "subtype"),
-                       chart_text_member(entry, "label")});
-  return choices;
-}
-
-void choose_chart_entry(Dialog& dialog, size_t index) {
-  std::vector<ChartChoice> choices = chart_choices(dialog);
-  if (index >= choices.size()) return;
-  if (!dialog.values.is_object()) dialog.values = Json::object();
-  dialog.selected = uint32_t(index);
-  dialog.values["type"] = choices[index].type;
-  dialog.values["subtype"] = choices[index].subtype;
-}
 
 Json insert_chart_params(const Json& values) {
   return Json{{"type", chart_value_or_null(values, "type")},

@@ -1,8 +1,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "toolkit/link_text.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/dialogs/workbook_templates.h"
 #include "ui/documents.h"
 #include "ui/gui_state.h"
 #include "ui/save_changes_prompt.h"
@@ -40,17 +42,12 @@ void save_changes_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep_o
 
 void start_body(tk::Ui& ui, Dialog&, GuiState& state, bool& keep_open) {
   ui.heading("Start a new workbook");
-  ui.horizontal([&](tk::Ui& row) {
-    if (row.button("Blank workbook").clicked) {
-      run_command(state, "file.new", nlohmann::json::object());
-      keep_open = false;
-    }
-  });
+  new_workbook_list(ui, state, keep_open);
   ui.separator();
   ui.strong("Recent");
   std::vector<std::string> recent = state.ui.recent;
   for (const std::string& path : recent) {
-    if (ui.selectable_label(false, path).clicked) {
+    if (tk::link_text(ui, path).clicked) {
       open_file_path(state, path);
       keep_open = false;
     }

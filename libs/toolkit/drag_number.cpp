@@ -1,0 +1,81 @@
+#include "toolkit/drag_number.h"
+
+#include <charconv>
+#include <string>
+
+#include "toolkit/text_edit.h"
+
+namespace tk {
+
+namespace {
+
+std::string_view without_blanks(std::string_view text) {
+  size_t a = text.find_first_not_of(" \t\r\n\f\v");
+  if (a == std::string_view::npos) return {};
+  size_t b = text.find_last_not_of(" \t\r\n\f\v");
+  return text.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+std::optional<double> read_typed_number(std::string_view text) {
+  text = without_blanks(text);
+  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  if (text.empty() || text[0] == '+') return std::nullopt;
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return std::nullopt;
+  // Out of range still reads: the caller decides what an infinite value means.
+  if (ec == std::errc::result_out_of_range) return text[0] == '-' ? -INFINITY : INFINITY;
+  if (ec != std::errc()) return std::nullopt;
+  return value;
+}
+
+std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
+                                  double per_point) {
+  Context& ctx = ui.ctx();
+  // While the field has the focus its text is the user's draft, so a
+  // half-typed number ("", "-", "1e") is not replaced by the value.
+  Id draft_id = id.with("draft");
+  std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
+  bool typing = ctx.has_focus(id);
+  std::string text = typing && draft ? *draft : std::string(shown);
+  std::string before = text;
+  TextEditOutput edit = TextEdit(text).id(id).desired_width(width).show(ui);
+  std::optional<double> changed;
+  if (ctx.has_focus(id)) {
+    ctx.data().insert_temp(draft_id, text);
+    if (text != before) changed = read_typed_number(text);
+    return changed;
+  }
+  if (draft) ctx.data().remove<std::string>(draft_id);
+  if (typing) return changed;
+
+  // Laid over the box while it is not being typed into, so that a press
+  // reaches the drag before the text box would take it.
+  Id handle = id.with("drag");
+  Response r = ctx.interact(ui.clip_rect(), edit.response.rect, handle, ui.layer(), Sense{true, true, false},
+                            ui.enabled());
+  if (r.hovered || r.dragged) ctx.set_cursor_icon(CursorIcon::ResizeHorizontal);
+  if (r.clicked) {
+    // Typing then replaces the whole number.
+    TextEditState state = TextEdit::load_state(ctx, id).value_or(TextEditState{});
+    state.range = {utf8_char_count(text), 0};
+    TextEdit::store_state(ctx, id, std::move(state));
+    ctx.request_focus(id);
+    return changed;
+  }
+  Id start_id = handle.with("start");
+  if (r.drag_started) ctx.data().insert_temp(start_id, value);
+  const PointerState& p = ctx.input().pointer();
+  if (r.dragged && p.latest_pos && p.press_origin) {
+    double start = ctx.data().get_temp<double>(start_id).value_or(value);
+    double next = start + double(p.latest_pos->x - p.press_origin->x) * per_point;
+    if (next != value) changed = next;
+    ctx.request_repaint();
+  }
+  if (r.drag_stopped) ctx.data().remove<double>(start_id);
+  return changed;
+}
+
+}  // namespace tk

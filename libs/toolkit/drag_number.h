@@ -1,0 +1,23 @@
+#pragma once
+
+// A number field that is typed into or dragged: a click puts the caret in
+// it, a sideways drag changes the value by a fixed step per point moved.
+
+#include <optional>
+#include <string_view>
+
+#include "toolkit/ui.h"
+
+namespace tk {
+
+// `shown` is the value's text while the field is not being typed into. The
+// answer is the new value when the user changed it this frame: while typing,
+// each time the text reads as a number; while dragging, the value at the
+// drag's start plus `per_point` for every point right of where it began.
+std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
+                                  double per_point = 0.5);
+
+// Reads a typed number: blanks around it allowed, nothing else after it.
+std::optional<double> read_typed_number(std::string_view text);
+
+}  // namespace tk

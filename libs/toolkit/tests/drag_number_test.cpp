@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "harness.h"
+#include "toolkit/drag_number.h"
+
+namespace tk {
+namespace {
+
+using testing::Harness;
+
+// A field at the top left of the window, its value kept between frames the
+// way a caller keeps it.
+struct NumberField {
+  Harness h;
+  double value = 0;
+  int changes = 0;
+  void frame(std::vector<Event> events = {}) {
+    h.frame(std::move(events), [&](Ui& ui) {
+      std::string shown = std::to_string(value);
+      if (std::optional<double> v = drag_number(ui, Id::make("n"), shown, value, 120)) {
+        value = *v;
+        ++changes;
+      }
+    });
+  }
+};
+
+TEST(DragNumber, SidewaysDragChangesByHalfPerPoint) {
+  struct Case {
+    double start;
+    float dx;
+    double expected;
+  };
+  for (const Case& c : {Case{0, 20, 10}, Case{4, -10, -1}, Case{1.5, 7, 5}}) {
+    NumberField f;
+    f.value = c.start;
+    f.frame();
+    f.frame({Harness::move({40, 8}), Harness::press({40, 8})});
+    // Past the click threshold the drag counts from where the press began,
+    // also when the pointer wanders up and down.
+    f.frame({Harness::move({40 + c.dx / 2, 12})});
+    f.frame({Harness::move({40 + c.dx, 4})});
+    EXPECT_DOUBLE_EQ(f.value, c.expected) << c.start << " " << c.dx;
+    f.frame({Harness::release({40 + c.dx, 4})});
+    EXPECT_DOUBLE_EQ(f.value, c.expected);
+    EXPECT_FALSE(f.h.ctx.has_focus(Id::make("n"))) << "a drag does not start typing";
+  }
+}
+
+TEST(DragNumber, ClickThenTypeReplacesTheNumber) {
+  NumberField f;
+  f.value = 8;
+  f.frame();
+  f.frame({Harness::move({30, 8}), Harness::press({30, 8}), Harness::release({30, 8})});
+  f.frame();
+  ASSERT_TRUE(f.h.ctx.has_focus(Id::make("n")));
+  f.frame({Harness::text("1")});
+  EXPECT_DOUBLE_EQ(f.value, 1) << "the whole number was selected";
+  // A half-typed number leaves the value and the draft alone.
+  f.frame({Harness::text("2")});
+  EXPECT_DOUBLE_EQ(f.value, 12);
+  f.frame({Harness::text("e")});
+  EXPECT_DOUBLE_EQ(f.value, 12);
+  f.frame({Harness::text("2")});
+  EXPECT_DOUBLE_EQ(f.value, 1200);
+  // Dragging over the focused field selects text instead of changing it.
+  int before = f.changes;
+  f.frame({Harness::move({20, 8}), Harness::press({20, 8})});
+  f.frame({Harness::move({80, 8})});
+  f.frame({Harness::release({80, 8})});
+  EXPECT_EQ(f.changes, before);
+}
+
+TEST(DragNumber, TypedTexts) {
+  struct Case {
+    std::string_view text;
+    std::optional<double> read;
+  };
+  for (const Case& c : {Case{"12.5", 12.5}, Case{" -3 ", -3}, Case{"+7", 7}, Case{"1e3", 1000}, Case{"", {}},
+                        Case{"-", {}}, Case{"1e", {}}, Case{"12a", {}}, Case{"++1", {}}, Case{"1 2", {}}}) {
+    EXPECT_EQ(read_typed_number(c.text), c.read) << c.text;
+  }
+  std::optional<double> huge = read_typed_number("1e400");
+  ASSERT_TRUE(huge);
+  EXPECT_TRUE(std::isinf(*huge));
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,37 @@
+#pragma once
+
+// The starting points of a new workbook: blank, or one of the samples the
+// engine builds, each begun with "file.new".
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "toolkit/ui.h"
+
+namespace ui {
+
+struct GuiState;
+
+struct WorkbookTemplate {
+  std::string_view caption;
+  // Varies only the miniature of a gallery tile; none for the blank workbook.
+  std::optional<int> sample_index;
+  // The "sample" parameter of "file.new"; empty for the blank workbook.
+  std::string_view sample;
+};
+
+// In display order.
+std::span<const WorkbookTemplate> workbook_templates();
+
+// The parameters of "file.new" for one entry.
+nlohmann::json workbook_template_params(const WorkbookTemplate& entry);
+
+// The dialog's form: one button per entry with its caption as it stands,
+// flowing onto further lines when a row is full. A click runs "file.new"
+// and clears `keep_open`.
+void new_workbook_list(tk::Ui& ui, GuiState& state, bool& keep_open);
+
+}  // namespace ui
