@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "docjson/workbook_text.h"
+#include "model/formula_tree.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
