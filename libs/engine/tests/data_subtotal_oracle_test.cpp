@@ -16,10 +16,10 @@
 #include <nlohmann/json.hpp>
 
 #include "docjson/workbook_text.h"
-#include "model/formula_tree.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
+#include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 
