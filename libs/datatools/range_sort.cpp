@@ -1,8 +1,6 @@
 #include "datatools/range_sort.h"
 
 #include <algorithm>
-#include <bit>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,91 +20,13 @@ bool is_identity(const std::vector<uint32_t>& order) {
   return true;
 }
 
-// Rows sorted: the taken cells come grouped by source row, in row-major
-// order. Each row's cells are scattered to their destination in one
-// sequential read of the taken cells (random writes cost far less than
-// random reads of a large array), then merged back in row-major order.
-//
-// A position changes when a cell lands on it or when its row loses a column
-// no incoming cell fills. The columns of most rows fit a 64-bit mask from
-// the block's first column, so rows are compared by masks in a small array;
-// only rows with columns beyond that are compared cell by cell.
-template <typename MoveOne>
-void move_rows_of_cells(model::CellStore& store, std::vector<model::TakenCell> cells, const SortRequest& req,
-                        const std::vector<uint32_t>& order, const std::vector<uint32_t>& new_position,
-                        BlockChange& change, MoveOne&& move_one) {
-  const core::RangeRef& block = req.block;
-  const uint32_t n = uint32_t(order.size());
-  std::vector<size_t> line_start(size_t(n) + 1, 0);
-  for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
-  for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
-
-  constexpr uint64_t kWide = ~uint64_t(0);  // a column past the mask's reach
-  std::vector<uint64_t> masks(n, 0);
-  for (const model::TakenCell& t : cells) {
-    uint64_t& m = masks[t.row - block.start.row];
-    const uint32_t offset = t.col - block.start.col;
-    m = offset >= 63 || m == kWide ? kWide : m | (uint64_t(1) << offset);
-  }
-  // Before anything moves: the columns each destination row loses.
-  std::vector<core::CellRef> lost;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t source = order[i];
-    if (source == i) continue;
-    const uint32_t row = block.start.row + i;
-    if (masks[i] != kWide && masks[source] != kWide) {
-      for (uint64_t gone = masks[i] & ~masks[source]; gone != 0; gone &= gone - 1)
-        lost.push_back({row, block.start.col + uint32_t(std::countr_zero(gone))});
-      continue;
-    }
-    size_t b = line_start[source];
-    for (size_t a = line_start[i]; a < line_start[i + 1]; ++a) {
-      while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
-      if (b == line_start[source + 1] || cells[b].col != cells[a].col) lost.push_back({row, cells[a].col});
-    }
-  }
-
-  std::vector<uint16_t> line_cells(n);  // a row holds at most 16,384 cells
-  for (uint32_t i = 0; i < n; ++i) line_cells[i] = uint16_t(line_start[i + 1] - line_start[i]);
-  std::vector<size_t> dest_start(size_t(n) + 1, 0);
-  for (uint32_t i = 0; i < n; ++i) dest_start[i + 1] = dest_start[i] + line_cells[order[i]];
-  // Each slot is built in place, never assigned: a write to a random slot
-  // then never waits to read what the slot held before.
-  std::allocator<model::TakenCell> alloc;
-  model::TakenCell* slots = alloc.allocate(cells.size());
-  for (uint32_t source = 0; source < n; ++source) {
-    size_t to = dest_start[new_position[source]];
-    for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
-      move_one(cells[c]);
-      std::construct_at(slots + to++, std::move(cells[c]));
-    }
-  }
-  std::vector<model::TakenCell> placed;
-  placed.reserve(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i) placed.push_back(std::move(slots[i]));
-  std::destroy_n(slots, cells.size());
-  alloc.deallocate(slots, cells.size());
-  cells = std::vector<model::TakenCell>();
-
-  // Row by row in destination order: the lost columns, then the arrivals.
-  change.changed.reserve(change.changed.size() + placed.size() + lost.size());
-  size_t next_lost = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t row = block.start.row + i;
-    for (; next_lost < lost.size() && lost[next_lost].row == row; ++next_lost)
-      change.changed.push_back(lost[next_lost]);
-    for (size_t c = dest_start[i]; c < dest_start[i + 1]; ++c)
-      change.changed.push_back({placed[c].row, placed[c].col});
-  }
-  model::cell_store_merge_sorted(store, placed);
-}
-
 // Takes the block's cells out and puts them back at their lines' new
 // positions, in row-major order so they merge into the store in one pass.
 void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<uint32_t>& order,
                 const std::vector<uint32_t>& new_position, BlockChange& change) {
   const core::RangeRef& block = req.block;
   std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
+  change.changed.reserve(cells.size() + cells.size() / 8);
   // Every position a cell lands on is changed; so is every position a cell
   // left without another landing there.
   auto move_one = [&](model::TakenCell& t) {
@@ -118,17 +38,14 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     if (t.cell.formula && (t.row != from_row || t.col != from_col))
       t.cell.formula =
           moved_cell_formula(t.cell.formula, int64_t(t.row) - from_row, int64_t(t.col) - from_col);
+    change.changed.push_back({t.row, t.col});
   };
   std::vector<core::CellRef> sources;
   if (req.columns) {
     // Rows keep their order; within each row the columns are reordered.
-    change.changed.reserve(cells.size() + cells.size() / 8);
     sources.reserve(cells.size());
     for (const model::TakenCell& t : cells) sources.push_back({t.row, t.col});
-    for (model::TakenCell& t : cells) {
-      move_one(t);
-      change.changed.push_back({t.row, t.col});
-    }
+    for (model::TakenCell& t : cells) move_one(t);
     for (size_t i = 0; i < cells.size();) {
       size_t j = i;
       while (j < cells.size() && cells[j].row == cells[i].row) ++j;
@@ -140,7 +57,32 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     for (const core::CellRef& at : sources)
       if (!model::find_cell(sheet.cells, at.row, at.col)) change.changed.push_back(at);
   } else {
-    move_rows_of_cells(sheet.cells, std::move(cells), req, order, new_position, change, move_one);
+    // The cells come grouped by source row. Each row's group is visited once,
+    // while in cache: its columns are compared with those of the row it lands
+    // on (a column whose cell leaves and none arrives changes too), then the
+    // group is moved to its new place. Only `col` is read from cells already
+    // moved, so the order of the two steps does not matter.
+    std::vector<size_t> line_start(order.size() + 1, 0);
+    for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
+    for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
+    std::vector<model::TakenCell> placed;
+    placed.reserve(cells.size());
+    for (uint32_t i = 0; i < order.size(); ++i) {
+      const uint32_t source = order[i];
+      size_t a = line_start[i], b = line_start[source];
+      while (a < line_start[i + 1]) {
+        while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
+        if (b == line_start[source + 1] || cells[b].col != cells[a].col)
+          change.changed.push_back({block.start.row + i, cells[a].col});
+        ++a;
+      }
+      for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
+        move_one(cells[c]);
+        placed.push_back(std::move(cells[c]));
+      }
+    }
+    cells = std::vector<model::TakenCell>();
+    model::cell_store_merge_sorted(sheet.cells, placed);
   }
 
   if (sheet.cell_pictures->empty()) return;
