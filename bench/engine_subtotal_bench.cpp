@@ -1,6 +1,7 @@
 // data.subtotal through the command layer (one edit, recalculation
 // included): a list of n rows in n / 10 groups with two formula columns.
-// Sizes 1,000 and 10,000 rows; each group adds a whole row to the sheet.
+// Sizes 1,000, 10,000 and 100,000 rows; each group adds a whole row to the
+// sheet, and all of them go in with one insertion.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -44,6 +45,6 @@ void BM_Subtotal(benchmark::State& state) {
   state.counters["rows"] = rows;
   state.counters["groups"] = rows / 10;
 }
-BENCHMARK(BM_Subtotal)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subtotal)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -94,8 +94,13 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
   out.removed = uint32_t(std::count(new_row.begin(), new_row.end(), kRemoved));
   if (out.removed == 0) return out;
 
+  // Rows above the first removed one stay where they are, untouched.
+  const uint32_t first_moved =
+      block.start.row + uint32_t(std::find(new_row.begin(), new_row.end(), kRemoved) - new_row.begin());
+  core::RangeRef moving = block;
+  moving.start.row = first_moved;
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
-  std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
+  std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, moving);
   out.change.changed.reserve(cells.size() * 2);
   // Kept rows keep their order, so the cells are compacted in place.
   size_t kept_cells = 0;
@@ -115,7 +120,7 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
 
   std::vector<std::pair<core::CellRef, model::CellPicturePtr>> pictures;
   for (const auto& [at, picture] : *sheet.cell_pictures)
-    if (block.contains(at)) pictures.emplace_back(at, picture);
+    if (moving.contains(at)) pictures.emplace_back(at, picture);
   if (!pictures.empty()) {
     model::CellPictureMap& map = sheet.cell_pictures.mut();
     for (const auto& [at, picture] : pictures) map.erase(at);

@@ -159,6 +159,40 @@ void rank_texts_into(std::span<const SortKeyValue> values, size_t key, size_t ke
   }
 }
 
+// Lines ordered by their ranks, key after key, ties in line order: one
+// stable counting pass per key from the last key to the first. Used when
+// every key's ranks are small numbers (values give ranks below the line
+// count, blanks the largest rank); colours and custom lists can give any
+// 32-bit rank and are left to a comparison sort. False when not used.
+bool order_by_counting(const std::vector<uint32_t>& ranks, size_t k, std::vector<uint32_t>& order) {
+  const size_t n = order.size();
+  const uint64_t limit = std::max<uint64_t>(uint64_t(n) * 4, 1024);
+  std::vector<uint32_t> bound(k, 0);  // one past the largest rank other than UINT32_MAX
+  for (size_t line = 0; line < n; ++line)
+    for (size_t key = 0; key < k; ++key) {
+      const uint32_t r = ranks[line * k + key];
+      if (r != UINT32_MAX && r >= bound[key]) bound[key] = r + 1;
+    }
+  for (uint32_t b : bound)
+    if (b > limit) return false;
+  std::vector<uint32_t> scratch(n);
+  std::vector<uint32_t> counts;
+  for (size_t key = k; key-- > 0;) {
+    // UINT32_MAX (a blank) takes the slot after the largest rank.
+    const uint32_t blank = bound[key];
+    auto slot = [&](uint32_t line) {
+      const uint32_t r = ranks[size_t(line) * k + key];
+      return r == UINT32_MAX ? blank : r;
+    };
+    counts.assign(size_t(blank) + 2, 0);
+    for (uint32_t line : order) ++counts[slot(line) + 1];
+    for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+    for (uint32_t line : order) scratch[counts[slot(line)]++] = line;
+    order.swap(scratch);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<const SortKeyValue> values,
@@ -237,6 +271,7 @@ std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<c
 
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
+  if (order_by_counting(ranks, k, order)) return order;
   if (k == 1) {
     std::vector<std::pair<uint32_t, uint32_t>> coded(n);
     for (size_t line = 0; line < n; ++line) coded[line] = {ranks[line], uint32_t(line)};

@@ -48,26 +48,33 @@ core::Result<SubtotalPlan> plan_subtotals(const model::Sheet& sheet, const core:
   if (uint64_t(last) + g + 1 > core::kLastRow)
     return core::fail("There isn't room below the list for its total rows.");
 
-  for (size_t i = plan.groups.size(); i-- > 0;) {
+  // The total row of group i lands below the i total rows above it.
+  plan.insertions.reserve(g + 1);
+  plan.rows.reserve(g + 1);
+  for (size_t i = 0; i < plan.groups.size(); ++i) {
     const SubtotalGroup& group = plan.groups[i];
-    SubtotalStep step;
-    step.insert_at = group.last + 1;
-    step.inputs.push_back({{step.insert_at, group_col}, group.text + " " + std::string(function.label)});
+    const uint32_t moved = uint32_t(i);
+    plan.insertions.push_back({group.last + 1, 1});
+    SubtotalRow total;
+    total.row = group.last + 1 + moved;
+    total.inputs.push_back({{total.row, group_col}, group.text + " " + std::string(function.label)});
     for (uint32_t col : columns)
-      step.inputs.push_back(
-          {{step.insert_at, col}, subtotal_formula(function.number, col, group.first, group.last)});
-    step.detail_first = group.first;
-    step.detail_last = group.last;
-    plan.steps.push_back(std::move(step));
+      total.inputs.push_back(
+          {{total.row, col},
+           subtotal_formula(function.number, col, group.first + moved, group.last + moved)});
+    total.detail_first = group.first + moved;
+    total.detail_last = group.last + moved;
+    plan.rows.push_back(std::move(total));
   }
   const uint32_t n = uint32_t(last + g);
-  SubtotalStep grand;
-  grand.insert_at = n + 1;
+  plan.insertions.push_back({last + 1, 1});
+  SubtotalRow grand;
+  grand.row = n + 1;
   grand.grand_total = true;
   grand.inputs.push_back({{n + 1, group_col}, "Grand " + std::string(function.label)});
   for (uint32_t col : columns)
     grand.inputs.push_back({{n + 1, col}, subtotal_formula(function.number, col, first, n)});
-  plan.steps.push_back(std::move(grand));
+  plan.rows.push_back(std::move(grand));
   return plan;
 }
 

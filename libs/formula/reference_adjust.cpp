@@ -79,6 +79,28 @@ bool insert_lines(Reference& ref, Axis axis, uint64_t at, uint64_t count) {
   });
 }
 
+// Each end moves by the lines inserted at or before it, which is where the
+// insertions one at a time, the last point first, would leave it.
+bool insert_lines_at(Reference& ref, Axis axis, const core::LineInsertions& lines) {
+  AxisEnds ends = ends_along(ref.area, axis);
+  const uint64_t limit = last_index(axis);
+  if (ends.count == 0 || lines.empty()) return true;
+  if (ends.count == 1) {
+    const uint64_t v = *ends.index[0] + lines.shift_of(*ends.index[0]);
+    if (v > limit) return false;
+    *ends.index[0] = uint32_t(v);
+    return true;
+  }
+  return adjust_span(ends, [&](uint32_t& lo, uint32_t& hi) {
+    const uint64_t new_lo = lo + lines.shift_of(lo);
+    const uint64_t new_hi = std::min<uint64_t>(hi + lines.shift_of(hi), limit);
+    if (new_lo > new_hi) return false;
+    lo = uint32_t(new_lo);
+    hi = uint32_t(new_hi);
+    return true;
+  });
+}
+
 bool delete_lines(Reference& ref, Axis axis, uint64_t at, uint64_t count) {
   AxisEnds ends = ends_along(ref.area, axis);
   if (ends.count == 0 || count == 0) return true;
@@ -176,6 +198,8 @@ std::optional<Reference> adjust_reference(const Reference& ref, const Structural
   bool kept = true;
   if (const auto* c = std::get_if<InsertLines>(&change)) {
     kept = insert_lines(out, c->axis, c->at, c->count);
+  } else if (const auto* c = std::get_if<InsertLinesAt>(&change)) {
+    kept = insert_lines_at(out, c->axis, c->lines);
   } else if (const auto* c = std::get_if<DeleteLines>(&change)) {
     kept = delete_lines(out, c->axis, c->at, c->count);
   } else if (const auto* c = std::get_if<MoveRange>(&change)) {

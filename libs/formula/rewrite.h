@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "core/cell_ref.h"
+#include "core/line_insertions.h"
 #include "formula/expr.h"
 #include "formula/function_ref.h"
 
@@ -56,6 +57,12 @@ struct InsertLines {
   uint32_t count = 0;
   Axis axis = Axis::Rows;
 };
+// Lines inserted at several points at once (core/line_insertions.h): the same
+// as one InsertLines per point, the last point first.
+struct InsertLinesAt {
+  core::LineInsertions lines;
+  Axis axis = Axis::Rows;
+};
 struct DeleteLines {
   uint32_t at = 0;  // first deleted line
   uint32_t count = 0;
@@ -79,8 +86,8 @@ struct MoveRangeToSheet {
   uint32_t top = 0, left = 0, bottom = 0, right = 0;
   uint32_t dest_row = 0, dest_col = 0;
 };
-using StructuralChange =
-    std::variant<InsertLines, DeleteLines, MoveRange, InsertCells, DeleteCells, MoveRangeToSheet>;
+using StructuralChange = std::variant<InsertLines, DeleteLines, MoveRange, InsertCells, DeleteCells,
+                                      MoveRangeToSheet, InsertLinesAt>;
 
 // Follows a change to the cells of `changed_sheet` in a formula that belongs
 // to `home_sheet`. References through a sheet range never change.

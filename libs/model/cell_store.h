@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "core/line_insertions.h"
 #include "model/band.h"
 #include "model/cell.h"
 #include "model/cow.h"
@@ -142,6 +143,9 @@ std::optional<core::RangeRef> cells_bounds(const CellStore& store);
 void shift_columns_from(CellStore& store, uint32_t first_col, int64_t delta);
 // Cells at or below `first_row` move `delta` rows.
 void shift_rows_from(CellStore& store, uint32_t first_row, int64_t delta);
+// Rows inserted at every point of `lines` in one pass: each cell moves down
+// by the rows inserted at or above its row.
+void insert_rows_at(CellStore& store, const core::LineInsertions& lines);
 // Cells in rows min(a,b)..max(a,b) at or right of `first_col` move `delta` columns.
 void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col,
                            int64_t delta);

@@ -63,6 +63,29 @@ void shift_rows_from(CellStore& store, uint32_t first_row, int64_t delta) {
   move_rect(store, rect_of(first_row, core::kLastRow, 0, core::kLastCol), Axis::Rows, delta);
 }
 
+void insert_rows_at(CellStore& store, const core::LineInsertions& lines) {
+  if (lines.empty() || lines.point(0).at > core::kLastRow) return;
+  std::vector<TakenCell> cells =
+      take_cells_in_range(store, rect_of(lines.point(0).at, core::kLastRow, 0, core::kLastCol));
+  // The cells come row by row, so the points are passed in step with them.
+  size_t next_point = 0;
+  uint64_t shift = 0;
+  size_t kept = 0;
+  for (TakenCell& c : cells) {
+    while (next_point < lines.size() && lines.point(next_point).at <= c.row) {
+      ++next_point;
+      shift = lines.inserted_before_point(next_point);
+    }
+    const uint64_t moved = c.row + shift;
+    if (moved > core::kLastRow) break;  // every later cell lies further down
+    c.row = uint32_t(moved);
+    if (&cells[kept] != &c) cells[kept] = std::move(c);
+    ++kept;
+  }
+  cells.erase(cells.begin() + ptrdiff_t(kept), cells.end());
+  cell_store_merge_sorted(store, cells);
+}
+
 void shift_row_block_right(CellStore& store, uint32_t row_a, uint32_t row_b, uint32_t first_col,
                            int64_t delta) {
   const uint32_t c0 = std::min(first_col, core::kLastCol);

@@ -9,6 +9,21 @@ namespace structure {
 
 namespace {
 
+// MoveAndSize objects take their new size from the sheet's geometry between
+// the moved cell and the moved far corner.
+model::Anchor resize_to_far_corner(const model::Sheet& sheet, const model::Anchor& anchor,
+                                   model::Anchor moved, core::CellRef far,
+                                   const model::AnchorFarCorner& corner) {
+  if (anchor.mode == model::AnchorMode::MoveOnly) return moved;
+  const double width = model::column_left(sheet, far.col) + corner.dx -
+                       (model::column_left(sheet, moved.cell.col) + anchor.dx);
+  const double height =
+      model::row_top(sheet, far.row) + corner.dy - (model::row_top(sheet, moved.cell.row) + anchor.dy);
+  moved.width = float(std::max(0.0, width));
+  moved.height = float(std::max(0.0, height));
+  return moved;
+}
+
 template <typename Object>
 std::vector<model::Anchor> collect_anchors(const model::Sheet& sheet, std::span<const Object> objects,
                                            size_t family_offset,
@@ -49,14 +64,22 @@ model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& ancho
     moved.cell.row = shift_line_index(anchor.cell.row, change);
     far.row = shift_line_index(far.row, change);
   }
-  if (anchor.mode == model::AnchorMode::MoveOnly) return moved;
-  const double width = model::column_left(sheet, far.col) + corner.dx -
-                       (model::column_left(sheet, moved.cell.col) + anchor.dx);
-  const double height =
-      model::row_top(sheet, far.row) + corner.dy - (model::row_top(sheet, moved.cell.row) + anchor.dy);
-  moved.width = float(std::max(0.0, width));
-  moved.height = float(std::max(0.0, height));
-  return moved;
+  return resize_to_far_corner(sheet, anchor, moved, far, corner);
+}
+
+model::Anchor shift_anchor_for_rows(const model::Sheet& sheet, const model::Anchor& anchor,
+                                    const model::AnchorFarCorner& corner, const core::LineInsertions& rows) {
+  if (anchor.mode == model::AnchorMode::Absolute) return anchor;
+  // One insertion at a time would wrap an index past 4294967295 back to its
+  // point; no sheet comes near that, so the sum is capped instead.
+  auto moved_line = [&](uint32_t index) {
+    return uint32_t(std::min<uint64_t>(index + rows.shift_of(index), std::numeric_limits<uint32_t>::max()));
+  };
+  model::Anchor moved = anchor;
+  moved.cell.row = moved_line(anchor.cell.row);
+  core::CellRef far = corner.cell;
+  far.row = moved_line(far.row);
+  return resize_to_far_corner(sheet, anchor, moved, far, corner);
 }
 
 std::vector<model::Anchor> collect_chart_anchors(const model::Sheet& sheet,

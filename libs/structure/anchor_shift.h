@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/cell_ref.h"
+#include "core/line_insertions.h"
 #include "model/sheet.h"
 
 namespace structure {
@@ -32,6 +33,11 @@ uint32_t shift_line_index(uint32_t index, const LineChange& change);
 // width and height from the sheet's geometry, never below 0.
 model::Anchor shift_anchor(const model::Sheet& sheet, const model::Anchor& anchor,
                            const model::AnchorFarCorner& corner, const LineChange& change);
+
+// The same after rows inserted at several points: the cell and the far
+// corner move down by the rows inserted at or above them.
+model::Anchor shift_anchor_for_rows(const model::Sheet& sheet, const model::Anchor& anchor,
+                                    const model::AnchorFarCorner& corner, const core::LineInsertions& rows);
 
 // The new anchor of every object, in list order. `corners` holds one entry
 // per object of the sheet: its charts, then its images, then its shapes; an

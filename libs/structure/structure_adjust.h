@@ -53,6 +53,11 @@ void adjust_table_columns(model::Table& table, uint32_t at, uint32_t count, bool
 void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at, uint32_t count,
                                   bool insert);
 
+// Rows inserted at several points at once (formula::InsertLinesAt): the same
+// records as adjust_sheet_for_line_change, left as one call per point, the
+// last point first, would leave them, in one pass over each record list.
+void adjust_sheet_for_row_insertions(model::Sheet& sheet, const core::LineInsertions& rows);
+
 // InsertCells, DeleteCells or MoveRange: the same range-holding records;
 // line settings and drawing anchors stay.
 void adjust_sheet_ranges_for_shift(model::Sheet& sheet, const StructuralChange& change);

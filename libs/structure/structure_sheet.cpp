@@ -244,6 +244,20 @@ void adjust_pivot_anchors(model::Sheet& sheet, const StructuralChange& change) {
   }
 }
 
+// Sparklines and pivot anchors stay where they are rather than leave the
+// sheet. Rows inserted at many points take them as far down as the single
+// insertions, the last point first, would: each insertion that would push
+// them off passes them by.
+core::CellRef kept_cell_after_insertions(core::CellRef cell, const core::LineInsertions& rows) {
+  const uint64_t direct = cell.row + rows.shift_of(cell.row);
+  if (direct <= core::kLastRow) return {uint32_t(direct), cell.col};
+  for (size_t i = rows.size(); i-- > 0;) {
+    const core::LineInsertion p = rows.point(i);
+    if (cell.row >= p.at && uint64_t(cell.row) + p.count <= core::kLastRow) cell.row += p.count;
+  }
+  return cell;
+}
+
 // Page breaks sit before a line and move with it; a break on a deleted line goes.
 void adjust_breaks(std::vector<uint32_t>& breaks, uint32_t at, uint32_t count, bool insert, uint32_t last) {
   size_t kept = 0;
@@ -427,6 +441,60 @@ void adjust_sheet_for_line_change(model::Sheet& sheet, bool columns, uint32_t at
   } else {
     adjust_breaks(sheet.print.row_breaks, at, count, insert, core::kLastRow);
     adjust_titles(sheet.print.title_rows, false, at, count, insert);
+  }
+}
+
+void adjust_sheet_for_row_insertions(model::Sheet& sheet, const core::LineInsertions& rows) {
+  if (rows.empty()) return;
+  const StructuralChange change = formula::InsertLinesAt{rows, Axis::Rows};
+  // Content kept unread replays the insertions one by one.
+  for (size_t i = rows.size(); i-- > 0;) {
+    const core::LineInsertion p = rows.point(i);
+    sheet.kept_line_changes.push_back({false, true, p.at, p.count});
+  }
+
+  std::vector<model::AnchorFarCorner> corners;
+  corners.reserve(sheet.charts.size() + sheet.images.size() + sheet.shapes.size() + sheet.slicers.size());
+  for (const model::Chart& c : sheet.charts) corners.push_back(anchor_far_corner(sheet, c.anchor));
+  for (const model::Image& i : sheet.images) corners.push_back(anchor_far_corner(sheet, i.anchor));
+  for (const model::Shape& s : sheet.shapes) corners.push_back(anchor_far_corner(sheet, s.anchor));
+  for (const model::Slicer& s : sheet.slicers) corners.push_back(anchor_far_corner(sheet, s.anchor));
+
+  if (!sheet.rows->empty() && sheet.rows->lower_bound(rows.point(0).at) != sheet.rows->end()) {
+    model::LineMap rebuilt;
+    for (const auto& [index, info] : *sheet.rows) {
+      const uint64_t key = index + rows.shift_of(index);
+      if (key >= core::kMaxRows) break;
+      rebuilt.set(uint32_t(key), info);
+    }
+    sheet.rows.mut() = std::move(rebuilt);
+  }
+  adjust_rules(sheet, change);
+  adjust_table_ranges(sheet, change);
+  adjust_filter(sheet, change);
+  rekey_pictures(sheet, change);
+  rekey_cells(sheet.comments, change);
+  rekey_cells(sheet.hyperlinks, change);
+
+  size_t corner = 0;
+  auto move = [&](model::Anchor& a) { a = shift_anchor_for_rows(sheet, a, corners[corner++], rows); };
+  for (model::Chart& c : sheet.charts) move(c.anchor);
+  for (model::Image& i : sheet.images) move(i.anchor);
+  for (model::Shape& s : sheet.shapes) move(s.anchor);
+  for (model::Slicer& s : sheet.slicers) move(s.anchor);
+
+  for (model::Sparkline& s : sheet.sparklines) s.cell = kept_cell_after_insertions(s.cell, rows);
+  for (model::PivotTable& p : sheet.pivots) {
+    p.anchor = kept_cell_after_insertions(p.anchor, rows);
+    if (p.last_range) p.last_range = adjust_range_for_change(*p.last_range, change);
+  }
+  adjust_print_area(sheet, change);
+  // A handful of values each: point by point, the last point first.
+  for (size_t i = rows.size(); i-- > 0;) {
+    const core::LineInsertion p = rows.point(i);
+    adjust_freeze(sheet, false, p.at, p.count, true);
+    adjust_breaks(sheet.print.row_breaks, p.at, p.count, true, core::kLastRow);
+    adjust_titles(sheet.print.title_rows, false, p.at, p.count, true);
   }
 }
 

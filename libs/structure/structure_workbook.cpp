@@ -52,24 +52,48 @@ ChangeEffect change_effect(const formula::Expr& tree, std::string_view home, std
   return effect;
 }
 
+// A hyperlink to a place that no longer exists keeps its text: #REF! would
+// tell the user less than the old address. Insertions at many points are
+// replayed one by one for such a link, so that it stops where the single
+// insertions would have left it.
+std::optional<formula::Expr> link_after_insertions(const formula::Expr& tree, std::string_view home,
+                                                   std::string_view changed_sheet,
+                                                   const formula::InsertLinesAt& change) {
+  std::optional<formula::Expr> out;
+  for (size_t i = change.lines.size(); i-- > 0;) {
+    const core::LineInsertion p = change.lines.point(i);
+    const StructuralChange single = formula::InsertLines{p.at, p.count, change.axis};
+    const formula::Expr& current = out ? *out : tree;
+    const ChangeEffect e = change_effect(current, home, changed_sheet, single);
+    if (!e.moves || e.destroys) continue;
+    out = formula::apply_structural_change(formula::Expr(current), home, changed_sheet, single);
+  }
+  return out;
+}
+
 struct StructuralRewrite {
   std::string_view changed_sheet;
   const StructuralChange& change;
 
   bool touches(const formula::Expr& tree, std::string_view home, FormulaSite site) const {
     const ChangeEffect e = change_effect(tree, home, changed_sheet, change);
-    // A hyperlink to a place that no longer exists keeps its text: #REF!
-    // would tell the user less than the old address.
-    if (site == FormulaSite::HyperlinkLocation) return e.moves && !e.destroys;
-    return e.moves || e.destroys;
+    if (site != FormulaSite::HyperlinkLocation) return e.moves || e.destroys;
+    if (!e.destroys) return e.moves;
+    const auto* many = std::get_if<formula::InsertLinesAt>(&change);
+    return many && link_after_insertions(tree, home, changed_sheet, *many).has_value();
   }
-  std::optional<formula::Expr> rewrite(formula::Expr&& tree, std::string_view home) const {
+  std::optional<formula::Expr> rewrite(formula::Expr&& tree, std::string_view home, FormulaSite site) const {
+    if (const auto* many = std::get_if<formula::InsertLinesAt>(&change);
+        many && site == FormulaSite::HyperlinkLocation &&
+        change_effect(tree, home, changed_sheet, change).destroys)
+      return link_after_insertions(tree, home, changed_sheet, *many);
     return formula::apply_structural_change(std::move(tree), home, changed_sheet, change);
   }
 };
 
 bool changes_lines_or_cells(const StructuralChange& change) {
   return std::holds_alternative<formula::InsertLines>(change) ||
+         std::holds_alternative<formula::InsertLinesAt>(change) ||
          std::holds_alternative<formula::DeleteLines>(change) ||
          std::holds_alternative<formula::InsertCells>(change) ||
          std::holds_alternative<formula::DeleteCells>(change);
@@ -109,8 +133,8 @@ void rewrite_formula_references(model::Workbook& wb, std::string_view changed_sh
   auto touches = [&](const formula::Expr& tree, std::string_view home, FormulaSite site) {
     return s.touches(tree, home, site);
   };
-  auto rewrite = [&](formula::Expr&& tree, std::string_view home, FormulaSite) {
-    return s.rewrite(std::move(tree), home);
+  auto rewrite = [&](formula::Expr&& tree, std::string_view home, FormulaSite site) {
+    return s.rewrite(std::move(tree), home, site);
   };
   const FormulaRewrite rw{touches, rewrite};
   rewrite_cell_formulas(wb, rw);
@@ -127,8 +151,8 @@ void adjust_workbook_for_change(model::Workbook& wb, std::string_view changed_sh
   auto touches = [&](const formula::Expr& tree, std::string_view home, FormulaSite site) {
     return s.touches(tree, home, site);
   };
-  auto rewrite = [&](formula::Expr&& tree, std::string_view home, FormulaSite) {
-    return s.rewrite(std::move(tree), home);
+  auto rewrite = [&](formula::Expr&& tree, std::string_view home, FormulaSite site) {
+    return s.rewrite(std::move(tree), home, site);
   };
   rewrite_record_formulas(wb, FormulaRewrite{touches, rewrite});
 }

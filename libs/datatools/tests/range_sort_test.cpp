@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "datatools/block_checks.h"
@@ -244,6 +245,60 @@ TEST(RangeSort, ReportsEveryPositionThatChanged) {
         columns ? std::vector<core::CellRef>{at("A1"), at("B1"), at("A2"), at("B2")}
                 : std::vector<core::CellRef>{at("A1"), at("B1"), at("C1"), at("A2"), at("B2"), at("C2")};
     EXPECT_EQ(changed, expected) << columns;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Sparse rows, some with cells far to the right of the block's first column:
+// the positions reported are exactly those whose cell differs afterwards,
+// and every cell lands where its row went.
+TEST(RangeSort, ChangedPositionsOfSparseAndWideRows) {
+  for (uint32_t width : {5u, 63u, 64u, 90u}) {
+    model::Workbook wb = model::new_workbook_model();
+    model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+    uint64_t seed = 12345 + width;
+    auto next = [&] { return (seed = seed * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+    const uint32_t rows = 300, left = 2;
+    for (uint32_t r = 0; r < rows; ++r) {
+      model::sheet_set_cell(sheet, r, left, number(double(next() % 40)));  // the key
+      for (uint32_t c = 1; c < width; ++c)
+        if (next() % 4 == 0) model::sheet_set_cell(sheet, r, left + c, number(double(r * 1000 + c)));
+    }
+    const model::Workbook before = wb;
+    datatools::SortRequest req;
+    req.block = core::RangeRef{{0, left}, {rows - 1, left + width - 1}};
+    datatools::SortKey key;
+    key.index = left;
+    req.keys.push_back(key);
+    auto change = datatools::sort_block(wb, 0, req);
+    ASSERT_TRUE(change) << width;
+
+    std::set<std::pair<uint32_t, uint32_t>> reported;
+    for (const core::CellRef& c : change.value().changed) reported.insert({c.row, c.col});
+    std::set<std::pair<uint32_t, uint32_t>> differing;
+    for (uint32_t r = 0; r < rows; ++r)
+      for (uint32_t c = left; c < left + width; ++c) {
+        const model::CellView a = model::find_cell(before.sheets[0]->cells, r, c);
+        const model::CellView b = model::find_cell(wb.sheets[0]->cells, r, c);
+        const bool same = bool(a) == bool(b) && (!a || a.value() == b.value());
+        if (!same) differing.insert({r, c});
+        if (b) {
+          EXPECT_TRUE(reported.count({r, c})) << width << ": a cell landed unreported";
+        }
+      }
+    for (const auto& d : differing)
+      EXPECT_TRUE(reported.count(d)) << width << ": " << d.first << "," << d.second;
+    // Each row's cells arrived together: the key's row number is in every value.
+    for (uint32_t r = 0; r < rows; ++r)
+      for (uint32_t c = left + 1; c < left + width; ++c)
+        if (const model::CellView b = model::find_cell(wb.sheets[0]->cells, r, c)) {
+          const uint32_t source = uint32_t(b.value().as_number()) / 1000;
+          EXPECT_EQ(model::find_cell(before.sheets[0]->cells, source, left).value(),
+                    model::find_cell(wb.sheets[0]->cells, r, left).value());
+        }
   }
 }
 

@@ -158,6 +158,44 @@ TEST(StructuralChange, MoveRangeToSheet) {
   EXPECT_EQ(print_formula_string(from_elsewhere), "'Other Sheet'!E6");
 }
 
+// Insertions at many points equal the single insertions made from the last
+// point back, for every cell and span over lines near both ends of the axis
+// (where spans clamp and references leave the sheet).
+TEST(AdjustReference, InsertionsAtManyPointsEqualSinglesFromTheLast) {
+  for (const Axis axis : {Axis::Rows, Axis::Cols}) {
+    const uint32_t last = axis == Axis::Rows ? core::kLastRow : core::kLastCol;
+    const std::vector<core::LineInsertion> points = {{0, 1},        {3, 2},        {5, 1},
+                                                     {last - 4, 2}, {last - 1, 1}, {last, 3}};
+    const core::LineInsertions lines(points);
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < 8; ++i) indices.push_back(i);
+    for (uint32_t i = last - 7; i <= last; ++i) indices.push_back(i);
+    auto area_at = [&](uint32_t a, uint32_t b) {
+      Reference r;
+      r.area.kind = a == b ? Area::Kind::Cell : Area::Kind::Range;
+      if (axis == Axis::Rows) {
+        r.area.start = {a, 2, false, false};
+        r.area.end = {b, 3, true, false};
+      } else {
+        r.area.start = {2, a, false, true};
+        r.area.end = {3, b, false, false};
+      }
+      if (a == b) r.area.end = r.area.start;
+      return r;
+    };
+    for (uint32_t a : indices) {
+      for (uint32_t b : indices) {
+        const Reference before = area_at(a, b);
+        std::optional<Reference> single = before;
+        for (size_t i = lines.size(); i-- > 0 && single;)
+          single = adjust_reference(*single, InsertLines{lines.point(i).at, lines.point(i).count, axis});
+        EXPECT_EQ(adjust_reference(before, InsertLinesAt{lines, axis}), single)
+            << (axis == Axis::Rows ? "rows " : "columns ") << a << ".." << b;
+      }
+    }
+  }
+}
+
 TEST(AdjustReference, NoneWhenDestroyed) {
   EXPECT_EQ(adjust_reference(reference("A4"), DeleteLines{3, 1, Axis::Rows}), std::nullopt);
   const auto kept = adjust_reference(reference("B9", SheetSpec::sheet("S")), DeleteLines{3, 1, Axis::Rows});

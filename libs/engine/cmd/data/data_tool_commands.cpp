@@ -141,10 +141,18 @@ CommandResult cmd_data_subtotal(Engine& engine, const nlohmann::json& params) {
   if (!plan) return failed_error(plan.error());
 
   auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
-    for (const datatools::SubtotalStep& step : plan.value().steps) {
-      auto inserted = insert_lines_body(ctx, sheet_index, false, step.insert_at, 1);
-      if (!inserted) return inserted;
-      for (const auto& [at, input] : step.inputs) {
+    const core::LineInsertions rows(plan.value().insertions);
+    auto inserted = insert_rows_at_body(ctx, sheet_index, rows);
+    if (!inserted) return inserted;
+    // The groups from the bottom up, then the grand total: bold forms of
+    // styles join the style table in the order the rows were once added.
+    const std::vector<datatools::SubtotalRow>& totals = plan.value().rows;
+    std::vector<size_t> order(totals.size());
+    for (size_t i = 0; i + 1 < totals.size(); ++i) order[i] = totals.size() - 2 - i;
+    order.back() = totals.size() - 1;
+    for (const size_t index : order) {
+      const datatools::SubtotalRow& total = totals[index];
+      for (const auto& [at, input] : total.inputs) {
         auto cell = parse_cell_input(input, sheet_index, at.row, at.col, ctx.workbook);
         if (!cell) return std::move(cell).error();
         model::Sheet& s = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
@@ -154,11 +162,15 @@ CommandResult cmd_data_subtotal(Engine& engine, const nlohmann::json& params) {
           model::take_cell(s, at.row, at.col);
         ctx.record_changed(sheet_index, at.row, at.col);
       }
-      if (step.grand_total) continue;
-      make_row_bold(ctx.workbook, sheet_index, step.insert_at, range.start.col, range.end.col);
-      model::Sheet& s = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]);
-      datatools::group_lines(s.rows.mut(), step.detail_first, step.detail_last, true, core::kLastRow + 1);
+      if (!total.grand_total)
+        make_row_bold(ctx.workbook, sheet_index, total.row, range.start.col, range.end.col);
     }
+    // Top down, so that the outline records are appended rather than
+    // inserted in front of the ones already made.
+    model::LineMap& lines = model::make_sheet_mut(ctx.workbook.sheets[sheet_index]).rows.mut();
+    for (const datatools::SubtotalRow& total : totals)
+      if (!total.grand_total)
+        datatools::group_lines(lines, total.detail_first, total.detail_last, true, core::kLastRow + 1);
     ctx.structure_changed = true;
     return nlohmann::json();
   });

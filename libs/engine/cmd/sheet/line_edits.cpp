@@ -1,6 +1,7 @@
 #include "engine/cmd/sheet/line_edits.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,36 @@ void inherit_line_format(model::Sheet& sheet, bool columns, uint32_t start, uint
   for (uint64_t i = start; i < end; ++i) lines.set(uint32_t(i), copy);
 }
 
+// Rows inserted at many points copy the row above each point, as
+// inherit_line_format does for one block; the copies are merged with the
+// moved records in one ordered pass instead of being inserted one by one.
+void inherit_row_formats(model::Sheet& sheet, const core::LineInsertions& rows,
+                         const std::vector<std::optional<model::LineInfo>>& above) {
+  std::vector<std::pair<uint32_t, model::LineInfo>> copies;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!above[i]) continue;
+    const core::LineInsertion p = rows.point(i);
+    const uint64_t first = p.at + rows.inserted_before_point(i);
+    const uint64_t end = std::min<uint64_t>(first + p.count, core::kMaxRows);
+    model::LineInfo copy;
+    copy.size = above[i]->size;
+    copy.style = above[i]->style;
+    copy.custom = above[i]->custom;
+    for (uint64_t r = first; r < end; ++r) copies.emplace_back(uint32_t(r), copy);
+  }
+  if (copies.empty()) return;
+  // The new rows held no records: every index is either moved or copied.
+  model::LineMap merged;
+  auto moved = sheet.rows->begin();
+  const auto moved_end = sheet.rows->end();
+  for (auto& [index, info] : copies) {
+    for (; moved != moved_end && moved->first < index; ++moved) merged.set(moved->first, moved->second);
+    merged.set(index, std::move(info));
+  }
+  for (; moved != moved_end; ++moved) merged.set(moved->first, moved->second);
+  sheet.rows.mut() = std::move(merged);
+}
+
 void mark_structural(EditContext& ctx, bool skip_protection) {
   ctx.structure_changed = true;
   if (skip_protection) ctx.skip_protection_check = true;
@@ -83,6 +114,28 @@ Outcome<nlohmann::json> insert_lines_body(EditContext& ctx, size_t sheet_index, 
   inherit_line_format(s, columns, start, count);
   structure::adjust_workbook_for_change(
       ctx.workbook, name, formula::InsertLines{start, count, columns ? Axis::Cols : Axis::Rows});
+  mark_structural(ctx, true);
+  return nlohmann::json();
+}
+
+Outcome<nlohmann::json> insert_rows_at_body(EditContext& ctx, size_t sheet_index,
+                                            const core::LineInsertions& rows) {
+  auto sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
+  if (!sheet) return std::move(sheet).error();
+  if (rows.empty()) return nlohmann::json();
+  model::Sheet& s = *sheet.value();
+  const std::string name = s.name;
+  // The row above each point, read before anything moves.
+  std::vector<std::optional<model::LineInfo>> above(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const uint32_t at = rows.point(i).at;
+    if (at == 0) continue;
+    if (const model::LineInfo* info = s.rows->find(at - 1)) above[i] = *info;
+  }
+  model::insert_rows_at(s.cells, rows);
+  structure::adjust_sheet_for_row_insertions(s, rows);
+  inherit_row_formats(s, rows, above);
+  structure::adjust_workbook_for_change(ctx.workbook, name, formula::InsertLinesAt{rows, Axis::Rows});
   mark_structural(ctx, true);
   return nlohmann::json();
 }

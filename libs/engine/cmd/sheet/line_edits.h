@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "core/cell_ref.h"
+#include "core/line_insertions.h"
 #include "engine/edit_context.h"
 #include "engine/engine_error.h"
 #include "structure/structure_adjust.h"
@@ -34,6 +35,10 @@ struct LineBlock {
 // style and custom flag of line start - 1 (not its hidden or outline state).
 Outcome<nlohmann::json> insert_lines_body(EditContext& ctx, size_t sheet, bool columns, uint32_t start,
                                           uint32_t count);
+// Empty rows inserted at every point of `rows` at once, each block taking the
+// format of the row above its point as insert_lines_body would: the result
+// of one insert_lines_body per point, the last point first, in one pass.
+Outcome<nlohmann::json> insert_rows_at_body(EditContext& ctx, size_t sheet, const core::LineInsertions& rows);
 // `blocks` must not overlap or touch and must come bottom-most first.
 Outcome<nlohmann::json> delete_lines_body(EditContext& ctx, std::span<const LineBlock> blocks, size_t sheet,
                                           bool columns);
