@@ -1,0 +1,29 @@
+#pragma once
+
+// The page area of the File screen: the page title and the page itself.
+
+#include "toolkit/ui.h"
+#include "ui/backstage/backstage_nav.h"
+
+namespace ui {
+
+struct BackstageViewContext {
+  desktop::Language language;
+  Backstage& backstage;
+  PaintColor text;
+  GuiState& state;
+  BackstageRequests& requests;
+};
+
+void backstage_view(BackstageViewContext& view, tk::Ui& ui);
+
+// Whether the active document changed across an action that may open or
+// replace one: one appeared, one disappeared, or another one is active.
+struct ActiveDocumentMark {
+  bool active = false;
+  uint64_t id = 0;
+};
+ActiveDocumentMark mark_active_document(const GuiState& state);
+bool active_document_changed(const ActiveDocumentMark& before, const ActiveDocumentMark& after);
+
+}  // namespace ui
