@@ -9,10 +9,12 @@
 #include "engine/document.h"
 #include "toolkit/combo_box.h"
 #include "ui/backstage/backstage_pieces.h"
+#include "ui/backstage/export_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/printing/print_scaling.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
@@ -122,13 +124,42 @@ void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
         open_dialog(state, "saveAs", nlohmann::json::object());
         if (!(save_facts(state) == before) || !picker) view.requests.close = true;
       } else {
-        state.message_box = {"Varnell", std::string(tr(view.language, "not available in this build"))};
+        nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, state.engine);
+        if (export_page(state, view.backstage.save_type, args)) view.requests.close = true;
       }
     }
   }
   ui.add_space(18);
   backstage_label(
       ui, tr(view.language, "A CSV file, web page or PDF is a copy: the workbook keeps its own file."));
+}
+
+void export_file_page(BackstageViewContext& view, tk::Ui& ui) {
+  GuiState& state = view.state;
+  const nlohmann::json args = print_args(view.backstage.print_scope, view.backstage.print_fit, state.engine);
+  const Language lang = view.language;
+  if (backstage_row(ui, Icon::ExportPdf, tr(lang, "Create PDF"),
+                    tr(lang, "Save the sheet as a PDF document that keeps its page layout."))
+          .clicked &&
+      export_page(state, "pdf", args))
+    view.requests.close = true;
+  ui.add_space(6);
+  ui.horizontal_centered([&](tk::Ui& row) {
+    row.add_space(8);
+    page_setup_scaling(row, lang, view.backstage, "backstage_export");
+  });
+  ui.add_space(14);
+  backstage_heading(ui, lang, "Change File Type");
+  if (backstage_row(ui, Icon::FromTextCsv, tr(lang, "CSV (Comma delimited)"),
+                    tr(lang, "Save the active sheet as comma-separated text."))
+          .clicked &&
+      export_page(state, "csv", nlohmann::json::object()))
+    view.requests.close = true;
+  if (backstage_row(ui, Icon::WebPage, tr(lang, "Web Page (.html)"),
+                    tr(lang, "Save the workbook as a web page."))
+          .clicked &&
+      export_page(state, "html", nlohmann::json::object()))
+    view.requests.close = true;
 }
 
 }  // namespace
@@ -160,9 +191,11 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
     case BackstagePage::SaveAs:
       save_as_page(view, page);
       break;
+    case BackstagePage::Export:
+      export_file_page(view, page);
+      break;
     case BackstagePage::Info:
     case BackstagePage::Print:
-    case BackstagePage::Export:
     case BackstagePage::Options:
       break;
   }
