@@ -7,9 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "engine/execution.h"
 #include "toolkit/combo_box.h"
 #include "ui/backstage/backstage_pieces.h"
 #include "ui/backstage/export_page.h"
+#include "ui/backstage/info_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/frame_passes.h"
@@ -162,7 +164,43 @@ void export_file_page(BackstageViewContext& view, tk::Ui& ui) {
     view.requests.close = true;
 }
 
+void print_file_page(BackstageViewContext& view, tk::Ui& ui) {
+  if (!engine::active_document_or_null(view.state.engine)) {
+    backstage_label(ui, tr(view.language, "No workbook is open."));
+    return;
+  }
+  const nlohmann::json args =
+      print_args(view.backstage.print_scope, view.backstage.print_fit, view.state.engine);
+  (void)print_preview_pages(view.state, view.backstage, args);
+  ui.horizontal_centered([&](tk::Ui& row) {
+    if (page_setup_scaling(row, view.language, view.backstage, "backstage_print"))
+      view.backstage.preview_page = 0;
+  });
+}
+
 }  // namespace
+
+nlohmann::json print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc) return nlohmann::json::array();
+  PreviewCache& cache = backstage.preview_cache;
+  std::string text = args.dump();
+  if (!cache.args_text || cache.document_id != doc->id || cache.document_version != doc->version ||
+      *cache.args_text != text) {
+    cache.document_id = doc->id;
+    cache.document_version = doc->version;
+    cache.args_text = std::move(text);
+    if (state.command_observer) state.command_observer("file.printPreview", args);
+    // Straight to the engine: a preview that fails shows no message.
+    CommandOutcome result = engine::engine_execute_text(state.engine, "file.printPreview", args);
+    cache.result = result ? std::move(*result) : nlohmann::json();
+  }
+  if (cache.result.is_object()) {
+    auto list = cache.result.find("pageList");
+    if (list != cache.result.end() && list->is_array()) return *list;
+  }
+  return nlohmann::json::array();
+}
 
 ActiveDocumentMark mark_active_document(const GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
@@ -194,8 +232,12 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
     case BackstagePage::Export:
       export_file_page(view, page);
       break;
-    case BackstagePage::Info:
     case BackstagePage::Print:
+      print_file_page(view, page);
+      break;
+    case BackstagePage::Info:
+      info_page(view.state, page, view.backstage, view.language);
+      break;
     case BackstagePage::Options:
       break;
   }

@@ -14,6 +14,7 @@
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/backstage/backstage_nav.h"
+#include "ui/backstage/backstage_view.h"
 #include "ui/backstage/export_page.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -278,6 +279,48 @@ TEST(SaveAsPage, ThePickerDecidesWhetherTheScreenCloses) {
   EXPECT_FALSE(screen.state.backstage);
   EXPECT_TRUE(std::filesystem::exists(dir + "/copy.csv"));
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+TEST(PrintPreviewCache, OnePreviewPerDocumentVersionAndPrintChoice) {
+  ExportShell shell;
+  int previews = 0;
+  shell.state.command_observer = [&](std::string_view id, const Json&) {
+    previews += id == "file.printPreview";
+  };
+  Backstage backstage = new_backstage(BackstagePage::Print);
+  const Json active = print_args(0, "pageSetup", shell.state.engine);
+  Json pages = print_preview_pages(shell.state, backstage, active);
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(pages.size(), 1u);
+  for (int i = 0; i < 3; ++i) print_preview_pages(shell.state, backstage, active);
+  EXPECT_EQ(previews, 1) << "an unchanged document and choice reuse the preview";
+
+  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
+  EXPECT_EQ(previews, 2);
+  shell.set("C3", "new");
+  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
+  print_preview_pages(shell.state, backstage, print_args(0, "sheet", shell.state.engine));
+  EXPECT_EQ(previews, 3) << "an edit makes one new preview";
+
+  // A failing preview is cached too and gives no pages.
+  Json bad = {{"sheets", "active"}, {"fit", "pageSetup"}, {"range", "not a range"}};
+  EXPECT_TRUE(print_preview_pages(shell.state, backstage, bad).empty());
+  EXPECT_TRUE(backstage.preview_cache.result.is_null());
+  print_preview_pages(shell.state, backstage, bad);
+  EXPECT_EQ(previews, 4);
+  EXPECT_FALSE(shell.state.message_box) << "a failed preview says nothing";
+
+  // Answers without a page list show an empty preview.
+  for (Json answer : {Json(42), Json{{"pages", 3}}, Json{{"pageList", "x"}}}) {
+    backstage.preview_cache.result = answer;
+    EXPECT_TRUE(print_preview_pages(shell.state, backstage, bad).empty()) << answer;
+  }
 }
 
 }  // namespace

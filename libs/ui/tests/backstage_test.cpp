@@ -15,6 +15,7 @@
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/backstage/backstage_nav.h"
+#include "ui/backstage/info_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/command_routing.h"
@@ -415,6 +416,81 @@ TEST(Templates, MiniatureBarsAndTheGalleryRunsFileNew) {
   EXPECT_EQ(screen.commands.back().second, (Json{{"sample", "sales"}}));
   Json total = engine::engine_execute_text(screen.state.engine, "cell.get", {{"cell", "G11"}}).value();
   EXPECT_EQ(total["value"], 1381540);
+}
+
+}  // namespace
+}  // namespace ui
+
+namespace ui {
+namespace {
+
+const model::DocProps& active_props(const GuiState& state) {
+  return state.engine.documents[state.engine.active].workbook->props;
+}
+
+TEST(InfoPage, APropertyIsWrittenOnceWhenItsFieldLosesTheFocus) {
+  FileScreen screen;
+  ASSERT_TRUE(execute_gui_command(screen.state, "ui.backstage", {{"page", "info"}}));
+  screen.frame();
+  screen.frame();
+  const tk::Id author = tk::Id::make("backstage_prop").with("author");
+
+  // In and out without typing writes nothing.
+  screen.ctx.request_focus(author);
+  screen.frame();
+  screen.frame({tk::KeyEvent{tk::Key::Tab, std::nullopt, true, false, {}}});
+  screen.frame();
+  EXPECT_FALSE(screen.ran("file.properties"));
+
+  screen.ctx.request_focus(author);
+  screen.frame();
+  screen.frame({tk::TextEvent{" Ann "}});
+  EXPECT_EQ(screen.state.backstage->property_edits[2], " Ann ") << "the typed text lives while focused";
+  EXPECT_EQ(active_props(screen.state).author, "");
+  screen.frame({tk::KeyEvent{tk::Key::Tab, std::nullopt, true, false, {}}});
+  screen.frame();
+  screen.frame();
+  const auto writes =
+      std::ranges::count_if(screen.commands, [](const auto& c) { return c.first == "file.properties"; });
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(screen.commands.back().second, (Json{{"author", " Ann "}})) << "written untrimmed";
+  EXPECT_EQ(active_props(screen.state).author, " Ann ");
+
+  // An undo shows the old value at once in a field without the focus.
+  ASSERT_TRUE(engine::engine_execute_text(screen.state.engine, "edit.undo", Json::object()));
+  screen.frame();
+  EXPECT_EQ(screen.state.backstage->property_edits[2], "");
+  EXPECT_FALSE(screen.state.message_box);
+}
+
+TEST(InfoPage, ProtectWorkbookUnlocksAsksOrOffersToLock) {
+  struct Case {
+    std::string_view name;
+    Json protect;  // null: left unprotected
+    std::optional<std::string> dialog;
+    bool locked_after;
+  };
+  const Case cases[] = {
+      {"unprotected", nullptr, "protectWorkbook", true},
+      {"without a password", Json{{"on", true}}, std::nullopt, false},
+      {"with a password", Json{{"on", true}, {"password", "pw"}}, "unprotectWorkbook", true},
+  };
+  for (const Case& c : cases) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    if (!c.protect.is_null()) {
+      ASSERT_TRUE(engine::engine_execute_text(state.engine, "review.protectWorkbook", c.protect)) << c.name;
+    }
+    protect_workbook_toggle(state);
+    if (c.dialog) {
+      ASSERT_TRUE(state.dialog) << c.name;
+      EXPECT_EQ(state.dialog->id, *c.dialog) << c.name;
+    } else {
+      EXPECT_FALSE(state.dialog) << c.name;
+    }
+    EXPECT_EQ(state.engine.documents[0].workbook->protected_structure, c.locked_after && !c.protect.is_null())
+        << c.name;
+  }
 }
 
 }  // namespace
