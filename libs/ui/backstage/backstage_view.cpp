@@ -180,9 +180,10 @@ void print_file_page(BackstageViewContext& view, tk::Ui& ui) {
 
 }  // namespace
 
-nlohmann::json print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args) {
+const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args) {
+  static const nlohmann::json kNoPages = nlohmann::json::array();
   const engine::Document* doc = engine::active_document_or_null(state.engine);
-  if (!doc) return nlohmann::json::array();
+  if (!doc) return kNoPages;
   PreviewCache& cache = backstage.preview_cache;
   std::string text = args.dump();
   if (!cache.args_text || cache.document_id != doc->id || cache.document_version != doc->version ||
@@ -199,7 +200,7 @@ nlohmann::json print_preview_pages(GuiState& state, Backstage& backstage, const 
     auto list = cache.result.find("pageList");
     if (list != cache.result.end() && list->is_array()) return *list;
   }
-  return nlohmann::json::array();
+  return kNoPages;
 }
 
 ActiveDocumentMark mark_active_document(const GuiState& state) {

@@ -25,8 +25,9 @@ struct ActiveDocumentMark {
 };
 // The pages the print preview lists for the active document and `args`,
 // from the backstage's cache while the document version and the arguments
-// are those it was made for; "file.printPreview" runs again otherwise.
-nlohmann::json print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args);
+// are those it was made for; "file.printPreview" runs again otherwise. The
+// list lives in the cache until the next call.
+const nlohmann::json& print_preview_pages(GuiState& state, Backstage& backstage, const nlohmann::json& args);
 
 ActiveDocumentMark mark_active_document(const GuiState& state);
 bool active_document_changed(const ActiveDocumentMark& before, const ActiveDocumentMark& after);
