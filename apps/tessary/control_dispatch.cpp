@@ -241,6 +241,8 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       answer = reply_ok(inspect_ui(state, ctx.screen_size()));
     } else if (method == "ui.set") {
       answer = ui_set(state, params);
+    } else if (method == "ui.backstage") {
+      answer = reply_from_result(execute_gui_command(state, method, params));
     } else if (method == "ui.ribbon") {
       state.ui.ribbon_tab = param_str(params, "tab").value_or("Home");
       state.ui.ribbon_collapsed = false;

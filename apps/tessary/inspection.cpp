@@ -110,7 +110,7 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
                           {"values", ui::masked_values(state.dialog->values)}};
   }
   snapshot["backstage"] = state.backstage
-                              ? nlohmann::json(std::string(ui::backstage_page_name(*state.backstage)))
+                              ? nlohmann::json(std::string(ui::backstage_page_name(state.backstage->page)))
                               : nlohmann::json();
   snapshot["message"] =
       state.message_box

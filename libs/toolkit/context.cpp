@@ -261,6 +261,11 @@ void Context::surrender_focus(Id id) {
   }
 }
 
+bool Context::focus_on_shown_widget() const {
+  return !focus_id_.is_null() &&
+         std::find(focusable_.begin(), focusable_.end(), focus_id_) != focusable_.end();
+}
+
 void Context::interested_in_focus(Id id) {
   if (!id.is_null()) focusable_.push_back(id);
 }

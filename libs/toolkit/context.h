@@ -177,6 +177,9 @@ class Context {
   Id focused() const { return focus_id_; }
   bool has_focus(Id id) const { return !id.is_null() && focus_id_ == id; }
   bool had_focus_at_frame_start(Id id) const { return !id.is_null() && focus_id_prev_ == id; }
+  // The focus belongs to a widget laid out so far in this frame; a widget
+  // no longer drawn keeps its id in `focused()` but takes no keys.
+  bool focus_on_shown_widget() const;
   void request_focus(Id id);
   void surrender_focus(Id id);
   void interested_in_focus(Id id);

@@ -11,6 +11,8 @@
 #include "numfmt/number_settings.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs/control.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
 #include "ui/print_settings.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
@@ -147,7 +149,7 @@ CommandOutcome show_backstage(GuiState& state, const Json& params) {
     open_backstage_page(state, BackstagePage::Home);
   }
   if (!state.backstage) return Json{{"page", nullptr}};
-  return Json{{"page", backstage_page_name(*state.backstage)}};
+  return Json{{"page", backstage_page_name(state.backstage->page)}};
 }
 
 Json notice_json(const GuiState& state) {
@@ -215,8 +217,12 @@ void show_command_error(GuiState& state, std::string_view error) {
 }
 
 void open_backstage_page(GuiState& state, BackstagePage page) {
-  // A pending cell edit is committed first; the in-cell editor keeps none yet.
-  state.backstage = page;
+  grid::GridHost host = grid_host(state);
+  if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
+  if (state.backstage)
+    state.backstage->page = page;
+  else
+    state.backstage = new_backstage(page);
 }
 
 std::string suggested_stem(std::string_view name) {

@@ -12,6 +12,7 @@
 #include "numfmt/number_settings.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
+#include "ui/backstage/backstage_nav.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/window.h"
@@ -353,15 +354,18 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
   if (!state.backstage) perform_shortcuts(state, ctx);
   title_bar(state, ctx);
   if (!state.backstage) ribbon(state, ctx);
-  // The formula bar, status bar, sheet tabs and task pane come before the
-  // central area once they exist, and the File screen takes
-  // the window while it is open; until it exists the central area stays, so
-  // an open File page never leaves a blank window.
-  if (state.engine.prefs.formula_bar) {
-    grid::GridHost host = grid_host(state);
-    grid::formula_bar(state.grid, host, ctx);
+  // The File screen takes the window below the title bar while it is open.
+  if (state.backstage) {
+    backstage_nav(state, ctx);
+  } else {
+    if (state.engine.prefs.formula_bar) {
+      grid::GridHost host = grid_host(state);
+      grid::formula_bar(state.grid, host, ctx);
+    }
+    tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
+      central_grid_panel(state, ui);
+    });
   }
-  tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) { central_grid_panel(state, ui); });
   show_dialog_window(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   message_box_step(ctx, state.message_box);

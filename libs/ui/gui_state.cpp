@@ -11,28 +11,6 @@
 
 namespace ui {
 
-namespace {
-
-constexpr std::array<std::string_view, 8> kBackstagePageNames = {"home",   "new",   "open",   "info",
-                                                                 "saveAs", "print", "export", "options"};
-
-bool page_name_equal(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(x) == lower(y);
-  });
-}
-
-}  // namespace
-
-std::optional<BackstagePage> backstage_page_from_name(std::string_view name) {
-  for (size_t i = 0; i < kBackstagePageNames.size(); ++i)
-    if (page_name_equal(name, kBackstagePageNames[i])) return BackstagePage(i);
-  return std::nullopt;
-}
-
-std::string_view backstage_page_name(BackstagePage page) { return kBackstagePageNames[size_t(page)]; }
-
 double now_ms() {
   using namespace std::chrono;
   double ms = duration<double, std::milli>(system_clock::now().time_since_epoch()).count();

@@ -23,19 +23,13 @@
 #include "desktop/ui_state.h"
 #include "engine/engine.h"
 #include "painter/font_setup.h"
+#include "ui/backstage/backstage.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/grid/grid_state.h"
 #include "ui/keymap/grid_requests.h"
 #include "ui/keytips.h"
 
 namespace ui {
-
-// The pages of the File screen, in the order its navigation lists them.
-enum class BackstagePage : uint8_t { Home, New, Open, Info, SaveAs, Print, Export, Options };
-// "home", "new", "open", "info", "saveAs", "print", "export" or "options",
-// without regard to ASCII case; anything else is none.
-std::optional<BackstagePage> backstage_page_from_name(std::string_view name);
-std::string_view backstage_page_name(BackstagePage page);
 
 enum class NoticeKind : uint8_t { Info = 0, Warning = 1 };
 struct Notice {
@@ -119,7 +113,8 @@ struct GuiState {
   std::optional<Dialog> dialog;
   // The task pane beside the grid ("watch", "selection", "formatChart").
   std::optional<std::string> task_pane;
-  std::optional<BackstagePage> backstage;
+  // The File screen, while it is open.
+  std::optional<Backstage> backstage;
   std::optional<std::pair<std::string, std::string>> message_box;  // (title, text)
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;

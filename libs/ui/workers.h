@@ -31,13 +31,6 @@ EncodedBytes autosave_worker(const model::Workbook& workbook, const std::string&
 // interval, starts a copy of each dirty document whose version has none.
 void autorecover_step(GuiState& state);
 
-// Modification times of recent files, in seconds since the Unix epoch with
-// the fraction (none: missing, or before the epoch), shared with the page
-// that lists them.
-struct RecentFileTimes {
-  std::mutex mutex;
-  std::map<std::string, std::optional<double>> times;
-};
 // For each path in order: reads its time, stores it under the lock, then asks
 // for a repaint. Clears `scanning` at the end so that another scan may start.
 void recent_files_worker(const std::vector<std::string>& paths, RecentFileTimes& times,

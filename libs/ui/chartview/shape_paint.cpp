@@ -7,6 +7,7 @@
 
 #include "painter/shape.h"
 #include "sysfonts/cell_fonts.h"
+#include "toolkit/context.h"
 #include "ui/chartview/shape_handles.h"
 #include "ui/grid/geometry.h"
 #include "ui/icon_registry.h"

@@ -6,6 +6,7 @@
 #include "model/theme.h"
 #include "toolkit/area.h"
 #include "toolkit/paint.h"
+#include "ui/command_routing.h"
 #include "ui/ribbon/quick_access_toolbar.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
@@ -13,8 +14,6 @@
 
 namespace ui {
 namespace {
-
-constexpr std::string_view kNotInThisBuild = "not available in this build";
 
 tk::Frame chrome_frame(const Palette& palette) {
   tk::Frame f;
@@ -96,13 +95,8 @@ void ribbon(GuiState& state, tk::Context& ctx) {
 }
 
 void file_button(GuiState& state, tk::Ui& ui) {
-  // The File screen is not part of this build yet: the button says so
-  // rather than doing nothing.
-  tk::Response area = ui.horizontal([&](tk::Ui& row) {
-    row.set_enabled(false);
-    row.button(tr(state.ui.language, "File"));
-  });
-  area.on_hover_text(tr(state.ui.language, kNotInThisBuild));
+  if (ui.button(tr(state.ui.language, "File")).clicked && !state.backstage)
+    open_backstage_page(state, BackstagePage::Home);
 }
 
 void ribbon_group_separator(tk::Ui& ui) {

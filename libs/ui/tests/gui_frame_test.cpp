@@ -138,7 +138,7 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
     shell.state.handed_over->files.push_back({"bad.xlsx", {'P', 'K', 3, 4, 0, 0, 0, 0, 9, 9}});
     shell.state.handed_over->files.push_back({"list.csv", {'a', ',', 'b', '\n', '1', ',', '2', '\n'}});
   }
-  shell.state.backstage = BackstagePage::Open;
+  shell.state.backstage = new_backstage(BackstagePage::Open);
   shell.frame();
   EXPECT_TRUE(shell.state.handed_over->files.empty());
   ASSERT_TRUE(shell.state.message_box);
@@ -326,7 +326,7 @@ TEST(Recovery, OpeningARescuedDocument) {
   desktop::RecoveredDocument gone{"Lost.xlsx", "1.6.19", dir + "/missing.xlsx", dir + "/missing.json", {}, 0};
   desktop::RecoveredDocument kept{"Budget.xlsx", "1.6.19", copy, dir + "/7.json", "/home/u/Budget.xlsx", 0};
   state.recovered = {gone, kept};
-  state.backstage = BackstagePage::Open;
+  state.backstage = new_backstage(BackstagePage::Open);
 
   core::Result<void> failed = open_recovered_document(state, 0);
   ASSERT_FALSE(failed);

@@ -92,10 +92,12 @@ TEST(CommandRouting, StateTheCommandsLeave) {
   // A failing page leaves the File screen as it was.
   ASSERT_TRUE(execute_gui_command(state, "ui.backstage", {{"page", "info"}}));
   EXPECT_FALSE(execute_gui_command(state, "ui.backstage", {{"page", "printt"}}));
-  EXPECT_EQ(state.backstage, BackstagePage::Info);
+  ASSERT_TRUE(state.backstage);
+  EXPECT_EQ(state.backstage->page, BackstagePage::Info);
   // The dialog id "backstage" takes an unknown page as Home instead.
   open_dialog(state, "backstage", {{"page", "printt"}});
-  EXPECT_EQ(state.backstage, BackstagePage::Home);
+  ASSERT_TRUE(state.backstage);
+  EXPECT_EQ(state.backstage->page, BackstagePage::Home);
   ASSERT_TRUE(execute_gui_command(state, "ui.backstage", {{"page", "close"}}));
   EXPECT_FALSE(state.backstage);
 
@@ -258,7 +260,7 @@ TEST(Documents, RecentListAndNotices) {
   for (const Case& c : cases) {
     GuiState state = shell_with();
     state.notice = Notice{"left from before", NoticeKind::Warning, std::nullopt};
-    state.backstage = BackstagePage::Open;
+    state.backstage = new_backstage(BackstagePage::Open);
     finish_open(state, std::nullopt, c.result);
     EXPECT_FALSE(state.backstage);
     if (!c.text) {

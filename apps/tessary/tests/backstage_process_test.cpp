@@ -1,0 +1,84 @@
+// The File screen through the real program: every page opened over the
+// control channel, in both themes, with screenshots a person can keep.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "desktop_process.h"
+#include "display_test.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class BackstageProcessTest : public DisplayTest {};
+
+fs::path backstage_shot(const DesktopHome& home, const std::string& name) {
+  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
+  return home.root() / name;
+}
+
+bool near_colour(painter::PaintColor got, uint32_t rgb) {
+  auto close = [](uint8_t a, uint32_t b) { return std::abs(int(a) - int(b & 0xFF)) <= 2; };
+  return close(got.r, rgb >> 16) && close(got.g, rgb >> 8) && close(got.b, rgb);
+}
+
+Json inspected_page(DesktopProcess& app) { return app.call("ui.inspect")["result"]["backstage"]; }
+
+TEST_F(BackstageProcessTest, EveryPageInBothThemes) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  struct Theme {
+    bool dark;
+    uint32_t nav, page, footer;
+  };
+  const Theme themes[] = {{false, 0x107C41, 0xFFFFFF, 0xF3F3F3}, {true, 0x234531, 0x333333, 0x292929}};
+  const char* pages[] = {"home", "new", "open", "info", "saveAs", "print", "export", "options"};
+  for (const Theme& theme : themes) {
+    ASSERT_TRUE(app.call("ui.set", {{"dark", theme.dark}})["ok"]);
+    for (const char* page : pages) {
+      Json opened = app.call("ui.backstage", {{"page", page}});
+      ASSERT_EQ(opened["result"], Json({{"page", page}})) << opened.dump();
+      fs::path path = backstage_shot(
+          home_, std::string("backstage-") + page + (theme.dark ? "-dark" : "-light") + ".png");
+      ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+      std::optional<painter::PixelImage> shot = read_png(path);
+      ASSERT_TRUE(shot);
+      const size_t w = shot->width(), h = shot->height();
+      ASSERT_GT(w, 400u);
+      // The navigation column's fill below its rows, the page area at the
+      // right and the footer along the bottom.
+      EXPECT_TRUE(near_colour(shot->at(5, h / 2 + 60), theme.nav)) << page;
+      EXPECT_TRUE(near_colour(shot->at(w - 20, h / 2), theme.page)) << page;
+      EXPECT_TRUE(near_colour(shot->at(w - 20, h - 4), theme.footer)) << page;
+    }
+  }
+  EXPECT_EQ(inspected_page(app), "options");
+  app.call("ui.key", {{"key", "Escape"}});
+  Json closed = poll_until(app, "ui.inspect", Json::object(),
+                           [](const Json& a) { return a["result"]["backstage"].is_null(); });
+  EXPECT_TRUE(closed["result"]["backstage"].is_null()) << closed.dump();
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+TEST_F(BackstageProcessTest, WrongPagesAreRefusedAndOpenNothing) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  for (const char* page : {"Close", "save as", "closed"}) {
+    Json answer = app.call("ui.backstage", {{"page", page}});
+    EXPECT_NE(answer.value("ok", true), true) << answer.dump();
+    EXPECT_TRUE(inspected_page(app).is_null()) << page;
+  }
+  EXPECT_EQ(app.call("ui.backstage", {{"page", " SAVEAS "}})["result"], Json({{"page", "saveAs"}}));
+  EXPECT_EQ(app.call("ui.backstage", {{"page", 7}})["result"], Json({{"page", "home"}}));
+  EXPECT_EQ(app.call("ui.backstage", {{"page", "close"}})["result"], Json({{"page", nullptr}}));
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+}  // namespace
+}  // namespace tessary::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+// The File screen's frame: the navigation column on the left, the footer
+// along the bottom and the scrolling page area, plus the small drawing
+// pieces every page uses.
+
+#include <optional>
+#include <string_view>
+
+#include "toolkit/context.h"
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+#include "ui/icon_registry.h"
+
+namespace ui {
+
+inline constexpr float kBackstageNavWidth = 196;
+inline constexpr float kBackstageNavRowHeight = 38;
+inline constexpr float kBackstageFooterHeight = 26;
+
+// The colours of the navigation column for a theme.
+struct BackstageNavColours {
+  PaintColor fill, foreground, highlight;
+};
+BackstageNavColours backstage_nav_colours(bool dark);
+
+// What the page code of one frame asks of the screen.
+struct BackstageRequests {
+  bool close = false;
+  std::optional<BackstagePage> page;
+};
+
+// Draws the File screen when it is open, in place of the ribbon and the
+// workbook view; does nothing while it is closed.
+void backstage_nav(GuiState& state, tk::Context& ctx);
+
+// One 196 x 38 row of the navigation column; true when clicked.
+bool backstage_nav_button(tk::Ui& ui, Icon icon, std::string_view label, bool selected, PaintColor foreground,
+                          PaintColor highlight);
+
+// A section heading inside a page; `key` is translated.
+void backstage_heading(tk::Ui& ui, desktop::Language language, std::string_view key);
+// An explanatory line inside a page; `text` is already translated.
+void backstage_label(tk::Ui& ui, std::string_view text);
+
+// Saves the active workbook to its file, or shows Save As when it has none.
+void backstage_save(GuiState& state, BackstageRequests& requests);
+
+}  // namespace ui

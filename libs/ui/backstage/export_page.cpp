@@ -1,0 +1,103 @@
+#include "ui/backstage/export_page.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/version.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "model/base64.h"
+#include "ui/command_routing.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
+
+namespace ui {
+namespace {
+
+std::string_view export_command(std::string_view format) {
+  if (format == "html") return "file.exportHtml";
+  if (format == "pdf") return "file.exportPdf";
+  if (format == "csv") return "file.exportCsv";
+  return {};
+}
+
+void export_failed(GuiState& state, std::string_view error) {
+  state.message_box = {core::kProductName, error_message_text(error)};
+}
+
+}  // namespace
+
+std::string export_suggested_name(const GuiState& state, std::string_view format) {
+  std::string stem;
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine)) {
+    std::filesystem::path name(engine::document_display_name(*doc));
+    if (name.has_filename()) stem = name.stem().string();
+  }
+  if (stem.empty()) stem = std::string(kDefaultDocumentName);
+  return stem + "." + std::string(format);
+}
+
+bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args) {
+  grid::GridHost host = grid_host(state);
+  if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return false;
+  const std::string_view command = export_command(format);
+  if (command.empty()) return false;
+  const std::string suggested = export_suggested_name(state, format);
+
+  if (state.host.save_as_picker) {
+    std::optional<std::string> chosen = state.host.save_as_picker(suggested);
+    if (!chosen) return false;
+    std::filesystem::path path(*chosen);
+    path.replace_extension(std::string(format));
+    // The picker asked about replacing the file the user chose, not one
+    // with another extension: never overwrite a file nobody confirmed.
+    std::error_code ec;
+    if (path.string() != *chosen && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+      state.message_box = {core::kProductName, "A file named " + path.filename().string() +
+                                                   " already exists. Choose another name."};
+      return false;
+    }
+    nlohmann::json params =
+        format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
+    params["path"] = path.string();
+    CommandOutcome result = execute_gui_command(state, command, std::move(params));
+    if (!result) {
+      export_failed(state, result.error());
+      return false;
+    }
+    return true;
+  }
+
+  if (state.host.save_bytes) {
+    if (format == "pdf") {
+      nlohmann::json params = print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
+      params.erase("path");
+      CommandOutcome result = execute_gui_command(state, command, std::move(params));
+      if (!result) export_failed(state, result.error());
+      return bool(result);
+    }
+    grid::store_scroll_positions(state.grid, state.engine);
+    CommandOutcome result = engine::engine_execute_text(state.engine, "file.saveBytes", {{"format", format}});
+    if (!result) {
+      export_failed(state, result.error());
+      return false;
+    }
+    if (!result->is_object()) return false;
+    auto base64 = result->find("base64");
+    if (base64 == result->end() || !base64->is_string()) return false;
+    std::optional<std::vector<uint8_t>> bytes =
+        model::base64_decode_bytes(base64->get_ref<const std::string&>());
+    if (!bytes) return false;
+    auto name = result->find("name");
+    state.host.save_bytes(name != result->end() && name->is_string() ? name->get<std::string>() : suggested,
+                          std::move(*bytes));
+    return true;
+  }
+
+  state.message_box = {core::kProductName, "Exporting needs a file picker, which this window doesn't have."};
+  return false;
+}
+
+}  // namespace ui

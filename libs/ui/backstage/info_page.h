@@ -1,0 +1,24 @@
+#pragma once
+
+// The File screen's Info page: the active workbook's name and place, its
+// structure protection, and its document properties edited in place.
+
+#include <array>
+#include <string_view>
+
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+// The property keys of "file.properties", in the order of the edit buffers.
+inline constexpr std::array<std::string_view, 6> kInfoPropertyKeys = {"title",   "subject",  "author",
+                                                                      "company", "keywords", "description"};
+
+void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Language language);
+
+// Protect Workbook: unprotects a workbook locked without a password, asks
+// for the password of one locked with it, or offers to lock it.
+void protect_workbook_toggle(GuiState& state);
+
+}  // namespace ui
