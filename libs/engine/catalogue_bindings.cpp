@@ -8,6 +8,7 @@
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
+#include "engine/cmd/chart/chart_edit_commands.h"
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/data/data_commands.h"
@@ -34,6 +35,7 @@
 #include "engine/cmd/insert/shape_commands.h"
 #include "engine/cmd/insert/symbol_command.h"
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/cmd/inspect/workbook_listings.h"
 #include "engine/cmd/link/link_commands.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -65,37 +67,69 @@ namespace engine {
 
 std::span<const std::span<const HandlerBinding>> handler_families() {
   static const std::span<const HandlerBinding> kFamilies[] = {
-      undo_redo_handlers(),      options_handlers(),
-      analysis_handlers(),       user_dictionary_handlers(),
-      spelling_handlers(),       alias_handlers(),
-      inspect_handlers(),        format_cells_handlers(),
-      fill_handlers(),           sheet_handlers(),
-      sheet_line_handlers(),     formula_handlers(),
-      name_handlers(),           audit_handlers(),
-      autosum_handlers(),        file_handlers(),
-      entry_handlers(),          checkbox_toggle_handlers(),
-      selection_handlers(),      font_format_handlers(),
-      number_format_handlers(),  clipboard_handlers(),
-      paste_text_handlers(),     clear_handlers(),
-      merge_handlers(),          format_painter_handlers(),
-      cell_style_handlers(),     border_handlers(),
-      line_size_handlers(),      line_visibility_handlers(),
-      autofit_handlers(),        note_handlers(),
-      protection_handlers(),     edit_range_handlers(),
-      comment_review_handlers(), workbook_info_handlers(),
-      insert_object_handlers(),  file_new_handlers(),
-      table_handlers(),          freeze_pane_handlers(),
-      print_handlers(),          solver_handlers(),
-      whatif_handlers(),         page_setup_handlers(),
-      page_layout_handlers(),    header_footer_handlers(),
-      page_theme_handlers(),     view_setting_handlers(),
-      find_handlers(),           data_handlers(),
-      pivot_handlers(),          script_handlers(),
-      custom_view_handlers(),    window_handlers(),
-      shape_handlers(),          object_handlers(),
-      picture_handlers(),        link_handlers(),
-      symbol_handlers(),         draw_handlers(),
+      undo_redo_handlers(),
+      options_handlers(),
+      analysis_handlers(),
+      user_dictionary_handlers(),
+      spelling_handlers(),
+      alias_handlers(),
+      inspect_handlers(),
+      format_cells_handlers(),
+      fill_handlers(),
+      sheet_handlers(),
+      sheet_line_handlers(),
+      formula_handlers(),
+      name_handlers(),
+      audit_handlers(),
+      autosum_handlers(),
+      file_handlers(),
+      entry_handlers(),
+      checkbox_toggle_handlers(),
+      selection_handlers(),
+      font_format_handlers(),
+      number_format_handlers(),
+      clipboard_handlers(),
+      paste_text_handlers(),
+      clear_handlers(),
+      merge_handlers(),
+      format_painter_handlers(),
+      cell_style_handlers(),
+      border_handlers(),
+      line_size_handlers(),
+      line_visibility_handlers(),
+      autofit_handlers(),
+      note_handlers(),
+      protection_handlers(),
+      edit_range_handlers(),
+      comment_review_handlers(),
+      workbook_info_handlers(),
+      insert_object_handlers(),
+      file_new_handlers(),
+      table_handlers(),
+      freeze_pane_handlers(),
+      print_handlers(),
+      solver_handlers(),
+      whatif_handlers(),
+      page_setup_handlers(),
+      page_layout_handlers(),
+      header_footer_handlers(),
+      page_theme_handlers(),
+      view_setting_handlers(),
+      find_handlers(),
+      data_handlers(),
+      pivot_handlers(),
+      script_handlers(),
+      custom_view_handlers(),
+      window_handlers(),
+      shape_handlers(),
+      object_handlers(),
+      picture_handlers(),
+      link_handlers(),
+      symbol_handlers(),
+      draw_handlers(),
       slicer_handlers(),
+      chart_handlers(),
+      workbook_listing_handlers(),
   };
   return kFamilies;
 }
