@@ -2,7 +2,12 @@
 // XLSX writer and read back.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine_test_support.h"
@@ -37,8 +42,9 @@ model::Workbook months_book() {
   return wb;
 }
 
-TEST(ChartEditsXlsx, EditsSurviveASave) {
-  Engine engine = open(months_book());
+// A line chart over Data!A1:C5 edited by every chart command, then moved to
+// Report!D5.
+void make_edited_chart(Engine& engine) {
   ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:C5"}, {"type", "line"}}));
   const json steps[][2] = {
       {"chart.quickLayout", {{"layout", 6}}},
@@ -56,6 +62,11 @@ TEST(ChartEditsXlsx, EditsSurviveASave) {
     CommandResult r = run(engine, step[0].get<std::string>(), step[1]);
     ASSERT_TRUE(r) << step[0] << testing_support::error_or_empty(r);
   }
+}
+
+TEST(ChartEditsXlsx, EditsSurviveASave) {
+  Engine engine = open(months_book());
+  ASSERT_NO_FATAL_FAILURE(make_edited_chart(engine));
   ASSERT_EQ(book(engine).sheets[1]->charts.size(), 1u);
   const model::Chart& made = book(engine).sheets[1]->charts[0];
   model::Workbook back = saved_and_read(book(engine));
@@ -77,6 +88,64 @@ TEST(ChartEditsXlsx, EditsSurviveASave) {
   EXPECT_EQ(chart.series[0].trendlines[0].kind, (model::TrendKind{model::TrendKind::Polynomial{3}}));
   EXPECT_TRUE(chart.series[1].trendlines.empty());
   for (const model::Series& s : chart.series) EXPECT_TRUE(s.smooth);
+}
+
+std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Our file converted to XLSX by LibreOffice keeps the edits a peer knows:
+// the place, titles, legend, series colours and references, trendlines.
+TEST(ChartEditsXlsx, PeerKeepsTheEdits) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "varnell-chart-edits-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  struct Cleanup {
+    fs::path path;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } cleanup{dir};
+
+  Engine engine = open(months_book());
+  ASSERT_NO_FATAL_FAILURE(make_edited_chart(engine));
+  auto saved = xlsx::write_xlsx_package(book(engine), xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  const fs::path in = dir / "ours.xlsx", out = dir / "out";
+  {
+    std::ofstream file(in, std::ios::binary);
+    file << saved.value().bytes;
+  }
+  const std::string command =
+      "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+      (dir / "profile").string() + " --headless --norestore --convert-to xlsx --outdir '" + out.string() +
+      "' '" + in.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string converted = bytes_of(out / "ours.xlsx");
+  ASSERT_FALSE(converted.empty());
+  auto read = xlsx::import_xlsx(converted);
+  ASSERT_TRUE(read.ok());
+  const model::Workbook& back = read.value().workbook;
+  ASSERT_EQ(back.sheets.size(), 2u);
+  ASSERT_EQ(back.sheets[1]->charts.size(), 1u);
+  const model::Chart& chart = back.sheets[1]->charts[0];
+  EXPECT_EQ(chart.anchor.cell, at("D5"));
+  EXPECT_EQ(chart.title, "Chart Title");
+  EXPECT_EQ(chart.legend, model::LegendPos::Top);
+  EXPECT_EQ(chart.y_title, "Axis Title");
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[0].color, Color::from_rgb(0xC00000));
+  EXPECT_EQ(chart.series[1].color, Color::from_rgb(0x5B9BD5));
+  EXPECT_EQ(chart.series[1].values, "Data!$C$2:$C$5");
+  for (const model::Series& s : chart.series) EXPECT_EQ(s.categories, "Data!$A$2:$A$3");
+  ASSERT_EQ(chart.series[0].trendlines.size(), 1u);
+  EXPECT_EQ(chart.series[0].trendlines[0].kind, (model::TrendKind{model::TrendKind::Polynomial{3}}));
 }
 
 }  // namespace
