@@ -3,7 +3,9 @@
 // Recently used functions: a journal of 1,000 and 10,000 cell.set entries that
 // all call the same function, so the walk reads and parses every entry.
 // Data binding: chart.selectData rebinding a chart to 1,000 and 100,000 rows by
-// 10 columns (up to a million cells), one edit transaction each time.
+// 10 columns (up to a million cells), one edit transaction each time. Series
+// hold references, so with a header row and an empty corner cell the cost
+// should not grow with the rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -50,8 +52,12 @@ void BM_ChartSelectData(benchmark::State& state) {
   engine::Engine engine = engine::engine_new();
   engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Book1"));
   const nlohmann::json params{{"range", "A1:J" + std::to_string(rows)}, {"categories", "A2:A3"}};
+  engine::CommandResult first = engine::engine_execute(engine, "chart.selectData", params);
+  if (!first) {
+    state.SkipWithError(engine::engine_error_display(first.error()).c_str());
+    return;
+  }
   for (auto _ : state) benchmark::DoNotOptimize(engine::engine_execute(engine, "chart.selectData", params));
-  state.SetItemsProcessed(int64_t(state.iterations()) * rows * 10);
 }
 BENCHMARK(BM_ChartSelectData)->Arg(1000)->Arg(100000);
 
