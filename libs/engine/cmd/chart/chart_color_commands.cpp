@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-std::optional<model::Color> color_param(const nlohmann::json& params) {
+std::optional<model::Color> hex_color_param(const nlohmann::json& params) {
   std::optional<std::string_view> text = params_str(params, "color");
   if (!text) return std::nullopt;
   std::optional<uint32_t> rgb = model::parse_hex_color(*text);
@@ -24,7 +24,7 @@ enum class ShapePart : uint8_t { Fill, Outline };
 // Colours the fill or the outline of the shape whose id is `id`, else of the
 // active sheet's last shape; a malformed colour is automatic.
 CommandResult color_shape(Engine& engine, const nlohmann::json& params, ShapePart part) {
-  const model::Color color = color_param(params).value_or(model::Color::automatic());
+  const model::Color color = hex_color_param(params).value_or(model::Color::automatic());
   const Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook || doc->workbook->active_sheet >= doc->workbook->sheets.size())
     return no_workbook_error();
@@ -54,7 +54,7 @@ CommandResult color_shape(Engine& engine, const nlohmann::json& params, ShapePar
 
 CommandResult cmd_chart_format_selection(Engine& engine, const nlohmann::json& params) {
   const uint32_t position = params_u32(params, "series").value_or(0);
-  const std::optional<model::Color> color = color_param(params);
+  const std::optional<model::Color> color = hex_color_param(params);
   Outcome<ChartTarget> found = resolve_chart_param(engine, params);
   if (!found) return std::move(found).error();
   const ChartTarget target = found.value();

@@ -25,17 +25,17 @@ std::string_view without_leading_equals(std::string_view text) {
   return text;
 }
 
-struct SheetRange {
+struct ChartDataRange {
   size_t sheet = 0;
   core::RangeRef range;
 };
 
 // A reference such as =Sheet2!A1:D7 or B5: its sheet (the active one without
 // a prefix) and its rectangle.
-Outcome<SheetRange> sheet_range_from_text(const model::Workbook& wb, std::string_view text,
-                                          std::string_view parse_message) {
+Outcome<ChartDataRange> sheet_range_from_text(const model::Workbook& wb, std::string_view text,
+                                              std::string_view parse_message) {
   const SheetPrefixSplit split = split_sheet_prefix(without_leading_equals(text));
-  SheetRange out{wb.active_sheet, {}};
+  ChartDataRange out{wb.active_sheet, {}};
   if (split.sheet) {
     std::optional<size_t> index = model::sheet_index_by_name(wb, *split.sheet);
     if (!index) return invalid_params_error(kSelectData, "no such sheet");
@@ -63,7 +63,7 @@ struct DataBinding {
 Outcome<DataBinding> read_data_binding(const model::Workbook& wb, const nlohmann::json& params) {
   DataBinding out;
   if (std::optional<std::string_view> text = params_str(params, "range")) {
-    Outcome<SheetRange> found = sheet_range_from_text(wb, *text, "not a range");
+    Outcome<ChartDataRange> found = sheet_range_from_text(wb, *text, "not a range");
     if (!found) return std::move(found).error();
     const core::RangeRef range = found.value().range;
     if (uint64_t(range.rows()) * range.cols() > kMaxChartCells)
@@ -76,7 +76,7 @@ Outcome<DataBinding> read_data_binding(const model::Workbook& wb, const nlohmann
     out.set_categories = true;
     const std::string_view trimmed = core::trim_ascii(*text);
     if (!without_leading_equals(trimmed).empty()) {
-      Outcome<SheetRange> found = sheet_range_from_text(wb, trimmed, "`categories` is not a range");
+      Outcome<ChartDataRange> found = sheet_range_from_text(wb, trimmed, "`categories` is not a range");
       if (!found) return std::move(found).error();
       out.categories = series_range_text(quoted_sheet(wb, found.value().sheet), found.value().range);
     }
