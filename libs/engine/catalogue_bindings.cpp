@@ -6,6 +6,7 @@
 #include "engine/cmd/analysis/analysis_commands.h"
 #include "engine/cmd/automate/script_commands.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
+#include "engine/cmd/chart/chart_edit_commands.h"
 #include "engine/cmd/cells/clear_commands.h"
 #include "engine/cmd/cells/format_cells_style.h"
 #include "engine/cmd/clipboard/paste_command.h"
@@ -34,6 +35,7 @@
 #include "engine/cmd/insert/shape_commands.h"
 #include "engine/cmd/insert/symbol_command.h"
 #include "engine/cmd/inspect/inspect_commands.h"
+#include "engine/cmd/inspect/workbook_listings.h"
 #include "engine/cmd/link/link_commands.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/options/standard_font.h"
@@ -95,7 +97,8 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       shape_handlers(),          object_handlers(),
       picture_handlers(),        link_handlers(),
       symbol_handlers(),         draw_handlers(),
-      slicer_handlers(),
+      slicer_handlers(),         chart_handlers(),
+      workbook_listing_handlers(),
   };
   return kFamilies;
 }

@@ -290,15 +290,12 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.convertToRange",
-    "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
-    "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
+    "arrange.bringForward",
     "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
     "table.resize", "data.fromTextCsv", "data.getData",
-    "data.fromTableRange", "data.queriesConnections", "insert.checkbox",
+    "data.fromTableRange", "insert.checkbox",
     "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
-    "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
-    
-    "formulas.useInFormula",
+    "home.drawBorder", "home.newCellStyle",
 };
 // clang-format on
 

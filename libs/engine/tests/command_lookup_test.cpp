@@ -123,11 +123,17 @@ TEST(CommandInfo, NoShortcutIsNullAndNoRibbonPlaceIsAnEmptyMenu) {
 
 TEST(CommandInfo, ACommandWithoutHandlerIsDisabledWhateverItsPrecondition) {
   Engine engine = engine_with_blank();
-  for (const char* id : {"table.resize", "chart.move", "table.convertToRange"}) {
-    CommandInfo info = command_info(*find_command(id), engine);
-    EXPECT_FALSE(info.enabled) << id;
-    EXPECT_EQ(info.disabled_reason.value_or(""), "not available in this build") << id;
+  // Every command still without a handler, whatever its precondition; the
+  // list shrinks as handlers are bound.
+  size_t checked = 0;
+  for (const CommandSpec& spec : command_catalogue()) {
+    if (spec.handler) continue;
+    ++checked;
+    CommandInfo info = command_info(spec, engine);
+    EXPECT_FALSE(info.enabled) << spec.id;
+    EXPECT_EQ(info.disabled_reason.value_or(""), "not available in this build") << spec.id;
   }
+  if (checked == 0) GTEST_SKIP() << "every command has a handler";
 }
 
 TEST(CommandInfo, WithoutWorkbookOnlyBuiltAlwaysAvailableCommandsAreEnabled) {

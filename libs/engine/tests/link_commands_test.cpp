@@ -30,17 +30,18 @@ model::Workbook two_sheet_book() {
   return wb;
 }
 
-core::CellRef at(std::string_view a1) { return *core::parse_cell_ref(a1); }
+core::CellRef link_cell(std::string_view a1) { return *core::parse_cell_ref(a1); }
 
 const model::Hyperlink* link_at(const Engine& engine, size_t sheet, std::string_view a1) {
   const auto& links = engine.documents[0].workbook->sheets[sheet]->hyperlinks;
-  auto it = links.find(at(a1));
+  auto it = links.find(link_cell(a1));
   return it == links.end() ? nullptr : &it->second;
 }
 
 const model::Style& style_of(const Engine& engine, std::string_view a1) {
   const model::Workbook& wb = *engine.documents[0].workbook;
-  return model::style_at(*wb.styles, model::cell_style_index(*wb.sheets[0], at(a1).row, at(a1).col));
+  return model::style_at(*wb.styles,
+                         model::cell_style_index(*wb.sheets[0], link_cell(a1).row, link_cell(a1).col));
 }
 
 bool has_link_look(const model::Style& s) {
@@ -178,12 +179,12 @@ TEST(LinkOpen, GoesInsideHandsOutsideOnAndRefusesTheRest) {
   Engine engine = engine_with(two_sheet_book());
   EXPECT_TRUE(engine_execute(engine, "link.open", {{"url", "#Sheet2!B3"}}).ok());
   EXPECT_EQ(engine.documents[0].workbook->active_sheet, 1u);
-  EXPECT_EQ(engine.documents[0].selection.active, at("B3"));
+  EXPECT_EQ(engine.documents[0].selection.active, link_cell("B3"));
   EXPECT_TRUE(engine.ui_effects.empty());
 
   EXPECT_TRUE(engine_execute(engine, "link.open", {{"target", "##Sheet1!C4"}}).ok());
   EXPECT_EQ(engine.documents[0].workbook->active_sheet, 0u);
-  EXPECT_EQ(engine.documents[0].selection.active, at("C4"));
+  EXPECT_EQ(engine.documents[0].selection.active, link_cell("C4"));
 
   EXPECT_EQ(run_ok(engine, "link.open", {{"url", " mailto:a@example.com "}}),
             (json{{"opened", "mailto:a@example.com"}}));
@@ -228,9 +229,9 @@ TEST(LinkOpen, FollowsTheCellsOwnLinkKeptAsWritten) {
 
   run_ok(engine, "insert.link", {{"cell", "A3"}, {"target", "Sheet2!D4"}});
   engine.documents[0].selection = Selection{};
-  engine.documents[0].selection.active = at("A3");
+  engine.documents[0].selection.active = link_cell("A3");
   EXPECT_TRUE(engine_execute(engine, "link.open", json::object()).ok());
-  EXPECT_EQ(engine.documents[0].selection.active, at("D4"));
+  EXPECT_EQ(engine.documents[0].selection.active, link_cell("D4"));
 }
 
 }  // namespace

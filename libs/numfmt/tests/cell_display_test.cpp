@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -209,6 +211,22 @@ TEST(CellDisplay, SelectionStatistics) {
   EXPECT_EQ(selection_cell_estimate(b.csheet(), {all}), 6u);  // capped at stored cells plus spilled values
   EXPECT_EQ(selection_cell_estimate(b.csheet(), {core::RangeRef{{0, 0}, {1, 0}}}), 2u);
   EXPECT_EQ(selection_cell_estimate(model::sheet_new("Empty"), {all}), 0u);
+}
+
+// Values that are not finite cannot be JSON numbers: they are written null,
+// and the keys come out sorted.
+TEST(CellDisplay, StatisticsJsonNullsWhatIsNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    SelectionStats stats;
+    const char* json;
+  } cases[] = {
+      {{std::nullopt, 0, 0, 0, 0, 0}, R"({"average":null,"count":0,"max":0.0,"min":0.0,"numeric":0,"sum":0.0})"},
+      {{inf, 3, 2, inf, 1, inf}, R"({"average":null,"count":3,"max":null,"min":1.0,"numeric":2,"sum":null})"},
+      {{2.5, 2, 2, 5, -inf, 7}, R"({"average":2.5,"count":2,"max":7.0,"min":null,"numeric":2,"sum":5.0})"},
+      {{std::nan(""), 1, 1, 1, 1, 1}, R"({"average":null,"count":1,"max":1.0,"min":1.0,"numeric":1,"sum":1.0})"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(selection_stats_json(c.stats).dump(), c.json);
 }
 
 TEST(CellDisplay, CancelledStatistics) {

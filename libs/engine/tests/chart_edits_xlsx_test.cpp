@@ -1,0 +1,152 @@
+// A chart changed by the chart design and format commands, saved through the
+// XLSX writer and read back.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine_test_support.h"
+#include "sheet_fixture.h"
+#include "xlsx/import_xlsx.h"
+#include "xlsx/write_xlsx.h"
+
+namespace engine {
+namespace {
+
+using namespace sheetfix;
+using model::Color;
+
+model::Workbook saved_and_read(const model::Workbook& wb) {
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  EXPECT_TRUE(saved.ok());
+  auto read = xlsx::import_xlsx(saved.value().bytes);
+  EXPECT_TRUE(read.ok());
+  return std::move(read.value().workbook);
+}
+
+model::Workbook months_book() {
+  model::Workbook wb = sheets_named({"Data", "Report"});
+  const char* heads[] = {"Month", "North", "South"};
+  for (uint32_t c = 0; c < 3; ++c) put(wb, 0, core::cell_ref_text({0, c}), testcells::text(heads[c]));
+  const char* months[] = {"Jan", "Feb", "Mar", "Apr"};
+  for (uint32_t r = 1; r <= 4; ++r) {
+    put(wb, 0, core::cell_ref_text({r, 0}), testcells::text(months[r - 1]));
+    put(wb, 0, core::cell_ref_text({r, 1}), number(10 + r * r));
+    put(wb, 0, core::cell_ref_text({r, 2}), number(30 - r));
+  }
+  return wb;
+}
+
+// A line chart over Data!A1:C5 edited by every chart command, then moved to
+// Report!D5.
+void make_edited_chart(Engine& engine) {
+  ASSERT_TRUE(run(engine, "insert.chart", {{"range", "A1:C5"}, {"type", "line"}}));
+  const json steps[][2] = {
+      {"chart.quickLayout", {{"layout", 6}}},
+      {"chart.addElement", {{"element", "title"}}},
+      {"chart.addElement", {{"element", "legend"}, {"position", "top"}}},
+      {"chart.addElement", {{"element", "smooth"}}},
+      {"chart.addElement", {{"element", "dataLabels"}}},
+      {"chart.addElement", {{"element", "trendline"}, {"series", 0}, {"type", "polynomial"}, {"order", 3}}},
+      {"chart.changeColors", {{"colors", {"#C00000", "#00B050"}}}},
+      {"chart.formatSelection", {{"series", 1}, {"color", "#5B9BD5"}}},
+      {"chart.selectData", {{"categories", "Data!A2:A3"}}},
+      {"chart.move", {{"sheet", "Report"}, {"at", "D5"}}},
+  };
+  for (const auto& step : steps) {
+    CommandResult r = run(engine, step[0].get<std::string>(), step[1]);
+    ASSERT_TRUE(r) << step[0] << testing_support::error_or_empty(r);
+  }
+}
+
+TEST(ChartEditsXlsx, EditsSurviveASave) {
+  Engine engine = open(months_book());
+  ASSERT_NO_FATAL_FAILURE(make_edited_chart(engine));
+  ASSERT_EQ(book(engine).sheets[1]->charts.size(), 1u);
+  const model::Chart& made = book(engine).sheets[1]->charts[0];
+  model::Workbook back = saved_and_read(book(engine));
+  EXPECT_TRUE(back.sheets[0]->charts.empty());
+  ASSERT_EQ(back.sheets[1]->charts.size(), 1u);
+  const model::Chart& chart = back.sheets[1]->charts[0];
+  EXPECT_EQ(chart.anchor.cell, at("D5"));
+  EXPECT_EQ(chart.title, "Chart Title");
+  EXPECT_EQ(chart.legend, model::LegendPos::Top);
+  EXPECT_EQ(chart.gridlines, made.gridlines);
+  EXPECT_TRUE(chart.data_labels);
+  EXPECT_EQ(chart.x_title, "Axis Title");
+  EXPECT_EQ(chart.y_title, "Axis Title");
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[0].color, Color::from_rgb(0xC00000));
+  EXPECT_EQ(chart.series[1].color, Color::from_rgb(0x5B9BD5));
+  for (const model::Series& s : chart.series) EXPECT_EQ(s.categories, "Data!$A$2:$A$3");
+  ASSERT_EQ(chart.series[0].trendlines.size(), 1u);
+  EXPECT_EQ(chart.series[0].trendlines[0].kind, (model::TrendKind{model::TrendKind::Polynomial{3}}));
+  EXPECT_TRUE(chart.series[1].trendlines.empty());
+  for (const model::Series& s : chart.series) EXPECT_TRUE(s.smooth);
+}
+
+std::string bytes_of(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Our file converted to XLSX by LibreOffice keeps the edits a peer knows:
+// the place, titles, legend, series colours and references, trendlines.
+TEST(ChartEditsXlsx, PeerKeepsTheEdits) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "soffice is not installed";
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "varnell-chart-edits-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const fs::path dir = pattern;
+  struct Cleanup {
+    fs::path path;
+    ~Cleanup() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } cleanup{dir};
+
+  Engine engine = open(months_book());
+  ASSERT_NO_FATAL_FAILURE(make_edited_chart(engine));
+  auto saved = xlsx::write_xlsx_package(book(engine), xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved.ok());
+  const fs::path in = dir / "ours.xlsx", out = dir / "out";
+  {
+    std::ofstream file(in, std::ios::binary);
+    file << saved.value().bytes;
+  }
+  const std::string command =
+      "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+      (dir / "profile").string() + " --headless --norestore --convert-to xlsx --outdir '" + out.string() +
+      "' '" + in.string() + "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string converted = bytes_of(out / "ours.xlsx");
+  ASSERT_FALSE(converted.empty());
+  auto read = xlsx::import_xlsx(converted);
+  ASSERT_TRUE(read.ok());
+  const model::Workbook& back = read.value().workbook;
+  ASSERT_EQ(back.sheets.size(), 2u);
+  ASSERT_EQ(back.sheets[1]->charts.size(), 1u);
+  const model::Chart& chart = back.sheets[1]->charts[0];
+  EXPECT_EQ(chart.anchor.cell, at("D5"));
+  EXPECT_EQ(chart.title, "Chart Title");
+  EXPECT_EQ(chart.legend, model::LegendPos::Top);
+  EXPECT_EQ(chart.y_title, "Axis Title");
+  ASSERT_EQ(chart.series.size(), 2u);
+  EXPECT_EQ(chart.series[0].color, Color::from_rgb(0xC00000));
+  EXPECT_EQ(chart.series[1].color, Color::from_rgb(0x5B9BD5));
+  EXPECT_EQ(chart.series[1].values, "Data!$C$2:$C$5");
+  for (const model::Series& s : chart.series) EXPECT_EQ(s.categories, "Data!$A$2:$A$3");
+  ASSERT_EQ(chart.series[0].trendlines.size(), 1u);
+  EXPECT_EQ(chart.series[0].trendlines[0].kind, (model::TrendKind{model::TrendKind::Polynomial{3}}));
+}
+
+}  // namespace
+}  // namespace engine
