@@ -18,7 +18,7 @@ using testing_support::error_or_empty;
 
 std::vector<std::optional<size_t>> scopes(const Engine& engine) {
   std::vector<std::optional<size_t>> out;
-  for (const model::DefinedName& n : *book(engine).names) out.push_back(n.scope);
+  for (const model::DefinedName& n : *sheetfix::book(engine).names) out.push_back(n.scope);
   return out;
 }
 
@@ -50,7 +50,7 @@ TEST(InsertSheet, PositionNameAndScopes) {
     ASSERT_TRUE(r) << c.what << ": " << error_or_empty(r);
     EXPECT_EQ(r.value(), (json{{"index", c.index}, {"name", c.name}})) << c.what;
     EXPECT_EQ(sheet_names(engine)[c.index], c.name) << c.what;
-    EXPECT_EQ(book(engine).active_sheet, c.index) << c.what;
+    EXPECT_EQ(sheetfix::book(engine).active_sheet, c.index) << c.what;
     EXPECT_EQ(engine.documents[0].selection, selection_at({0, 0})) << c.what;
     const std::vector<std::optional<size_t>> expected = {c.index <= 0 ? 1 : 0, c.index <= 2 ? 3 : 2};
     EXPECT_EQ(scopes(engine), expected) << c.what;
@@ -70,10 +70,10 @@ TEST(InsertSheet, FormulasNamingTheNewSheetResolve) {
   put(wb, 0, "A1", formula_cell("=Later!A1+1"));
   put(wb, 0, "A2", formula_cell("=ISREF(Later!A1)"));
   Engine engine = open(std::move(wb));
-  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::error(core::CellError::Ref));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A1"), core::Value::error(core::CellError::Ref));
   ASSERT_TRUE(run(engine, "home.insertSheet", {{"name", "later"}}));
-  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::number(1));
-  EXPECT_EQ(value_at(engine, 0, "A2"), core::Value::boolean(true));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A1"), core::Value::number(1));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A2"), core::Value::boolean(true));
   expect_fully_recalculated(engine);
 }
 
@@ -130,8 +130,8 @@ TEST(RenameSheet, QuotesNamesThatNeedIt) {
     Engine engine = open(referencing_workbook());
     ASSERT_TRUE(run(engine, "sheet.rename", {{"sheet", 0}, {"name", c.name}})) << c.name;
     EXPECT_EQ(formula_at(engine, 1, "A1"), c.a1);
-    EXPECT_EQ((*book(engine).names)[0].formula, c.total);
-    EXPECT_EQ(value_at(engine, 1, "A1"), core::Value::number(11)) << c.name;
+    EXPECT_EQ((*sheetfix::book(engine).names)[0].formula, c.total);
+    EXPECT_EQ(sheetfix::value_at(engine, 1, "A1"), core::Value::number(11)) << c.name;
     expect_fully_recalculated(engine);
   }
 }
@@ -143,14 +143,14 @@ TEST(DeleteSheet, ReferencesBecomeRefErrorsAndScopedNamesFollow) {
   ASSERT_TRUE(run(engine, "home.deleteSheet", {{"sheet", "Data"}}));
   EXPECT_EQ(sheet_names(engine), (Names{"Calc", "Other"}));
   EXPECT_EQ(formula_at(engine, 0, "A1"), "#REF!+1");
-  EXPECT_EQ(value_at(engine, 0, "A1"), core::Value::error(core::CellError::Ref));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A1"), core::Value::error(core::CellError::Ref));
   EXPECT_EQ(formula_at(engine, 0, "A3"), "SUM(Calc:Other!A1)");
-  const auto& names = *book(engine).names;
+  const auto& names = *sheetfix::book(engine).names;
   ASSERT_EQ(names.size(), 2u) << "the name scoped to Data goes";
   EXPECT_EQ(names[0].formula, "#REF!");
   EXPECT_EQ(names[1].name, "Third");
   EXPECT_EQ(names[1].scope, size_t{1});
-  EXPECT_EQ(value_at(engine, 0, "A4"), core::Value::number(10));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A4"), core::Value::number(10));
   expect_fully_recalculated(engine);
 }
 
@@ -195,7 +195,7 @@ TEST(DeleteSheet, ActiveSheetAfterwards) {
     Engine engine = open(std::move(wb));
     const std::string stays = sheet_names(engine)[c.active];
     ASSERT_TRUE(run(engine, "home.deleteSheet", {{"sheet", c.deleted}}));
-    EXPECT_EQ(book(engine).active_sheet, c.expected) << c.active << " " << c.deleted;
+    EXPECT_EQ(sheetfix::book(engine).active_sheet, c.expected) << c.active << " " << c.deleted;
     if (c.deleted < c.active) {
       EXPECT_EQ(sheet_names(engine)[c.expected], stays);
     }
@@ -225,18 +225,18 @@ TEST(VisibleSheets, HideUnhideAndNavigation) {
   wb.active_sheet = 2;
   Engine engine = open(std::move(wb));
   ASSERT_TRUE(run(engine, "sheet.hide"));
-  EXPECT_EQ(book(engine).sheets[2]->visibility, model::Visibility::Hidden);
-  EXPECT_EQ(book(engine).active_sheet, 0u) << "the first visible sheet, even one before";
+  EXPECT_EQ(sheetfix::book(engine).sheets[2]->visibility, model::Visibility::Hidden);
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 0u) << "the first visible sheet, even one before";
   ASSERT_TRUE(run(engine, "sheet.hide", {{"sheet", "D"}}));
 
   // A: next skips the hidden C and D and stays on B, the last visible one.
   ASSERT_TRUE(run(engine, "sheet.next"));
-  EXPECT_EQ(book(engine).active_sheet, 1u);
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 1u);
   ASSERT_TRUE(run(engine, "sheet.next"));
-  EXPECT_EQ(book(engine).active_sheet, 1u);
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 1u);
   ASSERT_TRUE(run(engine, "sheet.previous"));
   ASSERT_TRUE(run(engine, "sheet.previous"));
-  EXPECT_EQ(book(engine).active_sheet, 0u);
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 0u);
 
   CommandResult activated = run(engine, "sheet.activate", {{"sheet", "d"}});
   ASSERT_TRUE(activated);
@@ -248,8 +248,8 @@ TEST(VisibleSheets, HideUnhideAndNavigation) {
   EXPECT_EQ(engine.ui_effects[0].params, (json{{"sheets", {"C", "D"}}}));
 
   ASSERT_TRUE(run(engine, "sheet.unhide", {{"sheet", "C"}}));
-  EXPECT_EQ(book(engine).sheets[2]->visibility, model::Visibility::Visible);
-  EXPECT_EQ(book(engine).active_sheet, 2u);
+  EXPECT_EQ(sheetfix::book(engine).sheets[2]->visibility, model::Visibility::Visible);
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 2u);
   ASSERT_TRUE(run(engine, "sheet.unhide", {{"sheet", "D"}}));
   EXPECT_EQ(error_or_empty(run(engine, "sheet.unhide")), "No sheets are hidden.");
   EXPECT_EQ(engine.documents[0].undo.size(), 4u) << "navigation leaves no undo entry";
@@ -276,7 +276,7 @@ TEST(TabColor, ColoursAndClears) {
     wb.protected_structure = true;  // does not lock tab colours
     Engine engine = open(std::move(wb));
     ASSERT_TRUE(run(engine, "sheet.tabColor", {{"color", c.color}})) << c.color;
-    EXPECT_EQ(book(engine).sheets[0]->tab_color, c.expected) << c.color;
+    EXPECT_EQ(sheetfix::book(engine).sheets[0]->tab_color, c.expected) << c.color;
   }
 }
 
@@ -306,11 +306,11 @@ TEST(MoveSheet, ReordersAndRenumbersScopes) {
     ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", c.from}, {"to", c.to}}));
     EXPECT_EQ(sheet_names(engine), c.order) << c.from << "->" << c.to;
     EXPECT_EQ(scopes(engine), c.scopes) << c.from << "->" << c.to;
-    const size_t a = *model::sheet_index_by_name(book(engine), "A");
-    EXPECT_EQ(book(engine).active_sheet,
-              *model::sheet_index_by_name(book(engine), c.order[std::min<size_t>(c.to, 2)]));
+    const size_t a = *model::sheet_index_by_name(sheetfix::book(engine), "A");
+    EXPECT_EQ(sheetfix::book(engine).active_sheet,
+              *model::sheet_index_by_name(sheetfix::book(engine), c.order[std::min<size_t>(c.to, 2)]));
     EXPECT_EQ(formula_at(engine, a, "B1"), "C!A1+B!A1");
-    EXPECT_EQ(value_at(engine, a, "B1"), core::Value::number(6));
+    EXPECT_EQ(sheetfix::value_at(engine, a, "B1"), core::Value::number(6));
   }
 }
 
@@ -319,13 +319,13 @@ TEST(MoveSheet, ThreeDimensionalRangesFollowTheSheetsBetweenTheirEnds) {
   for (size_t s = 0; s < 4; ++s) put(wb, s, "A1", number(double(1u << s)));
   put(wb, 4, "A1", formula_cell("=SUM(Sheet1:Sheet3!A1)"));
   Engine engine = open(std::move(wb));
-  EXPECT_EQ(value_at(engine, 4, "A1"), core::Value::number(7));
+  EXPECT_EQ(sheetfix::value_at(engine, 4, "A1"), core::Value::number(7));
   // Sheet4 moved between the ends joins the range; Sheet2 moved out leaves it.
   ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", "Sheet4"}, {"to", 1}}));
-  EXPECT_EQ(value_at(engine, 4, "A1"), core::Value::number(15));
+  EXPECT_EQ(sheetfix::value_at(engine, 4, "A1"), core::Value::number(15));
   ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", "Sheet2"}, {"to", 4}}));
   EXPECT_EQ(sheet_names(engine), (Names{"Sheet1", "Sheet4", "Sheet3", "Sum", "Sheet2"}));
-  EXPECT_EQ(value_at(engine, 3, "A1"), core::Value::number(13));
+  EXPECT_EQ(sheetfix::value_at(engine, 3, "A1"), core::Value::number(13));
   EXPECT_EQ(formula_at(engine, 3, "A1"), "SUM(Sheet1:Sheet3!A1)");
   expect_fully_recalculated(engine);
 }
@@ -365,13 +365,13 @@ TEST(CopySheet, CopiesCellsObjectsAndScopedNames) {
   Engine engine = open(std::move(wb));
   ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", "Data"}, {"to", 0}, {"copy", true}}));
   EXPECT_EQ(sheet_names(engine), (Names{"Data (2)", "Data", "Calc", "Other"}));
-  EXPECT_EQ(book(engine).active_sheet, 0u);
-  const model::Sheet& copy = *book(engine).sheets[0];
+  EXPECT_EQ(sheetfix::book(engine).active_sheet, 0u);
+  const model::Sheet& copy = *sheetfix::book(engine).sheets[0];
   EXPECT_EQ(copy.visibility, model::Visibility::Hidden);
   EXPECT_EQ(copy.tab_color, model::Color::from_rgb(0xFF0000));
-  EXPECT_EQ(value_at(engine, 0, "A2"), core::Value::number(20));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "A2"), core::Value::number(20));
 
-  const auto& names = *book(engine).names;
+  const auto& names = *sheetfix::book(engine).names;
   ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[1].scope, size_t{1}) << "the source's name moved up with its sheet";
   EXPECT_EQ(names[2].scope, size_t{3});
@@ -380,8 +380,8 @@ TEST(CopySheet, CopiesCellsObjectsAndScopedNames) {
   EXPECT_EQ(names[3].formula, "'Data (2)'!$A$2");
   // Each sheet's formulas read the name scoped to their own sheet.
   EXPECT_EQ(formula_at(engine, 0, "B1"), "Local*2");
-  EXPECT_EQ(value_at(engine, 0, "B1"), core::Value::number(40));
-  EXPECT_EQ(value_at(engine, 1, "B1"), core::Value::number(40));
+  EXPECT_EQ(sheetfix::value_at(engine, 0, "B1"), core::Value::number(40));
+  EXPECT_EQ(sheetfix::value_at(engine, 1, "B1"), core::Value::number(40));
   expect_fully_recalculated(engine);
 }
 
@@ -389,7 +389,7 @@ TEST(CopySheet, TablesGetUniqueNamesAndIds) {
   Engine engine = open(referencing_workbook());
   {
     // A formula of Calc that reads its own table.
-    model::Workbook wb = book(engine);
+    model::Workbook wb = sheetfix::book(engine);
     put(wb, 1, "G2", number(3));
     put(wb, 1, "G3", number(4));
     put(wb, 1, "J1", formula_cell("=SUM(Sales[Qty])"));
@@ -398,12 +398,12 @@ TEST(CopySheet, TablesGetUniqueNamesAndIds) {
   ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", "Calc"}, {"to", 9}, {"copy", true}}));
   ASSERT_TRUE(run(engine, "sheet.move", {{"sheet", "Calc"}, {"to", 9}, {"copy", true}}));
   EXPECT_EQ(sheet_names(engine), (Names{"Data", "Calc", "Other", "Calc (2)", "Calc (3)"}));
-  const model::Workbook& wb = book(engine);
+  const model::Workbook& wb = sheetfix::book(engine);
   EXPECT_EQ(wb.sheets[1]->tables[0].name, "Sales");
   EXPECT_EQ(wb.sheets[3]->tables[0].name, "Sales_2");
   EXPECT_EQ(wb.sheets[4]->tables[0].name, "Sales_3");
   EXPECT_EQ(formula_at(engine, 3, "J1"), "SUM(Sales_2[Qty])");
-  EXPECT_EQ(value_at(engine, 4, "J1"), core::Value::number(7));
+  EXPECT_EQ(sheetfix::value_at(engine, 4, "J1"), core::Value::number(7));
   std::vector<uint32_t> ids;
   for (const model::SheetSlot& s : wb.sheets) {
     for (const model::Table& t : s->tables) ids.push_back(t.id);
@@ -500,7 +500,7 @@ TEST(SheetCommands, RenameThenDeleteKeepsValuesInStep) {
   Engine engine = open(referencing_workbook());
   ASSERT_TRUE(run(engine, "sheet.rename", {{"sheet", "Other"}, {"name", "Last One"}}));
   EXPECT_EQ(formula_at(engine, 1, "A3"), "SUM('Data:Last One'!A1)");
-  EXPECT_EQ(value_at(engine, 1, "A3"), core::Value::number(26));
+  EXPECT_EQ(sheetfix::value_at(engine, 1, "A3"), core::Value::number(26));
   ASSERT_TRUE(run(engine, "home.insertSheet", {{"name", "Mid"}, {"before", 2}}));
   ASSERT_TRUE(run(engine, "home.deleteSheet", {{"sheet", "Last One"}}));
   EXPECT_EQ(formula_at(engine, 1, "A3"), "SUM(Data:Mid!A1)");

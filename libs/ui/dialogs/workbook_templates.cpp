@@ -13,20 +13,14 @@ namespace ui {
 
 namespace {
 
-constexpr std::array<WorkbookTemplate, 4> kTemplates = {{
-    {"Blank workbook", std::nullopt, ""},
-    {"Household Budget", 0, "budget"},
-    {"Quarterly Sales Dashboard", 1, "sales"},
-    {"Gradebook", 2, "grades"},
-}};
 
 // Splits the buttons into rows that fit `width`, a row holding at least one.
 std::vector<std::pair<size_t, size_t>> button_rows(tk::Ui& ui, float width) {
   const tk::Style& st = ui.style();
   std::vector<std::pair<size_t, size_t>> rows;
   float used = 0;
-  for (size_t i = 0; i < kTemplates.size(); ++i) {
-    auto g = ui.painter().layout(std::string(kTemplates[i].caption), st.font(tk::TextStyle::Button),
+  for (size_t i = 0; i < kWorkbookTemplates.size(); ++i) {
+    auto g = ui.painter().layout(std::string(kWorkbookTemplates[i].caption), st.font(tk::TextStyle::Button),
                                  st.visuals.text_color());
     float w = std::max(g->size().x + 2 * st.spacing.button_padding.x, st.spacing.interact_size.y);
     if (rows.empty() || used + st.spacing.item_spacing.x + w > width) {
@@ -42,7 +36,7 @@ std::vector<std::pair<size_t, size_t>> button_rows(tk::Ui& ui, float width) {
 
 }  // namespace
 
-std::span<const WorkbookTemplate> workbook_templates() { return kTemplates; }
+std::span<const WorkbookTemplate> workbook_templates() { return kWorkbookTemplates; }
 
 nlohmann::json workbook_template_params(const WorkbookTemplate& entry) {
   nlohmann::json params = nlohmann::json::object();
@@ -55,13 +49,13 @@ void new_workbook_list(tk::Ui& ui, GuiState& state, bool& keep_open) {
   for (auto [first, last] : button_rows(ui, ui.available_size().x)) {
     ui.horizontal([&](tk::Ui& row) {
       for (size_t i = first; i < last; ++i)
-        if (row.button(kTemplates[i].caption).clicked && !chosen) chosen = i;
+        if (row.button(kWorkbookTemplates[i].caption).clicked && !chosen) chosen = i;
     });
   }
   if (!chosen) return;
   // The dialog closes whether or not the command succeeds; a failure is
   // reported by the command path.
-  run_command(state, "file.new", workbook_template_params(kTemplates[*chosen]));
+  run_command(state, "file.new", workbook_template_params(kWorkbookTemplates[*chosen]));
   keep_open = false;
 }
 

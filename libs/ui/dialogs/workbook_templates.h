@@ -5,25 +5,17 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <optional>
 #include <span>
 #include <string_view>
 
 #include "toolkit/ui.h"
+#include "ui/backstage/templates.h"
 
 namespace ui {
 
 struct GuiState;
 
-struct WorkbookTemplate {
-  std::string_view caption;
-  // Varies only the miniature of a gallery tile; none for the blank workbook.
-  std::optional<int> sample_index;
-  // The "sample" parameter of "file.new"; empty for the blank workbook.
-  std::string_view sample;
-};
-
-// In display order.
+// The File screen's list (kWorkbookTemplates), in display order.
 std::span<const WorkbookTemplate> workbook_templates();
 
 // The parameters of "file.new" for one entry.
