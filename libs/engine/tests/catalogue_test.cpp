@@ -291,12 +291,9 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.convertToRange",
     "chart.addElement", "chart.quickLayout", "chart.changeColors", "chart.selectData",
-    "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline", "arrange.bringForward",
-    "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
-    "table.resize", "data.fromTextCsv", "data.getData",
-    "data.fromTableRange", "data.queriesConnections", "insert.checkbox",
-    "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
-    "home.drawBorder", "home.newCellStyle", "formulas.recentlyUsed", 
+    "chart.move", "chart.formatSelection", "chart.shapeFill", "chart.shapeOutline",
+    "data.queriesConnections",
+    "formulas.recentlyUsed",
     
     "formulas.useInFormula",
     "data.solverReport",

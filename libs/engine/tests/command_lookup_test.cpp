@@ -123,7 +123,7 @@ TEST(CommandInfo, NoShortcutIsNullAndNoRibbonPlaceIsAnEmptyMenu) {
 
 TEST(CommandInfo, ACommandWithoutHandlerIsDisabledWhateverItsPrecondition) {
   Engine engine = engine_with_blank();
-  for (const char* id : {"table.resize", "chart.move", "table.convertToRange"}) {
+  for (const char* id : {"formulas.useInFormula", "chart.move", "table.convertToRange"}) {
     CommandInfo info = command_info(*find_command(id), engine);
     EXPECT_FALSE(info.enabled) << id;
     EXPECT_EQ(info.disabled_reason.value_or(""), "not available in this build") << id;
