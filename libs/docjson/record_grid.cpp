@@ -12,30 +12,44 @@
 namespace docjson {
 namespace {
 
-struct NestingTooDeep {};
+// Brackets inside strings do not count; an escaped quote does not end one.
+bool too_deeply_nested(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth >= kMaxGridNesting) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
 
 }  // namespace
 
 std::variant<nlohmann::json, RecordGridError> json_records_grid(std::string_view text) {
+  // A million nested arrays would cost memory and time for nothing a sheet
+  // can show. Counted before parsing: the parser's filtering callback costs
+  // a walk over the parent at each closing bracket.
+  if (too_deeply_nested(text)) return RecordGridError{"the records are nested too deeply", std::nullopt};
   nlohmann::json array;
   try {
-    // A million nested arrays would cost memory and time for nothing a sheet
-    // can show; the parse stops at the first bracket past the budget.
-    auto guard = [](int level, nlohmann::json::parse_event_t event, nlohmann::json&) {
-      if (event == nlohmann::json::parse_event_t::object_start ||
-          event == nlohmann::json::parse_event_t::array_start)
-        if (level >= kMaxGridNesting) throw NestingTooDeep{};
-      return true;
-    };
-    array = nlohmann::json::parse(text.begin(), text.end(), guard);
+    array = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::parse_error& e) {
     // The reader's own text follows its "[json.exception...] ... column N: "
     // prefix; the position is told again by the caller in the house form.
     std::string_view what = e.what();
     if (const size_t colon = what.find(": "); colon != std::string_view::npos) what.remove_prefix(colon + 2);
     return RecordGridError{std::string(what), e.byte > 0 ? std::optional<size_t>(e.byte - 1) : std::nullopt};
-  } catch (const NestingTooDeep&) {
-    return RecordGridError{"the records are nested too deeply", std::nullopt};
   }
   if (!array.is_array()) return RecordGridError{"the text is not a JSON array", std::nullopt};
   if (array.size() > kMaxGridRecords) return RecordGridError{"too many records", std::nullopt, true};
