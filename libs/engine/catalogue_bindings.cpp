@@ -4,7 +4,9 @@
 #include "engine/aliases.h"
 #include "engine/catalogue_table.h"
 #include "engine/cmd/analysis/analysis_commands.h"
+#include "engine/cmd/arrange/arrange_commands.h"
 #include "engine/cmd/automate/script_commands.h"
+#include "engine/cmd/cells/checkbox_insert.h"
 #include "engine/cmd/cells/checkbox_toggle.h"
 #include "engine/cmd/chart/chart_edit_commands.h"
 #include "engine/cmd/cells/clear_commands.h"
@@ -12,6 +14,7 @@
 #include "engine/cmd/clipboard/paste_command.h"
 #include "engine/cmd/clipboard/paste_text.h"
 #include "engine/cmd/data/data_commands.h"
+#include "engine/cmd/data/text_import.h"
 #include "engine/cmd/draw/draw_commands.h"
 #include "engine/cmd/edit/entry_commands.h"
 #include "engine/cmd/edit/fill_commands.h"
@@ -22,10 +25,12 @@
 #include "engine/cmd/find/find_commands.h"
 #include "engine/cmd/format/border_command.h"
 #include "engine/cmd/format/cell_style_commands.h"
+#include "engine/cmd/format/draw_border.h"
 #include "engine/cmd/format/format_commands.h"
 #include "engine/cmd/format/format_painter_command.h"
 #include "engine/cmd/format/line_format_commands.h"
 #include "engine/cmd/format/merge_commands.h"
+#include "engine/cmd/format/new_cell_style.h"
 #include "engine/cmd/formulas/audit_commands.h"
 #include "engine/cmd/formulas/autosum_command.h"
 #include "engine/cmd/formulas/formula_commands.h"
@@ -39,6 +44,8 @@
 #include "engine/cmd/link/link_commands.h"
 #include "engine/cmd/object/object_commands.h"
 #include "engine/cmd/options/standard_font.h"
+#include "engine/cmd/page/sheet_background.h"
+#include "engine/cmd/page/theme_galleries.h"
 #include "engine/cmd/pivot/pivot_commands.h"
 #include "engine/cmd/print/header_footer_command.h"
 #include "engine/cmd/print/page_layout_commands.h"
@@ -99,6 +106,10 @@ std::span<const std::span<const HandlerBinding>> handler_families() {
       symbol_handlers(),         draw_handlers(),
       slicer_handlers(),         chart_handlers(),
       workbook_listing_handlers(),
+      arrange_handlers(),        checkbox_insert_handlers(),
+      new_cell_style_handlers(), draw_border_handlers(),
+      theme_gallery_handlers(),  sheet_background_handlers(),
+      text_import_handlers(),
   };
   return kFamilies;
 }

@@ -290,12 +290,6 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
 // clang-format off
 const std::set<std::string_view> kStillWithoutHandler = {
     "table.convertToRange",
-    "arrange.bringForward",
-    "arrange.sendBackward", "arrange.selectionPane", "arrange.align", "arrange.group", "arrange.rotate",
-    "table.resize", "data.fromTextCsv", "data.getData",
-    "data.fromTableRange", "insert.checkbox",
-    "pageLayout.themeColors", "pageLayout.themeFonts", "pageLayout.background",
-    "home.drawBorder", "home.newCellStyle",
 };
 // clang-format on
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/cells/checkbox_cell.h"
 #include "engine/engine.h"
 #include "engine/params.h"
 #include "engine/transaction.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr HandlerBinding kCheckboxToggleHandlers[] = {
     {"cell.toggleCheckbox", cmd_cell_toggle_checkbox},
 };
-
-// The number format is compared exactly: "Checkbox" is an ordinary format.
-bool toggle_target_is_checkbox(const model::StyleTable& styles, const model::Sheet& sheet, uint32_t row,
-                               uint32_t col) {
-  return model::style_at(styles, model::cell_style_index(sheet, row, col)).num_fmt.view() == "checkbox";
-}
 
 std::optional<core::Value> toggled_value(const core::Value& value) {
   if (value.is_empty()) return core::Value::boolean(true);
@@ -63,7 +58,7 @@ CommandResult cmd_cell_toggle_checkbox(Engine& engine, const nlohmann::json& par
     for (const core::RangeRef& range : ranges)
       for (auto [row, col, stored] : model::cells_in_range(published->cells, range))
         if (!stored.has_formula() && toggled_value(stored.value()) &&
-            toggle_target_is_checkbox(*ctx.workbook.styles, *published, row, col))
+            is_checkbox_at(*ctx.workbook.styles, *published, row, col))
           targets.push_back({row, col});
     if (targets.empty()) return nlohmann::json(nullptr);
 

@@ -147,6 +147,7 @@ constexpr HandlerBinding kTableHandlers[] = {
     {"table.style", cmd_table_style},
     {"table.totalFunction", cmd_table_total_function},
     {"table.rename", cmd_table_rename},
+    {"table.resize", cmd_table_resize},
 };
 
 }  // namespace

@@ -1,0 +1,290 @@
+#include "engine/cmd/data/text_import.h"
+
+#include <algorithm>
+#include <variant>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/calc_state.h"
+#include "core/cell_ref.h"
+#include "docjson/record_grid.h"
+#include "docjson/text_reader.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/file/file_read.h"
+#include "engine/params.h"
+#include "import/csv/csv_import.h"
+#include "model/sheet_cells.h"
+#include "model/sheet_regions.h"
+#include "xlsx/xlsx_error.h"
+
+namespace engine {
+namespace {
+
+constexpr HandlerBinding kTextImportHandlers[] = {
+    {"data.fromTableRange", cmd_from_table_range},
+    {"data.fromTextCsv", cmd_import_text_to_sheet},
+    {"data.getData", cmd_import_text_to_sheet},
+};
+
+constexpr size_t kMaxSheetNameChars = 31;
+
+// The length of the UTF-8 sequence starting at `s[i]`, or 0 when it is not a
+// well-formed one.
+size_t utf8_sequence_length(std::string_view s, size_t i, char32_t& cp) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b0 = byte(i);
+  if (b0 < 0x80) {
+    cp = b0;
+    return 1;
+  }
+  size_t n = 0;
+  char32_t min = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    n = 2, cp = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, cp = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, cp = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (byte(i + k) & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+bool is_unicode_space(char32_t cp) {
+  return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000;
+}
+
+// Where the text proper starts: after a byte-order mark (which a JSON text
+// saved by many editors carries) and the white space after it.
+size_t text_start(std::string_view bytes) {
+  size_t i = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (i < bytes.size()) {
+    char32_t cp = 0;
+    const size_t n = utf8_sequence_length(bytes, i, cp);
+    if (n == 0 || !is_unicode_space(cp)) break;
+    i += n;
+  }
+  return i;
+}
+
+std::optional<std::string> cut_to_chars(std::string_view text, size_t max_chars) {
+  size_t i = 0, chars = 0;
+  while (i < text.size() && chars < max_chars) {
+    char32_t cp = 0;
+    const size_t n = utf8_sequence_length(text, i, cp);
+    if (n == 0) return std::nullopt;
+    i += n;
+    ++chars;
+  }
+  for (size_t k = i; k < text.size();) {  // the rest must be text too
+    char32_t cp = 0;
+    const size_t n = utf8_sequence_length(text, k, cp);
+    if (n == 0) return std::nullopt;
+    k += n;
+  }
+  return std::string(text.substr(0, i));
+}
+
+struct DelimiterChoice {
+  std::optional<uint8_t> byte;
+  bool refused = false;
+};
+
+// A delimiter of the caller's must be one ASCII character: the low byte of
+// "é" or "；" would split the UTF-8 of other characters.
+DelimiterChoice delimiter_for(const nlohmann::json& params, std::string_view bytes) {
+  if (std::optional<std::string_view> given = params_str(params, "delimiter"); given && !given->empty()) {
+    const unsigned char first = static_cast<unsigned char>((*given)[0]);
+    if (first >= 0x80) return {std::nullopt, true};
+    return {first, false};
+  }
+  std::string_view line = bytes.substr(0, bytes.find('\n'));
+  return {uint8_t(line.find('\t') != std::string_view::npos ? '\t' : ','), false};
+}
+
+// Texts the reader recognised stay texts: written as input they would turn
+// "00123" into 123 and "=cmd|..." into a live formula.
+void keep_texts_as_text(nlohmann::json& grid) {
+  for (nlohmann::json& row : grid)
+    for (nlohmann::json& value : row)
+      if (value.is_string()) value = "'" + value.get_ref<const std::string&>();
+}
+
+// A JSON string that would read as a formula stays a text.
+void keep_formula_texts_as_text(nlohmann::json& grid) {
+  for (size_t r = 1; r < grid.size(); ++r)
+    for (nlohmann::json& value : grid[r])
+      if (value.is_string() && value.get_ref<const std::string&>().starts_with('='))
+        value = "'" + value.get_ref<const std::string&>();
+  for (nlohmann::json& name : grid[0])
+    if (name.get_ref<const std::string&>().starts_with('=')) name = "'" + name.get_ref<const std::string&>();
+}
+
+Outcome<nlohmann::json> delimited_grid(const nlohmann::json& params, std::string_view bytes) {
+  const DelimiterChoice delimiter = delimiter_for(params, bytes);
+  if (delimiter.refused)
+    return invalid_params_error("data.getData", "the delimiter must be one ASCII character");
+  imports::CsvOptions options;
+  options.date_system = 0;
+  options.recognise_values = 1;
+  options.delimiter = *delimiter.byte;
+  options.quote = '"';
+  auto imported = imports::import_csv(bytes, options);
+  if (!imported) return failed_error(xlsx::xlsx_error_text(imported.error()));
+  const model::Workbook& book = imported.value().workbook;
+  const model::Sheet* sheet = book.sheets.empty() ? nullptr : model::sheet_at(book, 0);
+  const std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;
+  if (!used) return failed_error("The file is empty.");
+  nlohmann::json grid = docjson::sheet_value_grid(*sheet, *used);
+  keep_texts_as_text(grid);
+  return grid;
+}
+
+Outcome<nlohmann::json> json_grid(std::string_view text) {
+  auto grid = docjson::json_records_grid(text);
+  if (auto* error = std::get_if<docjson::RecordGridError>(&grid)) {
+    if (error->too_many) return failed_error("Nothing to import.");
+    if (error->offset)
+      return invalid_params_error_owned("data.getData",
+                                        docjson::read_error_text(text, {error->message, *error->offset}));
+    return invalid_params_error_owned("data.getData", error->message);
+  }
+  nlohmann::json rows = std::move(std::get<nlohmann::json>(grid));
+  keep_formula_texts_as_text(rows);
+  return rows;
+}
+
+// Puts back the document as it was before the import began.
+struct DocumentRestore {
+  uint64_t id;
+  WorkbookPtr workbook;
+  Selection selection;
+  std::vector<Selection> sheet_selections;
+
+  void apply(Engine& engine) const {
+    for (Document& doc : engine.documents) {
+      if (doc.id != id) continue;
+      doc.workbook = workbook;
+      doc.selection = selection;
+      doc.sheet_selections = sheet_selections;
+      calc::rebuild_dependency_index(doc.calc, *doc.workbook);
+    }
+  }
+};
+
+CommandResult write_grid_to_new_sheet(Engine& engine, nlohmann::json grid, std::optional<std::string> name) {
+  const size_t rows = grid.size();
+  if (rows == 0 || rows > core::kMaxRows) return failed_error("Nothing to import.");
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const DocumentRestore restore{doc.value()->id, doc.value()->workbook, doc.value()->selection,
+                                doc.value()->sheet_selections};
+
+  CommandResult inserted =
+      engine_execute(engine, "home.insertSheet",
+                     nlohmann::json{{"name", name ? nlohmann::json(*name) : nlohmann::json(nullptr)}});
+  if (!inserted) inserted = engine_execute(engine, "home.insertSheet", nlohmann::json::object());
+  if (!inserted) {
+    restore.apply(engine);
+    return inserted;
+  }
+  size_t width = 1;
+  for (const nlohmann::json& row : grid) width = std::max(width, row.is_array() ? row.size() : size_t(1));
+  width = std::min<size_t>(width, core::kMaxCols);
+
+  CommandResult written =
+      engine_execute(engine, "range.setValues", nlohmann::json{{"range", "A1"}, {"values", std::move(grid)}});
+  if (!written) {
+    // Half an import is worse than none: the new sheet goes again.
+    restore.apply(engine);
+    return written;
+  }
+  const std::string last_col = core::column_letters(uint32_t(width - 1));
+  const core::RangeRef table{{0, 0}, {uint32_t(rows - 1), uint32_t(width - 1)}};
+  const std::string table_range = rows == 1 && width == 1 ? std::string("A1") : core::range_ref_text(table);
+  (void)engine_execute(engine, "insert.table", nlohmann::json{{"range", table_range}, {"header", true}});
+  (void)engine_execute(engine, "home.autofitColumnWidth", nlohmann::json{{"cols", "A:" + last_col}});
+
+  nlohmann::json sheet = nullptr;
+  if (inserted.value().is_object())
+    if (auto it = inserted.value().find("name"); it != inserted.value().end()) sheet = *it;
+  return nlohmann::json{{"sheet", std::move(sheet)}, {"rows", rows}, {"cols", width}};
+}
+
+}  // namespace
+
+std::optional<std::string> import_sheet_name_from_path(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  const size_t slash = path.rfind('/');
+  const std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  if (file.empty() || file == "." || file == ".." || file == "/") return std::nullopt;
+  std::string_view stem = file;
+  if (const size_t dot = file.rfind('.'); dot != std::string_view::npos && dot > 0)
+    stem = file.substr(0, dot);
+  return cut_to_chars(stem, kMaxSheetNameChars);
+}
+
+CommandResult cmd_import_text_to_sheet(Engine& engine, const nlohmann::json& params) {
+  const std::optional<std::string_view> text = params_str(params, "text");
+  const std::optional<std::string_view> path = params_str(params, "path");
+  if (!text && !path) {
+    UiEffect effect;
+    effect.kind = UiEffect::Kind::OpenDialog;
+    effect.dialog = "open";
+    effect.params = nlohmann::json::object();
+    engine.ui_effects.push_back(std::move(effect));
+    return nlohmann::json();
+  }
+  std::string file_bytes;
+  if (!text) {
+    Outcome<std::string> read = read_file_limited(*path);
+    if (!read) return std::move(read).error();
+    file_bytes = std::move(read).value();
+  }
+  const std::string_view bytes = text ? *text : std::string_view(file_bytes);
+
+  const size_t start = text_start(bytes);
+  Outcome<nlohmann::json> grid = start < bytes.size() && bytes[start] == '['
+                                     ? json_grid(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0))
+                                     : delimited_grid(params, bytes);
+  if (!grid) return std::move(grid).error();
+
+  std::optional<std::string> name;
+  if (std::optional<std::string_view> given = params_str(params, "sheet"))
+    name = std::string(*given);
+  else if (path)
+    name = import_sheet_name_from_path(*path);
+  return write_grid_to_new_sheet(engine, std::move(grid).value(), std::move(name));
+}
+
+CommandResult cmd_from_table_range(Engine& engine, const nlohmann::json& params) {
+  Outcome<std::vector<core::RangeRef>> ranges = resolve_ranges(engine, params);
+  if (!ranges) return std::move(ranges).error();
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const model::Workbook& book = *doc.value()->workbook;
+  const model::Sheet* sheet = model::sheet_at(book, book.active_sheet);
+  if (!sheet) return no_workbook_error();
+  core::RangeRef range = ranges.value().empty() ? core::RangeRef{{0, 0}, {0, 0}} : ranges.value().front();
+  if (range.start == range.end) range = model::current_region(*sheet, range.start.row, range.start.col);
+  // The values themselves, not their display texts: shown texts would lose
+  // digits, leading zeros and the difference between "1" and 1.
+  nlohmann::json grid = docjson::sheet_value_grid(*sheet, range);
+  keep_texts_as_text(grid);
+  const std::optional<std::string> name = cut_to_chars(sheet->name + " (2)", kMaxSheetNameChars);
+  return write_grid_to_new_sheet(engine, std::move(grid), name);
+}
+
+std::span<const HandlerBinding> text_import_handlers() { return kTextImportHandlers; }
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/cmd/page/sheet_background.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine/params.h"
+#include "engine/transaction.h"
+
+namespace engine {
+namespace {
+
+constexpr HandlerBinding kSheetBackgroundHandlers[] = {
+    {"pageLayout.background", cmd_page_background},
+};
+
+}  // namespace
+
+CommandResult run_edit_page_background(Engine& engine, size_t sheet_index) {
+  return run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    Outcome<model::Sheet*> sheet = sheet_mut_or_error(ctx.workbook, sheet_index);
+    if (!sheet) return std::move(sheet).error();
+    std::erase_if(sheet.value()->images,
+                  [](const model::Image& image) { return image.alt == kSheetBackgroundAlt; });
+    return nlohmann::json(nullptr);
+  });
+}
+
+CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params) {
+  if (params.is_object()) {
+    auto clear = params.find("clear");
+    if (clear != params.end() && clear->is_boolean() && clear->get<bool>()) {
+      Outcome<Document*> doc = active_document(engine);
+      if (!doc) return std::move(doc).error();
+      return run_edit_page_background(engine, doc.value()->workbook->active_sheet);
+    }
+  }
+  nlohmann::json picture = params.is_object() ? params : nlohmann::json::object();
+  picture["alt"] = kSheetBackgroundAlt;
+  picture["at"] = "A1";
+  return engine_execute(engine, "insert.picture", std::move(picture));
+}
+
+std::span<const HandlerBinding> sheet_background_handlers() { return kSheetBackgroundHandlers; }
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+// A sheet's background: a picture anchored at A1 whose alternative text is
+// exactly "Sheet background". Setting one inserts such a picture; clearing
+// removes every one of them.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/catalogue.h"
+
+namespace engine {
+
+struct Engine;
+
+inline constexpr std::string_view kSheetBackgroundAlt = "Sheet background";
+
+// pageLayout.background {path | base64, ... | clear: true}.
+CommandResult cmd_page_background(Engine& engine, const nlohmann::json& params);
+
+// Removes the sheet's background pictures, keeping the others in order.
+CommandResult run_edit_page_background(Engine& engine, size_t sheet_index);
+
+std::span<const HandlerBinding> sheet_background_handlers();
+
+}  // namespace engine

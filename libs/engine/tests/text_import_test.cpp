@@ -1,0 +1,237 @@
+// Importing delimited text and JSON records into a new sheet, and copying a
+// range to a new sheet by value.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/cmd/data/text_import.h"
+#include "engine/engine.h"
+#include "engine/execution.h"
+#include "engine_test_support.h"
+#include "model/sheet_cells.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing_support::engine_with_blank;
+using testing_support::error_text;
+using testing_support::first_book;
+using testing_support::run_ok;
+
+size_t sheet_count(const Engine& engine) { return first_book(engine).sheets.size(); }
+
+// The values of a sheet's rectangle as literal texts ("" for empty), row by row.
+std::vector<std::vector<std::string>> values_of(const Engine& engine, size_t sheet, const char* range) {
+  const core::RangeRef r = *core::parse_range_ref(range);
+  std::vector<std::vector<std::string>> rows;
+  for (uint32_t row = r.start.row; row <= r.end.row; ++row) {
+    rows.emplace_back();
+    for (uint32_t col = r.start.col; col <= r.end.col; ++col) {
+      const core::Value v = model::cell_value(*first_book(engine).sheets[sheet], row, col);
+      rows.back().push_back(v.is_empty() ? "" : core::value_literal_text(v));
+    }
+  }
+  return rows;
+}
+
+using Grid = std::vector<std::vector<std::string>>;
+
+TEST(TextImport, WithoutTextOrPathTheOpenDialogIsAskedFor) {
+  for (json params : {json::object(), json::array(), json{{"text", 5}}, json{{"path", nullptr}}}) {
+    Engine engine = engine_with_blank();
+    EXPECT_EQ(run_ok(engine, "data.fromTextCsv", params), json()) << params;
+    ASSERT_EQ(engine.ui_effects.size(), 1u) << params;
+    EXPECT_EQ(engine.ui_effects[0].kind, UiEffect::Kind::OpenDialog);
+    EXPECT_EQ(engine.ui_effects[0].dialog, "open");
+    EXPECT_EQ(sheet_count(engine), 1u);
+  }
+}
+
+TEST(TextImport, JsonRecordsBecomeAHeaderAndOneRowEach) {
+  struct Case {
+    const char* text;
+    size_t rows, cols;
+    const char* range;
+    Grid values;
+  } cases[] = {
+      {R"([{"b":1,"a":2},{"c":3,"a":4}])", 3, 3, "A1:C3", {{"a", "b", "c"}, {"2", "1", ""}, {"4", "", "3"}}},
+      {"[]", 1, 1, "A1", {{"Column1"}}},  // the table names the empty header
+      {"[1, 2]", 3, 1, "A1:A3", {{"Column1"}, {""}, {""}}},
+      {" \n\t[{\"x\": true}, 7, {\"y\": \"hi\"}]",
+       4,
+       2,
+       "A1:B4",
+       {{"x", "y"}, {"TRUE", ""}, {"", ""}, {"", "hi"}}},
+      // A byte-order mark before the array does not hide it.
+      {"\xEF\xBB\xBF[{\"k\": 1}]", 2, 1, "A1:A2", {{"k"}, {"1"}}},
+      // A string that reads as a formula stays the text it was.
+      {R"([{"f": "=1+1"}])", 2, 1, "A1:A2", {{"f"}, {"=1+1"}}},  // a formula would show 2
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_blank();
+    const json result = run_ok(engine, "data.getData", {{"text", c.text}});
+    EXPECT_EQ(result["rows"], c.rows) << c.text;
+    EXPECT_EQ(result["cols"], c.cols) << c.text;
+    ASSERT_EQ(sheet_count(engine), 2u) << c.text;
+    EXPECT_EQ(result["sheet"], first_book(engine).sheets[1]->name);
+    EXPECT_EQ(values_of(engine, 1, c.range), c.values) << c.text;
+  }
+}
+
+TEST(TextImport, DelimitedTextChoosesItsDelimiter) {
+  struct Case {
+    json params;
+    size_t cols;
+    const char* range;
+    Grid values;
+  } cases[] = {
+      {{{"text", "a;b\n1;2"}}, 1, "A1:A2", {{"a;b"}, {"1;2"}}},
+      {{{"text", "a;b\n1;2"}, {"delimiter", ";"}}, 2, "A1:B2", {{"a", "b"}, {"1", "2"}}},
+      {{{"text", "a;b\n1;2"}, {"delimiter", ";,"}}, 2, "A1:B2", {{"a", "b"}, {"1", "2"}}},
+      {{{"text", "a\tb\n1,5\t2"}}, 2, "A1:B2", {{"a", "b"}, {"1,5", "2"}}},
+      {{{"text", "x,y\r\n=1+1,TRUE\r\n"}}, 2, "A1:B2", {{"x", "y"}, {"=1+1", "TRUE"}}},  // not a formula
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_blank();
+    const json result = run_ok(engine, "data.fromTextCsv", c.params);
+    EXPECT_EQ(result["cols"], c.cols) << c.params;
+    EXPECT_EQ(values_of(engine, 1, c.range), c.values) << c.params;
+  }
+  Engine engine = engine_with_blank();
+  std::string text = "h1,h2\n";
+  for (int i = 1; i <= 9; ++i) text += std::to_string(i) + "," + std::to_string(i * 10) + "\n";
+  const json result = run_ok(engine, "data.fromTextCsv", {{"text", text}});
+  EXPECT_EQ(result["rows"], 10);
+  const model::Sheet& sheet = *first_book(engine).sheets[1];
+  ASSERT_EQ(sheet.tables.size(), 1u);
+  EXPECT_EQ(core::range_ref_text(sheet.tables[0].range), "A1:B10");
+  EXPECT_EQ(sheet.tables[0].columns[1].name, "h2");
+}
+
+TEST(TextImport, RefusalsChangeNothing) {
+  struct Case {
+    json params;
+    std::string error;  // the start of the error text
+  } cases[] = {
+      {{{"text", ""}}, "The file is empty."},
+      {{{"text", "a,b"}, {"delimiter", "\""}}, "the file is not a valid spreadsheet: "},
+      {{{"text", "[1,"}}, "invalid parameters for `data.getData`: "},
+      {{{"text", "[1] x"}}, "invalid parameters for `data.getData`: "},
+      {{{"text", "a,b"}, {"delimiter", "\xC3\xA9"}},
+       "invalid parameters for `data.getData`: the delimiter must be one ASCII character"},
+      {{{"text", std::string(200, '[') + std::string(200, ']')}}, "invalid parameters for `data.getData`: "},
+  };
+  for (const Case& c : cases) {
+    Engine engine = engine_with_blank();
+    const WorkbookPtr before = engine.documents[0].workbook;
+    const std::string error = error_text(engine_execute(engine, "data.fromTextCsv", c.params));
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.params << " " << error;
+    EXPECT_EQ(engine.documents[0].workbook, before) << c.params;
+    EXPECT_TRUE(engine.documents[0].undo.empty()) << c.params;
+  }
+  Engine engine = engine_with_blank();
+  const std::string quote =
+      error_text(engine_execute(engine, "data.fromTextCsv", {{"text", "a"}, {"delimiter", "\""}}));
+  EXPECT_NE(quote.find("the delimiter and quote character must differ"), std::string::npos) << quote;
+  const std::string json_error = error_text(engine_execute(engine, "data.getData", {{"text", "[1,\n  }"}}));
+  EXPECT_NE(json_error.find(" at line 2 column "), std::string::npos) << json_error;
+}
+
+TEST(TextImport, AnImportIsOneUndoStep) {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "data.fromTextCsv", {{"text", "a,b\n1,2"}});
+  EXPECT_EQ(sheet_count(engine), 2u);
+  EXPECT_EQ(engine.documents[0].undo.size(), 1u);
+  run_ok(engine, "edit.undo", json::object());
+  EXPECT_EQ(sheet_count(engine), 1u);
+}
+
+class TextImportFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ =
+        fs::path(::testing::TempDir()) / ("text_import_" + std::to_string(::getpid()) + "_" + info->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(TextImportFile, TheSheetIsNamedAfterTheFile) {
+  Engine engine = engine_with_blank();
+  const std::string path = write("Sales 2024.final.csv", "a,b\n1,2\n");
+  EXPECT_EQ(run_ok(engine, "data.fromTextCsv", {{"path", path}})["sheet"], "Sales 2024.final");
+  // The name is taken now: the sheet gets a default name instead.
+  const json again = run_ok(engine, "data.fromTextCsv", {{"path", path}});
+  EXPECT_NE(again["sheet"], "Sales 2024.final");
+  EXPECT_EQ(sheet_count(engine), 3u);
+
+  const std::string long_path = write(std::string(40, 'x') + ".csv", "1\n");
+  EXPECT_EQ(run_ok(engine, "data.fromTextCsv", {{"path", long_path}})["sheet"], std::string(31, 'x'));
+  const json given = run_ok(engine, "data.fromTextCsv", {{"path", path}, {"sheet", "Mine"}});
+  EXPECT_EQ(given["sheet"], "Mine");
+  EXPECT_NE(run_ok(engine, "data.fromTextCsv", {{"text", "1"}, {"sheet", std::string(40, 'y')}})["sheet"],
+            std::string(31, 'y'));
+
+  EXPECT_FALSE(engine_execute(engine, "data.fromTextCsv", {{"path", (dir_ / "missing.csv").string()}}).ok());
+  const std::string empty = write("empty.csv", "");
+  EXPECT_EQ(error_text(engine_execute(engine, "data.fromTextCsv", {{"path", empty}})), "The file is empty.");
+}
+
+TEST(TextImport, SheetNamesFromPaths) {
+  struct Case {
+    const char* path;
+    std::optional<std::string> name;
+  } cases[] = {
+      {"/tmp/Sales 2024.final.csv", "Sales 2024.final"},
+      {"data.json", "data"},
+      {"/tmp/.hidden", ".hidden"},
+      {"/tmp/noext", "noext"},
+      {"/tmp/..", std::nullopt},
+      {"/", std::nullopt},
+      {"/tmp/\xC3\xA9t\xC3\xA9.csv", "\xC3\xA9t\xC3\xA9"},
+      {"/tmp/bad\xFF.csv", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(import_sheet_name_from_path(c.path), c.name) << c.path;
+}
+
+TEST(FromTableRange, CopiesTheBlockByValue) {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "sheet.rename", {{"sheet", 0}, {"name", "Sales"}});
+  const std::pair<const char*, const char*> cells[] = {
+      {"A1", "Code"}, {"B1", "Amount"}, {"A2", "'00123"}, {"B2", "1.23456789012345"},
+      {"A3", "'=x"},  {"B3", "=B2*2"},
+  };
+  for (auto [cell, input] : cells) run_ok(engine, "cell.set", {{"cell", cell}, {"input", input}});
+  run_ok(engine, "home.numberFormat", {{"range", "B2"}, {"code", "0.0"}});
+  run_ok(engine, "selection.set", {{"range", "B2"}});
+  const json result = run_ok(engine, "data.fromTableRange", json::object());
+  EXPECT_EQ(result, (json{{"sheet", "Sales (2)"}, {"rows", 3}, {"cols", 2}}));
+  EXPECT_EQ(values_of(engine, 1, "A1:B3"),
+            (Grid{{"Code", "Amount"}, {"00123", "1.23456789012345"}, {"=x", "2.4691357802469"}}));
+  const core::Value* code = model::value_ref_at(*first_book(engine).sheets[1], 1, 0);
+  ASSERT_TRUE(code && code->is_text());
+  run_ok(engine, "sheet.activate", {{"sheet", 0}});
+  const json again = run_ok(engine, "data.fromTableRange", {{"range", "A1:A2"}});
+  EXPECT_NE(again["sheet"], "Sales (2)");
+  EXPECT_EQ(again["rows"], 2);
+  EXPECT_EQ(again["cols"], 1);
+}
+
+}  // namespace
+}  // namespace engine
