@@ -9,6 +9,7 @@
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
+#include "ui/ribbon/page_layout_tab.h"
 #include "ui/ribbon/review_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/view_tab.h"
@@ -89,6 +90,8 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     insert_tab(state, ui);
   else if (tab == "Draw")
     draw_tab(state, ui);
+  else if (tab == "Page Layout")
+    page_layout_tab(state, ui);
   else if (tab == "Formulas")
     formulas_tab(state, ui);
   else if (tab == "Data")

@@ -220,13 +220,21 @@ TEST_P(Goldens, RibbonTabs) {
     const char* name;
   };
   const Case cases[] = {
-      {"Home", std::nullopt, "ribbon_home"},         {"Insert", std::nullopt, "ribbon_insert"},
-      {"Draw", std::nullopt, "ribbon_draw"},         {"Formulas", std::nullopt, "ribbon_formulas"},
-      {"Home", std::string(), "ribbon_badges_alt"},  {"Home", std::string("H"), "ribbon_badges_alt_h"},
-      {"Data", std::nullopt, "ribbon_data"},         {"Data", std::string("A"), "ribbon_badges_alt_a"},
-      {"Review", std::nullopt, "ribbon_review"},     {"Review", std::string("R"), "ribbon_badges_alt_r"},
-      {"View", std::nullopt, "ribbon_view"},         {"View", std::string("W"), "ribbon_badges_alt_w"},
+      {"Home", std::nullopt, "ribbon_home"},
+      {"Insert", std::nullopt, "ribbon_insert"},
+      {"Draw", std::nullopt, "ribbon_draw"},
+      {"Formulas", std::nullopt, "ribbon_formulas"},
+      {"Home", std::string(), "ribbon_badges_alt"},
+      {"Home", std::string("H"), "ribbon_badges_alt_h"},
+      {"Data", std::nullopt, "ribbon_data"},
+      {"Data", std::string("A"), "ribbon_badges_alt_a"},
+      {"Review", std::nullopt, "ribbon_review"},
+      {"Review", std::string("R"), "ribbon_badges_alt_r"},
+      {"View", std::nullopt, "ribbon_view"},
+      {"View", std::string("W"), "ribbon_badges_alt_w"},
       {"Automate", std::nullopt, "ribbon_automate"},
+      {"Page Layout", std::nullopt, "ribbon_page_layout"},
+      {"Page Layout", std::string("P"), "ribbon_badges_alt_p"},
   };
   for (const Case& c : cases) {
     GuiState state = new_ui_state(engine::engine_new(), {});

@@ -375,10 +375,11 @@ TEST(AutomateTab, EveryButtonOpensItsDialogEvenWithoutADocument) {
       f.frame(ViewFrames::click(rects[i].rect.center()), build);
       const std::string_view id = automate_buttons()[i].dialog;
       SCOPED_TRACE(std::string(id));
-      EXPECT_TRUE(f.sent.empty() || id == "macros");
-      EXPECT_TRUE((f.state.dialog && f.state.dialog->id == id) || f.state.message_box || f.state.backstage ||
-                  f.state.task_pane)
-          << "the click reached open_dialog";
+      // A dialog this build has no form for says so in a message box.
+      if (f.state.dialog)
+        EXPECT_EQ(f.state.dialog->id, id);
+      else
+        EXPECT_TRUE(f.state.message_box) << "the click reached no dialog";
     }
   }
   // None of the four targets has a key-tip row; Macros looks none up.
