@@ -249,6 +249,11 @@ void page_layout_tab(GuiState& state, tk::Ui& ui) {
   ui.horizontal([&](tk::Ui& group) {
     if (!shape) group.set_enabled(false);
     tk::Response r = large_button(group, Icon::Rotate, 0, "Rotate", "Rotate Objects", true);
+    if (!shape) {
+      // Faded like every greyed ribbon control.
+      const painter::PaintColor veil = ui_palette(group.ctx()).surface_bg.faded(0.6f);
+      group.painter().rect_filled(r.rect, painter::CornerRadii::same(4), veil);
+    }
     keytip_badge(state, group, r, "arrange.rotate");
     if (shape) dropdown_below(group, r, false, [&](tk::Ui& body) { rotate_menu(state, body, *shape); });
   });

@@ -12,6 +12,7 @@
 #include "ui/ribbon/page_layout_tab.h"
 #include "ui/ribbon/review_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ribbon/table_design_tab.h"
 #include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -102,6 +103,8 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     automate_tab(state, ui);
   else if (tab == "View")
     view_tab(state, ui);
+  else if (tab == "Table Design")
+    table_design_tab(state, ui);
   else
     home_tab(state, ui);
 }
