@@ -3,11 +3,17 @@
 #include <algorithm>
 
 #include "ui/keytips/keytip_badges.h"
+#include "ui/ribbon/automate_tab.h"
+#include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
+#include "ui/ribbon/page_layout_tab.h"
+#include "ui/ribbon/review_tab.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ribbon/table_design_tab.h"
+#include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -85,8 +91,20 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     insert_tab(state, ui);
   else if (tab == "Draw")
     draw_tab(state, ui);
+  else if (tab == "Page Layout")
+    page_layout_tab(state, ui);
   else if (tab == "Formulas")
     formulas_tab(state, ui);
+  else if (tab == "Data")
+    data_tab(state, ui);
+  else if (tab == "Review")
+    review_tab(state, ui);
+  else if (tab == "Automate")
+    automate_tab(state, ui);
+  else if (tab == "View")
+    view_tab(state, ui);
+  else if (tab == "Table Design")
+    table_design_tab(state, ui);
   else
     home_tab(state, ui);
 }

@@ -220,9 +220,21 @@ TEST_P(Goldens, RibbonTabs) {
     const char* name;
   };
   const Case cases[] = {
-      {"Home", std::nullopt, "ribbon_home"},        {"Insert", std::nullopt, "ribbon_insert"},
-      {"Draw", std::nullopt, "ribbon_draw"},        {"Formulas", std::nullopt, "ribbon_formulas"},
-      {"Home", std::string(), "ribbon_badges_alt"}, {"Home", std::string("H"), "ribbon_badges_alt_h"},
+      {"Home", std::nullopt, "ribbon_home"},
+      {"Insert", std::nullopt, "ribbon_insert"},
+      {"Draw", std::nullopt, "ribbon_draw"},
+      {"Formulas", std::nullopt, "ribbon_formulas"},
+      {"Home", std::string(), "ribbon_badges_alt"},
+      {"Home", std::string("H"), "ribbon_badges_alt_h"},
+      {"Data", std::nullopt, "ribbon_data"},
+      {"Data", std::string("A"), "ribbon_badges_alt_a"},
+      {"Review", std::nullopt, "ribbon_review"},
+      {"Review", std::string("R"), "ribbon_badges_alt_r"},
+      {"View", std::nullopt, "ribbon_view"},
+      {"View", std::string("W"), "ribbon_badges_alt_w"},
+      {"Automate", std::nullopt, "ribbon_automate"},
+      {"Page Layout", std::nullopt, "ribbon_page_layout"},
+      {"Page Layout", std::string("P"), "ribbon_badges_alt_p"},
   };
   for (const Case& c : cases) {
     GuiState state = new_ui_state(engine::engine_new(), {});
@@ -235,6 +247,31 @@ TEST_P(Goldens, RibbonTabs) {
     });
     compare_with_golden(img, c.name + suffix());
   }
+}
+
+// The contextual Table Design tab while the active cell lies in a table whose
+// header row has no filter buttons: the Header Row box reads unticked.
+TEST_P(Goldens, RibbonTableDesign) {
+  auto [dark, ppp] = GetParam();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  engine::Document& doc = state.engine.documents[state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Table table;
+  table.name = "Sales";
+  table.range = core::RangeRef{{0, 0}, {9, 3}};
+  table.header_row = true;
+  table.banded_rows = true;
+  table.last_col = true;
+  book->sheets[0].mut().tables.push_back(table);
+  doc.workbook = book;
+  doc.selection.active = core::CellRef{2, 1};
+  state.ui.ribbon_tab = "Table Design";
+  PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
+    title_bar(state, ctx);
+    ribbon(state, ctx);
+  });
+  compare_with_golden(img, "ribbon_table_design" + suffix());
 }
 
 // Drop-downs of the Home and Insert tabs, opened as their key tips open

@@ -1,0 +1,26 @@
+#pragma once
+
+// The Automate tab: macros, the command palette, agent control, the action
+// journal and the About box, each a dialog.
+
+#include <span>
+#include <string_view>
+
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+#include "ui/icon_registry.h"
+
+namespace ui {
+
+struct AutomateButton {
+  Icon icon;
+  std::string_view label;
+  std::string_view tooltip;  // empty: none
+  std::string_view dialog;
+  std::string_view keytip;  // empty: no badge
+};
+std::span<const AutomateButton> automate_buttons();
+
+void automate_tab(GuiState& state, tk::Ui& ui);
+
+}  // namespace ui

@@ -1,0 +1,31 @@
+#pragma once
+
+// The Review tab: proofing, comments and notes, and protection.
+
+#include <span>
+
+#include "toolkit/ui.h"
+#include "ui/gui_state.h"
+#include "ui/ribbon/ribbon_controls.h"
+
+namespace ui {
+
+void review_tab(GuiState& state, tk::Ui& ui);
+
+// The Previous and Next buttons, top to bottom in `ui`.
+void comment_browse_column(GuiState& state, tk::Ui& ui);
+
+// The Notes drop-down body and its entries.
+void notes_menu(GuiState& state, tk::Ui& ui);
+std::span<const MenuItem> notes_menu_items();
+
+// Show Comments: flips the comments pane; once the pane shows, any task pane
+// closes, since the two never show together.
+void toggle_comments_pane(GuiState& state);
+
+// Protect Workbook: unprotects a workbook protected without a password at
+// once, asks for the password of one protected with it, and otherwise opens
+// the protect dialog.
+void review_protect_workbook(GuiState& state);
+
+}  // namespace ui
