@@ -31,7 +31,9 @@ std::vector<model::TableColumn> resized_table_columns(const model::Table& table,
       if (old != table.columns.end()) {
         columns.push_back(*old);
       } else {
-        columns.push_back(model::TableColumn{.name = base});
+        model::TableColumn fresh;
+        fresh.name = base;
+        columns.push_back(std::move(fresh));
       }
       continue;
     }
@@ -40,7 +42,9 @@ std::vector<model::TableColumn> resized_table_columns(const model::Table& table,
       name = base + std::to_string(suffix);
       if (!name_taken(columns, name) && !header_taken(headers.subspan(k + 1), name)) break;
     }
-    columns.push_back(model::TableColumn{.name = std::move(name)});
+    model::TableColumn renamed;
+    renamed.name = std::move(name);
+    columns.push_back(std::move(renamed));
   }
   return columns;
 }

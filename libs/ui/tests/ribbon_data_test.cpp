@@ -69,7 +69,7 @@ struct DataFrames {
 // The controls in drawing order: what a click does. "dialog:" opens that
 // dialog, "picker" the file-open picker, "menu" a drop-down, anything else
 // runs that command with empty parameters.
-constexpr std::string_view kControls[] = {
+constexpr std::string_view kDataControls[] = {
     "picker",
     "data.sortAscending",
     "data.sortDescending",
@@ -94,7 +94,7 @@ constexpr std::string_view kControls[] = {
 
 std::vector<std::string_view> enabled_controls() {
   std::vector<std::string_view> out;
-  for (std::string_view c : kControls)
+  for (std::string_view c : kDataControls)
     if (c == "picker" || c == "menu" || command_in_this_build(c)) out.push_back(c);
   return out;
 }
@@ -103,7 +103,7 @@ TEST(DataTab, ControlsWithoutHandlersAreGreyedAndTheRestClickable) {
   DataFrames f;
   f.frame({}, [&](tk::Ui& ui) { data_tab(f.state, ui); });
   EXPECT_EQ(f.clickable().size(), enabled_controls().size());
-  EXPECT_EQ(f.clickable().size() + f.greyed().size(), std::size(kControls));
+  EXPECT_EQ(f.clickable().size() + f.greyed().size(), std::size(kDataControls));
 }
 
 TEST(DataTab, EachControlDoesItsOneAction) {
@@ -230,7 +230,7 @@ TEST(DataTab, RibbonBodyDrawsTheDataTab) {
   f.state.ui.ribbon_tab = "Data";
   f.frame({}, [&](tk::Ui& ui) { ribbon_tab_body(f.state, ui); });
   const size_t via_body = f.clickable().size() + f.greyed().size();
-  EXPECT_EQ(via_body, std::size(kControls));
+  EXPECT_EQ(via_body, std::size(kDataControls));
 }
 
 }  // namespace

@@ -73,11 +73,11 @@ struct ReviewFrames {
 };
 
 // Drawing order of the controls: what a click does.
-struct ControlCase {
+struct ReviewControlCase {
   std::string_view action;  // a command, "dialog:" and an id, or "menu"
   Json params;
 };
-const ControlCase kControls[] = {
+const ReviewControlCase kReviewControls[] = {
     {"dialog:spelling", Json::object()},
     {"dialog:statistics", Json::object()},
     {"dialog:accessibility", Json::object()},
@@ -92,17 +92,17 @@ const ControlCase kControls[] = {
     {"dialog:allowEditRanges", Json::object()},
 };
 
-std::vector<ControlCase> enabled_review_controls() {
-  std::vector<ControlCase> out;
-  for (const ControlCase& c : kControls)
+std::vector<ReviewControlCase> enabled_review_controls() {
+  std::vector<ReviewControlCase> out;
+  for (const ReviewControlCase& c : kReviewControls)
     if (c.action == "menu" || command_in_this_build(c.action)) out.push_back(c);
   return out;
 }
 
 TEST(ReviewTab, EachControlDoesItsOneAction) {
-  const std::vector<ControlCase> controls = enabled_review_controls();
+  const std::vector<ReviewControlCase> controls = enabled_review_controls();
   for (size_t i = 0; i < controls.size(); ++i) {
-    const ControlCase& c = controls[i];
+    const ReviewControlCase& c = controls[i];
     SCOPED_TRACE(std::string(c.action));
     ReviewFrames f;
     f.click_control(i);
@@ -133,7 +133,7 @@ TEST(ReviewTab, ProtectSheetFollowsTheActiveSheet) {
   for (const Case& c : cases) {
     ReviewFrames f(c.document);
     if (c.protect) f.edit_workbook().sheets[0].mut().protection = model::SheetProtection{};
-    const std::vector<ControlCase> controls = enabled_review_controls();
+    const std::vector<ReviewControlCase> controls = enabled_review_controls();
     size_t index = 0;
     while (controls[index].action != "dialog:protectSheet") ++index;
     f.click_control(index);
