@@ -25,6 +25,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
+#include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
@@ -362,6 +363,9 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
       grid::GridHost host = grid_host(state);
       grid::formula_bar(state.grid, host, ctx);
     }
+    // The strips along the bottom claim their space before the grid.
+    if (state.ui.status_bar) status_bar(state, ctx);
+    sheet_tabs(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

@@ -123,6 +123,9 @@ struct GuiState {
   // tab menu's Rename sets them, the tab strip commits and clears them.
   std::optional<size_t> renaming_sheet;
   std::string rename_text;
+  // The sheet's name when the rename began: a sheet moved or deleted
+  // meanwhile leaves another one at the index, and that one is not renamed.
+  std::string rename_original;
   // The last successful trace command's result; the grid draws its arrows.
   std::optional<nlohmann::json> trace_arrows;
   // Header & Footer asked for the header editor; the page-layout view opens

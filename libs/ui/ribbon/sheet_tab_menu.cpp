@@ -41,6 +41,7 @@ bool sheet_tab_entries(GuiState& state, size_t sheet, std::string_view sheet_nam
     // The tab strip shows its in-place editor on this tab from the next frame.
     state.renaming_sheet = sheet;
     state.rename_text = std::string(sheet_name);
+    state.rename_original = state.rename_text;
   }
   if (entry("Move or Copy\xE2\x80\xA6")) open_dialog(state, "moveSheet", {{"sheet", sheet}});
   if (entry("Duplicate"))

@@ -1,0 +1,250 @@
+#include "ui/tabs/sheet_tabs.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "toolkit/area.h"
+#include "toolkit/popup.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
+#include "ui/grid/editor_text.h"
+#include "ui/grid/scrollbars.h"
+#include "ui/ribbon/combo_box.h"
+#include "ui/ribbon/sheet_tab_menu.h"
+#include "ui/tabs/sheet_tab_list.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr float kTabHeight = 30;
+constexpr float kTabFontSize = 13;
+
+painter::FontKey tab_font(bool bold) {
+  return {kTabFontSize, painter::FontFamily::named(bold ? "ui-bold" : "ui")};
+}
+
+PaintColor opaque(uint32_t rgb) {
+  return PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+void start_rename(GuiState& state, const SheetTab& tab) {
+  state.renaming_sheet = tab.sheet;
+  state.rename_text = tab.name;
+  state.rename_original = tab.name;
+}
+
+// Places a widget at an exact rectangle: the strip keeps no spacing between
+// its items.
+tk::Response button_at(tk::Ui& ui, painter::Rect rect, std::string_view salt, Icon icon, PaintColor colour,
+                       std::string_view tooltip) {
+  tk::Ui cell = ui.child(rect, tk::Direction::LeftToRight, salt);
+  return small_button(cell, icon, colour, tooltip, rect.width(), rect.height());
+}
+
+painter::Rect centred_box(float x, float cy, float w, float h) {
+  return {{x, cy - h / 2}, {x + w, cy + h / 2}};
+}
+
+// The three navigator buttons from `x`; returns the x after them.
+float navigator(GuiState& state, tk::Ui& ui, float x, float cy, const std::vector<SheetTab>& tabs,
+                const model::Workbook* wb, const Palette& pal) {
+  if (button_at(ui, centred_box(x, cy, 24, 24), "sheet_prev", Icon::ChevronLeft, pal.text_muted,
+                "Previous sheet")
+          .clicked)
+    run_command(state, "sheet.previous", Json::object());
+  x += 24;
+  if (button_at(ui, centred_box(x, cy, 24, 24), "sheet_next", Icon::ChevronRight, pal.text_muted,
+                "Next sheet")
+          .clicked)
+    run_command(state, "sheet.next", Json::object());
+  x += 24;
+  tk::Ui cell = ui.child(centred_box(x, cy, 24, 24), tk::Direction::LeftToRight, "sheet_list");
+  tk::Response list = small_button(cell, Icon::SheetList, pal.text_muted, "All sheets", 24, 24);
+  std::vector<ComboItem> items;
+  items.reserve(tabs.size());
+  for (const SheetTab& tab : tabs) items.push_back({std::to_string(tab.sheet), tab.name});
+  std::string current = wb ? std::to_string(wb->active_sheet) : std::string();
+  if (auto picked = combo_box(cell, list, "sheet_navigator", current, items, false))
+    if (auto sheet = navigator_key_sheet(*picked)) activate_sheet_from_tabs(state, *sheet);
+  return x + 24;
+}
+
+// The in-place rename box over the tab. It opens with the name selected, so
+// typing replaces it; Escape may end its focus a frame after the key, so the
+// key is remembered until the box closes.
+void rename_box(GuiState& state, tk::Ui& ui, painter::Rect tab_rect, const SheetTab& tab,
+                const model::Workbook& wb) {
+  painter::Rect box{{tab_rect.min.x + 6, tab_rect.min.y + 5}, {tab_rect.max.x - 6, tab_rect.max.y - 5}};
+  tk::Ui inner = ui.child(box, tk::Direction::LeftToRight, "sheet_rename");
+  tk::Context& ctx = ui.ctx();
+  const tk::Id box_id = ui.make_id("sheet_rename_box");
+  const tk::Id escape_id = box_id.with("escape");
+  if (!tk::TextEdit::load_state(ctx, box_id)) {
+    tk::TextEditState fresh;
+    fresh.range.primary = tk::utf8_char_count(state.rename_text);
+    fresh.range.secondary = 0;
+    tk::TextEdit::store_state(ctx, box_id, fresh);
+    ctx.data().insert_temp(escape_id, false);
+  }
+  if (ui.input().key_pressed(tk::Key::Escape)) ctx.data().insert_temp(escape_id, true);
+  tk::TextEditOutput out = tk::TextEdit(state.rename_text)
+                               .id(box_id)
+                               .desired_width(tab_rect.width() - 12)
+                               .font(tk::TextStyle::Body)
+                               .show(inner);
+  if (!out.response.has_focus && !out.response.lost_focus) out.response.request_focus();
+  if (!out.response.lost_focus) return;
+  const bool escaped = ctx.data().get_temp<bool>(escape_id).value_or(false);
+  TabRename rename{tab.sheet, state.rename_original};
+  if (auto sheet = rename_to_commit(wb, rename, state.rename_text, escaped))
+    run_command(state, "sheet.rename", {{"sheet", *sheet}, {"name", state.rename_text}});
+  state.renaming_sheet.reset();
+  ctx.data().remove<tk::TextEditState>(box_id);
+  ctx.data().remove<bool>(escape_id);
+}
+
+// Draws one tab from `x`; returns its width.
+float one_tab(GuiState& state, tk::Ui& ui, float x, float top, const SheetTab& tab, const model::Workbook& wb,
+              bool reveal, const Palette& pal, float& scroll_to_left, float& scroll_to_right) {
+  PaintColor label_colour = tab.active ? pal.accent : pal.text;
+  auto galley = ui.painter().layout(tab.name, tab_font(tab.active), label_colour);
+  const float tw = galley->size().x;
+  const float w = sheet_tab_width(tw);
+  painter::Rect rect{{x, top}, {x + w, top + kTabHeight}};
+  tk::Response r =
+      ui.interact(rect, ui.make_id("sheet_tab").with(uint64_t(tab.sheet)), tk::Sense::click_and_drag());
+  const float x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
+  const float cx = (x0 + x1) / 2;
+  tk::Painter& p = ui.painter();
+  if (tab.active) {
+    if (reveal) {
+      scroll_to_left = x0;
+      scroll_to_right = x1;
+    }
+    painter::Rect raised{{x0, y0 - 1}, {x1, y1 - 1}};
+    p.rect_filled(raised, painter::CornerRadii::same(4), pal.surface_alt);
+    p.rect_stroke(raised.expand(-0.5f), painter::CornerRadii::same(4), {1, pal.border});
+  } else if (r.hovered) {
+    p.rect_filled({{x0, y0 + 1}, {x1, y1 - 1}}, painter::CornerRadii::same(4), pal.hover_bg);
+  }
+  if (tab.color) {
+    p.rect_filled({{x0 + 6, y1 - 5}, {x1 - 6, y1 - 2}}, painter::CornerRadii::same(1), opaque(*tab.color));
+  } else if (tab.active) {
+    float half = std::min(tw, 48.0f) / 2;
+    p.rect_filled({{cx - half, y1 - 5.25f}, {cx + half, y1 - 2.75f}}, painter::CornerRadii::same(1),
+                  pal.accent);
+  }
+  const bool renaming = state.renaming_sheet == tab.sheet;
+  if (renaming)
+    rename_box(state, ui, rect, tab, wb);
+  else
+    p.galley({cx - tw / 2, (y0 + y1) / 2 - galley->size().y / 2}, galley, label_colour);
+
+  if (r.clicked) activate_sheet_from_tabs(state, tab.sheet);
+  if (r.double_clicked) start_rename(state, tab);
+  if (r.drag_stopped) {
+    if (auto pos = ui.input().pointer().latest_pos)
+      if (auto to = tab_drop_target(tab.sheet, pos->x, cx, w))
+        run_command(state, "sheet.move", {{"sheet", tab.sheet}, {"to", *to}});
+  }
+  tk::context_menu(r, [&](tk::Ui& menu) { sheet_tab_menu(state, tab.sheet, tab.name, menu); });
+  return w;
+}
+
+// The scrollable row of tabs in `area`.
+void tab_area(GuiState& state, tk::Ui& ui, painter::Rect area, const std::vector<SheetTab>& tabs,
+              const model::Workbook* wb, uint64_t document_id, const Palette& pal) {
+  tk::Context& ctx = ui.ctx();
+  const float width = area.width();
+  const tk::Id scroll_id = tk::Id::make("worksheet_tabs_horizontal");
+  float offset = ctx.data().get_temp<float>(scroll_id).value_or(0);
+
+  // A plain vertical wheel scrolls the tabs sideways.
+  if (auto pos = ui.input().pointer().latest_pos; pos && area.contains(*pos)) {
+    tk::Vec2 d = ui.input().scroll_delta();
+    offset -= std::abs(d.x) > std::abs(d.y) ? d.x : d.y;
+  }
+
+  const tk::Id reveal_id = tk::Id::make("worksheet_tabs_reveal");
+  uint64_t signature = tab_reveal_signature(document_id, wb ? wb->active_sheet : 0, width, tabs);
+  std::optional<uint64_t> stored = ctx.data().get_temp<uint64_t>(reveal_id);
+  ctx.data().insert_temp(reveal_id, signature);
+  const bool reveal = stored != signature;
+
+  tk::Ui strip = ui.child(area, tk::Direction::LeftToRight, "worksheet_tabs");
+  const painter::Rect clip = ui.clip_rect();
+  strip.set_clip_rect({{std::max(area.min.x, clip.min.x), std::max(area.min.y, clip.min.y)},
+                       {std::min(area.max.x, clip.max.x), std::min(area.max.y, clip.max.y)}});
+  float x = area.min.x - offset;
+  float reveal_left = 0, reveal_right = 0;
+  for (const SheetTab& tab : tabs)
+    x += one_tab(state, strip, x, area.min.y, tab, *wb, reveal, pal, reveal_left, reveal_right);
+  const float content = x + offset - area.min.x;
+  if (reveal && reveal_right > reveal_left) {
+    if (reveal_left < area.min.x)
+      offset -= area.min.x - reveal_left;
+    else if (reveal_right > area.max.x)
+      offset += reveal_right - area.max.x;
+  }
+  offset = std::clamp(offset, 0.0f, std::max(0.0f, content - width));
+  ctx.data().insert_temp(scroll_id, offset);
+}
+
+}  // namespace
+
+void activate_sheet_from_tabs(GuiState& state, size_t sheet) {
+  Json params{{"sheet", sheet}};
+  if (state.grid.edit && grid::editor_in_point_mode(*state.grid.edit)) {
+    (void)engine::engine_execute_text(state.engine, "sheet.activate", params);
+    return;
+  }
+  if (state.grid.edit) {
+    grid::GridHost host = grid_host(state);
+    if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
+  }
+  run_command(state, "sheet.activate", std::move(params));
+}
+
+void sheet_tabs(GuiState& state, tk::Context& ctx) {
+  const Palette pal = ui_palette(ctx);
+  tk::Frame frame = tk::Frame::none();
+  frame.fill = pal.chrome_alt;
+  tk::Panel::bottom("sheet_tabs").exact_size(kSheetTabStripHeight).frame(frame).show(ctx, [&](tk::Ui& ui) {
+    const painter::Rect full = ui.max_rect();
+    ui.painter().line_segment({full.min.x, full.min.y + 0.5f}, {full.max.x, full.min.y + 0.5f},
+                              {1, pal.border});
+    const engine::Document* doc = engine::active_document_or_null(state.engine);
+    engine::WorkbookPtr keep = doc ? doc->workbook : nullptr;
+    const model::Workbook* wb = keep.get();
+    std::vector<SheetTab> tabs = wb ? sheet_tab_list(*wb) : std::vector<SheetTab>{};
+    const float cy = full.center().y;
+    float x = full.min.x + 8;
+    x = navigator(state, ui, x, cy, tabs, wb, pal);
+    x += 8;
+    const float area_width = std::max(0.6f * (full.max.x - x), 100.0f);
+    tab_area(state, ui, centred_box(x, cy, area_width, kTabHeight), tabs, wb, doc ? doc->id : 0, pal);
+    x += area_width + 6;
+    if (button_at(ui, centred_box(x, cy, 26, 26), "sheet_add", Icon::AddSheet, pal.text_muted,
+                  "New sheet (\xE2\x87\xA7"
+                  "F11)")
+            .clicked)
+      run_command(state, "home.insertSheet", Json::object());
+    x += 26;
+    float right = full.max.x;
+    if (state.grid.grid_rect) right = std::min(right, state.grid.grid_rect->max.x);
+    if (doc && right > x + 8) {
+      grid::GridHost host = grid_host(state);
+      grid::grid_hscrollbar(state.grid, host, ui, {{x + 8, cy - 7}, {right, cy + 7}}, pal);
+    }
+  });
+}
+
+}  // namespace ui

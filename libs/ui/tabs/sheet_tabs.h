@@ -1,0 +1,24 @@
+#pragma once
+
+// The sheet tab strip along the bottom of the window and the status bar
+// below it. Both are drawn anew each frame from the active workbook and
+// change it only through commands.
+
+#include <cstddef>
+
+#include "toolkit/context.h"
+#include "ui/gui_state.h"
+
+namespace ui {
+
+inline constexpr float kSheetTabStripHeight = 32;
+inline constexpr float kStatusBarHeight = 26;
+
+void sheet_tabs(GuiState& state, tk::Context& ctx);
+// Activates a sheet; an open cell editor in point mode stays open so a
+// reference to the other sheet can be pointed at, any other is committed.
+void activate_sheet_from_tabs(GuiState& state, size_t sheet);
+
+void status_bar(GuiState& state, tk::Context& ctx);
+
+}  // namespace ui
