@@ -18,7 +18,9 @@
 #include "toolkit/combo_box.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/format_cells.h"
+#include "ui/grid/decorations.h"
 #include "ui/gui_state.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -87,6 +89,45 @@ std::string locale_sample_text(const core::NumberLocale& locale) {
   core::ScopedLocaleOverride scoped(locale);
   auto text = numfmt::format_value_with_code(core::Value::number(1234567.89), "#,##0.00", false);
   return text ? *text : std::string();
+}
+
+// The six sides on a sample cell; sides without a line get a dotted guide.
+void border_preview(tk::Ui& ui, const GuiState& state, const model::Borders& borders) {
+  ui.add_space(8);
+  ui.label("Preview");
+  tk::Response area = ui.allocate_response({248, 104}, tk::Sense::hover());
+  const Palette palette = ui_palette(ui.ctx());
+  tk::Painter& p = ui.painter();
+  p.rect_filled(area.rect, painter::CornerRadii::same(4), palette.input_bg);
+  p.rect_stroke(area.rect, painter::CornerRadii::same(4), painter::LineStyle{1, palette.input_border});
+  tk::Rect cell{{area.rect.min.x + 30, area.rect.min.y + 20}, {area.rect.max.x - 30, area.rect.max.y - 20}};
+  const tk::Vec2 tl = cell.min, br = cell.max, tr{cell.max.x, cell.min.y}, bl{cell.min.x, cell.max.y};
+  const painter::PaintColor guide = painter::PaintColor::from_rgb(190, 190, 190);
+  auto dotted = [&](tk::Vec2 a, tk::Vec2 b) {
+    float length = std::hypot(b.x - a.x, b.y - a.y);
+    for (float at = 0; at <= length; at += 4) {
+      float t = length > 0 ? at / length : 0;
+      p.circle_filled({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 0.5f, guide);
+    }
+  };
+  model::Theme theme = model::theme_default();
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+    if (doc->workbook && doc->workbook->theme) theme = *doc->workbook->theme;
+  struct Side {
+    const model::BorderLine& line;
+    tk::Vec2 a, b;
+    bool outer;
+  };
+  const Side sides[] = {{borders.left, tl, bl, true},       {borders.right, tr, br, true},
+                        {borders.top, tl, tr, true},        {borders.bottom, bl, br, true},
+                        {borders.diag_down, tl, br, false}, {borders.diag_up, bl, tr, false}};
+  for (const Side& side : sides) {
+    if (side.line.style == model::BorderStyle::None) {
+      if (side.outer) dotted(side.a, side.b);
+      continue;
+    }
+    grid::paint_border_line(p, {side.a, side.b}, side.line.style, grid::border_color(side.line.color, theme));
+  }
 }
 
 }  // namespace
@@ -175,6 +216,7 @@ void border_page(tk::Ui& ui, const GuiState& state, model::Borders& borders) {
   border_side_row(ui, state, "Right", borders.right);
   border_side_row(ui, state, "Diagonal \xE2\x86\x98", borders.diag_down);
   border_side_row(ui, state, "Diagonal \xE2\x86\x97", borders.diag_up);
+  border_preview(ui, state, borders);
 }
 
 void fill_page(tk::Ui& ui, const GuiState& state, model::Fill& fill) {
