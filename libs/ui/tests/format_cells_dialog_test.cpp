@@ -2,10 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "core/number_locale.h"
 #include "dialog_test_support.h"
 #include "docjson/style_json.h"
+#include "engine/document.h"
+#include "engine/engine.h"
 #include "engine/execution.h"
+#include "model/workbook.h"
 #include "numfmt/format_presets.h"
 #include "ui/dialogs/bodies/format_cells.h"
 #include "ui/dialogs/bodies/format_cells_pages.h"
@@ -118,6 +123,39 @@ TEST(NumberPage, OpeningOnTheExistingCodes) {
   EXPECT_EQ(s.dec, 2u);
   EXPECT_TRUE(s.th);
   EXPECT_EQ(s.neg, 4u);
+}
+
+// Every code stored in the number-format test workbooks opens without
+// changing: the page's state reads back as written and a built category
+// regenerates the same code.
+TEST(NumberPage, CorpusCodesOpenUnchanged) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::path(VARNELL_CORPUS_DIR) / "poi" / "number-format";
+  if (!fs::exists(root)) GTEST_SKIP() << "corpus not present";
+  engine::Engine engine = engine::engine_new();
+  size_t codes = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root)) {
+    std::string ext = entry.path().extension().string();
+    if (ext != ".xlsx" && ext != ".xls") continue;
+    if (!engine::engine_execute_text(engine, "file.open",
+                                     {{"path", entry.path().string()}, {"password", nullptr}}))
+      continue;
+    const engine::Document* doc = engine::active_document_or_null(engine);
+    ASSERT_TRUE(doc && doc->workbook);
+    for (const model::Style& style : doc->workbook->styles->styles) {
+      std::string code(std::string_view(style.num_fmt));
+      SCOPED_TRACE(entry.path().filename().string() + ": " + code);
+      NumberFormatState s = derive_number_format_state(code);
+      EXPECT_EQ(read_number_format_state(number_format_state_json(s), "General"), s);
+      NumberFormatState drawn = s;
+      regenerate_number_code(drawn);
+      EXPECT_EQ(drawn.code, code);
+      number_sample(core::Value::number(-1234.5678), code, false);
+      number_sample(core::Value::text("text"), code, false);
+      ++codes;
+    }
+  }
+  EXPECT_GT(codes, 0u);
 }
 
 TEST(NumberPage, StateReadsFallBackPerKey) {
