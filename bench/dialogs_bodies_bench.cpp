@@ -66,7 +66,7 @@ struct BodyBench {
 };
 
 const char* const kBodyIds[] = {"solver",         "insertPicture",     "analysisToolPak", "manageRules",
-                                "insertFunction", "recommendedCharts", "solverResults"};
+                                "insertFunction", "recommendedCharts", "solverResults",   "formatCells"};
 
 void BM_OpenBody(benchmark::State& bench) {
   BodyBench b(1000);
@@ -83,6 +83,22 @@ void BM_OpenBody(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_OpenBody)->DenseRange(0, std::size(kBodyIds) - 1)->Unit(benchmark::kMillisecond);
+
+// A later frame of Format Cells' Number page on each category with a list
+// or a sample to format (under 2 ms).
+void BM_NumberPageFrame(benchmark::State& bench) {
+  const char* const categories[] = {"Number", "Currency", "Date", "Time", "Custom"};
+  const char* category = categories[bench.range(0)];
+  bench.SetLabel(category);
+  BodyBench b(10);
+  b.run("selection.set", {{"range", "B2"}});
+  ui::open_dialog(b.state, "formatCells", Json{{"tab", "Number"}});
+  b.frame();
+  b.state.dialog->values["nf"] = Json{{"cat", category}, {"dec", 2}, {"th", true}, {"loc", "en-US"}};
+  b.frame();
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
+}
+BENCHMARK(BM_NumberPageFrame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_RulesManagerThousandRulesFrame(benchmark::State& bench) {
   BodyBench b(100);

@@ -22,7 +22,7 @@ namespace {
 using Json = nlohmann::json;
 
 // The bodies of these ids are not part of this build.
-constexpr std::array<std::string_view, 1> kUnavailable = {"formatCells"};
+constexpr std::array<std::string_view, 0> kUnavailable = {};
 
 // Runs a command at opening; none when it fails.
 core::Result<Json> run_at_opening(DialogSource& src, std::string_view command) {
@@ -104,7 +104,7 @@ Dialog analysis_dialog(DialogSource& src, const Json& params) {
   return dialog;
 }
 
-Dialog format_cells_dialog(DialogSource& src, const Json& params) {
+Dialog format_cells_opening(DialogSource& src, const Json& params) {
   Dialog dialog = new_plain_dialog("formatCells", "Format Cells", Json::object());
   dialog.tab = dialog_text_arg(params, "tab").value_or("Number");
   if (core::Result<Json> cell = engine::engine_execute_text(src.state.engine, "cell.get", Json::object()))
@@ -182,7 +182,7 @@ bool build_body_row(DialogSource& src, std::string_view id, const Json& params, 
   } else if (id == "pickList") {
     out = new_plain_dialog(id, "Pick From List", Json::object());
   } else if (id == "formatCells") {
-    out = format_cells_dialog(src, params);
+    out = format_cells_opening(src, params);
   } else if (id == "insertPicture") {
     out = insert_picture_dialog(src, params);
   } else if (id == "saveCopy") {

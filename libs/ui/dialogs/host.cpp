@@ -123,6 +123,8 @@ void show_dialogs(tk::Ui& ui, float width, Dialog& dialog, GuiState& state, bool
     pick_list_body(ui, dialog, state, keep_open);
   } else if (id == "saveCopy") {
     save_copy_body(ui, dialog, state, confirmed, keep_open);
+  } else if (id == "formatCells") {
+    format_cells_dialog(ui, dialog, state, confirmed);
   } else if (id == "goalSeek") {
     goal_seek_body(ui, dialog, state, confirmed);
   } else if (id == "nameManager") {

@@ -122,6 +122,15 @@ TEST_P(BodyGoldens, EachBody) {
        }},
       {"recommendedCharts", Json::object(), nullptr},
       {"selectData", Json::object(), nullptr},
+      {"formatCells", Json{{"tab", "Number"}},
+       [](GuiState&, Dialog& d) {
+         d.values["nf"] = {{"cat", "Number"}, {"dec", 2}, {"th", true}, {"neg", 4}};
+       }},
+      {"formatCells", Json{{"tab", "Border"}},
+       [](GuiState&, Dialog& d) {
+         d.values["style"]["borders"]["top"] = {{"style", "Medium"}, {"color", "Auto"}};
+         d.values["style"]["borders"]["left"] = {{"style", "MediumDashed"}, {"color", "Auto"}};
+       }},
   };
   for (const Case& c : cases) {
     GuiState state = golden_state();
@@ -131,12 +140,15 @@ TEST_P(BodyGoldens, EachBody) {
       ASSERT_TRUE(chart);
       params["chart"] = (*chart)["chart"];
     }
+    // Format Cells samples the active cell: a number for it to format.
+    if (std::string_view(c.id) == "formatCells") golden_run(state, "selection.set", {{"range", "B4"}});
     open_dialog(state, c.id, params);
     ASSERT_TRUE(state.dialog) << c.id;
     if (c.fill) c.fill(state, *state.dialog);
     painter::PixelImage img = render_dialog_body(state, ppp);
     std::string name = std::string("dialog_body_") + c.id;
     if (c.params.contains("tool")) name += "_form";
+    if (c.params.contains("tab")) name += "_" + c.params["tab"].get<std::string>();
     testing::compare_with_golden(img, name + (ppp == 1 ? "_1x" : "_2x"));
   }
 }

@@ -447,18 +447,9 @@ TEST(DialogCatalogue, PanesInsteadOfDialogs) {
   EXPECT_FALSE(state.message_box) << "and says nothing";
 }
 
-TEST(DialogCatalogue, UnavailableBodiesShowAMessageAndOpenNothing) {
-  for (std::string_view id : {"formatCells"}) {
-    GuiState state = catalogue_state(true);
-    open_dialog(state, "zoom", Json::object());
-    open_dialog(state, id, Json::object());
-    EXPECT_FALSE(state.dialog) << id;
-    ASSERT_TRUE(state.message_box) << id;
-    EXPECT_EQ(state.message_box->second, "This dialog is not available in this build.");
-    EXPECT_FALSE(dialog_is_available(id));
-  }
-  for (std::string_view id : {"zoom", "sort", "goTo", "journal", "commandSearch", "pickList", "find",
-                              "goalSeek", "nameManager", "solver", "solverResults", "insertPicture",
+TEST(DialogCatalogue, EveryBodyIsAvailable) {
+  for (std::string_view id : {"formatCells", "zoom", "sort", "goTo", "journal", "commandSearch", "pickList",
+                              "find", "goalSeek", "nameManager", "solver", "solverResults", "insertPicture",
                               "analysisToolPak", "manageRules", "selectData", "insertFunction"})
     EXPECT_TRUE(dialog_is_available(id)) << id;
 }

@@ -116,9 +116,9 @@ TEST(CommandRouting, StateTheCommandsLeave) {
 
   CommandOutcome dialog = execute_gui_command(state, "ui.dialog", {{"name", "formatCells"}, {"tab", 2}});
   ASSERT_TRUE(dialog);
-  EXPECT_EQ(*dialog, Json({{"dialog", nullptr}})) << "its body is not part of this build";
-  EXPECT_EQ(*state.message_box, (std::pair<std::string, std::string>{
-                                    "Format Cells", "This dialog is not available in this build."}));
+  EXPECT_EQ(*dialog, Json({{"dialog", "formatCells"}}));
+  EXPECT_EQ(state.dialog->tab, "Number") << "a tab that is no text opens the first page";
+  EXPECT_FALSE(state.message_box);
   edit(state);
   dialog = execute_gui_command(state, "ui.dialog", {{"name", "saveChanges"}});
   ASSERT_TRUE(dialog);

@@ -48,6 +48,7 @@ void data_analysis_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confi
 void rules_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state);
 void chart_data_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 void insert_function_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
+void format_cells_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed);
 void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool& keep_open);
 
 // ---- What the bodies compute, testable without drawing ----

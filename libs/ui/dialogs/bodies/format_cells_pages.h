@@ -1,0 +1,40 @@
+#pragma once
+
+// The pages of Format Cells besides Number; each edits one part of the
+// working style in place.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "model/style.h"
+#include "toolkit/ui.h"
+
+namespace ui {
+
+struct GuiState;
+
+void alignment_page(tk::Ui& ui, const GuiState& state, model::Alignment& align);
+void font_page(tk::Ui& ui, const GuiState& state, model::Font& font);
+void border_page(tk::Ui& ui, const GuiState& state, model::Borders& borders);
+void fill_page(tk::Ui& ui, const GuiState& state, model::Fill& fill);
+void protection_page(tk::Ui& ui, const GuiState& state, model::Protection& protection);
+// The application's regional number setting; runs app.region.set at once.
+void number_style_row(tk::Ui& ui, GuiState& state);
+
+// What a palette pick stores: "none" the automatic colour, "#RRGGBB" that
+// colour, anything else the automatic colour.
+model::Color picked_style_color(std::string_view picked);
+model::Fill picked_fill(std::string_view picked);
+
+// "None": no line on any side; "Outline": thin automatic outer sides, the
+// diagonals kept.
+void clear_all_borders(model::Borders& borders);
+void outline_borders(model::Borders& borders);
+
+// A stepped value kept outside its range until the user steps it: the first
+// step starts from the value clamped into [min, max].
+double stepped_value(double value, double min, double max, double step);
+
+}  // namespace ui
