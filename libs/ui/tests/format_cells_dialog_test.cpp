@@ -17,6 +17,7 @@
 #include "ui/dialogs/bodies/number_page.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "ui/ui_effects.h"
 
 namespace ui {
 namespace {

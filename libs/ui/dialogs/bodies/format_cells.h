@@ -10,6 +10,7 @@
 
 #include "model/style.h"
 #include "ui/command_routing.h"
+#include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/dialog.h"
 
 namespace ui {
