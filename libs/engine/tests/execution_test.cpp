@@ -136,8 +136,8 @@ TEST(Execute, ACommandWithoutHandlerChangesNothing) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
   WorkbookPtr before = doc.workbook;
-  EXPECT_EQ(error_or_empty(engine_execute(engine, "formulas.useInFormula", json::object())),
-            "command `formulas.useInFormula` is not available right now: not available in this build");
+  EXPECT_EQ(error_or_empty(engine_execute(engine, "table.convertToRange", json::object())),
+            "command `table.convertToRange` is not available right now: not available in this build");
   EXPECT_TRUE(engine.journal.empty());
   EXPECT_TRUE(doc.undo.empty());
   EXPECT_EQ(doc.version, 1u);
