@@ -12,7 +12,10 @@
 #include "screenshots.h"
 #include "synthetic_input.h"
 #include "ui/dialogs/control.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/ui_effects.h"
 
 namespace tessary {
 namespace {
@@ -57,6 +60,12 @@ Json member_or(const Json& params, const char* key, Json fallback) {
   return it == params.end() ? fallback : *it;
 }
 
+bool reads_only(std::string_view method) {
+  return method == "cell.get" || method == "sheet.read" || method == "document.inspect" ||
+         method == "selection.stats" || method == "ui.inspect" || method == "engine.commands" ||
+         method == "engine.journal";
+}
+
 const Json kInputQueueFull =
     reply_error("too much input is waiting; wait for the window to take it, then retry");
 
@@ -90,10 +99,42 @@ Json app_open(DesktopState& state, const Json& params) {
   Json open_params = {{"path", *path}, {"password", nullptr}};
   if (auto password = param_str(params, "password")) open_params["password"] = *password;
   auto result = execute_gui_command(state, "file.open", std::move(open_params));
-  if (!result) return reply_error(result.error());
-  ui::finish_open(state, *path, *result);
+  if (result) ui::finish_open(state, *path, *result);
+  ui::apply_ui_effects(state);
+  // A message the open raised goes to the caller instead of staying on screen.
+  std::optional<std::pair<std::string, std::string>> message = std::move(state.message_box);
+  state.message_box.reset();
+  if (!result) return reply_error(ui::error_message_text(result.error()));
+  if (message) return reply_error(message->second);
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   return reply_ok({{"title", doc ? Json(engine::document_display_name(*doc)) : Json()}});
+}
+
+// The moves of "ui.edit.commit": down unless the text names another way.
+std::pair<int, int> commit_move(const Json& params) {
+  std::optional<std::string> move = param_str(params, "move");
+  if (move == "up") return {-1, 0};
+  if (move == "left") return {0, -1};
+  if (move == "right") return {0, 1};
+  if (move == "none") return {0, 0};
+  return {1, 0};
+}
+
+Json cell_edit_method(DesktopState& state, std::string_view method, const Json& params) {
+  ui::grid::GridHost host = ui::grid_host(state);
+  if (method == "ui.edit.begin") {
+    ui::grid::begin_cell_edit(state.grid, host, param_str(params, "text"), false);
+  } else if (method == "ui.edit.text") {
+    if (!state.grid.edit) return reply_error("not editing");
+    ui::grid::replace_editor_text(state.grid, host, param_str(params, "text").value_or(""));
+  } else if (method == "ui.edit.commit") {
+    auto [rows, cols] = commit_move(params);
+    if (!ui::grid::commit_cell_edit(state.grid, host, rows, cols, false, false))
+      return reply_error(state.message_box ? state.message_box->second : "could not commit");
+  } else {
+    ui::grid::cancel_cell_edit(state.grid);
+  }
+  return reply_ok(nullptr);
 }
 
 }  // namespace
@@ -137,13 +178,17 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       return kInputQueueFull;
   } else if (method == "ui.cell.click" || method == "ui.cell.drag") {
     bool click = method == "ui.cell.click";
-    if (click ? !param_str(params, "cell") : (!param_str(params, "from") || !param_str(params, "to")))
+    auto one_cell = [&](const char* key) {
+      std::optional<std::string> text = param_str(params, key);
+      return text && core::parse_cell_ref(*text);
+    };
+    if (click ? !one_cell("cell") : (!one_cell("from") || !one_cell("to")))
       return reply_error(click ? "missing `cell`" : "missing `from`/`to`");
     // Until the grid is drawn no cell has a place on screen.
     if (!state.grid.viewport) return reply_error("no grid yet");
     const engine::Document* doc = engine::active_document_or_null(state.engine);
     if (!doc || doc->workbook->active_sheet >= doc->workbook->sheets.size())
-      return reply_error("no workbook is open");
+      return reply_error("no grid yet");
     const model::Sheet& sheet = *doc->workbook->sheets[doc->workbook->active_sheet];
     auto point_of = [&](const std::string& text) -> std::optional<painter::Vec2> {
       auto cell = core::parse_cell_ref(text);
@@ -157,6 +202,9 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
       if (!queue_click(state.control, from->x, from->y, param_str(params, "button") == "right",
                        param_count(params, "count").value_or(1), param_modifiers(params)))
         return kInputQueueFull;
+      ctx.request_repaint();
+      auto coordinate = [](float v) { return std::isfinite(v) ? Json(v) : Json(); };
+      return reply_ok({{"x", coordinate(from->x)}, {"y", coordinate(from->y)}});
     } else {
       std::string last = *param_str(params, "to");
       auto to = point_of(last);
@@ -182,6 +230,12 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     } else if (method == "ui.dialog" || method == "ui.dialog.set" || method == "ui.dialog.confirm" ||
                method == "ui.dialog.cancel") {
       answer = reply_from_result(std::move(*ui::run_dialog_method(state, method, params)));
+    } else if (method == "ui.edit.begin" || method == "ui.edit.text" || method == "ui.edit.commit" ||
+               method == "ui.edit.cancel") {
+      answer = cell_edit_method(state, method, params);
+    } else if (method == "ui.message.dismiss") {
+      state.message_box.reset();
+      answer = reply_ok(nullptr);
     } else if (method == "ui.inspect") {
       answer = reply_ok(inspect_ui(state, ctx.screen_size()));
     } else if (method == "ui.set") {
@@ -216,7 +270,9 @@ ControlAnswer handle_control_request(DesktopState& state, window::Context& ctx, 
     } else {
       return reply_error(fmt::format("unknown method `{}`", method));
     }
-    ctx.request_repaint();
+    // Reads change nothing on screen: answered between frames, they cost no
+    // frame, so a client polling the window is not held up by painting.
+    if (!reads_only(method)) ctx.request_repaint();
     return answer;
   }
   ctx.request_repaint();
@@ -231,9 +287,11 @@ void drain_control_requests(DesktopState& state, window::Context& ctx) {
     ControlAnswer answer = handle_control_request(state, ctx, request->method, *request->params);
     if (auto* json = std::get_if<Json>(&answer))
       request->reply.send(std::move(*json));
-    else
+    else {
       register_screenshot(state.control, std::move(request->reply), std::get<DeferredScreenshot>(answer).path,
                           wall_clock_ms());
+      ctx.request_repaint();
+    }
   }
   state.control.receiver = std::move(receiver);
   if (!state.control.injected.empty()) ctx.request_repaint();

@@ -26,6 +26,8 @@ void DesktopApp::logic(window::Context& ctx) {
   gui_.before_frame(state_, ctx, [&] { drain_control_requests(state_, ctx); });
 }
 
+void DesktopApp::serve(window::Context& ctx) { drain_control_requests(state_, ctx); }
+
 void DesktopApp::update(window::Context& ctx, const window::RawInput& input) {
   gui_.update_frame(state_, ctx, input);
   double now = wall_clock_ms();

@@ -25,12 +25,16 @@ class DesktopApp : public window::App {
 
   void raw_input_hook(window::Context& ctx, window::RawInput& input) override;
   void logic(window::Context& ctx) override;
+  // Control requests answered between frames; only those that change what
+  // the window shows ask for a frame.
+  void serve(window::Context& ctx) override;
   void update(window::Context& ctx, const window::RawInput& input) override;
   void on_exit() override;
   bool close_requested() override;
   std::array<float, 4> clear_color() const override { return {8 / 255.f, 8 / 255.f, 8 / 255.f, 180 / 255.f}; }
 
   DesktopState& state() { return state_; }
+  GuiFrame& frame() { return gui_; }
 
  private:
   DesktopState state_;

@@ -49,6 +49,8 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     }
   }
   tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
+  if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
+    raw.system_theme = *dark ? tk::Theme::Dark : tk::Theme::Light;
   if (!held_events_.empty()) {
     raw.events.insert(raw.events.begin(), std::make_move_iterator(held_events_.begin()),
                       std::make_move_iterator(held_events_.end()));

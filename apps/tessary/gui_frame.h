@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/color_scheme.h"
 #include "desktop_state.h"
 #include "painter_gl/renderer.h"
 #include "toolkit/context.h"
@@ -33,6 +34,11 @@ class GuiFrame {
   void update_frame(DesktopState& state, window::Context& ctx, const window::RawInput& input);
 
   tk::Context& toolkit() { return tk_; }
+  // The desktop's light or dark preference, reported to the toolkit each
+  // frame as the system theme.
+  void follow_color_scheme(std::shared_ptr<desktop::ColorSchemeWatch> watch) {
+    color_scheme_ = std::move(watch);
+  }
 
  private:
   void carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx);
@@ -42,6 +48,7 @@ class GuiFrame {
   std::unique_ptr<painter_gl::Renderer> renderer_;
   bool renderer_failed_ = false;
   std::vector<tk::Event> held_events_;
+  std::shared_ptr<desktop::ColorSchemeWatch> color_scheme_;
 };
 
 }  // namespace tessary

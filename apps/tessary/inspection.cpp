@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "desktop/pref_files.h"
+#include "ui/grid/editor_text.h"
+#include "ui/interface_commands.h"
 
 namespace tessary {
 namespace {
@@ -25,20 +27,6 @@ bool member_contains(const nlohmann::json& entry, const char* key, std::string_v
 
 nlohmann::json finite_or_null(double value) {
   return std::isfinite(value) ? nlohmann::json(value) : nlohmann::json();
-}
-
-const char* mode_name(engine::CellMode mode) {
-  switch (mode) {
-    case engine::CellMode::Enter:
-      return "Enter";
-    case engine::CellMode::Edit:
-      return "Edit";
-    case engine::CellMode::Point:
-      return "Point";
-    case engine::CellMode::Ready:
-      break;
-  }
-  return "Ready";
 }
 
 }  // namespace
@@ -83,6 +71,8 @@ nlohmann::json engine_command_entries(const engine::Engine& engine, const nlohma
   nlohmann::json entries = nlohmann::json::array();
   for (const engine::CommandInfo& info : engine::list_command_infos(engine))
     entries.push_back(engine::serialize_command_info(info));
+  for (const ui::InterfaceCommand& command : ui::interface_commands())
+    entries.push_back(ui::interface_command_entry(command));
   if (params.is_object()) {
     auto search = params.find("search");
     if (search != params.end() && search->is_string())
@@ -98,14 +88,17 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
   const ui::grid::GridState& grid = state.grid;
   snapshot["grid"] = nullptr;
   if (grid.grid_rect)
-    snapshot["grid"] = {grid.grid_rect->min.x, grid.grid_rect->min.y, grid.grid_rect->max.x,
-                        grid.grid_rect->max.y};
+    snapshot["grid"] = {finite_or_null(grid.grid_rect->min.x), finite_or_null(grid.grid_rect->min.y),
+                        finite_or_null(grid.grid_rect->max.x - grid.grid_rect->min.x),
+                        finite_or_null(grid.grid_rect->max.y - grid.grid_rect->min.y)};
   ui::grid::ScrollOffset scroll = ui::grid::sheet_scroll_offset(grid, state.engine);
   snapshot["scroll"] = {finite_or_null(float(scroll.x)), finite_or_null(float(scroll.y))};
   snapshot["editor"] = nullptr;
   if (grid.edit)
     snapshot["editor"] = {{"text", grid.edit->text},
                           {"cell", core::cell_ref_text({grid.edit->row, grid.edit->col})},
+                          {"formulaBar", grid.edit->in_formula_bar},
+                          {"point", ui::grid::editor_in_point_mode(*grid.edit)},
                           {"sheet", grid.edit->sheet},
                           {"mode", ui::grid::edit_mode_name(grid.edit_mode)}};
   snapshot["dialog"] = nullptr;
@@ -124,7 +117,7 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
           ? nlohmann::json({{"title", state.message_box->first}, {"text", state.message_box->second}})
           : nlohmann::json();
   snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
-  snapshot["mode"] = mode_name(state.engine.mode);
+  snapshot["mode"] = std::string(ui::grid::edit_mode_name(grid.edit_mode));
   snapshot["documents"] = document_list_json(state.engine.documents);
   snapshot["activeDocument"] = state.engine.active;
   snapshot["perf"] = {{"fps", finite_or_null(state.perf.fps)},

@@ -24,6 +24,7 @@
 #include "platform/log.h"
 #include "renderer_retry.h"
 #include "start_args.h"
+#include "textengine/text_engine.h"
 #include "ui/ui_effects.h"
 #include "ui/workers.h"
 
@@ -99,6 +100,9 @@ void load_preference_files(DesktopState& state) {
 int tessary_main(const std::vector<std::string>& args) {
   platform::AppLogger* logger =
       platform::install_logger(platform::parse_log_filter(platform::log_filter_text_from_environment()));
+  // Glyphs drawn and measured the way the desktop draws them; the painter
+  // keeps whatever the engine declines.
+  (void)textengine::install_text_hooks();
   platform::install_panic_report_hook();
   engine::set_sample_warning_sink(&log_sample_warning);
 
@@ -195,10 +199,12 @@ int tessary_main(const std::vector<std::string>& args) {
     if (!slot) return core::fail("the app was already created");
     auto app = std::make_unique<DesktopApp>(std::move(*slot), exit);
     slot.reset();
+    app->frame().follow_color_scheme(
+        desktop::ColorSchemeWatch::start([waker = creation.waker] { waker.wake(); }));
     if (listener) {
       control::ControlServerOptions server;
       server.token = token;
-      server.wake = [waker = creation.waker] { waker.wake(); };
+      server.wake = [waker = creation.waker] { waker.serve(); };
       auto receiver = control::start_control_listener(std::move(*listener), std::move(server));
       listener.reset();
       if (receiver)

@@ -4,6 +4,7 @@
 
 #include "model/base64.h"
 #include "platform/log.h"
+#include "ui/print_settings.h"
 
 namespace ui {
 
@@ -20,16 +21,6 @@ std::string cut_comparison_form(std::string_view text) {
   for (char c : text)
     if (c != '\r') out.push_back(c);
   return out;
-}
-
-void poll_discovery(PrintState& print) {
-  if (!print.discovery) return;
-  std::vector<desktop::PrinterEntry> printers;
-  auto state = print.discovery->try_receive(printers);
-  if (state == desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>::State::Waiting) return;
-  print.discovery.reset();
-  if (state == desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>::State::Arrived)
-    print.printers = std::move(printers);
 }
 
 void poll_submission(PrintState& print) {
@@ -161,7 +152,7 @@ CommandOutcome submit_print_job(GuiState& state, Json params) {
 }
 
 void poll_print_status(GuiState& state) {
-  poll_discovery(state.print);
+  poll_printer_discovery(state.print);
   poll_submission(state.print);
   const PrintStatus& status = state.print.status;
   if (state.last_print_status == status) return;

@@ -8,8 +8,10 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "model/base64.h"
+#include "numfmt/number_settings.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs/control.h"
+#include "ui/print_settings.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
 
@@ -119,6 +121,15 @@ CommandOutcome set_language(GuiState& state, const Json& params) {
   return Json{{"language", desktop::language_code(*language)}};
 }
 
+CommandOutcome set_region(GuiState& state, const Json& params) {
+  numfmt::NumberSettings settings = state.ui.number_format;
+  if (core::Status applied = numfmt::apply_region_params(settings, params); !applied)
+    return core::fail(applied.error());
+  state.ui.number_format = std::move(settings);
+  numfmt::install_number_settings(state.ui.number_format);
+  return numfmt::region_settings_json(state.ui.number_format);
+}
+
 CommandOutcome show_backstage(GuiState& state, const Json& params) {
   std::optional<std::string> given = route_text(params, "page");
   if (given) {
@@ -163,6 +174,8 @@ std::optional<CommandOutcome> run_interface_id(GuiState& state, std::string_view
   }
   if (id == "ui.backstage") return show_backstage(state, params);
   if (id == "ui.printSubmit") return submit_print_job(state, params);
+  if (id == "ui.printSettings") return ui_print_settings(state.print, params, state.host.printer_discovery);
+  if (id == "app.region.set") return set_region(state, params);
   if (id == "view.darkMode") return set_dark_mode(state, params);
   if (id == "view.theme") return set_theme(state, params);
   if (id == "view.animations") return toggle_or_set(state.ui.animations, params);

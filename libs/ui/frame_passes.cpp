@@ -18,9 +18,9 @@
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
-#include "ui/grid_menu_items.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
@@ -342,6 +342,8 @@ bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fon
 
 bool update_frame(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
+  // A discovery or job in progress is looked at again without user input.
+  if (state.print.discovery || state.print.submission) ctx.request_repaint_after(0.1);
   if (!frame_draws(state)) {
     ctx.request_repaint();
     return false;

@@ -56,7 +56,16 @@ struct AutoSaveJob {
 };
 
 struct PrintStatus {
-  enum class Kind : uint8_t { Idle, Submitting, Submitted, Failed, WorkerStopped };
+  enum class Kind : uint8_t {
+    Idle,
+    Submitting,
+    Submitted,
+    Failed,
+    WorkerStopped,
+    FindingPrinters,
+    NoPrinters,
+    DiscoveryFailed
+  };
   Kind kind = Kind::Idle;
   std::string text;  // the receipt of Submitted, the error of Failed
   friend bool operator==(const PrintStatus&, const PrintStatus&) = default;

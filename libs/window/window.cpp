@@ -17,19 +17,33 @@ namespace window {
 struct Waker::State {
   std::mutex mutex;
   bool alive = false;
-  std::atomic<bool> pending{false};
+  std::atomic<bool> pending{false};  // an event is queued
+  std::atomic<bool> frame_wanted{false};
+  std::atomic<bool> serve_wanted{false};
   uint32_t event_type = 0;
 };
 
+// One queued event is enough however many threads ask before the loop takes
+// it: the loop clears `pending` before it reads the two flags.
+void Waker::push_event(State& state) {
+  if (state.pending.exchange(true)) return;
+  std::lock_guard lock(state.mutex);
+  if (!state.alive) return;
+  SDL_Event event{};
+  event.type = state.event_type;
+  if (SDL_PushEvent(&event) < 0) state.pending = false;
+}
+
 void Waker::wake() const {
   if (!state_) return;
-  // One queued wake-up is enough however many threads ask before the frame.
-  if (state_->pending.exchange(true)) return;
-  std::lock_guard lock(state_->mutex);
-  if (!state_->alive) return;
-  SDL_Event event{};
-  event.type = state_->event_type;
-  if (SDL_PushEvent(&event) < 0) state_->pending = false;
+  state_->frame_wanted = true;
+  push_event(*state_);
+}
+
+void Waker::serve() const {
+  if (!state_) return;
+  state_->serve_wanted = true;
+  push_event(*state_);
 }
 
 // Out of line: inlined into callers, GCC 12 misreads the variant's move and
@@ -127,6 +141,11 @@ class WindowLoop {
       wait_for_work();
       collect_events(app, input);
       if (closing_) break;
+      if (serve_wanted_) {
+        serve_wanted_ = false;
+        app.serve(ctx_);
+        if (closing_) break;
+      }
       auto now = std::chrono::steady_clock::now();
       if (now >= next_save_) {
         app.save();
@@ -173,7 +192,8 @@ class WindowLoop {
     while (SDL_PollEvent(&e) == 1) {
       if (waker_state_ && e.type == waker_state_->event_type) {
         waker_state_->pending = false;
-        ctx_.repaint_now_ = true;
+        if (waker_state_->frame_wanted.exchange(false)) ctx_.repaint_now_ = true;
+        if (waker_state_->serve_wanted.exchange(false)) serve_wanted_ = true;
         continue;
       }
       switch (e.type) {
@@ -328,6 +348,7 @@ class WindowLoop {
 
   WindowOptions options_;
   bool sdl_up_ = false;
+  bool serve_wanted_ = false;
   SDL_Window* window_ = nullptr;
   SDL_GLContext gl_ = nullptr;
   std::shared_ptr<Waker::State> waker_state_;

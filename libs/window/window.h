@@ -27,10 +27,14 @@ namespace window {
 class Waker {
  public:
   void wake() const;
+  // Asks the loop to run the app's `serve` hook; a frame follows only when
+  // the hook asks for one.
+  void serve() const;
 
  private:
   friend class WindowLoop;
   struct State;
+  static void push_event(State& state);
   std::shared_ptr<State> state_;
 };
 
@@ -91,6 +95,8 @@ class App {
   virtual ~App() = default;
   virtual void raw_input_hook(Context& ctx, RawInput& input) {}
   virtual void logic(Context& ctx) {}
+  // Between frames, after `Waker::serve`: work that may need no frame.
+  virtual void serve(Context& ctx) {}
   virtual void update(Context& ctx, const RawInput& input) = 0;
   virtual void save() {}
   virtual void on_exit() {}

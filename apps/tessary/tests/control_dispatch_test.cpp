@@ -170,5 +170,110 @@ TEST_F(DispatchTest, ScreenshotIsDeferredWithItsPath) {
   EXPECT_EQ(std::get<DeferredScreenshot>(answer).path, std::nullopt);
 }
 
+TEST_F(DispatchTest, InterfaceCommandsFollowTheCatalogue) {
+  Json all = run("engine.commands")["result"];
+  ASSERT_GE(all.size(), 15u);
+  // The fifteen interface-level ids close the list, in their own order.
+  const char* ids[] = {"ui.ribbonTab",    "view.collapseRibbon",  "view.darkMode",        "view.theme",
+                       "view.animations", "options.autoComplete", "view.interfaceScale",  "ui.dialog",
+                       "ui.backstage",    "ui.printSettings",     "ui.printSubmit",       "app.language.set",
+                       "app.region.set",  "app.language.english", "app.language.japanese"};
+  for (size_t i = 0; i < 15; ++i) {
+    const Json& entry = all[all.size() - 15 + i];
+    EXPECT_EQ(entry["id"], ids[i]);
+    EXPECT_EQ(entry["enabled"], true);
+    EXPECT_EQ(entry["ui"], true);
+    EXPECT_TRUE(entry["params"].is_string());
+  }
+  // Found by label as well as by id; the catalogue has no "region" command of its own.
+  Json region = run("engine.commands", {{"search", "REGIONAL"}})["result"];
+  ASSERT_EQ(region.size(), 1u) << region.dump();
+  EXPECT_EQ(region[0]["id"], "app.region.set");
+  EXPECT_EQ(region[0]["label"], "Regional Number Format");
+  // Listed ids are reached through `command`, not as methods.
+  EXPECT_EQ(run("view.darkMode")["error"], "unknown method `view.darkMode`");
+  EXPECT_EQ(run("command", {{"command", "view.darkMode"}, {"params", {{"on", true}}}})["result"],
+            Json({{"on", true}}));
+}
+
+TEST_F(DispatchTest, CellEditorMethods) {
+  struct Step {
+    const char* method;
+    Json params;
+    std::optional<std::string> error;
+    std::optional<std::string> editor_text;  // none: no edit afterwards
+  };
+  const Step steps[] = {
+      {"ui.edit.text", {{"text", "x"}}, "not editing", std::nullopt},
+      {"ui.edit.commit", Json::object(), std::nullopt, std::nullopt},  // nothing pending
+      {"ui.edit.cancel", Json::object(), std::nullopt, std::nullopt},
+      {"ui.edit.begin", {{"text", "=1+"}}, std::nullopt, "=1+"},
+      {"ui.edit.text", {{"text", "=2*21"}}, std::nullopt, "=2*21"},
+      {"ui.edit.commit", {{"move", "DOWN"}}, std::nullopt, std::nullopt},
+      {"ui.edit.begin", Json::object(), std::nullopt, ""},  // A2, empty
+      {"ui.edit.text", {{"text", 5}}, std::nullopt, ""},
+      {"ui.edit.text", {{"text", "=SUM("}}, std::nullopt, "=SUM("},
+      {"ui.edit.cancel", Json::object(), std::nullopt, std::nullopt},
+      {"ui.edit.begin", {{"text", "ab"}}, std::nullopt, "ab"},
+      {"ui.edit.commit", {{"move", "up"}}, std::nullopt, std::nullopt},
+  };
+  for (const Step& step : steps) {
+    Json answer = run(step.method, step.params);
+    if (step.error) {
+      EXPECT_EQ(answer["error"], *step.error) << step.method;
+    } else {
+      EXPECT_TRUE(answer["ok"]) << step.method << " " << answer.dump();
+      EXPECT_TRUE(answer["result"].is_null());
+    }
+    Json editor = run("ui.inspect")["result"]["editor"];
+    if (step.editor_text) {
+      ASSERT_TRUE(editor.is_object()) << step.method;
+      EXPECT_EQ(editor["text"], *step.editor_text);
+      EXPECT_EQ(editor["formulaBar"], false);
+    } else {
+      EXPECT_TRUE(editor.is_null()) << step.method << " " << editor.dump();
+    }
+  }
+  EXPECT_EQ(run("cell.get", {{"cell", "A1"}})["result"]["value"], 42);
+  EXPECT_EQ(run("cell.get", {{"cell", "A2"}})["result"]["input"], "ab");
+  EXPECT_EQ(run("ui.inspect")["result"]["mode"], "Ready");
+}
+
+TEST_F(DispatchTest, EditorTextPutsTheCaretAtTheEndAndReportsPointing) {
+  ASSERT_TRUE(run("ui.edit.begin")["ok"]);
+  ASSERT_TRUE(run("ui.edit.text", {{"text", "=SUM(\xC3\xA9"}})["ok"]);
+  ASSERT_TRUE(state_.grid.edit);
+  EXPECT_EQ(state_.grid.edit->cursor, 6u);  // characters, not bytes
+  EXPECT_EQ(run("ui.inspect")["result"]["editor"]["point"], false);
+  ASSERT_TRUE(run("ui.edit.text", {{"text", "=SUM("}})["ok"]);
+  Json ui = run("ui.inspect")["result"];
+  EXPECT_EQ(ui["editor"]["point"], true);
+  EXPECT_EQ(ui["mode"], "Point");
+}
+
+TEST_F(DispatchTest, AFailedCommitKeepsTheEditAndAnswersTheMessage) {
+  ASSERT_TRUE(run("ui.edit.begin", {{"text", "=1+*2"}})["ok"]);
+  Json answer = run("ui.edit.commit");
+  EXPECT_EQ(answer["ok"], false);
+  ASSERT_TRUE(state_.message_box);
+  EXPECT_EQ(answer["error"], state_.message_box->second);
+  EXPECT_TRUE(state_.grid.edit) << "the edit stays open to be corrected";
+  EXPECT_TRUE(run("ui.message.dismiss")["result"].is_null());
+  EXPECT_FALSE(state_.message_box);
+  ASSERT_TRUE(run("ui.edit.text", {{"text", "=SUM(1)"}})["ok"]);
+  EXPECT_TRUE(run("ui.edit.commit", {{"move", "none"}})["ok"]);
+  EXPECT_EQ(run("cell.get", {{"cell", "A1"}})["result"]["value"], 1);
+}
+
+TEST_F(DispatchTest, CellClickNeedsOneCell) {
+  const std::pair<Json, std::string> cases[] = {
+      {Json{{"cell", "B2:C3"}}, "missing `cell`"},
+      {Json{{"cell", "hello"}}, "missing `cell`"},
+      {Json{{"cell", "B2"}}, "no grid yet"},
+  };
+  for (const auto& [params, error] : cases) EXPECT_EQ(run("ui.cell.click", params)["error"], error) << params;
+  EXPECT_EQ(run("ui.cell.drag", {{"from", "A1"}, {"to", "nope"}})["error"], "missing `from`/`to`");
+}
+
 }  // namespace
 }  // namespace tessary

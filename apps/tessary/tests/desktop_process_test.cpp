@@ -296,6 +296,32 @@ TEST_F(DesktopProcessTest, IdleWindowDrawsNoFrames) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+TEST_F(DesktopProcessTest, ReadsAreAnsweredWithoutDrawingAFrame) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.screenshot")["ok"]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // The frame rate figure moves with every frame drawn, and only then.
+  Json before = app.call("ui.inspect")["result"]["perf"];
+  for (int i = 0; i < 100; ++i) {
+    const char* method = i % 4 == 0   ? "cell.get"
+                         : i % 4 == 1 ? "sheet.read"
+                         : i % 4 == 2 ? "ui.inspect"
+                                      : "engine.journal";
+    Json params = i % 4 == 0 ? Json{{"cell", "A1"}} : Json::object();
+    ASSERT_TRUE(app.call(method, params)["ok"]) << method;
+  }
+  EXPECT_EQ(app.call("ui.inspect")["result"]["perf"], before);
+  // A change is drawn.
+  ASSERT_TRUE(
+      app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}})["ok"]);
+  Json after = poll_until(app, "ui.inspect", Json::object(),
+                          [&](const Json& a) { return a["result"]["perf"] != before; });
+  EXPECT_NE(after["result"]["perf"], before);
+  EXPECT_TRUE(app.call("app.quit", {{"force", true}})["ok"]);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 TEST_F(DesktopProcessTest, NoPrefsWritesNoFiles) {
   DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "budget"},
                      {{"TESSARY_NO_PREFS", "1"}});

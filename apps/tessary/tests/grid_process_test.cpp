@@ -108,5 +108,49 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+
+  // The cell editor driven directly: begin, replace the text, commit down.
+  ASSERT_TRUE(app.call("ui.edit.begin", {{"text", "=2*"}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.edit.text", {{"text", "=2*21"}}).value("ok", false));
+  Json editing = app.call("ui.inspect")["result"];
+  EXPECT_EQ(editing["editor"]["text"], "=2*21");
+  EXPECT_EQ(editing["editor"]["cell"], "A1");
+  EXPECT_EQ(editing["mode"], "Enter");
+  ASSERT_TRUE(screenshot(app, shot_path(home_, "scripted-edit.png")));
+  EXPECT_TRUE(app.call("ui.edit.commit").value("ok", false));
+  EXPECT_EQ(cell_value(app, "A1")["value"], 42);
+  EXPECT_EQ(app.call("document.inspect")["result"]["activeCell"], "A2");
+  EXPECT_EQ(app.call("ui.edit.text", {{"text", "x"}})["error"], "not editing");
+
+  // Regional settings change at once and are answered in full.
+  Json region = app.call("command", {{"command", "app.region.set"}, {"params", {{"region", "de-DE"}}}});
+  ASSERT_TRUE(region.value("ok", false)) << region.dump();
+  EXPECT_EQ(region["result"]["decimal"], ",");
+  EXPECT_EQ(region["result"]["list"], ";");
+  Json bad = app.call("command", {{"command", "app.region.set"}, {"params", {{"decimal", "7"}}}});
+  EXPECT_EQ(bad["error"], "`decimal` must be one character that is not a digit");
+
+  // This build finds no printers: a refresh ends in "noPrinters", never "ready".
+  Json settings = app.call("command", {{"command", "ui.printSettings"}});
+  ASSERT_TRUE(settings.value("ok", false)) << settings.dump();
+  EXPECT_EQ(settings["result"]["copies"], 1);
+  EXPECT_EQ(settings["result"]["duplex"], "printerDefault");
+  EXPECT_EQ(settings["result"]["ready"], false);
+  ASSERT_TRUE(app.call("command", {{"command", "ui.printSettings"}, {"params", {{"refresh", true}}}})
+                  .value("ok", false));
+  Json found = poll_until(app, "command", {{"command", "ui.printSettings"}},
+                          [](const Json& a) { return a["result"]["status"] == "noPrinters"; });
+  EXPECT_EQ(found["result"]["status"], "noPrinters");
+  EXPECT_EQ(found["result"]["printers"], Json::array());
+  Json copies = app.call("command", {{"command", "ui.printSettings"}, {"params", {{"copies", 1000}}}});
+  EXPECT_EQ(copies["error"], "copies must be an integer from 1 to 999");
+
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 }  // namespace
 }  // namespace tessary::testing

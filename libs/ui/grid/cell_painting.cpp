@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/sparkline.h"
@@ -35,7 +37,27 @@ struct CellPaintItem {
   Rect rect;
   bool merged = false;
   std::optional<core::RangeRef> merge;
-  EffectiveCellFormat format;
+  const EffectiveCellFormat* format = nullptr;  // set by the fill step
+};
+
+// Text whose glyphs would be fewer pixels high than this has no readable
+// strokes; at small zooms it is most of a frame's work and shows as smudges.
+constexpr float kSmallestLegibleTextPixels = 3;
+
+// More conditional ranges than this over one pane and every cell is resolved
+// on its own rather than tested against each range.
+constexpr size_t kMaxConditionalRangesTested = 256;
+
+uint32_t packed_color(PaintColor c) {
+  return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
+}
+
+// A solid border side waiting to be joined with its neighbours on the same line.
+struct PendingSide {
+  float line;      // y of a horizontal side, x of a vertical one
+  float from, to;  // along the line
+  model::BorderStyle style;
+  PaintColor color;
 };
 
 float sane_size(const model::LineMap& lines, uint32_t index, double default_size) {
@@ -176,9 +198,11 @@ class PanePainter {
                           grid_column_x, in_.vp);
     if (sheet.show_gridlines) paint_gridlines();
     collect_items();
+    collect_conditional_ranges();
     for (CellPaintItem& item : items_) paint_fill(item);
     for (CellPaintItem& item : items_) paint_content(item);
     for (CellPaintItem& item : items_) paint_borders(item);
+    paint_pending_sides();
     paint_sparklines();
     paint_filter_buttons();
   }
@@ -249,11 +273,40 @@ class PanePainter {
     return nullptr;
   }
 
+  void collect_conditional_ranges() {
+    for (const model::CondFormat& cf : in_.sheet.cond_formats)
+      for (const core::RangeRef& r : cf.ranges)
+        if (r.start.row <= pane_.last_row && r.end.row >= pane_.first_row && r.start.col <= pane_.last_col &&
+            r.end.col >= pane_.first_col)
+          conditional_ranges_.push_back(r);
+  }
+
+  bool maybe_conditional(uint32_t row, uint32_t col) const {
+    if (conditional_ranges_.size() > kMaxConditionalRangesTested) return true;
+    for (const core::RangeRef& r : conditional_ranges_)
+      if (r.contains({row, col})) return true;
+    return false;
+  }
+
+  // A cell outside every table and conditional range looks as its style
+  // index alone says, so each index is resolved once per pass.
+  const EffectiveCellFormat& format_of(uint32_t row, uint32_t col) {
+    const model::Sheet& sheet = in_.sheet;
+    const bool plain =
+        (sheet.tables.empty() || !model::table_at(sheet, row, col)) && !maybe_conditional(row, col);
+    if (plain) {
+      auto [it, fresh] = plain_formats_.try_emplace(model::cell_style_index(sheet, row, col));
+      if (fresh) it->second = effective_cell_format(in_.wb, in_.sheet_index, sheet, row, col, nullptr);
+      return it->second;
+    }
+    return own_formats_.emplace_back(
+        effective_cell_format(in_.wb, in_.sheet_index, sheet, row, col, &in_.cache.conditional));
+  }
+
   void paint_fill(CellPaintItem& item) {
-    item.format =
-        effective_cell_format(in_.wb, in_.sheet_index, in_.sheet, item.row, item.col, &in_.cache.conditional);
-    if (item.format.has_fill) {
-      p_.rect_filled(item.rect, {}, item.format.fill);
+    item.format = &format_of(item.row, item.col);
+    if (item.format->has_fill) {
+      p_.rect_filled(item.rect, {}, item.format->fill);
     } else if (item.merged) {
       p_.rect_filled(item.rect.expand(-0.5f), {}, PaintColor::white());
     }
@@ -266,14 +319,14 @@ class PanePainter {
     const core::Value* value_ptr = model::value_ref_at(sheet, item.row, item.col);
     static const core::Value kEmpty;
     const core::Value& value = value_ptr ? *value_ptr : kEmpty;
-    const std::optional<cf::CellConditionalFormat>& cond = item.format.conditional;
+    const std::optional<cf::CellConditionalFormat>& cond = item.format->conditional;
     float icon_shift = 0;
     if (cond && cond->data_bar) paint_data_bar(p_, item.rect, *cond->data_bar);
     if (cond && cond->icon) {
       paint_cf_icon(p_, item.rect, *cond->icon, z_);
       icon_shift = 15 * z_;
     }
-    if (item.format.style.num_fmt.view() == "checkbox" && (value.is_bool() || value.is_empty())) {
+    if (item.format->style.num_fmt.view() == "checkbox" && (value.is_bool() || value.is_empty())) {
       paint_checkbox(p_, item.rect, value.is_bool() && value.as_bool(), z_);
       return;
     }
@@ -301,12 +354,63 @@ class PanePainter {
         side(right.right, {item.rect.max.x, r.start}, {item.rect.max.x, r.end}, theme);
       }
     } else {
-      paint_cell_borders(p_, item.rect, item.format.style.borders, theme);
+      queue_cell_borders(item.rect, item.format->style.borders, theme);
     }
     if (!in_.sheet.comments.empty()) {
       auto it = in_.sheet.comments.find({item.row, item.col});
       if (it != in_.sheet.comments.end()) paint_note_marker(p_, item.rect, it->second.threaded, z_);
     }
+  }
+
+  // Solid sides wait to be joined into one line per run of cells, so a
+  // bordered table costs a line per row, not per cell; the other patterns
+  // keep their own phase per cell and draw at once.
+  void queue_cell_borders(const Rect& r, const model::Borders& b, const model::Theme& theme) {
+    auto side = [&](const model::BorderLine& line, bool horizontal, float at, float from, float to) {
+      if (line.style == model::BorderStyle::None) return;
+      PaintColor color = border_color(line.color, theme);
+      using S = model::BorderStyle;
+      if (line.style == S::Thin || line.style == S::Medium || line.style == S::Thick) {
+        (horizontal ? horizontal_sides_ : vertical_sides_).push_back({at, from, to, line.style, color});
+        return;
+      }
+      BorderSegment seg =
+          horizontal ? BorderSegment{{from, at}, {to, at}} : BorderSegment{{at, from}, {at, to}};
+      paint_border_line(p_, seg, line.style, color);
+    };
+    side(b.top, true, r.min.y, r.min.x, r.max.x);
+    side(b.bottom, true, r.max.y, r.min.x, r.max.x);
+    side(b.left, false, r.min.x, r.min.y, r.max.y);
+    side(b.right, false, r.max.x, r.min.y, r.max.y);
+    if (b.diag_down.style != model::BorderStyle::None)
+      paint_border_line(p_, {r.min, r.max}, b.diag_down.style, border_color(b.diag_down.color, theme));
+    if (b.diag_up.style != model::BorderStyle::None)
+      paint_border_line(p_, {{r.min.x, r.max.y}, {r.max.x, r.min.y}}, b.diag_up.style,
+                        border_color(b.diag_up.color, theme));
+  }
+
+  void paint_pending_sides() {
+    auto flush = [&](std::vector<PendingSide>& sides, bool horizontal) {
+      std::sort(sides.begin(), sides.end(), [](const PendingSide& a, const PendingSide& b) {
+        if (a.line != b.line) return a.line < b.line;
+        if (a.style != b.style) return a.style < b.style;
+        if (a.color != b.color) return packed_color(a.color) < packed_color(b.color);
+        return a.from < b.from;
+      });
+      for (size_t i = 0; i < sides.size();) {
+        PendingSide run = sides[i++];
+        while (i < sides.size() && sides[i].line == run.line && sides[i].style == run.style &&
+               sides[i].color == run.color && sides[i].from <= run.to + 0.01f) {
+          run.to = std::max(run.to, sides[i].to);
+          ++i;
+        }
+        BorderSegment seg = horizontal ? BorderSegment{{run.from, run.line}, {run.to, run.line}}
+                                       : BorderSegment{{run.line, run.from}, {run.line, run.to}};
+        paint_border_line(p_, seg, run.style, run.color);
+      }
+    };
+    flush(horizontal_sides_, true);
+    flush(vertical_sides_, false);
   }
 
   model::Borders edge_borders(uint32_t row, uint32_t col) {
@@ -357,6 +461,10 @@ class PanePainter {
   std::vector<LineSpan> rows_, cols_;
   std::vector<core::RangeRef> merges_;
   std::vector<CellPaintItem> items_;
+  std::vector<core::RangeRef> conditional_ranges_;
+  std::unordered_map<uint32_t, EffectiveCellFormat> plain_formats_;  // by style index
+  std::deque<EffectiveCellFormat> own_formats_;                      // stable addresses
+  std::vector<PendingSide> horizontal_sides_, vertical_sides_;
   DigitWidths digits_;
   CellFamilies families_;
 };
@@ -372,7 +480,9 @@ HAlign effective_alignment(const model::Style& style, const core::Value& value, 
 
 void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value, float icon_shift) {
   const model::Sheet& sheet = in_.sheet;
-  const model::Style& style = item.format.style;
+  const model::Style& style = item.format->style;
+  const float points = std::isfinite(style.font.size) && style.font.size > 0 ? style.font.size : 11.0f;
+  if (points * 96.0f / 72.0f * z_ * p_.ctx().pixels_per_point() < kSmallestLegibleTextPixels) return;
   DisplayText* cached = in_.cache.find(item.row, item.col);
   if (!cached) {
     cached =
@@ -388,7 +498,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
   float font_size = style.font.size * 96.0f / 72.0f * z_;
   if (!std::isfinite(font_size) || font_size <= 0) font_size = 11.0f * 96.0f / 72.0f * z_;
   painter::FontKey font{font_size, families_.of(style.font)};
-  PaintColor color = shown.section_color.value_or(item.format.font_color);
+  PaintColor color = shown.section_color.value_or(item.format->font_color);
   const float pad = 2.5f * z_;
   const float indent = float(style.align.indent) * 9 * z_;
   const float width = cell.width() - reserve;
@@ -546,7 +656,7 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
         if (!grew) break;
       }
     }
-    if (!item.format.has_fill) {
+    if (!item.format->has_fill) {
       const PaintColor bg = in_.palette.sheet_bg;
       if (span_right > cell.max.x)
         p_.rect_filled({{cell.max.x - 1, cell.min.y + 0.5f}, {span_right - 1, cell.max.y - 1}}, {}, bg);

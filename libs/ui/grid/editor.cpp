@@ -117,6 +117,16 @@ void cancel_cell_edit(GridState& gs) {
   gs.edit_mode = EditMode::Ready;
 }
 
+void replace_editor_text(GridState& gs, GridHost& host, std::string text) {
+  if (!gs.edit) return;
+  CellEdit& edit = *gs.edit;
+  edit.text = std::move(text);
+  edit.cursor = byte_to_char(edit.text, edit.text.size());
+  edit.cursor_push = true;
+  // No AutoComplete: a script's text is stored as given.
+  refresh_after_change(edit, gs, host, nullptr);
+}
+
 void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step) {
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   const bool single =

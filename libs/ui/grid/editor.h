@@ -21,6 +21,9 @@ void begin_cell_edit(GridState& gs, GridHost& host, std::optional<std::string> i
 // True when nothing was pending or the entry was stored; false keeps the edit open.
 bool commit_cell_edit(GridState& gs, GridHost& host, int row_step, int col_step, bool array, bool fill);
 void cancel_cell_edit(GridState& gs);
+// Replaces the whole pending text and puts the caret after it, as a script
+// sets it; nothing when no edit is pending.
+void replace_editor_text(GridState& gs, GridHost& host, std::string text);
 void move_after_enter(GridState& gs, GridHost& host, int row_step, int col_step);
 
 // What the editor's keys asked for in a frame.

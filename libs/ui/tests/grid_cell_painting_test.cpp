@@ -199,5 +199,123 @@ TEST(GridCellPainting, AMergedAreaScrolledPartlyOutKeepsItsContent) {
   EXPECT_NEAR(t->box.center().x, area.center().x, 1);
 }
 
+// Gives the cells one style made from the default by `change`.
+void style_cells(GridWindow& w, const std::vector<core::CellRef>& cells,
+                 const std::function<void(model::Style&)>& change) {
+  edit_sheet(w, [&](model::Workbook& wb, model::Sheet& s) {
+    model::Style style = model::style_at(*wb.styles, 0);
+    change(style);
+    uint32_t index = model::intern_style(wb.styles.mut(), style);
+    for (core::CellRef c : cells) model::set_cell_style(s, c.row, c.col, index);
+  });
+}
+
+TEST(GridCellPainting, TextTooSmallToReadIsNotDrawn) {
+  struct Case {
+    uint16_t zoom;
+    float ppp;
+    float font_points;
+    bool drawn;
+  };
+  // Drawn from three pixels of font size up: 11 points at 100 % are 14.7.
+  const Case cases[] = {
+      {100, 1, 11, true}, {10, 1, 11, false}, {20, 1, 11, false}, {25, 1, 11, true},
+      {10, 1, 48, true},  {10, 3, 11, true},  {10, 2, 11, false},
+  };
+  for (const Case& c : cases) {
+    GridWindow w;
+    w.ppp = c.ppp;
+    w.set("A1", "Label");
+    style_cells(w, {{0, 0}}, [&](model::Style& s) { s.font.size = c.font_points; });
+    edit_sheet(w, [&](model::Workbook&, model::Sheet& s) { s.zoom = c.zoom; });
+    auto texts = painted_texts(w);
+    EXPECT_EQ(text_of(texts, "Label").has_value(), c.drawn)
+        << c.zoom << "% at " << c.ppp << "x, " << c.font_points << " pt";
+  }
+}
+
+// Horizontal segments in `color` whose y lies within half a point of `y`.
+std::vector<std::pair<float, float>> segments_at(GridWindow& w, float y, painter::PaintColor color) {
+  std::vector<std::pair<float, float>> spans;
+  w.frame({}, [&](tk::Ui& ui) {
+    for (const painter::ShapeWithClip& s : ui.ctx().layers().list(ui.layer()))
+      if (auto* seg = std::get_if<painter::SegmentShape>(&s.shape.v))
+        if (seg->stroke.color == color && std::abs(seg->a.y - seg->b.y) < 0.01f &&
+            std::abs(seg->a.y - y) < 0.5f)
+          spans.emplace_back(std::min(seg->a.x, seg->b.x), std::max(seg->a.x, seg->b.x));
+  });
+  std::sort(spans.begin(), spans.end());
+  return spans;
+}
+
+TEST(GridCellPainting, SolidBordersAlongARowDrawAsOneLine) {
+  GridWindow w;
+  const painter::PaintColor black = painter::PaintColor::black(),
+                            red = painter::PaintColor::from_rgb(255, 0, 0);
+  auto bottom = [](model::BorderStyle style, uint32_t rgb) {
+    return [style, rgb](model::Style& s) { s.borders.bottom = {style, model::Color::from_rgb(rgb)}; };
+  };
+  // Row 1: A..E thin black, F thin red, G..H thin black again.
+  style_cells(w, {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 6}, {0, 7}},
+              bottom(model::BorderStyle::Thin, 0));
+  style_cells(w, {{0, 5}}, bottom(model::BorderStyle::Thin, 0xFF0000));
+  // Row 3: A..C dashed black: each cell keeps its own dashes.
+  style_cells(w, {{2, 0}, {2, 1}, {2, 2}}, bottom(model::BorderStyle::Dashed, 0));
+  w.frame();
+  const GridViewport& vp = *w.grid.viewport;
+  const float row1 = grid_cell_rect(vp, w.sheet(), 0, 0).max.y,
+              row3 = grid_cell_rect(vp, w.sheet(), 2, 0).max.y;
+  auto x = [&](uint32_t col) { return grid_column_x(vp, col); };
+
+  auto black_runs = segments_at(w, row1, black);
+  ASSERT_EQ(black_runs.size(), 2u);
+  EXPECT_FLOAT_EQ(black_runs[0].first, x(0));
+  EXPECT_FLOAT_EQ(black_runs[0].second, x(5));
+  EXPECT_FLOAT_EQ(black_runs[1].first, x(6));
+  EXPECT_FLOAT_EQ(black_runs[1].second, x(8));
+  auto red_runs = segments_at(w, row1, red);
+  ASSERT_EQ(red_runs.size(), 1u);
+  EXPECT_FLOAT_EQ(red_runs[0].first, x(5));
+  EXPECT_FLOAT_EQ(red_runs[0].second, x(6));
+
+  auto dashes = segments_at(w, row3, black);
+  ASSERT_GT(dashes.size(), 3u);
+  for (const auto& [from, to] : dashes) {
+    EXPECT_GE(from, x(0) - 0.01f);
+    EXPECT_LE(to, x(3) + 0.01f);
+    // No dash crosses a cell edge: each cell starts its own pattern.
+    for (uint32_t col = 1; col < 3; ++col) EXPECT_FALSE(from < x(col) - 0.01f && to > x(col) + 0.01f);
+  }
+}
+
+TEST(GridCellPainting, ConditionalFillsStayInTheirRangeAmongCellsOfTheSameStyle) {
+  GridWindow w;
+  for (const char* cell : {"A2", "B2", "B3", "C3", "B5"}) w.set(cell, "5");
+  w.set("B4", "9");
+  style_cells(w, {{1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 1}, {4, 1}},
+              [](model::Style& s) { s.font.bold = true; });
+  edit_sheet(w, [](model::Workbook&, model::Sheet& s) {
+    model::CfRule::ColorScale scale{
+        {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
+         {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
+    s.cond_formats.push_back(model::CondFormat{{{{1, 1}, {3, 1}}}, model::CfRule{scale}, 1, false});
+  });
+  w.frame();
+  const GridViewport& vp = *w.grid.viewport;
+  std::vector<Rect> filled;
+  w.frame({}, [&](tk::Ui& ui) {
+    for (const painter::ShapeWithClip& s : ui.ctx().layers().list(ui.layer()))
+      if (auto* r = std::get_if<painter::RectShape>(&s.shape.v))
+        if (r->fill == painter::PaintColor::from_rgb(0xF8, 0x69, 0x6B) ||
+            r->fill == painter::PaintColor::from_rgb(0x63, 0xBE, 0x7B))
+          filled.push_back(r->rect);
+  });
+  // B2 and B3 hold the minimum, B4 the maximum; A2, C3 and B5 share their
+  // style but lie outside the rule.
+  ASSERT_EQ(filled.size(), 3u);
+  std::sort(filled.begin(), filled.end(), [](const Rect& a, const Rect& b) { return a.min.y < b.min.y; });
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(filled[i], grid_cell_rect(vp, w.sheet(), i + 1, 1)) << i;
+}
+
 }  // namespace
 }  // namespace ui::grid
