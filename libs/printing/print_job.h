@@ -34,7 +34,7 @@ struct PrintJob {
 struct PrinterInfo {
   std::string name;
   bool is_default = false;
-  std::optional<bool> duplex;  // none: the printer does not say
+  std::optional<bool> duplex = std::nullopt;  // none: the printer does not say
   friend bool operator==(const PrinterInfo&, const PrinterInfo&) = default;
 };
 

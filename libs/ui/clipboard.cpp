@@ -137,7 +137,10 @@ CommandOutcome submit_print_job(GuiState& state, Json params) {
   if (!pdf) return core::fail("Couldn't decode the generated PDF.");
   size_t size = pdf->size();
   if (state.host.print_job) {
-    desktop::PrintJobRequest request{print.printer, print.copies, print.grayscale, print.duplex};
+    uint32_t pages = 0;
+    if (auto it = result->find("pages"); it != result->end() && it->is_number_unsigned())
+      pages = it->get<uint32_t>();
+    desktop::PrintJobRequest request{print.printer, print.copies, print.grayscale, print.duplex, pages};
     auto receiver = state.host.print_job(std::move(*pdf), std::move(request));
     if (print.submission) return core::fail("A print job is already being submitted.");
     print.submission.emplace(std::move(receiver));

@@ -12,7 +12,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr uint8_t kPrinterDefaultDuplex = 3;
+constexpr uint8_t kPrinterDefaultDuplex = 255;
 
 bool printer_listed(const PrintState& print, std::string_view name) {
   return std::ranges::any_of(print.printers, [&](const desktop::PrinterEntry& p) { return p.name == name; });
