@@ -42,7 +42,10 @@ enum class CursorIcon : uint8_t {
   Grabbing,
   ResizeHorizontal,
   ResizeVertical,
-  Move
+  Move,
+  Crosshair,
+  VerticalText,
+  None,  // hidden: the interface draws its own pointer this frame
 };
 
 struct PlatformOutput {
@@ -194,6 +197,7 @@ class Context {
   void send_viewport_command(ViewportCommand c) { output_.commands.push_back(std::move(c)); }
   void copy_text(std::string text) { output_.copied_text = std::move(text); }
   void set_cursor_icon(CursorIcon c) { output_.cursor = c; }
+  CursorIcon cursor_icon() const { return output_.cursor; }
   PlatformOutput& output() { return output_; }
 
   // Where panels start laying out a new frame; tooltips show here too.

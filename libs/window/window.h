@@ -52,6 +52,17 @@ struct TitleCommand {
 using ViewportCommand =
     std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand, TitleCommand>;
 
+enum class PointerShape : uint8_t {
+  Arrow,
+  Hand,
+  IBeam,
+  Crosshair,
+  SizeWestEast,
+  SizeNorthSouth,
+  SizeAll,
+  Hidden,  // the interface draws its own pointer
+};
+
 // What the hooks may ask of the window during a frame. Interface thread only.
 class Context {
  public:
@@ -62,6 +73,8 @@ class Context {
   // Where the input method places its window: the caret, in points; none
   // while no text field has focus.
   void set_text_input_rect(std::optional<std::array<float, 4>> rect) { text_input_rect_ = rect; }
+  // The pointer over the window from this frame on.
+  void set_pointer_shape(PointerShape shape) { pointer_shape_ = shape; }
   // Keeps the previous image on screen: the frame drew nothing worth showing.
   void skip_present() { skip_present_ = true; }
   // The content area in points and the drawable's pixels per point.
@@ -82,6 +95,7 @@ class Context {
   float pixels_per_point_ = 1;
   std::array<uint32_t, 2> drawable_size_{0, 0};
   std::optional<std::array<float, 4>> text_input_rect_;
+  PointerShape pointer_shape_ = PointerShape::Arrow;
   bool skip_present_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
+#include "toolkit/grid_layout.h"
 #include "toolkit/scroll_area.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
