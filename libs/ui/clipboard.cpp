@@ -23,19 +23,6 @@ std::string cut_comparison_form(std::string_view text) {
   return out;
 }
 
-void poll_submission(PrintState& print) {
-  if (!print.submission) return;
-  desktop::PrintOutcome outcome;
-  auto state = print.submission->try_receive(outcome);
-  using State = desktop::OneShotReceiver<desktop::PrintOutcome>::State;
-  if (state == State::Waiting) return;
-  print.submission.reset();
-  if (state == State::Disconnected)
-    print.status = {PrintStatus::Kind::WorkerStopped, ""};
-  else
-    print.status = {outcome.ok ? PrintStatus::Kind::Submitted : PrintStatus::Kind::Failed, outcome.text};
-}
-
 std::optional<std::string> print_status_message(const PrintStatus& status) {
   switch (status.kind) {
     case PrintStatus::Kind::Submitted:
@@ -156,7 +143,7 @@ CommandOutcome submit_print_job(GuiState& state, Json params) {
 
 void poll_print_status(GuiState& state) {
   poll_printer_discovery(state.print);
-  poll_submission(state.print);
+  poll_print_job(state.print);
   const PrintStatus& status = state.print.status;
   if (state.last_print_status == status) return;
   state.last_print_status = status;

@@ -80,6 +80,7 @@ struct PrintState {
   std::optional<desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>> discovery;
   std::optional<desktop::OneShotReceiver<desktop::PrintOutcome>> submission;
   PrintStatus status;
+  bool discovery_started = false;  // the print dialog starts the first discovery itself
 };
 
 // Fonts come in two stages: installed in one logic pass, used from the next.
