@@ -216,15 +216,15 @@ TEST_P(Goldens, PrintDialogAboutAndPointer) {
   print.grayscale = true;
   PrinterDiscovery no_discovery;
   Translate english = [](std::string_view t) { return std::string(t); };
-  PixelImage img = render(dark, ppp, {320, 300}, [&](tk::Ui& ui) {
+  PixelImage img = render(dark, ppp, {460, 300}, [&](tk::Ui& ui) {
     printer_picker(print, ui, tk::Id::make("tessary_print_settings"), no_discovery, PrintDialogTexts{});
     ui.add_space(12);
-    show_about(ui, program_about_info(), english);
+    ui.vertical([&](tk::Ui& footer) { show_about(footer, program_about_info(), english); });
     tk::Painter& painter = ui.painter();
-    for (auto shape : {tk::CursorIcon::Text, tk::CursorIcon::VerticalText, tk::CursorIcon::Crosshair}) {
-      float x = 260 + 20 * float(int(shape) % 3);
+    const std::pair<tk::CursorIcon, float> pointers[] = {
+        {tk::CursorIcon::Text, 300}, {tk::CursorIcon::VerticalText, 340}, {tk::CursorIcon::Crosshair, 390}};
+    for (auto [shape, x] : pointers)
       for (painter::Shape& s : cursor_shapes(shape, x + 0.5f, 40.5f, 0xFF2050E0u)) painter.add(std::move(s));
-    }
   });
   compare_with_golden(img, "printing" + suffix());
 }
