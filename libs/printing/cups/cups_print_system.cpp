@@ -46,7 +46,8 @@ std::string last_error_text() {
 SpoolError unreachable(std::string text) { return {SpoolError::Kind::Unreachable, std::move(text)}; }
 
 // The connection to the scheduler itself; none when it cannot be reached.
-Http connect_scheduler(const CupsTimeouts& timeouts, IdleWatch& watch, std::string& error) {
+Http connect_scheduler(const CupsTimeouts& timeouts, double idle_seconds, IdleWatch& watch,
+                       std::string& error) {
   errno = 0;
   http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               timeouts.connect_ms, nullptr);
@@ -54,7 +55,7 @@ Http connect_scheduler(const CupsTimeouts& timeouts, IdleWatch& watch, std::stri
     error = errno ? std::strerror(errno) : last_error_text();
     return nullptr;
   }
-  httpSetTimeout(http, timeouts.idle_seconds, give_up_on_idle, &watch);
+  httpSetTimeout(http, idle_seconds, give_up_on_idle, &watch);
   return Http(http);
 }
 
@@ -84,7 +85,7 @@ std::vector<cups_option_t> cups_options(const std::vector<JobOption>& options) {
 SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const uint8_t> pdf) {
   IdleWatch watch;
   std::string error;
-  Http scheduler = connect_scheduler(timeouts_, watch, error);
+  Http scheduler = connect_scheduler(timeouts_, timeouts_.idle_seconds, watch, error);
   if (!scheduler) return {unreachable(error), {}};
 
   // "queue/instance" names one instance of a queue.
@@ -135,7 +136,7 @@ SpoolResult CupsPrintSystem::submit(const SpoolRequest& request, std::span<const
 core::Result<std::vector<PrinterInfo>> CupsPrintSystem::destinations() {
   IdleWatch watch;
   std::string error;
-  Http scheduler = connect_scheduler(timeouts_, watch, error);
+  Http scheduler = connect_scheduler(timeouts_, timeouts_.list_seconds, watch, error);
   if (!scheduler) return core::fail(spool_error_text(unreachable(error)));
 
   cups_dest_t* dests = nullptr;

@@ -9,7 +9,8 @@ namespace printing {
 
 struct CupsTimeouts {
   int connect_ms = 10'000;     // reaching the scheduler or a queue
-  double idle_seconds = 60.0;  // a request that makes no progress this long fails
+  double idle_seconds = 60.0;  // a job request that makes no progress this long fails
+  double list_seconds = 10.0;  // the printer list is given up after this long without an answer
 };
 
 class CupsPrintSystem final : public PrintSystem {

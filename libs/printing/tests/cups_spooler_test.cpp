@@ -246,7 +246,7 @@ TEST_F(PrivateScheduler, FailuresNameTheirCause) {
 
 TEST(CupsPrintSystem, AClosedPortIsAnUnavailableSpooler) {
   use_server("127.0.0.1:" + std::to_string(free_port()));
-  CupsPrintSystem system({2000, 5.0});
+  CupsPrintSystem system({2000, 5.0, 5.0});
   core::Result<std::vector<PrinterInfo>> listed = list_printers(system);
   ASSERT_FALSE(listed);
   EXPECT_EQ(listed.error().rfind("the print spooler is not available: ", 0), 0u) << listed.error();
@@ -270,7 +270,7 @@ TEST(CupsPrintSystem, ASpoolerThatNeverAnswersTimesOut) {
   ASSERT_EQ(listen(listener, 8), 0);  // the kernel accepts; nobody reads or answers
   use_server("127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
 
-  CupsPrintSystem system({2000, 0.5});
+  CupsPrintSystem system({2000, 0.5, 0.5});
   auto started = std::chrono::steady_clock::now();
   PrintJob job;
   job.pages = 1;
