@@ -23,6 +23,12 @@ function(varnell_library name)
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
   list(FILTER sources EXCLUDE REGEX "/tests/")
+  # A subfolder with a CMakeLists.txt of its own is a library of its own.
+  file(GLOB_RECURSE own_lists ${dir}/*/CMakeLists.txt)
+  foreach(own ${own_lists})
+    get_filename_component(own_dir ${own} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+  endforeach()
 
   foreach(dep ${ARG_DEPS})
     if(NOT TARGET ${dep})

@@ -5,6 +5,7 @@
 
 #include "platform/log.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/cursor_indicator.h"
 
 namespace tessary {
 
@@ -43,9 +44,35 @@ std::optional<window::TitleDragArea> window_drag_area(const std::optional<ui::Ti
   return area;
 }
 
+window::PointerShape pointer_shape(tk::CursorIcon icon) {
+  switch (icon) {
+    case tk::CursorIcon::PointingHand:
+      return window::PointerShape::Hand;
+    case tk::CursorIcon::Text:
+    case tk::CursorIcon::VerticalText:
+      return window::PointerShape::IBeam;
+    case tk::CursorIcon::Crosshair:
+      return window::PointerShape::Crosshair;
+    case tk::CursorIcon::ResizeHorizontal:
+      return window::PointerShape::SizeWestEast;
+    case tk::CursorIcon::ResizeVertical:
+      return window::PointerShape::SizeNorthSouth;
+    case tk::CursorIcon::Move:
+    case tk::CursorIcon::Grab:
+    case tk::CursorIcon::Grabbing:
+      return window::PointerShape::SizeAll;
+    case tk::CursorIcon::None:
+      return window::PointerShape::Hidden;
+    case tk::CursorIcon::Default:
+      break;
+  }
+  return window::PointerShape::Arrow;
+}
+
 }  // namespace
 
-GuiFrame::GuiFrame() = default;
+// The drawn pointer is on for the window's whole life.
+GuiFrame::GuiFrame() { ui::cursor_on_action(tk_); }
 
 void GuiFrame::before_frame(DesktopState& state, window::Context& ctx,
                             const std::function<void()>& serve_control_channel) {
@@ -90,6 +117,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
 }
 
 void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx) {
+  ctx.set_pointer_shape(pointer_shape(out.platform.cursor));
   for (const tk::ViewportCommand& c : out.platform.commands)
     if (auto command = window_command(c)) ctx.send_viewport_command(std::move(*command));
   if (!out.platform.copied_text.empty() && state.host.clipboard_write) {

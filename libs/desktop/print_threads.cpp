@@ -17,6 +17,17 @@ struct PrintWorker {
 };
 
 std::mutex workers_mutex;
+std::mutex system_mutex;
+
+std::shared_ptr<printing::PrintSystem>& installed_system() {
+  static std::shared_ptr<printing::PrintSystem> system;
+  return system;
+}
+
+std::shared_ptr<printing::PrintSystem> current_system() {
+  std::lock_guard lock(system_mutex);
+  return installed_system();
+}
 std::vector<PrintWorker>& print_workers() {
   static std::vector<PrintWorker> workers;
   return workers;
@@ -24,21 +35,42 @@ std::vector<PrintWorker>& print_workers() {
 
 }  // namespace
 
-PrintJob print_job_for(const PrintJobRequest& request) {
-  PrintJob job;
+printing::PrintJob print_job_for(const PrintJobRequest& request) {
+  printing::PrintJob job;
   job.title = "Varnell document";
   job.printer = request.printer;
   job.copies = std::clamp<uint32_t>(request.copies, 1, 999);
+  job.collate = true;
+  job.shrink_to_fit = true;
   job.grayscale = request.grayscale;
-  job.duplex = request.duplex;
+  job.duplex = printing::duplex_from_byte(request.duplex);
+  job.pages = request.pages;
   return job;
 }
 
-PrintOutcome print_pdf_job(const std::vector<uint8_t>&, const PrintJob&) {
-  return {false, kPrintingUnavailable};
+void set_print_system(std::shared_ptr<printing::PrintSystem> system) {
+  std::lock_guard lock(system_mutex);
+  installed_system() = std::move(system);
 }
 
-std::vector<PrinterEntry> list_printers() { return {}; }
+PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const printing::PrintJob& job) {
+  std::shared_ptr<printing::PrintSystem> system = current_system();
+  if (!system) return {false, kPrintingUnavailable};
+  core::Result<std::string> result = printing::print_pdf_job(*system, pdf, job);
+  if (!result) return {false, result.error()};
+  return {true, std::move(*result)};
+}
+
+std::optional<std::vector<PrinterEntry>> list_printers() {
+  std::shared_ptr<printing::PrintSystem> system = current_system();
+  if (!system) return std::nullopt;
+  core::Result<std::vector<PrinterEntry>> listed = printing::list_printers(*system);
+  if (!listed) {
+    platform::log_record("tessary::print", platform::LogLevel::error, listed.error());
+    return std::nullopt;
+  }
+  return std::move(*listed);
+}
 
 OneShotReceiver<PrintOutcome> start_print_worker(std::vector<uint8_t> pdf, PrintJobRequest request) {
   auto state = std::make_shared<OneShotState<PrintOutcome>>();
@@ -69,7 +101,9 @@ OneShotReceiver<std::vector<PrinterEntry>> start_printer_list() {
   try {
     std::thread([sender = OneShotSender<std::vector<PrinterEntry>>(state)]() mutable {
       platform::set_current_thread_name("print-discovery");
-      sender.send(list_printers());
+      // Unanswered, the queue disconnects: the discovery failed.
+      if (std::optional<std::vector<PrinterEntry>> printers = list_printers())
+        sender.send(std::move(*printers));
     }).detach();
   } catch (const std::system_error&) {
   }

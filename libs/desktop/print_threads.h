@@ -1,16 +1,19 @@
 #pragma once
 
 // Printing and the printer list run on threads of their own; the interface
-// gets the receiving end of a one-answer queue and polls it each frame.
+// gets the receiving end of a one-answer queue and polls it each frame. A
+// discovery that cannot reach the spooler ends without an answer.
 // Print-job threads are remembered so that shut-down waits for them.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "desktop/one_shot.h"
+#include "printing/print_job.h"
 
 namespace desktop {
 
@@ -18,7 +21,8 @@ struct PrintJobRequest {
   std::string printer;
   uint32_t copies = 1;
   bool grayscale = false;
-  uint8_t duplex = 3;  // 0 off, 1 long edge, 2 short edge, 3 the printer's default
+  uint8_t duplex = 255;  // 0 off, 1 long edge, 2 short edge; any other byte keeps the printer's own
+  uint32_t pages = 0;    // of the PDF, for the receipt
 };
 
 struct PrintOutcome {
@@ -26,29 +30,19 @@ struct PrintOutcome {
   std::string text;  // the success text or the failure text
 };
 
-struct PrinterEntry {
-  std::string name;
-  bool is_default = false;
-};
+using PrinterEntry = printing::PrinterInfo;
 
-// What a print-job thread hands to the spooler.
-struct PrintJob {
-  std::string title;
-  std::string printer;
-  uint32_t copies = 1;
-  bool collate = true;
-  bool shrink_to_fit = true;
-  bool grayscale = false;
-  uint8_t duplex = 3;
-};
+// What a print-job thread hands to the spooler: copies held to 1..999,
+// collated, shrunk to fit the paper.
+printing::PrintJob print_job_for(const PrintJobRequest& request);
 
-PrintJob print_job_for(const PrintJobRequest& request);
-
-// No printing back-end is part of this build: every job fails with this text
-// and the printer list is empty.
+// The spooler that print and discovery threads use; the program installs it
+// at start-up. Without one, jobs fail with this text and discovery fails.
 inline constexpr const char* kPrintingUnavailable = "printing is not available in this build";
-PrintOutcome print_pdf_job(const std::vector<uint8_t>& pdf, const PrintJob& job);
-std::vector<PrinterEntry> list_printers();
+void set_print_system(std::shared_ptr<printing::PrintSystem> system);
+PrintOutcome print_pdf_job(std::span<const uint8_t> pdf, const printing::PrintJob& job);
+// None when the spooler could not be asked (not when it has no printers).
+std::optional<std::vector<PrinterEntry>> list_printers();
 
 OneShotReceiver<PrintOutcome> start_print_worker(std::vector<uint8_t> pdf, PrintJobRequest request);
 OneShotReceiver<std::vector<PrinterEntry>> start_printer_list();

@@ -42,7 +42,10 @@ enum class CursorIcon : uint8_t {
   Grabbing,
   ResizeHorizontal,
   ResizeVertical,
-  Move
+  Move,
+  Crosshair,
+  VerticalText,
+  None,  // hidden: the interface draws its own pointer this frame
 };
 
 struct PlatformOutput {
@@ -200,6 +203,7 @@ class Context {
   void copy_text(std::string text) { output_.copied_text = std::move(text); }
   void open_link(std::string link) { output_.open_links.push_back(std::move(link)); }
   void set_cursor_icon(CursorIcon c) { output_.cursor = c; }
+  CursorIcon cursor_icon() const { return output_.cursor; }
   PlatformOutput& output() { return output_; }
 
   // Where panels start laying out a new frame; tooltips show here too.

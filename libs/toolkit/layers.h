@@ -12,8 +12,9 @@
 
 namespace tk {
 
-enum class Order : uint8_t { Background = 0, Middle = 1, Foreground = 2, Tooltip = 3 };
-inline constexpr size_t kOrderCount = 4;
+// Topmost paints over tooltips too; it holds shapes only, never widgets.
+enum class Order : uint8_t { Background = 0, Middle = 1, Foreground = 2, Tooltip = 3, Topmost = 4 };
+inline constexpr size_t kOrderCount = 5;
 
 struct LayerId {
   Order order = Order::Background;

@@ -23,19 +23,6 @@ std::string cut_comparison_form(std::string_view text) {
   return out;
 }
 
-void poll_submission(PrintState& print) {
-  if (!print.submission) return;
-  desktop::PrintOutcome outcome;
-  auto state = print.submission->try_receive(outcome);
-  using State = desktop::OneShotReceiver<desktop::PrintOutcome>::State;
-  if (state == State::Waiting) return;
-  print.submission.reset();
-  if (state == State::Disconnected)
-    print.status = {PrintStatus::Kind::WorkerStopped, ""};
-  else
-    print.status = {outcome.ok ? PrintStatus::Kind::Submitted : PrintStatus::Kind::Failed, outcome.text};
-}
-
 std::optional<std::string> print_status_message(const PrintStatus& status) {
   switch (status.kind) {
     case PrintStatus::Kind::Submitted:
@@ -137,7 +124,10 @@ CommandOutcome submit_print_job(GuiState& state, Json params) {
   if (!pdf) return core::fail("Couldn't decode the generated PDF.");
   size_t size = pdf->size();
   if (state.host.print_job) {
-    desktop::PrintJobRequest request{print.printer, print.copies, print.grayscale, print.duplex};
+    uint32_t pages = 0;
+    if (auto it = result->find("pages"); it != result->end() && it->is_number_unsigned())
+      pages = it->get<uint32_t>();
+    desktop::PrintJobRequest request{print.printer, print.copies, print.grayscale, print.duplex, pages};
     auto receiver = state.host.print_job(std::move(*pdf), std::move(request));
     if (print.submission) return core::fail("A print job is already being submitted.");
     print.submission.emplace(std::move(receiver));
@@ -153,7 +143,7 @@ CommandOutcome submit_print_job(GuiState& state, Json params) {
 
 void poll_print_status(GuiState& state) {
   poll_printer_discovery(state.print);
-  poll_submission(state.print);
+  poll_print_job(state.print);
   const PrintStatus& status = state.print.status;
   if (state.last_print_status == status) return;
   state.last_print_status = status;

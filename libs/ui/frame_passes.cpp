@@ -15,6 +15,7 @@
 #include "ui/backstage/backstage_nav.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
+#include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
@@ -342,7 +343,9 @@ void central_grid_panel(GuiState& state, tk::Ui& ui) {
 
 bool frame_draws(const GuiState& state) { return state.fonts.ready && !state.fonts.rebuilt; }
 
-bool update_frame(GuiState& state, tk::Context& ctx) {
+namespace {
+
+bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
   if (state.print.discovery || state.print.submission) ctx.request_repaint_after(0.1);
@@ -395,6 +398,15 @@ bool update_frame(GuiState& state, tk::Context& ctx) {
     ctx.send_viewport_command({tk::ViewportCommand::Kind::Title, *title, 0});
   }
   return true;
+}
+
+}  // namespace
+
+bool update_frame(GuiState& state, tk::Context& ctx) {
+  bool drew = update_frame_passes(state, ctx);
+  // Last, after every widget has asked for its pointer shape.
+  cursor_indicator(ctx, true);
+  return drew;
 }
 
 core::Result<void> open_recovered_document(GuiState& state, size_t index) {

@@ -69,11 +69,12 @@ struct PrintState {
   std::vector<desktop::PrinterEntry> printers;
   std::string printer;  // the chosen one
   uint32_t copies = 1;
-  uint8_t duplex = 3;
+  uint8_t duplex = 255;  // 0 off, 1 long edge, 2 short edge, anything else the printer's own
   bool grayscale = false;
   std::optional<desktop::OneShotReceiver<std::vector<desktop::PrinterEntry>>> discovery;
   std::optional<desktop::OneShotReceiver<desktop::PrintOutcome>> submission;
   PrintStatus status;
+  bool discovery_started = false;  // the print dialog starts the first discovery itself
 };
 
 // Fonts come in two stages: installed in one logic pass, used from the next.

@@ -12,7 +12,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr uint8_t kPrinterDefaultDuplex = 3;
+constexpr uint8_t kPrinterDefaultDuplex = 255;
 
 bool printer_listed(const PrintState& print, std::string_view name) {
   return std::ranges::any_of(print.printers, [&](const desktop::PrinterEntry& p) { return p.name == name; });
@@ -89,6 +89,7 @@ bool printer_is_available(const PrintState& print) {
 bool start_printer_discovery(PrintState& print, const PrinterDiscovery& discovery) {
   if (!discovery || print.discovery || print.submission) return false;
   print.discovery.emplace(discovery());
+  print.discovery_started = true;
   print.status = {PrintStatus::Kind::FindingPrinters, ""};
   return true;
 }
@@ -113,6 +114,25 @@ void poll_printer_discovery(PrintState& print) {
     print.printer = chosen == print.printers.end() ? std::string() : chosen->name;
   }
   print.status = {print.printers.empty() ? PrintStatus::Kind::NoPrinters : PrintStatus::Kind::Idle, ""};
+}
+
+void poll_print_job(PrintState& print) {
+  if (!print.submission) return;
+  desktop::PrintOutcome outcome;
+  auto state = print.submission->try_receive(outcome);
+  using State = desktop::OneShotReceiver<desktop::PrintOutcome>::State;
+  if (state == State::Waiting) return;
+  print.submission.reset();
+  if (state == State::Disconnected)
+    print.status = {PrintStatus::Kind::WorkerStopped, ""};
+  else
+    print.status = {outcome.ok ? PrintStatus::Kind::Submitted : PrintStatus::Kind::Failed, outcome.text};
+}
+
+void poll_print_service(PrintState& print, const std::function<void()>& repaint_soon) {
+  poll_printer_discovery(print);
+  poll_print_job(print);
+  if ((print.discovery || print.submission) && repaint_soon) repaint_soon();
 }
 
 core::Result<Json> ui_print_settings(PrintState& print, const Json& params,

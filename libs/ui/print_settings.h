@@ -30,6 +30,10 @@ bool start_printer_discovery(PrintState& print, const PrinterDiscovery& discover
 // Takes a finished discovery: the chosen printer stays when still listed,
 // else the default one, else the first one.
 void poll_printer_discovery(PrintState& print);
+// Takes a finished job's outcome; a worker gone without one is WorkerStopped.
+void poll_print_job(PrintState& print);
+// Both, discovery first; asks for another look soon while either is pending.
+void poll_print_service(PrintState& print, const std::function<void()>& repaint_soon);
 
 // "ui.printSettings": validates every given setting before storing any;
 // an empty object only reports them.

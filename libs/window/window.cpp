@@ -187,6 +187,10 @@ class WindowLoop {
       std::lock_guard lock(waker_state_->mutex);
       waker_state_->alive = false;
     }
+    for (SDL_Cursor*& cursor : system_cursors_) {
+      if (cursor) SDL_FreeCursor(cursor);
+      cursor = nullptr;
+    }
     if (gl_) SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
@@ -319,6 +323,7 @@ class WindowLoop {
     ctx_.skip_present_ = false;
     app.update(ctx_, input);
     apply_text_input_rect();
+    apply_pointer_shape();
 
     std::vector<ViewportCommand> commands = std::move(ctx_.commands_);
     ctx_.commands_.clear();
@@ -353,6 +358,43 @@ class WindowLoop {
     SDL_Rect rect{int(std::lround(r[0])), int(std::lround(r[1])), int(std::lround(r[2])),
                   int(std::lround(r[3]))};
     SDL_SetTextInputRect(&rect);
+  }
+
+  void apply_pointer_shape() {
+    PointerShape shape = ctx_.pointer_shape_;
+    if (shape == applied_pointer_) return;
+    applied_pointer_ = shape;
+    if (shape == PointerShape::Hidden) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+    switch (shape) {
+      case PointerShape::Hand:
+        id = SDL_SYSTEM_CURSOR_HAND;
+        break;
+      case PointerShape::IBeam:
+        id = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+      case PointerShape::Crosshair:
+        id = SDL_SYSTEM_CURSOR_CROSSHAIR;
+        break;
+      case PointerShape::SizeWestEast:
+        id = SDL_SYSTEM_CURSOR_SIZEWE;
+        break;
+      case PointerShape::SizeNorthSouth:
+        id = SDL_SYSTEM_CURSOR_SIZENS;
+        break;
+      case PointerShape::SizeAll:
+        id = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+      default:
+        break;
+    }
+    SDL_Cursor*& cursor = system_cursors_[size_t(id)];
+    if (!cursor) cursor = SDL_CreateSystemCursor(id);
+    if (cursor) SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
   }
 
   void apply(const ViewportCommand& command) {
@@ -392,6 +434,8 @@ class WindowLoop {
   std::optional<std::array<float, 4>> applied_text_rect_;
   TitleHitTestState hit_test_;
   DoubleClickTracker title_clicks_;
+  PointerShape applied_pointer_ = PointerShape::Arrow;
+  std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};
   std::chrono::steady_clock::time_point next_save_;
   bool closing_ = false;
 };

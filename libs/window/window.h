@@ -55,6 +55,17 @@ struct ToggleMaximizeCommand {};
 using ViewportCommand = std::variant<FocusCommand, InnerSizeCommand, CloseCommand, ScreenshotCommand,
                                      TitleCommand, ToggleMaximizeCommand>;
 
+enum class PointerShape : uint8_t {
+  Arrow,
+  Hand,
+  IBeam,
+  Crosshair,
+  SizeWestEast,
+  SizeNorthSouth,
+  SizeAll,
+  Hidden,  // the interface draws its own pointer
+};
+
 // What the hooks may ask of the window during a frame. Interface thread only.
 class Context {
  public:
@@ -69,6 +80,8 @@ class Context {
   // it; none for no such area. Kept until set again.
   void set_title_drag_area(std::optional<TitleDragArea> area) { title_drag_area_ = std::move(area); }
   const std::optional<TitleDragArea>& title_drag_area() const { return title_drag_area_; }
+  // The pointer over the window from this frame on.
+  void set_pointer_shape(PointerShape shape) { pointer_shape_ = shape; }
   // Keeps the previous image on screen: the frame drew nothing worth showing.
   void skip_present() { skip_present_ = true; }
   // The content area in points and the drawable's pixels per point.
@@ -90,6 +103,7 @@ class Context {
   std::array<uint32_t, 2> drawable_size_{0, 0};
   std::optional<std::array<float, 4>> text_input_rect_;
   std::optional<TitleDragArea> title_drag_area_;
+  PointerShape pointer_shape_ = PointerShape::Arrow;
   bool skip_present_ = false;
 };
 

@@ -109,7 +109,8 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
 }
 
 TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
-  DesktopProcess app(home_, display(), {"--control", "auto"});
+  // The print spooler is pointed at a port where nothing listens.
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"CUPS_SERVER", "127.0.0.1:1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
 
   // The cell editor driven directly: begin, replace the text, commit down.
@@ -133,7 +134,8 @@ TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
   Json bad = app.call("command", {{"command", "app.region.set"}, {"params", {{"decimal", "7"}}}});
   EXPECT_EQ(bad["error"], "`decimal` must be one character that is not a digit");
 
-  // This build finds no printers: a refresh ends in "noPrinters", never "ready".
+  // Without a reachable spooler a refresh ends in "discoveryFailed", never "ready",
+  // and a submission is refused.
   Json settings = app.call("command", {{"command", "ui.printSettings"}});
   ASSERT_TRUE(settings.value("ok", false)) << settings.dump();
   EXPECT_EQ(settings["result"]["copies"], 1);
@@ -142,9 +144,12 @@ TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
   ASSERT_TRUE(app.call("command", {{"command", "ui.printSettings"}, {"params", {{"refresh", true}}}})
                   .value("ok", false));
   Json found = poll_until(app, "command", {{"command", "ui.printSettings"}},
-                          [](const Json& a) { return a["result"]["status"] == "noPrinters"; });
-  EXPECT_EQ(found["result"]["status"], "noPrinters");
+                          [](const Json& a) { return a["result"]["status"] == "discoveryFailed"; });
+  EXPECT_EQ(found["result"]["status"], "discoveryFailed");
   EXPECT_EQ(found["result"]["printers"], Json::array());
+  EXPECT_EQ(found["result"]["ready"], false);
+  Json refused = app.call("command", {{"command", "ui.printSubmit"}});
+  EXPECT_FALSE(refused.value("ok", true)) << refused.dump();
   Json copies = app.call("command", {{"command", "ui.printSettings"}, {"params", {{"copies", 1000}}}});
   EXPECT_EQ(copies["error"], "copies must be an integer from 1 to 999");
 

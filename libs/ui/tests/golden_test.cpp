@@ -18,10 +18,13 @@
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
+#include "ui/about/about_box.h"
+#include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
 #include "ui/icons/icon_paint.h"
+#include "ui/printing/print_dialog.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
@@ -302,6 +305,30 @@ TEST_P(Goldens, RibbonMenus) {
     });
     compare_with_golden(img, c.name + suffix());
   }
+}
+
+TEST_P(Goldens, PrintDialogAboutAndPointer) {
+  auto [dark, ppp] = GetParam();
+  PrintState print;
+  print.discovery_started = true;
+  print.printers = {{"Reception", true}, {"Plotter on the second floor with a very long name", false}};
+  print.printer = "Reception";
+  print.copies = 2;
+  print.duplex = 1;
+  print.grayscale = true;
+  PrinterDiscovery no_discovery;
+  Translate english = [](std::string_view t) { return std::string(t); };
+  PixelImage img = render(dark, ppp, {460, 300}, [&](tk::Ui& ui) {
+    printer_picker(print, ui, tk::Id::make("tessary_print_settings"), no_discovery, PrintDialogTexts{});
+    ui.add_space(12);
+    ui.vertical([&](tk::Ui& footer) { show_about(footer, program_about_info(), english); });
+    tk::Painter& painter = ui.painter();
+    const std::pair<tk::CursorIcon, float> pointers[] = {
+        {tk::CursorIcon::Text, 300}, {tk::CursorIcon::VerticalText, 340}, {tk::CursorIcon::Crosshair, 390}};
+    for (auto [shape, x] : pointers)
+      for (painter::Shape& s : cursor_shapes(shape, x + 0.5f, 40.5f, 0xFF2050E0u)) painter.add(std::move(s));
+  });
+  compare_with_golden(img, "printing" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,

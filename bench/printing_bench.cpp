@@ -1,0 +1,101 @@
+// The print state's per-frame poll, the print dialog, the About section and
+// the drawn pointer, all run on the interface thread every frame; and the
+// spooler layer's hand-off of a large PDF, which must not copy it.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "printing/print_job.h"
+#include "toolkit/context.h"
+#include "ui/about/about_box.h"
+#include "ui/cursor_indicator.h"
+#include "ui/printing/print_dialog.h"
+
+namespace {
+
+tk::RawInput frame_input(double& time) {
+  tk::RawInput in;
+  in.screen_rect = painter::Rect::from_min_size({0, 0}, {1280, 800});
+  in.time = time += 0.016;
+  in.events.push_back(tk::PointerMovedEvent{{400.3f, 300.7f}});
+  return in;
+}
+
+void BM_PollPrintService(benchmark::State& state) {
+  ui::PrintState print;
+  auto [sender, receiver] = desktop::make_one_shot<desktop::PrintOutcome>();
+  print.submission.emplace(std::move(receiver));
+  int repaints = 0;
+  for (auto _ : state) ui::poll_print_service(print, [&] { ++repaints; });
+  benchmark::DoNotOptimize(repaints);
+}
+BENCHMARK(BM_PollPrintService);
+
+void BM_PrintDialogFrame(benchmark::State& state) {
+  tk::Context ctx;
+  ui::PrintState print;
+  print.discovery_started = true;
+  for (int i = 0; i < 20; ++i) print.printers.push_back({"Queue " + std::to_string(i), i == 3});
+  print.printer = "Queue 3";
+  ui::PrinterDiscovery discovery;
+  double time = 0;
+  for (auto _ : state) {
+    ctx.begin_frame(frame_input(time));
+    tk::Ui ui(ctx, tk::LayerId::background(), tk::Id::make("page"), ctx.screen_rect(), ctx.screen_rect());
+    ui::printer_picker(print, ui, tk::Id::make("tessary_print_settings"), discovery, ui::PrintDialogTexts{});
+    benchmark::DoNotOptimize(ctx.end_frame());
+  }
+}
+BENCHMARK(BM_PrintDialogFrame);
+
+void BM_AboutSectionFrame(benchmark::State& state) {
+  tk::Context ctx;
+  double time = 0;
+  ui::Translate english = [](std::string_view t) { return std::string(t); };
+  for (auto _ : state) {
+    ctx.begin_frame(frame_input(time));
+    tk::Ui ui(ctx, tk::LayerId::background(), tk::Id::make("footer"), ctx.screen_rect(), ctx.screen_rect());
+    benchmark::DoNotOptimize(ui::show_about(ui, ui::program_about_info(), english));
+    benchmark::DoNotOptimize(ctx.end_frame());
+  }
+}
+BENCHMARK(BM_AboutSectionFrame);
+
+void BM_CursorIndicator(benchmark::State& state) {
+  tk::Context ctx;
+  double time = 0;
+  ui::cursor_on_action(ctx);
+  ctx.begin_frame(frame_input(time));
+  for (auto _ : state) {
+    ctx.set_cursor_icon(tk::CursorIcon::Crosshair);
+    ui::cursor_pen_action(ctx, 0xFF3366CCu);
+    ui::cursor_indicator(ctx, true);
+  }
+  benchmark::DoNotOptimize(ctx.end_frame());
+}
+BENCHMARK(BM_CursorIndicator);
+
+// A spooler that takes the document without looking at it.
+class NullSpooler : public printing::PrintSystem {
+ public:
+  printing::SpoolResult submit(const printing::SpoolRequest& request, std::span<const uint8_t> pdf) override {
+    benchmark::DoNotOptimize(pdf.data());
+    return {std::nullopt, {1, request.printer}};
+  }
+  core::Result<std::vector<printing::PrinterInfo>> destinations() override {
+    return std::vector<printing::PrinterInfo>{};
+  }
+};
+
+void BM_PrintLargePdfHandOff(benchmark::State& state) {
+  std::vector<uint8_t> pdf(50u << 20, 'x');
+  std::memcpy(pdf.data(), "%PDF-1.7", 8);
+  NullSpooler spooler;
+  printing::PrintJob job;
+  job.pages = 1100;
+  for (auto _ : state) benchmark::DoNotOptimize(printing::print_pdf_job(spooler, pdf, job));
+}
+BENCHMARK(BM_PrintLargePdfHandOff);
+
+}  // namespace
