@@ -7,15 +7,15 @@
 namespace ui {
 namespace {
 
-const AboutInfo kInfo{"Varnell", "ombrath-varnell", "1.6.19", "2611131939"};
+const AboutInfo kSampleAbout{"Varnell", "ombrath-varnell", "1.6.19", "2611131939"};
 
 TEST(FillAboutTemplate, FillsAppThenPackage) {
   const AboutInfo looping{"{package}", "{app}", "", ""};
   const std::tuple<std::string, AboutInfo, std::string> cases[] = {
-      {"{app} and {app} from {package}", kInfo, "Varnell and Varnell from ombrath-varnell"},
-      {"no placeholders {here}", kInfo, "no placeholders {here}"},
-      {"", kInfo, ""},
-      {"{{app}}{apP}{package", kInfo, "{Varnell}{apP}{package"},
+      {"{app} and {app} from {package}", kSampleAbout, "Varnell and Varnell from ombrath-varnell"},
+      {"no placeholders {here}", kSampleAbout, "no placeholders {here}"},
+      {"", kSampleAbout, ""},
+      {"{{app}}{apP}{package", kSampleAbout, "{Varnell}{apP}{package"},
       // A "{package}" brought in by the app name is filled too; an "{app}" brought in by the package stays.
       {"{app}", looping, "{app}"},
       {"{package}", looping, "{app}"},
@@ -57,7 +57,7 @@ class AboutSection : public ::testing::Test {
     ctx.set_theme_preference(dark ? tk::ThemePreference::Dark : tk::ThemePreference::Light);
     tk::Ui ui(ctx, layer, tk::Id::make("about-test"), painter::Rect::from_min_size({10, 20}, {500, 100}),
               painter::Rect::from_min_size({0, 0}, {600, 200}));
-    out.clicked = show_about(ui, kInfo, translate);
+    out.clicked = show_about(ui, kSampleAbout, translate);
     out.shapes = ctx.layer_shapes_since(layer, 0);
     (void)ctx.end_frame();
     for (const painter::ShapeWithClip& s : out.shapes)
