@@ -9,7 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "toolkit/combo_box.h"
-#include "ui/backstage/backstage_pieces.h"
+#include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/backstage/export_page.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/recent_files.h"

@@ -6,7 +6,7 @@
 #include "toolkit/grid_layout.h"
 #include "toolkit/text_edit.h"
 #include "ui/backstage/backstage_nav.h"
-#include "ui/backstage/backstage_pieces.h"
+#include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/command_routing.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"

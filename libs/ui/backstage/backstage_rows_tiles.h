@@ -1,6 +1,6 @@
 #pragma once
 
-// Pieces the File screen's pages are made of: list rows with a bold title
+// What the File screen's pages are made of: list rows with a bold title
 // and a secondary line, and square tiles with an icon and a caption.
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "ui/backstage/backstage_pieces.h"
+#include "ui/backstage/backstage_rows_tiles.h"
 
 #include <algorithm>
 
