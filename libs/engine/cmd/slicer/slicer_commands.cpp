@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,18 +37,6 @@ struct FoundSlicer {
   uint32_t id = 0;
 };
 
-// A non-negative JSON integer, saturated to 32 bits; none for anything else.
-std::optional<uint32_t> saturated_u32(const nlohmann::json& params, std::string_view key) {
-  if (!params.is_object()) return std::nullopt;
-  auto it = params.find(key);
-  if (it == params.end()) return std::nullopt;
-  constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
-  if (it->is_number_unsigned()) return uint32_t(std::min(it->get<uint64_t>(), kMax));
-  if (it->is_number_integer() && it->get<int64_t>() >= 0)
-    return uint32_t(std::min(uint64_t(it->get<int64_t>()), kMax));
-  return std::nullopt;
-}
-
 float slicer_side(const nlohmann::json& params, std::string_view key, float fallback) {
   auto it = params.is_object() ? params.find(key) : params.end();
   if (it == params.end() || !it->is_number()) return fallback;
@@ -64,7 +51,7 @@ Outcome<FoundSlicer> find_slicer_param(const Engine& engine, const nlohmann::jso
   if (!doc) return no_workbook_error();
   const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet);
   if (!sheet || sheet->slicers.empty()) return invalid_params_error("slicer", "no slicer on this sheet");
-  if (std::optional<uint32_t> id = saturated_u32(params, "slicer")) {
+  if (std::optional<uint32_t> id = params_u32(params, "slicer")) {
     for (size_t i = 0; i < sheet->slicers.size(); ++i)
       if (sheet->slicers[i].id == *id) return FoundSlicer{i, *id};
     return invalid_params_error("slicer", "no slicer on this sheet");
@@ -156,7 +143,7 @@ CommandResult cmd_insert_slicer(Engine& engine, const nlohmann::json& params) {
   const core::CellRef anchor_cell = at.value().value_or(
       core::CellRef{table->range.start.row, std::min<uint32_t>(table->range.end.col + 2, core::kLastCol)});
 
-  uint32_t columns = saturated_u32(params, "columns").value_or(1);
+  uint32_t columns = params_u32(params, "columns").value_or(1);
   columns = std::clamp<uint32_t>(columns, 1, kMaxSlicerColumns);
 
   model::Slicer slicer;
