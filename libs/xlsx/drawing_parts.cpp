@@ -9,6 +9,7 @@
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chartex_writer.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/slicer/slicer_writer.h"
 
 namespace xlsx {
 namespace {
@@ -71,8 +72,11 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
                                                   PackageWriter& package, const ChartPartWriters& charts,
                                                   std::span<const uint32_t> skip) {
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
-  if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty()))
+  if (!sheet || (sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty() &&
+                 sheet->slicers.empty()))
     return std::nullopt;
+  plan_slicers(workbook, package);
+  const std::span<const WrittenSlicer> slicers = planned_slicers(package, sheet_index);
 
   DrawingPartText drawing;
   std::vector<DrawingItem> items;
@@ -100,8 +104,14 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
   for (const model::Shape& shape : sheet->shapes) {
     if (!kept_writes(shape.id)) items.push_back({&shape, {}});
   }
+  for (size_t i = 0; i < sheet->slicers.size() && i < slicers.size(); ++i) {
+    if (!slicers[i].name.empty()) items.push_back({SlicerItem{&sheet->slicers[i], &slicers[i]}, {}});
+  }
   // Everything left to the kept drawing: it is written as it was.
   if (items.empty() && !skip.empty()) return std::nullopt;
+  // Slicers that cannot be written leave no empty drawing behind.
+  if (items.empty() && sheet->images.empty() && sheet->charts.empty() && sheet->shapes.empty())
+    return std::nullopt;
   drawing.xml = write_drawing(*sheet, workbook.theme->colors, items);
   return drawing;
 }

@@ -7,6 +7,7 @@
 #include "core/ascii.h"
 #include "model/sheet_geometry.h"
 #include "xlsx/shape_writer.h"
+#include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -76,7 +77,10 @@ void append_chart(std::string& out, const model::Chart& chart, uint32_t id, uint
 }
 
 const model::Anchor& anchor_of(const DrawingItem& item) {
-  return std::visit([](const auto* object) -> const model::Anchor& { return object->anchor; }, item.object);
+  if (auto slicer = std::get_if<SlicerItem>(&item.object)) return slicer->slicer->anchor;
+  if (auto image = std::get_if<const model::Image*>(&item.object)) return (*image)->anchor;
+  if (auto chart = std::get_if<const model::Chart*>(&item.object)) return (*chart)->anchor;
+  return std::get<const model::Shape*>(item.object)->anchor;
 }
 
 }  // namespace
@@ -125,6 +129,8 @@ std::string write_drawing(const model::Sheet& sheet, const ThemeColors& theme,
       append_picture(out, **image, id, number, item.relationship_id);
     } else if (auto chart = std::get_if<const model::Chart*>(&item.object)) {
       append_chart(out, **chart, id, number, item.relationship_id);
+    } else if (auto slicer = std::get_if<SlicerItem>(&item.object)) {
+      out += slicer_frame_xml(*slicer->written, id, xfrm_element("a:xfrm", "", slicer->slicer->anchor));
     } else {
       append_shape_item(out, *std::get<const model::Shape*>(item.object), id, number, theme);
     }

@@ -31,10 +31,18 @@ inline constexpr std::string_view kMarkupCompatibilityNs =
 inline constexpr std::string_view kOfficeRelationshipsNs =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
+struct WrittenSlicer;
+
+// A table slicer's frame: the slicer and the names it is written under.
+struct SlicerItem {
+  const model::Slicer* slicer = nullptr;
+  const WrittenSlicer* written = nullptr;
+};
+
 // One object of the drawing, with the id of the relationship that leads to its
-// picture or chart part (empty for shapes).
+// picture or chart part (empty for shapes and slicers).
 struct DrawingItem {
-  std::variant<const model::Image*, const model::Chart*, const model::Shape*> object;
+  std::variant<const model::Image*, const model::Chart*, const model::Shape*, SlicerItem> object;
   std::string relationship_id;
 };
 

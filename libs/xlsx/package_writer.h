@@ -67,6 +67,15 @@ std::string add_relationship_with_mode(RelationshipList& list, std::string_view 
 std::string relationship_type_uri(std::string_view short_type);
 std::string relationships_xml(const RelationshipList& list);
 
+// The names one table slicer is written under; an empty `name` for a slicer
+// left out (its table or column is gone, or its table is not written).
+struct WrittenSlicer {
+  std::string name;        // unique among the workbook's slicers
+  std::string cache_name;  // unique among defined names, tables and caches
+  size_t table_index = 0;  // in the sheet's tables
+  uint32_t column = 0;     // 1-based column of the table
+};
+
 // The package under construction during one save: its parts and content
 // types, and the state the part writers share while they fill it.
 struct PackageParts {
@@ -117,6 +126,14 @@ struct PackageParts {
   // finds under that name (the first one in workbook order).
   std::unordered_map<std::string, std::string> table_renames;
   bool table_names_planned = false;
+  // The id each table part was written with, per sheet and table (0 for a
+  // table not written), for the slicer caches that name it.
+  std::vector<std::vector<uint32_t>> table_ids;
+  // Per sheet, one entry per model slicer (plan_slicers).
+  std::vector<std::vector<WrittenSlicer>> slicers;
+  bool slicers_planned = false;
+  uint32_t slicer_count = 0;        // slicer parts, one per sheet with slicers
+  uint32_t slicer_cache_count = 0;  // slicer cache parts, one per slicer
 
   // What the save could not carry into the package; handed to the caller
   // with the bytes.

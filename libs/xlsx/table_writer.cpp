@@ -281,6 +281,10 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     const uint32_t number = next_free_part_number(package, package.table_count, {"xl/tables/table{}.xml"});
     const std::string& name = package.table_names[sheet_index][t];
     const std::string part_name = "xl/tables/table" + std::to_string(number) + ".xml";
+    if (package.table_ids.size() <= sheet_index) package.table_ids.resize(workbook.sheets.size());
+    std::vector<uint32_t>& ids = package.table_ids[sheet_index];
+    if (ids.size() < sheet->tables.size()) ids.resize(sheet->tables.size());
+    ids[t] = number;
     add_part(package, part_name, kTableContentType,
              table_part_xml(table, number, name, table_header_names(table), package, formula_names));
     const std::string id =

@@ -77,7 +77,8 @@ std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::s
 std::string defined_names_xml(const model::Workbook& workbook,
                               std::span<const std::string> hidden_chart_formulas,
                               std::span<const uint64_t> kept_chart_sheet_positions,
-                              const std::unordered_map<std::string, std::string>* table_renames) {
+                              const std::unordered_map<std::string, std::string>* table_renames,
+                              std::span<const std::string> slicer_cache_names) {
   const size_t sheet_count = workbook.sheets.size();
   std::string out;
   std::set<std::pair<std::string, size_t>> written;  // (lower-cased name, scope + 1; 0 for the workbook)
@@ -110,6 +111,11 @@ std::string defined_names_xml(const model::Workbook& workbook,
     out += fmt::format("<definedName name=\"_xlchart.v1.{}\" hidden=\"1\">", i);
     append_xml_escaped_text(out, formula_to_ooxml(hidden_chart_formulas[i]));
     out += "</definedName>";
+  }
+  for (const std::string& name : slicer_cache_names) {
+    out += "<definedName name=\"";
+    append_xml_escaped_attr(out, name);
+    out += "\">#N/A</definedName>";
   }
   for (size_t i = 0; i < sheet_count; ++i) {
     const model::Sheet& sheet = *workbook.sheets[i];
@@ -170,8 +176,9 @@ std::string workbook_xml(const model::Workbook& workbook, const WorkbookPartInpu
   out += input.sheet_entries;
   out += "</sheets>";
   out += input.external_references;
-  const std::string names = defined_names_xml(workbook, input.hidden_chart_formulas,
-                                              input.kept_chart_sheet_positions, input.table_renames);
+  const std::string names =
+      defined_names_xml(workbook, input.hidden_chart_formulas, input.kept_chart_sheet_positions,
+                        input.table_renames, input.slicer_cache_names);
   if (!names.empty()) {
     out += "<definedNames>";
     out += names;

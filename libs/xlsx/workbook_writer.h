@@ -29,6 +29,7 @@ struct WorkbookPartInput {
   std::string_view kept_ext;             // kept "ext" elements of the extension list
   std::string_view pivot_caches;         // the "pivotCaches" element, or empty
   std::span<const std::string> hidden_chart_formulas;
+  std::span<const std::string> slicer_cache_names;  // each a name of "#N/A"
   bool full_calc_on_load = false;
   // Stored table name (ASCII lower-cased) -> the name its part carries.
   const std::unordered_map<std::string, std::string>* table_renames = nullptr;
@@ -48,12 +49,13 @@ bool any_sheet_visible(const model::Workbook& workbook);
 std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::string_view rel_id, bool show);
 
 // The content of "definedNames": model names (the first of an ASCII
-// case-insensitive name and scope wins), hidden chart-data names, then each
-// sheet's print area and print titles.
+// case-insensitive name and scope wins), hidden chart-data names, slicer
+// cache names, then each sheet's print area and print titles.
 std::string defined_names_xml(const model::Workbook& workbook,
                               std::span<const std::string> hidden_chart_formulas,
                               std::span<const uint64_t> kept_chart_sheet_positions,
-                              const std::unordered_map<std::string, std::string>* table_renames = nullptr);
+                              const std::unordered_map<std::string, std::string>* table_renames = nullptr,
+                              std::span<const std::string> slicer_cache_names = {});
 
 // "calcPr" with only what differs from the defaults, and the full-calc flag.
 std::string calc_pr_xml(const model::CalcSettings& calc, bool full_calc_on_load);

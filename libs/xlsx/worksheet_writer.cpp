@@ -7,6 +7,7 @@
 #include "xlsx/comments_writer.h"
 #include "xlsx/drawing_parts.h"
 #include "xlsx/kept_drawing.h"
+#include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/model_collectors.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/print_settings_writer.h"
@@ -125,8 +126,9 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   }
   out += kept_sheet_fragments_xml(kept);
   out += write_table_parts(workbook, sheet_index, package, output.rels);
+  const std::string slicer_list = write_sheet_slicers(workbook, sheet_index, package, output.rels);
   out += merge_extension_list(write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats)),
-                              kept_sheet_extensions_xml(kept));
+                              kept_sheet_extensions_xml(kept) + slicer_list);
   out += "</worksheet>";
   return output;
 }

@@ -16,6 +16,7 @@
 #include "xlsx/passthrough.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/pivot/pivot_cache_writer.h"
+#include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/theme_writer.h"
@@ -166,7 +167,9 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, workbook.sheets.size(),
                                                   ChartSheetEntries::From, sheet_id);
   const std::string kept_file_version = kept_workbook_xml(workbook, "fileVersion");
-  const std::string kept_ext = kept_workbook_xml(workbook, "ext") + kept.extensions;
+  std::vector<std::string> slicer_cache_names;
+  const std::string kept_ext = kept_workbook_xml(workbook, "ext") + kept.extensions +
+                               write_slicer_caches(workbook, parts, workbook_rels, slicer_cache_names);
 
   WorkbookPartInput input;
   input.active_tab = active_tab;
@@ -178,6 +181,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   const std::string pivot_caches = write_pivot_cache_entry(pivots, workbook_rels);
   input.pivot_caches = pivot_caches;
   input.hidden_chart_formulas = parts.hidden_chart_formulas;
+  input.slicer_cache_names = slicer_cache_names;
   input.table_renames = &parts.table_renames;
   input.full_calc_on_load = parts.full_calc_on_load;
   std::string workbook_part = workbook_xml(workbook, input);
