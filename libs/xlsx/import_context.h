@@ -24,6 +24,7 @@
 #include "xlsx/number_formats.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
+#include "xlsx/slicer/slicer_import_state.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
 
@@ -78,6 +79,7 @@ struct ImportContext {
   // The drawings of the sheet being read with the anchors the model now
   // holds; the passthrough keeps only the others.
   std::vector<ModelledAnchors> sheet_drawings;
+  SlicerImport slicers;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

@@ -21,6 +21,7 @@
 #include "xlsx/pivot/pivot_table_reader.h"
 #include "xlsx/protection_reader.h"
 #include "xlsx/shared_strings.h"
+#include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
 #include "xlsx/theme_reader.h"
@@ -195,7 +196,8 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       sheet.emplace(std::move(read).value());
       sheet->passthrough = drop_modelled_anchors(
           capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
-                                    context.passthrough.kept_names, context.notices),
+                                    context.passthrough.kept_names, context.notices,
+                                    context.slicers.modelled_rel_ids),
           context.sheet_drawings, context.passthrough.kept_names);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
@@ -315,6 +317,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   read_workbook_settings(context, workbook, wb, full_calc_on_load);
   const size_t active_tab = read_active_tab(workbook);
 
+  if (auto st = read_table_slicer_caches(context, workbook, rels); !st) return std::move(st).error();
   std::vector<model::CellKey> pending;
   if (auto st = read_sheets(context, workbook, rels, wb, pending); !st) return std::move(st).error();
   if (wb.sheets.empty()) {
@@ -326,6 +329,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
 
   ChartNames chart_names;
   read_defined_names(workbook, map, wb, chart_names);
+  drop_modelled_slicer_cache_names(context.slicers, wb);
   resolve_chart_names(wb, chart_names);
 
   read_core_properties(context.package, *root_rels, wb.props);
@@ -335,7 +339,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   for (const auto& entry : map) loaded.push_back(entry.has_value());
   wb.passthrough =
       capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
-                                   context.passthrough.kept_names, context.notices);
+                                   context.passthrough.kept_names, context.notices,
+                                   modelled_slicer_cache_rel_ids(context.slicers));
   if (kept_theme) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();

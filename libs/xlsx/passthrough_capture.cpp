@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <memory>
@@ -218,10 +219,10 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
 // them, and the signatures of the macro project.
 void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
                               std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
-                              KeptNames& kept_names, NoticeList& notices) {
+                              KeptNames& kept_names, NoticeList& notices, std::span<const std::string> modelled) {
   bool any = false;
   for (const KeptRelationship& r : rels) {
-    if (r.external) continue;
+    if (r.external || std::find(modelled.begin(), modelled.end(), r.id) != modelled.end()) continue;
     const std::string_view segment = rel_type_segment(r.type);
     if (core::ascii_iequals(segment, "vbaProject")) {
       capture_vba_signatures(types, package, record, r, kept_names, notices);
@@ -254,16 +255,42 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
     }
     return true;
   };
-  for (std::string& text : scan.extensions) {
-    auto ids = collect_rel_ids(text);
+  for (std::string& listed : scan.extensions) {
+    auto ids = collect_rel_ids(listed);
     if (!ids || ids->empty()) continue;
-    if (all_kept(text)) {
-      record.xml.push_back({"relExt", std::move(text)});
+    std::optional<std::string> text = without_listed_ids(listed, modelled);
+    if (!text) continue;
+    if (all_kept(*text)) {
+      record.xml.push_back({"relExt", std::move(*text)});
     } else {
       notices.push("slicers or timelines were dropped: a cache they use cannot be kept");
     }
   }
 }
+
+}  // namespace
+
+std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids) {
+  std::string text(ext);
+  for (const std::string& id : ids) {
+    const std::string quoted = "id=\"" + id + "\"";
+    for (size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at)) {
+      const size_t open = text.rfind('<', at);
+      const size_t close = text.find("/>", at);
+      if (open == std::string::npos || close == std::string::npos || text.find('>', at) < close) {
+        at += quoted.size();
+        continue;
+      }
+      text.erase(open, close + 2 - open);
+      at = open;
+    }
+  }
+  auto left = collect_rel_ids(text);
+  if (!left || left->empty()) return std::nullopt;
+  return text;
+}
+
+namespace {
 
 void capture_file_version(Passthrough& record, const XmlElement& workbook) {
   const XmlElement* version = child(workbook, "fileVersion");
@@ -567,7 +594,7 @@ std::vector<std::string> part_sheet_refs(std::string_view content_type, std::str
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
                                                std::string_view workbook_part, const XmlElement& workbook,
                                                const std::vector<bool>& loaded, KeptNames& kept_names,
-                                               NoticeList& notices) {
+                                               NoticeList& notices, std::span<const std::string> modelled) {
   if (!types.enabled) {
     const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
@@ -608,7 +635,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
       notices.push(fmt::format("{} part {} was dropped: {}", segment, r.target, kept.error()));
   }
 
-  capture_workbook_objects(types, package, record, workbook_part, rels, kept_names, notices);
+  capture_workbook_objects(types, package, record, workbook_part, rels, kept_names, notices, modelled);
 
   for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels)) {
     const std::string name = entry_name(*e.entry);

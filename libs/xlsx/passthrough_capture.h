@@ -96,14 +96,22 @@ std::vector<std::string> part_sheet_refs(std::string_view content_type, std::str
 
 // `loaded[i]`: whether the i-th "sheet" entry of the workbook part became a
 // model worksheet.
+// Relationships in `modelled` lead to content the model now holds (table
+// slicers and their caches): they are not kept, nor the extension-list
+// entries that list only them.
 PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Package& package,
                                                std::string_view workbook_part, const XmlElement& workbook,
                                                const std::vector<bool>& loaded, KeptNames& kept_names,
-                                               NoticeList& notices);
+                                               NoticeList& notices, std::span<const std::string> modelled = {});
 
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
-                                            KeptNames& kept_names, NoticeList& notices);
+                                            KeptNames& kept_names, NoticeList& notices,
+                                            std::span<const std::string> modelled = {});
+
+// The extension-list entry without the elements that name one of `ids` by
+// relationship id; none when no such element remains.
+std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids);
 
 // ---- Pieces of the worksheet capture, exposed for the writers and tests ----
 

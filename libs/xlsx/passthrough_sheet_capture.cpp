@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -264,9 +265,14 @@ bool keep_extension_parts(SourceContentTypes& types, Package& package, Passthrou
   return true;
 }
 
+bool is_listed(std::span<const std::string> ids, std::string_view id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 void capture_sheet_parts(SourceContentTypes& types, Package& package, std::string_view sheet_part,
                          std::string_view sheet_name, KeptNames& kept_names, NoticeList& notices,
-                         const std::vector<KeptRelationship>& rels, Passthrough& record) {
+                         const std::vector<KeptRelationship>& rels, Passthrough& record,
+                         std::span<const std::string> modelled) {
   const std::string unreadable = fmt::format(
       "sheet \"{}\": controls, embedded objects and drawings could not be read and were dropped", sheet_name);
   auto bytes = read_part_bytes(package, sheet_part, kMaxPartBytes);
@@ -320,6 +326,8 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   for (std::string& text : scan.extensions) {
     auto ids = collect_rel_ids(text);
     if (!ids || ids->empty()) continue;
+    if (std::all_of(ids->begin(), ids->end(), [&](const std::string& id) { return is_listed(modelled, id); }))
+      continue;
     if (keep_extension_parts(types, package, record, text, rels, kept_names, sheet_name, notices)) {
       record.xml.push_back({"relExt", std::move(text)});
     } else {
@@ -452,7 +460,8 @@ std::string strip_note_shapes(std::string_view vml) {
 
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
-                                            KeptNames& kept_names, NoticeList& notices) {
+                                            KeptNames& kept_names, NoticeList& notices,
+                                            std::span<const std::string> modelled) {
   if (!types.enabled) return nullptr;
   auto rels = read_kept_part_rels(package, sheet_part);
   if (!rels) {
@@ -471,6 +480,7 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
     for (std::string_view s : {"drawing", "vmlDrawing", "slicer", "timeline"})
       scan_sheet = scan_sheet || core::ascii_iequals(segment, s);
     if (is_sheet_object_rel(r)) {
+      if (is_listed(modelled, r.id)) continue;
       keep_object_tree(types, package, record, r, kept_names, sheet_name, notices);
       continue;
     }
@@ -480,7 +490,7 @@ PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& 
       notices.push(fmt::format("sheet \"{}\": {} was dropped: {}", sheet_name, segment, kept.error()));
   }
   if (has_objects || scan_sheet)
-    capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record);
+    capture_sheet_parts(types, package, sheet_part, sheet_name, kept_names, notices, *rels, record, modelled);
   if (record.rels.empty() && record.parts.empty() && record.xml.empty() && !record.legacy_drawing)
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));

@@ -112,7 +112,12 @@ XlsxStatus read_table_parts(const XmlElement& element, const std::vector<Relatio
     auto xml = read_related_xml(ctx, rel->target);
     if (!xml) return std::move(xml).error();
     if (!*xml) continue;
-    if (auto table = read_table(**xml, ctx)) sheet.tables.push_back(std::move(*table));
+    auto table = read_table(**xml, ctx);
+    if (!table) continue;
+    // Slicer caches name their table by this id.
+    if (auto file_id = attr(**xml, "id"))
+      ctx.slicers.table_ids.emplace_back(std::string(*file_id), sheet.tables.size());
+    sheet.tables.push_back(std::move(*table));
   }
   return {};
 }

@@ -143,9 +143,26 @@ core::RangeRef filter_range(const model::Table& table) {
   return range;
 }
 
-std::string table_part_xml(const model::Table& table, uint32_t number, const std::string& name,
-                           const std::vector<std::string>& headers, PackageWriter& package,
-                           const FormulaNameContext& formula_names) {
+// The table's criteria, and those of a sheet filter over the table: that
+// filter has no place of its own in the file (it would overlap the table),
+// so its criteria on the table's columns go into the table's filter.
+std::vector<model::ColumnFilter> table_criteria(const model::Sheet& sheet, const model::Table& table) {
+  std::vector<model::ColumnFilter> criteria = table.filter;
+  if (!sheet.autofilter || !core::range_intersection(sheet.autofilter->range, table.range)) return criteria;
+  const core::RangeRef& over = sheet.autofilter->range;
+  for (const model::ColumnFilter& c : sheet.autofilter->criteria) {
+    const uint64_t column = uint64_t(over.start.col) + c.first;
+    if (column < table.range.start.col || column > table.range.end.col) continue;
+    const uint32_t offset = uint32_t(column - table.range.start.col);
+    std::erase_if(criteria, [offset](const model::ColumnFilter& own) { return own.first == offset; });
+    criteria.emplace_back(offset, c.second);
+  }
+  return criteria;
+}
+
+std::string table_part_xml(const model::Table& table, const std::vector<model::ColumnFilter>& criteria,
+                           uint32_t number, const std::string& name, const std::vector<std::string>& headers,
+                           PackageWriter& package, const FormulaNameContext& formula_names) {
   std::vector<model::Style>& dxfs = package.dxfs;
   std::string out(kXmlDeclaration);
   out += "<table xmlns=\"";
@@ -166,7 +183,7 @@ std::string table_part_xml(const model::Table& table, uint32_t number, const std
   }
   out += '>';
   if (table.header_row && table.filter_button)
-    out += write_auto_filter(filter_range(table), table.filter, dxfs);
+    out += write_auto_filter(filter_range(table), criteria, dxfs);
   out += "<tableColumns count=\"";
   out += std::to_string(headers.size());
   out += "\">";
@@ -286,7 +303,8 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     if (ids.size() < sheet->tables.size()) ids.resize(sheet->tables.size());
     ids[t] = number;
     add_part(package, part_name, kTableContentType,
-             table_part_xml(table, number, name, table_header_names(table), package, formula_names));
+             table_part_xml(table, table_criteria(*sheet, table), number, name, table_header_names(table), package,
+                            formula_names));
     const std::string id =
         add_relationship(sheet_relationships, "table", "../tables/table" + std::to_string(number) + ".xml");
     parts += "<tablePart r:id=\"";

@@ -11,6 +11,7 @@
 #include "xlsx/drawing/drawing_reader.h"
 #include "xlsx/import_context.h"
 #include "xlsx/package.h"
+#include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/sheet_data_reader.h"
 #include "xlsx/styles_reader.h"
 #include "xlsx/worksheet_features.h"
@@ -93,6 +94,7 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
                             sheet_name, state.dropped));
   }
   ctx.x14_cf_ids.clear();
+  ctx.slicers.table_ids.clear();
 
   WorksheetWalk walk{.ctx = ctx,
                      .sheet = sheet,
@@ -109,7 +111,9 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
   settle_row_heights(sheet);
   if (auto st = read_worksheet_comments(ctx, *relationships, sheet); !st) return std::move(st).error();
   ctx.sheet_drawings.clear();
+  ctx.slicers.frames.clear();
   if (auto st = read_sheet_drawings(ctx, *relationships, sheet); !st) return std::move(st).error();
+  if (auto st = read_sheet_table_slicers(ctx, root, *relationships, sheet); !st) return std::move(st).error();
   return sheet;
 }
 

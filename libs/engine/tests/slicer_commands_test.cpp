@@ -2,6 +2,9 @@
 // clearing, deleting (also as a sheet object), their refusals and undo.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -211,6 +214,37 @@ TEST(SlicerCommands, RefusesAFilterOverAnotherRange) {
 }
 
 // A renamed header takes its slicers along.
+// A saved slicer opens again with its selection, and toggling it then
+// filters as before: the criterion the file gave the table's own filter
+// makes way for the slicer's.
+TEST(SlicerCommands, ASavedSlicerOpensAndTogglesAgain) {
+  Engine engine = engine_with_sales_table();
+  run_ok(engine, "insert.slicer", {{"column", "Region"}});
+  run_ok(engine, "slicer.toggle", {{"value", "East"}});
+  const std::string path = ::testing::TempDir() + "slicer_reopen_" + std::to_string(::getpid()) + ".xlsx";
+  run_ok(engine, "file.saveAs", {{"path", path}});
+
+  Engine reopened = engine_with_blank();
+  run_ok(reopened, "file.open", {{"path", path}});
+  std::remove(path.c_str());
+  const model::Workbook& book = *reopened.documents[reopened.active].workbook;
+  const model::Sheet& sheet = *book.sheets[0];
+  ASSERT_EQ(sheet.slicers.size(), 1u);
+  ASSERT_TRUE(sheet.slicers[0].selected.has_value());
+  EXPECT_EQ(*sheet.slicers[0].selected, std::vector<std::string>{"East"});
+  EXPECT_EQ(sheet.slicers[0].columns, 1u);
+
+  run_ok(reopened, "slicer.toggle", {{"value", "West"}});
+  const model::Sheet& after = *reopened.documents[reopened.active].workbook->sheets[0];
+  EXPECT_EQ(*after.slicers[0].selected, std::vector<std::string>{"West"});
+  ASSERT_EQ(after.tables.size(), 1u);
+  EXPECT_TRUE(after.tables[0].filter.empty());
+  std::vector<uint32_t> hidden;
+  for (uint32_t r = 1; r <= 5; ++r)
+    if (const model::LineInfo* info = after.rows->find(r); info && info->hidden) hidden.push_back(r + 1);
+  EXPECT_EQ(hidden, (std::vector<uint32_t>{2, 4, 5, 6}));
+}
+
 TEST(SlicerCommands, HeaderRenameCarriesTheSlicer) {
   Engine engine = engine_with_sales_table();
   run_ok(engine, "insert.slicer", {{"column", "Region"}});

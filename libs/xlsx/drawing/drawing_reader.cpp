@@ -13,6 +13,7 @@
 #include "xlsx/drawing/drawingml_reader.h"
 #include "xlsx/drawing/shape_reader.h"
 #include "xlsx/drawing_writer.h"
+#include "xlsx/slicer/slicer_schema.h"
 #include "xlsx/xml/utf8_scan.h"
 #include "xlsx/xml/xml_reader.h"
 
@@ -113,6 +114,14 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
   image.id = next_object_id(read.context);
   read.sheet.images.push_back(std::move(image));
   return true;
+}
+
+// The name of the slicer a graphic frame shows; none for other frames.
+std::optional<std::string_view> slicer_frame_name(const XmlElement& frame) {
+  const XmlElement* data = child_path(frame, {"graphic", "graphicData"});
+  if (!data || attr(*data, "uri") != kSlicerDrawingNs) return std::nullopt;
+  const XmlElement* slicer = child(*data, "slicer");
+  return slicer ? attr(*slicer, "name") : std::nullopt;
 }
 
 // Whether the element or any descendant has an attribute that leads to
@@ -285,6 +294,10 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
           sheet.shapes.push_back(std::move(*shape));
           ++taken;
         }
+      } else if (name == "graphicFrame" && slicer_frame_name(*object)) {
+        ++candidates;
+        context.slicers.frames.push_back(
+            {std::string(*slicer_frame_name(*object)), *anchor, std::string(part_name), at, false});
       } else if (name == "graphicFrame") {
         ++candidates;
         auto got = read_chart_frame(read, *object, *anchor);
@@ -295,6 +308,10 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
         ++candidates;
       }
     }
+    // A slicer can go into the model only from an anchor of its own.
+    if (candidates == 1 && !context.slicers.frames.empty() && context.slicers.frames.back().part == part_name &&
+        context.slicers.frames.back().position == at)
+      context.slicers.frames.back().alone = true;
     // An anchor leaves the kept drawing only when the model holds all it
     // shows; an extended chart is always written from the model.
     const bool only_chartex = charts_read && candidates == 1 && is_chartex_kind(sheet.charts.back().kind);

@@ -12,10 +12,12 @@
 #include "model/cell_store.h"
 #include "model/sheet_geometry.h"
 #include "xlsx/import_xlsx.h"
+#include "xlsx/passthrough_capture.h"
 #include "xlsx/tests/peer_programs.h"
 #include "xlsx/tests/saved_package.h"
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
+#include "xlsx/zip/zip_writer.h"
 
 namespace {
 
@@ -176,22 +178,88 @@ TEST(SlicerWriter, ASlicerWhoseColumnIsGoneIsLeftOutWithANotice) {
   }
 }
 
-// Opened again, the file keeps its slicer parts through the next save, with
-// the values and the filtered rows.
-TEST(SlicerWriter, AReopenedFileKeepsItsSlicersOnTheNextSave) {
-  const xlsx_test::SavedParts first = xlsx_test::save(slicer_workbook());
+// Opened again, the file gives back the same slicer, and the next save
+// writes it once, from the model.
+TEST(SlicerWriter, ASavedSlicerReadsBackAndSavesOnce) {
+  const model::Workbook original = slicer_workbook();
+  const xlsx_test::SavedParts first = xlsx_test::save(original);
   auto read = xlsx::import_xlsx(first.bytes);
   ASSERT_TRUE(read.ok()) << xlsx::xlsx_error_text(read.error());
   const model::Sheet& sheet = *read->workbook.sheets[0];
+  ASSERT_EQ(sheet.slicers.size(), 1u) << ::testing::PrintToString(read->notices);
+  const model::Slicer& slicer = sheet.slicers[0];
+  const model::Slicer& before = original.sheets[0]->slicers[0];
+  EXPECT_EQ(slicer.table, "Sales");
+  EXPECT_EQ(slicer.column, "Region");
+  EXPECT_EQ(slicer.caption, before.caption);
+  EXPECT_EQ(slicer.columns, before.columns);
+  EXPECT_EQ(slicer.selected, before.selected);
+  EXPECT_EQ(slicer.anchor.cell, before.anchor.cell);
+  EXPECT_NEAR(slicer.anchor.width, before.anchor.width, 1.0);
+  EXPECT_NEAR(slicer.anchor.height, before.anchor.height, 1.0);
   EXPECT_TRUE(model::is_row_hidden(sheet, 2));
   EXPECT_FALSE(model::is_row_hidden(sheet, 3));
+  for (const model::DefinedName& name : *read->workbook.names) EXPECT_NE(name.name, "Slicer_Region");
+
+  const xlsx_test::SavedParts second = xlsx_test::save(read->workbook);
+  EXPECT_EQ(second.text("xl/slicers/slicer1.xml"), first.text("xl/slicers/slicer1.xml"));
+  EXPECT_EQ(second.text("xl/slicerCaches/slicerCache1.xml"), first.text("xl/slicerCaches/slicerCache1.xml"));
+  EXPECT_EQ(second.find("xl/slicers/slicer2.xml"), nullptr);
+  EXPECT_EQ(second.find("xl/slicerCaches/slicerCache2.xml"), nullptr);
+  const std::string drawing = second.text("xl/drawings/drawing1.xml");
+  EXPECT_EQ(drawing.find("<sle:slicer"), drawing.rfind("<sle:slicer")) << drawing;
+  const std::string workbook = second.text("xl/workbook.xml");
+  EXPECT_EQ(workbook.find("{46BE6895-7355-4a93-B00E-2C351335B9C9}"),
+            workbook.rfind("{46BE6895-7355-4a93-B00E-2C351335B9C9}"));
+  EXPECT_NE(workbook.find("<definedName name=\"Slicer_Region\">#N/A</definedName>"), std::string::npos);
+  EXPECT_EQ(workbook.find("Slicer_Region1"), std::string::npos) << workbook;
+  const std::string sheet_part = second.text("xl/worksheets/sheet1.xml");
+  EXPECT_EQ(sheet_part.find("{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}"),
+            sheet_part.rfind("{3A4CF648-6AED-40f4-86FF-DC5316D8AED3}"));
+}
+
+// A slicer whose frame is missing cannot go into the model: the sheet's
+// slicers are kept as read, and saved once.
+TEST(SlicerWriter, ASlicerThatCannotBeReadIsKeptAsItWas) {
+  const xlsx_test::SavedParts first = xlsx_test::save(slicer_workbook());
+  xlsx::ZipWriter zip;
+  for (size_t i = 0; i < first.names.size(); ++i) {
+    std::string text = first.texts[i];
+    if (first.names[i] == "xl/drawings/drawing1.xml") {
+      const size_t at = text.find("name=\"Region\"/>", text.find("<sle:slicer"));
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, 15, "name=\"Other\"/>");
+    }
+    ASSERT_TRUE(zip.add_entry(first.names[i], text).ok());
+  }
+  auto bytes = zip.finish();
+  ASSERT_TRUE(bytes.ok());
+  auto read = xlsx::import_xlsx(*bytes);
+  ASSERT_TRUE(read.ok()) << xlsx::xlsx_error_text(read.error());
+  EXPECT_TRUE(read->workbook.sheets[0]->slicers.empty());
   const xlsx_test::SavedParts second = xlsx_test::save(read->workbook);
   EXPECT_NE(second.find("xl/slicers/slicer1.xml"), nullptr);
+  EXPECT_EQ(second.find("xl/slicers/slicer2.xml"), nullptr);
   EXPECT_NE(second.find("xl/slicerCaches/slicerCache1.xml"), nullptr);
-  EXPECT_NE(second.text("xl/drawings/drawing1.xml").find("name=\"Region\""), std::string::npos);
+  EXPECT_EQ(second.find("xl/slicerCaches/slicerCache2.xml"), nullptr);
   const std::string workbook = second.text("xl/workbook.xml");
   EXPECT_NE(workbook.find("{46BE6895-7355-4a93-B00E-2C351335B9C9}"), std::string::npos);
-  EXPECT_EQ(workbook.find("Slicer_Region1"), std::string::npos) << workbook;
+  EXPECT_NE(workbook.find("<definedName name=\"Slicer_Region\">#N/A</definedName>"), std::string::npos);
+}
+
+TEST(SlicerWriter, ListEntriesLoseOnlyTheModelledIds) {
+  constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+  const std::string ext =
+      "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches><x14:slicerCache r:id=\"rId1\"/>"
+      "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>";
+  const std::vector<std::string> none;
+  const std::vector<std::string> first{"rId1"};
+  const std::vector<std::string> both{"rId1", "rId10"};
+  EXPECT_EQ(xlsx::without_listed_ids(ext, none), ext);
+  EXPECT_EQ(xlsx::without_listed_ids(ext, first),
+            "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches>"
+            "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>");
+  EXPECT_EQ(xlsx::without_listed_ids(ext, both), std::nullopt);
 }
 
 namespace fs = std::filesystem;
