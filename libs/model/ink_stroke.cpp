@@ -5,6 +5,33 @@
 #include <cmath>
 
 namespace model {
+
+void append_ink_coordinate(std::string& out, double value) {
+  const double tenths = value * 10.0;
+  // Below 2^30 the product's rounding error stays far under 1e-6, so a
+  // fraction not that close to one half rounds the same way as the exact
+  // decimal would; near a tie, and for huge or non-finite values, the exact
+  // conversion decides.
+  if (std::fabs(tenths) < 1073741824.0 && std::fabs(std::fabs(tenths - std::trunc(tenths)) - 0.5) > 1e-6) {
+    const long long rounded = std::llround(tenths);
+    unsigned long long digits = rounded < 0 ? 0ull - static_cast<unsigned long long>(rounded) : rounded;
+    char buffer[24];
+    char* p = buffer + sizeof buffer;
+    *--p = char('0' + digits % 10);
+    digits /= 10;
+    *--p = '.';
+    do {
+      *--p = char('0' + digits % 10);
+      digits /= 10;
+    } while (digits != 0);
+    if (rounded < 0 || (rounded == 0 && std::signbit(value))) *--p = '-';
+    out.append(p, buffer + sizeof buffer);
+    return;
+  }
+  char buffer[400];  // enough for any double in fixed notation
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+  out.append(buffer, written.ptr);
+}
 namespace {
 
 bool read_ink_coordinate(std::string_view t, float& out) {

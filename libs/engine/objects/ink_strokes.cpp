@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
-
-#include <fmt/format.h>
 
 #include "core/cell_ref.h"
 #include "model/ink_stroke.h"
@@ -39,10 +36,11 @@ std::optional<model::Shape> build_ink_stroke(const model::Sheet& sheet, const st
   anchor.mode = model::AnchorMode::Absolute;
 
   shape.text.reserve(points.size() * 12);
-  auto out = std::back_inserter(shape.text);
   for (size_t i = 0; i < points.size(); ++i) {
     if (i > 0) shape.text.push_back(';');
-    fmt::format_to(out, "{:.1f},{:.1f}", points[i].x - origin_x, points[i].y - origin_y);
+    model::append_ink_coordinate(shape.text, points[i].x - origin_x);
+    shape.text.push_back(',');
+    model::append_ink_coordinate(shape.text, points[i].y - origin_y);
   }
   return shape;
 }

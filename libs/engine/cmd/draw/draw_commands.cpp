@@ -101,8 +101,12 @@ CommandResult cmd_draw_stroke(Engine& engine, const nlohmann::json& params) {
   const size_t sheet_index = doc.workbook->active_sheet;
   const model::Sheet* sheet = model::sheet_at(*doc.workbook, sheet_index);
   if (!sheet) return failed_error("no such sheet");
-  const std::vector<SheetPoint> points = stroke_points(
-      params.is_object() && params.contains("points") ? params.at("points") : nlohmann::json(), *sheet);
+  // Read in place: a stroke's array is large, and a conditional between it
+  // and a temporary would copy it.
+  static const nlohmann::json kNoPoints;
+  const auto given_points = params.is_object() ? params.find("points") : params.end();
+  const std::vector<SheetPoint> points =
+      stroke_points(given_points != params.end() ? *given_points : kNoPoints, *sheet);
   if (points.size() < 2) return invalid_params_error("draw.stroke", "a stroke needs at least two points");
 
   std::string color = engine.ink_color.empty() ? std::string(kDefaultPenColor) : engine.ink_color;
