@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
+#include "model/style_table.h"
 
 namespace engine {
 namespace {
@@ -144,6 +146,36 @@ TEST(TextImport, RefusalsChangeNothing) {
   EXPECT_NE(quote.find("the delimiter and quote character must differ"), std::string::npos) << quote;
   const std::string json_error = error_text(engine_execute(engine, "data.getData", {{"text", "[1,\n  }"}}));
   EXPECT_NE(json_error.find(" at line 2 column "), std::string::npos) << json_error;
+}
+
+// Delimited cells land as the reader recognised them: dates keep their date
+// format (in the workbook's own date system), texts of several lines wrap,
+// and a block that starts below or right of A1 moves to A1.
+TEST(TextImport, DelimitedCellsKeepWhatTheReaderRecognised) {
+  for (const bool d1904 : {false, true}) {
+    Engine engine = engine_with_blank();
+    if (d1904) {
+      auto book = std::make_shared<model::Workbook>(*engine.documents[0].workbook);
+      book->date_system = core::DateSystem::D1904;
+      engine.documents[0].workbook = std::move(book);
+    }
+    run_ok(engine, "data.fromTextCsv", {{"text", "\n,when,note,code\n,2024-01-05,\"two\nlines\",00123\n,-0,x,TRUE"}});
+    const model::Workbook& book = first_book(engine);
+    const model::Sheet& sheet = *book.sheets[1];
+    EXPECT_EQ(values_of(engine, 1, "A1:C1"), (Grid{{"when", "note", "code"}})) << d1904;
+    const core::Value when = model::cell_value(sheet, 1, 0);
+    ASSERT_TRUE(when.is_number()) << d1904;
+    EXPECT_EQ(when.as_number(), d1904 ? 43834.0 : 45296.0);
+    const model::Style& date_style = model::style_at(*book.styles, model::cell_style_index(sheet, 1, 0));
+    EXPECT_NE(date_style.num_fmt.view(), "General");
+    EXPECT_TRUE(model::style_at(*book.styles, model::cell_style_index(sheet, 1, 1)).align.wrap);
+    EXPECT_EQ(values_of(engine, 1, "C2:C3"), (Grid{{"123"}, {"TRUE"}}));
+    const core::Value zero = model::cell_value(sheet, 2, 0);
+    ASSERT_TRUE(zero.is_number());
+    EXPECT_FALSE(std::signbit(zero.as_number()));
+    ASSERT_EQ(sheet.tables.size(), 1u);
+    EXPECT_EQ(core::range_ref_text(sheet.tables[0].range), "A1:C3");
+  }
 }
 
 TEST(TextImport, AnImportIsOneUndoStep) {

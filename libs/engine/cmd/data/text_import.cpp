@@ -1,6 +1,8 @@
 #include "engine/cmd/data/text_import.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -9,11 +11,15 @@
 #include "core/cell_ref.h"
 #include "docjson/record_grid.h"
 #include "docjson/text_reader.h"
+#include "engine/cmd/cells/cell_input.h"
+#include "engine/edit_context.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine/file/file_read.h"
 #include "engine/params.h"
+#include "engine/transaction.h"
 #include "import/csv/csv_import.h"
+#include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
 #include "xlsx/xlsx_error.h"
@@ -130,12 +136,21 @@ void keep_formula_texts_as_text(nlohmann::json& grid) {
     if (name.get_ref<const std::string&>().starts_with('=')) name = "'" + name.get_ref<const std::string&>();
 }
 
-Outcome<nlohmann::json> delimited_grid(const nlohmann::json& params, std::string_view bytes) {
+// Delimited text as the reader gives it: its cells, moved so the used
+// range starts at A1, and the styles they refer to.
+struct DelimitedCells {
+  model::CellStore cells;
+  std::vector<model::Style> styles;
+  core::RangeRef extent;
+};
+
+Outcome<DelimitedCells> read_delimited(const nlohmann::json& params, std::string_view bytes,
+                                       core::DateSystem date_system) {
   const DelimiterChoice delimiter = delimiter_for(params, bytes);
   if (delimiter.refused)
     return invalid_params_error("data.getData", "the delimiter must be one ASCII character");
   imports::CsvOptions options;
-  options.date_system = 0;
+  options.date_system = core::is_1904(date_system) ? 1 : 0;
   options.recognise_values = 1;
   options.delimiter = *delimiter.byte;
   options.quote = '"';
@@ -145,9 +160,52 @@ Outcome<nlohmann::json> delimited_grid(const nlohmann::json& params, std::string
   const model::Sheet* sheet = book.sheets.empty() ? nullptr : model::sheet_at(book, 0);
   const std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;
   if (!used) return failed_error("The file is empty.");
-  nlohmann::json grid = docjson::sheet_value_grid(*sheet, *used);
-  keep_texts_as_text(grid);
-  return grid;
+  DelimitedCells out{sheet->cells, book.styles->styles, *used};
+  if (used->start.row > 0) model::shift_rows_from(out.cells, used->start.row, -int64_t(used->start.row));
+  if (used->start.col > 0) model::shift_columns_from(out.cells, used->start.col, -int64_t(used->start.col));
+  out.extent = {{0, 0}, {used->end.row - used->start.row, used->end.col - used->start.col}};
+  return out;
+}
+
+// Puts the imported cells on the (new, empty) sheet as they are: the bands
+// are shared, not rebuilt cell by cell. A cell keeps its number format, on
+// the workbook's default style; a text of several lines wraps, as typed.
+Outcome<nlohmann::json> place_delimited_cells(EditContext& ctx, size_t sheet_index, DelimitedCells& imported) {
+  auto sheet_or = sheet_mut_or_error(ctx.workbook, sheet_index);
+  if (!sheet_or) return std::move(sheet_or).error();
+  model::Sheet& sheet = *sheet_or.value();
+  sheet.cells = std::move(imported.cells);
+  std::vector<std::optional<uint32_t>> mapped(imported.styles.size());
+  auto target_style = [&](uint32_t style) -> uint32_t {
+    if (style >= mapped.size()) return 0;
+    if (!mapped[style]) {
+      const model::Style& own = imported.styles[style];
+      uint32_t target = 0;
+      if (own.num_fmt.view() != "General")
+        target = style_with_number_format_text(ctx.workbook.styles.mut(), target, own.num_fmt.view());
+      mapped[style] = target;
+    }
+    return *mapped[style];
+  };
+  std::vector<std::pair<core::CellRef, uint32_t>> restyled;
+  std::vector<core::CellRef> negative_zeros;
+  for (model::CellCursor c(sheet.cells, imported.extent); !c.done(); c.advance()) {
+    uint32_t style = c.style() == 0 ? 0 : target_style(c.style());
+    const core::Value& value = c.value();
+    if (value.is_text() && value.as_text().find('\n') != std::string_view::npos)
+      style = style_with_wrap_text(ctx.workbook.styles.mut(), style);
+    if (style != c.style()) restyled.push_back({{c.row(), c.col()}, style});
+    if (value.is_number() && value.as_number() == 0 && std::signbit(value.as_number()))
+      negative_zeros.push_back({c.row(), c.col()});
+  }
+  for (const auto& [at, style] : restyled)
+    if (model::CellMut cell = model::cell_mut(sheet.cells, at.row, at.col)) cell.style() = style;
+  for (const core::CellRef& at : negative_zeros)  // no negative zero in a cell
+    if (model::CellMut cell = model::cell_mut(sheet.cells, at.row, at.col)) cell.value() = core::Value::number(0);
+  // A whole sheet of new cells: the index is rebuilt once rather than fed
+  // each cell.
+  ctx.structure_changed = true;
+  return nlohmann::json{{"cells", sheet.cells.len()}};
 }
 
 Outcome<nlohmann::json> json_grid(std::string_view text) {
@@ -182,8 +240,38 @@ struct DocumentRestore {
   }
 };
 
-CommandResult write_grid_to_new_sheet(Engine& engine, nlohmann::json grid, std::optional<std::string> name) {
-  const size_t rows = grid.size();
+// Writes the imported cells into the new sheet; its rows and columns from A1.
+struct ImportedBlock {
+  size_t rows = 0;
+  size_t width = 1;
+  std::function<CommandResult(Engine&, size_t sheet_index)> write;
+};
+
+ImportedBlock json_grid_block(nlohmann::json grid) {
+  ImportedBlock block;
+  block.rows = grid.size();
+  for (const nlohmann::json& row : grid) block.width = std::max(block.width, row.is_array() ? row.size() : size_t(1));
+  block.width = std::min<size_t>(block.width, core::kMaxCols);
+  block.write = [grid = std::move(grid)](Engine& engine, size_t) mutable {
+    return engine_execute(engine, "range.setValues", nlohmann::json{{"range", "A1"}, {"values", std::move(grid)}});
+  };
+  return block;
+}
+
+ImportedBlock delimited_block(DelimitedCells cells) {
+  ImportedBlock block;
+  block.rows = size_t(cells.extent.end.row) + 1;
+  block.width = size_t(cells.extent.end.col) + 1;
+  block.write = [cells = std::move(cells)](Engine& engine, size_t sheet_index) mutable -> CommandResult {
+    auto placed = run_edit(engine, [&](EditContext& ctx) { return place_delimited_cells(ctx, sheet_index, cells); });
+    if (!placed) return std::move(placed).error();
+    return std::move(placed).value();
+  };
+  return block;
+}
+
+CommandResult write_block_to_new_sheet(Engine& engine, ImportedBlock block, std::optional<std::string> name) {
+  const size_t rows = block.rows;
   if (rows == 0 || rows > core::kMaxRows) return failed_error("Nothing to import.");
   Outcome<Document*> doc = active_document(engine);
   if (!doc) return std::move(doc).error();
@@ -198,12 +286,9 @@ CommandResult write_grid_to_new_sheet(Engine& engine, nlohmann::json grid, std::
     restore.apply(engine);
     return inserted;
   }
-  size_t width = 1;
-  for (const nlohmann::json& row : grid) width = std::max(width, row.is_array() ? row.size() : size_t(1));
-  width = std::min<size_t>(width, core::kMaxCols);
-
-  CommandResult written =
-      engine_execute(engine, "range.setValues", nlohmann::json{{"range", "A1"}, {"values", std::move(grid)}});
+  const size_t width = block.width;
+  const Document* now = active_document_or_null(engine);
+  CommandResult written = now ? block.write(engine, now->workbook->active_sheet) : no_workbook_error();
   if (!written) {
     // Half an import is worse than none: the new sheet goes again.
     restore.apply(engine);
@@ -254,17 +339,25 @@ CommandResult cmd_import_text_to_sheet(Engine& engine, const nlohmann::json& par
   const std::string_view bytes = text ? *text : std::string_view(file_bytes);
 
   const size_t start = text_start(bytes);
-  Outcome<nlohmann::json> grid = start < bytes.size() && bytes[start] == '['
-                                     ? json_grid(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0))
-                                     : delimited_grid(params, bytes);
-  if (!grid) return std::move(grid).error();
+  ImportedBlock block;
+  if (start < bytes.size() && bytes[start] == '[') {
+    Outcome<nlohmann::json> grid = json_grid(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0));
+    if (!grid) return std::move(grid).error();
+    block = json_grid_block(std::move(grid).value());
+  } else {
+    Outcome<Document*> doc = active_document(engine);
+    if (!doc) return std::move(doc).error();
+    Outcome<DelimitedCells> cells = read_delimited(params, bytes, doc.value()->workbook->date_system);
+    if (!cells) return std::move(cells).error();
+    block = delimited_block(std::move(cells).value());
+  }
 
   std::optional<std::string> name;
   if (std::optional<std::string_view> given = params_str(params, "sheet"))
     name = std::string(*given);
   else if (path)
     name = import_sheet_name_from_path(*path);
-  return write_grid_to_new_sheet(engine, std::move(grid).value(), std::move(name));
+  return write_block_to_new_sheet(engine, std::move(block), std::move(name));
 }
 
 CommandResult cmd_from_table_range(Engine& engine, const nlohmann::json& params) {
@@ -282,7 +375,7 @@ CommandResult cmd_from_table_range(Engine& engine, const nlohmann::json& params)
   nlohmann::json grid = docjson::sheet_value_grid(*sheet, range);
   keep_texts_as_text(grid);
   const std::optional<std::string> name = cut_to_chars(sheet->name + " (2)", kMaxSheetNameChars);
-  return write_grid_to_new_sheet(engine, std::move(grid), name);
+  return write_block_to_new_sheet(engine, json_grid_block(std::move(grid)), name);
 }
 
 std::span<const HandlerBinding> text_import_handlers() { return kTextImportHandlers; }
