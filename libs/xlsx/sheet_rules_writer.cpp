@@ -22,14 +22,6 @@ void append_uint(std::string& out, uint64_t value) {
   out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
-void append_attr(std::string& out, std::string_view name, std::string_view value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  append_xml_escaped_attr(out, value);
-  out += '"';
-}
-
 std::string_view validation_type_name(model::ValidationKind kind) {
   switch (kind) {
     case model::ValidationKind::Any:
@@ -116,12 +108,12 @@ void write_protected_ranges(std::string& out, const model::Sheet& sheet) {
     if (!any) out += "<protectedRanges>";
     any = true;
     out += "<protectedRange";
-    append_attr(out, "name", range.title);
+    append_xml_attr(out, "name", range.title);
     out += " sqref=\"";
     out += sqref_text(range.ranges);
     out += '"';
     if (range.password) out += write_protection(*range.password, "");
-    if (range.security_descriptor) append_attr(out, "securityDescriptor", *range.security_descriptor);
+    if (range.security_descriptor) append_xml_attr(out, "securityDescriptor", *range.security_descriptor);
     out += "/>";
   }
   if (any) out += "</protectedRanges>";
@@ -198,10 +190,10 @@ void write_data_validations(std::string& out, const model::Sheet& sheet) {
     if (!v.in_cell_dropdown) out += " showDropDown=\"1\"";
     if (v.show_input) out += " showInputMessage=\"1\"";
     if (v.show_error) out += " showErrorMessage=\"1\"";
-    if (!v.error_title.empty()) append_attr(out, "errorTitle", v.error_title);
-    if (!v.error_message.empty()) append_attr(out, "error", v.error_message);
-    if (!v.input_title.empty()) append_attr(out, "promptTitle", v.input_title);
-    if (!v.input_message.empty()) append_attr(out, "prompt", v.input_message);
+    if (!v.error_title.empty()) append_xml_attr(out, "errorTitle", v.error_title);
+    if (!v.error_message.empty()) append_xml_attr(out, "error", v.error_message);
+    if (!v.input_title.empty()) append_xml_attr(out, "promptTitle", v.input_title);
+    if (!v.input_message.empty()) append_xml_attr(out, "prompt", v.input_message);
     out += " sqref=\"";
     out += sqref_text(v.ranges);
     out += "\">";
@@ -243,13 +235,13 @@ void write_hyperlinks(std::string& out, const model::Sheet& sheet, RelationshipL
       out += " r:id=\"";
       out += id;
       out += '"';
-      if (split) append_attr(out, "location", target.substr(hash + 1));
+      if (split) append_xml_attr(out, "location", target.substr(hash + 1));
     } else {
       const std::string_view location = target.substr(std::min(target.find_first_not_of('#'), target.size()));
-      append_attr(out, "location", location);
-      append_attr(out, "display", location);
+      append_xml_attr(out, "location", location);
+      append_xml_attr(out, "display", location);
     }
-    if (link.tooltip) append_attr(out, "tooltip", *link.tooltip);
+    if (link.tooltip) append_xml_attr(out, "tooltip", *link.tooltip);
     out += "/>";
   }
   if (any) out += "</hyperlinks>";

@@ -75,14 +75,6 @@ void seed_taken_names(const model::Workbook& workbook, PackageWriter& package) {
   }
 }
 
-void append_attr(std::string& out, std::string_view name, std::string_view value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  append_xml_escaped_attr(out, value);
-  out += '"';
-}
-
 void append_formula_child(std::string& out, std::string_view element, std::string_view formula,
                           const FormulaNameContext& names) {
   out += '<';
@@ -99,13 +91,13 @@ void append_table_column(std::string& out, size_t i, const std::string& header,
   out += "<tableColumn id=\"";
   out += std::to_string(i + 1);
   out += '"';
-  if (column && column->unique_name) append_attr(out, "uniqueName", *column->unique_name);
-  append_attr(out, "name", encode_xstring(header));
+  if (column && column->unique_name) append_xml_attr(out, "uniqueName", *column->unique_name);
+  append_xml_attr(out, "name", encode_xstring(header));
   if (totals_row && column) {
     if (column->totals != TotalsFunction::None) {
-      append_attr(out, "totalsRowFunction", totals_function_name(column->totals));
+      append_xml_attr(out, "totalsRowFunction", totals_function_name(column->totals));
     } else if (column->totals_label) {
-      append_attr(out, "totalsRowLabel", *column->totals_label);
+      append_xml_attr(out, "totalsRowLabel", *column->totals_label);
     }
   }
   std::string children;
@@ -121,9 +113,9 @@ void append_table_column(std::string& out, size_t i, const std::string& header,
       children += "<xmlColumnPr mapId=\"";
       children += std::to_string(xml.map_id);
       children += '"';
-      append_attr(children, "xpath", xml.xpath);
+      append_xml_attr(children, "xpath", xml.xpath);
       if (xml.denormalized) children += " denormalized=\"1\"";
-      append_attr(children, "xmlDataType", xml.data_type);
+      append_xml_attr(children, "xmlDataType", xml.data_type);
       children += "/>";
     }
   }
@@ -170,12 +162,12 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
   out += "\" id=\"";
   out += std::to_string(number);
   out += '"';
-  append_attr(out, "name", name);
-  append_attr(out, "displayName", name);
-  append_attr(out, "ref", core::range_ref_text(table.range));
+  append_xml_attr(out, "name", name);
+  append_xml_attr(out, "displayName", name);
+  append_xml_attr(out, "ref", core::range_ref_text(table.range));
   if (!table.header_row) out += " headerRowCount=\"0\"";
   out += table.totals_row ? " totalsRowCount=\"1\"" : " totalsRowShown=\"0\"";
-  if (table.table_type) append_attr(out, "tableType", *table.table_type);
+  if (table.table_type) append_xml_attr(out, "tableType", *table.table_type);
   if (table.connection_id) {
     out += " connectionId=\"";
     out += std::to_string(*table.connection_id);
@@ -192,7 +184,7 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
     append_table_column(out, i, headers[i], column, table.totals_row, formula_names);
   }
   out += "</tableColumns><tableStyleInfo";
-  append_attr(out, "name", table.style.empty() ? kDefaultTableStyle : std::string_view(table.style));
+  append_xml_attr(out, "name", table.style.empty() ? kDefaultTableStyle : std::string_view(table.style));
   out += " showFirstColumn=\"";
   out += table.first_col ? '1' : '0';
   out += "\" showLastColumn=\"";

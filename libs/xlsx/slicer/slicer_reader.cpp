@@ -78,8 +78,18 @@ void mark_modelled(std::vector<ModelledAnchors>& drawings, const SlicerFrame& fr
   }
 }
 
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A cache the passthrough may leave out: some slicer now in the model uses
+// it, and no slicer kept as read does.
+bool only_modelled_slicers_use(const SlicerImport& slicers, const TableSlicerCache& cache) {
+  return contains(slicers.modelled_caches, cache.name) && !contains(slicers.kept_caches, cache.name);
+}
+
 void add_unique(std::vector<std::string>& names, const std::string& name) {
-  if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  if (!contains(names, name)) names.push_back(name);
 }
 
 }  // namespace
@@ -186,25 +196,15 @@ XlsxStatus read_sheet_table_slicers(ImportContext& context, const XmlElement& wo
 
 std::vector<std::string> modelled_slicer_cache_rel_ids(const SlicerImport& slicers) {
   std::vector<std::string> ids;
-  for (const TableSlicerCache& cache : slicers.caches) {
-    const bool modelled = std::find(slicers.modelled_caches.begin(), slicers.modelled_caches.end(),
-                                    cache.name) != slicers.modelled_caches.end();
-    const bool kept =
-        std::find(slicers.kept_caches.begin(), slicers.kept_caches.end(), cache.name) != slicers.kept_caches.end();
-    if (modelled && !kept) ids.push_back(cache.rel_id);
-  }
+  for (const TableSlicerCache& cache : slicers.caches)
+    if (only_modelled_slicers_use(slicers, cache)) ids.push_back(cache.rel_id);
   return ids;
 }
 
 void drop_modelled_slicer_cache_names(const SlicerImport& slicers, model::Workbook& workbook) {
   std::vector<std::string> names;
-  for (const TableSlicerCache& cache : slicers.caches) {
-    const bool modelled = std::find(slicers.modelled_caches.begin(), slicers.modelled_caches.end(),
-                                    cache.name) != slicers.modelled_caches.end();
-    const bool kept =
-        std::find(slicers.kept_caches.begin(), slicers.kept_caches.end(), cache.name) != slicers.kept_caches.end();
-    if (modelled && !kept) names.push_back(cache.name);
-  }
+  for (const TableSlicerCache& cache : slicers.caches)
+    if (only_modelled_slicers_use(slicers, cache)) names.push_back(cache.name);
   if (names.empty()) return;
   std::erase_if(workbook.names.mut(), [&](const model::DefinedName& n) {
     return !n.scope && std::find(names.begin(), names.end(), n.name) != names.end();

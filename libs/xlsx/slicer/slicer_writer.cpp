@@ -39,14 +39,6 @@ std::string unique_name(const std::string& base, std::string_view separator,
   return name;
 }
 
-void append_attr(std::string& out, std::string_view name, std::string_view value) {
-  out += ' ';
-  out += name;
-  out += "=\"";
-  append_xml_escaped_attr(out, value);
-  out += '"';
-}
-
 }  // namespace
 
 void plan_slicers(const model::Workbook& workbook, PackageWriter& package) {
@@ -112,9 +104,9 @@ std::string write_sheet_slicers(const model::Workbook& workbook, size_t sheet_in
     if (written.name.empty()) continue;
     const model::Slicer& slicer = sheet.slicers[i];
     body += "<slicer";
-    append_attr(body, "name", written.name);
-    append_attr(body, "cache", written.cache_name);
-    append_attr(body, "caption", slicer.caption.empty() ? written.name : slicer.caption);
+    append_xml_attr(body, "name", written.name);
+    append_xml_attr(body, "cache", written.cache_name);
+    append_xml_attr(body, "caption", slicer.caption.empty() ? written.name : slicer.caption);
     body += " rowHeight=\"";
     body += kRowHeightEmu;
     body += '"';
@@ -159,8 +151,8 @@ std::string write_slicer_caches(const model::Workbook& workbook, PackageWriter& 
       fmt::format_to(std::back_inserter(part),
                      "<slicerCacheDefinition xmlns=\"{}\" xmlns:mc=\"{}\" mc:Ignorable=\"x\" xmlns:x=\"{}\"",
                      kX14Ns, kMarkupCompatibilityNs, kSpreadsheetMainNs);
-      append_attr(part, "name", written.cache_name);
-      append_attr(part, "sourceName", source);
+      append_xml_attr(part, "name", written.cache_name);
+      append_xml_attr(part, "sourceName", source);
       fmt::format_to(std::back_inserter(part),
                      "><extLst><x:ext uri=\"{}\" xmlns:x15=\"{}\"><x15:tableSlicerCache tableId=\"{}\" "
                      "column=\"{}\"/></x:ext></extLst></slicerCacheDefinition>",

@@ -93,6 +93,14 @@ Digits shortest_digits(double magnitude) {
 void append_xml_escaped_text(std::string& out, std::string_view text) { append_escaped<false>(out, text); }
 void append_xml_escaped_attr(std::string& out, std::string_view text) { append_escaped<true>(out, text); }
 
+void append_xml_attr(std::string& out, std::string_view name, std::string_view value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  append_escaped<true>(out, value);
+  out += '"';
+}
+
 std::string xml_escape_text(std::string_view text) {
   std::string out;
   append_escaped<false>(out, text);

@@ -21,6 +21,8 @@ std::string xml_escape_attr(std::string_view text);
 // Appending forms, for writers that build one growing part text.
 void append_xml_escaped_text(std::string& out, std::string_view text);
 void append_xml_escaped_attr(std::string& out, std::string_view text);
+// ` name="value"`, the value escaped.
+void append_xml_attr(std::string& out, std::string_view name, std::string_view value);
 
 // Whole numbers below 1e15 without a point, other values in positional form
 // between 1e-4 and 1e16 (with at least one decimal), else "1.5E-7"; the
