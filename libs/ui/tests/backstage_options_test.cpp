@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 
 #include "core/number_locale.h"
 #include "engine/document.h"
@@ -44,7 +45,7 @@ struct OptionsScreen {
     numfmt::install_number_settings(state.ui.number_format);
     if (with_book) engine::create_blank_document(state.engine);
     EXPECT_TRUE(execute_gui_command(state, "ui.backstage", {{"page", "options"}}));
-    for (int i = 0; i < 3; ++i) frame();  // fonts and grid columns settle
+    for (int i = 0; i < 8; ++i) frame();  // fonts and grid columns settle
     commands.clear();
   }
   ~OptionsScreen() { numfmt::install_number_settings(numfmt::default_number_settings()); }
@@ -157,12 +158,26 @@ TEST(BackstageOptions, ASeparatorFieldSendsItsFirstCharacterOnly) {
   EXPECT_TRUE(screen.take().empty()) << "the first character is already in force";
 }
 
+// The window always keeps a workbook open, so the page is drawn on its own.
 TEST(BackstageOptions, WithoutAWorkbookThereIsNoFormulasSection) {
-  OptionsScreen screen(false);
-  EXPECT_TRUE(screen.shows("Show formula bar"));
-  EXPECT_FALSE(screen.shows("Formulas"));
-  EXPECT_FALSE(screen.shows("Workbook calculation"));
-  EXPECT_TRUE(screen.shows("Sample:          =SUM(1.5,2)"));
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  state.ui.number_format = numfmt::default_number_settings();
+  tk::Context ctx{testing::interface_test_fonts()};
+  std::set<std::string> texts;
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {1000, 1200}};
+  ctx.run(in, [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
+    options_page(state, ui, desktop::Language::en);
+    for (const painter::ShapeWithClip& s : c.layers().list(ui.layer()))
+      if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
+        texts.insert(t->galley->job->text);
+  });
+  EXPECT_TRUE(texts.contains("Show formula bar"));
+  EXPECT_TRUE(texts.contains("Save AutoRecover information every"));
+  EXPECT_FALSE(texts.contains("Formulas"));
+  EXPECT_FALSE(texts.contains("Workbook calculation"));
+  EXPECT_TRUE(texts.contains("Sample:          =SUM(1.5,2)"));
 }
 
 TEST(BackstageOptions, TheSampleLineFollowsTheRegion) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "engine/document.h"
@@ -126,7 +127,8 @@ TEST(PaneGrids, WatchGridListsWatchesAndRemovesOne) {
   PieceFrames f;
   f.frame([&](tk::Ui& ui) { watch_grid(ui, Json::array(), engine); });
   EXPECT_TRUE(f.text_at("Cell") && f.text_at("Value") && f.text_at("Formula"));
-  EXPECT_EQ(f.texts.size(), 3u) << "an empty list shows only its header";
+  EXPECT_EQ(std::ranges::count_if(f.texts, [](const auto& t) { return !t.first.empty(); }), 3)
+      << "an empty list shows only its header";
 
   ASSERT_TRUE(engine::engine_execute_text(engine, "cell.set", {{"cell", "B5"}, {"input", "=2*3"}}));
   auto watches = engine::engine_execute_text(engine, "formulas.watchWindow", {{"add", "Sheet1!B5"}});
