@@ -88,6 +88,12 @@ TEST_F(BackstageProcessTest, OptionsBoxesChangeTheirSettings) {
   path = backstage_shot(home_, "backstage-options-clicked.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(inspected_page(app), "options") << "the page stays open";
+  // In German, as a German user sees it.
+  ASSERT_TRUE(app.call("command", {{"command", "app.language.set"}, {"params", {{"language", "de"}}}})
+                  .value("ok", false));
+  path = backstage_shot(home_, "backstage-options-de.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+  EXPECT_EQ(app.call("ui.set")["result"]["language"], "de");
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }

@@ -57,8 +57,12 @@ std::optional<char32_t> first_char(std::string_view text) {
   return c;
 }
 
+// A label level with the 24-high box beside it.
 void grid_label(tk::GridLayout::Row& row, std::string_view text) {
-  row.cell([&](tk::Ui& c) { c.label(text); });
+  row.cell([&](tk::Ui& c) {
+    c.add_space(4);
+    c.label(text);
+  });
 }
 
 // A check box that shows `stored` and runs `command` with {"on": new state}
