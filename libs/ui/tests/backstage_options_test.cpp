@@ -158,6 +158,22 @@ TEST(BackstageOptions, ASeparatorFieldSendsItsFirstCharacterOnly) {
   EXPECT_TRUE(screen.take().empty()) << "the first character is already in force";
 }
 
+TEST(BackstageOptions, EscapeInASeparatorFieldKeepsTheScreenOpen) {
+  OptionsScreen screen;
+  screen.state.ui.number_format.use_system_separators = false;
+  screen.frame();
+  auto thousands = screen.texts.find(",");
+  ASSERT_NE(thousands, screen.texts.end());
+  screen.click(thousands->second.center());
+  const tk::Event escape = tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}};
+  screen.frame({escape});
+  ASSERT_TRUE(screen.state.backstage) << "the field had the keyboard";
+  EXPECT_EQ(screen.state.backstage->page, BackstagePage::Options);
+  screen.frame({escape});
+  screen.frame({escape});
+  EXPECT_FALSE(screen.state.backstage) << "once the field lets go, Escape closes the screen";
+}
+
 // The window always keeps a workbook open, so the page is drawn on its own.
 TEST(BackstageOptions, WithoutAWorkbookThereIsNoFormulasSection) {
   GuiState state = new_ui_state(engine::engine_new(), {});
