@@ -80,6 +80,14 @@ struct OptionsScreen {
     frame();
   }
   std::vector<std::pair<std::string, Json>> take() { return std::exchange(commands, {}); }
+  // Turns system separators off and clicks the field showing `shown`.
+  void click_separator_field(const std::string& shown) {
+    state.ui.number_format.use_system_separators = false;
+    frame();
+    auto field = texts.find(shown);
+    ASSERT_NE(field, texts.end()) << shown;
+    click(field->second.center());
+  }
 };
 
 }  // namespace options_test
@@ -144,11 +152,7 @@ TEST(BackstageOptions, SaveSettingsAreWrittenStraightIntoTheInterfaceState) {
 
 TEST(BackstageOptions, ASeparatorFieldSendsItsFirstCharacterOnly) {
   OptionsScreen screen;
-  screen.state.ui.number_format.use_system_separators = false;
-  screen.frame();
-  auto decimal = screen.texts.find(".");
-  ASSERT_NE(decimal, screen.texts.end());
-  screen.click(decimal->second.center());
+  screen.click_separator_field(".");
   screen.frame({tk::KeyEvent{tk::Key::Backspace, std::nullopt, true, false, {}}});
   EXPECT_TRUE(screen.take().empty()) << "an empty field sends nothing";
   screen.frame({tk::TextEvent{",x"}});
@@ -160,11 +164,7 @@ TEST(BackstageOptions, ASeparatorFieldSendsItsFirstCharacterOnly) {
 
 TEST(BackstageOptions, EscapeInASeparatorFieldKeepsTheScreenOpen) {
   OptionsScreen screen;
-  screen.state.ui.number_format.use_system_separators = false;
-  screen.frame();
-  auto thousands = screen.texts.find(",");
-  ASSERT_NE(thousands, screen.texts.end());
-  screen.click(thousands->second.center());
+  screen.click_separator_field(",");
   const tk::Event escape = tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}};
   screen.frame({escape});
   ASSERT_TRUE(screen.state.backstage) << "the field had the keyboard";
