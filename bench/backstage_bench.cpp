@@ -68,6 +68,9 @@ BENCHMARK(BM_IdleHomeWithTwentyRecent)->Unit(benchmark::kMicrosecond);
 void BM_IdleExportPage(benchmark::State& st) { idle_page(st, "export"); }
 BENCHMARK(BM_IdleExportPage)->Unit(benchmark::kMicrosecond);
 
+void BM_IdleOptionsPage(benchmark::State& st) { idle_page(st, "options"); }
+BENCHMARK(BM_IdleOptionsPage)->Unit(benchmark::kMicrosecond);
+
 void BM_PreviewOfAHundredPages(benchmark::State& st) {
   BackstageBench b(5000);
   ui::Backstage backstage = ui::new_backstage(ui::BackstagePage::Print);

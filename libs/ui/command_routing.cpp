@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 
+#include "core/version.h"
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "model/base64.h"
@@ -225,6 +227,15 @@ void open_backstage_page(GuiState& state, BackstagePage page) {
     state.backstage = new_backstage(page);
 }
 
+bool adjusted_path_is_free(GuiState& state, const std::string& picked, const std::string& adjusted) {
+  std::error_code ec;
+  if (adjusted == picked || !std::filesystem::exists(std::filesystem::symlink_status(adjusted, ec))) return true;
+  state.message_box = {std::string(core::kProductName),
+                       "A file named " + std::filesystem::path(adjusted).filename().string() +
+                           " already exists. Choose another name."};
+  return false;
+}
+
 std::string suggested_stem(std::string_view name) {
   size_t slash = name.find_last_of("/\\");
   std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
@@ -290,8 +301,10 @@ void run_command(GuiState& state, std::string_view id, Json params) {
       std::string stem = suggested_stem(active_display_name(state));
       std::optional<std::string> picked = state.host.save_as_picker(stem + ".pdf");
       if (!picked) return;
+      std::string path = *replace_extension_pdf(*picked);
+      if (!adjusted_path_is_free(state, *picked, path)) return;
       if (!params.is_object()) params = Json::object();
-      params["path"] = *replace_extension_pdf(*picked);
+      params["path"] = std::move(path);
       CommandOutcome result = run_ui_command(state, id, std::move(params));
       if (!result) show_command_error(state, result.error());
       return;

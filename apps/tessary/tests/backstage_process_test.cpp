@@ -65,6 +65,39 @@ TEST_F(BackstageProcessTest, EveryPageInBothThemes) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+// Clicks on the Options page's boxes change the settings they show: the
+// formula bar through its command, the two save settings directly.
+TEST_F(BackstageProcessTest, OptionsBoxesChangeTheirSettings) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_EQ(app.call("ui.backstage", {{"page", "options"}})["result"], Json({{"page", "options"}}));
+  Json before = app.call("ui.set")["result"];
+  ASSERT_EQ(before["formulaBar"], true) << before.dump();
+  ASSERT_EQ(before["autosave"], false) << before.dump();
+  // A drawn frame first: clicks land on what the window last showed.
+  fs::path path = backstage_shot(home_, "backstage-options-before.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+  // The labels of "Show formula bar" and of the automatic-save box.
+  ASSERT_TRUE(app.call("ui.click", {{"x", 300}, {"y", 342}}).value("ok", false));
+  ASSERT_TRUE(app.call("ui.click", {{"x", 300}, {"y", 649}}).value("ok", false));
+  Json after = poll_until(app, "ui.set", Json::object(), [](const Json& a) {
+    return a["result"]["formulaBar"] == false && a["result"]["autosave"] == true;
+  });
+  EXPECT_EQ(after["result"]["formulaBar"], false) << after.dump();
+  EXPECT_EQ(after["result"]["autosave"], true) << after.dump();
+  path = backstage_shot(home_, "backstage-options-clicked.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+  EXPECT_EQ(inspected_page(app), "options") << "the page stays open";
+  // In German, as a German user sees it.
+  ASSERT_TRUE(app.call("command", {{"command", "app.language.set"}, {"params", {{"language", "de"}}}})
+                  .value("ok", false));
+  path = backstage_shot(home_, "backstage-options-de.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+  EXPECT_EQ(app.call("ui.set")["result"]["language"], "de");
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 TEST_F(BackstageProcessTest, WrongPagesAreRefusedAndOpenNothing) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -12,6 +12,7 @@
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/backstage/export_page.h"
 #include "ui/backstage/info_page.h"
+#include "ui/backstage/options_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/frame_passes.h"
@@ -240,6 +241,7 @@ void backstage_view(BackstageViewContext& view, tk::Ui& ui) {
       info_page(view.state, page, view.backstage, view.language);
       break;
     case BackstagePage::Options:
+      options_page(view.state, page, view.language);
       break;
   }
   ui.expand_to_include(page.min_rect());

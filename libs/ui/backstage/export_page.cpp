@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <system_error>
 
 #include "core/version.h"
 #include "engine/document.h"
@@ -51,14 +50,7 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
     if (!chosen) return false;
     std::filesystem::path path(*chosen);
     path.replace_extension(std::string(format));
-    // The picker asked about replacing the file the user chose, not one
-    // with another extension: never overwrite a file nobody confirmed.
-    std::error_code ec;
-    if (path.string() != *chosen && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-      state.message_box = {core::kProductName, "A file named " + path.filename().string() +
-                                                   " already exists. Choose another name."};
-      return false;
-    }
+    if (!adjusted_path_is_free(state, *chosen, path.string())) return false;
     nlohmann::json params =
         format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
     params["path"] = path.string();

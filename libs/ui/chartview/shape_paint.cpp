@@ -11,6 +11,7 @@
 #include "ui/chartview/shape_handles.h"
 #include "ui/grid/geometry.h"
 #include "ui/icon_registry.h"
+#include "ui/widgets/object_turn.h"
 
 namespace ui::chartview {
 namespace {
@@ -43,32 +44,6 @@ struct ShapeFrame {
 
 PaintColor opaque(uint32_t rgb) {
   return PaintColor::from_rgb(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
-}
-
-// Turns a painted shape about `c` and mirrors it across `c` as the frame says.
-void turn_painted(painter::Shape& s, const ShapeFrame& f) {
-  auto move = [&](Vec2 p) { return f.map({p.x - f.c.x, p.y - f.c.y}); };
-  if (auto* m = std::get_if<painter::MeshShape>(&s.v)) {
-    auto mesh = std::make_shared<painter::Mesh>(*m->mesh);
-    for (painter::MeshVertex& v : mesh->vertices) v.pos = move(v.pos);
-    m->mesh = std::move(mesh);
-  } else if (auto* l = std::get_if<painter::PolylineShape>(&s.v)) {
-    for (Vec2& q : l->points) q = move(q);
-  } else if (auto* seg = std::get_if<painter::SegmentShape>(&s.v)) {
-    seg->a = move(seg->a);
-    seg->b = move(seg->b);
-  } else if (auto* circle = std::get_if<painter::CircleShape>(&s.v)) {
-    circle->center = move(circle->center);
-  } else if (auto* t = std::get_if<painter::TextShape>(&s.v)) {
-    t->pos = move(t->pos);
-    t->angle += float(f.theta * std::numbers::pi / 180);
-  } else if (auto* r = std::get_if<painter::RectShape>(&s.v)) {
-    const Vec2 centre = move(r->rect.center()), half = r->rect.size() * 0.5f;
-    r->rect = {{centre.x - half.x, centre.y - half.y}, {centre.x + half.x, centre.y + half.y}};
-    r->angle += float(f.theta * std::numbers::pi / 180);
-  } else if (auto* list = std::get_if<painter::ListShape>(&s.v)) {
-    for (painter::Shape& inner : list->shapes) turn_painted(inner, f);
-  }
 }
 
 // "x,y" pairs separated by ";"; unreadable pieces are skipped.
@@ -262,7 +237,8 @@ void paint_shape(tk::Painter& p, const ObjectPaintState& state, float zoom, cons
       paint_theme_icon(p, box, Icon(*code), fill.value_or(PaintColor::black()));
       if (f.turned()) {
         auto& list = p.ctx().layers().list(p.layer());
-        for (size_t i = first; i < list.size(); ++i) turn_painted(list[i].shape, f);
+        const ObjectTurn turn{float(f.theta), f.flip_h, f.flip_v};
+        for (size_t i = first; i < list.size(); ++i) rotate_flip_shapes(list[i].shape, turn, box);
       }
       break;
     }

@@ -25,7 +25,7 @@
 #include "ui/grid/headers.h"
 #include "ui/grid/popup_state.h"
 #include "ui/grid/selection.h"
-#include "ui/grid/selection_glide.h"
+#include "ui/grid/selection_slide.h"
 #include "ui/grid/shape_drag.h"
 #include "ui/grid/view_cache.h"
 
@@ -95,7 +95,7 @@ struct GridState {
   bool scroll_into_view = false;
   uint8_t scroll_mode = 0;  // 1: the corner of an extending move
   float marquee_phase = 0;
-  SelectionGlide glide;
+  SlideState slide;
   std::optional<CellEdit> edit;
   EditMode edit_mode = EditMode::Ready;
   GridDrag drag;

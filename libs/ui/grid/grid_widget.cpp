@@ -501,10 +501,10 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
   gs.view_cache.texts.begin_frame({key, decimal, host.spanish});
   const std::vector<Pane> panes = frame_panes(vp);
-  const Rect current_rect = selection_glide(gs.glide, {doc_id, sheet_index, current_range(selection),
+  const Rect current_rect = selection_slide(gs.slide, {doc_id, sheet_index, current_range(selection),
                                                        grid_range_rect(vp, sheet, current_range(selection)),
                                                        vp.cell_area(), in.time(), ctx.frame_nr(), animate});
-  if (gs.glide.animating) ctx.request_repaint();
+  if (gs.slide.sliding) ctx.request_repaint();
   std::vector<FormulaReference> refs;
   if (gs.edit && editor_is_formula(gs.edit->text))
     for (const EditorReference& r : formula_reference_spans(gs.edit->text))

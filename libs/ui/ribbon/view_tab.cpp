@@ -80,8 +80,8 @@ bool view_checkbox(GuiState& state, tk::Ui& ui, bool shown, std::string_view tex
   return changed;
 }
 
-// A combo box: a button of `width` showing `shown` that drops down `body`;
-// `salt` keeps its drop-down apart from the others.
+}  // namespace
+
 void view_combo(tk::Ui& ui, std::string_view salt, float width, std::string_view shown,
                 const std::function<void(tk::Ui&)>& body) {
   const Palette pal = ui_palette(ui.ctx());
@@ -96,6 +96,8 @@ void view_combo(tk::Ui& ui, std::string_view salt, float width, std::string_view
   dropdown_below(ui, box, false, body);
 }
 
+namespace {
+
 void group_caption(GuiState& state, tk::Ui& ui, std::string_view text) {
   const Palette pal = ui_palette(ui.ctx());
   auto galley = ui.painter().layout(std::string(tr(state.ui.language, text)), ui_font(11.5f), pal.text_muted);
@@ -103,14 +105,13 @@ void group_caption(GuiState& state, tk::Ui& ui, std::string_view text) {
   ui.painter().galley(at.min, galley, pal.text_muted);
 }
 
-// A selectable entry of a drop-down list; a click closes the list.
+}  // namespace
+
 bool list_entry(tk::Ui& ui, bool selected, std::string_view text) {
   if (!ui.selectable_label(selected, text).clicked) return false;
   ui.close_menu();
   return true;
 }
-
-}  // namespace
 
 std::span<const MenuItem> freeze_panes_menu_items() { return kFreezePanesMenu; }
 std::span<const uint16_t> interface_scales() { return kInterfaceScales; }

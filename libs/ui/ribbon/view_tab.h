@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,13 @@
 namespace ui {
 
 void view_tab(GuiState& state, tk::Ui& ui);
+
+// A combo box: a button of `width` showing `shown` that drops down `body`;
+// `salt` keeps its drop-down apart from the others.
+void view_combo(tk::Ui& ui, std::string_view salt, float width, std::string_view shown,
+                const std::function<void(tk::Ui&)>& body);
+// A selectable entry of a drop-down list; a click closes the list.
+bool list_entry(tk::Ui& ui, bool selected, std::string_view text);
 
 // What the show group's boxes and the view buttons read from the workbook;
 // without a document (or with a bad sheet index) both flags read as set and

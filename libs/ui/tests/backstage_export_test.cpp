@@ -134,6 +134,35 @@ TEST(ExportPage, AnotherFileWithTheAdjustedNameIsNeverOverwritten) {
   std::filesystem::remove_all(dir);
 }
 
+// The Export as PDF command asks its own picker: a file other than the one
+// the picker confirmed is never written over either.
+TEST(ExportPage, ExportPdfCommandNeverOverwritesTheAdjustedName) {
+  ExportShell shell;
+  std::string dir = export_dir("pdf_overwrite");
+  std::ofstream(dir + "/report.pdf") << "keep me";
+  std::ofstream(dir + "/report.xlsx") << "the workbook";
+  shell.answer = dir + "/report.xlsx";
+  run_command(shell.state, "file.exportPdf", Json::object());
+  EXPECT_EQ(shell.offered, std::vector<std::string>{"Book1.pdf"});
+  EXPECT_EQ(file_text(dir + "/report.pdf"), "keep me");
+  EXPECT_EQ(file_text(dir + "/report.xlsx"), "the workbook");
+  ASSERT_TRUE(shell.state.message_box);
+  EXPECT_EQ(shell.state.message_box->first, "Varnell");
+  EXPECT_EQ(shell.state.message_box->second, "A file named report.pdf already exists. Choose another name.");
+  EXPECT_TRUE(shell.commands.empty());
+
+  // A new adjusted name, and the confirmed name itself, are written.
+  shell.state.message_box.reset();
+  for (const char* picked : {"/fresh.xlsx", "/report.pdf"}) {
+    shell.answer = dir + picked;
+    run_command(shell.state, "file.exportPdf", Json::object());
+    EXPECT_FALSE(shell.state.message_box) << picked;
+    const std::string written = std::filesystem::path(dir + picked).replace_extension("pdf").string();
+    EXPECT_EQ(file_text(written).rfind("%PDF-", 0), 0u) << written;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ExportPage, CancelledUnknownAndFailedExports) {
   ExportShell shell;
   shell.answer.reset();

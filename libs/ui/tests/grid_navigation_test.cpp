@@ -14,7 +14,7 @@
 #include "ui/grid/keys.h"
 #include "ui/grid/scrollbars.h"
 #include "ui/grid/selection.h"
-#include "ui/grid/selection_glide.h"
+#include "ui/grid/selection_slide.h"
 #include "ui/grid/view_cache.h"
 #include "ui/grid/zoom.h"
 
@@ -117,23 +117,23 @@ TEST(GridKeys, PageRowsNeverDivideByZero) {
 namespace ui::grid {
 namespace {
 
-TEST(GridSelectionGlide, AStepGlidesAndAJumpDoesNot) {
-  SelectionGlide state;
+TEST(GridSelectionSlide, AStepSlidesAndAJumpDoesNot) {
+  SlideState state;
   Rect clip{{0, 0}, {800, 600}};
   Rect a1{{0, 0}, {64, 20}}, a2{{0, 20}, {64, 40}};
-  EXPECT_EQ(selection_glide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 10.0, 5, true}), a1);
+  EXPECT_EQ(selection_slide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 10.0, 5, true}), a1);
   // One row down in the next frame: the frame starts where it was and slides.
-  Rect start = selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.0, 6, true});
+  Rect start = selection_slide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.0, 6, true});
   EXPECT_EQ(start, a1);
-  EXPECT_TRUE(state.animating);
-  Rect mid = selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.06, 7, true});
+  EXPECT_TRUE(state.sliding);
+  Rect mid = selection_slide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.06, 7, true});
   EXPECT_GT(mid.min.y, 0);
   EXPECT_LT(mid.min.y, 20);
-  EXPECT_EQ(selection_glide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.2, 8, true}), a2);
-  EXPECT_FALSE(state.animating);
+  EXPECT_EQ(selection_slide(state, {1, 0, {{1, 0}, {1, 0}}, a2, clip, 10.2, 8, true}), a2);
+  EXPECT_FALSE(state.sliding);
   // Without animation, or on another sheet, the frame is where the selection is.
-  EXPECT_EQ(selection_glide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 11.0, 9, false}), a1);
-  EXPECT_EQ(selection_glide(state, {1, 1, {{1, 0}, {1, 0}}, a2, clip, 11.0, 10, true}), a2);
+  EXPECT_EQ(selection_slide(state, {1, 0, {{0, 0}, {0, 0}}, a1, clip, 11.0, 9, false}), a1);
+  EXPECT_EQ(selection_slide(state, {1, 1, {{1, 0}, {1, 0}}, a2, clip, 11.0, 10, true}), a2);
 }
 
 TEST(GridViewCache, SelectionStatisticsTexts) {

@@ -16,6 +16,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/widgets/pane_grids.h"
 
 namespace engine {
 struct CommandInfo;
@@ -102,12 +103,6 @@ nlohmann::json name_manager_names(engine::Engine& engine);
 // What "Edit…" opens the name dialog with: the entry's texts plus its
 // name and scope again as the ones to replace.
 nlohmann::json name_edit_params(const nlohmann::json& entry);
-// The names list: a header row, then one row per entry; a click on a name
-// selects it.
-void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
-// A name's value as compact JSON, cut to its first characters.
-inline constexpr size_t kNameValueChars = 30;
-std::string name_value_cell_text(const nlohmann::json& value);
 
 // Solver: the constraint list as texts (a string as it is, anything else as
 // its JSON text); Add composes "left op right" from the new* values and
