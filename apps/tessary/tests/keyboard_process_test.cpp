@@ -73,7 +73,8 @@ TEST_F(KeyboardProcessTest, CtrlShortcutsAndChordsRunOnTheGrid) {
   Json edited = wait_for_cell(app, "A1", [](const Json& a) { return a["result"]["value"] == 1234.56; });
   EXPECT_EQ(edited["result"]["value"], 1234.56) << edited.dump();
 
-  // Ctrl+Shift+4 gives the currency format.
+  // Ctrl+Shift+4 gives the currency format (Enter moved the selection down).
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
   key(app, "4", {{"ctrl", true}, {"shift", true}});
   Json currency = wait_for_cell(app, "A1", [](const Json& a) { return has_text(a, "$"); });
   EXPECT_TRUE(has_text(currency, "$")) << currency.dump();
@@ -89,7 +90,7 @@ TEST_F(KeyboardProcessTest, CtrlShortcutsAndChordsRunOnTheGrid) {
   key(app, "Semicolon", {{"ctrl", true}});
   key(app, "Enter");
   Json dated = wait_for_cell(app, "B1", [](const Json& a) { return a["result"]["value"].is_number(); });
-  ASSERT_TRUE(dated["result"]["value"].is_number()) << dated.dump();
+  ASSERT_TRUE(dated["result"]["value"].is_number()) << dated.dump() << app.call("ui.inspect").dump();
   const double stored = dated["result"]["value"].get<double>();
   EXPECT_TRUE(stored == before || stored == today_serial()) << dated.dump();
 
@@ -184,9 +185,9 @@ TEST_F(KeyboardProcessTest, RussianFrenchAndGermanLayoutsReachTheirShortcuts) {
 
   ASSERT_EQ(run_tool(display(), {"setxkbmap", "fr"}), 0);
   ASSERT_EQ(run_tool(display(), {"xdotool", "key", "ctrl+a"}), 0);
-  Json all = poll_until(app, "selection.stats", Json::object(),
-                        [](const Json& a) { return has_text(a, "A1:XFD1048576") || has_text(a, "A1:A3"); });
-  EXPECT_TRUE(has_text(all, "A1:XFD1048576") || has_text(all, "A1:A3")) << all.dump();
+  // The first Ctrl+A takes the data's region, as on any layout.
+  Json all = inspect([](const Json& a) { return a["result"]["selection"] != "A1"; });
+  EXPECT_EQ(all["result"]["selection"], "A1:A3") << all.dump();
 
   ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "C5"}}).value("ok", false));
   ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
