@@ -118,6 +118,12 @@ bool tool_present(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Puts the US layout back when a test that changed it ends.
+struct UsLayoutAtEnd {
+  std::string display;
+  ~UsLayoutAtEnd() { run_tool(display, {"setxkbmap", "us"}); }
+};
+
 // The German layout swaps Y and Z: the shortcut table follows the letter the
 // layout types, so the key that types "z" undoes and the one that types "y"
 // redoes.
@@ -125,10 +131,7 @@ TEST_F(KeyboardProcessTest, ShortcutsFollowTheActiveLayout) {
   if (!tool_present("xdotool") || !tool_present("setxkbmap"))
     GTEST_SKIP() << "xdotool or setxkbmap is missing";
   ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
-  struct RestoreLayout {
-    std::string display;
-    ~RestoreLayout() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  UsLayoutAtEnd restore{display()};
 
   DesktopProcess app(home_, display(), {"--control", "auto"});
   start_on_a1(app, "Total");
@@ -153,10 +156,7 @@ TEST_F(KeyboardProcessTest, ShortcutsFollowTheActiveLayout) {
 TEST_F(KeyboardProcessTest, RussianFrenchAndGermanLayoutsReachTheirShortcuts) {
   if (!tool_present("xdotool") || !tool_present("setxkbmap"))
     GTEST_SKIP() << "xdotool or setxkbmap is missing";
-  struct RestoreLayout {
-    std::string display;
-    ~RestoreLayout() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  UsLayoutAtEnd restore{display()};
 
   DesktopProcess app(home_, display(), {"--control", "auto"});
   start_on_a1(app, "Region");

@@ -308,8 +308,8 @@ TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowMan
       screen->display(), "xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
   ASSERT_FALSE(window.empty());
   const std::string id = window.substr(0, window.find('\n'));
-  // Held as a hand holds it: the window manager takes each press as the
-  // start of a move, and a release that comes before the move has begun is
+  // Held as a hand holds it: the window manager takes the first press as the
+  // start of a move, and a release that came before the move began would be
   // left to end it at the next press. The window is left to go idle first.
   auto double_click = [&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -342,6 +342,9 @@ TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowMan
   double_click();
   Json restored = wait_for_size([](double w, double h) { return w == 1440 && h == 900; });
   EXPECT_EQ(restored, Json::array({1440, 900}));
+  // And again: each double-click toggles.
+  double_click();
+  EXPECT_EQ(wait_for_size([](double w, double) { return w == 1920; })[0], 1920);
   EXPECT_TRUE(app.running());
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
