@@ -2,7 +2,8 @@
 // built tab (also with key tips on and "H" typed), a combo list of 10,000
 // items opening and refiltering, and a name menu of 100,000 names. Targets:
 // under 1 ms a tab frame, under 5 ms to open a long list, under 2 ms a
-// refilter keystroke.
+// refilter keystroke, a gallery of 100 swatches opening under 5 ms and
+// redrawing under 1 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/name_box_menu.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/ribbon/table_style_swatch.h"
 #include "ui/theme/palette.h"
 
 namespace {
@@ -144,5 +146,39 @@ void BM_NameBoxMenu(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
 }
 BENCHMARK(BM_NameBoxMenu)->Unit(benchmark::kMicrosecond);
+
+// The two style galleries of the Home tab together (60 table styles and the
+// cell styles, over 100 swatches): the first frame that shows them, in a
+// context that has drawn only the ribbon, then a redraw.
+void draw_style_galleries(ui::GuiState& state, tk::Context& c) {
+  tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("galleries"), c.available_rect(), c.screen_rect());
+  ui.horizontal([&](tk::Ui& row) {
+    row.vertical([&](tk::Ui& col) { ui::table_style_gallery(state, col, "home.formatAsTable"); });
+    row.vertical([&](tk::Ui& col) { ui::cell_style_gallery(state, col); });
+  });
+}
+
+void BM_StyleGalleriesOpen(benchmark::State& bench) {
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    auto b = std::make_unique<RibbonBench>();
+    auto ribbon = [&](tk::Context& c) { ui::ribbon(b->state, c); };
+    for (int i = 0; i < 3; ++i) b->frame(ribbon);
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(b->frame([&](tk::Context& c) { draw_style_galleries(b->state, c); }));
+    bench.PauseTiming();
+    b.reset();
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StyleGalleriesOpen)->Unit(benchmark::kMillisecond);
+
+void BM_StyleGalleriesRedraw(benchmark::State& bench) {
+  RibbonBench b;
+  auto draw = [&](tk::Context& c) { draw_style_galleries(b.state, c); };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_StyleGalleriesRedraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,22 +14,24 @@ core::Result<std::vector<uint8_t>> encode_png(const painter::PixelImage& image, 
   png.height = png_uint_32(image.height());
   png.format = PNG_FORMAT_RGBA;
   if (speed == PngSpeed::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
-  // Files hold straight alpha.
+  // Files hold straight alpha; opaque pixels, all of a window's, copy as they are.
   std::vector<uint8_t> rgba(image.pixels.size() * 4);
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     painter::PaintColor c = image.pixels[i];
+    uint8_t* out = &rgba[4 * i];
+    if (c.a == 255) {
+      out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = 255;
+      continue;
+    }
     auto un = [a = c.a](uint8_t x) {
       return a == 0 ? uint8_t(0) : uint8_t(std::min(255, (x * 255 + a / 2) / a));
     };
-    rgba[4 * i] = un(c.r);
-    rgba[4 * i + 1] = un(c.g);
-    rgba[4 * i + 2] = un(c.b);
-    rgba[4 * i + 3] = c.a;
+    out[0] = un(c.r), out[1] = un(c.g), out[2] = un(c.b), out[3] = c.a;
   }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, rgba.data(), 0, nullptr))
-    return core::fail(std::string("PNG encoding failed: ") + png.message);
-  std::vector<uint8_t> out(size);
+  // One pass into a buffer of the largest size the image can take; asking
+  // for the size first would encode the image twice.
+  std::vector<uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(png));
+  png_alloc_size_t size = out.size();
   if (!png_image_write_to_memory(&png, out.data(), &size, 0, rgba.data(), 0, nullptr))
     return core::fail(std::string("PNG encoding failed: ") + png.message);
   out.resize(size);

@@ -303,6 +303,21 @@ void Context::toggle_popup(Id id) {
   }
 }
 
+void Context::describe(const Response& r, AccessRole role, std::string_view name,
+                       std::optional<bool> selected) {
+  if (!accessibility_enabled_) return;
+  AccessNode node{r.id, role, std::string(name), r.rect, r.enabled, selected};
+  std::vector<AccessNode>& nodes = output_.access_nodes;
+  // Overrides come right after the toolkit's own description, so look from the back.
+  for (auto it = nodes.rbegin(); it != nodes.rend() && !r.id.is_null(); ++it) {
+    if (it->id == r.id) {
+      *it = std::move(node);
+      return;
+    }
+  }
+  nodes.push_back(std::move(node));
+}
+
 void Context::request_repaint_after(double seconds) {
   if (!(seconds >= 0)) seconds = 0;
   repaint_after_ = std::min(repaint_after_, seconds);

@@ -16,6 +16,7 @@
 #include "painter/layout_cache.h"
 #include "painter/tessellator.h"
 #include "painter/texture_registry.h"
+#include "toolkit/accessibility.h"
 #include "toolkit/input_state.h"
 #include "toolkit/layers.h"
 #include "toolkit/memory.h"
@@ -58,6 +59,9 @@ struct PlatformOutput {
   std::optional<Rect> ime_cursor_rect;
   // Links that widgets asked to open this frame, in order, for the host.
   std::vector<std::string> open_links;
+  // The frame's described controls, in drawing order, while accessibility
+  // is on; empty otherwise.
+  std::vector<AccessNode> access_nodes;
 };
 
 struct FullOutput {
@@ -206,6 +210,15 @@ class Context {
   CursorIcon cursor_icon() const { return output_.cursor; }
   PlatformOutput& output() { return output_; }
 
+  // -- accessibility: off until a host listens
+  void set_accessibility_enabled(bool on) { accessibility_enabled_ = on; }
+  bool accessibility_enabled() const { return accessibility_enabled_; }
+  // Describes the widget of `r` for this frame; a second description of the
+  // same id replaces the first, so a caller can name a widget that the
+  // toolkit drew without text.
+  void describe(const Response& r, AccessRole role, std::string_view name,
+                std::optional<bool> selected = std::nullopt);
+
   // Where panels start laying out a new frame; tooltips show here too.
   Id tooltip_id() const { return Id::make("tk.tooltip"); }
 
@@ -259,6 +272,7 @@ class Context {
   uint64_t popup_opened_frame_ = 0;
 
   PlatformOutput output_;
+  bool accessibility_enabled_ = false;
   double repaint_after_ = INFINITY;
   bool had_events_ = false;
 };

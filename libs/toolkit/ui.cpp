@@ -191,6 +191,10 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
   Vec2 pos{frame ? r.rect.center().x - g->size().x / 2 : r.rect.min.x + pad.x,
            r.rect.center().y - g->size().y / 2};
   ui.painter().galley(pos, g, tc);
+  if (frame)
+    ui.ctx().describe(r, AccessRole::Button, text);
+  else
+    ui.ctx().describe(r, AccessRole::ListItem, text, selected);
   return r;
 }
 
@@ -233,6 +237,7 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   if (!text.empty())
     painter_.galley({box.max.x + st.spacing.icon_spacing, r.rect.center().y - g->size().y / 2}, g,
                     v.fg_stroke.color);
+  ctx_->describe(r, AccessRole::CheckBox, text, checked);
   return r;
 }
 
@@ -249,6 +254,7 @@ Response Ui::radio(bool selected, std::string_view text) {
   if (selected) painter_.circle_filled(c, icon / 4, v.fg_stroke.color);
   painter_.galley({r.rect.min.x + icon + st.spacing.icon_spacing, c.y - g->size().y / 2}, g,
                   v.fg_stroke.color);
+  ctx_->describe(r, AccessRole::RadioButton, text, selected);
   return r;
 }
 

@@ -11,6 +11,7 @@
 #include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"
 #include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
 #include "ui/grid/text_box_editor.h"
 
 namespace ui {
@@ -66,10 +67,13 @@ void apply_ui_effects(GuiState& state) {
       case engine::UiEffect::Kind::Message:
         state.message_box = {"Varnell", std::move(effect.text)};
         break;
-      case engine::UiEffect::Kind::BeginEdit:
-        platform::log_record(kLogTarget, platform::LogLevel::warn,
-                             "the cell editor is not available in this build");
+      case engine::UiEffect::Kind::BeginEdit: {
+        // The in-cell editor opens on the active cell with the command's text
+        // (AutoSum's formula, today's date); the cell changes only on Enter.
+        grid::GridHost host = grid_host(state);
+        grid::begin_cell_edit(state.grid, host, std::move(effect.text), false);
         break;
+      }
       case engine::UiEffect::Kind::OpenLink:
         if (state.host.open_link) state.host.open_link(effect.text);
         break;

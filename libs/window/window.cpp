@@ -60,7 +60,10 @@ void Context::request_repaint_after(std::chrono::milliseconds delay) {
 // reaches the program.
 struct TitleHitTestState {
   const std::optional<TitleDragArea>* area = nullptr;
-  float last_x = 0, last_y = 0;
+  DoubleClickTracker clicks;
+  // Set by the second press of a double-click on the bar; the loop acts on
+  // it once the events are read.
+  bool toggle_requested = false;
 };
 
 namespace {
@@ -70,10 +73,17 @@ constexpr const char* kTarget = "tessary::window";
 SDL_HitTestResult SDLCALL title_hit_test(SDL_Window*, const SDL_Point* point, void* data) {
   auto* state = static_cast<TitleHitTestState*>(data);
   const float x = float(point->x), y = float(point->y);
-  state->last_x = x;
-  state->last_y = y;
   const std::optional<TitleDragArea>& area = *state->area;
-  return area && is_title_drag_point(*area, x, y) ? SDL_HITTEST_DRAGGABLE : SDL_HITTEST_NORMAL;
+  if (!area || !is_title_drag_point(*area, x, y)) return SDL_HITTEST_NORMAL;
+  // Each press on the bar becomes a window move, which the window manager
+  // runs until the button comes up. The second press of a double-click moves
+  // nothing: a move still running would swallow the maximise request (and a
+  // release that beat the move's start would leave it running).
+  if (state->clicks.press(SDL_GetTicks(), x, y)) {
+    state->toggle_requested = true;
+    return SDL_HITTEST_NORMAL;
+  }
+  return SDL_HITTEST_DRAGGABLE;
 }
 
 // SDL wants straight alpha; the painter's images are premultiplied.
@@ -234,11 +244,6 @@ class WindowLoop {
             input.events.push_back(FocusEvent{e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED});
           } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
             input.events.push_back(PointerGoneEvent{});
-          } else if (e.window.event == SDL_WINDOWEVENT_HIT_TEST) {
-            // The press became a window move and never reaches the program;
-            // two of them make the title bar's double-click.
-            if (title_clicks_.press(e.window.timestamp, hit_test_.last_x, hit_test_.last_y))
-              toggle_maximized();
           }
           ctx_.repaint_now_ = true;
           break;
@@ -289,6 +294,11 @@ class WindowLoop {
         default:
           break;
       }
+    }
+    if (hit_test_.toggle_requested) {
+      hit_test_.toggle_requested = false;
+      toggle_maximized();
+      ctx_.repaint_now_ = true;
     }
   }
 
@@ -433,7 +443,6 @@ class WindowLoop {
   std::vector<InputEvent> carried_events_;
   std::optional<std::array<float, 4>> applied_text_rect_;
   TitleHitTestState hit_test_;
-  DoubleClickTracker title_clicks_;
   PointerShape applied_pointer_ = PointerShape::Arrow;
   std::array<SDL_Cursor*, SDL_NUM_SYSTEM_CURSORS> system_cursors_{};
   std::chrono::steady_clock::time_point next_save_;

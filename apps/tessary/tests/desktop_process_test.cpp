@@ -238,6 +238,61 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+// The console tool finds the window through the discovery file: `send`
+// answers one request, and its MCP server's screenshot tool writes a PNG of
+// the window.
+std::string cli_output_in_home(const DesktopHome& home, const std::string& display, const std::string& args,
+                               const std::string& input, int& status) {
+  std::string command = "env";
+  for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"})
+    command += std::string(" ") + name + "='" + home.environment(display).at(name) + "'";
+  fs::path in = home.root() / "cli-input.jsonl";
+  std::ofstream(in, std::ios::binary) << input;
+  command += std::string(" '") + TESSARY_CLI_PATH + "' " + args + " <'" + in.string() + "' 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return out;
+}
+
+TEST_F(DesktopProcessTest, ConsoleToolSendsAndServesMcpThroughTheWindow) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  int status = -1;
+  std::string sent = cli_output_in_home(home_, display(), "send auto document.inspect", "", status);
+  ASSERT_EQ(status, 0) << sent;
+  Json inspected = Json::parse(sent, nullptr, false);
+  ASSERT_TRUE(inspected.is_object()) << sent;
+  EXPECT_EQ(inspected["sheets"].size(), 1u) << sent;
+
+  fs::path shot = home_.root() / "mcp-shot.png";
+  std::string input =
+      R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05"}})"
+      "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n"
+      R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"screenshot","arguments":{"path":")" +
+      shot.string() + R"("}}})" + "\n";
+  std::string served = cli_output_in_home(home_, display(), "mcp --connect auto", input, status);
+  EXPECT_EQ(status, 0) << served;
+  std::vector<Json> replies;
+  std::istringstream lines(served);
+  for (std::string line; std::getline(lines, line);) replies.push_back(Json::parse(line, nullptr, false));
+  ASSERT_EQ(replies.size(), 2u) << served;
+  EXPECT_EQ(replies[1]["result"]["isError"], false) << replies[1].dump();
+  std::optional<painter::PixelImage> image = read_png(shot);
+  ASSERT_TRUE(image) << "the screenshot tool wrote no PNG";
+  EXPECT_EQ(image->width(), 1440u);
+  EXPECT_EQ(image->height(), 900u);
+  expect_interface_background(*image);
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 TEST_F(DesktopProcessTest, QuitListsTheDirtyDocumentsAndForcedCloses) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -72,6 +73,27 @@ TEST_F(KeyboardProcessTest, CtrlShortcutsAndChordsRunOnTheGrid) {
   Json edited = wait_for_cell(app, "A1", [](const Json& a) { return a["result"]["value"] == 1234.56; });
   EXPECT_EQ(edited["result"]["value"], 1234.56) << edited.dump();
 
+  // Ctrl+Shift+4 gives the currency format (Enter moved the selection down).
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
+  key(app, "4", {{"ctrl", true}, {"shift", true}});
+  Json currency = wait_for_cell(app, "A1", [](const Json& a) { return has_text(a, "$"); });
+  EXPECT_TRUE(has_text(currency, "$")) << currency.dump();
+
+  // Ctrl+; opens the editor on today's date (the UTC day, as NOW() counts);
+  // Enter stores it as a date serial.
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "B1"}}).value("ok", false));
+  auto today_serial = [] {
+    using namespace std::chrono;
+    return double(duration_cast<days>(system_clock::now().time_since_epoch()).count()) + 25569;
+  };
+  const double before = today_serial();
+  key(app, "Semicolon", {{"ctrl", true}});
+  key(app, "Enter");
+  Json dated = wait_for_cell(app, "B1", [](const Json& a) { return a["result"]["value"].is_number(); });
+  ASSERT_TRUE(dated["result"]["value"].is_number()) << dated.dump() << app.call("ui.inspect").dump();
+  const double stored = dated["result"]["value"].get<double>();
+  EXPECT_TRUE(stored == before || stored == today_serial()) << dated.dump();
+
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
@@ -96,6 +118,12 @@ bool tool_present(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Puts the US layout back when a test that changed it ends.
+struct UsLayoutAtEnd {
+  std::string display;
+  ~UsLayoutAtEnd() { run_tool(display, {"setxkbmap", "us"}); }
+};
+
 // The German layout swaps Y and Z: the shortcut table follows the letter the
 // layout types, so the key that types "z" undoes and the one that types "y"
 // redoes.
@@ -103,10 +131,7 @@ TEST_F(KeyboardProcessTest, ShortcutsFollowTheActiveLayout) {
   if (!tool_present("xdotool") || !tool_present("setxkbmap"))
     GTEST_SKIP() << "xdotool or setxkbmap is missing";
   ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
-  struct RestoreLayout {
-    std::string display;
-    ~RestoreLayout() { run_tool(display, {"setxkbmap", "us"}); }
-  } restore{display()};
+  UsLayoutAtEnd restore{display()};
 
   DesktopProcess app(home_, display(), {"--control", "auto"});
   start_on_a1(app, "Total");
@@ -119,6 +144,61 @@ TEST_F(KeyboardProcessTest, ShortcutsFollowTheActiveLayout) {
   EXPECT_FALSE(is_bold(wait_for_cell(app, "A1", [](const Json& a) { return !is_bold(a); })));
   ASSERT_EQ(run_tool(display(), {"xdotool", "key", "ctrl+y"}), 0);
   EXPECT_TRUE(is_bold(wait_for_cell(app, "A1", is_bold)));
+
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// Layouts whose letters have no Latin key names, AZERTY's moved A, and
+// AltGr: Ctrl with the key in the S place saves and with the L place filters
+// on a Russian layout; Ctrl with AZERTY's A selects all; German AltGr+Q types
+// "@" into the cell and runs nothing.
+TEST_F(KeyboardProcessTest, RussianFrenchAndGermanLayoutsReachTheirShortcuts) {
+  if (!tool_present("xdotool") || !tool_present("setxkbmap"))
+    GTEST_SKIP() << "xdotool or setxkbmap is missing";
+  UsLayoutAtEnd restore{display()};
+
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  start_on_a1(app, "Region");
+  auto command = [&](const char* id, const Json& params) {
+    Json answer = app.call("command", {{"command", id}, {"params", params}});
+    EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
+  };
+  command("cell.set", {{"cell", "A2"}, {"input", "North"}});
+  const std::string path = (home_.root() / "layouts.xlsx").string();
+  command("file.saveAs", {{"path", path}});
+  command("cell.set", {{"cell", "A3"}, {"input", "South"}});
+  auto inspect = [&](const std::function<bool(const Json&)>& done) {
+    return poll_until(app, "document.inspect", Json::object(), done);
+  };
+  ASSERT_TRUE(inspect([](const Json&) { return true; })["result"].value("dirty", false));
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
+  ASSERT_EQ(run_tool(display(), {"xdotool", "mousemove", "400", "400"}), 0);
+
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "ru"}), 0);
+  ASSERT_EQ(run_tool(display(), {"xdotool", "key", "ctrl+Cyrillic_yeru"}), 0);
+  Json saved = inspect([](const Json& a) { return !a["result"].value("dirty", true); });
+  EXPECT_FALSE(saved["result"].value("dirty", true)) << saved.dump();
+  ASSERT_EQ(run_tool(display(), {"xdotool", "key", "ctrl+shift+Cyrillic_de"}), 0);
+  Json filtered = inspect([](const Json& a) { return !a["result"]["sheets"][0]["autofilter"].is_null(); });
+  EXPECT_EQ(filtered["result"]["sheets"][0]["autofilter"], "A1:A3") << filtered.dump();
+
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "fr"}), 0);
+  ASSERT_EQ(run_tool(display(), {"xdotool", "key", "ctrl+a"}), 0);
+  // The first Ctrl+A takes the data's region, as on any layout.
+  Json all = inspect([](const Json& a) { return a["result"]["selection"] != "A1"; });
+  EXPECT_EQ(all["result"]["selection"], "A1:A3") << all.dump();
+
+  ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "C5"}}).value("ok", false));
+  ASSERT_EQ(run_tool(display(), {"setxkbmap", "de"}), 0);
+  ASSERT_EQ(run_tool(display(), {"xdotool", "keydown", "ISO_Level3_Shift", "key", "q", "keyup", "ISO_Level3_Shift"}),
+            0);
+  Json typed = poll_until(app, "ui.inspect", Json::object(),
+                          [](const Json& a) { return a["result"]["editor"].is_object(); });
+  EXPECT_EQ(typed["result"]["editor"]["text"], "@") << typed.dump();
+  EXPECT_EQ(typed["result"]["editor"]["cell"], "C5") << typed.dump();
+  EXPECT_TRUE(typed["result"]["dialog"].is_null()) << "AltGr ran a command: " << typed.dump();
+  EXPECT_TRUE(typed["result"]["backstage"].is_null()) << typed.dump();
 
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -232,6 +238,113 @@ TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
   click_at({bar->area.center().x, bar->area.center().y}, 2);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_NE(autosave_on(), before);
+  EXPECT_TRUE(app.running());
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// A window manager of its own on a display of its own, for as long as the
+// test runs; absent when none is installed.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display) {
+    if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
+    std::vector<std::string> env = {"DISPLAY=" + display};
+    for (char** e = environ; *e; ++e)
+      if (!std::string_view(*e).starts_with("DISPLAY=")) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    // Its own windows (of classes named after it) appear once it manages the screen.
+    for (int i = 0; pid_ > 0 && i < 100 && !ready_; ++i) {
+      ready_ = !output_on_display(display, "xdotool search --class openbox").empty();
+      if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
+// Under a real window manager a double-click on the title bar maximises the
+// window and a second one restores it; the window keeps drawing at each size.
+TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowManager) {
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+  // Its own display, so the manager never reaches the suite's other windows.
+  std::optional<XvfbDisplay> screen = XvfbDisplay::start();
+  ASSERT_TRUE(screen);
+  WindowManager manager(screen->display());
+  if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
+  DesktopProcess app(home_, screen->display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  auto window_size = [&] { return app.call("ui.inspect")["result"]["window"]; };
+  fs::path shot = ribbon_shot_path(home_, "title-bar-managed.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
+  EXPECT_EQ(window_size(), Json::array({1440, 900}));
+  std::optional<painter::PixelImage> image = read_png(shot);
+  ASSERT_TRUE(image);
+  std::optional<ui::TitleDragRects> bar = headless_title_bar(float(image->width()));
+  ASSERT_TRUE(bar);
+  // A point of the bar away from every toolbar control.
+  painter::Vec2 spot{bar->area.center().x, bar->area.center().y};
+  for (const painter::Rect& hole : bar->holes) ASSERT_FALSE(hole.contains(spot));
+
+  const std::string window = output_on_display(
+      screen->display(), "xdotool search --sync --onlyvisible --pid " + std::to_string(app.pid()));
+  ASSERT_FALSE(window.empty());
+  const std::string id = window.substr(0, window.find('\n'));
+  // Held as a hand holds it: the window manager takes the first press as the
+  // start of a move, and a release that came before the move began would be
+  // left to end it at the next press. The window is left to go idle first.
+  auto double_click = [&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string command = fmt::format(
+        "xdotool mousemove --window {} {} {} mousedown 1 sleep 0.2 mouseup 1 sleep 0.1 mousedown 1 sleep 0.2 "
+        "mouseup 1",
+        id, int(spot.x), int(spot.y));
+    ASSERT_EQ(std::system(("DISPLAY=" + screen->display() + " " + command).c_str()), 0) << command;
+  };
+  auto wait_for_size = [&](const std::function<bool(double, double)>& done) {
+    Json size;
+    for (int i = 0; i < 100; ++i) {
+      size = window_size();
+      if (size.is_array() && size.size() == 2 && done(size[0].get<double>(), size[1].get<double>())) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return size;
+  };
+
+  double_click();
+  Json maximised = wait_for_size([](double w, double h) { return w == 1920 && h > 900; });
+  EXPECT_EQ(maximised[0], 1920) << maximised.dump();
+  EXPECT_GT(maximised[1].get<double>(), 900) << maximised.dump();
+  fs::path wide = ribbon_shot_path(home_, "title-bar-maximised.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", wide.string()}}).value("ok", false));
+  image = read_png(wide);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width(), 1920u);
+
+  double_click();
+  Json restored = wait_for_size([](double w, double h) { return w == 1440 && h == 900; });
+  EXPECT_EQ(restored, Json::array({1440, 900}));
+  // And again: each double-click toggles.
+  double_click();
+  EXPECT_EQ(wait_for_size([](double w, double) { return w == 1920; })[0], 1920);
   EXPECT_TRUE(app.running());
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

@@ -284,11 +284,15 @@ TEST_F(GoldenTest, CallbackPaintsInsideItsClip) {
 TEST(Png, RoundTripAndBadInput) {
   PixelImage img = PixelImage::filled(3, 2, PaintColor{128, 0, 0, 128});
   img.at(1, 1) = PaintColor::white();
-  auto png = encode_png(img);
-  ASSERT_TRUE(png.ok());
-  auto back = decode_png(*png);
-  ASSERT_TRUE(back.ok());
-  EXPECT_EQ(back->pixels, img.pixels);
+  img.at(2, 1) = PaintColor::transparent();
+  img.at(0, 1) = PaintColor{10, 200, 30, 255};
+  for (PngSpeed speed : {PngSpeed::Small, PngSpeed::Fast}) {
+    auto png = encode_png(img, speed);
+    ASSERT_TRUE(png.ok());
+    auto back = decode_png(*png);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back->pixels, img.pixels) << int(speed);
+  }
   std::vector<uint8_t> junk{1, 2, 3, 4};
   EXPECT_FALSE(decode_png(junk).ok());
   EXPECT_FALSE(encode_png(PixelImage{}).ok());

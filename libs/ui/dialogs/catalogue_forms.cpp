@@ -10,6 +10,7 @@
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/gui_state.h"
+#include "ui/record_lists.h"
 
 namespace ui {
 
@@ -95,23 +96,9 @@ Dialog define_name_dialog(const DialogSource& src, const Json& params) {
 std::string edit_range_lines(const Json& list) {
   if (!list.is_array() || list.empty()) return "No ranges yet.";
   std::string text;
-  auto text_of = [](const Json& item, const char* key) {
-    auto it = item.find(key);
-    return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
-  };
-  auto is_true = [](const Json& item, const char* key) {
-    auto it = item.find(key);
-    return it != item.end() && it->is_boolean() && it->get<bool>();
-  };
   for (const Json& item : list) {
     if (!text.empty()) text += "\n";
-    if (!item.is_object()) {
-      text += ": ";
-      continue;
-    }
-    text += text_of(item, "title") + ": " + text_of(item, "range");
-    if (is_true(item, "password"))
-      text += is_true(item, "unlocked") ? " (password, unlocked)" : " (password)";
+    text += protected_range_line(item);
   }
   return text;
 }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "ui/record_lists.h"
+
 namespace ui {
 
 namespace {
@@ -31,12 +33,6 @@ constexpr std::array<BuiltInChartKind, 20> kChartKinds = {{
     {"combo", "", "Combo"},
 }};
 
-std::string text_member(const nlohmann::json& entry, const char* key) {
-  if (!entry.is_object()) return {};
-  auto it = entry.find(key);
-  return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 }  // namespace
 
 std::span<const BuiltInChartKind> built_in_chart_kinds() { return kChartKinds; }
@@ -49,9 +45,10 @@ std::vector<ChartChoice> chart_choices(const Dialog& dialog) {
       choices.push_back({std::string(kind.type), std::string(kind.subtype), std::string(kind.label)});
   } else if (dialog.result && dialog.result->is_array()) {
     choices.reserve(dialog.result->size());
-    for (const nlohmann::json& entry : *dialog.result)
-      choices.push_back(
-          {text_member(entry, "type"), text_member(entry, "subtype"), text_member(entry, "label")});
+    for (const nlohmann::json& entry : *dialog.result) {
+      auto [type, subtype, label] = type_subtype_label(entry);
+      choices.push_back({std::move(type), std::move(subtype), std::move(label)});
+    }
   }
   return choices;
 }

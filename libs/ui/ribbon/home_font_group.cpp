@@ -62,6 +62,7 @@ tk::Response border_preset_item(tk::Ui& ui, const BorderPreset& preset) {
   }
   auto galley = ui.painter().layout(std::string(preset.label), ui_font(12.5f), pal.text);
   ui.painter().galley({r.rect.min.x + 36, cy - galley->size().y / 2}, galley, pal.text);
+  ui.ctx().describe(r, tk::AccessRole::Button, preset.label);
   return r;
 }
 
@@ -101,9 +102,10 @@ void colour_menu(GuiState& state, tk::Ui& ui, bool fill) {
 // opens `body` below it.
 void split_with_menu(GuiState& state, tk::Ui& ui, Icon icon, uint64_t bar, std::string_view tip,
                      std::string_view command, const std::function<Json()>& params, bool open_now,
-                     const std::function<void(tk::Ui&)>& body) {
+                     const std::function<void(tk::Ui&)>& body, std::string_view arrow_name = {}) {
   ribbon_control(state, ui, command, [&](tk::Ui& c) {
     auto [main_clicked, arrow] = split_button(c, icon, bar, tip);
+    if (!arrow_name.empty()) c.ctx().describe(arrow, tk::AccessRole::Button, arrow_name);
     keytip_badge(state, c, arrow, command);
     if (main_clicked) run_command(state, command, params());
     dropdown_below(c, arrow, open_now, body);
@@ -144,7 +146,8 @@ void home_font_group(GuiState& state, const model::Style& style, painter::PaintC
           [&] {
             return Json{{"preset", state.picker_position}};
           },
-          take_dropdown_request(state, "home.borders"), [&](tk::Ui& body) { borders_menu(state, body); });
+          take_dropdown_request(state, "home.borders"), [&](tk::Ui& body) { borders_menu(state, body); },
+          "Border presets");
       const bool open_fill = take_dropdown_request(state, "home.fillColor");
       split_with_menu(
           state, row, Icon::FillColor, remembered_colour_bar(state.picker_fill), "Fill Color",

@@ -48,6 +48,8 @@ void gallery_menu_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_vie
 
 void paste_button(GuiState& state, tk::Ui& ui) {
   tk::Response r = large_button(ui, Icon::Paste, 0, "Paste", "Paste (\xE2\x8C\x98V)", true);
+  // Screen readers hear the English name whatever the interface language.
+  ui.ctx().describe(r, tk::AccessRole::Button, "Paste");
   static constexpr std::string_view kTargets[] = {"edit.paste", "edit.pasteSpecial", "dialog:pasteSpecial"};
   keytip_badge_prefixes(state, ui, r, kTargets);
   if (r.clicked) run_ribbon_target(state, "edit.paste", Json::object());

@@ -90,8 +90,10 @@ void command_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_vi
 }
 
 void menu_large_button(GuiState& state, tk::Ui& ui, Icon icon, std::string_view label, std::string_view tip,
-                       std::string_view badge_target, std::span<const MenuItem> items) {
+                       std::string_view badge_target, std::span<const MenuItem> items,
+                       std::string_view access_name = {}) {
   tk::Response r = large_button(ui, icon, 0, label, tip, true);
+  if (!access_name.empty()) ui.ctx().describe(r, tk::AccessRole::Button, access_name);
   const std::string_view targets[] = {badge_target};
   keytip_badge_best(state, ui, r, targets);
   dropdown_below(ui, r, take_dropdown_request(state, badge_target),
@@ -180,7 +182,8 @@ void insert_tab(GuiState& state, tk::Ui& ui) {
   command_large_button(state, ui, Icon::Table, "Table", "Table (\xE2\x8C\x98T)", "insert.table", true,
                        [&] { run_command(state, "insert.table", Json::object()); });
   ribbon_group_separator(ui);
-  menu_large_button(state, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu);
+  menu_large_button(state, ui, Icon::Picture, "Pictures", "Insert a picture", "insert.picture", kPictureMenu,
+                    "Pictures");
   ribbon_control(state, ui, "insert.shape", [&](tk::Ui& c) {
     menu_large_button(state, c, Icon::Shapes, "Shapes", "Shapes", "insert.shape", kShapesMenu);
   });

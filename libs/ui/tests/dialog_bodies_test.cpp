@@ -77,10 +77,9 @@ TEST(PickList, DistinctTextsAboveTheActiveCellInByteOrder) {
 
 TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {
   GuiState state = bodies_state();
-  std::vector<engine::CommandInfo> bold = matching_commands(state.engine, "BOLD");
+  std::vector<CommandSearchHit> bold = matching_commands(state.engine, "BOLD");
   ASSERT_FALSE(bold.empty());
-  for (const engine::CommandInfo& info : bold) {
-    EXPECT_TRUE(info.enabled);
+  for (const CommandSearchHit& info : bold) {
     std::string both = info.id + " " + info.label;
     for (char& c : both) c = char(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_NE(both.find("bold"), std::string::npos) << info.id;
@@ -88,14 +87,14 @@ TEST(CommandSearch, EnabledMatchesInCatalogueOrder) {
   EXPECT_EQ(matching_commands(state.engine, "").size(), kCommandSearchResults);
   EXPECT_TRUE(matching_commands(state.engine, "no command has this").empty());
   // Disabled commands never show: undo with nothing to undo.
-  for (const engine::CommandInfo& info : matching_commands(state.engine, "undo"))
+  for (const CommandSearchHit& info : matching_commands(state.engine, "undo"))
     EXPECT_NE(info.id, "edit.undo") << "nothing to undo yet";
   // Catalogue order is kept.
   std::vector<engine::CommandInfo> all = engine::list_command_infos(state.engine);
-  std::vector<engine::CommandInfo> found = matching_commands(state.engine, "freeze");
+  std::vector<CommandSearchHit> found = matching_commands(state.engine, "freeze");
   ASSERT_FALSE(found.empty());
   size_t last = 0;
-  for (const engine::CommandInfo& info : found) {
+  for (const CommandSearchHit& info : found) {
     size_t at = 0;
     while (at < all.size() && all[at].id != info.id) ++at;
     EXPECT_GE(at, last);

@@ -1,6 +1,6 @@
 // The grid painted offscreen through the GPU renderer and compared with
 // reference images at 1 and 2 pixels per point: frozen panes, merged areas,
-// conditional formats, borders and a right-to-left sheet. Run with
+// conditional formats, borders, sparklines and a right-to-left sheet. Run with
 // VARNELL_UPDATE_GOLDENS=1 to rewrite them.
 
 #include <gtest/gtest.h>
@@ -132,6 +132,31 @@ TEST_P(GridGoldens, MirroredSheetWithFrozenColumn) {
   });
   w.run("selection.set", {{"range", "B2:C3"}, {"active", "B2"}});
   ui::testing::compare_with_golden(render_grid_window(w), "grid_mirrored" + suffix());
+}
+
+TEST_P(GridGoldens, SparklinesInTheirCells) {
+  GridWindow w;
+  w.size = {560, 110};
+  w.ppp = GetParam();
+  const char* rows[][6] = {{"3", "5", "2", "8", "6", "9"}, {"4", "-2", "3", "-5", "1", "2"},
+                           {"1", "-1", "1", "1", "-1", "1"}};
+  const char* columns = "ABCDEF";
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 6; ++c) w.set(std::string(1, columns[c]) + std::to_string(r + 1), rows[r][c]);
+  edit_book(w, [](model::Workbook&, model::Sheet& sheet) {
+    const model::SparklineKind kinds[] = {model::SparklineKind::Line, model::SparklineKind::Column,
+                                          model::SparklineKind::WinLoss};
+    for (uint32_t r = 0; r < 3; ++r) {
+      model::Sparkline s;
+      s.cell = {r, 6};
+      s.source = "Sheet1!A" + std::to_string(r + 1) + ":F" + std::to_string(r + 1);
+      s.kind = kinds[r];
+      s.color = model::Color::from_rgb(0x376092);
+      s.markers = r == 0;
+      sheet.sparklines.push_back(std::move(s));
+    }
+  });
+  ui::testing::compare_with_golden(render_grid_window(w), "grid_sparklines" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GridGoldens, ::testing::Values(1.0f, 2.0f));

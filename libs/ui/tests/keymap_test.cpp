@@ -19,6 +19,7 @@
 #include "model/workbook.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/grid/editor.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/key_to_command.h"
 #include "ui/keymap/shortcut_command.h"
@@ -390,6 +391,9 @@ TEST(ShortcutCommand, RunsThroughTheInterfaceRoad) {
   shortcut_command(state, Key::Semicolon, ctrl);
   EXPECT_TRUE(state.engine.ui_effects.empty());
   EXPECT_EQ(state.engine.documents[0].version, version);
+  ASSERT_TRUE(state.grid.edit) << "the editor opens on the active cell";
+  EXPECT_EQ(state.grid.edit->text, today_text(*state.engine.documents[0].workbook));
+  grid::cancel_cell_edit(state.grid);
   // Ctrl+W never forces: the changed document asks before it closes.
   shortcut_command(state, Key::W, ctrl);
   EXPECT_EQ(state.engine.documents.size(), 1u);

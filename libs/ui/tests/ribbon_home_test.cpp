@@ -11,6 +11,7 @@
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "ui/ribbon/home_tab.h"
+#include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/quick_access_toolbar.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
@@ -385,6 +386,59 @@ TEST(TableStyleSwatch, CellStyleTilesApplyTheirNames) {
     EXPECT_EQ(f.sent[0].first, "home.cellStyle");
     EXPECT_EQ(f.sent[0].second, (Json{{"name", c.name}}));
   }
+}
+
+const tk::AccessNode* ribbon_access_node(const tk::FullOutput& out, std::string_view name) {
+  for (const tk::AccessNode& node : out.platform.access_nodes)
+    if (node.name == name) return &node;
+  return nullptr;
+}
+
+TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
+  HomeFrames f;
+  f.state.ui.language = desktop::Language::de;
+  f.ctx.set_accessibility_enabled(true);
+  tk::FullOutput out;
+  auto frame_of = [&](const std::function<void(tk::Ui&)>& build) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
+    in.time = f.now += 0.5;
+    out = f.ctx.run(in, [&](tk::Context& c) {
+      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
+                tk::Direction::LeftToRight);
+      build(ui);
+    });
+  };
+  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
+  for (const char* name : {"Paste", "Border presets"}) {
+    const tk::AccessNode* node = ribbon_access_node(out, name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(node->role, tk::AccessRole::Button);
+    EXPECT_TRUE(node->enabled) << name;
+    EXPECT_FALSE(node->selected.has_value()) << name;
+  }
+  // The Borders menu's entries are named by their labels.
+  f.state.dropdown_request = "home.borders";
+  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
+  frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
+  for (const BorderPreset& preset : border_presets())
+    EXPECT_NE(ribbon_access_node(out, preset.label), nullptr) << preset.label;
+
+  frame_of([&](tk::Ui& ui) { insert_tab(f.state, ui); });
+  const tk::AccessNode* pictures = ribbon_access_node(out, "Pictures");
+  ASSERT_NE(pictures, nullptr);
+  EXPECT_EQ(pictures->role, tk::AccessRole::Button);
+
+  // Drawn in a disabled area (a modal dialog over the ribbon), it says so.
+  frame_of([&](tk::Ui& ui) {
+    ui.horizontal([&](tk::Ui& off) {
+      off.set_enabled(false);
+      home_tab(f.state, off);
+    });
+  });
+  const tk::AccessNode* paste = ribbon_access_node(out, "Paste");
+  ASSERT_NE(paste, nullptr);
+  EXPECT_FALSE(paste->enabled);
 }
 
 }  // namespace

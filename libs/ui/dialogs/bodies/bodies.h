@@ -16,6 +16,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/chart_choices.h"
 #include "ui/dialogs/dialog.h"
+#include "ui/record_lists.h"
 #include "ui/widgets/pane_grids.h"
 
 namespace engine {
@@ -61,7 +62,7 @@ std::vector<std::string> pick_list_values(const engine::Document* doc);
 // Enabled commands whose id or label holds the query (ASCII case folded),
 // in catalogue order, at most 40.
 inline constexpr size_t kCommandSearchResults = 40;
-std::vector<engine::CommandInfo> matching_commands(const engine::Engine& engine, std::string_view query);
+std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query);
 
 // Writes a copy of the active workbook to `path` in `format` without
 // touching the document's path, saved state or the recent list; the error

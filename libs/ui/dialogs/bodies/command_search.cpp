@@ -20,29 +20,10 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
-std::string menu_path(const std::vector<std::string>& menu) {
-  std::string text;
-  for (const std::string& step : menu) {
-    if (!text.empty()) text += " \xE2\x80\xBA ";
-    text += step;
-  }
-  return text;
-}
-
 }  // namespace
 
-std::vector<engine::CommandInfo> matching_commands(const engine::Engine& engine, std::string_view query) {
-  std::string needle = ascii_lower(query);
-  std::vector<engine::CommandInfo> found;
-  for (engine::CommandInfo& info : engine::list_command_infos(engine)) {
-    if (!info.enabled) continue;
-    if (ascii_lower(info.id).find(needle) == std::string::npos &&
-        ascii_lower(info.label).find(needle) == std::string::npos)
-      continue;
-    found.push_back(std::move(info));
-    if (found.size() == kCommandSearchResults) break;
-  }
-  return found;
+std::vector<CommandSearchHit> matching_commands(const engine::Engine& engine, std::string_view query) {
+  return search_enabled_commands(engine::list_command_infos(engine), ascii_lower(query), kCommandSearchResults);
 }
 
 void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed, bool&) {
@@ -54,7 +35,7 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
       .desired_width(480)
       .hint_text("Type a command, e.g. freeze, chart, bold\xE2\x80\xA6")
       .show(ui);
-  std::vector<engine::CommandInfo> results = matching_commands(state.engine, dialog.search);
+  std::vector<CommandSearchHit> results = matching_commands(state.engine, dialog.search);
   tk::InputState& input = ui.input();
   if (input.key_pressed(tk::Key::ArrowDown))
     dialog.selected =
@@ -62,7 +43,7 @@ void command_search_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   if (input.key_pressed(tk::Key::ArrowUp) && dialog.selected > 0) --dialog.selected;
   tk::ScrollArea::vertical().id_salt("results").max_height(320).show(ui, [&](tk::Ui& inner) {
     for (size_t i = 0; i < results.size(); ++i) {
-      std::string text = results[i].label + "    " + menu_path(results[i].menu);
+      std::string text = results[i].label + "    " + results[i].menu_path;
       tk::Response r = inner.selectable_label(dialog.selected == i, text);
       if (r.hovered) {
         const std::string& id = results[i].id;
