@@ -211,14 +211,15 @@ class PanePainter {
   void paint_gridlines() {
     const GridViewport& vp = in_.vp;
     const model::Sheet& sheet = in_.sheet;
-    // The far edges end the pane's last lines: on a printed page the next
+    // On a printed page the far edges end the pane's last lines: the next
     // line may start on another page.
-    const float top = grid_row_y(vp, pane_.first_row),
-                bottom = grid_row_y(vp, pane_.last_row) +
-                         sane_size(*sheet.rows, pane_.last_row, sheet.default_row_height) * z_;
-    const float left = grid_column_x(vp, pane_.first_col),
-                right = grid_column_x(vp, pane_.last_col) +
-                        sane_size(*sheet.cols, pane_.last_col, sheet.default_col_width) * z_;
+    const float top = grid_row_y(vp, pane_.first_row), left = grid_column_x(vp, pane_.first_col);
+    const float bottom = vp.paper ? grid_row_y(vp, pane_.last_row) +
+                                        sane_size(*sheet.rows, pane_.last_row, sheet.default_row_height) * z_
+                                  : grid_row_y(vp, std::min(pane_.last_row + 1, kRowLimit));
+    const float right = vp.paper ? grid_column_x(vp, pane_.last_col) +
+                                       sane_size(*sheet.cols, pane_.last_col, sheet.default_col_width) * z_
+                                 : grid_column_x(vp, std::min(pane_.last_col + 1, kColumnLimit));
     painter::LineStyle stroke{1, in_.palette.gridline};
     auto snap = [](float v) { return std::round(v) - 0.5f; };
     // Only visible lines draw their leading edge, and the far edge always
