@@ -598,6 +598,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     if (vp.paper) {
       std::optional<Vec2> pointer;
       if (response.hovered || response.contains_pointer) pointer = in.pointer().latest_pos;
+      if (pointer && vp.right_to_left) pointer->x = vp.grid.min.x + vp.grid.max.x - pointer->x;
       header_footer_areas(overlay, {vp, wb, sheet_index, sheet, gs.page_view.header_footer_edit,
                                     engine::document_display_name(*doc),
                                     doc->path ? doc->path->string() : std::string(), language, pointer});

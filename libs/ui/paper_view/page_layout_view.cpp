@@ -155,7 +155,21 @@ bool ruler_step(const ViewFrame& f, const Rect& R) {
   return h.hovered || v.hovered || h.dragged || v.dragged || f.state.grid.page_view.margin_drag.has_value();
 }
 
-print::HeaderFooterHit band_at(const grid::GridViewport& vp, Vec2 pos) {
+// Pages of a right-to-left sheet are painted mirrored; the bands are found
+// and edited where they show.
+Vec2 unmirrored(const grid::GridViewport& vp, Vec2 pos) {
+  if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
+  return pos;
+}
+
+Rect mirrored(const grid::GridViewport& vp, Rect r) {
+  if (!vp.right_to_left) return r;
+  const float axis = vp.grid.min.x + vp.grid.max.x;
+  return {{axis - r.max.x, r.min.y}, {axis - r.min.x, r.max.y}};
+}
+
+print::HeaderFooterHit band_at(const grid::GridViewport& vp, Vec2 screen) {
+  const Vec2 pos = unmirrored(vp, screen);
   if (!vp.cell_area().contains(pos)) return {};
   return print::page_header_footer_hit(*vp.paper, (pos.x - vp.origin.x) / vp.zoom + vp.scroll.x,
                                        (pos.y - vp.origin.y) / vp.zoom + vp.scroll.y);
@@ -172,9 +186,11 @@ void editor_overlay(const ViewFrame& f) {
     return;
   }
   const grid::GridViewport& vp = f.vp;
-  const Rect area = vp.cell_area();
-  const std::array<Rect, 3> rects =
-      header_footer_section_rects(vp, *vp.paper, edit.page_row, edit.page_column, edit.footer);
+  const Rect area = mirrored(vp, vp.cell_area());
+  std::array<Rect, 3> rects = header_footer_section_rects(vp, *vp.paper, edit.page_row, edit.page_column, edit.footer);
+  for (Rect& r : rects) r = mirrored(vp, r);
+  // Mirrored, the left section shows on the right: text keeps its own side.
+  const auto side = [&](uint8_t i) -> uint8_t { return vp.right_to_left ? uint8_t(2 - i) : i; };
   tk::Painter p = f.ui.painter().with_clip_rect(grid::intersect_rects(area, f.ui.clip_rect()));
   const painter::FontKey font = ui_font(std::clamp(13.333333f * vp.zoom, 4.0f, 120.0f));
   const Palette pal = ui_palette(ctx);
@@ -191,8 +207,9 @@ void editor_overlay(const ViewFrame& f) {
       continue;
     }
     p.rect_stroke(r, {}, {1, painter::PaintColor::from_rgb(160, 160, 160)});
-    const float ax = i == 0 ? 0.0f : i == 1 ? 0.5f : 1.0f;
-    const float x = i == 0 ? r.min.x + 3 : i == 1 ? (r.min.x + r.max.x) / 2 : r.max.x - 3;
+    const uint8_t at = side(i);
+    const float ax = at == 0 ? 0.0f : at == 1 ? 0.5f : 1.0f;
+    const float x = at == 0 ? r.min.x + 3 : at == 1 ? (r.min.x + r.max.x) / 2 : r.max.x - 3;
     if (!edit.sections[i].empty())
       p.text({x, r.min.y + 2}, tk::Align2{ax, 0}, edit.sections[i], font, PaintColor::black());
     const tk::Response hit = f.ui.interact(grid::intersect_rects(r, area), tk::Id::make("hf_section").with(uint64_t(i)),
@@ -204,8 +221,9 @@ void editor_overlay(const ViewFrame& f) {
     std::string& text = edit.sections[edit.section];
     const Rect inner = grid::intersect_rects({{er.min.x + 3, er.min.y + 2}, {er.max.x - 3, er.max.y - 2}}, area);
     if (edit.read_only) {
-      const float ax = edit.section == 0 ? 0.0f : edit.section == 1 ? 0.5f : 1.0f;
-      const float x = edit.section == 0 ? inner.min.x : edit.section == 1 ? inner.center().x : inner.max.x;
+      const uint8_t at = side(edit.section);
+      const float ax = at == 0 ? 0.0f : at == 1 ? 0.5f : 1.0f;
+      const float x = at == 0 ? inner.min.x : at == 1 ? inner.center().x : inner.max.x;
       p.text({x, inner.min.y}, tk::Align2{ax, 0}, text, font, PaintColor::black());
     } else {
       const tk::Id id = tk::Id::make(kEditorId);
@@ -214,9 +232,10 @@ void editor_overlay(const ViewFrame& f) {
       const float room = std::max(er.width() - 6, 1.0f);
       const float used = std::min(room, p.layout(text, font, PaintColor::black())->size().x + 4);
       Rect place = inner;
-      if (edit.section == 1) place.min.x = std::max(inner.min.x, inner.center().x - used / 2);
-      if (edit.section == 2) place.min.x = std::max(inner.min.x, inner.max.x - used);
-      const float width = edit.section == 0 ? room : used;
+      const uint8_t at = side(edit.section);
+      if (at == 1) place.min.x = std::max(inner.min.x, inner.center().x - used / 2);
+      if (at == 2) place.min.x = std::max(inner.min.x, inner.max.x - used);
+      const float width = at == 0 ? room : used;
       if (edit.focus_request) {
         ctx.request_focus(id);
         edit.focus_request = false;

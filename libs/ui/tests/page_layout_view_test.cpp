@@ -402,6 +402,25 @@ TEST(PageLayoutFrames, ClickOnABandOpensTheEditorAndACellClickCommits) {
   EXPECT_EQ(engine::active_document_or_null(shell.state.engine)->workbook->sheets[0]->print.header, "&CTitle&RRight");
 }
 
+TEST(PageLayoutFrames, ARightToLeftSheetEditsTheBandWhereItShows) {
+  model::Workbook wb = workbook_with_header("&LLeft");
+  model::sheet_mut(wb, 0)->right_to_left = true;
+  PageShell shell(std::move(wb));
+  ASSERT_TRUE(shell.vp().paper && shell.vp().right_to_left);
+  // Painted mirrored: the left section shows at the mirrored place.
+  const grid::Rect left = header_footer_section_rects(shell.vp(), *shell.vp().paper, 0, 0, false)[0];
+  const float axis = shell.vp().grid.min.x + shell.vp().grid.max.x;
+  const grid::Vec2 at{axis - left.center().x, left.center().y};
+  shell.frame({pl_move(at)});
+  shell.frame({pl_button(at, true), pl_button(at, false)});
+  ASSERT_TRUE(shell.state.grid.page_view.header_footer_edit);
+  EXPECT_EQ(shell.state.grid.page_view.header_footer_edit->section, 0);
+  EXPECT_EQ(shell.state.grid.page_view.header_footer_edit->sections[0], "Left");
+  // The side ruler runs along the right edge.
+  const grid::Rect R = *shell.state.grid.grid_rect;
+  EXPECT_NEAR(shell.vp().grid.max.x, R.max.x - kRulerBand, 1e-3);
+}
+
 TEST(PageLayoutFrames, EscapeDropsTheEditAndTheRequestOpensTheFirstPage) {
   PageShell shell(workbook_with_header(""));
   shell.state.header_editor_requested = true;
