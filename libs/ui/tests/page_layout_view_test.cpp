@@ -99,6 +99,39 @@ TEST(PageLayoutRulers, NumbersAndTicksFollowTheZoom) {
   EXPECT_LE(ruler_marks(full, 0, 1e9f).size(), 4001u);
 }
 
+TEST(PageLayoutRulers, CloseMarginLinesHitInOrder) {
+  // Two page rows and columns of 1,000 × 800 units, at zoom 1 and no scroll.
+  auto l = std::make_shared<print::PaperLayout>();
+  l->row_pages = {{0, 9}, {10, 19}};
+  l->col_pages = {{0, 4}, {5, 9}};
+  l->page_width = 800, l->page_height = 1000, l->gap = 14;
+  l->margin_left = 100, l->margin_right = 100, l->margin_top = 100, l->margin_bottom = 100;
+  l->margin_header = 96, l->margin_footer = 104;
+  model::Sheet sheet;
+  sheet.show_headings = false;
+  grid::GridViewport vp = grid::page_layout_viewport(sheet, {{0, 0}, {3000, 3000}}, {}, grid::build_grid_metrics(sheet), l);
+  using Hit = std::optional<std::pair<uint64_t, MarginKind>>;
+  const float top0 = 14, left0 = 14;
+  struct Case {
+    bool top_ruler;
+    float at;
+    Hit hit;
+  } cases[] = {
+      {true, left0 + 100, Hit{{0, MarginKind::Left}}},
+      {true, left0 + 104, Hit{{0, MarginKind::Left}}},
+      {true, left0 + 104.5f, std::nullopt},
+      {true, left0 + 700 + 3, Hit{{0, MarginKind::Right}}},
+      {true, left0 + 814 + 100, Hit{{1, MarginKind::Left}}},
+      {false, top0 + 98, Hit{{0, MarginKind::Top}}},      // 2 from Top and Header: the earlier wins
+      {false, top0 + 97, Hit{{0, MarginKind::Header}}},   // closer to the header line
+      {false, top0 + 898, Hit{{0, MarginKind::Bottom}}},  // Bottom 900, Footer 896: equal, Bottom first
+      {false, top0 + 895, Hit{{0, MarginKind::Footer}}},
+      {false, top0 + 1014 + 100, Hit{{1, MarginKind::Top}}},
+      {false, top0 + 500, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(margin_line_at(vp, c.top_ruler, c.at), c.hit) << c.top_ruler << " " << c.at;
+}
+
 TEST(PageLayoutGeometry, VisiblePageRanges) {
   struct Case {
     double scroll, extent;
@@ -336,6 +369,48 @@ TEST(HeaderFooterBands, FontSizesAreClamped) {
   EXPECT_FLOAT_EQ(header_footer_font_pixels(200, 4), 120);
   EXPECT_FLOAT_EQ(header_footer_font_pixels(1, 0.1f), 4);
   EXPECT_FLOAT_EQ(header_footer_font_pixels(kNaN, 1), 10 * 96 / 72.0f);
+}
+
+TEST(HeaderFooterBands, PlaceholderOnlyUnderThePointerAndNoTextOffThePrintedPages) {
+  tk::Context ctx{testing::interface_test_fonts()};
+  install_visuals(ctx, false);
+  struct Case {
+    const char* header;
+    bool pointer_on_band;
+    uint64_t page_row;  // 0 prints; far rows lie outside the printed range
+    size_t shapes;
+  } cases[] = {
+      {"", false, 0, 0},
+      {"", true, 0, 4},  // three outlines and "Add header"
+      {"&CTitle", false, 0, 1},
+      {"&CTitle", true, 0, 4},  // outlines, no placeholder
+      {"&C   ", false, 0, 0},     // white space only is not drawn
+      {"&CTitle", false, 3, 0},  // a page outside the printed range shows no text
+  };
+  for (const Case& c : cases) {
+    engine::Engine e = engine_with(workbook_with_header(c.header));
+    PageViewState pv;
+    PaperLayoutPtr l = page_layout_cache(pv, e, 0, 800, 600, {});
+    ASSERT_TRUE(l);
+    const model::Workbook& wb = *engine::active_document_or_null(e)->workbook;
+    // One page on screen: the case's page row, the first page column.
+    const grid::ScrollOffset at{0, page_top(*l, c.page_row)};
+    auto far = std::make_shared<print::PaperLayout>(*l);
+    while (far->row_pages.size() <= c.page_row + 1) far->row_pages.push_back(far->row_pages.back());
+    grid::GridViewport vp =
+        grid::page_layout_viewport(*wb.sheets[0], {{0, 0}, {700, 700}}, at, grid::build_grid_metrics(*wb.sheets[0]), far);
+    std::optional<grid::Vec2> pointer;
+    if (c.pointer_on_band) pointer = header_footer_section_rects(vp, *far, c.page_row, 0, false)[1].center();
+    size_t shapes = 0;
+    ctx.run({}, [&](tk::Context& cx) {
+      tk::Painter p(cx, tk::LayerId::background(), cx.screen_rect());
+      const size_t before = p.shape_count();
+      const std::optional<HeaderFooterEdit> none;
+      header_footer_areas(p, {vp, wb, 0, *wb.sheets[0], none, "Book1", "", desktop::Language::en, pointer});
+      shapes = p.shape_count() - before;
+    });
+    EXPECT_EQ(shapes, c.shapes) << c.header << " " << c.pointer_on_band << " " << c.page_row;
+  }
 }
 
 // The whole window, fonts from the embedded faces, an injected clock.
