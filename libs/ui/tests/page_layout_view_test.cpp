@@ -510,6 +510,19 @@ TEST(PageLayoutFrames, EscapeDropsTheEditAndTheRequestOpensTheFirstPage) {
   EXPECT_EQ(shell.state.ui.ribbon_tab, "Home");
 }
 
+TEST(PageLayoutFrames, LeavingTheViewCommitsTheEdit) {
+  PageShell shell(workbook_with_header(""));
+  shell.state.header_editor_requested = true;
+  shell.frame();
+  shell.frame({tk::TextEvent{"Kept"}});
+  ASSERT_TRUE(shell.state.grid.page_view.header_footer_edit);
+  ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "view.normal", Json::object()));
+  shell.frame();
+  EXPECT_FALSE(shell.state.grid.page_view.header_footer_edit);
+  EXPECT_FALSE(shell.vp().paper) << "the normal view has no pages";
+  EXPECT_EQ(engine::active_document_or_null(shell.state.engine)->workbook->sheets[0]->print.header, "&CKept");
+}
+
 TEST(PageLayoutFrames, AMarginDragSendsOneCommandAndEscapeNone) {
   PageShell shell(numbers_workbook(60, 8));
   const print::PaperLayout& l = *shell.vp().paper;
