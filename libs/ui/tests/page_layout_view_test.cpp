@@ -252,6 +252,10 @@ TEST(HeaderFooterEdit, CommitsOnlyWhatChangedInStoredForm) {
       {"", {"Left", "", "Right"}, true, "&LLeft&RRight"},
       {"&LA&CB&RC", {"", "", ""}, true, ""},  // three empty sections clear it
       {"Before any mark", {}, false, std::nullopt},
+      {"&CA&K", {}, false, std::nullopt},  // codes cut short open and close unchanged
+      {"&C&\"Arial", {}, false, std::nullopt},
+      {"&CA&", {}, false, std::nullopt},
+      {"&C&P+", {}, false, std::nullopt},
       {"&C&G logo", {"", "&[Picture] logo!", ""}, true, "&C&G logo!"},
       {"&C&K00FF00&\"Arial,Bold\"x", {"", "&K00FF00&\"Arial,Bold\"xy", ""}, true, "&C&K00FF00&\"Arial,Bold\"xy"},
   };
