@@ -15,6 +15,7 @@
 #include "model/sheet_cells.h"
 #include "sysfonts/system_fonts.h"
 #include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
 #include "ui/paper_view/header_footer_bands.h"
 #include "ui/paper_view/header_footer_edit.h"
 #include "ui/paper_view/page_layout_cache.h"
@@ -350,6 +351,27 @@ TEST(HeaderFooterEdit, MovesBetweenBandsAndReopensAfterAnOption) {
   EXPECT_EQ(f.state.grid.page_view.header_footer_edit->variant, HeaderFooterVariant::First);
   EXPECT_EQ(f.sections()[1], "") << "the first-page footer is empty";
   EXPECT_EQ(contextual_tab_names(f.state), std::vector<std::string>{"Header & Footer"});
+}
+
+TEST(HeaderFooterEdit, ACellEditIsCommittedFirstAndARefusalKeepsItOpen) {
+  EditFixture f(workbook_with_header("&CHead"));
+  grid::GridHost host = grid_host(f.state);
+  grid::begin_cell_edit(f.state.grid, host, std::string("42"), false);
+  f.begin(0, 0, 1, false);
+  EXPECT_FALSE(f.state.grid.edit);
+  EXPECT_TRUE(f.state.grid.page_view.header_footer_edit);
+  EXPECT_EQ(model::value_ref_at(f.sheet(), 0, 0)->as_number(), 42);
+  leave_header_footer_mode(f.state);
+  // A protected sheet refuses the entry.
+  model::Workbook locked = workbook_with_header("&CHead");
+  model::sheet_mut(locked, 0)->protection = model::SheetProtection{};
+  f.state.engine.documents[f.state.engine.active].workbook = std::make_shared<model::Workbook>(std::move(locked));
+  ++f.state.engine.documents[f.state.engine.active].version;
+  grid::begin_cell_edit(f.state.grid, host, std::string("7"), false);
+  f.state.grid.edit->text = "7";
+  f.begin(0, 0, 1, false);
+  EXPECT_TRUE(f.state.grid.edit) << "the refused entry stays open";
+  EXPECT_FALSE(f.state.grid.page_view.header_footer_edit);
 }
 
 TEST(HeaderFooterEdit, ALongStoredTextOpensReadOnlyAndKeepsItsTail) {
