@@ -80,7 +80,7 @@ struct BenchWindow {
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
         GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                      nullptr, false, {},   {},    {},   {},           {}};
+                      nullptr, false, {},   {},    {},   {},           {},           {}};
         grid_widget(grid, host, ui);
       });
     });

@@ -46,7 +46,7 @@ struct ObjectsWindow {
     tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
         GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                      nullptr, false, {},   {},    {},   {},           {}};
+                      nullptr, false, {},   {},    {},   {},           {},           {}};
         host.dispatch = [](std::string_view, const nlohmann::json&) -> core::Result<nlohmann::json> {
           return nlohmann::json::object();
         };

@@ -20,6 +20,7 @@
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
+#include "ui/paper_view/page_layout_view.h"
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
@@ -330,7 +331,10 @@ grid::GridHost grid_host(GuiState& state) {
           {},
           {},
           {},
-          [&state](const std::string& id) { run_grid_menu_item(state, id); }};
+          [&state](const std::string& id) { run_grid_menu_item(state, id); },
+          [&state](tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp) {
+            return page_layout_view(state, ui, grid, vp);
+          }};
 }
 
 void central_grid_panel(GuiState& state, tk::Ui& ui) {

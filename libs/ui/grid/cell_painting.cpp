@@ -211,10 +211,15 @@ class PanePainter {
   void paint_gridlines() {
     const GridViewport& vp = in_.vp;
     const model::Sheet& sheet = in_.sheet;
-    const float top = grid_row_y(vp, pane_.first_row),
-                bottom = grid_row_y(vp, std::min(pane_.last_row + 1, kRowLimit));
-    const float left = grid_column_x(vp, pane_.first_col),
-                right = grid_column_x(vp, std::min(pane_.last_col + 1, kColumnLimit));
+    // On a printed page the far edges end the pane's last lines: the next
+    // line may start on another page.
+    const float top = grid_row_y(vp, pane_.first_row), left = grid_column_x(vp, pane_.first_col);
+    const float bottom = vp.paper ? grid_row_y(vp, pane_.last_row) +
+                                        sane_size(*sheet.rows, pane_.last_row, sheet.default_row_height) * z_
+                                  : grid_row_y(vp, std::min(pane_.last_row + 1, kRowLimit));
+    const float right = vp.paper ? grid_column_x(vp, pane_.last_col) +
+                                       sane_size(*sheet.cols, pane_.last_col, sheet.default_col_width) * z_
+                                 : grid_column_x(vp, std::min(pane_.last_col + 1, kColumnLimit));
     painter::LineStyle stroke{1, in_.palette.gridline};
     auto snap = [](float v) { return std::round(v) - 0.5f; };
     // Only visible lines draw their leading edge, and the far edge always
@@ -223,7 +228,6 @@ class PanePainter {
     p_.line_segment({snap(right), top}, {snap(right), bottom}, stroke);
     for (const LineSpan& r : rows_) p_.line_segment({left, snap(r.start)}, {right, snap(r.start)}, stroke);
     p_.line_segment({left, snap(bottom)}, {right, snap(bottom)}, stroke);
-    (void)sheet;
   }
 
   void collect_items() {

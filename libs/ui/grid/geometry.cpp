@@ -112,21 +112,43 @@ GridViewport grid_viewport_new(const model::Sheet& sheet, Rect grid, ScrollOffse
   return vp;
 }
 
+GridViewport page_layout_viewport(const model::Sheet& sheet, Rect content, ScrollOffset scroll,
+                                  GridMetrics metrics, std::shared_ptr<const print::PaperLayout> paper) {
+  GridViewport vp = grid_viewport_new(sheet, content, scroll, std::move(metrics));
+  if (!paper) return vp;
+  vp.zoom = float(std::clamp(double(paper->scale), 0.1, 4.0) * double(sheet_zoom_factor(sheet)));
+  vp.frozen_rows = vp.frozen_columns = 0;
+  vp.frozen_extent_x = vp.frozen_extent_y = 0;
+  vp.paper = std::move(paper);
+  return vp;
+}
+
 float grid_column_x(const GridViewport& vp, uint32_t column) {
+  if (vp.paper)
+    return vp.origin.x + float((print::paper_column_left(*vp.paper, column).first - vp.scroll.x) * vp.zoom);
   return line_x(vp, column, *vp.metrics.columns, vp.frozen_columns, vp.frozen_extent_x, vp.scroll.x,
                 vp.origin.x);
 }
 
 float grid_row_y(const GridViewport& vp, uint32_t row) {
+  if (vp.paper) return vp.origin.y + float((print::paper_row_top(*vp.paper, row).first - vp.scroll.y) * vp.zoom);
   return line_x(vp, row, *vp.metrics.rows, vp.frozen_rows, vp.frozen_extent_y, vp.scroll.y, vp.origin.y);
 }
 
 uint32_t grid_column_at(const GridViewport& vp, float x) {
+  if (vp.paper) {
+    const double c = (double(x) - vp.origin.x) / vp.zoom + vp.scroll.x;
+    return std::isfinite(c) ? print::col_at_x(*vp.paper, c) : 0;
+  }
   return line_under(vp, x, *vp.metrics.columns, vp.frozen_columns, vp.frozen_extent_x, vp.scroll.x,
                     vp.origin.x);
 }
 
 uint32_t grid_row_at(const GridViewport& vp, float y) {
+  if (vp.paper) {
+    const double c = (double(y) - vp.origin.y) / vp.zoom + vp.scroll.y;
+    return std::isfinite(c) ? print::row_at_y(*vp.paper, c) : 0;
+  }
   return line_under(vp, y, *vp.metrics.rows, vp.frozen_rows, vp.frozen_extent_y, vp.scroll.y, vp.origin.y);
 }
 
@@ -185,6 +207,20 @@ ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset s) {
   auto sane = [](double v) { return std::isfinite(v) ? v : 0.0; };
   double max_x = sane(std::max(0.0, model::column_left(sheet, kColumnLimit - 20)));
   double max_y = sane(std::max(0.0, model::row_top(sheet, kRowLimit - 40)));
+  return {std::clamp(sane(s.x), 0.0, max_x), std::clamp(sane(s.y), 0.0, max_y)};
+}
+
+ScrollOffset clamp_page_scroll(const GridViewport& vp, ScrollOffset s) {
+  auto sane = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  if (!vp.paper) return {std::max(sane(s.x), 0.0), std::max(sane(s.y), 0.0)};
+  const print::PaperLayout& l = *vp.paper;
+  const double z = vp.zoom > 0 ? vp.zoom : 1;
+  auto limit = [&](size_t pages, double size, double span) {
+    if (pages == 0) return 1e9;
+    return sane(std::max(0.0, l.gap + (size + l.gap) * double(pages) - span / z));
+  };
+  const double max_x = limit(l.col_pages.size(), l.page_width, double(vp.right) - vp.origin.x);
+  const double max_y = limit(l.row_pages.size(), l.page_height, double(vp.bottom) - vp.origin.y);
   return {std::clamp(sane(s.x), 0.0, max_x), std::clamp(sane(s.y), 0.0, max_y)};
 }
 

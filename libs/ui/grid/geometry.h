@@ -14,6 +14,7 @@
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
 #include "painter/geometry.h"
+#include "print/paper_layout.h"
 
 namespace ui::grid {
 
@@ -76,6 +77,8 @@ struct GridViewport {
   float frozen_extent_x = 0;
   float frozen_extent_y = 0;
   bool right_to_left = false;
+  // Present only in the Page Layout view: the pages the cells lie on.
+  std::shared_ptr<const print::PaperLayout> paper;
 
   double row_offset(uint32_t row) const { return model::offset_in_table(*metrics.rows, row); }
   double column_offset(uint32_t col) const { return model::offset_in_table(*metrics.columns, col); }
@@ -87,6 +90,10 @@ float sheet_zoom_factor(const model::Sheet& sheet);
 
 GridViewport grid_viewport_new(const model::Sheet& sheet, Rect grid, ScrollOffset scroll,
                                GridMetrics metrics);
+// The Page Layout view's viewport of `content` (the grid less its rulers):
+// the cells at print size on their pages, nothing frozen.
+GridViewport page_layout_viewport(const model::Sheet& sheet, Rect content, ScrollOffset scroll,
+                                  GridMetrics metrics, std::shared_ptr<const print::PaperLayout> paper);
 
 float grid_column_x(const GridViewport& vp, uint32_t column);
 float grid_row_y(const GridViewport& vp, uint32_t row);
@@ -107,6 +114,8 @@ core::CellRef top_left_for_scroll(const model::Sheet& sheet, ScrollOffset scroll
 // Non-finite offsets become 0; offsets stay within [0, the limit that keeps
 // the last 40 rows and 20 columns reachable].
 ScrollOffset clamp_scroll(const model::Sheet& sheet, ScrollOffset scroll);
+// In the Page Layout view the limits are the desk of pages less the visible span.
+ScrollOffset clamp_page_scroll(const GridViewport& vp, ScrollOffset scroll);
 
 Rect intersect_rects(const Rect& a, const Rect& b);
 

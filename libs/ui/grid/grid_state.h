@@ -28,6 +28,12 @@
 #include "ui/grid/selection_slide.h"
 #include "ui/grid/shape_drag.h"
 #include "ui/grid/view_cache.h"
+#include "ui/paper_view/page_view_state.h"
+
+namespace tk {
+class Ui;
+struct Response;
+}  // namespace tk
 
 namespace ui::grid {
 
@@ -79,6 +85,9 @@ struct GridHost {
   std::function<void(const tk::KeyEvent&)> shortcut_key;
   // Runs a context menu's item: clipboard, dialog and command ids alike.
   std::function<void(const std::string&)> menu_command;
+  // The Page Layout view's step around the pages (rulers, margin drags,
+  // header and footer editing); true when it took the frame's pointer.
+  std::function<bool(tk::Ui&, const tk::Response&, const GridViewport&)> page_layout_view;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.
@@ -149,6 +158,8 @@ struct GridState {
   };
   std::optional<NameBoxMemo> name_box_memo;
   numfmt::FormulaBarCache formula_bar_cache;
+  // The Page Layout view's page layout, margin drag and header or footer edit.
+  PageViewState page_view;
 };
 
 // The stored offset of the active sheet, or where it opens.

@@ -28,6 +28,11 @@
 #include "ui/grid/selection.h"
 #include "ui/grid/text_box_editor.h"
 #include "ui/grid/zoom.h"
+#include "ui/paper_view/header_footer_bands.h"
+#include "ui/paper_view/page_layout_cache.h"
+#include "ui/paper_view/page_painter.h"
+#include "ui/paper_view/page_rulers.h"
+#include "ui/theme/language.h"
 
 namespace ui::grid {
 namespace {
@@ -386,6 +391,10 @@ std::optional<Vec2> grid_cell_center_on_screen(const GridState& gs, const model:
   Rect r = grid_cell_rect(vp, sheet, cell.row, cell.col);
   Vec2 c = r.center();
   if (!vp.cell_area().contains(c)) return std::nullopt;
+  if (vp.paper) {
+    if (vp.right_to_left) c.x = vp.grid.min.x + vp.grid.max.x - c.x;
+    return c;
+  }
   for (const Pane& pane : frame_panes(vp))
     if (pane.clip.contains(c)) {
       if (vp.right_to_left) c.x = vp.grid.min.x + vp.grid.max.x - c.x;
@@ -433,7 +442,28 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   ScrollOffset S = sheet_scroll_offset(gs, engine);
   const GridKey key{doc_id, version, sheet_index};
   GridMetrics metrics = view_cache_grid_metrics(gs.view_cache, key, sheet);
-  GridViewport vp = grid_viewport_new(sheet, R, S, metrics);
+  // The Page Layout view shows the sheet as printed pages, the rulers in a
+  // band above and beside them; without a layout the normal view stands in.
+  const bool page_view = sheet.view == model::SheetView::PageLayout;
+  Rect content = R;
+  if (page_view && !engine.rulers_hidden) {
+    content.min.y = std::min(R.min.y + kRulerBand, R.max.y);
+    if (rtl_sheet)
+      content.max.x = std::max(R.max.x - kRulerBand, R.min.x);
+    else
+      content.min.x = std::min(R.min.x + kRulerBand, R.max.x);
+  }
+  auto make_viewport = [&](ScrollOffset at) {
+    if (page_view) {
+      const GridViewport plain = grid_viewport_new(sheet, content, at, metrics);
+      PaperLayoutPtr layout = page_layout_cache(gs.page_view, engine, sheet_index, plain.right - plain.origin.x,
+                                                plain.bottom - plain.origin.y, at);
+      layout = margin_preview_layout(gs.page_view, wb, sheet_index, std::move(layout));
+      if (layout) return page_layout_viewport(sheet, content, at, metrics, std::move(layout));
+    }
+    return grid_viewport_new(sheet, R, at, metrics);
+  };
+  GridViewport vp = make_viewport(S);
 
   text_box_edit_frame(gs, host, ctx);
 
@@ -468,8 +498,8 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   }
   zoom_approach_step(gs, host, ctx, animate);
   if (gs.wheel_zoom && gs.wheel_zoom->target) ctx.request_repaint();
-  S = clamp_scroll(sheet, S);
-  vp = grid_viewport_new(sheet, R, S, metrics);
+  S = vp.paper ? clamp_page_scroll(vp, S) : clamp_scroll(sheet, S);
+  vp = make_viewport(S);
 
   if (gs.scroll_into_view) {
     gs.scroll_into_view = false;
@@ -481,14 +511,18 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     }
     if (gs.edit && gs.edit->point_cell) target = *gs.edit->point_cell;
     gs.scroll_mode = 0;
+    if (vp.paper) {
+      ensure_page_layout_covers(gs.page_view, engine, sheet_index, target.row, target.col);
+      vp = make_viewport(S);
+    }
     S = scroll_cell_into_view(vp, sheet, target);
-    vp = grid_viewport_new(sheet, R, S, metrics);
+    vp = make_viewport(S);
   }
   if (ScrollOffset* stored = sheet_scroll_offset_mut(gs, engine)) *stored = S;
 
   Rect cell_area = vp.cell_area();
   if (vp.right_to_left) {
-    float a = R.min.x + R.max.x;
+    float a = vp.grid.min.x + vp.grid.max.x;
     cell_area = {{a - vp.right, cell_area.min.y}, {a - vp.origin.x, cell_area.max.y}};
   }
   gs.cell_area = cell_area;
@@ -500,7 +534,6 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
   grid_painter.rect_filled(R, {}, palette.sheet_bg);
   const char32_t decimal = core::current_locale().decimal_separator == U',' ? U',' : U'.';
   gs.view_cache.texts.begin_frame({key, decimal, host.spanish});
-  const std::vector<Pane> panes = frame_panes(vp);
   const Rect current_rect = selection_slide(gs.slide, {doc_id, sheet_index, current_range(selection),
                                                        grid_range_rect(vp, sheet, current_range(selection)),
                                                        vp.cell_area(), in.time(), ctx.frame_nr(), animate});
@@ -515,18 +548,25 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
           : nullptr;
   CellPaintStats stats;
   size_t visible_cells = 0;
+  const desktop::Language language = ui_language_or_english(ctx);
+  const CellPaintInput cell_input{wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish};
+  const SelectionPaintInput selection_input{vp,      sheet, sheet.name, selection, current_rect, palette,
+                                            gs.edit.has_value(), refs, gs.drag, mark, gs.marquee_phase};
+  const std::vector<Pane> panes =
+      vp.paper ? paint_pages(grid_painter, cell_input, selection_input, language, &stats) : frame_panes(vp);
   for (const Pane& pane : panes) {
+    if (vp.paper) {
+      visible_cells += size_t(pane.cells.last_row - pane.cells.first_row + 1) *
+                       size_t(pane.cells.last_col - pane.cells.first_col + 1);
+      continue;
+    }
     const PaneCells& c = pane.cells;
     if (c.first_row > c.last_row || c.first_col > c.last_col) continue;
     visible_cells += size_t(c.last_row - c.first_row + 1) * size_t(c.last_col - c.first_col + 1);
     tk::Painter pp = grid_painter.with_clip_rect(intersect_rects(pane.clip, grid_painter.clip_rect()));
-    paint_cells(pp, {wb, sheet_index, sheet, vp, gs.view_cache.texts, palette, decimal, host.spanish}, c,
-                &stats);
+    paint_cells(pp, cell_input, c, &stats);
     paint_pane_pictures(pp, vp, sheet, c);
-    paint_selection(pp,
-                    {vp, sheet, sheet.name, selection, current_rect, palette, gs.edit.has_value(), refs,
-                     gs.drag, mark, gs.marquee_phase},
-                    c);
+    paint_selection(pp, selection_input, c);
   }
   const painter::LineStyle divider{1, painter::PaintColor::from_rgb(0x96, 0x96, 0x96)};
   if (vp.frozen_rows > 0)
@@ -555,6 +595,14 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
         grid_painter.with_clip_rect(intersect_rects(vp.cell_area(), grid_painter.clip_rect()));
     if (gs.trace_arrows) paint_trace_arrows(overlay, vp, sheet, selection.active, *gs.trace_arrows);
     paint_page_break_preview(overlay, gs, host, vp, sheet, doc_id, version, sheet_index);
+    if (vp.paper) {
+      std::optional<Vec2> pointer;
+      if (response.hovered || response.contains_pointer) pointer = in.pointer().latest_pos;
+      if (pointer && vp.right_to_left) pointer->x = vp.grid.min.x + vp.grid.max.x - pointer->x;
+      header_footer_areas(overlay, {vp, wb, sheet_index, sheet, gs.page_view.header_footer_edit,
+                                    engine::document_display_name(*doc),
+                                    doc->path ? doc->path->string() : std::string(), language, pointer});
+    }
   }
 
   // The pointer's cell, for notes and link tips.
@@ -574,7 +622,7 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     paint_headers(grid_painter, vp, sheet, panes, selection.ranges, palette, gs.freeze_drag);
   paint_outline_gutter(grid_painter, vp, sheet, palette);
   if (vp.right_to_left) {
-    const float axis = R.min.x + R.max.x;
+    const float axis = vp.grid.min.x + vp.grid.max.x;
     mirror_layer_shapes(ctx, grid_painter.layer(), first_shape, axis);
     // Objects keep their drawing: they move to the mirrored place instead.
     std::vector<painter::ShapeWithClip>& list = ctx.layers().list(grid_painter.layer());
@@ -587,9 +635,13 @@ void grid_widget(GridState& gs, GridHost& host, tk::Ui& ui) {
     }
   }
 
+  if (vp.paper) paint_page_rulers(grid_painter, R, vp, palette, ruler_metric(language));
+
   popup_snapshot(gs, ctx);
+  const bool page_view_took = host.page_layout_view && host.page_layout_view(ui, response, vp);
+  if (engine::active_document_or_null(engine) != doc) return;
   // While a text box is edited the grid leaves the pointer to its editor.
-  if (!gs.text_box_edit) grid_pointer(gs, host, ui, response, vp, sheet);
+  if (!gs.text_box_edit && !page_view_took) grid_pointer(gs, host, ui, response, vp, sheet);
   grid_secondary_press(gs, host, ctx, response, vp);
   text_box_editor(gs, host, ctx, vp, sheet);
   if (!gs.ink_points.empty()) {

@@ -90,7 +90,13 @@ std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport
   const float h = strip.height();
   if (!(h > 0) || !(strip.width() > 0)) return std::nullopt;
   const double visible = h / vp.zoom;
-  const double range = vscroll_range(sheet, used, visible, vp.scroll.y);
+  // On printed pages offsets run over the desk, gaps and margins included.
+  const double limit = vp.paper ? clamp_page_scroll(vp, {0, 1e300}).y : clamp_scroll(sheet, {0, 1e300}).y;
+  double range = vscroll_range(sheet, used, visible, vp.scroll.y);
+  if (vp.paper) {
+    const uint32_t n = used ? std::clamp<uint32_t>(used->end.row + 10, 100, kRowLimit - 1) : 100;
+    range = std::min(limit, std::max({0.0, print::paper_row_top(*vp.paper, n).first - visible, vp.scroll.y}));
+  }
   tk::Id id = ui.id().with("vscroll");
   tk::Response r = ui.interact(strip, id, tk::Sense::click_and_drag());
   double used_range = range;
@@ -100,7 +106,7 @@ std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport
   Rect thumb{{strip.min.x + 3, strip.min.y + t.offset},
              {strip.min.x + 3 + std::max(strip.width() - 6, 0.0f), strip.min.y + t.offset + t.length}};
   paint_bar(ui.painter(), strip, thumb, r.hovered || r.dragged, palette);
-  d = std::clamp(d, 0.0, clamp_scroll(sheet, {0, 1e300}).y);
+  d = std::clamp(d, 0.0, limit);
   if (d != vp.scroll.y) {
     ui.ctx().request_repaint();
     return d;
@@ -118,10 +124,13 @@ void grid_hscrollbar(GridState& gs, GridHost& host, tk::Ui& ui, Rect rect, const
   ScrollOffset* offset = sheet_scroll_offset_mut(gs, host.engine);
   if (!offset) return;
   const double visible = std::max(double(vp.right - vp.origin.x - vp.frozen_extent_x) / vp.zoom, 0.0);
-  const double range = hscroll_range(
-      sheet,
-      view_cache_used_range(gs.view_cache, {doc->id, doc->version, doc->workbook->active_sheet}, sheet),
-      visible, offset->x);
+  const std::optional<core::RangeRef> used =
+      view_cache_used_range(gs.view_cache, {doc->id, doc->version, doc->workbook->active_sheet}, sheet);
+  double range = hscroll_range(sheet, used, visible, offset->x);
+  if (vp.paper) {
+    const uint32_t b = used ? std::min<uint32_t>(std::max<uint32_t>(used->end.col + 10, 26), kColumnLimit - 1) : 26;
+    range = std::max({print::paper_column_left(*vp.paper, b).first - visible, offset->x, 0.0});
+  }
   const int k = sheet.right_to_left ? -1 : 1;
   tk::Id id = ui.id().with("hscroll");
   tk::Response r = ui.interact(rect, id, tk::Sense::click_and_drag());

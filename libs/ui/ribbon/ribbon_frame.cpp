@@ -117,6 +117,7 @@ std::vector<std::string> contextual_tab_names(const GuiState& state) {
       break;
     }
   }
+  if (state.grid.page_view.header_footer_edit) names.emplace_back("Header & Footer");
   if (state.selected_chart) {
     for (const model::Chart& chart : sheet.charts) {
       if (chart.id == *state.selected_chart) {

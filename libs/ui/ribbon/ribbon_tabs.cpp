@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/keytips/keytip_badges.h"
+#include "ui/paper_view/header_footer_tab.h"
 #include "ui/ribbon/automate_tab.h"
 #include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/draw_tab.h"
@@ -105,6 +106,8 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     view_tab(state, ui);
   else if (tab == "Table Design")
     table_design_tab(state, ui);
+  else if (tab == "Header & Footer")
+    header_footer_field_buttons(state, ui);
   else
     home_tab(state, ui);
 }

@@ -60,7 +60,7 @@ struct GridWindow {
     return ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
         GridHost host{engine,  animations, true, false,    false, &message_box, &toast,
-                      nullptr, false,      {},   dispatch, {},    {},           menu_command};
+                      nullptr, false,      {},   dispatch, {},    {},           menu_command, {}};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });

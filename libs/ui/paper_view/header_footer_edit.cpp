@@ -1,0 +1,171 @@
+#include "ui/paper_view/header_footer_edit.h"
+
+#include <nlohmann/json.hpp>
+
+#include "print/header_footer.h"
+#include "toolkit/text_edit.h"
+#include "ui/command_routing.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+const model::Sheet* document_sheet(const GuiState& state, size_t index) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  return doc ? model::sheet_at(*doc->workbook, index) : nullptr;
+}
+
+void restore_ribbon_tab(GuiState& state, const HeaderFooterEdit& edit) {
+  if (state.ui.ribbon_tab == kHeaderFooterTab) state.ui.ribbon_tab = edit.saved_ribbon_tab;
+}
+
+}  // namespace
+
+HeaderFooterVariant page_header_footer_variant(const print::PaperLayout& layout, uint64_t page_row,
+                                               uint64_t page_col, const model::PrintSettings& settings) {
+  const auto number = print::page_number_in_print(layout, page_row, page_col);
+  const uint64_t page = number ? number->first : 1;
+  if (page == 1 && settings.different_first) return HeaderFooterVariant::First;
+  if (page % 2 == 0 && settings.different_odd_even) return HeaderFooterVariant::Even;
+  return HeaderFooterVariant::Default;
+}
+
+const std::string& stored_header_footer(const model::PrintSettings& s, HeaderFooterVariant variant, bool footer) {
+  switch (variant) {
+    case HeaderFooterVariant::Even:
+      return footer ? s.even_footer : s.even_header;
+    case HeaderFooterVariant::First:
+      return footer ? s.first_footer : s.first_header;
+    default:
+      return footer ? s.footer : s.header;
+  }
+}
+
+std::string_view header_footer_key(HeaderFooterVariant variant, bool footer) {
+  switch (variant) {
+    case HeaderFooterVariant::Even:
+      return footer ? "evenFooter" : "evenHeader";
+    case HeaderFooterVariant::First:
+      return footer ? "firstFooter" : "firstHeader";
+    default:
+      return footer ? "footer" : "header";
+  }
+}
+
+void begin_header_footer_edit(GuiState& state, size_t sheet_index, const model::Sheet& sheet,
+                              uint64_t page_row, uint64_t page_col, uint8_t section, bool footer) {
+  section = std::min<uint8_t>(section, 2);
+  std::optional<HeaderFooterEdit>& current = state.grid.page_view.header_footer_edit;
+  if (current && current->sheet == sheet_index && current->page_row == page_row &&
+      current->page_column == page_col && current->footer == footer) {
+    if (current->section != section) {
+      current->section = section;
+      current->caret = tk::utf8_char_count(current->sections[section]);
+      current->pending_caret = current->caret;
+    }
+    current->focus_request = true;
+    return;
+  }
+  if (current) commit_header_footer_edit(state);
+  if (state.grid.edit) {
+    grid::GridHost host = grid_host(state);
+    if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
+  }
+  const model::PrintSettings& settings = sheet.print;
+  HeaderFooterVariant variant = HeaderFooterVariant::Default;
+  const PageLayoutCacheEntry& cache = state.grid.page_view.page_cache;
+  if (cache.layout && cache.sheet_index == sheet_index)
+    variant = page_header_footer_variant(*cache.layout, page_row, page_col, settings);
+  else if (page_row == 0 && page_col == 0 && settings.different_first)
+    variant = HeaderFooterVariant::First;
+  const std::string& stored = stored_header_footer(settings, variant, footer);
+  HeaderFooterEdit edit;
+  const print::HeaderFooterSections parts = print::parse_header_footer_sections(stored);
+  edit.sections = {print::header_footer_codes_to_tokens(parts.left),
+                   print::header_footer_codes_to_tokens(parts.center),
+                   print::header_footer_codes_to_tokens(parts.right)};
+  edit.entry_sections = edit.sections;
+  // The editor reads only the first part of a longer text; committing what
+  // it read would cut the rest, so such a band is shown but never sent.
+  edit.read_only = stored.size() > print::kHeaderFooterMaxLength;
+  if (edit.read_only)
+    state.notice = Notice{std::string(footer ? "This footer" : "This header") +
+                              " is longer than 10,000 characters and opens read-only, so that none of it is lost.",
+                          NoticeKind::Warning, std::nullopt};
+  edit.saved_ribbon_tab = state.ui.ribbon_tab == kHeaderFooterTab ? "Home" : state.ui.ribbon_tab;
+  edit.sheet = sheet_index;
+  edit.page_row = page_row;
+  edit.page_column = page_col;
+  edit.section = section;
+  edit.caret = tk::utf8_char_count(edit.sections[section]);
+  edit.pending_caret = edit.caret;
+  edit.footer = footer;
+  edit.focus_request = true;
+  edit.variant = variant;
+  current = std::move(edit);
+  state.ui.ribbon_tab = std::string(kHeaderFooterTab);
+  state.ui.ribbon_collapsed = false;
+}
+
+void commit_header_footer_edit(GuiState& state) {
+  std::optional<HeaderFooterEdit> taken = std::move(state.grid.page_view.header_footer_edit);
+  state.grid.page_view.header_footer_edit.reset();
+  if (!taken) return;
+  restore_ribbon_tab(state, *taken);
+  if (taken->read_only || taken->sections == taken->entry_sections) return;
+  print::HeaderFooterSections parts{print::header_footer_tokens_to_codes(taken->sections[0]),
+                                    print::header_footer_tokens_to_codes(taken->sections[1]),
+                                    print::header_footer_tokens_to_codes(taken->sections[2])};
+  Json params{{"sheet", taken->sheet}};
+  params[std::string(header_footer_key(taken->variant, taken->footer))] = print::join_header_footer_sections(parts);
+  run_command(state, "pageLayout.headerFooter", std::move(params));
+}
+
+void leave_header_footer_mode(GuiState& state) {
+  std::optional<HeaderFooterEdit> taken = std::move(state.grid.page_view.header_footer_edit);
+  state.grid.page_view.header_footer_edit.reset();
+  if (taken) restore_ribbon_tab(state, *taken);
+}
+
+void go_to_header_or_footer(GuiState& state, bool footer) {
+  const std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+  if (!edit || edit->footer == footer) return;
+  const size_t sheet = edit->sheet;
+  const uint64_t row = edit->page_row, col = edit->page_column;
+  const uint8_t section = edit->section;
+  commit_header_footer_edit(state);
+  if (const model::Sheet* s = document_sheet(state, sheet))
+    begin_header_footer_edit(state, sheet, *s, row, col, section, footer);
+}
+
+void insert_header_footer_field(GuiState& state, std::string_view token) {
+  std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+  if (!edit || edit->read_only) return;
+  std::string& text = edit->sections[std::min<uint8_t>(edit->section, 2)];
+  const size_t count = tk::utf8_char_count(text);
+  const size_t caret = std::min(edit->caret, count);
+  text.insert(tk::utf8_byte_offset(text, caret), token);
+  edit->caret = caret + tk::utf8_char_count(token);
+  edit->pending_caret = edit->caret;
+  edit->focus_request = true;
+}
+
+void edit_header_footer(GuiState& state, std::string_view key, bool value) {
+  const std::optional<HeaderFooterEdit>& edit = state.grid.page_view.header_footer_edit;
+  if (!edit) return;
+  const size_t sheet = edit->sheet;
+  const uint64_t row = edit->page_row, col = edit->page_column;
+  const uint8_t section = edit->section;
+  const bool footer = edit->footer;
+  commit_header_footer_edit(state);
+  Json params{{"sheet", sheet}};
+  params[std::string(key)] = value;
+  run_command(state, "pageLayout.headerFooter", std::move(params));
+  if (const model::Sheet* s = document_sheet(state, sheet))
+    begin_header_footer_edit(state, sheet, *s, row, col, section, footer);
+}
+
+}  // namespace ui
