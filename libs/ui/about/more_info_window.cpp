@@ -140,16 +140,16 @@ void open_about_more_info(tk::Context& ctx) {
   const std::string title(tr(language, "More info"));
   const tk::Id id = tk::Id::make(kMoreInfoWindowId);
   const painter::Vec2 size = window_size(ctx, id, default_size);
+  // The size is the content's; the title bar and margins come around it.
+  const float margin = ctx.style()->spacing.window_margin + 6;
+  const float bar = 30;
+  const painter::Vec2 outer{size.x + 2 * margin, size.y + 2 * margin + bar};
   tk::Area area(id);
-  area.order(tk::Order::Middle).default_pos(screen.center() - size * 0.5f);
+  area.order(tk::Order::Middle).default_pos(screen.center() - outer * 0.5f);
   area.show(ctx, [&](tk::Ui& ui) {
     const tk::Style& st = ui.style();
-    // The size is the content's; the title bar and margins come around it.
-    const float margin = st.spacing.window_margin + 6;
-    const float bar = 30;
     const painter::Vec2 origin = ui.max_rect().min;
-    const painter::Rect rect =
-        painter::Rect::from_min_size(origin, {size.x + 2 * margin, size.y + 2 * margin + bar});
+    const painter::Rect rect = painter::Rect::from_min_size(origin, outer);
     ui.painter().rect_filled(rect, st.visuals.window_corner_radius, st.visuals.window_fill);
     ui.painter().rect_stroke(rect, st.visuals.window_corner_radius, st.visuals.window_stroke);
     // The title bar: a drag on it moves the window; its close button clears

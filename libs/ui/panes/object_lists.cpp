@@ -29,6 +29,8 @@ struct ListingMemo {
   uint64_t document = 0;
   uint64_t version = 0;
   Json answer;
+  // The Selection pane's rows, read from the answer once.
+  std::optional<std::vector<PaneObject>> objects;
 };
 
 bool same_workbook(const std::weak_ptr<const model::Workbook>& seen, const engine::WorkbookPtr& now) {
@@ -38,7 +40,7 @@ bool same_workbook(const std::weak_ptr<const model::Workbook>& seen, const engin
 // The listing of `command` for the active document, asked again only when
 // the document, its version or its published workbook changed. An error
 // counts as an empty answer.
-const Json& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
+ListingMemo& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
   auto& memo = ui.ctx().data().get_temp_mut_or_default<std::shared_ptr<ListingMemo>>(
       tk::Id::make("task_pane").with(command));
   if (!memo) memo = std::make_shared<ListingMemo>();
@@ -46,19 +48,21 @@ const Json& listing(GuiState& state, tk::Ui& ui, std::string_view command) {
   if (!doc) {
     memo->workbook.reset();
     memo->answer = Json::array();
-    return memo->answer;
+    memo->objects.reset();
+    return *memo;
   }
   if (!same_workbook(memo->workbook, doc->workbook) || memo->document != doc->id ||
       memo->version != doc->version) {
     auto answer = engine::engine_execute_text(state.engine, command, Json::object());
     memo->answer = answer ? std::move(*answer) : Json::array();
+    memo->objects.reset();
     // The listing may itself publish a workbook; remember the one it left.
     doc = engine::active_document_or_null(state.engine);
     memo->workbook = doc ? doc->workbook : nullptr;
     memo->document = doc ? doc->id : 0;
     memo->version = doc ? doc->version : 0;
   }
-  return memo->answer;
+  return *memo;
 }
 
 std::string field_text(const Json& entry, const char* key) {
@@ -137,7 +141,7 @@ void watch_window_body(GuiState& state, tk::Ui& ui) {
       if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet))
         (void)engine::engine_execute_text(state.engine, "formulas.watchWindow",
                                           Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
-  const Json& entries = listing(state, ui, "formulas.watchWindow");
+  const Json& entries = listing(state, ui, "formulas.watchWindow").answer;
   const painter::FontKey plain{12.5f, painter::FontFamily::named("ui")};
   const painter::FontKey bold{12.5f, painter::FontFamily::named("ui-bold")};
   const painter::Rect header = ui.allocate_space({ui.available_rect().width(), kWatchRowHeight});
@@ -158,7 +162,10 @@ void watch_window_body(GuiState& state, tk::Ui& ui) {
 }
 
 void selection_pane_body(GuiState& state, tk::Ui& ui) {
-  const std::vector<PaneObject> objects = pane_objects(listing(state, ui, "arrange.selectionPane"));
+  ListingMemo& memo = listing(state, ui, "arrange.selectionPane");
+  if (!memo.objects) memo.objects = pane_objects(memo.answer);
+  // Held for the frame: the commands below run after the rows are drawn.
+  const std::vector<PaneObject>& objects = *memo.objects;
   if (objects.empty()) {
     ui.label_wrapped("There are no shapes, pictures or charts on this sheet.");
     return;
