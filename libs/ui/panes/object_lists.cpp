@@ -81,7 +81,7 @@ void watch_row_cells(tk::Ui& ui, painter::Rect row, const std::array<std::string
                      painter::FontKey font, PaintColor colour) {
   // Cell, Value and Formula share what the delete button leaves.
   const float usable = std::max(row.width() - 24, 0.0f);
-  const float widths[3] = {usable * 0.34f, usable * 0.26f, usable * 0.40f};
+  const float widths[3] = {usable * 0.42f, usable * 0.22f, usable * 0.36f};
   float x = row.min.x;
   for (size_t i = 0; i < 3; ++i) {
     cell_text(ui, {{x, row.min.y}, {x + widths[i] - 4, row.max.y}}, texts[i], font, colour);
