@@ -145,7 +145,9 @@ void open_about_more_info(tk::Context& ctx) {
   const float bar = 30;
   const painter::Vec2 outer{size.x + 2 * margin, size.y + 2 * margin + bar};
   tk::Area area(id);
-  area.order(tk::Order::Middle).default_pos(screen.center() - outer * 0.5f);
+  // Above the About dialog it was opened from, which keeps itself on top of
+  // the other foreground layers.
+  area.order(tk::Order::Foreground).default_pos(screen.center() - outer * 0.5f);
   area.show(ctx, [&](tk::Ui& ui) {
     const tk::Style& st = ui.style();
     const painter::Vec2 origin = ui.max_rect().min;
@@ -181,6 +183,7 @@ void open_about_more_info(tk::Context& ctx) {
     ui.allocate_space(rect.size());
     resize_corner(ui, id, rect, size);
   });
+  ctx.move_to_top(area.layer());
   if (close_requested || ctx.input().key_pressed(tk::Key::Escape)) open = false;
   store_more_info_open(ctx, open);
 }
