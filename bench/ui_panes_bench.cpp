@@ -92,3 +92,29 @@ void BM_SelectionPane10k(benchmark::State& st) {
 BENCHMARK(BM_SelectionPane10k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// Comments of the longest text a cell takes: the visible cards wrap them
+// every frame.
+void BM_CommentsPaneLongTexts(benchmark::State& st) {
+  model::Workbook wb = blank_book();
+  model::Sheet& sheet = *model::sheet_mut(wb, 0);
+  std::string text;
+  while (text.size() < 32767) text += "word" + std::to_string(text.size() % 97) + " ";
+  text.resize(32767);
+  for (uint32_t i = 0; i < 20; ++i) {
+    model::Comment c;
+    c.author = "Reviewer";
+    c.text = text;
+    c.threaded = true;
+    sheet.comments[core::CellRef{i, 0}] = c;
+  }
+  PaneWindow w(std::move(wb));
+  w.state.engine.comments_pane_visible = true;
+  for (int i = 0; i < 3; ++i) w.frame();
+  for (auto _ : st) w.frame();
+}
+BENCHMARK(BM_CommentsPaneLongTexts)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -98,6 +98,8 @@ void chart_size_fields(GuiState& state, tk::Ui& ui, const model::Chart& chart) {
   // A draft is kept only while a field is in use: one left over means the
   // edit ended in this frame.
   const bool was_active = draft.has_value();
+  // Read before the fields, which take the key for themselves.
+  const bool escape_pressed = ui.input().key_pressed(tk::Key::Escape);
   ui.horizontal_centered([&](tk::Ui& row) {
     row.label("Width ");
     if (auto w = tk::drag_number(row, width_id, number_text(size.first, ""), size.first, 60, 1))
@@ -108,12 +110,18 @@ void chart_size_fields(GuiState& state, tk::Ui& ui, const model::Chart& chart) {
   });
   const bool dragging = ctx.is_being_dragged(width_id.with("drag")) || ctx.is_being_dragged(height_id.with("drag"));
   const bool active = dragging || ctx.has_focus(width_id) || ctx.has_focus(height_id);
-  if (active) {
+  // Escape may end the field's focus a frame after the key: the edit stays
+  // dropped until neither field is in use.
+  const tk::Id escape_id = draft_id.with("escape");
+  if (escape_pressed && (active || was_active)) ctx.data().insert_temp(escape_id, true);
+  const bool escaped = ctx.data().get_temp<bool>(escape_id).value_or(false);
+  if (active && !escaped) {
     ctx.data().insert_temp(draft_id, size);
     return;
   }
   ctx.data().remove<std::pair<float, float>>(draft_id);
-  if (was_active && !ui.input().key_pressed(tk::Key::Escape))
+  if (!active) ctx.data().remove<bool>(escape_id);
+  if (was_active && !escaped)
     chart_set(state, chart.id,
               Json{{"width", std::isfinite(size.first) ? Json(size.first) : Json()},
                    {"height", std::isfinite(size.second) ? Json(size.second) : Json()}});

@@ -558,3 +558,46 @@ TEST(FormatPanes, ADragOfTheShapeHeightIsOneUndoEntryAndStopsAtOne) {
 
 }  // namespace task_panes_test
 }  // namespace ui
+
+namespace ui {
+namespace task_panes_test {
+
+TEST(FormatPanes, ChartSizeSendsWhenTheEditEndsAndEscapeDropsIt) {
+  PaneFrames f;
+  f.edit([](model::Sheet& s) {
+    model::Chart c;
+    c.id = 6;
+    c.anchor.width = 300;
+    c.anchor.height = 200;
+    c.series.push_back({"Sales", std::nullopt, "Sheet1!$B$2:$B$3"});
+    s.charts.push_back(c);
+  });
+  f.state.grid.selected_object = 6;
+  f.state.task_pane = "formatChart";
+  f.frame();
+  f.click_at(f.text_pos("Series"));
+  EXPECT_TRUE(f.shows("Sales"));
+  EXPECT_TRUE(f.shows("Fill\xE2\x80\xA6"));
+  f.click_at(f.text_pos("Size"));
+  f.sent.clear();
+  const tk::Vec2 width = f.text_pos("300");
+  f.frame({tk::PointerMovedEvent{width}, tk::PointerButtonEvent{width, tk::PointerButton::Primary, true, {}}});
+  for (int step = 1; step <= 4; ++step) f.frame({tk::PointerMovedEvent{{width.x + 5.0f * float(step), width.y}}});
+  EXPECT_TRUE(f.sent_of("chart.set").empty()) << "nothing while the drag goes on";
+  f.frame({tk::PointerButtonEvent{{width.x + 20, width.y}, tk::PointerButton::Primary, false, {}}});
+  f.frame();
+  EXPECT_EQ(f.sent_of("chart.set"), (std::vector<Json>{(Json{{"chart", 6}, {"width", 320.0}, {"height", 200.0}})}));
+
+  // Typing into the height, then Escape: the draft is dropped, nothing sent.
+  f.sent.clear();
+  f.click_at(f.text_pos("200"));
+  EXPECT_TRUE(f.sent_of("chart.set").empty()) << "a click starts typing";
+  f.frame({tk::TextEvent{"9"}});
+  EXPECT_TRUE(f.sent_of("chart.set").empty()) << "typing";
+  f.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  f.frame();
+  EXPECT_TRUE(f.sent_of("chart.set").empty()) << f.sent_of("chart.set").size();
+}
+
+}  // namespace task_panes_test
+}  // namespace ui
