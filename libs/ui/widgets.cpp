@@ -313,7 +313,9 @@ void toast_step(tk::Context& ctx, std::optional<std::pair<std::string, double>>&
   }
   tk::Area(tk::Id::make("toast"))
       .order(tk::Order::Foreground)
-      .fixed_pos({central.center().x - 160, central.max.y - 48})
+      // Centred over the area, however wide its text made it.
+      .fixed_pos({central.center().x, central.max.y - 48})
+      .pivot(tk::Align2::center_top())
       .interactable(false)
       .constrain_to_screen(false)
       .show(ctx, [&](tk::Ui& ui) {
