@@ -240,6 +240,27 @@ void format_chart_body(GuiState& state, tk::Ui& ui) {
   chart_sections(state, ui, chart, book.get(), book->active_sheet, *book->theme);
 }
 
+bool shape_size_grid(tk::Ui& ui, uint32_t id, float height, float width, float rotation,
+                     std::optional<Json>& params) {
+  const desktop::Language language = ui_language_or_english(ui.ctx());
+  const double values[3] = {height, width, rotation};
+  bool in_use = false;
+  for (size_t i = 0; i < std::size(kShapeSizeRows); ++i) {
+    const SizeRow& row = kShapeSizeRows[i];
+    ui.horizontal_centered([&](tk::Ui& line) {
+      auto label = line.painter().layout(std::string(tr(language, row.label)), line.style().font(tk::TextStyle::Body),
+                                         line.style().visuals.text_color());
+      const painter::Rect at = line.allocate_space({std::max(label->size().x, 70.0f), label->size().y});
+      line.painter().galley(at.min, label, line.style().visuals.text_color());
+      const tk::Id field = tk::Id::make("format_shape_size").with(uint64_t(id)).with(row.key);
+      if (auto next = tk::drag_number(line, field, number_text(values[i], row.suffix), values[i], 90, 1))
+        params = shape_size_params(id, row.key, *next);
+      in_use = in_use || ui.ctx().has_focus(field) || ui.ctx().is_being_dragged(field.with("drag"));
+    });
+  }
+  return in_use;
+}
+
 void format_shape_body(GuiState& state, tk::Ui& ui) {
   const std::optional<uint32_t> selected = state.grid.selected_object;
   const model::Sheet* sheet = active_sheet(active_doc(state));
@@ -253,22 +274,9 @@ void format_shape_body(GuiState& state, tk::Ui& ui) {
   }
   const uint32_t id = shape->id;
   const desktop::Language language = ui_language_or_english(ui.ctx());
-  const double values[3] = {shape->anchor.height, shape->anchor.width, shape->format.rotation};
   std::optional<Json> move;
-  bool in_use = false;
-  for (size_t i = 0; i < std::size(kShapeSizeRows); ++i) {
-    const SizeRow& row = kShapeSizeRows[i];
-    ui.horizontal_centered([&](tk::Ui& line) {
-      auto label = line.painter().layout(std::string(tr(language, row.label)), line.style().font(tk::TextStyle::Body),
-                                         line.style().visuals.text_color());
-      const painter::Rect at = line.allocate_space({std::max(label->size().x, 70.0f), label->size().y});
-      line.painter().galley(at.min, label, line.style().visuals.text_color());
-      const tk::Id field = tk::Id::make("format_shape_size").with(uint64_t(id)).with(row.key);
-      if (auto next = tk::drag_number(line, field, number_text(values[i], row.suffix), values[i], 90, 1))
-        move = shape_size_params(id, row.key, *next);
-      in_use = in_use || ui.ctx().has_focus(field) || ui.ctx().is_being_dragged(field.with("drag"));
-    });
-  }
+  const bool in_use =
+      shape_size_grid(ui, id, shape->anchor.height, shape->anchor.width, shape->format.rotation, move);
   // A drag or a typed number is one gesture: it leaves one undo entry.
   const tk::Id gesture = tk::Id::make("format_shape_size").with(uint64_t(id)).with("gesture");
   if (move)

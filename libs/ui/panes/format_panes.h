@@ -30,6 +30,12 @@ inline constexpr ChartTypeChoice kPaneChartTypes[] = {
 // a value that is not a number is sent as null.
 nlohmann::json shape_size_params(uint32_t id, std::string_view key, double value);
 
+// The shape's Height, Width and Rotation as drag values; a changed row puts
+// its `object.move` parameters in `params` (a later row's replace an earlier
+// one's). True while one of the fields is being dragged or typed into.
+bool shape_size_grid(tk::Ui& ui, uint32_t id, float height, float width, float rotation,
+                     std::optional<nlohmann::json>& params);
+
 // A collapsible, indented section whose open state the toolkit remembers by
 // its title; it starts collapsed.
 void pane_section(tk::Ui& ui, std::string_view title, const std::function<void(tk::Ui&)>& add);

@@ -134,14 +134,8 @@ void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::functio
   ui.allocate_space({width, row_height * float(count)});
 }
 
-void watch_window_body(GuiState& state, tk::Ui& ui) {
+void watch_grid(tk::Ui& ui, const Json& entries, engine::Engine& engine) {
   const Palette pal = ui_palette(ui.ctx());
-  if (ui.button("Add Watch (active cell)").clicked)
-    if (const engine::Document* doc = engine::active_document_or_null(state.engine))
-      if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet))
-        (void)engine::engine_execute_text(state.engine, "formulas.watchWindow",
-                                          Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
-  const Json& entries = listing(state, ui, "formulas.watchWindow").answer;
   const painter::FontKey plain{12.5f, painter::FontFamily::named("ui")};
   const painter::FontKey bold{12.5f, painter::FontFamily::named("ui-bold")};
   const painter::Rect header = ui.allocate_space({ui.available_rect().width(), kWatchRowHeight});
@@ -158,7 +152,16 @@ void watch_window_body(GuiState& state, tk::Ui& ui) {
     if (small_button(line, Icon::Close, pal.text, "Delete Watch", 20, 20).clicked) removed = std::move(cell);
   });
   // After the rows: the list they were drawn from stays valid until then.
-  if (removed) (void)engine::engine_execute_text(state.engine, "formulas.watchWindow", Json{{"remove", *removed}});
+  if (removed) (void)engine::engine_execute_text(engine, "formulas.watchWindow", Json{{"remove", *removed}});
+}
+
+void watch_window_body(GuiState& state, tk::Ui& ui) {
+  if (ui.button("Add Watch (active cell)").clicked)
+    if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+      if (const model::Sheet* sheet = model::sheet_at(*doc->workbook, doc->workbook->active_sheet))
+        (void)engine::engine_execute_text(state.engine, "formulas.watchWindow",
+                                          Json{{"add", watch_reference(sheet->name, doc->selection.active)}});
+  watch_grid(ui, listing(state, ui, "formulas.watchWindow").answer, state.engine);
 }
 
 void selection_pane_body(GuiState& state, tk::Ui& ui) {

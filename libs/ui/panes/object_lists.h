@@ -35,6 +35,10 @@ std::vector<PaneObject> pane_objects(const nlohmann::json& answer);
 // and takes the room of all of them.
 void visible_rows(tk::Ui& ui, float row_height, size_t count, const std::function<void(tk::Ui&, size_t)>& row);
 
+// The Watch Window's list: a header, then one row per entry of the
+// `formulas.watchWindow` answer (none when it is not an array), each with a
+// button that removes its watch.
+void watch_grid(tk::Ui& ui, const nlohmann::json& entries, engine::Engine& engine);
 void watch_window_body(GuiState& state, tk::Ui& ui);
 void selection_pane_body(GuiState& state, tk::Ui& ui);
 

@@ -79,9 +79,18 @@ GuiState pane_golden_state() {
   engine::Document& doc = state.engine.documents[state.engine.active];
   auto book = std::make_shared<model::Workbook>(*doc.workbook);
   model::Sheet& sheet = *model::sheet_mut(*book, 0);
-  model::Comment open{"Ann", "Check the February figure.", {{"Ben", "It includes the returns."}}, true};
-  model::Comment resolved{"Ben", "Source: the monthly report.", {}, true, true};
-  model::Comment later{"Ann", "Add March when it is in.", {}, true};
+  auto comment = [](const char* author, const char* text, bool resolved) {
+    model::Comment c;
+    c.author = author;
+    c.text = text;
+    c.threaded = true;
+    c.resolved = resolved;
+    return c;
+  };
+  model::Comment open = comment("Ann", "Check the February figure.", false);
+  open.replies.push_back({"Ben", "It includes the returns."});
+  model::Comment resolved = comment("Ben", "Source: the monthly report.", true);
+  model::Comment later = comment("Ann", "Add March when it is in.", false);
   sheet.comments[{2, 1}] = open;
   sheet.comments[{0, 0}] = resolved;
   sheet.comments[{5, 0}] = later;
@@ -90,7 +99,11 @@ GuiState pane_golden_state() {
   chart.anchor.width = 300;
   chart.anchor.height = 200;
   chart.legend = model::LegendPos::Bottom;
-  chart.series.push_back({"Sales", "Sheet1!$A$2:$A$3", "Sheet1!$B$2:$B$3"});
+  model::Series sales;
+  sales.name = "Sales";
+  sales.categories = "Sheet1!$A$2:$A$3";
+  sales.values = "Sheet1!$B$2:$B$3";
+  chart.series.push_back(sales);
   sheet.charts.push_back(chart);
   for (uint32_t id : {2u, 3u}) {
     model::Shape shape;

@@ -569,7 +569,10 @@ TEST(FormatPanes, ChartSizeSendsWhenTheEditEndsAndEscapeDropsIt) {
     c.id = 6;
     c.anchor.width = 300;
     c.anchor.height = 200;
-    c.series.push_back({"Sales", std::nullopt, "Sheet1!$B$2:$B$3"});
+    model::Series sales;
+    sales.name = "Sales";
+    sales.values = "Sheet1!$B$2:$B$3";
+    c.series.push_back(sales);
     s.charts.push_back(c);
   });
   f.state.grid.selected_object = 6;
