@@ -117,6 +117,11 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
           ? nlohmann::json({{"title", state.message_box->first}, {"text", state.message_box->second}})
           : nlohmann::json();
   snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
+  // The task pane shown: its kind, else the comments the engine's flag holds.
+  snapshot["taskPane"] = state.task_pane                          ? nlohmann::json(*state.task_pane)
+                         : state.engine.comments_pane_visible ? nlohmann::json("comments")
+                                                              : nlohmann::json();
+  snapshot["selectedObject"] = grid.selected_object ? nlohmann::json(*grid.selected_object) : nlohmann::json();
   snapshot["mode"] = std::string(ui::grid::edit_mode_name(grid.edit_mode));
   snapshot["documents"] = document_list_json(state.engine.documents);
   snapshot["activeDocument"] = state.engine.active;

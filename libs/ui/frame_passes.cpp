@@ -12,6 +12,7 @@
 #include "numfmt/number_settings.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/area.h"
+#include "ui/about/more_info_window.h"
 #include "ui/backstage/backstage_nav.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
@@ -24,6 +25,7 @@
 #include "ui/grid_menu_items.h"
 #include "ui/keymap/handle_keys.h"
 #include "ui/keymap/shortcut_command.h"
+#include "ui/panes/task_pane.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
@@ -373,12 +375,14 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     // The strips along the bottom claim their space before the grid.
     if (state.ui.status_bar) status_bar(state, ctx);
     sheet_tabs(state, ctx);
+    task_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });
   }
   show_dialog_window(state, ctx);
   recovery_step(state, ctx, state.ui.language);
+  open_about_more_info(ctx);
   message_box_step(ctx, state.message_box);
   toast_step(ctx, state.toast, now_ms(), ctx.screen_rect());
   if (state.clipboard_output) {

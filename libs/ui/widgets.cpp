@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "model/color.h"
@@ -289,6 +291,18 @@ void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std
   }
 }
 
+Vec2 toast_text(tk::Ui& ui, std::string_view text) {
+  const PaintColor colour = ui.style().visuals.text_color();
+  auto g = ui.painter().layout(std::string(text), ui.style().font(tk::TextStyle::Body), colour, kToastWidth);
+  // Whole 1/32 points, so the label's area does not shift by a rounding
+  // difference from frame to frame.
+  const auto to_32nds = [](float v) { return std::round(v * 32) / 32; };
+  const Vec2 size{to_32nds(g->size().x), to_32nds(g->size().y)};
+  const Rect at = ui.allocate_space(size);
+  ui.painter().galley(at.min, g, colour);
+  return size;
+}
+
 void toast_step(tk::Context& ctx, std::optional<std::pair<std::string, double>>& toast, double now_ms,
                 Rect central) {
   if (!toast) return;
@@ -299,17 +313,13 @@ void toast_step(tk::Context& ctx, std::optional<std::pair<std::string, double>>&
   }
   tk::Area(tk::Id::make("toast"))
       .order(tk::Order::Foreground)
-      .fixed_pos({central.center().x - 160, central.max.y - 48})
+      // Centred over the area, however wide its text made it.
+      .fixed_pos({central.center().x, central.max.y - 48})
+      .pivot(tk::Align2::center_top())
       .interactable(false)
       .constrain_to_screen(false)
       .show(ctx, [&](tk::Ui& ui) {
-        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& f) {
-          auto g =
-              f.painter().layout(toast->first, f.style().font(tk::TextStyle::Body),
-                                 f.style().visuals.text_color(), 320 - 2 * f.style().spacing.menu_margin);
-          Rect t = f.allocate_space({320 - 2 * f.style().spacing.menu_margin, g->size().y});
-          f.painter().galley(t.min, g, f.style().visuals.text_color());
-        });
+        tk::Frame::popup(ui.style()).show(ui, [&](tk::Ui& f) { toast_text(f, toast->first); });
       });
   ctx.request_repaint_after(0.2);
 }

@@ -57,6 +57,9 @@ void message_box_step(tk::Context& ctx, std::optional<std::pair<std::string, std
 // A toast set at `toast.second` (milliseconds since the Unix epoch) shows
 // over the bottom of `central` until 2.5 s have passed.
 inline constexpr double kToastMilliseconds = 2500;
+inline constexpr float kToastWidth = 320;
+// The toast's text, wrapped at 320 points; the size it took.
+painter::Vec2 toast_text(tk::Ui& ui, std::string_view text);
 void toast_step(tk::Context& ctx, std::optional<std::pair<std::string, double>>& toast, double now_ms,
                 painter::Rect central);
 

@@ -96,20 +96,41 @@ std::vector<std::string> defined_name_choices(const std::vector<model::DefinedNa
   return out;
 }
 
-std::string formula_bar_text(const engine::Document& doc, char32_t decimal, bool spanish) {
+namespace {
+
+std::string localized_formula(const model::Workbook& wb, const model::Cell& cell, char32_t decimal,
+                              bool spanish) {
+  return numfmt::localize_formula_text(model::cell_input_text(cell), decimal, spanish, wb, wb.active_sheet);
+}
+
+}  // namespace
+
+std::string active_cell_bar_text(const engine::Document& doc, char32_t decimal, bool spanish) {
   const model::Workbook& wb = *doc.workbook;
   if (wb.active_sheet >= wb.sheets.size()) return {};
   const model::Sheet& sheet = *wb.sheets[wb.active_sheet];
   core::CellRef cell = doc.selection.active;
   if (auto merge = model::merge_at(sheet, cell.row, cell.col)) cell = merge->start;
-  if (sheet.cell_pictures->count(cell)) return {};
-  model::CellView c = model::cell(sheet, cell.row, cell.col);
-  if (c && c.has_formula()) {
-    if (numfmt::formula_hidden(wb, sheet, cell.row, cell.col)) return {};
-    return numfmt::localize_formula_text(model::cell_input_text(c.to_cell()), decimal, spanish, wb,
-                                         wb.active_sheet);
+  if (auto picture = sheet.cell_pictures->find(cell); picture != sheet.cell_pictures->end()) {
+    if (picture->second && !picture->second->alt.empty()) return "Picture: " + picture->second->alt;
+    return "Picture in cell";
   }
-  return numfmt::cell_edit_text(wb, sheet, cell.row, cell.col);
+  if (model::CellView c = model::cell(sheet, cell.row, cell.col)) {
+    if (!c.has_formula()) return numfmt::cell_edit_text(wb, sheet, cell.row, cell.col);
+    if (numfmt::formula_hidden(wb, sheet, cell.row, cell.col)) return {};
+    std::string text = localized_formula(wb, c.to_cell(), decimal, spanish);
+    if (c.formula()->array) return "{" + text + "}";
+    return text;
+  }
+  // A cell a dynamic array spilled into shows the formula of its anchor.
+  for (const auto& [anchor, area] : *sheet.spill_anchors) {
+    if (!area.contains(cell)) continue;
+    model::CellView a = model::cell(sheet, anchor.row, anchor.col);
+    if (!a || !a.has_formula()) continue;
+    if (numfmt::formula_hidden(wb, sheet, anchor.row, anchor.col)) return {};
+    return localized_formula(wb, a.to_cell(), decimal, spanish);
+  }
+  return {};
 }
 
 void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
@@ -198,7 +219,7 @@ void formula_bar_row(GridState& gs, GridHost& host, tk::Ui& ui, float height) {
         uintptr_t(doc->workbook.get()), doc->version,           host.engine.active, doc->selection.active.row,
         doc->selection.active.col,      core::current_locale(), host.spanish};
     core::SharedText shown_text = numfmt::formula_bar_cell_text(
-        gs.formula_bar_cache, key, [&] { return formula_bar_text(*doc, decimal, host.spanish); });
+        gs.formula_bar_cache, key, [&] { return active_cell_bar_text(*doc, decimal, host.spanish); });
     tk::Painter clipped = ui.painter().with_clip_rect(intersect_rects(ui.clip_rect(), content));
     clipped.text({content.min.x, content.center().y}, tk::Align2::left_center(), shown_text.str(), font,
                  palette.text);

@@ -25,7 +25,11 @@ std::string name_box_text(GridState& gs, const engine::Engine& engine);
 std::string name_box_text_uncached(const engine::Document& doc, bool selecting);
 std::vector<std::string> defined_name_choices(const std::vector<model::DefinedName>& names);
 
-// What the formula bar shows for the active cell (a merged area's top-left cell).
-std::string formula_bar_text(const engine::Document& doc, char32_t decimal, bool spanish);
+// What the formula bar shows for the active cell (a merged area's top-left
+// cell): a label for a picture in the cell, the formula (in braces for a
+// legacy array, the anchor's for a spilled cell, nothing where protection
+// hides it) localised for the decimal separator and, in Spanish, the
+// function names; else the value as it would be typed.
+std::string active_cell_bar_text(const engine::Document& doc, char32_t decimal, bool spanish);
 
 }  // namespace ui::grid

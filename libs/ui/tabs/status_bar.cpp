@@ -3,7 +3,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "engine/undo.h"
+#include "ui/live_undo.h"
 #include "toolkit/area.h"
 #include "ui/command_routing.h"
 #include "ui/grid/view_cache.h"
@@ -60,22 +60,7 @@ std::optional<double> zoom_slider(tk::Ui& ui, uint32_t zoom, const Palette& pal,
   return kMinZoomPercent + t * span;
 }
 
-engine::Document* mutable_active_document(GuiState& state) {
-  return state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr;
-}
-
-// One gesture of the slider leaves one undo entry.
-void slider_zoom(GuiState& state, tk::Context& ctx, double value) {
-  engine::Document* doc = mutable_active_document(state);
-  const tk::Id run_id = tk::Id::make("status_zoom_slider_undo");
-  std::optional<engine::LiveUndoRun> run =
-      ctx.data().get_temp<std::optional<engine::LiveUndoRun>>(run_id).value_or(std::nullopt);
-  if (doc && (!run || run->document != doc->id)) run = engine::live_undo_run(*doc);
-  (void)engine::engine_execute_text(state.engine, "view.zoom", Json{{"percent", slider_zoom_percent(value)}});
-  doc = mutable_active_document(state);
-  if (doc && run && run->document == doc->id) engine::coalesce_live_undo(*doc, *run);
-  ctx.data().insert_temp(run_id, run);
-}
+tk::Id slider_run_id() { return tk::Id::make("status_zoom_slider_undo"); }
 
 void right_group(GuiState& state, tk::Ui& ui, const engine::Document* doc, const Palette& pal) {
   const model::Workbook* wb = doc ? doc->workbook.get() : nullptr;
@@ -87,10 +72,10 @@ void right_group(GuiState& state, tk::Ui& ui, const engine::Document* doc, const
   if (small_button(ui, Icon::ZoomIn, pal.text_muted, "Zoom In", 18, 18).clicked)
     run_command(state, "view.zoom", {{"percent", zoom_in_percent(z)}});
   bool released = false;
-  if (auto value = zoom_slider(ui, z, pal, released)) slider_zoom(state, ui.ctx(), *value);
-  if (released)
-    ui.ctx().data().insert_temp(tk::Id::make("status_zoom_slider_undo"),
-                                std::optional<engine::LiveUndoRun>());
+  // One gesture of the slider leaves one undo entry.
+  if (auto value = zoom_slider(ui, z, pal, released))
+    (void)run_in_gesture(state, ui.ctx(), slider_run_id(), "view.zoom", Json{{"percent", slider_zoom_percent(*value)}});
+  if (released) end_gesture(ui.ctx(), slider_run_id());
   if (small_button(ui, Icon::ZoomOut, pal.text_muted, "Zoom Out", 18, 18).clicked)
     run_command(state, "view.zoom", {{"percent", zoom_out_percent(z)}});
   ui.add_space(10);

@@ -55,9 +55,9 @@ TEST(GridFormulaBar, ShowsTheEntryOfTheActiveCell) {
   d.run("cell.set", {{"cell", "A1"}, {"input", "=1+2"}});
   d.run("cell.set", {{"cell", "A2"}, {"input", "hello"}});
   d.run("selection.set", {{"cell", "A1"}});
-  EXPECT_EQ(formula_bar_text(d.doc(), U'.', false), "=1+2");
+  EXPECT_EQ(active_cell_bar_text(d.doc(), U'.', false), "=1+2");
   d.run("selection.set", {{"cell", "A2"}});
-  EXPECT_EQ(formula_bar_text(d.doc(), U'.', false), "hello");
+  EXPECT_EQ(active_cell_bar_text(d.doc(), U'.', false), "hello");
 }
 
 TEST(GridSelectionCommands, CtrlClickAddsAndRemovesRanges) {

@@ -2,8 +2,10 @@
 
 #include "core/version.h"
 #include "engine/catalogue.h"
+#include "ui/about/about_box.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
+#include "ui/theme/language.h"
 #include "ui/widgets.h"
 
 namespace ui {
@@ -25,6 +27,11 @@ void about_body(tk::Ui& ui, Dialog& dialog, GuiState&) {
   });
   ui.add_space(4);
   ui.label("A fast spreadsheet for people and agents, made by Ombrath.");
+  ui.add_space(8);
+  // The shared About section: its Info button opens the More info window.
+  const Language language = ui_language_or_english(ui.ctx());
+  (void)show_about(ui, program_about_info(),
+                   [language](std::string_view text) { return std::string(tr(language, text)); });
 }
 
 void agents_body(tk::Ui& ui, Dialog&, GuiState&) {

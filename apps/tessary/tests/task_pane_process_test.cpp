@@ -1,0 +1,83 @@
+// The task pane through the real program: the Watch Window opened as the
+// dialog builder opens it and adding the active cell with its button, the
+// Comments pane held by the engine's flag, and a click in the Selection
+// pane selecting an object.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "desktop_process.h"
+#include "display_test.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class TaskPaneProcessTest : public DisplayTest {};
+
+fs::path pane_shot_path(const DesktopHome& home, const std::string& name) {
+  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
+  return home.root() / name;
+}
+
+Json pane_command(DesktopProcess& app, const std::string& command, const Json& params) {
+  Json answer = app.call("command", {{"command", command}, {"params", params}});
+  EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump();
+  return answer["result"];
+}
+
+Json pane_inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
+
+TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  pane_command(app, "cell.set", {{"cell", "B2"}, {"input", "120"}});
+  pane_command(app, "selection.set", {{"cell", "B2"}});
+  ASSERT_TRUE(app.call("ui.dialog", {{"name", "watch"}}).value("ok", false));
+  Json shown = poll_until(app, "ui.inspect", Json::object(),
+                          [](const Json& a) { return a["result"].value("taskPane", Json()) == "watch"; });
+  ASSERT_EQ(shown["result"]["taskPane"], "watch");
+  const float width = pane_inspect(app)["grid"][2].get<float>() + pane_inspect(app)["grid"][0].get<float>();
+
+  // The Add Watch button sits under the pane's header, 10 points in.
+  ASSERT_TRUE(app.call("ui.click", {{"x", width + 80}, {"y", 246}}).value("ok", false));
+  Json watched = poll_until(app, "formulas.watchWindow", Json::object(),
+                            [](const Json& a) { return a["result"].is_array() && !a["result"].empty(); });
+  ASSERT_EQ(watched["result"].size(), 1u) << watched.dump();
+  EXPECT_EQ(watched["result"][0]["cell"], "Sheet1!B2");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "watch-window.png").string()}})
+                  .value("ok", false));
+
+  // The comments opener hands the pane to the engine's flag.
+  pane_command(app, "review.newComment", {{"cell", "B2"}, {"text", "Check this."}});
+  ASSERT_TRUE(app.call("ui.dialog", {{"name", "comments"}}).value("ok", false));
+  Json comments = poll_until(app, "ui.inspect", Json::object(),
+                             [](const Json& a) { return a["result"].value("taskPane", Json()) == "comments"; });
+  EXPECT_EQ(comments["result"]["taskPane"], "comments");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "comments-pane.png").string()}})
+                  .value("ok", false));
+
+  // A newly chosen pane replaces it; a click on a row selects the object.
+  pane_command(app, "insert.shape", {{"kind", "rectangle"}, {"at", "D10"}});
+  ASSERT_TRUE(app.call("ui.dialog", {{"name", "selectionPane"}}).value("ok", false));
+  poll_until(app, "ui.inspect", Json::object(),
+             [](const Json& a) { return a["result"].value("taskPane", Json()) == "selection"; });
+  EXPECT_EQ(pane_command(app, "review.showComments", Json::object())["on"], true)
+      << "toggling from off: the Selection pane turned the flag off";
+  pane_command(app, "review.showComments", {{"on", false}});
+  ASSERT_TRUE(app.call("ui.click", {{"x", width + 40}, {"y", 246}}).value("ok", false));
+  Json selected = poll_until(app, "ui.inspect", Json::object(),
+                             [](const Json& a) { return !a["result"].value("selectedObject", Json()).is_null(); });
+  EXPECT_FALSE(selected["result"]["selectedObject"].is_null()) << selected["result"].dump();
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "selection-pane.png").string()}})
+                  .value("ok", false));
+
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+}  // namespace
+}  // namespace tessary::testing

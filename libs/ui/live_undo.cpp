@@ -1,0 +1,34 @@
+#include "ui/live_undo.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/execution.h"
+#include "engine/undo.h"
+
+namespace ui {
+namespace {
+
+engine::Document* active_document(GuiState& state) {
+  return state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr;
+}
+
+}  // namespace
+
+core::Result<nlohmann::json> run_in_gesture(GuiState& state, tk::Context& ctx, tk::Id run_id, std::string_view id,
+                                            nlohmann::json params) {
+  engine::Document* doc = active_document(state);
+  std::optional<engine::LiveUndoRun> run =
+      ctx.data().get_temp<std::optional<engine::LiveUndoRun>>(run_id).value_or(std::nullopt);
+  if (doc && (!run || run->document != doc->id)) run = engine::live_undo_run(*doc);
+  core::Result<nlohmann::json> result = engine::engine_execute_text(state.engine, id, std::move(params));
+  doc = active_document(state);
+  if (doc && run && run->document == doc->id) engine::coalesce_live_undo(*doc, *run);
+  ctx.data().insert_temp(run_id, run);
+  return result;
+}
+
+void end_gesture(tk::Context& ctx, tk::Id run_id) {
+  ctx.data().remove<std::optional<engine::LiveUndoRun>>(run_id);
+}
+
+}  // namespace ui
