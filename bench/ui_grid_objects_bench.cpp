@@ -15,6 +15,7 @@
 #include "toolkit/area.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
+#include "ui/grid/geometry.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/popup_bodies.h"
 #include "ui/theme/palette.h"
@@ -197,5 +198,77 @@ void BM_InkStrokePreview(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InkStrokePreview)->Unit(benchmark::kMillisecond);
+
+// Tips, notes and menus over a sheet: 40 notes shown, one of them 32,767
+// characters, a validated active cell with its input message, a hovered
+// hyperlink and the open cell menu. Arg 0 is the same sheet without them.
+model::Workbook tips_book(bool with_tips) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 0; r < 40; ++r)
+    for (uint32_t c = 0; c < 12; ++c) model::set_cell_value(sheet, r, c, core::Value::number(r * 12 + c));
+  if (!with_tips) return wb;
+  for (uint32_t i = 0; i < 40; ++i) {
+    model::Comment note;
+    note.author = "Reviewer";
+    note.text = i == 0 ? std::string(32767, 'n') : "Note number " + std::to_string(i);
+    note.visible = true;
+    sheet.comments[{i, (i * 5) % 12}] = note;
+  }
+  model::Validation v;
+  v.ranges = {core::RangeRef{{0, 0}, {0, 0}}};
+  v.kind = model::ValidationKind::List;
+  v.f1 = "\"a,b,c\"";
+  v.in_cell_dropdown = true;
+  v.show_input = true;
+  v.input_title = "Pick";
+  v.input_message = "One of the three letters";
+  sheet.validations.push_back(v);
+  model::Hyperlink link;
+  link.target = "https://example.org/a/long/address";
+  sheet.hyperlinks[{5, 3}] = link;
+  return wb;
+}
+
+void BM_TipsNotesAndMenus(benchmark::State& state) {
+  const bool with = state.range(0) != 0;
+  ObjectsWindow w(tips_book(with));
+  w.frame();
+  if (with) w.grid.popups.menu = ContextMenuState{ContextMenuState::Kind::Cells, {600, 300}};
+  const painter::Vec2 hover = ui::grid::grid_cell_rect(*w.grid.viewport, *w.engine.documents[0].workbook->sheets[0],
+                                                       5, 3).center();
+  for (int i = 0; i < 3; ++i) w.frame({tk::PointerMovedEvent{hover}});
+  for (auto _ : state) w.frame({tk::PointerMovedEvent{hover}});
+}
+BENCHMARK(BM_TipsNotesAndMenus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A validation list of 100,000 distinct items scrolled by the wheel, a notch a frame.
+void BM_ValidationListScroll(benchmark::State& state) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 0; r < 100000; ++r)
+    model::set_cell_value(sheet, r, 25, core::Value::text("choice " + std::to_string(r)));
+  model::Validation v;
+  v.ranges = {core::RangeRef{{1, 1}, {1, 1}}};
+  v.kind = model::ValidationKind::List;
+  v.f1 = "$Z$1:$Z$100000";
+  v.in_cell_dropdown = true;
+  sheet.validations.push_back(v);
+  ObjectsWindow w(std::move(wb));
+  w.frame();
+  w.grid.popups.validation_list = core::CellRef{1, 1};
+  w.frame();
+  w.frame();
+  const tk::AreaState* list = w.ctx.area(tk::Id::make("dv_list"));
+  const painter::Vec2 over = list ? list->pos + painter::Vec2{30, 60} : painter::Vec2{100, 100};
+  int frames = 0;
+  for (auto _ : state) {
+    const float dy = (++frames % 2000) < 1000 ? -50.0f : 50.0f;
+    w.frame({tk::PointerMovedEvent{over}, tk::ScrollEvent{{0, dy}, {}}});
+  }
+  state.counters["items"] = w.grid.popups.list_items ? double(w.grid.popups.list_items->items.size()) : 0;
+  state.counters["computations"] = double(w.grid.popups.item_computations);
+}
+BENCHMARK(BM_ValidationListScroll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

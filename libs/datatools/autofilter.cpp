@@ -406,6 +406,11 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
   auto key_equal = [&items, &key](size_t a, size_t b) { return key(items[a]) == key(items[b]); };
   std::unordered_set<size_t, decltype(key_hash), decltype(key_equal)> seen(64, key_hash, key_equal);
   CellTexts texts(wb, *sheet);
+  // A value under a style already listed gives the same item again: the key
+  // of its shown text identifies it without building the item, so a million
+  // rows of a few thousand values cost a lookup each.
+  std::unordered_set<const void*> listed;
+  bool blanks_listed = false;
   const uint64_t last =
       std::min<uint64_t>(uint64_t(filter.range.start.row) + 1'000'000, filter.range.end.row);
   for (uint64_t r = uint64_t(filter.range.start.row) + 1; r <= last; ++r) {
@@ -414,10 +419,14 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
     const core::Value value = ref ? *ref : core::Value();
     Keyed k{9, 0, {}, {}};
     if (value.is_empty()) {
+      if (blanks_listed) continue;
+      blanks_listed = true;
       k.item.text = "(Blanks)";
       k.item.checked = !values || values->blanks;
     } else {
-      k.item.text = std::string(texts.text(row, col, value));
+      const CellTexts::KeyedText shown = texts.keyed_text(row, col, value);
+      if (shown.key && !listed.insert(shown.key).second) continue;
+      k.item.text = std::string(shown.text);
       k.item.checked = !values || wanted.count(core::ascii_to_lower(k.item.text)) > 0;
       switch (value.kind()) {
         case core::ValueKind::Number: {

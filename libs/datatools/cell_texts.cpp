@@ -56,6 +56,12 @@ std::string_view CellTexts::text(uint32_t row, uint32_t col, const core::Value& 
   return entry(row, col, value)->text;
 }
 
+CellTexts::KeyedText CellTexts::keyed_text(uint32_t row, uint32_t col, const core::Value& value) {
+  if (value.is_empty()) return {};
+  const Entry* e = entry(row, col, value);
+  return {e == &scratch_ ? nullptr : e, e->text};
+}
+
 uint32_t CellTexts::folded_id_of(Entry& e) {
   if (e.folded_id != UINT32_MAX) return e.folded_id;
   if (e.text.empty()) return e.folded_id = 0;

@@ -24,6 +24,14 @@ class CellTexts {
   // formatted with the cell's effective number format. Valid until the next
   // call.
   std::string_view text(uint32_t row, uint32_t col, const core::Value& value);
+  // The same text and a key naming the value and style it was made for:
+  // equal keys give equal texts. The key is null for a text made afresh for
+  // this call (a formula shown as such, an array).
+  struct KeyedText {
+    const void* key = nullptr;
+    std::string_view text;
+  };
+  KeyedText keyed_text(uint32_t row, uint32_t col, const core::Value& value);
 
   // A number naming the shown text lower-cased: cells showing the same text
   // in any case get the same number. The empty text is 0.

@@ -114,7 +114,10 @@ void outline_closed(Path& path, const std::vector<Vec2>& points) {
     Vec2 nb = segment_normal(points[i], points[(i + 1) % n]);
     absorb_duplicate(na, nb);
     Vec2 m = (na + nb) / 2;
-    path.push_back({points[i], m / m.length_sq()});
+    // A path that turns straight back (a box of no width) has no miter: the
+    // incoming side's normal stands in rather than a division by zero.
+    const float len_sq = m.length_sq();
+    path.push_back({points[i], len_sq > 1e-12f ? m / len_sq : na});
     na = nb;
   }
 }

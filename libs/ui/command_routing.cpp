@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "ui/dialogs/control.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
+#include "ui/grid/text_box_editor.h"
 #include "ui/print_settings.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
@@ -26,6 +28,18 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr std::string_view kUnavailable = "is not available right now";
+
+// Commands that save, undo or leave the sheet take a pending text-box edit
+// in first, so what was typed is neither lost nor saved without it.
+bool commits_text_box_first(std::string_view id) {
+  static constexpr std::string_view kIds[] = {
+      "edit.undo",      "edit.redo",         "sheet.next",       "sheet.move",         "sheet.hide",
+      "sheet.unhide",   "sheet.activate",    "sheet.previous",   "object.move",        "object.delete",
+      "view.newWindow", "window.activate",   "view.hideWindow",  "view.unhideWindow",  "home.insertSheet",
+      "home.deleteSheet"};
+  if (id.starts_with("file.")) return true;
+  return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
+}
 
 std::optional<bool> route_bool(const Json& params, const char* key) {
   if (!params.is_object()) return std::nullopt;
@@ -252,6 +266,11 @@ CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params)
   if (auto handled = run_interface_id(state, id, params)) return std::move(*handled);
   if (id == "file.save" || id == "file.saveAs" || id == "file.saveBytes")
     grid::store_scroll_positions(state.grid, state.engine);
+  if (state.grid.text_box_edit && commits_text_box_first(id)) {
+    grid::GridHost host = grid_host(state);
+    if (std::optional<std::string> error = grid::commit_shape_text_edit(state.grid, host))
+      return core::fail(*error);
+  }
 
   CommandOutcome result = engine::engine_execute_text(state.engine, id, std::move(params));
   apply_ui_effects(state);

@@ -339,8 +339,23 @@ grid::GridHost grid_host(GuiState& state) {
           }};
 }
 
+namespace {
+
+// The arrows the Formulas tab's trace buttons stored, handed to the grid's
+// overlay; copied only when they change.
+void share_trace_arrows(GuiState& state) {
+  std::shared_ptr<const nlohmann::json>& shown = state.grid.trace_arrows;
+  if (!state.trace_arrows)
+    shown.reset();
+  else if (!shown || *shown != *state.trace_arrows)
+    shown = std::make_shared<const nlohmann::json>(*state.trace_arrows);
+}
+
+}  // namespace
+
 void central_grid_panel(GuiState& state, tk::Ui& ui) {
   take_reveal_requests(state);
+  share_trace_arrows(state);
   grid::GridHost host = grid_host(state);
   attach_keyboard(host, state, ui.ctx());
   grid::grid_widget(state.grid, host, ui);

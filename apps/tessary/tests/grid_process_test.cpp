@@ -157,5 +157,58 @@ TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
+// Ink and pictures through the real program: a pen drag leaves a stroke on
+// screen and in the workbook, the eraser takes it off, and dragging a picture
+// moves it with one undo step.
+TEST_F(GridProcessTest, PenEraserAndAPictureDrag) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("ui.screenshot").value("ok", false));  // the grid has been drawn once
+  auto centre = [&](const char* cell) {
+    Json at = app.call("ui.cell.click", {{"cell", cell}})["result"];
+    return std::make_pair(at["x"].get<double>(), at["y"].get<double>());
+  };
+  const auto [x0, y0] = centre("E10");
+  const auto [x1, y1] = centre("J18");
+  ASSERT_TRUE(app.call("command", {{"command", "draw.pen"}, {"params", {{"color", "#C00000"}, {"width", 4}}}})
+                  .value("ok", false));
+  ASSERT_TRUE(app.call("ui.drag", {{"x", x0}, {"y", y0}, {"toX", x1}, {"toY", y1}, {"steps", 10}}).value("ok", false));
+  poll_until(app, "document.inspect", Json::object(),
+             [](const Json& a) { return !a["result"]["undo"].empty() && a["result"]["undo"][0] == "Ink Stroke"; });
+  ASSERT_TRUE(app.call("command", {{"command", "draw.lasso"}}).value("ok", false));
+  auto inked = screenshot(app, shot_path(home_, "grid-ink.png"));
+  ASSERT_TRUE(inked);
+  // The ribbon's font colour bar is red too: the stroke is what comes and goes.
+  const size_t red_inked = count_colour(*inked, 0xC0, 0x00, 0x00, 8);
+
+  const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
+  ASSERT_TRUE(app.call("command", {{"command", "draw.eraser"}}).value("ok", false));
+  ASSERT_TRUE(
+      app.call("ui.drag", {{"x", mx - 3}, {"y", my - 30}, {"toX", mx + 3}, {"toY", my + 30}, {"steps", 10}}).value("ok", false));
+  poll_until(app, "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["undo"][0] == "Delete Object"; });
+  ASSERT_TRUE(app.call("command", {{"command", "draw.lasso"}}).value("ok", false));
+  auto erased = screenshot(app, shot_path(home_, "grid-erased.png"));
+  ASSERT_TRUE(erased);
+  EXPECT_GT(red_inked, count_colour(*erased, 0xC0, 0x00, 0x00, 8) + 200);
+
+  const fs::path file =
+      fs::path(VARNELL_SOURCE_DIR) / ".." / "shared" / "corpus" / "calamine" / "pictures_in_cell_and_over_cell.xlsx";
+  if (fs::exists(file)) {
+    ASSERT_TRUE(app.call("app.open", {{"path", file.string()}}).value("ok", false));
+    ASSERT_TRUE(app.call("ui.screenshot").value("ok", false));
+    const auto [px, py] = centre("E9");  // over the floating picture: it is selected, not the cell
+    EXPECT_EQ(app.call("document.inspect")["result"]["activeCell"], "A1");
+    ASSERT_TRUE(app.call("ui.drag", {{"x", px}, {"y", py}, {"toX", px + 200}, {"toY", py + 80}, {"steps", 8}})
+                    .value("ok", false));
+    Json moved = poll_until(app, "document.inspect", Json::object(),
+                            [](const Json& a) { return !a["result"]["undo"].empty(); });
+    EXPECT_EQ(moved["result"]["undo"], Json::array({"Move Object"})) << "one step for the whole drag";
+    ASSERT_TRUE(screenshot(app, shot_path(home_, "grid-picture-moved.png")));
+  }
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -188,4 +188,25 @@ TEST(AutoFilter, DropDownItems) {
   EXPECT_TRUE(datatools::autofilter_column_items(wb, 3, 0).empty());
 }
 
+// Items are folded by the value and style each row shows; on a sheet that
+// shows formulas, each formula's own text is an item of its own.
+TEST(AutoFilter, DropDownItemsOfRepeatedValuesAndShownFormulas) {
+  model::Workbook wb = column_of({text("x"), number(2), model::Cell{}, text("x"), number(2), model::Cell{}});
+  model::make_sheet_mut(wb.sheets[0]).autofilter = model::AutoFilter{rr("A1:A7"), {}};
+  EXPECT_EQ(datatools::autofilter_column_items(wb, 0, 0),
+            (std::vector<datatools::FilterItem>{{"2", true}, {"x", true}, {"(Blanks)", true}}));
+  for (const char* f : {"A8=1+1", "A9=4-2"}) {
+    model::Cell c = formula_cell(f + 2);
+    c.value = core::Value::number(2);
+    put(wb, 0, std::string(f, 2), c);
+  }
+  model::Sheet& shown_sheet = model::make_sheet_mut(wb.sheets[0]);
+  shown_sheet.autofilter = model::AutoFilter{rr("A1:A9"), {}};
+  shown_sheet.show_formulas = true;
+  std::vector<std::string> shown;
+  for (const datatools::FilterItem& i : datatools::autofilter_column_items(wb, 0, 0)) shown.push_back(i.text);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "=1+1"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "=4-2"), shown.end());
+}
+
 }  // namespace

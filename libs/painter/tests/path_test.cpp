@@ -282,5 +282,17 @@ TEST(Fill, NanGeometryDoesNotCrash) {
   EXPECT_TRUE(mesh_is_valid(m));
 }
 
+// A closed path that turns straight back on itself, as the outline of a
+// turned box of no width does, keeps finite normals and vertices.
+TEST(Fill, APathFoldedBackOnItselfStaysFinite) {
+  Path p;
+  outline_closed(p, {{5, 0}, {5, 0}, {5, 10}, {5, 10}});
+  for (const NormalPoint& q : p) EXPECT_TRUE(std::isfinite(q.normal.x) && std::isfinite(q.normal.y));
+  Mesh m;
+  stroke_with_fill(1, p, true, {1, StrokeColor(PaintColor::black()), StrokePlacement::Middle}, PaintColor::white(),
+                   m);
+  for (const MeshVertex& v : m.vertices) EXPECT_TRUE(std::isfinite(v.pos.x) && std::isfinite(v.pos.y));
+}
+
 }  // namespace
 }  // namespace painter

@@ -53,7 +53,11 @@ void paint_pane_pictures(tk::Painter& p, const GridViewport& vp, const model::Sh
       if (at.row >= cells.last_row) break;
       it = pictures.lower_bound({at.row + 1, cells.first_col});
     } else {
-      paint_cell_picture(p, grid_cell_rect(vp, sheet, at.row, at.col), it->second);
+      Rect rect = grid_cell_rect(vp, sheet, at.row, at.col);
+      if (!sheet.merges.empty())
+        if (auto merge = model::merge_at(sheet, at.row, at.col); merge && merge->start == at)
+          rect = grid_range_rect(vp, sheet, *merge);
+      paint_cell_picture(p, rect, it->second);
       ++it;
     }
   }

@@ -23,12 +23,14 @@ engine::Document* active_document_mut(engine::Engine& engine) {
 }
 
 // Sends one frame's "object.move" and folds it into the drag's undo entry.
+// The run starts before the first move, so that move's entry is the one the
+// later ones fold into.
 void send_move(GridHost& host, ObjectDrag& drag, const json& params) {
+  if (!drag.undo)
+    if (const engine::Document* doc = active_document_mut(host.engine)) drag.undo = engine::live_undo_run(*doc);
   (void)grid_dispatch(host, "object.move", params);
-  if (engine::Document* doc = active_document_mut(host.engine)) {
-    if (!drag.undo) drag.undo = engine::live_undo_run(*doc);
+  if (engine::Document* doc = active_document_mut(host.engine); doc && drag.undo)
     engine::coalesce_live_undo(*doc, *drag.undo);
-  }
 }
 
 void object_drag_frame(GridState& gs, GridHost& host, const GridViewport& vp, const model::Sheet& sheet,
@@ -84,6 +86,9 @@ bool ink_frame(GridState& gs, GridHost& host, const GridViewport& vp, const mode
   const std::string& tool = host.engine.ink_tool;
   const bool over_cells = vp.cell_area().contains(in.now);
   if (tool == "eraser") {
+    // The press that starts an erasing drag is the eraser's too: taken as a
+    // press on an object, it would start moving the stroke it should remove.
+    if (over_cells && in.press && !in.released) return true;
     if (!over_cells || !((in.down && in.moved) || in.released)) return false;
     auto hit = chartview::sheet_object_at_point(vp, sheet, in.now);
     if (hit && hit->kind == "shape")

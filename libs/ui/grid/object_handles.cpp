@@ -1,5 +1,6 @@
 #include "ui/grid/object_handles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -15,8 +16,11 @@ using chartview::rotate_clockwise;
 
 nlohmann::json json_number(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(); }
 
-// A finite, non-negative size; anything else counts as 0.
-float object_extent(float v) { return std::isfinite(v) && v > 0 ? v : 0; }
+// A finite, non-negative size; anything else counts as 0. No sheet is ten
+// million points across, and squaring a larger size overflows a float in the
+// painter's geometry.
+constexpr float kLargestExtent = 1e7f;
+float object_extent(float v) { return std::isfinite(v) && v > 0 ? std::min(v, kLargestExtent) : 0; }
 
 struct SheetPoint {
   double x = 0, y = 0;
@@ -39,7 +43,8 @@ Rect object_screen_box(const GridViewport& vp, const model::Anchor& anchor) {
   const float z = vp.zoom;
   const uint32_t col = std::min(anchor.cell.col, kColumnLimit - 1),
                  row = std::min(anchor.cell.row, kRowLimit - 1);
-  const float dx = std::isfinite(anchor.dx) ? anchor.dx : 0, dy = std::isfinite(anchor.dy) ? anchor.dy : 0;
+  auto offset = [](float v) { return std::isfinite(v) ? std::clamp(v, -kLargestExtent, kLargestExtent) : 0.0f; };
+  const float dx = offset(anchor.dx), dy = offset(anchor.dy);
   const Vec2 top_left{grid_column_x(vp, col) + dx * z, grid_row_y(vp, row) + dy * z};
   return Rect::from_min_size(
       top_left, {object_extent(anchor.width) * z, std::max(object_extent(anchor.height), 1.0f) * z});

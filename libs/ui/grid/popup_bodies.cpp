@@ -30,6 +30,15 @@ tk::Response icon_button(tk::Ui& ui, Icon icon, std::string_view text) {
   return r;
 }
 
+// A label in the interface's bold face at the body text's size.
+void bold_label(tk::Ui& ui, std::string_view text) {
+  const painter::FontKey body = ui.style().font(tk::TextStyle::Body);
+  const painter::PaintColor color = ui.style().visuals.text_color();
+  auto galley = ui.painter().layout(std::string(text), {body.size, painter::FontFamily::named("ui-bold")}, color);
+  const tk::Response r = ui.allocate_response(galley->size(), tk::Sense::hover());
+  ui.painter().galley(r.rect.min, galley, color);
+}
+
 }  // namespace
 
 tk::Id filter_list_id(uint32_t column) { return tk::Id::make("filter_sel").with(uint64_t(column)); }
@@ -91,7 +100,7 @@ void filter_dropdown(tk::Ui& ui, GridHost& host, uint32_t column, bool& close,
     close = true;
   }
   ui.separator();
-  ui.strong("Filter");
+  bold_label(ui, "Filter");
   tk::Response search = ui.text_edit_singleline(list.search);
   if (!already_open) ctx.request_focus(search.id);
   if (list.search.empty() && !search.has_focus)
@@ -162,13 +171,13 @@ void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
 
 void validation_input_tip(tk::Ui& ui, const model::Validation& v) {
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {220, 0}));
-  if (!v.input_title.empty()) ui.strong(v.input_title);
+  if (!v.input_title.empty()) bold_label(ui, v.input_title);
   if (!v.input_message.empty()) ui.label_wrapped(v.input_message);
 }
 
 void note_tip(tk::Ui& ui, const model::Comment& note) {
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {240, 0}));
-  ui.strong(note.author + ":");
+  bold_label(ui, note.author + ":");
   ui.label_wrapped(note.text);
   for (const auto& [author, text] : note.replies) {
     ui.separator();

@@ -174,8 +174,10 @@ void context_menu_popup(GridState& gs, GridHost& host, tk::Context& ctx) {
                   else
                     header_context_menu(ui, host, open.kind == ContextMenuState::Kind::RowHeader, close);
                 });
-  if (close || escape_pressed(gs, ctx) || !ctx.input().focused() ||
-      (already_open && pressed_outside(ctx, area.rect)))
+  // Switching to another window closes the header menu but leaves the cell
+  // menu open until Escape, a press outside it or one of its items.
+  const bool focus_lost = !cells && !ctx.input().focused();
+  if (close || escape_pressed(gs, ctx) || focus_lost || (already_open && pressed_outside(ctx, area.rect)))
     if (gs.popups.menu == open) gs.popups.menu.reset();
 }
 
@@ -234,11 +236,16 @@ void grid_tips(GridState& gs, GridHost& host, tk::Context& ctx, tk::Painter& cel
       show_area(ctx, tk::Id::make("note").with(uint64_t(cell.row)).with(uint64_t(cell.col)),
                 tk::Order::Tooltip, at, pivot, false, 240, [&](tk::Ui& ui) { note_tip(ui, note); });
     };
+    // Show All Notes shows plain notes; threaded comments only when hovered or set visible.
+    const bool all_notes = host.engine.all_notes_visible;
+    auto always = [all_notes](const model::Comment& note) {
+      return note.visible || (all_notes && !note.threaded);
+    };
     for (const auto& [cell, note] : sheet.comments)
-      if (note.visible) show_note(cell, note);
+      if (always(note)) show_note(cell, note);
     if (gs.popups.hovered_cell)
       if (auto it = sheet.comments.find(*gs.popups.hovered_cell);
-          it != sheet.comments.end() && !it->second.visible)
+          it != sheet.comments.end() && !always(it->second))
         show_note(it->first, it->second);
   }
   // The tip of a hyperlink under the pointer.

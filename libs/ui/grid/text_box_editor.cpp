@@ -4,6 +4,7 @@
 
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
+#include "toolkit/text_edit.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
 
@@ -11,6 +12,19 @@ namespace ui::grid {
 namespace {
 
 const tk::Id kEditorId = tk::Id::make("tessary.text_box_editor");
+const tk::Id kFieldId = kEditorId.with("text");
+
+// The text in the cells' family at 14 points times the zoom, in black.
+std::shared_ptr<const painter::Galley> text_box_layout(tk::Ui& ui, std::string_view text, float wrap, float zoom) {
+  painter::TextJob job;
+  job.text = std::string(text);
+  job.wrap.width = wrap;
+  painter::SpanFormat format;
+  format.font = painter::FontKey{14 * zoom, painter::FontFamily::named("cell")};
+  format.color = painter::PaintColor::black();
+  job.spans.push_back({0, {0, text.size()}, format});
+  return ui.ctx().layout(std::move(job));
+}
 
 void text_box_message(GridHost& host, std::string text) {
   if (host.message_box) *host.message_box = std::make_pair(std::string("Text Box"), std::move(text));
@@ -79,7 +93,7 @@ void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
   if (ctx.input().consume_key(tk::Key::Escape, {}) > 0) {
     gs.text_box_edit.reset();
     gs.edit_mode = EditMode::Ready;
-    if (ctx.focused() == kEditorId) ctx.surrender_focus(kEditorId);
+    if (ctx.focused() == kFieldId) ctx.surrender_focus(kFieldId);
     return;
   }
   bool pressed_outside = false;
@@ -90,8 +104,8 @@ void text_box_edit_frame(GridState& gs, GridHost& host, tk::Context& ctx) {
   if (!pressed_outside) return;
   if (auto error = commit_shape_text_edit(gs, host))
     text_box_message(host, *error);
-  else if (ctx.focused() == kEditorId)
-    ctx.surrender_focus(kEditorId);
+  else if (ctx.focused() == kFieldId)
+    ctx.surrender_focus(kFieldId);
 }
 
 void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const GridViewport& vp,
@@ -125,13 +139,24 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
     edit.editor_rect.reset();
   } else {
     edit.editor_rect = r;
+    // A new edit starts with a fresh cursor and no undo history of an earlier one.
+    if (edit.focus_request) ctx.data().remove<tk::TextEditState>(kFieldId);
+    const float zoom = vp.zoom;
     tk::Area(kEditorId)
         .order(tk::Order::Foreground)
         .fixed_pos(r.min)
         .max_width(r.width())
         .show(ctx, [&](tk::Ui& ui) {
           tk::ScrollArea::vertical().id_salt("text_box").max_height(r.height()).show(ui, [&](tk::Ui& inner) {
-            tk::Response field = inner.text_edit_multiline(edit.text);
+            tk::Response field = tk::TextEdit(edit.text)
+                                     .id(kFieldId)
+                                     .multiline(true)
+                                     .desired_width(r.width())
+                                     .layouter([zoom](tk::Ui& u, std::string_view t, float wrap) {
+                                       return text_box_layout(u, t, wrap, zoom);
+                                     })
+                                     .show(inner)
+                                     .response;
             if (edit.focus_request) {
               ctx.request_focus(field.id);
               edit.focus_request = false;
@@ -144,6 +169,9 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
       text_box_message(host, *error);
       return;
     }
+    // The interface's own route, when there is one, asks for a file name when
+    // the workbook has none.
+    if (host.menu_command) return host.menu_command(save);
     auto done = grid_dispatch(host, save, nlohmann::json::object());
     if (!done && host.message_box) *host.message_box = std::make_pair(std::string("Varnell"), done.error());
   }

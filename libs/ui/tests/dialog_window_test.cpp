@@ -550,6 +550,37 @@ TEST(DialogWindow, PendingTextBoxEditIsCommittedBeforeADialogOpens) {
   EXPECT_EQ(box_text(), "typed");
 }
 
+TEST(DialogWindow, SavingAndUndoingCommitAPendingTextBoxEditFirst) {
+  GuiState state = window_state();
+  Json inserted = *engine::engine_execute_text(state.engine, "insert.textBox", {{"text", "old"}});
+  ASSERT_TRUE(inserted.contains("shape")) << inserted.dump();
+  const uint32_t box = inserted["shape"].get<uint32_t>();
+  const engine::Document& doc = state.engine.documents[0];
+  auto text_of_box = [&] {
+    for (const model::Shape& shape : doc.workbook->sheets[0]->shapes)
+      if (shape.id == box) return shape.text;
+    return std::string("(gone)");
+  };
+  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"typed", "old", doc.id, 0, std::nullopt, box, false};
+  auto saved = run_ui_command(state, "file.saveBytes", Json::object());
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_FALSE(state.grid.text_box_edit);
+  EXPECT_EQ(text_of_box(), "typed") << "the text went in before the workbook was encoded";
+
+  // Undo takes the typed text in, then undoes exactly that, not the insertion.
+  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"again", "typed", doc.id, 0, std::nullopt, box, false};
+  ASSERT_TRUE(run_ui_command(state, "edit.undo", Json::object()));
+  EXPECT_EQ(text_of_box(), "typed");
+
+  // A commit that fails stops the command and keeps the edit.
+  state.grid.text_box_edit = grid::GridState::TextBoxEdit{"other", "typed", doc.id, 3, std::nullopt, box, false};
+  auto refused = run_ui_command(state, "edit.undo", Json::object());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "The text box's worksheet is no longer active.");
+  EXPECT_TRUE(state.grid.text_box_edit);
+  EXPECT_EQ(text_of_box(), "typed") << "nothing was undone";
+}
+
 }  // namespace
 }  // namespace ui
 

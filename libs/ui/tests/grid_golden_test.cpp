@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "golden_images.h"
-#include "grid_test_support.h"
+#include "grid_render_support.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "painter_gl/offscreen_context.h"
@@ -22,29 +22,8 @@ namespace {
 
 using testing::GridWindow;
 
-bool grid_gl_ready() {
-  static painter_gl::OffscreenContext* shared = [] {
-    auto ctx = painter_gl::OffscreenContext::create();
-    return ctx ? std::move(*ctx).release() : nullptr;
-  }();
-  return shared && shared->make_current();
-}
-
-painter::PixelImage render_grid_window(GridWindow& w) {
-  tk::FullOutput first = w.frame();
-  tk::FullOutput out = w.frame();
-  painter::texture_changes_merge(first.textures, std::move(out.textures));
-  out.textures = std::move(first.textures);
-  std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)),
-                             uint32_t(std::lround(w.size.y * w.ppp))};
-  auto renderer = painter_gl::Renderer::create();
-  EXPECT_TRUE(renderer.ok());
-  painter_gl::OffscreenTarget target(px[0], px[1]);
-  target.bind();
-  (*renderer)->apply_changes(out.textures);
-  (*renderer)->paint(out.meshes, out.pixels_per_point, px, painter::PaintColor::from_rgb(8, 8, 8));
-  return painter_gl::Renderer::read_pixels(px);
-}
+using testing::grid_gl_ready;
+using testing::render_grid_window;
 
 struct GridGoldens : ::testing::TestWithParam<float> {
   void SetUp() override {

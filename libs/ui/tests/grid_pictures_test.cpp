@@ -186,6 +186,23 @@ TEST(GridCellPictures, PicturesThatCannotBeShownDrawTheIconOnceDecided) {
   }
 }
 
+TEST(GridCellPictures, APictureInAMergedCellFillsTheMergedArea) {
+  GridWindow w;
+  put_picture(w, {1, 1}, picture_of(png_of(40, 40)));
+  auto book = std::make_shared<model::Workbook>(*w.doc().workbook);
+  model::make_sheet_mut(book->sheets[0]).merges.push_back({{1, 1}, {4, 2}});
+  w.doc().workbook = book;
+  ++w.doc().version;
+  w.frame();
+  const std::vector<Rect> drawn = drawn_pictures(w);
+  ASSERT_EQ(drawn.size(), 1u);
+  const Rect area = grid_range_rect(*w.grid.viewport, w.sheet(), {{1, 1}, {4, 2}});
+  const float side = std::min(area.width(), area.height());
+  EXPECT_NEAR(drawn[0].height(), side, 0.01f) << "fitted to the merged area, not to B2 alone";
+  EXPECT_NEAR(drawn[0].center().x, area.center().x, 0.01f);
+  EXPECT_NEAR(drawn[0].center().y, area.center().y, 0.01f);
+}
+
 TEST(GridCellPictures, SharedBufferDecodesOnceAndHiddenCellsAreNotLookedUp) {
   GridWindow w;
   auto shared = picture_of(png_of(20, 10));

@@ -96,6 +96,63 @@ TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
   }
 }
 
+// A frame in which the program's window has lost the keyboard focus.
+void popups_unfocused_frame(GridWindow& w) {
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, w.size};
+  in.focused = false;
+  in.time = w.time;
+  w.time += 1.0 / 60;
+  (void)w.ctx.run(in, [&](tk::Context& c) {
+    tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
+      GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false,
+                    {},       {},    {},   {},    {}};
+      grid_widget(w.grid, host, ui);
+    });
+  });
+}
+
+TEST(GridPopups, LosingTheWindowFocusClosesAllButTheCellMenu) {
+  using Kind = ContextMenuState::Kind;
+  struct Case {
+    const char* what;
+    std::function<void(GridWindow&)> open;
+    std::function<bool(GridWindow&)> is_open;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"filter drop-down", [](GridWindow& w) { w.grid.popups.filter = FilterDropdownState{0, 0, {200, 100}}; },
+       [](GridWindow& w) { return w.grid.popups.filter.has_value(); }, false},
+      {"validation list", [](GridWindow& w) { w.grid.popups.validation_list = core::CellRef{1, 1}; },
+       [](GridWindow& w) { return w.grid.popups.validation_list.has_value(); }, false},
+      {"header menu", [](GridWindow& w) { w.grid.popups.menu = ContextMenuState{Kind::ColumnHeader, {200, 30}}; },
+       [](GridWindow& w) { return w.grid.popups.menu.has_value(); }, false},
+      {"cell menu", [](GridWindow& w) { w.grid.popups.menu = ContextMenuState{Kind::Cells, {200, 100}}; },
+       [](GridWindow& w) { return w.grid.popups.menu.has_value(); }, true},
+  };
+  for (const Case& c : cases) {
+    GridWindow w;
+    filter_sheet(w, 3);
+    edit_popup_sheet(w, [](model::Sheet& s) {
+      model::Validation v;
+      v.ranges = {core::RangeRef{{1, 1}, {1, 1}}};
+      v.kind = model::ValidationKind::List;
+      v.f1 = "\"a,b\"";
+      s.validations.push_back(v);
+    });
+    c.open(w);
+    w.frame();
+    w.frame();
+    ASSERT_TRUE(c.is_open(w)) << c.what;
+    popups_unfocused_frame(w);
+    EXPECT_EQ(c.is_open(w), c.stays) << c.what;
+    if (c.stays) {
+      w.frame({testing::key(tk::Key::Escape)});
+      EXPECT_FALSE(c.is_open(w)) << c.what << " closes on Escape";
+    }
+  }
+}
+
 TEST(FilterDropdown, ItemsAreRecomputedOnlyWhenTheWorkbookChanges) {
   GridWindow w;
   filter_sheet(w, 2000);
@@ -225,6 +282,37 @@ TEST(ValidationList, OpensFromItsButtonHidesTheInputMessageAndSetsTheCell) {
   EXPECT_EQ(sent[0].second["cell"], "B2");
   EXPECT_EQ(sent[0].second["input"], "green");
   EXPECT_FALSE(w.grid.popups.validation_list);
+}
+
+TEST(GridTips, ShowAllNotesShowsPlainNotesButNotThreadedComments) {
+  GridWindow w;
+  edit_popup_sheet(w, [](model::Sheet& s) {
+    model::Comment note;
+    note.author = "Ann";
+    note.text = "plain";
+    model::Comment thread = note;
+    thread.threaded = true;
+    s.comments[{1, 1}] = note;
+    s.comments[{3, 1}] = thread;
+  });
+  auto shown = [&](uint32_t row) {
+    const tk::AreaState* a = w.ctx.area(tk::Id::make("note").with(uint64_t(row)).with(uint64_t(1)));
+    return a && a->last_frame == w.ctx.frame_nr();
+  };
+  w.frame();
+  EXPECT_FALSE(shown(1));
+  w.run("review.showAllNotes", {{"on", true}});
+  w.frame();
+  EXPECT_TRUE(shown(1));
+  EXPECT_FALSE(shown(3)) << "a threaded comment is not shown by the flag";
+  w.frame({tk::PointerMovedEvent{grid_cell_rect(*w.grid.viewport, w.sheet(), 3, 1).center()}});
+  w.frame();
+  EXPECT_TRUE(shown(3)) << "only while hovered";
+  w.run("review.showAllNotes", {{"on", false}});
+  w.frame({tk::PointerMovedEvent{w.grid.viewport->origin + Vec2{600, 500}}});
+  w.frame();
+  EXPECT_FALSE(shown(1));
+  EXPECT_FALSE(shown(3));
 }
 
 TEST(GridTips, NotesShowWhenVisibleOrHoveredAndLinksShowTheirTip) {

@@ -29,6 +29,11 @@ struct GridWindow {
   painter::Vec2 size{800, 600};
   float ppp = 1;
   bool animations = false;
+  tk::Modifiers held;  // the keys held down in every frame, as the window reports them
+  // With keep_textures, every frame's texture changes since the window
+  // opened, for a renderer that starts after the first frames.
+  bool keep_textures = false;
+  painter::TextureChanges textures_so_far;
   // Set to see the commands of object gestures instead of running them.
   std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
   // Set to see which context menu items run instead of running them.
@@ -57,7 +62,8 @@ struct GridWindow {
     in.time = time;
     time += 1.0 / 60;
     in.events = std::move(events);
-    return ctx.run(in, [&](tk::Context& c) {
+    in.modifiers = held;
+    tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
         GridHost host{engine,  animations, true, false,    false, &message_box, &toast,
                       nullptr, false,      {},   dispatch, {},    {},           menu_command, {}};
@@ -65,6 +71,11 @@ struct GridWindow {
         if (after) after(ui);
       });
     });
+    if (keep_textures) {
+      painter::TextureChanges copy = out.textures;
+      painter::texture_changes_merge(textures_so_far, std::move(copy));
+    }
+    return out;
   }
 
   // A click at the centre of a cell as the last frame drew it.

@@ -10,6 +10,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "ui/frame_passes.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -160,6 +161,26 @@ TEST(FormulasTab, RemoveArrowsAndWatchWindowStayInTheInterface) {
   }
   EXPECT_EQ(cleared, 1u);
   EXPECT_EQ(watched, 1u);
+}
+
+// What a trace button stores reaches the grid's overlay, and Remove Arrows
+// takes it off again.
+TEST(FormulasTab, TracedArrowsReachTheGrid) {
+  TabFrames f;
+  for (auto [cell, input] : {std::pair{"B1", "1"}, {"B2", "2"}, {"C1", "=SUM(B1:B2)"}})
+    ASSERT_TRUE(engine::engine_execute_text(f.state.engine, "cell.set", {{"cell", cell}, {"input", input}}));
+  auto traced = engine::engine_execute_text(f.state.engine, "formulas.tracePrecedents", {{"cell", "C1"}});
+  ASSERT_TRUE(traced) << traced.error();
+  f.state.trace_arrows = *traced;
+  f.frame({}, [&](tk::Ui& ui) { central_grid_panel(f.state, ui); });
+  ASSERT_TRUE(f.state.grid.trace_arrows);
+  EXPECT_EQ(*f.state.grid.trace_arrows, *traced);
+  const auto shared = f.state.grid.trace_arrows;
+  f.frame({}, [&](tk::Ui& ui) { central_grid_panel(f.state, ui); });
+  EXPECT_EQ(f.state.grid.trace_arrows, shared) << "not copied again while unchanged";
+  f.state.trace_arrows.reset();
+  f.frame({}, [&](tk::Ui& ui) { central_grid_panel(f.state, ui); });
+  EXPECT_FALSE(f.state.grid.trace_arrows);
 }
 
 TEST(DrawTab, ControlsWithoutHandlersCannotBeClicked) {

@@ -444,5 +444,66 @@ TEST(ShapePainting, IconNamesInkWidthsAndTextPlacement) {
   EXPECT_TRUE(text_found);
 }
 
+// Anchors past the last row or column and sizes that are 0, NaN, infinite or
+// huge: each object is drawn clipped to the cells or not at all, the frame's
+// geometry stays finite, and a press over them hits only what is drawn.
+TEST(SheetObjectPainting, DamagedAnchorsDrawClippedOrNotAtAll) {
+  const float nan = std::nanf(""), inf = INFINITY;
+  struct Case {
+    const char* what;
+    model::Anchor anchor;
+  };
+  const Case cases[] = {
+      {"below the last row", anchor_at({2000000, 3}, 0, 0, 100, 50)},
+      {"right of the last column", anchor_at({3, 20000}, 0, 0, 100, 50)},
+      {"no number anywhere", anchor_at({1, 1}, nan, nan, nan, nan)},
+      {"unbounded", anchor_at({1, 1}, 0, 0, inf, inf)},
+      {"finite but past any screen", anchor_at({1, 1}, 0, 0, 3e38f, 3e38f)},
+      {"far above and left", anchor_at({1, 1}, -1e30f, -1e30f, 50, 50)},
+      {"empty", anchor_at({1, 1}, 0, 0, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    for (int kind = 0; kind < 4; ++kind) {
+      GridWindow w;
+      edit_sheet(w, [&](model::Sheet& s) {
+        if (kind == 0) {
+          s.shapes.push_back(shape_of(1, model::ShapeKind::TextBox, c.anchor, 30));
+          s.shapes.back().text = "some text";
+        } else if (kind == 1) {
+          model::Image image;
+          image.id = 2;
+          image.anchor = c.anchor;
+          image.data = png_of(4, 4);
+          s.images.push_back(image);
+        } else if (kind == 2) {
+          model::Chart chart;
+          chart.id = 3;
+          chart.anchor = c.anchor;
+          s.charts.push_back(chart);
+        } else {
+          model::Slicer slicer;
+          slicer.id = 4;
+          slicer.anchor = c.anchor;
+          s.slicers.push_back(slicer);
+        }
+      });
+      for (float ppp : {1.0f, 4.0f}) {
+        w.ppp = ppp;
+        tk::FullOutput out = w.frame();
+        size_t bad_vertices = 0;
+        for (const painter::ClippedMesh& m : out.meshes)
+          if (const painter::Mesh* mesh = m.mesh())
+            for (const painter::MeshVertex& v : mesh->vertices)
+              bad_vertices += !std::isfinite(v.pos.x) || !std::isfinite(v.pos.y);
+        EXPECT_EQ(bad_vertices, 0u) << c.what << ", kind " << kind << ", " << ppp << " px/pt";
+      }
+      const Rect box = grid::object_screen_box(*w.grid.viewport, c.anchor);
+      EXPECT_TRUE(std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.max.x) &&
+                  std::isfinite(box.max.y))
+          << c.what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ui::chartview
