@@ -164,10 +164,13 @@ void chart_sections(GuiState& state, tk::Ui& ui, const model::Chart& chart, cons
 
 }  // namespace
 
+// A value that is not finite (typed "1e999") goes as null rather than as
+// the nearest bound.
 Json shape_size_params(uint32_t id, std::string_view key, double value) {
+  if (!std::isfinite(value)) return Json{{"kind", "shape"}, {"id", id}, {std::string(key), Json()}};
   for (const SizeRow& row : kShapeSizeRows)
     if (key == row.key) value = std::clamp(value, row.min, row.max);
-  return Json{{"kind", "shape"}, {"id", id}, {std::string(key), std::isfinite(value) ? Json(value) : Json()}};
+  return Json{{"kind", "shape"}, {"id", id}, {std::string(key), value}};
 }
 
 void pane_section(tk::Ui& ui, std::string_view title, const std::function<void(tk::Ui&)>& add) {

@@ -13,6 +13,8 @@
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
 #include "ui/widgets/object_turn.h"
+#include "ui/panes/format_panes.h"
+#include "ui/panes/object_lists.h"
 #include "ui/widgets/pane_grids.h"
 
 namespace ui {
@@ -168,7 +170,7 @@ TEST(PaneGrids, ShapeSizeValuesAreHeldToTheirRanges) {
   for (const Case& c : cases) {
     PieceFrames f;
     std::optional<Json> params;
-    auto build = [&](tk::Ui& ui) { shape_size_grid(ui, {5, 100, 60, 30}, params); };
+    auto build = [&](tk::Ui& ui) { shape_size_grid(ui, 5, 100, 60, 30, params); };
     f.frame(build);
     f.frame(build);
     ASSERT_TRUE(f.text_at(c.shown)) << c.shown;

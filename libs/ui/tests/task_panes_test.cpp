@@ -462,7 +462,8 @@ TEST(FormatPanes, ShapeSizeParametersHoldTheirRanges) {
     double value;
     Json sent;
   } cases[] = {{"height", 0.2, 1.0},        {"height", 20000, 10000.0}, {"width", 55.5, 55.5},
-               {"rotation", -400, -360.0},  {"rotation", 720, 360.0},   {"width", NAN, nullptr}};
+               {"rotation", -400, -360.0},  {"rotation", 720, 360.0},   {"width", NAN, nullptr},
+               {"height", INFINITY, nullptr}};
   for (const Case& c : cases) {
     Json p = shape_size_params(7, c.key, c.value);
     EXPECT_EQ(p, (Json{{"kind", "shape"}, {"id", 7}, {c.key, c.sent}})) << c.key << " " << c.value;
