@@ -44,8 +44,11 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
 
   // The Add Watch button sits under the pane's header, 10 points in.
   ASSERT_TRUE(app.call("ui.click", {{"x", width + 80}, {"y", 246}}).value("ok", false));
-  Json watched = poll_until(app, "formulas.watchWindow", Json::object(),
-                            [](const Json& a) { return a["result"].is_array() && !a["result"].empty(); });
+  // Waited for through a read: the watch command run from here would reach
+  // the window before the queued click and change what the click lands on.
+  poll_until(app, "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"].value("names", Json::array()).dump().find("Sheet1!B2") != std::string::npos; });
+  Json watched = app.call("formulas.watchWindow", Json::object());
   ASSERT_EQ(watched["result"].size(), 1u) << watched.dump();
   EXPECT_EQ(watched["result"][0]["cell"], "Sheet1!B2");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "watch-window.png").string()}})
