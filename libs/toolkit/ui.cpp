@@ -137,7 +137,9 @@ Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, f
   auto g = painter_.layout(std::string(text), style_->font(ts), color, wrap_width);
   Rect r = allocate_space(g->size());
   painter_.galley(r.min, g, color);
-  return ctx_->interact(clip_rect(), r, next_auto_id(), layer(), Sense::hover(), enabled_);
+  Response label = ctx_->interact(clip_rect(), r, next_auto_id(), layer(), Sense::hover(), enabled_);
+  ctx_->describe_widget(label.id, WidgetRole::Label, text);
+  return label;
 }
 
 Response Ui::label(std::string_view text) {
@@ -191,6 +193,7 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
   Vec2 pos{frame ? r.rect.center().x - g->size().x / 2 : r.rect.min.x + pad.x,
            r.rect.center().y - g->size().y / 2};
   ui.painter().galley(pos, g, tc);
+  ui.ctx().describe_widget(r.id, frame ? WidgetRole::Button : WidgetRole::ListItem, text);
   return r;
 }
 
@@ -213,6 +216,7 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   Vec2 size{icon + (text.empty() ? 0 : st.spacing.icon_spacing + g->size().x),
             std::max(g->size().y, st.spacing.interact_size.y)};
   Response r = allocate_response(size, Sense::click_only());
+  ctx_->describe_widget(r.id, WidgetRole::CheckBox, text);
   if (r.clicked) {
     checked = !checked;
     r.changed = true;
