@@ -65,6 +65,19 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   EXPECT_EQ(found["result"]["printer"], "Office") << "the default is chosen";
   EXPECT_EQ(found["result"]["ready"], true);
 
+  // Typing into the copies field: a click selects the number, the typed one
+  // replaces it. The field sits right of its label in the settings column.
+  const Json copies_field = {{"x", 315}, {"y", 206}};
+  ASSERT_TRUE(app.call("ui.click", copies_field).value("ok", false));
+  ASSERT_TRUE(app.call("ui.text", {{"text", "37"}}).value("ok", false));
+  Json typed = poll_until(app, "command", {{"command", "ui.printSettings"}},
+                          [](const Json& a) { return a["result"]["copies"] == 37; });
+  EXPECT_EQ(typed["result"]["copies"], 37) << typed.dump();
+  ASSERT_TRUE(app.call("ui.move", copies_field).value("ok", false));
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-typed-copies.png").string()}})["ok"],
+            true);
+  ASSERT_TRUE(app.call("ui.click", {{"x", 1200}, {"y", 700}}).value("ok", false));  // typing ends
+
   Json set = command(app, "ui.printSettings", {{"printer", "Office"}, {"copies", 2}});
   ASSERT_TRUE(set.value("ok", false)) << set.dump();
   EXPECT_EQ(set["result"]["copies"], 2);
