@@ -4,10 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
 
 #include "interface_fonts.h"
 #include "toolkit/style.h"
+#include "ui/widgets/f32_field.h"
 
 namespace ui {
 namespace {
@@ -87,6 +89,15 @@ TEST(ChartKindList, AClickSelectsAndADoubleClickConfirms) {
   EXPECT_EQ(dialog.selected, 4u);
   EXPECT_EQ(dialog.values["subtype"], kinds[4].subtype);
   EXPECT_TRUE(confirm);
+}
+
+TEST(F32FieldAdapter, StoresNarrowedAndReadsBackWidened) {
+  float slot = 1.5f;
+  EXPECT_EQ(f32_field_adapter(slot), 1.5);
+  EXPECT_EQ(f32_field_adapter(slot, 0.1), double(0.1f)) << "what the float holds, not 0.1";
+  EXPECT_EQ(slot, 0.1f);
+  EXPECT_EQ(f32_field_adapter(slot), double(0.1f));
+  EXPECT_TRUE(std::isinf(f32_field_adapter(slot, 1e300))) << "beyond the float's range";
 }
 
 }  // namespace
