@@ -18,6 +18,7 @@ using Json = nlohmann::json;
 
 struct PageFrame {
   std::vector<tk::WidgetRect> widgets;
+  std::vector<tk::WidgetInfo> info;
   std::vector<std::string> texts;
   std::vector<painter::Rect> white;  // rectangles filled with the paper colour
 };
@@ -44,7 +45,7 @@ struct PrintPageScreen {
     tk::Ui ui(ctx, layer, tk::Id::make("print-page"), screen, screen);
     PrintPage page{state, backstage, desktop::Language::en, request, pages, close};
     print_page_columns(ui, page);
-    PageFrame out{ctx.frame_widgets(), {}};
+    PageFrame out{ctx.frame_widgets(), ctx.frame_widget_info(), {}, {}};
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
@@ -63,6 +64,14 @@ struct PrintPageScreen {
       if (std::abs(w.rect.width() - size.x) < 0.01f && std::abs(w.rect.height() - size.y) < 0.01f && nth-- == 0)
         return &w;
     return nullptr;
+  }
+  // The rectangle of the widget that reports `label`.
+  static std::optional<painter::Rect> named(const PageFrame& f, std::string_view label) {
+    for (const tk::WidgetInfo& info : f.info)
+      if (info.label == label)
+        for (const tk::WidgetRect& w : f.widgets)
+          if (w.id == info.id) return w.rect;
+    return std::nullopt;
   }
   static bool shows(const PageFrame& f, std::string_view text) {
     return std::ranges::find(f.texts, text) != f.texts.end();
@@ -161,6 +170,21 @@ TEST(PrintPage, PrintTileReadiness) {
   EXPECT_EQ(jobs, 1);
   EXPECT_FALSE(s.close) << "the screen stays open while the job runs";
   EXPECT_FALSE(print_ready(s.state)) << "a job is being submitted";
+}
+
+TEST(PrintPage, AnotherScopeShowsTheFirstPageAgain) {
+  PrintPageScreen s;
+  for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
+  s.backstage.preview_page = 2;
+  std::optional<painter::Rect> scope = PrintPageScreen::named(s.frame(), "Print Active Sheets");
+  ASSERT_TRUE(scope);
+  s.click(scope->center());
+  std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), "Print Entire Workbook");
+  ASSERT_TRUE(entry) << "the scope list is open";
+  s.click(entry->center());
+  EXPECT_EQ(s.backstage.print_scope, 2);
+  EXPECT_EQ(s.backstage.preview_page, 0u);
+  EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
 }
 
 TEST(PrintStatusText, EveryStatusHasItsLine) {
