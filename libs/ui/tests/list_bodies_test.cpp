@@ -4,12 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "interface_fonts.h"
 #include "toolkit/style.h"
+#include "toolkit/text_edit.h"
 #include "ui/widgets/f32_field.h"
+#include "ui/widgets/separators_grid.h"
 
 namespace ui {
 namespace {
@@ -98,6 +101,39 @@ TEST(F32FieldAdapter, StoresNarrowedAndReadsBackWidened) {
   EXPECT_EQ(slot, 0.1f);
   EXPECT_EQ(f32_field_adapter(slot), double(0.1f));
   EXPECT_TRUE(std::isinf(f32_field_adapter(slot, 1e300))) << "beyond the float's range";
+}
+
+TEST(SeparatorsGrid, FieldsAreShownButDeafWhileSystemSeparatorsAreUsed) {
+  ListScreen s;
+  std::string decimal = ",", thousands = ".";
+  bool system = true;
+  const tk::Id decimal_id = tk::Id::make("decimal_separator");
+  auto body = [&](tk::Ui& ui) {
+    separators_grid_slot(ui, !system, 2, [&](tk::GridLayout::Row& row, size_t i) {
+      row.cell([&](tk::Ui& cell) { cell.label(i == 0 ? "Decimal separator" : "Thousands separator"); });
+      row.cell([&](tk::Ui& cell) {
+        tk::TextEdit(i == 0 ? decimal : thousands).id(i == 0 ? decimal_id : decimal_id.with("thousands")).show(cell);
+      });
+    });
+  };
+  s.frame(body);
+  ListFrame f = s.frame(body);  // the columns have settled
+  auto field = std::ranges::find_if(f.widgets, [&](const tk::WidgetRect& w) { return w.id == decimal_id; });
+  ASSERT_NE(field, f.widgets.end());
+  EXPECT_FALSE(field->enabled);
+  const painter::Vec2 at = field->rect.center();
+  s.click(body, at);
+  s.frame(body, {tk::TextEvent{";"}});
+  EXPECT_FALSE(s.ctx.has_focus(decimal_id));
+  EXPECT_EQ(decimal, ",") << "a dimmed field takes no typing";
+  system = false;
+  s.frame(body);
+  s.click(body, at);
+  EXPECT_TRUE(s.ctx.has_focus(decimal_id));
+  f = s.frame(body);
+  field = std::ranges::find_if(f.widgets, [&](const tk::WidgetRect& w) { return w.id == decimal_id; });
+  ASSERT_NE(field, f.widgets.end());
+  EXPECT_TRUE(field->enabled);
 }
 
 }  // namespace
