@@ -1,12 +1,22 @@
 // The print state's per-frame poll, the print dialog, the About section and
 // the drawn pointer, all run on the interface thread every frame; and the
-// spooler layer's hand-off of a large PDF, which must not copy it.
+// spooler layer's hand-off of a large PDF, which must not copy it; and,
+// against a private print scheduler, listing 20 queues (under 100 ms) and
+// submitting a 50 MB, 1,100-page PDF (under 1 s, by the wall clock: the work
+// is the scheduler's and the connection's).
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "printing/print_job.h"
+#ifdef VARNELL_HAVE_CUPS
+#include "printing/cups/cups_print_system.h"
+#include "private_scheduler.h"
+#endif
 #include "toolkit/context.h"
 #include "ui/about/about_box.h"
 #include "ui/cursor_indicator.h"
@@ -97,5 +107,49 @@ void BM_PrintLargePdfHandOff(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(printing::print_pdf_job(spooler, pdf, job));
 }
 BENCHMARK(BM_PrintLargePdfHandOff);
+
+#ifdef VARNELL_HAVE_CUPS
+// One scheduler for the run, with 20 raw queues, the first the default;
+// stopped when the run ends.
+printing::testing::PrivateScheduler* bench_scheduler() {
+  static printing::testing::PrivateScheduler scheduler;
+  static const bool ready = [] {
+    if (scheduler.start("bench")) return false;
+    for (int i = 0; i < 20; ++i) scheduler.add_queue("Queue" + std::to_string(i));
+    scheduler.admin("-d Queue0");
+    setenv("CUPS_SERVER", scheduler.server().c_str(), 1);
+    return true;
+  }();
+  return ready ? &scheduler : nullptr;
+}
+
+void BM_ListTwentyQueues(benchmark::State& state) {
+  if (!bench_scheduler()) return state.SkipWithError("cupsd cannot run here");
+  printing::CupsPrintSystem system;
+  size_t listed = 0;
+  for (auto _ : state) {
+    auto printers = printing::list_printers(system);
+    if (!printers) return state.SkipWithError(printers.error().c_str());
+    listed = printers->size();
+  }
+  state.counters["queues"] = double(listed);
+}
+BENCHMARK(BM_ListTwentyQueues)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SubmitFiftyMegabytes(benchmark::State& state) {
+  if (!bench_scheduler()) return state.SkipWithError("cupsd cannot run here");
+  std::vector<uint8_t> pdf(50u << 20, 'x');
+  std::memcpy(pdf.data(), "%PDF-1.7", 8);
+  printing::CupsPrintSystem system;
+  printing::PrintJob job;
+  job.printer = "Queue1";
+  job.pages = 1100;
+  for (auto _ : state) {
+    auto receipt = printing::print_pdf_job(system, pdf, job);
+    if (!receipt) return state.SkipWithError(receipt.error().c_str());
+  }
+}
+BENCHMARK(BM_SubmitFiftyMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
 
 }  // namespace

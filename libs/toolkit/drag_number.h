@@ -21,8 +21,8 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
 // Reads a typed number: blanks around it allowed, nothing else after it.
 std::optional<double> read_typed_number(std::string_view text);
 
-// A whole number changed by dragging across its box: a quarter step per
-// point dragged, held to its range. True in a frame in which `value` changed.
+// A whole number typed into its box or dragged across it (a quarter step
+// per point), held to its range. True in a frame in which `value` changed.
 bool drag_number(Ui& ui, Id id, uint32_t& value, uint32_t min, uint32_t max, float width = 56);
 
 }  // namespace tk

@@ -137,7 +137,9 @@ Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, f
   auto g = painter_.layout(std::string(text), style_->font(ts), color, wrap_width);
   Rect r = allocate_space(g->size());
   painter_.galley(r.min, g, color);
-  return ctx_->interact(clip_rect(), r, next_auto_id(), layer(), Sense::hover(), enabled_);
+  Response label = ctx_->interact(clip_rect(), r, next_auto_id(), layer(), Sense::hover(), enabled_);
+  ctx_->describe_widget(label.id, WidgetRole::Label, text);
+  return label;
 }
 
 Response Ui::label(std::string_view text) {
@@ -195,6 +197,7 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
     ui.ctx().describe(r, AccessRole::Button, text);
   else
     ui.ctx().describe(r, AccessRole::ListItem, text, selected);
+  ui.ctx().describe_widget(r.id, frame ? WidgetRole::Button : WidgetRole::ListItem, text);
   return r;
 }
 
@@ -217,6 +220,7 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   Vec2 size{icon + (text.empty() ? 0 : st.spacing.icon_spacing + g->size().x),
             std::max(g->size().y, st.spacing.interact_size.y)};
   Response r = allocate_response(size, Sense::click_only());
+  ctx_->describe_widget(r.id, WidgetRole::CheckBox, text);
   if (r.clicked) {
     checked = !checked;
     r.changed = true;

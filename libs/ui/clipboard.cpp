@@ -5,6 +5,7 @@
 #include "model/base64.h"
 #include "platform/log.h"
 #include "ui/print_settings.h"
+#include "ui/printing/print_panel.h"
 
 namespace ui {
 
@@ -21,20 +22,6 @@ std::string cut_comparison_form(std::string_view text) {
   for (char c : text)
     if (c != '\r') out.push_back(c);
   return out;
-}
-
-std::optional<std::string> print_status_message(const PrintStatus& status) {
-  switch (status.kind) {
-    case PrintStatus::Kind::Submitted:
-      return status.text.empty() ? std::string("Print job submitted.")
-                                 : "Print job submitted: " + status.text;
-    case PrintStatus::Kind::Failed:
-      return "Print failed: " + status.text;
-    case PrintStatus::Kind::WorkerStopped:
-      return std::string("Print failed: the printing worker stopped.");
-    default:
-      return std::nullopt;
-  }
 }
 
 }  // namespace
@@ -147,9 +134,11 @@ void poll_print_status(GuiState& state) {
   const PrintStatus& status = state.print.status;
   if (state.last_print_status == status) return;
   state.last_print_status = status;
-  std::optional<std::string> text = print_status_message(status);
+  using Kind = PrintStatus::Kind;
+  if (status.kind != Kind::Submitted && status.kind != Kind::Failed && status.kind != Kind::WorkerStopped) return;
+  std::optional<std::string> text = print_status_text(status, state.ui.language);
   if (!text) return;
-  if (status.kind == PrintStatus::Kind::Submitted)
+  if (status.kind == Kind::Submitted)
     state.toast = {*text, now_ms()};
   else
     show_command_error(state, *text);

@@ -25,36 +25,14 @@
 #include <vector>
 
 #include "printing/cups/cups_print_system.h"
-
-extern char** environ;
+#include "private_scheduler.h"
 
 namespace printing {
 namespace {
 
 namespace fs = std::filesystem;
 
-int free_port() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t length = sizeof addr;
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-  close(fd);
-  return ntohs(addr.sin_port);
-}
-
-bool port_answers(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(uint16_t(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-  close(fd);
-  return ok;
-}
+using testing::free_loopback_port;
 
 // Points this thread's CUPS client at host:port.
 void use_server(const std::string& server) {
@@ -73,65 +51,23 @@ std::vector<uint8_t> sample_pdf(size_t size) {
 class PrivateScheduler : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* cupsd = "/usr/sbin/cupsd";
-    if (access(cupsd, X_OK) != 0 || access("/usr/sbin/lpadmin", X_OK) != 0)
-      GTEST_SKIP() << "cupsd and lpadmin are not installed";
-    dir_ = fs::temp_directory_path() / ("varnell-cupsd-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    for (const char* sub : {"spool", "cache", "state", "log", "tmp"}) fs::create_directories(dir_ / sub);
-    fs::permissions(dir_ / "tmp", fs::perms::all);
-    port_ = free_port();
-    std::ofstream(dir_ / "cupsd.conf") << "Listen 127.0.0.1:" << port_ << "\n"
-                                       << "Browsing No\nBrowseLocalProtocols none\nDefaultShared No\n"
-                                       << "WebInterface No\nPreserveJobFiles Yes\nPreserveJobHistory Yes\n"
-                                       << "LogLevel warn\n"
-                                       << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                       << "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
-                                       << "<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                       << "  </Limit>\n</Policy>\n";
-    std::ofstream(dir_ / "cups-files.conf")
-        << "FileDevice Yes\nServerRoot " << dir_.string() << "\nRequestRoot " << (dir_ / "spool").string()
-        << "\nCacheDir " << (dir_ / "cache").string() << "\nStateDir " << (dir_ / "state").string()
-        << "\nTempDir " << (dir_ / "tmp").string() << "\nErrorLog " << (dir_ / "log/error_log").string()
-        << "\nAccessLog " << (dir_ / "log/access_log").string() << "\nPageLog "
-        << (dir_ / "log/page_log").string() << "\n";
-    std::string conf = (dir_ / "cupsd.conf").string();
-    std::string files = (dir_ / "cups-files.conf").string();
-    const char* argv[] = {cupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), nullptr};
-    if (posix_spawn(&pid_, cupsd, nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      pid_ = 0;
-      GTEST_SKIP() << "cupsd could not be started";
-    }
-    for (int i = 0; i < 100 && !port_answers(port_); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!port_answers(port_)) GTEST_SKIP() << "cupsd did not start listening";
-    server_ = "127.0.0.1:" + std::to_string(port_);
+    if (std::optional<std::string> reason =
+            scheduler_.start(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+      GTEST_SKIP() << *reason;
+    server_ = scheduler_.server();
+    port_ = scheduler_.port();
     use_server(server_);
   }
 
   void TearDown() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
+    scheduler_.stop();
     unsetenv("CUPS_SERVER");
     cupsSetServer(nullptr);
-    if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  void admin(const std::string& args) {
-    std::string command = "/usr/sbin/lpadmin -h " + server_ + " " + args + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  void add_queue(const std::string& name) { admin("-p '" + name + "' -E -v file:/dev/null"); }
-
-  std::vector<uint8_t> spool_file(int job_id) {
-    char name[32];
-    std::snprintf(name, sizeof name, "d%05d-001", job_id);
-    std::ifstream in(dir_ / "spool" / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  void admin(const std::string& args) { ASSERT_TRUE(scheduler_.admin(args)) << args; }
+  void add_queue(const std::string& name) { ASSERT_TRUE(scheduler_.add_queue(name)) << name; }
+  std::vector<uint8_t> spool_file(int job_id) { return scheduler_.spool_file(job_id); }
 
   // The attributes the scheduler stored for the job.
   ipp_t* job_attributes(int job_id) {
@@ -146,9 +82,8 @@ class PrivateScheduler : public ::testing::Test {
     return response;
   }
 
-  fs::path dir_;
+  testing::PrivateScheduler scheduler_;
   int port_ = 0;
-  pid_t pid_ = 0;
   std::string server_;
 };
 
@@ -245,7 +180,7 @@ TEST_F(PrivateScheduler, FailuresNameTheirCause) {
 }
 
 TEST(CupsPrintSystem, AClosedPortIsAnUnavailableSpooler) {
-  use_server("127.0.0.1:" + std::to_string(free_port()));
+  use_server("127.0.0.1:" + std::to_string(free_loopback_port()));
   CupsPrintSystem system({2000, 5.0, 5.0});
   core::Result<std::vector<PrinterInfo>> listed = list_printers(system);
   ASSERT_FALSE(listed);

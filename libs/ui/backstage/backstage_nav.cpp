@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "core/version.h"
 #include "engine/document.h"
 #include "toolkit/area.h"
 #include "toolkit/scroll_area.h"
+#include "ui/about/about_box.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -80,12 +80,11 @@ void nav_column(GuiState& state, tk::Ui& ui, const Backstage& backstage, const B
 }
 
 void footer(tk::Ui& ui, Language lang) {
-  const Palette palette = ui_palette(ui.ctx());
-  const painter::Rect bar = ui.max_rect();
-  std::string line = std::string(core::kProductName) + " " + core::kVersion;
-  ui.painter().text({bar.min.x + 12, (bar.min.y + bar.max.y) / 2}, tk::Align2::left_center(),
-                    std::string(tr(lang, "About")) + " \xC2\xB7 " + line, nav_font("ui", 11.5f),
-                    palette.text_muted);
+  painter::Rect inner = ui.max_rect();
+  inner.min.x += 12;
+  inner.max.x -= 12;
+  tk::Ui section = ui.child(inner, tk::Direction::TopDown, "backstage_about");
+  (void)show_about(section, program_about_info(), [lang](std::string_view key) { return std::string(tr(lang, key)); });
 }
 
 bool escape_closes(GuiState& state, tk::Context& ctx) {

@@ -16,7 +16,8 @@ namespace ui {
 
 inline constexpr float kBackstageNavWidth = 196;
 inline constexpr float kBackstageNavRowHeight = 38;
-inline constexpr float kBackstageFooterHeight = 26;
+// The About section: 8 above and below its 17-point button, then a 12-point line.
+inline constexpr float kBackstageFooterHeight = 62;
 
 // The colours of the navigation column for a theme.
 struct BackstageNavColours {

@@ -13,6 +13,7 @@
 #include "ui/backstage/export_page.h"
 #include "ui/backstage/info_page.h"
 #include "ui/backstage/options_page.h"
+#include "ui/backstage/print_page.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/backstage/templates.h"
 #include "ui/frame_passes.h"
@@ -172,11 +173,9 @@ void print_file_page(BackstageViewContext& view, tk::Ui& ui) {
   }
   const nlohmann::json args =
       print_args(view.backstage.print_scope, view.backstage.print_fit, view.state.engine);
-  (void)print_preview_pages(view.state, view.backstage, args);
-  ui.horizontal_centered([&](tk::Ui& row) {
-    if (page_setup_scaling(row, view.language, view.backstage, "backstage_print"))
-      view.backstage.preview_page = 0;
-  });
+  const nlohmann::json& pages = print_preview_pages(view.state, view.backstage, args);
+  PrintPage page{view.state, view.backstage, view.language, args, pages, view.requests.close};
+  print_page_columns(ui, page);
 }
 
 }  // namespace

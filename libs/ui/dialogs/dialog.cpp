@@ -1,4 +1,5 @@
 #include "ui/dialogs/dialog.h"
+#include "ui/widgets/f32_field.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -70,8 +71,10 @@ Dialog new_plain_dialog(std::string_view id, std::string_view title, Json params
 void set_dialog_field(Dialog& dialog, std::string_view field, Json value) {
   if (!dialog.values.is_object()) dialog.values = Json::object();
   if (dialog.id == "zoom" && field == "preset" && value.is_string()) {
-    if (std::optional<double> number = read_decimal(value.get_ref<const std::string&>()))
-      dialog.values["percent"] = finite_or_null(double(float(*number)));
+    if (std::optional<double> number = read_decimal(value.get_ref<const std::string&>())) {
+      float percent = 0;
+      dialog.values["percent"] = finite_or_null(f32_field_adapter(percent, *number));
+    }
   }
   dialog.values[std::string(field)] = std::move(value);
 }

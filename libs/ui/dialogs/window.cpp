@@ -24,6 +24,7 @@
 #include "ui/gui_state.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/f32_field.h"
 
 namespace ui {
 
@@ -332,8 +333,10 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
         case FieldKind::Number: {
           double number = current && current->is_number() ? current->get<double>() : 0;
           if (std::optional<double> changed =
-                  tk::drag_number(cell, id, number_field_text(current), number, 120, kNumberDragPerPoint))
-            values[key] = finite_or_null(double(float(*changed)));
+                  tk::drag_number(cell, id, number_field_text(current), number, 120, kNumberDragPerPoint)) {
+            float stored = float(number);
+            values[key] = finite_or_null(f32_field_adapter(stored, *changed));
+          }
           break;
         }
         case FieldKind::Choice: {

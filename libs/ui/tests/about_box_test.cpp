@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "interface_fonts.h"
 
 namespace ui {
@@ -120,6 +122,17 @@ TEST_F(AboutSection, AClickSetsTheFlagOnceAndAgainLeavesItSet) {
   }
   ctx.data_insert_temp(more_info_flag_id(), false);  // the shell closes the window
   EXPECT_FALSE(more_info_requested(ctx));
+}
+
+TEST_F(AboutSection, TheButtonIsReportedByItsMoreInfoName) {
+  const Translate german = [](std::string_view text) {
+    return text == "More info" ? std::string("Weitere Informationen") : std::string(text);
+  };
+  (void)frame(german);
+  auto button = std::ranges::find_if(ctx.frame_widget_info(),
+                                     [](const tk::WidgetInfo& w) { return w.role == tk::WidgetRole::Button; });
+  ASSERT_NE(button, ctx.frame_widget_info().end());
+  EXPECT_EQ(button->label, "Weitere Informationen");
 }
 
 }  // namespace

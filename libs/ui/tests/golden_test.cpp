@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "engine/document.h"
+#include "engine/execution.h"
 #include "golden_images.h"
 #include "interface_fonts.h"
 #include "painter_gl/offscreen_context.h"
@@ -19,6 +20,8 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/about/about_box.h"
+#include "ui/backstage/backstage_view.h"
+#include "ui/backstage/print_page.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
@@ -329,6 +332,29 @@ TEST_P(Goldens, PrintDialogAboutAndPointer) {
       for (painter::Shape& s : cursor_shapes(shape, x + 0.5f, 40.5f, 0xFF2050E0u)) painter.add(std::move(s));
   });
   compare_with_golden(img, "printing" + suffix());
+}
+
+// The Print page of the sales sample: settings beside the first page's
+// preview, its cells in miniature within the margins.
+TEST_P(Goldens, PrintPageOfTheSalesSample) {
+  auto [dark, ppp] = GetParam();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "file.new", nlohmann::json{{"sample", "sales"}}));
+  // Discovery has run and found one printer: the panel shows it, idle.
+  state.host.printer_discovery = [] { return desktop::make_one_shot<std::vector<desktop::PrinterEntry>>().second; };
+  state.print.discovery_started = true;
+  state.print.printers = {{"Office", true}};
+  state.print.printer = "Office";
+  Backstage backstage = new_backstage(BackstagePage::Print);
+  const nlohmann::json args = {{"sheets", "active"}, {"fit", "pageSetup"}};
+  const nlohmann::json& pages = print_preview_pages(state, backstage, args);
+  ASSERT_FALSE(pages.empty());
+  bool close = false;
+  PixelImage img = render(dark, ppp, {760, 640}, [&](tk::Ui& ui) {
+    PrintPage page{state, backstage, desktop::Language::en, args, pages, close};
+    print_page_columns(ui, page);
+  });
+  compare_with_golden(img, "print_page" + suffix());
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndDensities, Goldens,

@@ -171,5 +171,64 @@ TEST_F(PrintDialog, CopiesDragInQuarterStepsWithinOneTo999) {
   }
 }
 
+TEST_F(PrintDialog, CopiesTypedAreHeldToOneTo999) {
+  print.discovery_started = true;
+  DialogFrame f = frame();
+  const tk::WidgetRect* copies = widget(f, scope.with("copies"));
+  ASSERT_NE(copies, nullptr);
+  const painter::Vec2 at = copies->rect.center();
+  struct Case {
+    const char* typed;
+    uint32_t expected;
+  };
+  const Case cases[] = {{"12", 12}, {"1000", 999}, {"0", 1}, {"-3", 1}, {"7.9", 7}, {"abc", 5}, {"4294967296", 999}};
+  for (const Case& c : cases) {
+    print.copies = 5;
+    frame(500, {tk::PointerMovedEvent{at}});
+    frame(500, {tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
+                tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+    ASSERT_TRUE(ctx.has_focus(scope.with("copies"))) << c.typed;
+    frame(500, {tk::TextEvent{c.typed}});
+    EXPECT_EQ(print.copies, c.expected) << c.typed;
+    // Clicking elsewhere ends the typing; the field then shows the held value.
+    frame(500, {tk::PointerMovedEvent{{700, 550}}});
+    frame(500, {tk::PointerButtonEvent{{700, 550}, tk::PointerButton::Primary, true, {}},
+                tk::PointerButtonEvent{{700, 550}, tk::PointerButton::Primary, false, {}}});
+    EXPECT_FALSE(ctx.has_focus(scope.with("copies")));
+    EXPECT_TRUE(shows(frame(), std::to_string(c.expected))) << c.typed;
+  }
+}
+
+TEST_F(PrintDialog, FieldsAreNamedByTheirLabels) {
+  print.discovery_started = true;
+  print.printers = {{"Office", true}};
+  print.printer = "Office";
+  (void)frame();
+  struct Case {
+    const char* widget;
+    tk::WidgetRole role;
+    std::string_view shown, label;
+  };
+  const PrintDialogTexts texts;
+  const Case cases[] = {{"printer", tk::WidgetRole::ComboBox, "Office", texts.printer},
+                        {"copies", tk::WidgetRole::TextField, "1", texts.copies},
+                        {"duplex", tk::WidgetRole::ComboBox, texts.printer_default, texts.two_sided}};
+  for (const Case& c : cases) {
+    const tk::WidgetInfo* info = ctx.widget_info(scope.with(c.widget));
+    ASSERT_NE(info, nullptr) << c.widget;
+    EXPECT_EQ(info->role, c.role) << c.widget;
+    EXPECT_EQ(info->label, c.shown) << c.widget;
+    const tk::WidgetInfo* label = ctx.widget_info(info->labelled_by);
+    ASSERT_NE(label, nullptr) << c.widget;
+    EXPECT_EQ(label->role, tk::WidgetRole::Label);
+    EXPECT_EQ(label->label, c.label) << c.widget;
+  }
+  auto checkbox = std::ranges::find_if(ctx.frame_widget_info(),
+                                       [](const tk::WidgetInfo& w) { return w.role == tk::WidgetRole::CheckBox; });
+  ASSERT_NE(checkbox, ctx.frame_widget_info().end());
+  EXPECT_EQ(checkbox->label, texts.grayscale);
+  EXPECT_TRUE(checkbox->labelled_by.is_null()) << "the check box names itself";
+}
+
 }  // namespace
 }  // namespace ui

@@ -18,6 +18,7 @@
 #include "ui/ribbon/ok_cancel_buttons.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/list_bodies.h"
 
 namespace ui {
 
@@ -104,14 +105,10 @@ void chart_tab_row(tk::Ui& ui, Dialog& dialog) {
 }
 
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed) {
+  const PaintColor icon_colour = ui_palette(ui.ctx()).text;
   fixed_width_column(ui, 190, [&](tk::Ui& column) {
-    tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(column, [&](tk::Ui& rows) {
-      for (size_t i = 0; i < choices.size(); ++i) {
-        tk::Response r = rows.selectable_label(dialog.selected == i, choices[i].label);
-        if (r.clicked || r.double_clicked) choose_chart_entry(dialog, i);
-        if (r.double_clicked) confirmed = true;
-      }
-    });
+    tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(
+        column, [&](tk::Ui& rows) { chart_kind_list(rows, choices, dialog, icon_colour, confirmed); });
   });
 }
 

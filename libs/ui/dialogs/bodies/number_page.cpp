@@ -14,6 +14,7 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/gui_state.h"
+#include "ui/widgets/list_bodies.h"
 
 namespace ui {
 
@@ -228,13 +229,15 @@ void type_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, std::s
     tk::TextEdit(state.code).id(ui.make_id("nf_code")).desired_width(320).show(ui);
   }
   std::vector<NumberTypeEntry> entries = number_type_entries(state, style_code, date1904);
-  tk::ScrollArea::vertical().id_salt("nf_list").max_height(180).show(ui, [&](tk::Ui& list) {
-    for (const NumberTypeEntry& e : entries) {
-      bool translated = state.cat == FormatCategory::Fraction || state.cat == FormatCategory::Special;
-      std::string label = translated ? number_tr(gui, e.label) : e.label;
-      if (list.selectable_label(e.code == state.code, label).clicked) state.code = e.code;
-    }
-  });
+  const bool translated = state.cat == FormatCategory::Fraction || state.cat == FormatCategory::Special;
+  std::vector<std::string> labels;
+  labels.reserve(entries.size());
+  for (const NumberTypeEntry& e : entries) labels.push_back(translated ? number_tr(gui, e.label) : e.label);
+  std::vector<FormatListEntry> rows;
+  rows.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) rows.push_back({labels[i], entries[i].code});
+  tk::ScrollArea::vertical().id_salt("nf_list").max_height(180).show(
+      ui, [&](tk::Ui& list) { number_format_list(list, rows, state.code); });
 }
 
 void category_details(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, std::string_view style_code,

@@ -1,0 +1,72 @@
+// The File screen's Print page, headless, over a 100-page sheet: a frame
+// showing a page not painted before (its texts laid out afresh) should take
+// under 50 ms of CPU, later frames of the same page under 4 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "sysfonts/system_fonts.h"
+#include "ui/command_routing.h"
+#include "ui/frame_passes.h"
+
+namespace {
+
+struct PrintPageBench {
+  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  double t = 0;
+
+  PrintPageBench() {
+    sysfonts::build_font_list_now({});
+    state.install_fonts = [](bool, const std::vector<std::string>&) {
+      return ui::testing::interface_test_fonts();
+    };
+    engine::create_blank_document(state.engine);
+    engine::Document& doc = state.engine.documents[0];
+    model::Workbook book = *doc.workbook;
+    model::Sheet& sheet = book.sheets[0].mut();
+    // 5,000 rows of numbers and labels: 100 pages of about 50 rows.
+    for (uint32_t r = 0; r < 5000; ++r) {
+      model::set_cell_value(sheet, r, 0, core::Value::text("Item " + std::to_string(r)));
+      for (uint32_t c = 1; c < 6; ++c) model::set_cell_value(sheet, r, c, core::Value::number(r * 7.25 + c));
+    }
+    doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
+    doc.saved = doc.workbook;
+    (void)ui::execute_gui_command(state, "ui.backstage", {{"page", "print"}});
+    for (int i = 0; i < 4; ++i) frame();
+  }
+  size_t frame() {
+    ui::before_frame(state, ctx, {});
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
+    in.time = t += 0.016;
+    ctx.begin_frame(std::move(in));
+    ui::update_frame(state, ctx);
+    return ctx.end_frame().shape_count;
+  }
+};
+
+void BM_PrintPageNewPage(benchmark::State& st) {
+  PrintPageBench b;
+  size_t page = 0;
+  for (auto _ : st) {
+    b.state.backstage->preview_page = ++page;  // each one painted for the first time
+    benchmark::DoNotOptimize(b.frame());
+  }
+  st.counters["page"] = double(b.state.backstage->preview_page);
+}
+BENCHMARK(BM_PrintPageNewPage)->Unit(benchmark::kMillisecond)->Iterations(90);
+
+void BM_PrintPageSamePage(benchmark::State& st) {
+  PrintPageBench b;
+  b.state.backstage->preview_page = 3;
+  b.frame();
+  for (auto _ : st) benchmark::DoNotOptimize(b.frame());
+}
+BENCHMARK(BM_PrintPageSamePage)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "ui/backstage/print_page.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/document.h"
+#include "ui/backstage/backstage_nav.h"
+#include "ui/backstage/preview_page.h"
+#include "ui/command_routing.h"
+#include "ui/clipboard.h"
+#include "ui/frame_passes.h"
+#include "ui/grid/editor.h"
+#include "ui/printing/print_panel.h"
+#include "ui/printing/print_scaling.h"
+#include "ui/theme/language.h"
+#include "ui/theme/palette.h"
+#include "ui/ui_effects.h"
+#include "ui/widgets/print_preview_nav.h"
+
+namespace ui {
+
+namespace {
+
+float size_field(const nlohmann::json& page, const char* key, float fallback) {
+  if (!page.is_object()) return fallback;
+  auto it = page.find(key);
+  if (it == page.end() || !it->is_number()) return fallback;
+  const double v = it->get<double>();
+  return std::isfinite(v) && v > 1 && v < 1e6 ? float(v) : fallback;
+}
+
+std::string text_or_empty(const nlohmann::json& page, const char* key) {
+  if (!page.is_object()) return {};
+  auto it = page.find(key);
+  return it != page.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+void print_clicked(PrintPage& page) {
+  GuiState& state = page.state;
+  grid::GridHost host = grid_host(state);
+  if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
+  if (CommandOutcome result = submit_print_job(state, page.request); !result)
+    show_command_error(state, result.error());
+  // With a print route the screen stays open while the job runs.
+  page.close = !state.host.print_job;
+}
+
+void settings_column(tk::Ui& ui, PrintPage& page) {
+  GuiState& state = page.state;
+  if (state.host.printer_discovery) {
+    print_panel(state.print, ui, state.host.printer_discovery, page.language);
+    ui.add_space(12);
+  }
+  if (print_tile_slot(ui, print_ready(state), page.language).clicked) print_clicked(page);
+  ui.add_space(16);
+  if (page_setup_scaling(ui, page.language, page.backstage, "backstage_print")) page.backstage.preview_page = 0;
+  ui.add_space(8);
+  if (ui.button(tr(page.language, "Page Setup\xE2\x80\xA6")).clicked)
+    open_dialog(state, "pageSetup", nlohmann::json::object());
+}
+
+void preview_column(tk::Ui& ui, PrintPage& page) {
+  if (page.pages.empty() || !page.pages.is_array()) {
+    backstage_label(ui, tr(page.language, "Nothing to print."));
+    return;
+  }
+  Backstage& backstage = page.backstage;
+  const size_t last = page.pages.size() - 1;
+  backstage.preview_page = std::min(backstage.preview_page, last);
+  const nlohmann::json& record = page.pages[backstage.preview_page];
+  const painter::Vec2 points = preview_page_points(record);
+  const float scale = std::min(kPreviewMaxHeight / points.y, kPreviewMaxWidth / points.x);
+  const painter::Rect paper = ui.allocate_response(points * scale, tk::Sense::hover()).rect;
+
+  const Palette palette = ui_palette(ui.ctx());
+  tk::Painter& p = ui.painter();
+  p.rect_filled(paper.translate({2, 3}), painter::CornerRadii::same(2), palette.shadow);
+  p.rect_filled(paper, painter::CornerRadii::same(2), palette.sheet_bg);
+  p.rect_stroke(paper.expand(-0.5f), painter::CornerRadii::same(2), {1, palette.border});
+  if (const engine::Document* doc = engine::active_document_or_null(page.state.engine))
+    paint_preview_page(p, paper, points.x, record, *doc->workbook, palette);
+
+  ui.add_space(4);
+  backstage_label(ui, text_or_empty(record, "sheet") + " \xC2\xB7 " + text_or_empty(record, "range"));
+  ui.add_space(8);
+  print_preview_nav(ui, backstage.preview_page, page.pages.size(), last, page.language);
+}
+
+}  // namespace
+
+bool print_ready(const GuiState& state) { return !state.host.print_job || printer_is_available(state.print); }
+
+painter::Vec2 preview_page_points(const nlohmann::json& page) {
+  return {size_field(page, "width", 612), size_field(page, "height", 792)};
+}
+
+void print_page_columns(tk::Ui& ui, PrintPage& page) {
+  const painter::Rect area = ui.available_rect();
+  const painter::Vec2 at = area.min;
+  tk::Ui settings = ui.child(painter::Rect::from_min_size(at, {kPrintSettingsWidth, area.height()}),
+                             tk::Direction::TopDown, "backstage_print_settings");
+  settings_column(settings, page);
+  const float preview_left = at.x + kPrintSettingsWidth + 24;
+  tk::Ui preview = ui.child(
+      painter::Rect{{preview_left, at.y}, {std::max(preview_left, area.max.x), area.max.y}},
+      tk::Direction::TopDown, "backstage_print_preview");
+  preview_column(preview, page);
+  const float bottom = std::max(settings.min_rect().max.y, preview.min_rect().max.y);
+  ui.allocate_space({std::max(area.width(), 0.0f), std::max(bottom - at.y, 0.0f)});
+}
+
+}  // namespace ui

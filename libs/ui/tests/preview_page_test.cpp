@@ -1,0 +1,126 @@
+#include "ui/backstage/preview_page.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+
+#include "interface_fonts.h"
+#include "model/sheet_cells.h"
+
+namespace ui {
+namespace {
+
+using Json = nlohmann::json;
+
+struct PaintedText {
+  std::string text;
+  painter::Vec2 pos;
+  painter::Rect clip;
+  float size = 0;
+};
+
+// Letter paper at one screen unit per point: margins 0.7 in = 50.4 and
+// 0.75 in = 54; a default column is 48 wide and a default row 15 high.
+constexpr float kLeft = 50.4f, kTop = 54;
+
+class PreviewPage : public ::testing::Test {
+ protected:
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet() { return wb.sheets[0].mut(); }
+  void put(uint32_t row, uint32_t col, core::Value v) { model::set_cell_value(sheet(), row, col, std::move(v)); }
+
+  std::vector<PaintedText> paint(const Json& page, float paper_height = 792, float paper_width = 612) {
+    tk::RawInput in;
+    const painter::Rect screen = painter::Rect::from_min_size({0, 0}, {2000, 200000});
+    in.screen_rect = screen;
+    ctx.begin_frame(std::move(in));
+    const tk::LayerId layer = tk::LayerId::background();
+    tk::Painter painter(ctx, layer, screen);
+    paint_preview_page(painter, painter::Rect::from_min_size({0, 0}, {paper_width, paper_height}), paper_width, page, wb,
+                       light_palette());
+    std::vector<PaintedText> out;
+    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
+      if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
+        out.push_back({t->galley->job->text, t->pos, s.clip, t->galley->job->spans.at(0).format.font.size});
+    (void)ctx.end_frame();
+    return out;
+  }
+  static Json page(std::string range, Json scale = nullptr, std::string sheet = "Sheet1") {
+    Json p = {{"sheet", sheet}, {"range", range}};
+    if (!scale.is_null()) p["scale"] = scale;
+    return p;
+  }
+};
+
+TEST_F(PreviewPage, UnreadablePagesPaintNothingAndSheetCaseIsIgnored) {
+  put(0, 0, core::Value::text("x"));
+  const Json nothing[] = {Json::array(), Json{{"sheet", "Sheet1"}}, page("not a range"), page("A1", nullptr, "Other"),
+                          page("A1", nullptr, "Sheet12"), Json{{"sheet", "Sheet1"}, {"range", 5}}};
+  for (const Json& p : nothing) EXPECT_TRUE(paint(p).empty()) << p.dump();
+  ASSERT_EQ(paint(page("A1:B2", nullptr, "SHEET1")).size(), 1u);
+}
+
+TEST_F(PreviewPage, ScaleAndMarginsPlaceTheText) {
+  put(0, 1, core::Value::text("b"));
+  struct Case {
+    Json scale;
+    float x, size;
+  };
+  // B1 starts one column in: 48 sheet pixels x 0.75 x P, plus the 1-unit pad.
+  const Case cases[] = {{nullptr, kLeft + 48 + 1, 11}, {0, kLeft + 48 + 1, 11},   {-50, kLeft + 48 + 1, 11},
+                        {50, kLeft + 24 + 1, 5.5f},    {1000, kLeft + 192 + 1, 14}, {"x", kLeft + 48 + 1, 11}};
+  for (const Case& c : cases) {
+    std::vector<PaintedText> t = paint(page("A1:C3", c.scale));
+    ASSERT_EQ(t.size(), 1u) << c.scale;
+    EXPECT_NEAR(t[0].pos.x, c.x, 0.01) << c.scale;
+    EXPECT_FLOAT_EQ(t[0].size, c.size) << c.scale;
+  }
+  sheet().print.margins.left = 5;
+  EXPECT_NEAR(paint(page("A1:C3"))[0].pos.x, 216 + 48 + 1, 0.01) << "5 inches count as 3";
+  sheet().print.margins.left = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_NEAR(paint(page("A1:C3"))[0].pos.x, kLeft + 48 + 1, 0.01) << "not a number: the default";
+  sheet().print.margins.left = 4;
+  sheet().print.margins.right = 5;
+  EXPECT_FALSE(paint(page("A1:C3")).empty()) << "3 + 3 inches leave room on Letter";
+  EXPECT_TRUE(paint(page("A1:C3"), 792, 400).empty()) << "no room between the margins";
+}
+
+TEST_F(PreviewPage, TextRunsOverEmptyNeighboursAndNumbersStopAtTheirCell) {
+  put(0, 0, core::Value::text("a long label"));
+  put(0, 3, core::Value::number(5));
+  put(1, 0, core::Value::number(12345));
+  std::vector<PaintedText> t = paint(page("A1:E2"));
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].text, "a long label");
+  EXPECT_NEAR(t[0].clip.max.x, kLeft + 3 * 48, 0.01) << "runs over B1 and C1 up to D1";
+  EXPECT_NEAR(t[1].clip.max.x, kLeft + 4 * 48, 0.01) << "D1's number keeps to D1";
+  EXPECT_NEAR(t[2].clip.max.x, kLeft + 48, 0.01) << "A2's number is cut at A2";
+  EXPECT_NEAR(t[2].clip.min.y, kTop + 15, 0.01);
+  EXPECT_NEAR(t[2].clip.max.y, kTop + 30, 0.01);
+}
+
+TEST_F(PreviewPage, HiddenLinesTakeNoSpace) {
+  put(2, 0, core::Value::text("row 3"));
+  put(0, 2, core::Value::text("col C"));
+  put(1, 1, core::Value::text("hidden"));
+  sheet().rows.mut().entry(1).hidden = true;
+  sheet().cols.mut().entry(1).hidden = true;
+  std::vector<PaintedText> t = paint(page("A1:D4"));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(t[0].pos.x, kLeft + 48 + 1, 0.01) << "C1 follows A1";
+  EXPECT_NEAR(t[1].clip.min.y, kTop + 15, 0.01) << "row 3 follows row 1";
+}
+
+TEST_F(PreviewPage, AtMost201RowsAndStopsBelowThePaper) {
+  for (uint32_t r = 0; r < 500; ++r) put(r, 0, core::Value::text("r"));
+  EXPECT_EQ(paint(page("A1:A500"), 100000).size(), 201u);
+  // Letter paper holds (792 - 108) / 15 rows, the last one cut.
+  EXPECT_EQ(paint(page("A1:A500")).size(), size_t(std::ceil((792 - 108) / 15.0)));
+}
+
+}  // namespace
+}  // namespace ui
