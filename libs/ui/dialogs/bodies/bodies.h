@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -103,8 +104,10 @@ nlohmann::json name_manager_names(engine::Engine& engine);
 // name and scope again as the ones to replace.
 nlohmann::json name_edit_params(const nlohmann::json& entry);
 // The names list: a header row, then one row per entry; a click on a name
-// selects it.
-void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
+// selects it. Only the grid rows from `first` to before `last` are laid out
+// (row 0 is the header, row i + 1 entry i).
+void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected, size_t first = 0,
+                size_t last = SIZE_MAX);
 // A name's value as compact JSON, cut to its first characters.
 inline constexpr size_t kNameValueChars = 30;
 std::string name_value_cell_text(const nlohmann::json& value);

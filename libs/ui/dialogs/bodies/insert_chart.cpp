@@ -15,6 +15,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/geometry.h"
 #include "ui/gui_state.h"
+#include "ui/icon_registry.h"
 #include "ui/ribbon/ok_cancel_buttons.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
@@ -106,8 +107,15 @@ void chart_tab_row(tk::Ui& ui, Dialog& dialog) {
 void chart_choice_list(tk::Ui& ui, const std::vector<ChartChoice>& choices, Dialog& dialog, bool& confirmed) {
   fixed_width_column(ui, 190, [&](tk::Ui& column) {
     tk::ScrollArea::vertical().id_salt("chart_choices").max_height(300).show(column, [&](tk::Ui& rows) {
+      PaintColor ink = ui_palette(rows.ctx()).text;
       for (size_t i = 0; i < choices.size(); ++i) {
-        tk::Response r = rows.selectable_label(dialog.selected == i, choices[i].label);
+        tk::Response r;
+        rows.horizontal([&](tk::Ui& row) {
+          tk::Rect cell = row.allocate_space({22, 22});
+          paint_theme_icon(row.painter(), cell.expand(-2), Icon(chartview::chart_kind_icon(choices[i].type)),
+                           ink);
+          r = row.selectable_label(dialog.selected == i, choices[i].label);
+        });
         if (r.clicked || r.double_clicked) choose_chart_entry(dialog, i);
         if (r.double_clicked) confirmed = true;
       }

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "toolkit/grid_layout.h"
 #include "ui/dialogs/bodies/bodies.h"
 
@@ -29,10 +31,13 @@ std::string name_value_cell_text(const Json& value) {
   return text;
 }
 
-void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected) {
+void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t first, size_t last) {
   size_t count = entries.is_array() ? entries.size() : 0;
+  last = std::min(last, count + 1);
+  first = std::min(first, last);
   tk::GridLayout(ui.make_id("names"), ui.style().spacing.item_spacing)
-      .show(ui, count + 1, [&](tk::GridLayout::Row& row, size_t i) {
+      .show(ui, last - first, [&](tk::GridLayout::Row& row, size_t shown) {
+        const size_t i = first + shown;
         if (i == 0) {
           for (const char* header : {"Name", "Value", "Refers To", "Scope"})
             row.cell([&](tk::Ui& cell) { cell.strong(header); });
