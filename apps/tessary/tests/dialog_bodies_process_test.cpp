@@ -112,5 +112,106 @@ TEST_F(DialogBodiesProcessTest, EachBodyLightAndDark) {
   }
 }
 
+TEST_F(DialogBodiesProcessTest, FormatCellsNumberTabSetAndConfirmedWithEnter) {
+  start();
+  set_cells({{"A1", "1234.5"}});
+  ASSERT_EQ(call("ui.dialog", {{"name", "formatCells"}, {"tab", "Number"}})["result"]["dialog"], "formatCells");
+  Json set = call("ui.dialog.set", {{"field", "nf"}, {"value", {{"cat", "Number"}, {"dec", 1}, {"th", true}}}});
+  ASSERT_EQ(set["ok"], true) << set.dump();
+  shot("format-cells-number");
+  EXPECT_EQ(inspect()["dialog"]["values"]["style"]["num_fmt"], "#,##0.0") << "the page built the code";
+  key("Enter");
+  Json closed = wait_closed();
+  ASSERT_TRUE(closed["dialog"].is_null()) << closed.dump();
+  EXPECT_TRUE(closed["message"].is_null()) << closed["message"].dump();
+  Json a1 = call("cell.get", {{"cell", "A1"}})["result"];
+  EXPECT_EQ(a1["text"], "1,234.5") << a1.dump();
+  EXPECT_EQ(a1["style"]["num_fmt"], "#,##0.0");
+  EXPECT_EQ(a1["style"]["font"]["bold"], false) << "only the number format was sent";
+}
+
+TEST_F(DialogBodiesProcessTest, ReplaceAllShowsItsToast) {
+  start();
+  set_cells({{"A1", "apple"}, {"A2", "apple pie"}, {"A3", "pear"}});
+  call("ui.dialog", {{"name", "find"}, {"replace", true}});
+  call("ui.dialog.set", {{"field", "what"}, {"value", "apple"}});
+  call("ui.dialog.set", {{"field", "with"}, {"value", "plum"}});
+  shot("replace-filled");
+  // "Replace All" where the dialog shows it in the window's first size.
+  click(542, 482);
+  Json toasted = inspect_until([](const Json& r) { return r["toast"].is_string(); });
+  EXPECT_EQ(toasted["toast"], "All done. We made 2 replacements.") << toasted.dump();
+  EXPECT_EQ(toasted["dialog"]["name"], "find") << "the dialog stays for more";
+  shot("replace-all-toast");
+  EXPECT_EQ(cell_text("A1"), "plum");
+  EXPECT_EQ(cell_text("A2"), "plum pie");
+  EXPECT_EQ(cell_text("A3"), "pear");
+}
+
+TEST_F(DialogBodiesProcessTest, NewNameFromTheNameManager) {
+  start();
+  call("ui.dialog", {{"name", "nameManager"}});
+  shot("name-manager-empty");
+  // "New…" where the empty Name Manager shows it in the window's first size.
+  click(489, 277);
+  Json naming = inspect_until([](const Json& r) { return r["dialog"]["name"] == "defineName"; });
+  ASSERT_EQ(naming["dialog"]["name"], "defineName") << naming.dump();
+  EXPECT_EQ(naming["dialog"]["title"], "New Name");
+  call("ui.dialog.set", {{"field", "name"}, {"value", "Growth"}});
+  call("ui.dialog.set", {{"field", "refersTo"}, {"value", "=Sheet1!$B$2"}});
+  shot("name-manager-new-name");
+  key("Enter");
+  Json back = inspect_until([](const Json& r) { return r["dialog"]["name"] == "nameManager"; });
+  EXPECT_EQ(back["dialog"]["name"], "nameManager") << "the Name Manager shows again: " << back.dump();
+  Json names = run("formulas.nameManager", Json::object());
+  ASSERT_EQ(names.size(), 1u) << names.dump();
+  EXPECT_EQ(names[0]["name"], "Growth");
+  EXPECT_EQ(names[0]["refersTo"], "=Sheet1!$B$2");
+  shot("name-manager-listed");
+}
+
+TEST_F(DialogBodiesProcessTest, InsertFunctionStartsTheEditor) {
+  start();
+  call("ui.dialog", {{"name", "insertFunction"}});
+  // Typed once the dialog shows, its search box having the keys.
+  shot("insert-function-open");
+  call("ui.text", {{"text", "sumproduct"}});
+  shot("insert-function-typed");
+  EXPECT_EQ(inspect()["dialog"]["name"], "insertFunction");
+  key("Enter");
+  Json editing = inspect_until([](const Json& r) { return r["dialog"].is_null() && r["editor"].is_object(); });
+  ASSERT_TRUE(editing["editor"].is_object()) << editing.dump();
+  EXPECT_EQ(editing["editor"]["text"], "=SUMPRODUCT(") << editing["editor"].dump();
+  shot("insert-function-editor");
+}
+
+// Maximise A1 + A2 with A1 <= 3 and A2 <= 4 from 1 and 1, then undo it
+// from the results.
+TEST_F(DialogBodiesProcessTest, SolverToItsResultsAndRestore) {
+  start();
+  set_cells({{"A1", "1"}, {"A2", "1"}, {"B1", "=A1+A2"}});
+  call("ui.dialog", {{"name", "solver"}});
+  const Json model = {{"objective", "B1"},
+                      {"goal", "max"},
+                      {"variables", "A1:A2"},
+                      {"constraints", {"A1 <= 3", "A2 <= 4"}},
+                      {"method", "simplex"}};
+  for (const auto& [field, value] : model.items()) call("ui.dialog.set", {{"field", field}, {"value", value}});
+  shot("solver-filled");
+  key("Enter");
+  Json results = inspect_until([](const Json& r) { return r["dialog"]["name"] == "solverResults"; });
+  ASSERT_EQ(results["dialog"]["name"], "solverResults") << results.dump();
+  EXPECT_EQ(cell_text("B1"), "7");
+  shot("solver-results");
+  call("ui.dialog.set", {{"field", "restore"}, {"value", true}});
+  key("Enter");
+  Json closed = wait_closed();
+  ASSERT_TRUE(closed["dialog"].is_null()) << closed.dump();
+  EXPECT_TRUE(closed["message"].is_null()) << closed["message"].dump();
+  EXPECT_EQ(cell_text("A1"), "1");
+  EXPECT_EQ(cell_text("A2"), "1");
+  EXPECT_EQ(cell_text("B1"), "2");
+}
+
 }  // namespace
 }  // namespace tessary::testing

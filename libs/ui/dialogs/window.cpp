@@ -124,6 +124,8 @@ float dialog_width(std::string_view id) {
     return 520;
   if (id == "solver") return 460;
   if (id == "analysisToolPak") return 420;
+  // Its three search options share one row.
+  if (id == "find") return 440;
   return 380;
 }
 
