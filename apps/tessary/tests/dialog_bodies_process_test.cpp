@@ -213,5 +213,26 @@ TEST_F(DialogBodiesProcessTest, SolverToItsResultsAndRestore) {
   EXPECT_EQ(cell_text("B1"), "2");
 }
 
+// The Font page's colour opens a palette over the dialog; its keys pick a
+// colour without confirming, and the next Enter applies it.
+TEST_F(DialogBodiesProcessTest, FontColourFromThePaletteByKeys) {
+  start();
+  set_cells({{"A1", "tinted"}});
+  call("ui.dialog", {{"name", "formatCells"}, {"tab", "Font"}});
+  shot("font-page");
+  // The colour button where the Font page shows it in the window's first size.
+  click(524, 494);
+  shot("font-colour-palette");
+  for (const char* k : {"ArrowDown", "ArrowDown", "ArrowRight", "Enter"}) key(k);
+  Json picked = inspect_until([](const Json& r) { return r["dialog"]["values"]["style"]["font"]["color"].is_object(); });
+  ASSERT_EQ(picked["dialog"]["name"], "formatCells") << "the palette had the Enter: " << picked.dump();
+  Json colour = picked["dialog"]["values"]["style"]["font"]["color"];
+  EXPECT_TRUE(colour.contains("Rgb")) << "a theme tint is stored as the colour it shows: " << colour.dump();
+  shot("font-colour-picked");
+  key("Enter");
+  wait_closed();
+  EXPECT_EQ(call("cell.get", {{"cell", "A1"}})["result"]["style"]["font"]["color"], colour);
+}
+
 }  // namespace
 }  // namespace tessary::testing

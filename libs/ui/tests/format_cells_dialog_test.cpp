@@ -595,5 +595,32 @@ TEST(FormatCellsFrames, RegionComboAppliesAtOnceAndSurvivesCancel) {
   EXPECT_EQ(shell.state.ui.number_format.region, "vi-VN");
 }
 
+// A tinted theme colour picked from the Font page's palette is stored as the
+// RGB colour it shows, and the Enter that picked it leaves the dialog open.
+TEST(FormatCellsFrames, TintedThemeColourIsStoredAsRgb) {
+  FormatShell shell;
+  open_dialog(shell.state, "formatCells", Json{{"tab", "Font"}});
+  ASSERT_TRUE(shell.state.dialog);
+  shell.frame();
+  shell.frame();
+  ASSERT_TRUE(shell.click_text("Automatic")) << "the colour button shows the automatic colour";
+  // The second row (tint 0.8) of the fifth theme colour.
+  for (tk::Key k : {tk::Key::ArrowDown, tk::Key::ArrowDown, tk::Key::ArrowRight, tk::Key::ArrowRight,
+                    tk::Key::ArrowRight, tk::Key::ArrowRight, tk::Key::Enter})
+    shell.frame({format_key(k)});
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog) << "Enter went to the palette";
+  const engine::Document* doc = engine::active_document_or_null(shell.state.engine);
+  model::Rgb shown =
+      model::apply_tint(model::Rgb::from_packed(doc->workbook->theme->colors[4] & 0xFFFFFF), 0.8);
+  EXPECT_EQ(shell.state.dialog->values["style"]["font"]["color"],
+            docjson::color_to_json_value(model::Color::from_rgb(shown.packed())));
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%06X", unsigned(shown.packed()));
+  bool painted = false;
+  for (const auto& t : shell.dialog_texts()) painted = painted || t.text == hex;
+  EXPECT_TRUE(painted) << "the button shows " << hex;
+}
+
 }  // namespace
 }  // namespace ui
