@@ -466,7 +466,7 @@ TEST(FormatCellsFrames, NumberPageSetAndConfirmedWithEnter) {
     ASSERT_TRUE(
         engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1234.5"}}));
     ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "home.formatCells",
-                                            {{"style", {{"font", {{"size", 100}}}}}}));
+                                            {{"style", {{"font", {{"size", 100}}}, {"align", {{"rotation", 255}}}}}}));
     open_dialog(shell.state, "formatCells", Json::object());
     ASSERT_TRUE(shell.state.dialog);
     EXPECT_FALSE(shell.state.message_box) << "the body is built";
@@ -493,6 +493,7 @@ TEST(FormatCellsFrames, NumberPageSetAndConfirmedWithEnter) {
     ASSERT_TRUE(a1.is_object()) << a1.dump();
     EXPECT_EQ(a1["style"]["num_fmt"], "#,##0.0;[Red]#,##0.0") << a1.dump();
     EXPECT_EQ(a1["style"]["font"]["size"], 100) << "showing the Font page keeps a size beyond its control";
+    EXPECT_EQ(a1["style"]["align"]["rotation"], 255) << "showing the Alignment page keeps vertical text";
     // One undo takes the whole change back.
     ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "edit.undo", Json::object()));
     EXPECT_EQ(format_cell(shell.state, "A1")["style"]["num_fmt"], "General");
