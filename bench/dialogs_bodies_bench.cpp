@@ -1,6 +1,7 @@
 // The larger dialog bodies, headless, one core: opening each (build and the
-// first laid-out frame, under 16 ms), the rules manager over 1,000 rules and
-// a later frame of it (under 2 ms), an Insert Function keystroke with its
+// first laid-out frame, under 16 ms), the rules manager over 1,000 rules, the
+// Name Manager over 10,000 names and Find All's 100,000 results in a later
+// frame (under 2 ms each), an Insert Function keystroke with its
 // layout (under 5 ms; the filter alone under 0.5 ms), and Insert Chart's
 // preview of 10,000 points built once (under 30 ms) and painted in later
 // frames (under 2 ms).
@@ -111,6 +112,36 @@ void BM_RulesManagerThousandRulesFrame(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
 }
 BENCHMARK(BM_RulesManagerThousandRulesFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_NameManagerTenThousandNamesFrame(benchmark::State& bench) {
+  BodyBench b(100);
+  engine::Document& doc = b.state.engine.documents[0];
+  model::Workbook book = *doc.workbook;
+  for (int i = 0; i < 10000; ++i)
+    book.names.mut().push_back(
+        model::DefinedName{"name" + std::to_string(i), std::nullopt, "Sheet1!$B$" + std::to_string(i % 100 + 2),
+                           "", false});
+  doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
+  ++doc.version;
+  ui::open_dialog(b.state, "nameManager", Json::object());
+  b.frame();
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
+}
+BENCHMARK(BM_NameManagerTenThousandNamesFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FindAllHundredThousandResultsFrame(benchmark::State& bench) {
+  BodyBench b(100000);
+  ui::open_dialog(b.state, "find", Json::object());
+  b.frame();
+  // The wildcard matches every filled cell of the sheet.
+  b.state.dialog->values["what"] = "*";
+  ui::run_find_replace_action(b.state, *b.state.dialog, ui::FindReplaceAction::FindAll);
+  b.frame();
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame());
+  const Json& rows = (*b.state.dialog->result)["results"];
+  bench.counters["results"] = double(rows.is_array() ? rows.size() : 0);
+}
+BENCHMARK(BM_FindAllHundredThousandResultsFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FunctionFilter(benchmark::State& bench) {
   (void)ui::worksheet_function_choices();

@@ -116,6 +116,7 @@ nlohmann::json inspect_ui(const DesktopState& state, std::array<float, 2> window
       state.message_box
           ? nlohmann::json({{"title", state.message_box->first}, {"text", state.message_box->second}})
           : nlohmann::json();
+  snapshot["toast"] = state.toast ? nlohmann::json(state.toast->first) : nlohmann::json();
   snapshot["selectedChart"] = state.selected_chart ? nlohmann::json(*state.selected_chart) : nlohmann::json();
   // The task pane shown: its kind, else the comments the engine's flag holds.
   snapshot["taskPane"] = state.task_pane                          ? nlohmann::json(*state.task_pane)

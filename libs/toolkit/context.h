@@ -213,6 +213,8 @@ class Context {
   void toggle_popup(Id id);
   bool is_popup_open(Id id) const { return open_popup_ == id && !id.is_null(); }
   bool any_popup_open() const { return !open_popup_.is_null(); }
+  // The open pop-up's id, which is also its area's; null when none is open.
+  Id open_popup_id() const { return open_popup_; }
   // The input that opened a pop-up must not also close it.
   bool popup_opened_this_frame() const { return popup_opened_frame_ == frame_nr_; }
 

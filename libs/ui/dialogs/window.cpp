@@ -125,6 +125,8 @@ float dialog_width(std::string_view id) {
     return 520;
   if (id == "solver") return 460;
   if (id == "analysisToolPak") return 420;
+  // Its three search options share one row.
+  if (id == "find") return 440;
   return 380;
 }
 
@@ -378,11 +380,14 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   bool confirmed = false;
   bool keep_open = true;
   bool open_flag = true;
-  // Enter confirms even when a multi-line box takes it.
-  ctx.data().insert_temp(tk::Id::make("dialog_enter"), input.key_pressed(tk::Key::Enter));
+  // Enter confirms even when a multi-line box takes it, but not while a menu
+  // or list of the dialog is open: the keys are that pop-up's, and Escape
+  // closes only it.
+  const bool popup = ctx.any_popup_open();
+  ctx.data().insert_temp(tk::Id::make("dialog_enter"), !popup && input.key_pressed(tk::Key::Enter));
   bool escape = false;
   for (const tk::Event& ev : input.events())
-    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = true;
+    if (auto* k = std::get_if<tk::KeyEvent>(&ev); k && k->pressed && k->key == tk::Key::Escape) escape = !popup;
 
   size_t links_before = ctx.output().open_links.size();
   float width = dialog_width(dialog.id);
@@ -414,6 +419,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
         });
       });
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
+  // A menu or list the dialog opened shows above it.
+  if (ctx.any_popup_open()) ctx.move_to_top({tk::Order::Foreground, ctx.open_popup_id()});
   if (state.host.open_link)
     hand_dialog_links_to_host(ctx.output().open_links, links_before, state.host.open_link);
 

@@ -44,10 +44,6 @@ struct CellPaintItem {
 // strokes; at small zooms it is most of a frame's work and shows as smudges.
 constexpr float kSmallestLegibleTextPixels = 3;
 
-// More conditional ranges than this over one pane and every cell is resolved
-// on its own rather than tested against each range.
-constexpr size_t kMaxConditionalRangesTested = 256;
-
 uint32_t packed_color(PaintColor c) {
   return uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a;
 }
@@ -277,16 +273,38 @@ class PanePainter {
     return nullptr;
   }
 
+  // Marks the visible cells some conditional range covers, so a sheet with
+  // thousands of rules evaluates them only where they apply.
   void collect_conditional_ranges() {
     for (const model::CondFormat& cf : in_.sheet.cond_formats)
       for (const core::RangeRef& r : cf.ranges)
         if (r.start.row <= pane_.last_row && r.end.row >= pane_.first_row && r.start.col <= pane_.last_col &&
             r.end.col >= pane_.first_col)
           conditional_ranges_.push_back(r);
+    if (conditional_ranges_.empty()) return;
+    conditional_cells_.assign(rows_.size() * cols_.size(), 0);
+    for (const core::RangeRef& r : conditional_ranges_) {
+      const size_t first_col = line_position(cols_, r.start.col);
+      for (size_t ri = line_position(rows_, r.start.row); ri < rows_.size() && rows_[ri].index <= r.end.row;
+           ++ri)
+        for (size_t ci = first_col; ci < cols_.size() && cols_[ci].index <= r.end.col; ++ci)
+          conditional_cells_[ri * cols_.size() + ci] = 1;
+    }
+  }
+
+  // The position of the first visible line at or after `index`.
+  static size_t line_position(const std::vector<LineSpan>& lines, uint32_t index) {
+    return std::lower_bound(lines.begin(), lines.end(), index,
+                            [](const LineSpan& l, uint32_t i) { return l.index < i; }) -
+           lines.begin();
   }
 
   bool maybe_conditional(uint32_t row, uint32_t col) const {
-    if (conditional_ranges_.size() > kMaxConditionalRangesTested) return true;
+    if (conditional_ranges_.empty()) return false;
+    const size_t ri = line_position(rows_, row), ci = line_position(cols_, col);
+    if (ri < rows_.size() && rows_[ri].index == row && ci < cols_.size() && cols_[ci].index == col)
+      return conditional_cells_[ri * cols_.size() + ci] != 0;
+    // A merge's anchor may lie outside the visible lines.
     for (const core::RangeRef& r : conditional_ranges_)
       if (r.contains({row, col})) return true;
     return false;
@@ -466,6 +484,7 @@ class PanePainter {
   std::vector<core::RangeRef> merges_;
   std::vector<CellPaintItem> items_;
   std::vector<core::RangeRef> conditional_ranges_;
+  std::vector<uint8_t> conditional_cells_;  // by visible row, then column
   std::unordered_map<uint32_t, EffectiveCellFormat> plain_formats_;  // by style index
   std::deque<EffectiveCellFormat> own_formats_;                      // stable addresses
   std::vector<PendingSide> horizontal_sides_, vertical_sides_;

@@ -34,9 +34,9 @@ bool body_gl_ready() {
   return shared && shared->make_current();
 }
 
-painter::PixelImage render_dialog_body(GuiState& state, float ppp) {
+painter::PixelImage render_dialog_body(GuiState& state, float ppp, bool dark) {
   tk::Context ctx(testing::interface_test_fonts());
-  install_visuals(ctx, false);
+  install_visuals(ctx, dark);
   tk::RawInput in;
   in.screen_rect = painter::Rect{{0, 0}, {620, 620}};
   in.native_pixels_per_point = ppp;
@@ -87,8 +87,14 @@ struct BodyGoldens : ::testing::TestWithParam<float> {
   }
 };
 
-TEST_P(BodyGoldens, EachBody) {
-  float ppp = GetParam();
+struct BodyGoldensDark : ::testing::Test {
+  void SetUp() override {
+    if (!body_gl_ready()) GTEST_SKIP() << "no offscreen OpenGL";
+  }
+};
+
+// Each body in the scheme at the density, compared with its reference.
+void compare_each_body(float ppp, bool dark) {
   struct Case {
     const char* id;
     Json params;
@@ -145,13 +151,18 @@ TEST_P(BodyGoldens, EachBody) {
     open_dialog(state, c.id, params);
     ASSERT_TRUE(state.dialog) << c.id;
     if (c.fill) c.fill(state, *state.dialog);
-    painter::PixelImage img = render_dialog_body(state, ppp);
+    painter::PixelImage img = render_dialog_body(state, ppp, dark);
     std::string name = std::string("dialog_body_") + c.id;
     if (c.params.contains("tool")) name += "_form";
     if (c.params.contains("tab")) name += "_" + c.params["tab"].get<std::string>();
-    testing::compare_with_golden(img, name + (ppp == 1 ? "_1x" : "_2x"));
+    testing::compare_with_golden(img, name + (dark ? "_dark" : "") + (ppp == 1 ? "_1x" : "_2x"));
   }
 }
+
+TEST_P(BodyGoldens, EachBody) { compare_each_body(GetParam(), false); }
+
+// The dark scheme once, at one pixel per point: its colours, not its density.
+TEST_F(BodyGoldensDark, EachBody) { compare_each_body(1, true); }
 
 INSTANTIATE_TEST_SUITE_P(Densities, BodyGoldens, ::testing::Values(1.0f, 2.0f));
 

@@ -378,6 +378,23 @@ TEST(FormatCells, OkSendsOnlyWhatChanged) {
   }
 }
 
+// A "style" that does not read as a style changes nothing on OK.
+TEST(FormatCells, UnreadableEditFallsBackToTheOpenedStyle) {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  model::Style opened;
+  opened.font.bold = true;
+  opened.num_fmt = core::SharedText(std::string_view("0.00"));
+  for (Json edited : {Json("junk"), Json{{"fill", {{"pattern", "Solid"}}}}, Json{{"font", 12}}}) {
+    Dialog d = format_dialog(opened, opened);
+    d.values["style"] = edited;
+    EXPECT_EQ(format_cells_working_style(d.values), opened) << edited.dump();
+    FormatRecorder rec;
+    EXPECT_TRUE(confirm_format_cells(state, d, rec.runner()));
+    EXPECT_TRUE(rec.calls.empty()) << edited.dump() << " sent " << rec.calls[0].second.dump();
+  }
+  EXPECT_EQ(format_cells_working_style(Json{{"style0", 1}, {"style", 2}}), model::Style());
+}
+
 TEST(FormatCells, TooLongCodeIsRefused) {
   GuiState state = new_ui_state(engine::engine_new(), {});
   model::Style opened;
@@ -449,7 +466,7 @@ TEST(FormatCellsFrames, NumberPageSetAndConfirmedWithEnter) {
     ASSERT_TRUE(
         engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1234.5"}}));
     ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "home.formatCells",
-                                            {{"style", {{"font", {{"size", 100}}}}}}));
+                                            {{"style", {{"font", {{"size", 100}}}, {"align", {{"rotation", 255}}}}}}));
     open_dialog(shell.state, "formatCells", Json::object());
     ASSERT_TRUE(shell.state.dialog);
     EXPECT_FALSE(shell.state.message_box) << "the body is built";
@@ -476,6 +493,7 @@ TEST(FormatCellsFrames, NumberPageSetAndConfirmedWithEnter) {
     ASSERT_TRUE(a1.is_object()) << a1.dump();
     EXPECT_EQ(a1["style"]["num_fmt"], "#,##0.0;[Red]#,##0.0") << a1.dump();
     EXPECT_EQ(a1["style"]["font"]["size"], 100) << "showing the Font page keeps a size beyond its control";
+    EXPECT_EQ(a1["style"]["align"]["rotation"], 255) << "showing the Alignment page keeps vertical text";
     // One undo takes the whole change back.
     ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "edit.undo", Json::object()));
     EXPECT_EQ(format_cell(shell.state, "A1")["style"]["num_fmt"], "General");
@@ -502,6 +520,107 @@ TEST(FormatCellsFrames, TabsCancelAndTooLongCode) {
   shell.frame({format_key(tk::Key::Escape)});
   EXPECT_FALSE(shell.state.dialog);
   EXPECT_EQ(format_cell(shell.state, "A1")["style"]["num_fmt"], "General") << "Cancel applies nothing";
+}
+
+// A fill set on a selection whose cells differ elsewhere changes only the
+// fill: the active cell's font and number format reach no other cell.
+TEST(FormatCellsFrames, MixedSelectionKeepsEachCellsOtherMembers) {
+  FormatShell shell;
+  GuiState& state = shell.state;
+  auto run = [&](const char* id, Json params) {
+    ASSERT_TRUE(engine::engine_execute_text(state.engine, id, std::move(params))) << id;
+  };
+  run("cell.set", {{"cell", "A1"}, {"input", "1.5"}});
+  run("cell.set", {{"cell", "A2"}, {"input", "2.25"}});
+  run("selection.set", {{"range", "A1"}});
+  run("home.formatCells", {{"style", {{"font", {{"bold", true}, {"size", 14}}}, {"num_fmt", "0%"}}}});
+  run("selection.set", {{"range", "A2"}});
+  run("home.formatCells", {{"style", {{"num_fmt", "0.000"}}}});
+  run("selection.set", {{"range", "A1:A2"}});
+  open_dialog(state, "formatCells", Json{{"tab", "Fill"}});
+  ASSERT_TRUE(state.dialog);
+  // The frame after the commands above settles them; the next draws the body.
+  shell.frame();
+  shell.frame();
+  ASSERT_TRUE(state.dialog);
+  ASSERT_TRUE(state.dialog->values.contains("style"));
+  state.dialog->values["style"]["fill"] = {{"pattern", "Solid"},
+                                           {"fg", docjson::color_to_json_value(model::Color::from_rgb(0xFFC000))},
+                                           {"bg", "Auto"}};
+  shell.frame();
+  shell.frame({format_key(tk::Key::Enter)});
+  EXPECT_FALSE(state.dialog);
+  EXPECT_FALSE(state.message_box) << state.message_box->second;
+  Json a1 = format_cell(state, "A1")["style"], a2 = format_cell(state, "A2")["style"];
+  EXPECT_EQ(a1["num_fmt"], "0%") << a1.dump();
+  EXPECT_EQ(a1["font"]["bold"], true) << a1.dump();
+  EXPECT_EQ(a2["num_fmt"], "0.000") << a2.dump();
+  EXPECT_NE(a2["font"]["bold"], true) << a2.dump();
+  EXPECT_NE(a2["font"]["size"], 14) << a2.dump();
+  for (const Json& style : {a1, a2}) EXPECT_EQ(style["fill"]["pattern"], "Solid") << style.dump();
+}
+
+// A click on the first painted text that starts with `prefix`, in any layer:
+// a combo box's list is a popup of its own.
+bool format_click_text_starting(FormatShell& shell, std::string_view prefix) {
+  std::optional<tk::Vec2> at;
+  for (int tries = 0; tries < 4 && !at; ++tries)
+    shell.frame({}, 1, [&](tk::Context& c) {
+      for (const tk::LayerId& layer : c.layers().layer_ids())
+        for (const painter::ShapeWithClip& s : c.layers().list(layer))
+          if (auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
+            if (!at && t->galley->job->text.starts_with(prefix))
+              at = tk::Rect::from_min_size(t->pos, t->galley->size()).center();
+    });
+  if (!at) return false;
+  shell.frame({tk::PointerMovedEvent{*at}, tk::PointerButtonEvent{*at, tk::PointerButton::Primary, true, {}},
+               tk::PointerButtonEvent{*at, tk::PointerButton::Primary, false, {}}});
+  return true;
+}
+
+// The number style under the Number page is the program's setting: a pick
+// applies at once and Cancel does not take it back.
+TEST(FormatCellsFrames, RegionComboAppliesAtOnceAndSurvivesCancel) {
+  FormatShell shell;
+  shell.state.ui.number_format.region = "en-US";
+  open_dialog(shell.state, "formatCells", Json{{"tab", "Number"}});
+  ASSERT_TRUE(shell.state.dialog);
+  shell.frame();
+  ASSERT_TRUE(format_click_text_starting(shell, "English")) << "the combo shows the current region";
+  ASSERT_TRUE(format_click_text_starting(shell, "Vietnamese")) << "the list offers the other regions";
+  EXPECT_EQ(shell.state.ui.number_format.region, "vi-VN");
+  ASSERT_TRUE(shell.state.dialog) << "picking a region keeps the dialog";
+  shell.frame({format_key(tk::Key::Escape)});
+  shell.frame({format_key(tk::Key::Escape)});
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_EQ(shell.state.ui.number_format.region, "vi-VN");
+}
+
+// A tinted theme colour picked from the Font page's palette is stored as the
+// RGB colour it shows, and the Enter that picked it leaves the dialog open.
+TEST(FormatCellsFrames, TintedThemeColourIsStoredAsRgb) {
+  FormatShell shell;
+  open_dialog(shell.state, "formatCells", Json{{"tab", "Font"}});
+  ASSERT_TRUE(shell.state.dialog);
+  shell.frame();
+  shell.frame();
+  ASSERT_TRUE(shell.click_text("Automatic")) << "the colour button shows the automatic colour";
+  // The second row (tint 0.8) of the fifth theme colour.
+  for (tk::Key k : {tk::Key::ArrowDown, tk::Key::ArrowDown, tk::Key::ArrowRight, tk::Key::ArrowRight,
+                    tk::Key::ArrowRight, tk::Key::ArrowRight, tk::Key::Enter})
+    shell.frame({format_key(k)});
+  shell.frame();
+  ASSERT_TRUE(shell.state.dialog) << "Enter went to the palette";
+  const engine::Document* doc = engine::active_document_or_null(shell.state.engine);
+  model::Rgb shown =
+      model::apply_tint(model::Rgb::from_packed(doc->workbook->theme->colors[4] & 0xFFFFFF), 0.8);
+  EXPECT_EQ(shell.state.dialog->values["style"]["font"]["color"],
+            docjson::color_to_json_value(model::Color::from_rgb(shown.packed())));
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%06X", unsigned(shown.packed()));
+  bool painted = false;
+  for (const auto& t : shell.dialog_texts()) painted = painted || t.text == hex;
+  EXPECT_TRUE(painted) << "the button shows " << hex;
 }
 
 }  // namespace

@@ -288,20 +288,24 @@ TEST(GridCellPainting, SolidBordersAlongARowDrawAsOneLine) {
   }
 }
 
-TEST(GridCellPainting, ConditionalFillsStayInTheirRangeAmongCellsOfTheSameStyle) {
-  GridWindow w;
+// B2:B5 and neighbours sharing one style, with a red-to-green colour scale
+// over B2:B4 and `more_rules` single-cell scales over empty cells in view.
+std::vector<Rect> scale_fills_with_more_rules(GridWindow& w, uint32_t more_rules) {
   for (const char* cell : {"A2", "B2", "B3", "C3", "B5"}) w.set(cell, "5");
   w.set("B4", "9");
   style_cells(w, {{1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 1}, {4, 1}},
               [](model::Style& s) { s.font.bold = true; });
-  edit_sheet(w, [](model::Workbook&, model::Sheet& s) {
+  edit_sheet(w, [&](model::Workbook&, model::Sheet& s) {
     model::CfRule::ColorScale scale{
         {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
          {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
     s.cond_formats.push_back(model::CondFormat{{{{1, 1}, {3, 1}}}, model::CfRule{scale}, 1, false});
+    for (uint32_t i = 0; i < more_rules; ++i) {
+      core::CellRef at{8 + i / 20, 4 + i % 20};
+      s.cond_formats.push_back(model::CondFormat{{{at, at}}, model::CfRule{scale}, 2 + i, false});
+    }
   });
   w.frame();
-  const GridViewport& vp = *w.grid.viewport;
   std::vector<Rect> filled;
   w.frame({}, [&](tk::Ui& ui) {
     for (const painter::ShapeWithClip& s : ui.ctx().layers().list(ui.layer()))
@@ -310,11 +314,22 @@ TEST(GridCellPainting, ConditionalFillsStayInTheirRangeAmongCellsOfTheSameStyle)
             r->fill == painter::PaintColor::from_rgb(0x63, 0xBE, 0x7B))
           filled.push_back(r->rect);
   });
-  // B2 and B3 hold the minimum, B4 the maximum; A2, C3 and B5 share their
-  // style but lie outside the rule.
-  ASSERT_EQ(filled.size(), 3u);
   std::sort(filled.begin(), filled.end(), [](const Rect& a, const Rect& b) { return a.min.y < b.min.y; });
-  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(filled[i], grid_cell_rect(vp, w.sheet(), i + 1, 1)) << i;
+  return filled;
+}
+
+TEST(GridCellPainting, ConditionalFillsStayInTheirRangeAmongCellsOfTheSameStyle) {
+  // One rule, then more rules than the visible cells are tested against one
+  // by one: the same three cells fill either way.
+  for (uint32_t more_rules : {0u, 600u}) {
+    GridWindow w;
+    std::vector<Rect> filled = scale_fills_with_more_rules(w, more_rules);
+    // B2 and B3 hold the minimum, B4 the maximum; A2, C3 and B5 share their
+    // style but lie outside the rule.
+    ASSERT_EQ(filled.size(), 3u) << more_rules;
+    for (uint32_t i = 0; i < 3; ++i)
+      EXPECT_EQ(filled[i], grid_cell_rect(*w.grid.viewport, w.sheet(), i + 1, 1)) << i;
+  }
 }
 
 }  // namespace

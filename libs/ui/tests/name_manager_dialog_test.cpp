@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "dialog_test_support.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
@@ -93,6 +95,58 @@ TEST(NameManagerDialogFrames, OpensDrawsAndClosesOnEscape) {
     EXPECT_NE(shell.state.dialog->cache.get(), first) << "queried again after an edit";
     shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}}, ppp);
     EXPECT_FALSE(shell.state.dialog);
+  }
+}
+
+bool names_painted(NamesShell& shell, const std::string& text) {
+  for (const auto& t : shell.dialog_texts())
+    if (t.text == text) return true;
+  return false;
+}
+
+// The names of two corpus workbooks listed, cut and deleted through the body,
+// and a new one made through the name dialog it opens.
+TEST(NameManagerDialogFrames, CorpusNamesListDeleteAndNew) {
+  for (const char* file : {"xlsxwriter/defined_name01.xlsx", "sheetjs/stress/defined_names_unicode.xlsx"}) {
+    std::filesystem::path path = std::filesystem::path(VARNELL_CORPUS_DIR) / file;
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "corpus not present";
+    NamesShell shell;
+    ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "file.open",
+                                            {{"path", path.string()}, {"password", nullptr}}))
+        << file;
+    Json names = name_manager_names(shell.state.engine);
+    ASSERT_GE(names.size(), 2u) << file << ": " << names.dump();
+    open_dialog(shell.state, "nameManager", Json::object());
+    ASSERT_TRUE(shell.state.dialog);
+    for (const Json& entry : names) {
+      std::string name = entry["name"].get<std::string>();
+      EXPECT_TRUE(names_painted(shell, name)) << file << ": " << name;
+      std::string value = name_value_cell_text(entry.contains("value") ? entry["value"] : Json());
+      EXPECT_TRUE(names_painted(shell, value)) << file << ": " << value;
+    }
+
+    // The second name picked and deleted: the list loses it at once and
+    // nothing stays selected past the end.
+    std::string second = names[1]["name"].get<std::string>();
+    ASSERT_TRUE(shell.click_text(second)) << second;
+    EXPECT_EQ(shell.state.dialog->selected, 1u);
+    ASSERT_TRUE(shell.click_text("Delete"));
+    Json after = name_manager_names(shell.state.engine);
+    EXPECT_EQ(after.size(), names.size() - 1) << after.dump();
+    for (const Json& entry : after)
+      EXPECT_FALSE(entry["name"] == second && entry["scope"] == names[1]["scope"]) << after.dump();
+    EXPECT_FALSE(shell.state.message_box) << shell.state.message_box->second;
+
+    ASSERT_TRUE(shell.click_text("New\xE2\x80\xA6"));
+    ASSERT_TRUE(shell.state.dialog);
+    ASSERT_EQ(shell.state.dialog->id, "defineName");
+    shell.state.dialog->values["name"] = "FreshName";
+    shell.state.dialog->values["refersTo"] = "=$A$1";
+    shell.frame({tk::KeyEvent{tk::Key::Enter, std::nullopt, true, false, {}}});
+    ASSERT_TRUE(shell.state.dialog) << "the Name Manager shows again";
+    EXPECT_EQ(shell.state.dialog->id, "nameManager");
+    EXPECT_EQ(name_manager_names(shell.state.engine).size(), names.size()) << file;
+    EXPECT_TRUE(names_painted(shell, "FreshName"));
   }
 }
 

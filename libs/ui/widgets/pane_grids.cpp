@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <string_view>
 
 #include "toolkit/grid_layout.h"
 #include "ui/theme/palette.h"
@@ -35,10 +34,14 @@ std::string name_value_cell_text(const Json& value) {
   return text;
 }
 
-void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected) {
+void names_grid(tk::Ui& ui, const Json& entries, uint32_t& selected, size_t first, size_t last) {
   const size_t count = entries.is_array() ? entries.size() : 0;
+  // Without names, one row says so.
+  last = std::min(last, std::max<size_t>(count, 1) + 1);
+  first = std::min(first, last);
   tk::GridLayout(ui.make_id("names"), ui.style().spacing.item_spacing)
-      .show(ui, 1 + std::max<size_t>(count, 1), [&](tk::GridLayout::Row& row, size_t i) {
+      .show(ui, last - first, [&](tk::GridLayout::Row& row, size_t shown) {
+        const size_t i = first + shown;
         if (i == 0) {
           for (const char* header : {"Name", "Value", "Refers To", "Scope"})
             row.cell([&](tk::Ui& cell) { cell.strong(header); });

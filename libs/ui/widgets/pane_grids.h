@@ -13,8 +13,11 @@
 namespace ui {
 
 // A header row, then one row per entry ({"name", "value", "refersTo",
-// "scope"}); a click on a name makes it the selected one.
-void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected);
+// "scope"}); a click on a name makes it the selected one. Only the grid rows
+// from `first` to before `last` are laid out (row 0 is the header, row i + 1
+// entry i).
+void names_grid(tk::Ui& ui, const nlohmann::json& entries, uint32_t& selected, size_t first = 0,
+                size_t last = SIZE_MAX);
 // A name's value as compact JSON, cut to its first characters.
 inline constexpr size_t kNameValueChars = 30;
 std::string name_value_cell_text(const nlohmann::json& value);

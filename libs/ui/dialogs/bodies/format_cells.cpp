@@ -64,9 +64,12 @@ void number_tab(tk::Ui& ui, GuiState& state, Dialog& dialog, model::Style& style
 }  // namespace
 
 model::Style format_cells_working_style(const Json& values) {
+  // An unreadable edit falls back to the style as opened, never to the
+  // defaults: OK would otherwise reset every member of every selected cell.
   if (values.is_object())
-    if (auto it = values.find("style"); it != values.end())
-      if (core::Result<model::Style> style = docjson::style_from_json_value(*it)) return std::move(*style);
+    for (std::string_view key : {std::string_view("style"), kOpenedStyleKey})
+      if (auto it = values.find(key); it != values.end())
+        if (core::Result<model::Style> style = docjson::style_from_json_value(*it)) return std::move(*style);
   return model::Style();
 }
 

@@ -17,7 +17,8 @@ namespace ui {
 
 struct GuiState;
 
-// The working style of the dialog: "style" read as a Style, else the defaults.
+// The working style of the dialog: "style" read as a Style, else the style
+// read at opening, else the defaults.
 model::Style format_cells_working_style(const nlohmann::json& values);
 
 // The members of `edited` that differ from `opened`, two levels deep (a

@@ -1,5 +1,6 @@
 #include "ui/dialogs/bodies/format_cells_pages.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "numfmt/number_settings.h"
 #include "sysfonts/system_fonts.h"
 #include "toolkit/combo_box.h"
+#include "toolkit/popup.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/format_cells.h"
 #include "ui/grid/decorations.h"
@@ -72,6 +74,31 @@ std::array<uint32_t, 12> page_theme_colours(const GuiState& state) {
   return colours;
 }
 
+model::Theme page_theme(const GuiState& state) {
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+    if (doc->workbook && doc->workbook->theme) return *doc->workbook->theme;
+  return model::theme_default();
+}
+
+// What a colour button shows: the none-entry's label, or the colour as hex.
+std::string colour_button_text(const GuiState& state, const model::Color& colour, std::string_view none) {
+  if (colour.is_auto()) return page_tr(state, none);
+  painter::PaintColor c = grid::border_color(colour, page_theme(state));
+  return fmt::format("#{:02X}{:02X}{:02X}", c.r, c.g, c.b);
+}
+
+// The palette opens from a button: shown in the page itself it would widen
+// the dialog past its frame and take the arrow keys and Enter from it.
+std::optional<std::string> colour_button(tk::Ui& row, const GuiState& state, const std::string& shown,
+                                         std::string_view none) {
+  std::optional<std::string> picked;
+  tk::menu_button(row, shown, [&](tk::Ui& menu) {
+    picked = color_palette(menu, page_theme_colours(state), page_tr(state, none));
+    if (picked) menu.close_menu();
+  });
+  return picked;
+}
+
 constexpr std::array<std::string_view, 7> kBorderKeys = {"none",   "thin",   "medium", "thick",
                                                          "dashed", "dotted", "double"};
 
@@ -110,9 +137,7 @@ void border_preview(tk::Ui& ui, const GuiState& state, const model::Borders& bor
       p.circle_filled({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, 0.5f, guide);
     }
   };
-  model::Theme theme = model::theme_default();
-  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
-    if (doc->workbook && doc->workbook->theme) theme = *doc->workbook->theme;
+  const model::Theme theme = page_theme(state);
   struct Side {
     const model::BorderLine& line;
     tk::Vec2 a, b;
@@ -200,7 +225,7 @@ void font_page(tk::Ui& ui, const GuiState& state, model::Font& font) {
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(state, "Color:"));
     if (std::optional<std::string> picked =
-            color_palette(row, page_theme_colours(state), page_tr(state, "Automatic")))
+            colour_button(row, state, colour_button_text(state, font.color, "Automatic"), "Automatic"))
       font.color = picked_style_color(*picked);
   });
 }
@@ -222,8 +247,9 @@ void border_page(tk::Ui& ui, const GuiState& state, model::Borders& borders) {
 void fill_page(tk::Ui& ui, const GuiState& state, model::Fill& fill) {
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(state, "Background Color:"));
+    model::Color shown = fill.pattern == model::PatternType::None ? model::Color() : fill.fg;
     if (std::optional<std::string> picked =
-            color_palette(row, page_theme_colours(state), page_tr(state, "No Color")))
+            colour_button(row, state, colour_button_text(state, shown, "No Color"), "No Color"))
       fill = picked_fill(*picked);
   });
 }

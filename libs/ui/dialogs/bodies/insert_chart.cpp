@@ -15,6 +15,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/geometry.h"
 #include "ui/gui_state.h"
+#include "ui/icon_registry.h"
 #include "ui/ribbon/ok_cancel_buttons.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"

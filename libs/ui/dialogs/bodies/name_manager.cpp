@@ -60,15 +60,21 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep
   std::optional<std::string> action;
   ui.horizontal([&](tk::Ui& row) {
     if (row.button("New\xE2\x80\xA6").clicked) action = "new";
+    // The scope lays out a column: its two buttons stay in the row.
     tk::enabled_scope(row, chosen != nullptr, [&](tk::Ui& scoped) {
-      if (scoped.button("Edit\xE2\x80\xA6").clicked) action = "edit";
-      if (scoped.button("Delete").clicked) action = "delete";
+      scoped.horizontal([&](tk::Ui& pair) {
+        if (pair.button("Edit\xE2\x80\xA6").clicked) action = "edit";
+        if (pair.button("Delete").clicked) action = "delete";
+      });
     });
   });
   ui.add_space(4);
-  tk::ScrollArea::vertical().id_salt("names_scroll").max_height(260).show(ui, [&](tk::Ui& inner) {
-    names_grid(inner, names, dialog.selected);
-  });
+  // Only the rows in view are laid out: a workbook may define 10,000 names.
+  const size_t rows = (names.is_array() ? names.size() : 0) + 1;
+  const float row_height = ui.style().spacing.interact_size.y + ui.style().spacing.item_spacing.y;
+  tk::ScrollArea::vertical().id_salt("names_scroll").max_height(260).show_rows(
+      ui, row_height, rows,
+      [&](tk::Ui& inner, size_t first, size_t last) { names_grid(inner, names, dialog.selected, first, last); });
   ui.add_space(8);
   if (ui.button(" Close ").clicked) keep_open = false;
 
