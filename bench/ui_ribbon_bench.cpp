@@ -36,9 +36,13 @@ struct RibbonBench {
   }
 };
 
-void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed) {
+void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed,
+                  desktop::Language language = desktop::Language::en) {
   RibbonBench b;
   b.state.ui.ribbon_tab = tab;
+  b.state.ui.language = language;
+  // Contextual tabs draw their body only for a selected chart or a table.
+  b.state.selected_chart = 1;
   if (typed) b.state.keytips.typed = typed;
   auto draw = [&](tk::Context& c) {
     ui::title_bar(b.state, c);
@@ -52,6 +56,22 @@ BENCHMARK_CAPTURE(BM_RibbonTab, home_keytips_h, "Home", "H")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_RibbonTab, insert, "Insert", nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RibbonTab, draw, "Draw", nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RibbonTab, formulas, "Formulas", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, home_pt, "Home", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, page_layout, "Page Layout", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, page_layout_pt, "Page Layout", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, data, "Data", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, data_pt, "Data", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, review, "Review", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, review_pt, "Review", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, view, "View", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, view_pt, "View", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, automate, "Automate", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, automate_pt, "Automate", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, chart_design, "Chart Design", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, chart_design_pt, "Chart Design", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
 
 std::vector<ui::ComboItem> many_items(size_t n) {
   std::vector<ui::ComboItem> items;

@@ -26,6 +26,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
+#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -369,6 +370,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     // The strips along the bottom claim their space before the grid.
     if (state.ui.status_bar) status_bar(state, ctx);
     sheet_tabs(state, ctx);
+    pivot_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

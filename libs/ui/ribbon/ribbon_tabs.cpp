@@ -4,6 +4,7 @@
 
 #include "ui/keytips/keytip_badges.h"
 #include "ui/ribbon/automate_tab.h"
+#include "ui/ribbon/chart_design_tab.h"
 #include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -105,6 +106,8 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     view_tab(state, ui);
   else if (tab == "Table Design")
     table_design_tab(state, ui);
+  else if (tab == "Chart Design")
+    chart_design_tab(state, ui);
   else
     home_tab(state, ui);
 }

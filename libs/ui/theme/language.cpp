@@ -4,7 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "ui/theme/translations.h"
+#include "ui/l10n/lookup.h"
 
 namespace ui {
 namespace {
@@ -55,10 +55,7 @@ std::optional<std::string_view> find_translation(std::span<const TranslationPair
 }
 
 std::string_view tr(Language language, std::string_view key) {
-  if (language != Language::en && size_t(language) < kLanguageCount) {
-    TranslationTable t = translation_table(language);
-    if (auto hit = find_translation(t.pairs, t.ordered, key)) return *hit;
-  }
+  if (std::optional<std::string_view> hit = l10n::lookup(language, key)) return *hit;
   return tr_fallback(key);
 }
 
