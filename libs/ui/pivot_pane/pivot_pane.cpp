@@ -75,9 +75,9 @@ Json named(const std::string& pivot, const std::string& field) { return Json{{"p
 
 painter::FontKey ui_family(float size) { return {size, painter::FontFamily::named("ui")}; }
 
-// A line of text in the given font and colour.
+// Text in the given font and colour, wrapped at the pane's width.
 void pane_text(tk::Ui& ui, std::string_view text, painter::FontKey font, painter::PaintColor colour) {
-  auto galley = ui.painter().layout(std::string(text), font, colour);
+  auto galley = ui.painter().layout(std::string(text), font, colour, std::max(1.f, ui.available_size().x));
   const painter::Rect at = ui.allocate_space(galley->size());
   ui.painter().galley(at.min, galley, colour);
 }
@@ -150,12 +150,15 @@ void pivot_pane_body(GuiState& state, tk::Ui& ui, const std::string& pivot, cons
   pane_text(ui, tr(language, "Use a field's menu to move it between areas:"), ui_family(12.5f), pal.text_muted);
   pivot_area_boxes(state, ui, pivot, view);
   ui.separator();
-  ui.horizontal([&](tk::Ui& row) { pivot_pane_actions(state, row, pivot); });
+  pivot_pane_actions(state, ui, pivot);
 }
 
 void pivot_field_list(GuiState& state, tk::Ui& ui, const std::string& pivot, const PivotFieldsView& view) {
   // Only the rows in view are laid out: a source may have 16,384 columns.
-  tk::ScrollArea::vertical().id_salt("pv_fields").max_height(220).show_rows(
+  const float gap = ui.style().spacing.item_spacing.y;
+  const float rows = float(std::max<size_t>(view.fields.size(), 1));
+  const float height = std::min(220.f, (kFieldRowHeight + gap) * rows - gap);
+  tk::ScrollArea::vertical().id_salt("pv_fields").max_height(height).show_rows(
       ui, kFieldRowHeight, view.fields.size(), [&](tk::Ui& rows, size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
           const PivotFieldEntry& f = view.fields[i];
@@ -251,12 +254,25 @@ void pivot_field_menu(GuiState& state, tk::Ui& ui, const std::string& pivot, Piv
 
 void pivot_pane_actions(GuiState& state, tk::Ui& ui, const std::string& pivot) {
   const Language language = state.ui.language;
-  if (ui.button(tr(language, "Refresh")).clicked) run_command(state, "pivot.refresh", Json{{"pivot", pivot}});
-  if (ui.button(tr(language, "Calculated Field…")).clicked)
-    run_command(state, "pivot.calculatedField", Json{{"pivot", pivot}});
   // The layout box's face always reads the same; its list sets the layout.
-  tk::Response face = ui.button(std::string(tr(language, "Report Layout")) + " \xE2\x8F\xB7");
-  dropdown_below(ui, face, false, [&](tk::Ui& list) { pivot_layout_items(state, list, pivot); });
+  const std::string face_text = std::string(tr(language, "Report Layout")) + " \xE2\x8F\xB7";
+  const float face_width = ui.painter().layout(face_text, ui_family(13), {}).get()->size().x + 16;
+  auto layout_box = [&](tk::Ui& row) {
+    tk::Response face = row.button(face_text);
+    dropdown_below(row, face, false, [&](tk::Ui& list) { pivot_layout_items(state, list, pivot); });
+  };
+  bool box_drawn = false;
+  ui.horizontal([&](tk::Ui& row) {
+    if (row.button(tr(language, "Refresh")).clicked) run_command(state, "pivot.refresh", Json{{"pivot", pivot}});
+    if (row.button(tr(language, "Calculated Field…")).clicked)
+      run_command(state, "pivot.calculatedField", Json{{"pivot", pivot}});
+    // A narrow pane or long texts put the box on a line of its own.
+    if (row.available_size().x >= face_width) {
+      layout_box(row);
+      box_drawn = true;
+    }
+  });
+  if (!box_drawn) ui.horizontal(layout_box);
 }
 
 void pivot_layout_items(GuiState& state, tk::Ui& ui, const std::string& pivot) {
