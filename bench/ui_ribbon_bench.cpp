@@ -10,6 +10,9 @@
 
 #include "engine/document.h"
 #include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "engine/execution.h"
+#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/name_box_menu.h"
@@ -164,5 +167,32 @@ void BM_NameBoxMenu(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
 }
 BENCHMARK(BM_NameBoxMenu)->Unit(benchmark::kMicrosecond);
+
+// The PivotTable field pane over a 1,000,000-row source: a frame after the
+// first reuses the field list asked for once per workbook version.
+void BM_PivotPaneMillionRows(benchmark::State& bench) {
+  RibbonBench b;
+  engine::Document& doc = b.state.engine.documents[b.state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Sheet& sheet = book->sheets[0].mut();
+  model::set_cell_value(sheet, 0, 0, core::Value::text("Region"));
+  model::set_cell_value(sheet, 0, 1, core::Value::text("Amount"));
+  const char* regions[] = {"East", "West", "North", "South"};
+  for (uint32_t r = 1; r <= 1'000'000; ++r) {
+    model::set_cell_value(sheet, r, 0, core::Value::text(regions[r % 4]));
+    model::set_cell_value(sheet, r, 1, core::Value::number(double(r % 977)));
+  }
+  doc.workbook = book;
+  (void)engine::engine_execute_text(b.state.engine, "insert.pivotTable",
+                                    {{"source", "Sheet1!A1:B1000001"}, {"rows", {"Region"}}, {"values", {"Amount"}}});
+  engine::Document& now = b.state.engine.documents[b.state.engine.active];
+  for (const auto& s : now.workbook->sheets)
+    if (!s->pivots.empty()) now.selection.active = s->pivots[0].anchor;
+  auto draw = [&](tk::Context& c) { ui::pivot_pane(b.state, c); };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
+}
+BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
