@@ -61,4 +61,16 @@ void BM_TrAllKeysAllLanguages(benchmark::State& state) {
 }
 BENCHMARK(BM_TrAllKeysAllLanguages)->Unit(benchmark::kMicrosecond);
 
+// The same keys in one language (0 is English, 3 Japanese).
+void BM_TrAllKeysOneLanguage(benchmark::State& state) {
+  std::vector<std::string_view> keys;
+  for (size_t l = 1; l < ui::kLanguageCount; ++l)
+    for (const auto& [key, text] : ui::l10n::translation_table(desktop::Language(l)).pairs) keys.push_back(key);
+  const auto language = desktop::Language(state.range(0));
+  for (auto _ : state)
+    for (std::string_view key : keys) benchmark::DoNotOptimize(ui::tr(language, key).size());
+  state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
+}
+BENCHMARK(BM_TrAllKeysOneLanguage)->DenseRange(0, int(ui::kLanguageCount) - 1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -411,9 +411,11 @@ constexpr TranslationPair kChinesePairs[] = {
     {"{n} weeks ago", "{n} 周前"},
     {"{n} years ago", "{n} 年前"},
 };
+constexpr auto kChinesePrefixes = key_prefixes(kChinesePairs);
+constexpr auto kChineseLengths = key_lengths(kChinesePairs);
 
 }  // namespace
 
-std::span<const TranslationPair> chinese_table() { return kChinesePairs; }
+TableData chinese_table() { return {kChinesePairs, kChinesePrefixes, kChineseLengths}; }
 
 }  // namespace ui::l10n

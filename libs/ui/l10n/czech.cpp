@@ -531,9 +531,11 @@ constexpr TranslationPair kCzechPairs[] = {
     {"¥ Japanese", "¥ japonština"},
     {"€ Euro", "€ euro"},
 };
+constexpr auto kCzechPrefixes = key_prefixes(kCzechPairs);
+constexpr auto kCzechLengths = key_lengths(kCzechPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> czech_table() { return kCzechPairs; }
+TableData czech_table() { return {kCzechPairs, kCzechPrefixes, kCzechLengths}; }
 
 }  // namespace ui::l10n

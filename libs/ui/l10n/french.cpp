@@ -410,9 +410,11 @@ constexpr TranslationPair kFrenchPairs[] = {
     {"{n} weeks ago", "il y a {n} semaines"},
     {"{n} years ago", "il y a {n} ans"},
 };
+constexpr auto kFrenchPrefixes = key_prefixes(kFrenchPairs);
+constexpr auto kFrenchLengths = key_lengths(kFrenchPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> french_table() { return kFrenchPairs; }
+TableData french_table() { return {kFrenchPairs, kFrenchPrefixes, kFrenchLengths}; }
 
 }  // namespace ui::l10n

@@ -410,9 +410,11 @@ constexpr TranslationPair kGermanPairs[] = {
     {"{n} weeks ago", "vor {n} Wochen"},
     {"{n} years ago", "vor {n} Jahren"},
 };
+constexpr auto kGermanPrefixes = key_prefixes(kGermanPairs);
+constexpr auto kGermanLengths = key_lengths(kGermanPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> german_table() { return kGermanPairs; }
+TableData german_table() { return {kGermanPairs, kGermanPrefixes, kGermanLengths}; }
 
 }  // namespace ui::l10n

@@ -409,9 +409,11 @@ constexpr TranslationPair kJapanesePairs[] = {
     {"{n} weeks ago", "{n} 週間前"},
     {"{n} years ago", "{n} 年前"},
 };
+constexpr auto kJapanesePrefixes = key_prefixes(kJapanesePairs);
+constexpr auto kJapaneseLengths = key_lengths(kJapanesePairs);
 
 }  // namespace
 
-std::span<const TranslationPair> japanese_table() { return kJapanesePairs; }
+TableData japanese_table() { return {kJapanesePairs, kJapanesePrefixes, kJapaneseLengths}; }
 
 }  // namespace ui::l10n

@@ -411,9 +411,11 @@ constexpr TranslationPair kKoreanPairs[] = {
     {"{n} weeks ago", "{n}주 전"},
     {"{n} years ago", "{n}년 전"},
 };
+constexpr auto kKoreanPrefixes = key_prefixes(kKoreanPairs);
+constexpr auto kKoreanLengths = key_lengths(kKoreanPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> korean_table() { return kKoreanPairs; }
+TableData korean_table() { return {kKoreanPairs, kKoreanPrefixes, kKoreanLengths}; }
 
 }  // namespace ui::l10n

@@ -14,6 +14,8 @@ namespace ui::l10n {
 struct TranslationTable {
   std::span<const TranslationPair> pairs;
   bool ordered = false;  // walked in order rather than searched by halves
+  std::span<const uint64_t> prefixes;
+  std::span<const uint32_t> lengths;
 };
 
 // English and any value outside the enumeration have an empty table.

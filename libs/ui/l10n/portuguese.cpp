@@ -955,9 +955,11 @@ constexpr TranslationPair kPortuguesePairs[] = {
     {"— {steps} steps", "— {steps} passos"},
     {"€ Euro", "€ Euro"},
 };
+constexpr auto kPortuguesePrefixes = key_prefixes(kPortuguesePairs);
+constexpr auto kPortugueseLengths = key_lengths(kPortuguesePairs);
 
 }  // namespace
 
-std::span<const TranslationPair> portuguese_table() { return kPortuguesePairs; }
+TableData portuguese_table() { return {kPortuguesePairs, kPortuguesePrefixes, kPortugueseLengths}; }
 
 }  // namespace ui::l10n

@@ -411,9 +411,11 @@ constexpr TranslationPair kRussianPairs[] = {
     {"{n} weeks ago", "{n} нед. назад"},
     {"{n} years ago", "{n} г. назад"},
 };
+constexpr auto kRussianPrefixes = key_prefixes(kRussianPairs);
+constexpr auto kRussianLengths = key_lengths(kRussianPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> russian_table() { return kRussianPairs; }
+TableData russian_table() { return {kRussianPairs, kRussianPrefixes, kRussianLengths}; }
 
 }  // namespace ui::l10n

@@ -411,9 +411,11 @@ constexpr TranslationPair kSerbianPairs[] = {
     {"{n} weeks ago", "pre {n} nedelja"},
     {"{n} years ago", "pre {n} godina"},
 };
+constexpr auto kSerbianPrefixes = key_prefixes(kSerbianPairs);
+constexpr auto kSerbianLengths = key_lengths(kSerbianPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> serbian_table() { return kSerbianPairs; }
+TableData serbian_table() { return {kSerbianPairs, kSerbianPrefixes, kSerbianLengths}; }
 
 }  // namespace ui::l10n

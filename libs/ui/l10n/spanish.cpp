@@ -441,9 +441,11 @@ constexpr TranslationPair kSpanishPairs[] = {
     {"{n} weeks ago", "hace {n} semanas"},
     {"{n} years ago", "hace {n} años"},
 };
+constexpr auto kSpanishPrefixes = key_prefixes(kSpanishPairs);
+constexpr auto kSpanishLengths = key_lengths(kSpanishPairs);
 
 }  // namespace
 
-std::span<const TranslationPair> spanish_table() { return kSpanishPairs; }
+TableData spanish_table() { return {kSpanishPairs, kSpanishPrefixes, kSpanishLengths}; }
 
 }  // namespace ui::l10n
