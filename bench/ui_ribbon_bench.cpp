@@ -12,6 +12,7 @@
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
 #include "engine/execution.h"
+#include "ui/backstage/backstage_lists.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -194,5 +195,46 @@ void BM_PivotPaneMillionRows(benchmark::State& bench) {
   bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
 }
 BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
+
+// The Options page's default-font list of 10,000 families: a frame that
+// opens it (scrolled to the chosen name) and a frame of the open list.
+std::vector<std::string> many_families() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) names.push_back("Family " + std::to_string(100000 + i));
+  return names;
+}
+
+void BM_FontListOpen(benchmark::State& bench) {
+  const std::vector<std::string> names = many_families();
+  RibbonBench b;
+  bool shown = true;
+  auto draw = [&](tk::Context& c) {
+    if (!shown) return;
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
+    ui::standard_font_list(ui, b.state, "Family 107500", names);
+  };
+  for (auto _ : bench) {
+    // A frame without the list, then the frame that opens it.
+    bench.PauseTiming();
+    shown = false;
+    b.frame(draw);
+    shown = true;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(b.frame(draw));
+  }
+}
+BENCHMARK(BM_FontListOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_FontListFrame(benchmark::State& bench) {
+  const std::vector<std::string> names = many_families();
+  RibbonBench b;
+  auto draw = [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
+    ui::standard_font_list(ui, b.state, "Family 107500", names);
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_FontListFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
