@@ -56,7 +56,7 @@ struct PaneCache {
   uint64_t version = 0;
   const void* workbook = nullptr;
   std::string pivot;
-  std::optional<PivotFieldsView> view;  // none: the engine refused
+  std::shared_ptr<const PivotFieldsView> view;  // none: the engine refused
   size_t queries = 0;
 };
 
@@ -108,10 +108,10 @@ std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& c
     cache.pivot = *pivot;
     ++cache.queries;
     core::Result<Json> answer = engine::engine_execute_text(state.engine, "pivot.fields", Json{{"pivot", *pivot}});
-    cache.view = answer ? std::optional<PivotFieldsView>(read_pivot_fields(*answer)) : std::nullopt;
+    cache.view = answer ? std::make_shared<const PivotFieldsView>(read_pivot_fields(*answer)) : nullptr;
   }
   if (!cache.view) return std::nullopt;
-  return PivotPaneAnswer{cache.pivot, &*cache.view};
+  return PivotPaneAnswer{cache.pivot, cache.view};
 }
 
 size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; }
@@ -119,9 +119,8 @@ size_t pivot_fields_queries(tk::Context& ctx) { return pane_cache(ctx).queries; 
 void pivot_pane(GuiState& state, tk::Context& ctx) {
   std::optional<PivotPaneAnswer> answer = pivot_pane_answer(state, ctx);
   if (!answer) return;
-  // Copies: a command run from the pane may refill the cache mid-frame.
-  const std::string pivot = answer->pivot;
-  const PivotFieldsView view = *answer->view;
+  const std::string& pivot = answer->pivot;
+  const PivotFieldsView& view = *answer->view;
   const Palette pal = ui_palette(ctx);
   const tk::Id width_id = tk::Id::make("pivot_pane").with("width");
   float width = std::max(kMinPaneWidth, ctx.data().get_temp<float>(width_id).value_or(kPaneWidth));

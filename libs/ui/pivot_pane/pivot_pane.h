@@ -4,6 +4,7 @@
 // PivotTable report, listing its source fields with check boxes and the four
 // areas with the fields placed in them, each with a menu of pivot commands.
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,7 @@ std::optional<std::string> current_pivot_name(const GuiState& state);
 // current PivotTable or the engine refused. `queries` counts the asks.
 struct PivotPaneAnswer {
   std::string pivot;
-  const PivotFieldsView* view = nullptr;
+  std::shared_ptr<const PivotFieldsView> view;  // stays valid if the cache refills
 };
 std::optional<PivotPaneAnswer> pivot_pane_answer(GuiState& state, tk::Context& ctx);
 size_t pivot_fields_queries(tk::Context& ctx);
