@@ -9,6 +9,8 @@
 #include "ui/keymap/shortcut_table.h"
 #include "ui/keytips/keytip_badges.h"
 #include "ui/keytips/keytip_table.h"
+#include "ui/l10n/lookup.h"
+#include "ui/theme/language.h"
 
 namespace {
 
@@ -44,5 +46,31 @@ void BM_KeytipLookup(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeytipLookup);
+
+// `tr` over every key of every table in every language, so that hits and
+// misses are both counted; the target is under 100 ns a lookup.
+void BM_TrAllKeysAllLanguages(benchmark::State& state) {
+  std::vector<std::string_view> keys;
+  for (size_t l = 1; l < ui::kLanguageCount; ++l)
+    for (const auto& [key, text] : ui::l10n::translation_table(desktop::Language(l)).pairs) keys.push_back(key);
+  for (auto _ : state) {
+    for (size_t l = 0; l < ui::kLanguageCount; ++l)
+      for (std::string_view key : keys) benchmark::DoNotOptimize(ui::tr(desktop::Language(l), key).size());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(keys.size() * ui::kLanguageCount));
+}
+BENCHMARK(BM_TrAllKeysAllLanguages)->Unit(benchmark::kMicrosecond);
+
+// The same keys in one language (0 is English, 3 Japanese).
+void BM_TrAllKeysOneLanguage(benchmark::State& state) {
+  std::vector<std::string_view> keys;
+  for (size_t l = 1; l < ui::kLanguageCount; ++l)
+    for (const auto& [key, text] : ui::l10n::translation_table(desktop::Language(l)).pairs) keys.push_back(key);
+  const auto language = desktop::Language(state.range(0));
+  for (auto _ : state)
+    for (std::string_view key : keys) benchmark::DoNotOptimize(ui::tr(language, key).size());
+  state.SetItemsProcessed(state.iterations() * int64_t(keys.size()));
+}
+BENCHMARK(BM_TrAllKeysOneLanguage)->DenseRange(0, int(ui::kLanguageCount) - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

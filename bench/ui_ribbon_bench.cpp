@@ -11,6 +11,10 @@
 
 #include "engine/document.h"
 #include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "engine/execution.h"
+#include "ui/backstage/backstage_lists.h"
+#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
 #include "ui/ribbon/name_box_menu.h"
@@ -38,9 +42,13 @@ struct RibbonBench {
   }
 };
 
-void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed) {
+void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed,
+                  desktop::Language language = desktop::Language::en) {
   RibbonBench b;
   b.state.ui.ribbon_tab = tab;
+  b.state.ui.language = language;
+  // Contextual tabs draw their body only for a selected chart or a table.
+  b.state.selected_chart = 1;
   if (typed) b.state.keytips.typed = typed;
   auto draw = [&](tk::Context& c) {
     ui::title_bar(b.state, c);
@@ -54,6 +62,22 @@ BENCHMARK_CAPTURE(BM_RibbonTab, home_keytips_h, "Home", "H")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(BM_RibbonTab, insert, "Insert", nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RibbonTab, draw, "Draw", nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RibbonTab, formulas, "Formulas", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, home_pt, "Home", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, page_layout, "Page Layout", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, page_layout_pt, "Page Layout", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, data, "Data", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, data_pt, "Data", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, review, "Review", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, review_pt, "Review", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, view, "View", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, view_pt, "View", nullptr, desktop::Language::pt)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, automate, "Automate", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, automate_pt, "Automate", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, chart_design, "Chart Design", nullptr)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_RibbonTab, chart_design_pt, "Chart Design", nullptr, desktop::Language::pt)
+    ->Unit(benchmark::kMicrosecond);
 
 std::vector<ui::ComboItem> many_items(size_t n) {
   std::vector<ui::ComboItem> items;
@@ -180,5 +204,73 @@ void BM_StyleGalleriesRedraw(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
 }
 BENCHMARK(BM_StyleGalleriesRedraw)->Unit(benchmark::kMicrosecond);
+
+// The PivotTable field pane over a 1,000,000-row source: a frame after the
+// first reuses the field list asked for once per workbook version.
+void BM_PivotPaneMillionRows(benchmark::State& bench) {
+  RibbonBench b;
+  engine::Document& doc = b.state.engine.documents[b.state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Sheet& sheet = book->sheets[0].mut();
+  model::set_cell_value(sheet, 0, 0, core::Value::text("Region"));
+  model::set_cell_value(sheet, 0, 1, core::Value::text("Amount"));
+  const char* regions[] = {"East", "West", "North", "South"};
+  for (uint32_t r = 1; r <= 1'000'000; ++r) {
+    model::set_cell_value(sheet, r, 0, core::Value::text(regions[r % 4]));
+    model::set_cell_value(sheet, r, 1, core::Value::number(double(r % 977)));
+  }
+  doc.workbook = book;
+  (void)engine::engine_execute_text(b.state.engine, "insert.pivotTable",
+                                    {{"source", "Sheet1!A1:B1000001"}, {"rows", {"Region"}}, {"values", {"Amount"}}});
+  engine::Document& now = b.state.engine.documents[b.state.engine.active];
+  for (const auto& s : now.workbook->sheets)
+    if (!s->pivots.empty()) now.selection.active = s->pivots[0].anchor;
+  auto draw = [&](tk::Context& c) { ui::pivot_pane(b.state, c); };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
+}
+BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
+
+// The Options page's default-font list of 10,000 families: a frame that
+// opens it (scrolled to the chosen name) and a frame of the open list.
+std::vector<std::string> many_families() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 10000; ++i) names.push_back("Family " + std::to_string(100000 + i));
+  return names;
+}
+
+void BM_FontListOpen(benchmark::State& bench) {
+  const std::vector<std::string> names = many_families();
+  RibbonBench b;
+  bool shown = true;
+  auto draw = [&](tk::Context& c) {
+    if (!shown) return;
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
+    ui::standard_font_list(ui, b.state, "Family 107500", names);
+  };
+  for (auto _ : bench) {
+    // A frame without the list, then the frame that opens it.
+    bench.PauseTiming();
+    shown = false;
+    b.frame(draw);
+    shown = true;
+    bench.ResumeTiming();
+    benchmark::DoNotOptimize(b.frame(draw));
+  }
+}
+BENCHMARK(BM_FontListOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_FontListFrame(benchmark::State& bench) {
+  const std::vector<std::string> names = many_families();
+  RibbonBench b;
+  auto draw = [&](tk::Context& c) {
+    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
+    ui::standard_font_list(ui, b.state, "Family 107500", names);
+  };
+  for (int i = 0; i < 3; ++i) b.frame(draw);
+  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+}
+BENCHMARK(BM_FontListFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/save_changes_prompt.h"
+#include "ui/pivot_pane/pivot_pane.h"
 #include "ui/tabs/sheet_tabs.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
@@ -391,6 +392,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
     if (state.ui.status_bar) status_bar(state, ctx);
     sheet_tabs(state, ctx);
     task_pane(state, ctx);
+    pivot_pane(state, ctx);
     tk::Panel::central().frame(tk::Frame::none()).show(ctx, [&](tk::Ui& ui) {
       central_grid_panel(state, ui);
     });

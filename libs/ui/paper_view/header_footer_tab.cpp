@@ -44,7 +44,8 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
     const tk::Response r = large_button(ui, band == 0 ? Icon::Header : Icon::Footer, 0,
                                         band == 0 ? "Header" : "Footer", band == 0 ? "Header" : "Footer", true);
     dropdown_below(ui, r, false, [&](tk::Ui& body) {
-      header_footer_presets(body, state, sheet_name, file_name, kind, band);
+      const HeaderFooterMenuInputs in{sheet_name, file_name, kind, band, sheet_index};
+      header_footer_presets(state, body, in, [&] { leave_header_footer_mode(state); });
     });
   }
   ribbon_group_separator(ui);
@@ -56,7 +57,8 @@ void header_footer_field_buttons(GuiState& state, tk::Ui& ui) {
   if (large_button(ui, Icon::Footer, 0, "Go to\nFooter", "Go to Footer", false).clicked && !footer)
     go_to_header_or_footer(state, true);
   ribbon_group_separator(ui);
-  header_footer_page_options(ui, different_first, different_odd_even, state);
+  header_footer_page_options(ui, different_first, different_odd_even, state,
+                             [&](std::string_view key, bool on) { edit_header_footer(state, key, on); });
 }
 
 }  // namespace ui

@@ -1,52 +1,56 @@
 #include "ui/ribbon/header_footer_presets.h"
 
-#include <string>
-
 #include <nlohmann/json.hpp>
 
 #include "ui/command_routing.h"
-#include "ui/paper_view/header_footer_edit.h"
 #include "ui/theme/language.h"
 
 namespace ui {
 
-void header_footer_presets(tk::Ui& ui, GuiState& state, std::string_view sheet_name, std::string_view file_name,
-                           uint8_t page_kind, uint8_t section) {
-  const std::string s(sheet_name), f(file_name);
-  const std::pair<std::string, std::string_view> presets[] = {
-      {std::string(tr(state.ui.language, "(none)")), ""},
-      {"Page 1", "&CPage &P"},
-      {"Page 1 of ?", "&CPage &P of &N"},
-      {s, "&C&A"},
-      {f, "&C&F"},
-      {s + ", Page 1", "&C&A, Page &P"},
-      {f + ", Page 1", "&C&F, Page &P"}};
-  const HeaderFooterVariant variant = page_kind == 0   ? HeaderFooterVariant::Default
-                                      : page_kind == 1 ? HeaderFooterVariant::Even
-                                                       : HeaderFooterVariant::First;
-  for (const auto& [label, code] : presets) {
-    if (!ui.button(label).clicked) continue;
-    const auto& edit = state.grid.page_view.header_footer_edit;
-    const size_t sheet = edit ? edit->sheet : engine::active_document_or_null(state.engine)
-                                                  ? engine::active_document_or_null(state.engine)->workbook->active_sheet
-                                                  : 0;
-    leave_header_footer_mode(state);
+std::string_view header_footer_param_key(uint8_t page_kind, uint8_t section) {
+  const bool footer = section == 1;
+  switch (page_kind) {
+    case 0: return footer ? "footer" : "header";
+    case 1: return footer ? "evenFooter" : "evenHeader";
+    default: return footer ? "firstFooter" : "firstHeader";
+  }
+}
+
+std::vector<HeaderFooterPreset> header_footer_preset_list(Language language, std::string_view sheet_name,
+                                                          std::string_view file_name) {
+  // The labels show the names; the codes name the fields, so a renamed
+  // sheet or a saved copy shows its own name.
+  return {{std::string(tr(language, "(none)")), ""},
+          {"Page 1", "&CPage &P"},
+          {"Page 1 of ?", "&CPage &P of &N"},
+          {std::string(sheet_name), "&C&A"},
+          {std::string(file_name), "&C&F"},
+          {std::string(sheet_name) + ", Page 1", "&C&A, Page &P"},
+          {std::string(file_name) + ", Page 1", "&C&F, Page &P"}};
+}
+
+void header_footer_presets(GuiState& state, tk::Ui& ui, const HeaderFooterMenuInputs& in,
+                           const std::function<void()>& leave_editing) {
+  for (const HeaderFooterPreset& p : header_footer_preset_list(state.ui.language, in.sheet_name, in.file_name)) {
+    if (!ui.button(p.label).clicked) continue;
+    const size_t sheet = in.editing_sheet.value_or(0);
+    if (leave_editing) leave_editing();
     nlohmann::json params{{"sheet", sheet}};
-    params[std::string(header_footer_key(variant, section == 1))] = std::string(code);
+    params[std::string(header_footer_param_key(in.page_kind, in.section))] = p.code;
     run_command(state, "pageLayout.headerFooter", std::move(params));
     ui.close_menu();
   }
 }
 
-void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, GuiState& state) {
-  const Language lang = state.ui.language;
-  ui.vertical([&](tk::Ui& col) {
-    bool first = different_first, odd_even = different_odd_even;
-    if (col.checkbox(first, tr(lang, "Different First Page")).changed)
-      edit_header_footer(state, "differentFirst", first);
-    if (col.checkbox(odd_even, tr(lang, "Different Odd & Even Pages")).changed)
-      edit_header_footer(state, "differentOddEven", odd_even);
-  });
+void header_footer_page_options(tk::Ui& ui, bool different_first, bool different_odd_even, GuiState& state,
+                                const std::function<void(std::string_view key, bool on)>& edit) {
+  struct Box {
+    std::string_view label, key;
+    bool on;
+  } boxes[] = {{"Different First Page", "differentFirst", different_first},
+               {"Different Odd & Even Pages", "differentOddEven", different_odd_even}};
+  for (Box& b : boxes)
+    if (ui.checkbox(b.on, tr(state.ui.language, b.label)).changed && edit) edit(b.key, b.on);
 }
 
 }  // namespace ui

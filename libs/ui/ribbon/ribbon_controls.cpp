@@ -70,7 +70,7 @@ void menu_separator(tk::Ui& ui) {
                             {1, ui_palette(ui.ctx()).separator});
 }
 
-void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items) {
+void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items, const Json* common) {
   const Palette pal = ui_palette(ui.ctx());
   const Language language = state.ui.language;
   const std::optional<std::string>& typed = state.keytips.typed;
@@ -92,7 +92,9 @@ void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> i
       }
       if (r.clicked) {
         row.close_menu();
-        run_ribbon_target(state, item.command, ribbon_item_params(item.params));
+        Json params = ribbon_item_params(item.params);
+        if (common && common->is_object() && params.is_object()) params.update(*common);
+        run_ribbon_target(state, item.command, std::move(params));
       }
     });
   }

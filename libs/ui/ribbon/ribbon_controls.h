@@ -45,8 +45,10 @@ void fixed_width_column(tk::Ui& ui, float width, const std::function<void(tk::Ui
 void menu_separator(tk::Ui& ui);
 
 // Draws the entries top to bottom inside an open menu and runs the clicked
-// one, closing the menu.
-void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items);
+// one, closing the menu. The members of `common` join every entry's
+// parameters (the object a menu acts on, say).
+void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> items,
+                        const nlohmann::json* common = nullptr);
 
 // Draws `add` into a row of its own; when `target` is missing from this build
 // the row is disabled, faded and explains why on hover. The response covers

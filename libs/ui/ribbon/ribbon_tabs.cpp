@@ -5,6 +5,7 @@
 #include "ui/keytips/keytip_badges.h"
 #include "ui/paper_view/header_footer_tab.h"
 #include "ui/ribbon/automate_tab.h"
+#include "ui/ribbon/chart_design_tab.h"
 #include "ui/ribbon/data_tab.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -108,6 +109,8 @@ void ribbon_tab_body(GuiState& state, tk::Ui& ui) {
     table_design_tab(state, ui);
   else if (tab == "Header & Footer")
     header_footer_field_buttons(state, ui);
+  else if (tab == "Chart Design")
+    chart_design_tab(state, ui);
   else
     home_tab(state, ui);
 }

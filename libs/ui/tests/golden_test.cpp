@@ -30,6 +30,8 @@
 #include "ui/printing/print_dialog.h"
 #include "ui/recovery_panel.h"
 #include "ui/ribbon/ribbon_frame.h"
+#include "ui/theme/language.h"
+#include "sysfonts/install_fonts.h"
 #include "ui/theme/palette.h"
 #include "ui/ui_effects.h"
 #include "ui/widgets.h"
@@ -61,7 +63,8 @@ bool gl_ready(std::string& error) {
   return shared->make_current();
 }
 
-PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame);
+PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame,
+                         painter::FontSetup fonts = interface_test_fonts());
 
 PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::Ui&)>& build) {
   return render_panels(dark, ppp, size,
@@ -69,8 +72,9 @@ PixelImage render(bool dark, float ppp, Vec2 size, const std::function<void(tk::
 }
 
 // `frame` lays out whole panels itself, as the shell does.
-PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame) {
-  tk::Context ctx(interface_test_fonts());
+PixelImage render_panels(bool dark, float ppp, Vec2 size, const std::function<void(tk::Context&)>& frame,
+                         painter::FontSetup fonts) {
+  tk::Context ctx(std::move(fonts));
   install_visuals(ctx, dark);
   tk::RawInput in;
   in.screen_rect = Rect{{0, 0}, size};
@@ -278,6 +282,48 @@ TEST_P(Goldens, RibbonTableDesign) {
     ribbon(state, ctx);
   });
   compare_with_golden(img, "ribbon_table_design" + suffix());
+}
+
+// The contextual Chart Design tab of a selected chart.
+TEST_P(Goldens, RibbonChartDesign) {
+  auto [dark, ppp] = GetParam();
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  engine::Document& doc = state.engine.documents[state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Chart chart;
+  chart.id = 4;
+  book->sheets[0].mut().charts.push_back(chart);
+  doc.workbook = book;
+  state.selected_chart = 4;
+  state.ui.ribbon_tab = "Chart Design";
+  PixelImage img = render_panels(dark, ppp, {1280, kTitleBarHeight + kRibbonHeight}, [&](tk::Context& ctx) {
+    title_bar(state, ctx);
+    ribbon(state, ctx);
+  });
+  compare_with_golden(img, "ribbon_chart_design" + suffix());
+}
+
+// The Home tab in four interface languages, light, at one pixel a point.
+// Japanese needs the installed fonts' script fallbacks, which the
+// embedded test faces lack.
+TEST_P(Goldens, RibbonHomeTranslated) {
+  auto [dark, ppp] = GetParam();
+  if (dark || ppp != 1) GTEST_SKIP() << "drawn light at 1x only";
+  for (Language l : {Language::de, Language::ja, Language::ru, Language::pt}) {
+    GuiState state = new_ui_state(engine::engine_new(), {});
+    engine::create_blank_document(state.engine);
+    state.ui.language = l;
+    PixelImage img = render_panels(
+        dark, ppp, {1280, kTitleBarHeight + kRibbonHeight},
+        [&](tk::Context& ctx) {
+          set_current_language(ctx, l);
+          title_bar(state, ctx);
+          ribbon(state, ctx);
+        },
+        l == Language::ja ? sysfonts::install_fonts(true, {}) : interface_test_fonts());
+    compare_with_golden(img, "ribbon_home_" + std::string(desktop::language_code(l)) + suffix());
+  }
 }
 
 // Drop-downs of the Home and Insert tabs, opened as their key tips open

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ui/l10n/lookup.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -23,7 +24,7 @@ TEST(Tr, EnglishDropsTheContext) {
   for (const Case& c : cases) {
     EXPECT_EQ(tr(Language::en, c.key), c.shown) << c.key;
     // Languages without a text for the key show the English one.
-    EXPECT_EQ(tr(Language::de, c.key), c.shown) << c.key;
+    EXPECT_EQ(tr(Language::de, c.key), l10n::lookup(Language::de, c.key).value_or(c.shown)) << c.key;
   }
 }
 

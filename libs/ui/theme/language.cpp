@@ -4,7 +4,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "ui/theme/translations.h"
+#include "ui/l10n/lookup.h"
 
 namespace ui {
 namespace {
@@ -54,11 +54,16 @@ std::optional<std::string_view> find_translation(std::span<const TranslationPair
   return std::nullopt;
 }
 
+namespace {
+thread_local std::vector<std::string>* g_recorded_keys = nullptr;
+}  // namespace
+
+void record_tr_keys(std::vector<std::string>* keys) { g_recorded_keys = keys; }
+
 std::string_view tr(Language language, std::string_view key) {
-  if (language != Language::en && size_t(language) < kLanguageCount) {
-    TranslationTable t = translation_table(language);
-    if (auto hit = find_translation(t.pairs, t.ordered, key)) return *hit;
-  }
+  if (g_recorded_keys) [[unlikely]]
+    g_recorded_keys->emplace_back(key);
+  if (std::optional<std::string_view> hit = l10n::lookup(language, key)) return *hit;
   return tr_fallback(key);
 }
 

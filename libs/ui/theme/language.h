@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 #include <utility>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -27,6 +29,9 @@ std::optional<Language> parse_language_code(std::string_view code);
 // The text for `key` in `language`; English is the key less any context
 // (everything up to and including the first "|"). Allocates nothing.
 std::string_view tr(Language language, std::string_view key);
+// While set, every key given to `tr` on this thread is appended to `keys`
+// (for tests that check which texts the interface asks for).
+void record_tr_keys(std::vector<std::string>* keys);
 // The English form of a key: the part after the first "|", or the key.
 std::string_view tr_fallback(std::string_view key);
 

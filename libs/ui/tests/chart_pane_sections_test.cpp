@@ -1,0 +1,159 @@
+// The Format Chart pane's sections for the selected chart, headless: the
+// title committed on leaving the field (empty too), the element boxes, the
+// series rows with their fallbacks, and the size draft kept while a field is
+// active and sent when it stops, unless Escape was pressed.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/document.h"
+#include "interface_fonts.h"
+#include "model/sheet_cells.h"
+#include "ui/ribbon/chart_pane_sections.h"
+#include "ui/theme/palette.h"
+
+namespace ui {
+namespace chart_pane_sections_test {
+namespace {
+
+using Json = nlohmann::json;
+
+struct SectionFrames {
+  GuiState state = new_ui_state(engine::engine_new(), {});
+  std::vector<std::pair<std::string, Json>> sent;
+  tk::Context ctx{testing::interface_test_fonts()};
+  double now = 0;
+  std::vector<painter::Rect> rects;
+
+  explicit SectionFrames(bool with_document = true) {
+    install_visuals(ctx, false);
+    if (with_document) engine::create_blank_document(state.engine);
+    state.command_observer = [this](std::string_view id, const Json& p) { sent.emplace_back(std::string(id), p); };
+  }
+  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
+    tk::RawInput in;
+    in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
+    in.time = now += 0.5;
+    in.events = std::move(events);
+    ctx.run(in, [&](tk::Context& c) {
+      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
+      build(ui);
+      rects.clear();
+      for (const tk::WidgetRect& w : c.frame_widgets())
+        if ((w.sense.click || w.sense.focusable) && w.enabled) rects.push_back(w.rect);
+    });
+  }
+  static std::vector<tk::Event> click(tk::Vec2 p) {
+    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
+            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
+  }
+  static std::vector<tk::Event> escape() { return {tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}}; }
+};
+
+TEST(ChartPaneSections, TitleCommitsOnLeavingTheField) {
+  for (const std::optional<std::string>& title : {std::optional<std::string>(), std::optional<std::string>("Sales")}) {
+    SectionFrames f;
+    model::Chart chart;
+    chart.id = 3;
+    chart.title = title;
+    auto build = [&](tk::Ui& ui) { chart_title_section(f.state, ui, chart); };
+    f.frame({}, build);
+    ASSERT_FALSE(f.rects.empty());
+    f.frame(SectionFrames::click(f.rects[0].center()), build);
+    f.frame({}, build);
+    EXPECT_TRUE(f.sent.empty()) << "nothing is sent while the field has the focus";
+    f.frame(SectionFrames::click({700, 500}), build);
+    ASSERT_EQ(f.sent.size(), 1u);
+    // An unchanged text, and an empty one, are sent as they stand.
+    EXPECT_EQ(f.sent[0].second, (Json{{"chart", 3}, {"title", title.value_or("")}}));
+  }
+}
+
+TEST(ChartPaneSections, ElementBoxesToggle) {
+  for (size_t box = 0; box < 2; ++box) {
+    SectionFrames f;
+    model::Chart chart;
+    chart.id = 8;
+    chart.gridlines = true;
+    int rows_drawn = 0;
+    auto build = [&](tk::Ui& ui) {
+      chart_elements_section(f.state, ui, chart, [&](tk::Ui&) { ++rows_drawn; }, [&](tk::Ui&) { ++rows_drawn; });
+    };
+    f.frame({}, build);
+    f.frame(SectionFrames::click(f.rects[box].center()), build);
+    ASSERT_EQ(f.sent.size(), 1u);
+    const Json expected = box == 0 ? Json{{"chart", 8}, {"dataLabels", true}} : Json{{"chart", 8}, {"gridlines", false}};
+    EXPECT_EQ(f.sent[0].second, expected);
+    EXPECT_EQ(rows_drawn, 4) << "both rows of the pane, in each frame";
+  }
+}
+
+TEST(ChartPaneSections, SeriesRowsFallBackToNumberAndGrey) {
+  model::Chart chart;
+  chart.id = 1;
+  chart.series.resize(3);
+  {
+    SectionFrames f(false);
+    const std::vector<SeriesRowInfo> rows = series_rows(f.state, chart);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(rows[i].name, "Series " + std::to_string(i + 1));
+      EXPECT_EQ(rows[i].colour.r, 0xA0);
+      EXPECT_EQ(rows[i].colour.a, 255);
+    }
+  }
+  SectionFrames f;
+  engine::Document& doc = f.state.engine.documents[f.state.engine.active];
+  auto book = std::make_shared<model::Workbook>(*doc.workbook);
+  model::Sheet& sheet = book->sheets[0].mut();
+  model::set_cell_value(sheet, 0, 1, core::Value::text("North"));
+  model::set_cell_value(sheet, 1, 1, core::Value::number(4));
+  doc.workbook = book;
+  chart.series[0].name = "=Sheet1!$B$1";
+  chart.series[0].values = "Sheet1!$B$2";
+  const std::vector<SeriesRowInfo> rows = series_rows(f.state, chart);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].name, "North");
+  EXPECT_EQ(rows[0].colour.a, 255) << "drawn fully opaque";
+  std::vector<size_t> drawn;
+  f.frame({}, [&](tk::Ui& ui) {
+    series_section(f.state, ui, chart, [&](tk::Ui&, const SeriesRowInfo& info, const model::Series& s) {
+      drawn.push_back(info.index);
+      EXPECT_EQ(&s, &chart.series[info.index]);
+    });
+  });
+  EXPECT_EQ(drawn, (std::vector<size_t>{0, 1, 2}));
+}
+
+TEST(ChartPaneSections, SizeDraftSentWhenTheFieldStops) {
+  struct Case {
+    bool escape;
+    float width;
+    Json sent_width;
+  } cases[] = {{false, 480, 480.0}, {true, 480, nullptr}, {false, NAN, nullptr}};
+  for (const Case& c : cases) {
+    SectionFrames f;
+    auto build = [&](tk::Ui& ui) { chart_size_section(f.state, ui, 6, c.width, 300); };
+    f.frame({}, build);
+    ASSERT_GE(f.rects.size(), 2u);
+    f.frame(SectionFrames::click(f.rects[0].center()), build);
+    f.frame({}, build);
+    EXPECT_TRUE(f.sent.empty());
+    if (c.escape) {
+      f.frame(SectionFrames::escape(), build);
+      f.frame({}, build);
+      EXPECT_TRUE(f.sent.empty()) << "Escape drops the draft and sends nothing";
+      continue;
+    }
+    f.frame(SectionFrames::click({700, 500}), build);
+    ASSERT_EQ(f.sent.size(), 1u);
+    EXPECT_EQ(f.sent[0].second, (Json{{"chart", 6}, {"width", c.sent_width}, {"height", 300.0}}));
+  }
+}
+
+}  // namespace
+}  // namespace chart_pane_sections_test
+}  // namespace ui
