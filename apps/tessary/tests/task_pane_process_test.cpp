@@ -40,7 +40,13 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   Json shown = poll_until(app, "ui.inspect", Json::object(),
                           [](const Json& a) { return a["result"].value("taskPane", Json()) == "watch"; });
   ASSERT_EQ(shown["result"]["taskPane"], "watch");
-  const float width = pane_inspect(app)["grid"][2].get<float>() + pane_inspect(app)["grid"][0].get<float>();
+  // A screenshot waits for a drawn frame, so the grid's rectangle read after
+  // it already leaves room for the pane.
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "watch-opened.png").string()}})
+                  .value("ok", false));
+  const Json grid = pane_inspect(app)["grid"];
+  ASSERT_EQ(grid.size(), 4u) << grid.dump();
+  const float width = grid[2].get<float>() + grid[0].get<float>();
 
   // The Add Watch button sits under the pane's header, 10 points in.
   ASSERT_TRUE(app.call("ui.click", {{"x", width + 80}, {"y", 246}}).value("ok", false));
@@ -68,6 +74,9 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   ASSERT_TRUE(app.call("ui.dialog", {{"name", "selectionPane"}}).value("ok", false));
   poll_until(app, "ui.inspect", Json::object(),
              [](const Json& a) { return a["result"].value("taskPane", Json()) == "selection"; });
+  // A drawn frame settles the pane and the comments flag it turns off.
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "selection-opened.png").string()}})
+                  .value("ok", false));
   EXPECT_EQ(pane_command(app, "review.showComments", Json::object())["on"], true)
       << "toggling from off: the Selection pane turned the flag off";
   pane_command(app, "review.showComments", {{"on", false}});

@@ -67,7 +67,7 @@ TEST(PageLayoutMargins, TooltipInInchesOrCentimetres) {
   EXPECT_EQ(margin_tooltip_text(ruler_metric(desktop::Language::en), desktop::Language::en, MarginKind::Left, 0.7f),
             "Left Margin: 0.70 in");
   EXPECT_EQ(margin_tooltip_text(ruler_metric(desktop::Language::de), desktop::Language::de, MarginKind::Header, 0.7f),
-            "Header Margin: 1.78 cm");
+            "Kopfzeilenrand: 1.78 cm");
   EXPECT_TRUE(ruler_metric(desktop::Language::ja));
 }
 
