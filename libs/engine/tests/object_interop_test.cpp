@@ -266,7 +266,7 @@ const std::vector<InteropCheck>& interop_checks() {
          EXPECT_EQ(got->line, want->line);
          expect_same_place(want->anchor, got->anchor, slack);
        }},
-      {"scripts, custom views and the watch list", false,
+      {"scripts, custom views and the watch list", true,
        [](const model::Workbook& made, const model::Workbook& read, double) {
          for (std::string_view key : {kScriptStoreKey, kCustomViewStoreKey, kWatchStoreKey}) {
            SCOPED_TRACE(std::string(key));
