@@ -396,15 +396,6 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
   };
   std::vector<Keyed> items;
   auto key = [](const Keyed& k) { return std::tie(k.rank, k.number, k.sort_text, k.item.text); };
-  auto key_hash = [&items](size_t i) {
-    const Keyed& k = items[i];
-    size_t h = std::hash<std::string>()(k.item.text);
-    h ^= std::hash<int64_t>()(k.number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<std::string>()(k.sort_text) + size_t(k.rank) + (h << 6) + (h >> 2);
-    return h;
-  };
-  auto key_equal = [&items, &key](size_t a, size_t b) { return key(items[a]) == key(items[b]); };
-  std::unordered_set<size_t, decltype(key_hash), decltype(key_equal)> seen(64, key_hash, key_equal);
   CellTexts texts(wb, *sheet);
   // A value under a style already listed gives the same item again: the key
   // of its shown text identifies it without building the item, so a million
@@ -452,11 +443,7 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
         k.rank = 3;
         k.sort_text = plain_text(value);
     }
-    // Equal keys are folded as they come, keeping the first row's item (and so
-    // its checked state): a long column usually repeats a few values, and
-    // sorting only the distinct ones is far cheaper than sorting every row.
     items.push_back(std::move(k));
-    if (!seen.insert(items.size() - 1).second) items.pop_back();
   };
   const uint32_t first = filter.range.start.row + 1;
   const uint32_t last =
@@ -466,7 +453,16 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
       // Only stored cells show anything: walk them, and rows the walk did not
       // show a value for are blanks.
       uint64_t shown = 0;
-      for (model::CellCursor c(sheet->cells, {{first, col}, {last, col}}); !c.done(); c.advance()) {
+      model::CellCursor c(sheet->cells, {{first, col}, {last, col}});
+      // A look-ahead readies the table slot of the cell some steps on, so
+      // the walk does not wait for memory at every distinct text.
+      model::CellCursor ahead = c;
+      for (int i = 0; i < 48 && !ahead.done(); ++i) ahead.advance();
+      for (; !c.done(); c.advance()) {
+        if (!ahead.done()) {
+          texts.prefetch(ahead.value(), ahead.style());
+          ahead.advance();
+        }
         if (c.value().is_empty()) continue;
         ++shown;
         add(c.row(), c.value(), c.style());
@@ -484,7 +480,12 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
       if (blanks) add_blanks();
     }
   }
+  // Values shown alike (the same text under two styles, numbers equal to the
+  // millionth) give equal keys and equal items, as the checked state follows
+  // the text: after sorting, one of each run stays.
   std::sort(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
+  items.erase(std::unique(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) == key(b); }),
+              items.end());
   std::vector<FilterItem> out;
   out.reserve(items.size());
   for (Keyed& k : items) out.push_back(std::move(k.item));

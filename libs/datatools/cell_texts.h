@@ -34,6 +34,11 @@ class CellTexts {
   // else kStyleUnknown.
   static constexpr uint32_t kStyleUnknown = UINT32_MAX;
   uint32_t text_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style = kStyleUnknown);
+  // Readies the memory a later text_key of a stored cell with this value
+  // and style reads: a walk over many cells calls it some cells ahead.
+  void prefetch(const core::Value& value, uint32_t style) const {
+    if (value.is_text() && !formulas_shown_) text_keys_.prefetch(style, value.as_text());
+  }
   // The text a number names; for 0, the text of the last call that gave 0,
   // valid until the next call.
   std::string_view text_of_key(uint32_t key) const { return key ? by_key_[key - 1]->text : scratch_.text; }
