@@ -484,7 +484,8 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
   // millionth) give equal keys and equal items, as the checked state follows
   // the text: after sorting, one of each run stays.
   std::sort(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
-  items.erase(std::unique(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) == key(b); }),
+  items.erase(std::unique(items.begin(), items.end(),
+                          [&](const Keyed& a, const Keyed& b) { return key(a) == key(b); }),
               items.end());
   std::vector<FilterItem> out;
   out.reserve(items.size());

@@ -67,7 +67,8 @@ CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core
 
 uint32_t CellTexts::text_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
   if (value.is_empty()) return made_afresh({});
-  return style == kStyleUnknown || formulas_shown_ ? key_of(row, col, value) : styled_key(row, col, value, style);
+  return style == kStyleUnknown || formulas_shown_ ? key_of(row, col, value)
+                                                   : styled_key(row, col, value, style);
 }
 
 std::string_view CellTexts::text(uint32_t row, uint32_t col, const core::Value& value) {

@@ -4,9 +4,9 @@
 // once: filters and duplicate removal compare cells by what they show.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <unordered_map>
 #include <vector>
 

@@ -50,8 +50,10 @@ std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> 
   size_hints_ = nullptr;
   sizes.clear();
   for (const ClippedMesh& c : out)
-    if (const Mesh* m = c.mesh()) sizes.push_back({m->vertices.size(), m->indices.size()});
-    else sizes.push_back({});
+    if (const Mesh* m = c.mesh())
+      sizes.push_back({m->vertices.size(), m->indices.size()});
+    else
+      sizes.push_back({});
   if (config_.outline_clips) out = add_clip_outlines(std::move(out));
   if (config_.ignore_clips)
     for (ClippedMesh& c : out) c.clip = Rect::everything();

@@ -238,8 +238,9 @@ TEST(AutoFilter, DropDownItemsOfManyDistinctValues) {
       put(wb, 0, a1, model::Cell{core::Value(), nullptr, percent});
     }
   }
-  model::make_sheet_mut(wb.sheets[0]).autofilter = model::AutoFilter{
-      core::RangeRef{{0, 0}, {rows, 0}}, {{0, {FilterCriterion::Values{{"t1", "A TEXT TOO LONG FOR A SLOT 3"}, false}}}}};
+  model::make_sheet_mut(wb.sheets[0]).autofilter =
+      model::AutoFilter{core::RangeRef{{0, 0}, {rows, 0}},
+                        {{0, {FilterCriterion::Values{{"t1", "A TEXT TOO LONG FOR A SLOT 3"}, false}}}}};
   auto expected = [&] {
     std::vector<datatools::FilterItem> out;
     for (int k : tenths) out.push_back({std::to_string(k / 10) + "." + std::to_string(k % 10) + "%", false});
@@ -249,7 +250,8 @@ TEST(AutoFilter, DropDownItemsOfManyDistinctValues) {
   };
   EXPECT_EQ(datatools::autofilter_column_items(wb, 0, 0), expected());
 
-  model::make_sheet_mut(wb.sheets[0]).spilled_values.mut()[core::CellRef{4, 0}] = core::Value::text("spilled");
+  model::make_sheet_mut(wb.sheets[0]).spilled_values.mut()[core::CellRef{4, 0}] =
+      core::Value::text("spilled");
   texts.insert("spilled");
   EXPECT_EQ(datatools::autofilter_column_items(wb, 0, 0), expected());
 }
