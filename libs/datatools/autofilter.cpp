@@ -396,72 +396,97 @@ std::vector<FilterItem> autofilter_column_items(const model::Workbook& wb, size_
   };
   std::vector<Keyed> items;
   auto key = [](const Keyed& k) { return std::tie(k.rank, k.number, k.sort_text, k.item.text); };
-  auto key_hash = [&items](size_t i) {
-    const Keyed& k = items[i];
-    size_t h = std::hash<std::string>()(k.item.text);
-    h ^= std::hash<int64_t>()(k.number) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-    h ^= std::hash<std::string>()(k.sort_text) + size_t(k.rank) + (h << 6) + (h >> 2);
-    return h;
-  };
-  auto key_equal = [&items, &key](size_t a, size_t b) { return key(items[a]) == key(items[b]); };
-  std::unordered_set<size_t, decltype(key_hash), decltype(key_equal)> seen(64, key_hash, key_equal);
   CellTexts texts(wb, *sheet);
   // A value under a style already listed gives the same item again: the key
   // of its shown text identifies it without building the item, so a million
   // rows of a few thousand values cost a lookup each.
-  std::unordered_set<const void*> listed;
-  bool blanks_listed = false;
-  const uint64_t last =
-      std::min<uint64_t>(uint64_t(filter.range.start.row) + 1'000'000, filter.range.end.row);
-  for (uint64_t r = uint64_t(filter.range.start.row) + 1; r <= last; ++r) {
-    const uint32_t row = uint32_t(r);
-    const core::Value* ref = model::value_ref_at(*sheet, row, col);
-    const core::Value value = ref ? *ref : core::Value();
+  std::vector<bool> listed;
+  auto add_blanks = [&] {
     Keyed k{9, 0, {}, {}};
-    if (value.is_empty()) {
-      if (blanks_listed) continue;
-      blanks_listed = true;
-      k.item.text = "(Blanks)";
-      k.item.checked = !values || values->blanks;
-    } else {
-      const CellTexts::KeyedText shown = texts.keyed_text(row, col, value);
-      if (shown.key && !listed.insert(shown.key).second) continue;
-      k.item.text = std::string(shown.text);
-      k.item.checked = !values || wanted.count(core::ascii_to_lower(k.item.text)) > 0;
-      switch (value.kind()) {
-        case core::ValueKind::Number: {
-          const double scaled = value.as_number() * 1'000'000.0;
-          k.rank = 0;
-          k.number = std::isnan(scaled)                 ? 0
-                     : scaled >= 9223372036854775807.0  ? INT64_MAX
-                     : scaled <= -9223372036854775808.0 ? INT64_MIN
-                                                        : int64_t(scaled);
-          break;
-        }
-        case core::ValueKind::Text:
-          k.rank = 1;
-          k.sort_text = lowered(value.as_text());
-          break;
-        case core::ValueKind::Bool:
-          k.rank = 2;
-          k.number = value.as_bool() ? 1 : 0;
-          break;
-        case core::ValueKind::Error:
-          k.rank = 3;
-          k.sort_text = std::string(core::error_display_text(value.as_error()));
-          break;
-        default:
-          k.rank = 3;
-          k.sort_text = plain_text(value);
-      }
-    }
-    // Equal keys are folded as they come, keeping the first row's item (and so
-    // its checked state): a long column usually repeats a few values, and
-    // sorting only the distinct ones is far cheaper than sorting every row.
+    k.item.text = "(Blanks)";
+    k.item.checked = !values || values->blanks;
     items.push_back(std::move(k));
-    if (!seen.insert(items.size() - 1).second) items.pop_back();
+  };
+  auto add = [&](uint32_t row, const core::Value& value, uint32_t style) {
+    Keyed k{9, 0, {}, {}};
+    const uint32_t shown = texts.text_key(row, col, value, style);
+    if (shown) {
+      if (shown >= listed.size()) listed.resize(std::max<size_t>(shown + 1, listed.size() * 2));
+      if (listed[shown]) return;
+      listed[shown] = true;
+    }
+    k.item.text = std::string(texts.text_of_key(shown));
+    k.item.checked = !values || wanted.count(core::ascii_to_lower(k.item.text)) > 0;
+    switch (value.kind()) {
+      case core::ValueKind::Number: {
+        const double scaled = value.as_number() * 1'000'000.0;
+        k.rank = 0;
+        k.number = std::isnan(scaled)                 ? 0
+                   : scaled >= 9223372036854775807.0  ? INT64_MAX
+                   : scaled <= -9223372036854775808.0 ? INT64_MIN
+                                                      : int64_t(scaled);
+        break;
+      }
+      case core::ValueKind::Text:
+        k.rank = 1;
+        k.sort_text = lowered(value.as_text());
+        break;
+      case core::ValueKind::Bool:
+        k.rank = 2;
+        k.number = value.as_bool() ? 1 : 0;
+        break;
+      case core::ValueKind::Error:
+        k.rank = 3;
+        k.sort_text = std::string(core::error_display_text(value.as_error()));
+        break;
+      default:
+        k.rank = 3;
+        k.sort_text = plain_text(value);
+    }
+    items.push_back(std::move(k));
+  };
+  const uint32_t first = filter.range.start.row + 1;
+  const uint32_t last =
+      uint32_t(std::min<uint64_t>(uint64_t(filter.range.start.row) + 1'000'000, filter.range.end.row));
+  if (first <= last && filter.range.start.row != UINT32_MAX) {
+    if (sheet->spilled_values->empty()) {
+      // Only stored cells show anything: walk them, and rows the walk did not
+      // show a value for are blanks.
+      uint64_t shown = 0;
+      model::CellCursor c(sheet->cells, {{first, col}, {last, col}});
+      // A look-ahead readies the table slot of the cell some steps on, so
+      // the walk does not wait for memory at every distinct text.
+      model::CellCursor ahead = c;
+      for (int i = 0; i < 48 && !ahead.done(); ++i) ahead.advance();
+      for (; !c.done(); c.advance()) {
+        if (!ahead.done()) {
+          texts.prefetch(ahead.value(), ahead.style());
+          ahead.advance();
+        }
+        if (c.value().is_empty()) continue;
+        ++shown;
+        add(c.row(), c.value(), c.style());
+      }
+      if (shown < uint64_t(last) - first + 1) add_blanks();
+    } else {
+      bool blanks = false;
+      for (uint64_t r = first; r <= last; ++r) {
+        const core::Value* value = model::value_ref_at(*sheet, uint32_t(r), col);
+        if (value && !value->is_empty())
+          add(uint32_t(r), *value, CellTexts::kStyleUnknown);
+        else
+          blanks = true;
+      }
+      if (blanks) add_blanks();
+    }
   }
+  // Values shown alike (the same text under two styles, numbers equal to the
+  // millionth) give equal keys and equal items, as the checked state follows
+  // the text: after sorting, one of each run stays.
   std::sort(items.begin(), items.end(), [&](const Keyed& a, const Keyed& b) { return key(a) < key(b); });
+  items.erase(std::unique(items.begin(), items.end(),
+                          [&](const Keyed& a, const Keyed& b) { return key(a) == key(b); }),
+              items.end());
   std::vector<FilterItem> out;
   out.reserve(items.size());
   for (Keyed& k : items) out.push_back(std::move(k.item));

@@ -9,24 +9,26 @@
 
 namespace datatools {
 
-CellTexts::Entry* CellTexts::entry(uint32_t row, uint32_t col, const core::Value& value) {
-  if (formulas_shown_) {
-    model::CellView c = model::cell(sheet_, row, col);
-    if (c && c.has_formula()) {
-      scratch_.text = numfmt::cell_view_text(wb_, sheet_, row, col);
-      scratch_.folded_id = scratch_.ascii_id = UINT32_MAX;
-      return &scratch_;
-    }
-  }
-  return styled_entry(row, col, value, model::cell_style_index(sheet_, row, col));
+uint32_t CellTexts::made_afresh(std::string text) {
+  scratch_.text = std::move(text);
+  scratch_.folded_id = scratch_.ascii_id = UINT32_MAX;
+  return 0;
 }
 
-CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core::Value& value,
-                                          uint32_t style) {
+uint32_t CellTexts::key_of(uint32_t row, uint32_t col, const core::Value& value) {
+  if (formulas_shown_) {
+    model::CellView c = model::cell(sheet_, row, col);
+    if (c && c.has_formula()) return made_afresh(numfmt::cell_view_text(wb_, sheet_, row, col));
+  }
+  return styled_key(row, col, value, model::cell_style_index(sheet_, row, col));
+}
+
+uint32_t CellTexts::styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
   if (value.is_text()) {
-    auto [it, fresh] = text_cache_.try_emplace(TextKey{style, value.as_text()});
-    if (fresh) it->second.text = numfmt::cell_text(wb_, sheet_, row, col);
-    return &it->second;
+    bool added = false;
+    const uint32_t key = text_keys_.find_or_add(style, value.as_text(), uint32_t(by_key_.size() + 1), added);
+    if (added) fill(text_entries_.emplace_back(), row, col);
+    return key;
   }
   Key key{style, uint8_t(value.kind()), 0};
   switch (value.kind()) {
@@ -39,27 +41,39 @@ CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core
     case core::ValueKind::Error:
       key.bits = uint64_t(value.as_error());
       break;
-    default: {
+    default:
       // Arrays are not worth keeping.
-      scratch_.text = numfmt::cell_text(wb_, sheet_, row, col);
-      scratch_.folded_id = scratch_.ascii_id = UINT32_MAX;
-      return &scratch_;
-    }
+      return made_afresh(numfmt::cell_text(wb_, sheet_, row, col));
   }
   auto [it, fresh] = cache_.try_emplace(key);
-  if (fresh) it->second.text = numfmt::cell_text(wb_, sheet_, row, col);
-  return &it->second;
+  if (fresh) fill(it->second, row, col);
+  return it->second.key;
+}
+
+void CellTexts::fill(Entry& e, uint32_t row, uint32_t col) {
+  e.text = numfmt::cell_text(wb_, sheet_, row, col);
+  by_key_.push_back(&e);
+  e.key = uint32_t(by_key_.size());
+}
+
+CellTexts::Entry* CellTexts::entry(uint32_t row, uint32_t col, const core::Value& value) {
+  return entry_at(key_of(row, col, value));
+}
+
+CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core::Value& value,
+                                          uint32_t style) {
+  return entry_at(styled_key(row, col, value, style));
+}
+
+uint32_t CellTexts::text_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
+  if (value.is_empty()) return made_afresh({});
+  return style == kStyleUnknown || formulas_shown_ ? key_of(row, col, value)
+                                                   : styled_key(row, col, value, style);
 }
 
 std::string_view CellTexts::text(uint32_t row, uint32_t col, const core::Value& value) {
   if (value.is_empty()) return {};
   return entry(row, col, value)->text;
-}
-
-CellTexts::KeyedText CellTexts::keyed_text(uint32_t row, uint32_t col, const core::Value& value) {
-  if (value.is_empty()) return {};
-  const Entry* e = entry(row, col, value);
-  return {e == &scratch_ ? nullptr : e, e->text};
 }
 
 uint32_t CellTexts::folded_id_of(Entry& e) {
@@ -97,8 +111,7 @@ uint32_t CellTexts::ascii_folded_id(uint32_t row, uint32_t col, const core::Valu
 CellTexts::FoldedText CellTexts::ascii_folded(uint32_t row, uint32_t col, const core::Value& value,
                                               uint32_t style) {
   if (value.is_empty()) return {};
-  Entry* e = style == kStyleUnknown || formulas_shown_ ? entry(row, col, value)
-                                                       : styled_entry(row, col, value, style);
+  Entry* e = entry_at(text_key(row, col, value, style));
   if (e->ascii_id == UINT32_MAX) e->ascii_id = ascii_folded_id_of(e->text);
   return {e->ascii_id, e->text};
 }

@@ -4,11 +4,14 @@
 // once: filters and duplicate removal compare cells by what they show.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/value.h"
+#include "datatools/styled_text_table.h"
 #include "model/workbook.h"
 
 namespace datatools {
@@ -24,14 +27,21 @@ class CellTexts {
   // formatted with the cell's effective number format. Valid until the next
   // call.
   std::string_view text(uint32_t row, uint32_t col, const core::Value& value);
-  // The same text and a key naming the value and style it was made for:
-  // equal keys give equal texts. The key is null for a text made afresh for
-  // this call (a formula shown as such, an array).
-  struct KeyedText {
-    const void* key = nullptr;
-    std::string_view text;
-  };
-  KeyedText keyed_text(uint32_t row, uint32_t col, const core::Value& value);
+  // A number naming the value and style the cell's text is made for: equal
+  // numbers give equal texts, and they count up from 1 as values and styles
+  // first appear. 0 for a text made afresh for this call (a formula shown as
+  // such, an array). `style` is the stored cell's when the caller holds it,
+  // else kStyleUnknown.
+  static constexpr uint32_t kStyleUnknown = UINT32_MAX;
+  uint32_t text_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style = kStyleUnknown);
+  // Readies the memory a later text_key of a stored cell with this value
+  // and style reads: a walk over many cells calls it some cells ahead.
+  void prefetch(const core::Value& value, uint32_t style) const {
+    if (value.is_text() && !formulas_shown_) text_keys_.prefetch(style, value.as_text());
+  }
+  // The text a number names; for 0, the text of the last call that gave 0,
+  // valid until the next call.
+  std::string_view text_of_key(uint32_t key) const { return key ? by_key_[key - 1]->text : scratch_.text; }
 
   // A number naming the shown text lower-cased: cells showing the same text
   // in any case get the same number. The empty text is 0.
@@ -48,7 +58,6 @@ class CellTexts {
   // The ASCII-folded number and the shown text from one lookup (the text is
   // valid until the next call); `style` is the stored cell's when the caller
   // holds it, else kStyleUnknown.
-  static constexpr uint32_t kStyleUnknown = UINT32_MAX;
   struct FoldedText {
     uint32_t id = 0;
     std::string_view text;
@@ -69,30 +78,31 @@ class CellTexts {
       return std::hash<uint64_t>()(k.bits * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.style) << 8 | k.kind));
     }
   };
-  // A text under a style; the characters stay in the sheet's cells.
-  struct TextKey {
-    uint32_t style;
-    std::string_view text;
-    friend bool operator==(const TextKey&, const TextKey&) = default;
-  };
-  struct TextKeyHash {
-    size_t operator()(const TextKey& k) const { return std::hash<std::string_view>()(k.text) ^ k.style; }
-  };
   struct Entry {
     std::string text;
     uint32_t folded_id = UINT32_MAX;  // not yet asked for
     uint32_t ascii_id = UINT32_MAX;
+    uint32_t key = 0;  // see text_key
   };
 
   Entry* entry(uint32_t row, uint32_t col, const core::Value& value);
   Entry* styled_entry(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
+  Entry* entry_at(uint32_t key) { return key ? by_key_[key - 1] : &scratch_; }
+  uint32_t key_of(uint32_t row, uint32_t col, const core::Value& value);
+  uint32_t styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
+  // Keeps a text made for one call alone; its key is 0.
+  uint32_t made_afresh(std::string text);
+  void fill(Entry& e, uint32_t row, uint32_t col);
   uint32_t folded_id_of(Entry& e);
 
   const model::Workbook& wb_;
   const model::Sheet& sheet_;
   bool formulas_shown_;
   std::unordered_map<Key, Entry, KeyHash> cache_;
-  std::unordered_map<TextKey, Entry, TextKeyHash> text_cache_;
+  // Texts under a style, by the number of their entry.
+  StyledTextTable text_keys_;
+  std::deque<Entry> text_entries_;
+  std::vector<Entry*> by_key_;
   std::unordered_map<std::string, uint32_t> folded_ids_;
   std::unordered_map<std::string, uint32_t> ascii_ids_;
   Entry scratch_;

@@ -37,9 +37,23 @@ PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
 }  // namespace
 
 std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes) {
+  std::vector<MeshSize> no_sizes;
+  return tessellate_all(std::move(shapes), no_sizes);
+}
+
+std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes,
+                                                     std::vector<MeshSize>& sizes) {
   std::vector<ClippedMesh> out;
   out.reserve(shapes.size());  // at most one mesh per shape bar lists
+  size_hints_ = &sizes;
   for (ShapeWithClip& s : shapes) tessellate_item(std::move(s), out);
+  size_hints_ = nullptr;
+  sizes.clear();
+  for (const ClippedMesh& c : out)
+    if (const Mesh* m = c.mesh())
+      sizes.push_back({m->vertices.size(), m->indices.size()});
+    else
+      sizes.push_back({});
   if (config_.outline_clips) out = add_clip_outlines(std::move(out));
   if (config_.ignore_clips)
     for (ClippedMesh& c : out) c.clip = Rect::everything();
@@ -62,6 +76,11 @@ void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>
       !(out.back().clip == item.clip || clip_is_moot(item, out.back().clip))) {
     out.push_back({item.clip, Mesh{}});
     last = std::get_if<Mesh>(&out.back().content);
+    if (size_hints_ && out.size() <= size_hints_->size()) {
+      const MeshSize& hint = (*size_hints_)[out.size() - 1];
+      last->vertices.reserve(hint.vertices);
+      last->indices.reserve(hint.indices);
+    }
   }
   clip_ = item.clip;
   shape_to_mesh(item.shape, *last);

@@ -43,12 +43,22 @@ struct ClippedMesh {
 // Ellipse outlines never get more points than this per quarter.
 inline constexpr uint32_t kMaxEllipseQuarterPoints = 1024;
 
+// How large one mesh of a frame grew: a later, similar frame reserves its
+// meshes this large at once instead of growing them piece by piece.
+struct MeshSize {
+  size_t vertices = 0;
+  size_t indices = 0;
+};
+
 class Tessellator {
  public:
   Tessellator(float pixels_per_point, const TessellatorConfig& config, std::array<size_t, 2> atlas_size,
               std::vector<PreparedDisc> discs);
 
   std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes);
+  // The same, reserving the n-th mesh as large as `sizes[n]` says (the sizes
+  // of the previous frame) and leaving this frame's sizes there.
+  std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes, std::vector<MeshSize>& sizes);
   void tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out);
   bool clip_is_moot(const ShapeWithClip& item, const Rect& other) const;
   void shape_to_mesh(Shape& shape, Mesh& out);
@@ -78,6 +88,7 @@ class Tessellator {
   std::array<size_t, 2> atlas_size_;
   std::vector<PreparedDisc> discs_;
   float feathering_;
+  const std::vector<MeshSize>* size_hints_ = nullptr;
   Rect clip_ = Rect::everything();
   Path path_;
   std::vector<Vec2> points_;

@@ -363,7 +363,7 @@ FullOutput Context::end_frame() {
   out.shape_count = shapes.size();
   painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
                             fonts_->system.atlas().prepared_discs());
-  out.meshes = tess.tessellate_all(std::move(shapes));
+  out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
   out.platform = std::move(output_);
   output_ = {};
   out.repaint_after = repaint_after_;

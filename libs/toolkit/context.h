@@ -264,6 +264,8 @@ class Context {
   std::shared_ptr<painter::TextureRegistry> textures_;
   std::optional<painter::TextureId> font_texture_;
   painter::TessellatorConfig tess_config_;
+  // How large each mesh of the last frame grew, to reserve the next frame's at once.
+  std::vector<painter::MeshSize> mesh_sizes_;
   GraphicLayers layers_;
 
   std::unordered_map<Id, AreaState> areas_;

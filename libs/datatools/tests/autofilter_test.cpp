@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,52 @@ TEST(AutoFilter, DropDownItemsOfRepeatedValuesAndShownFormulas) {
   for (const datatools::FilterItem& i : datatools::autofilter_column_items(wb, 0, 0)) shown.push_back(i.text);
   EXPECT_NE(std::find(shown.begin(), shown.end(), "=1+1"), shown.end());
   EXPECT_NE(std::find(shown.begin(), shown.end(), "=4-2"), shown.end());
+}
+
+// Thousands of distinct values: short texts, texts longer than a lookup slot
+// holds (the same ones under two styles fold into one item), percentages and
+// rows without a value, stored or not. The items come out sorted and once
+// each; a spilled value takes the row-by-row path and must list alike.
+TEST(AutoFilter, DropDownItemsOfManyDistinctValues) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t percent = format_style(wb, "0.0%");
+  const uint32_t as_text = format_style(wb, "@");
+  std::set<int> tenths;  // of a percent
+  std::set<std::string> texts;
+  const uint32_t rows = 6000;
+  for (uint32_t i = 0; i < rows; ++i) {
+    const std::string a1 = "A" + std::to_string(i + 2);
+    if (i % 4 == 0) {
+      const std::string t = "t" + std::to_string(i % 899);
+      texts.insert(t);
+      put(wb, 0, a1, text(t));
+    } else if (i % 4 == 1) {
+      const std::string t = "a text too long for a slot " + std::to_string(i % 389);
+      texts.insert(t);
+      put(wb, 0, a1, text(t, i % 8 == 1 ? 0 : as_text));
+    } else if (i % 4 == 2) {
+      tenths.insert(int(i % 500));
+      put(wb, 0, a1, number(double(i % 500) / 1000.0, percent));
+    } else if (i % 8 == 7) {
+      put(wb, 0, a1, model::Cell{core::Value(), nullptr, percent});
+    }
+  }
+  model::make_sheet_mut(wb.sheets[0]).autofilter =
+      model::AutoFilter{core::RangeRef{{0, 0}, {rows, 0}},
+                        {{0, {FilterCriterion::Values{{"t1", "A TEXT TOO LONG FOR A SLOT 3"}, false}}}}};
+  auto expected = [&] {
+    std::vector<datatools::FilterItem> out;
+    for (int k : tenths) out.push_back({std::to_string(k / 10) + "." + std::to_string(k % 10) + "%", false});
+    for (const std::string& t : texts) out.push_back({t, t == "t1" || t == "a text too long for a slot 3"});
+    out.push_back({"(Blanks)", false});
+    return out;
+  };
+  EXPECT_EQ(datatools::autofilter_column_items(wb, 0, 0), expected());
+
+  model::make_sheet_mut(wb.sheets[0]).spilled_values.mut()[core::CellRef{4, 0}] =
+      core::Value::text("spilled");
+  texts.insert("spilled");
+  EXPECT_EQ(datatools::autofilter_column_items(wb, 0, 0), expected());
 }
 
 }  // namespace
