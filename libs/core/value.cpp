@@ -7,42 +7,6 @@
 
 namespace core {
 
-namespace {
-
-bool holds_pointer(ValueKind k) { return k == ValueKind::Text || k == ValueKind::Array; }
-
-}  // namespace
-
-Value::Value(const Value& other) noexcept : kind_(other.kind_) {
-  std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_));
-  if (holds_pointer(kind_)) retain();
-}
-
-Value::Value(Value&& other) noexcept : kind_(other.kind_) {
-  std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_));
-  other.kind_ = ValueKind::Empty;
-}
-
-Value& Value::operator=(const Value& other) noexcept {
-  if (this != &other) {
-    if (holds_pointer(other.kind_)) other.retain();
-    if (holds_pointer(kind_)) release();
-    std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_));
-    kind_ = other.kind_;
-  }
-  return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept {
-  if (this != &other) {
-    if (holds_pointer(kind_)) release();
-    std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_));
-    kind_ = other.kind_;
-    other.kind_ = ValueKind::Empty;
-  }
-  return *this;
-}
-
 void Value::retain() const noexcept {
   if (kind_ == ValueKind::Text)
     SharedText::Rep::retain(static_cast<SharedText::Rep*>(ptr_));

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,36 @@ class SharedArray;
 class Value {
  public:
   Value() noexcept : num_(0), kind_(ValueKind::Empty) {}
-  Value(const Value& other) noexcept;
-  Value(Value&& other) noexcept;
-  Value& operator=(const Value& other) noexcept;
-  Value& operator=(Value&& other) noexcept;
+  // Copies and moves are inline: they run for every value a calculation
+  // passes along, and only a shared payload needs more than the bytes.
+  Value(const Value& other) noexcept : kind_(other.kind_) {
+    copy_payload(other);
+    if (holds_pointer()) retain();
+  }
+  Value(Value&& other) noexcept : kind_(other.kind_) {
+    copy_payload(other);
+    other.kind_ = ValueKind::Empty;
+  }
+  Value& operator=(const Value& other) noexcept {
+    if (this != &other) {
+      if (other.holds_pointer()) other.retain();
+      if (holds_pointer()) release();
+      copy_payload(other);
+      kind_ = other.kind_;
+    }
+    return *this;
+  }
+  Value& operator=(Value&& other) noexcept {
+    if (this != &other) {
+      if (holds_pointer()) release();
+      copy_payload(other);
+      kind_ = other.kind_;
+      other.kind_ = ValueKind::Empty;
+    }
+    return *this;
+  }
   ~Value() {
-    if (kind_ == ValueKind::Text || kind_ == ValueKind::Array) release();
+    if (holds_pointer()) release();
   }
 
   static Value number(double x) { return Value(x); }
@@ -64,6 +89,9 @@ class Value {
 
  private:
   explicit Value(double x) noexcept : num_(x), kind_(ValueKind::Number) {}
+  // The payload's eight bytes, whichever member is live.
+  void copy_payload(const Value& other) noexcept { std::memcpy(static_cast<void*>(&num_), &other.num_, sizeof(num_)); }
+  bool holds_pointer() const { return kind_ == ValueKind::Text || kind_ == ValueKind::Array; }
   void release() noexcept;
   void retain() const noexcept;
 
