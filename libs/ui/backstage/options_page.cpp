@@ -20,6 +20,7 @@
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
+#include "ui/widgets/separators_grid.h"
 
 namespace ui {
 namespace {
@@ -157,16 +158,15 @@ void region_row(const RegionRowContext& context, GuiState& state, tk::Ui& ui) {
       });
 }
 
-void separator_rows(const SeparatorRowsContext& context, GuiState& state, tk::Ui& ui) {
+void separator_rows(const SeparatorRowsContext& context, bool enabled, GuiState& state, tk::Ui& ui) {
   const std::pair<std::string_view, std::string_view> rows[] = {{"Decimal separator", "decimal"},
                                                                 {"Thousands separator", "thousands"}};
-  tk::GridLayout(ui.make_id("backstage_options_separators"), {18, 8})
-      .show(ui, 2, [&](tk::GridLayout::Row& row, size_t i) {
-        grid_label(row, tr(context.language, rows[i].first));
-        row.cell([&](tk::Ui& c) {
-          separator_field(state, c, rows[i].second, i == 0 ? context.decimal : context.thousands);
-        });
-      });
+  separators_grid_slot(ui, enabled, 2, [&](tk::GridLayout::Row& row, size_t i) {
+    grid_label(row, tr(context.language, rows[i].first));
+    row.cell([&](tk::Ui& c) {
+      separator_field(state, c, rows[i].second, i == 0 ? context.decimal : context.thousands);
+    });
+  });
 }
 
 void autorecover_row(uint32_t& minutes, desktop::Language lang, tk::Ui& ui) {
@@ -229,9 +229,8 @@ void options_page(GuiState& state, tk::Ui& ui, desktop::Language lang) {
     }
     run_command(state, "app.region.set", std::move(params));
   }
-  tk::enabled_scope(ui, !settings.use_system_separators, [&](tk::Ui& rows) {
-    separator_rows({effective.decimal_separator, effective.group_separator, lang}, state, rows);
-  });
+  separator_rows({effective.decimal_separator, effective.group_separator, lang}, !settings.use_system_separators,
+                 state, ui);
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   std::optional<bool> date1904;
   if (doc) date1904 = doc->workbook->date_system == core::DateSystem::D1904;
