@@ -43,6 +43,7 @@ void FontSystem::clear() {
 }
 
 void FontSystem::build() {
+  ++atlas_builds_;
   size_t side =
       std::min<size_t>({options_.max_texture_side, 16384, std::max<size_t>(options_.atlas_side_cap, 1024)});
   atlas_ = std::make_unique<TextureAtlas>(std::array<size_t, 2>{std::max<size_t>(side, 1024), 32}, options_);

@@ -60,6 +60,9 @@ class FontSystem {
   bool has_faces() const { return !faces_.empty(); }
 
   TextureAtlas& atlas() { return *atlas_; }
+  // Counts the atlas builds: meshes tessellated against one build hold
+  // texture coordinates that are void after the next.
+  uint64_t atlas_builds() const { return atlas_builds_; }
   std::optional<ImageUpdate> take_atlas_update() { return atlas_->take_update(); }
   const TextRenderOptions& options() const { return options_; }
   const FontSetup& setup() const { return setup_; }
@@ -75,6 +78,7 @@ class FontSystem {
   TextRenderOptions options_;
   std::shared_ptr<FreeTypeLibrary> library_;
   std::unique_ptr<TextureAtlas> atlas_;
+  uint64_t atlas_builds_ = 0;
   std::unordered_map<FaceId, std::unique_ptr<LoadedFace>> faces_;
   std::map<std::string, FaceId, std::less<>> face_by_name_;
   std::set<std::string, std::less<>> unreadable_;

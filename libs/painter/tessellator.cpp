@@ -70,6 +70,11 @@ void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>
     out.push_back({item.clip, std::move(*cb)});
     return;
   }
+  if (const auto* m = std::get_if<MeshShape>(&item.shape.v);
+      m && m->mesh && m->mesh->vertices.size() >= kSharedMeshVertices) {
+    if (!config_.check_meshes || mesh_is_valid(*m->mesh)) out.push_back({item.clip, m->mesh});
+    return;
+  }
   TextureId texture = shape_texture(item.shape);
   Mesh* last = out.empty() ? nullptr : std::get_if<Mesh>(&out.back().content);
   if (!last || !(last->texture == texture) ||

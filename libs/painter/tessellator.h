@@ -34,11 +34,20 @@ struct ShapeWithClip {
   Shape shape;
 };
 
+// A large mesh kept by its painter across frames (a chart of many points) is
+// passed on shared rather than copied into the frame's batch.
 struct ClippedMesh {
   Rect clip;
-  std::variant<Mesh, CallbackShape> content;
-  const Mesh* mesh() const { return std::get_if<Mesh>(&content); }
+  std::variant<Mesh, CallbackShape, std::shared_ptr<const Mesh>> content;
+  const Mesh* mesh() const {
+    if (const auto* shared = std::get_if<std::shared_ptr<const Mesh>>(&content)) return shared->get();
+    return std::get_if<Mesh>(&content);
+  }
 };
+
+// Meshes of at least this many vertices are passed on shared and not culled:
+// their clip rectangle still bounds what they draw.
+inline constexpr size_t kSharedMeshVertices = 4096;
 
 // Ellipse outlines never get more points than this per quarter.
 inline constexpr uint32_t kMaxEllipseQuarterPoints = 1024;

@@ -195,6 +195,36 @@ TEST(Tessellator, NanRectangleAndInvalidMeshNeverCrash) {
   }
 }
 
+// A large mesh goes on as the same shared mesh, in its place between the
+// batches around it; a small one is copied into the batch.
+TEST(Tessellator, LargeMeshesPassSharedInOrderSmallOnesAreCopied) {
+  auto mesh_of = [](size_t quads) {
+    auto m = std::make_shared<Mesh>();
+    for (size_t i = 0; i < quads; ++i) {
+      const auto base = uint32_t(m->vertices.size());
+      for (Vec2 v : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}})
+        m->add_colored_vertex(v + Vec2{float(i % 90), 5}, PaintColor::white());
+      m->add_triangle(base, base + 1, base + 2);
+      m->add_triangle(base, base + 2, base + 3);
+    }
+    return m;
+  };
+  auto large = mesh_of(kSharedMeshVertices / 4);
+  auto small = mesh_of(3);
+  Tessellator t = make();
+  auto out = t.tessellate_all({{kClip, circle({10, 10}, 5)},
+                               {kClip, MeshShape{large}},
+                               {kClip, circle({20, 20}, 5)},
+                               {kClip, MeshShape{small}}});
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_NE(std::get_if<Mesh>(&out[0].content), nullptr);
+  EXPECT_EQ(out[1].mesh(), large.get());
+  EXPECT_EQ(out[1].clip, kClip);
+  ASSERT_NE(std::get_if<Mesh>(&out[2].content), nullptr);
+  EXPECT_EQ(out[2].mesh()->vertices.size() - small->vertices.size(),
+            out[0].mesh()->vertices.size());  // the circle after the large mesh, then the small mesh
+}
+
 std::shared_ptr<const Galley> one_row_galley(float ppp, PaintColor glyph_color) {
   auto g = std::make_shared<Galley>();
   auto job = std::make_shared<TextJob>();

@@ -10,6 +10,7 @@
 #include "chart/series_data.h"
 #include "painter/shape.h"
 #include "tables/slicer_items.h"
+#include "ui/chartview/chart_mesh_cache.h"
 #include "ui/chartview/chart_view.h"
 #include "ui/grid/object_handles.h"
 #include "ui/grid/picture_cache.h"
@@ -110,6 +111,9 @@ std::shared_ptr<FloatingPictures> floating_pictures(tk::Context& ctx) {
 }
 std::shared_ptr<ChartLayouts> chart_layouts(tk::Context& ctx) {
   return context_store<ChartLayouts>(ctx, "tessary.chart_layouts");
+}
+std::shared_ptr<ChartMeshCache> chart_mesh_cache(tk::Context& ctx) {
+  return context_store<ChartMeshCache>(ctx, "tessary.chart_meshes");
 }
 
 void paint_picture(tk::Painter& p, const SheetObjectsInput& in, FloatingPictures& pictures, size_t index,
@@ -290,7 +294,10 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
 
   if (!sheet.charts.empty()) {
     std::shared_ptr<ChartLayouts> layouts = chart_layouts(p.ctx());
+    std::shared_ptr<ChartMeshCache> meshes = chart_mesh_cache(p.ctx());
     const uint64_t frame = p.ctx().frame_nr();
+    chart_mesh_cache_begin_frame(*meshes, frame);
+    const uint64_t atlas_build = p.ctx().fonts().system.atlas_builds();
     if (layouts->frame != frame) {
       // Layouts of charts not drawn in the previous frame are dropped.
       std::erase_if(layouts->entries, [&](const ChartLayouts::Entry& e) { return e.last_frame + 1 < frame; });
@@ -302,9 +309,13 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
       const size_t first = p.shape_count();
       p.rect_filled(box.translate({0, 1.5f}), painter::CornerRadii::same(2), PaintColor{0, 0, 0, 18});
       p.rect_filled(box, {}, PaintColor::white());
-      const chart::PrimitiveList& list = chart_primitives(p, in, *layouts, c);
+      const ChartMeshKey key{in.document,         in.version, in.sheet_index, c.id, in.vp.zoom,
+                             p.pixels_per_point(), atlas_build, box.size()};
+      const ChartMeshes chart_meshes_now = chart_meshes(p, *meshes, key, box, [&](tk::Painter& whole) {
+        paint_chart(whole, box.min.x, box.min.y, chart_primitives(p, in, *layouts, c), in.vp.zoom);
+      });
       tk::Painter inside = p.with_clip_rect(grid::intersect_rects(box, clip));
-      paint_chart(inside, box.min.x, box.min.y, list, in.vp.zoom);
+      for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh});
       const bool is_selected = selected && *selected == c.id;
       if (is_selected) paint_selection_handles(p, box);
       out.push_back({first, p.shape_count(), box});
@@ -324,6 +335,9 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
 SheetObjectCacheStats sheet_object_cache_stats(tk::Context& ctx) {
   SheetObjectCacheStats s;
   s.chart_layouts = chart_layouts(ctx)->layouts;
+  std::shared_ptr<ChartMeshCache> meshes = chart_mesh_cache(ctx);
+  s.chart_tessellations = meshes->tessellations;
+  s.chart_mesh_entries = meshes->entries.size();
   s.slicer_item_lists = slicer_item_lists(ctx)->listings;
   std::shared_ptr<FloatingPictures> pictures = floating_pictures(ctx);
   std::lock_guard lock(pictures->cache.mutex);

@@ -51,6 +51,8 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
 // Statistics of the object caches, for tests and benchmarks.
 struct SheetObjectCacheStats {
   uint64_t chart_layouts = 0;      // charts laid out since the context began
+  uint64_t chart_tessellations = 0;  // charts tessellated since the context began
+  uint64_t chart_mesh_entries = 0;   // charts whose meshes are kept
   uint64_t slicer_item_lists = 0;  // slicer item lists made since the context began
   uint64_t picture_decodes = 0;    // floating pictures decoded
   uint64_t picture_bytes = 0;      // texture bytes held for floating pictures
