@@ -388,12 +388,6 @@ TEST(TableStyleSwatch, CellStyleTilesApplyTheirNames) {
   }
 }
 
-const tk::AccessNode* ribbon_access_node(const tk::FullOutput& out, std::string_view name) {
-  for (const tk::AccessNode& node : out.platform.access_nodes)
-    if (node.name == name) return &node;
-  return nullptr;
-}
-
 TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   HomeFrames f;
   f.state.ui.language = desktop::Language::de;
@@ -411,7 +405,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   };
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   for (const char* name : {"Paste", "Border presets"}) {
-    const tk::AccessNode* node = ribbon_access_node(out, name);
+    const tk::AccessNode* node = tk::access_node_by_name(out.platform.access_nodes, name);
     ASSERT_NE(node, nullptr) << name;
     EXPECT_EQ(node->role, tk::AccessRole::Button);
     EXPECT_TRUE(node->enabled) << name;
@@ -422,10 +416,10 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   for (const BorderPreset& preset : border_presets())
-    EXPECT_NE(ribbon_access_node(out, preset.label), nullptr) << preset.label;
+    EXPECT_NE(tk::access_node_by_name(out.platform.access_nodes, preset.label), nullptr) << preset.label;
 
   frame_of([&](tk::Ui& ui) { insert_tab(f.state, ui); });
-  const tk::AccessNode* pictures = ribbon_access_node(out, "Pictures");
+  const tk::AccessNode* pictures = tk::access_node_by_name(out.platform.access_nodes, "Pictures");
   ASSERT_NE(pictures, nullptr);
   EXPECT_EQ(pictures->role, tk::AccessRole::Button);
 
@@ -436,7 +430,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
       home_tab(f.state, off);
     });
   });
-  const tk::AccessNode* paste = ribbon_access_node(out, "Paste");
+  const tk::AccessNode* paste = tk::access_node_by_name(out.platform.access_nodes, "Paste");
   ASSERT_NE(paste, nullptr);
   EXPECT_FALSE(paste->enabled);
 }
