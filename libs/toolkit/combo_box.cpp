@@ -43,7 +43,7 @@ std::optional<size_t> combo_box(Ui& ui, Id id, std::string_view shown,
   auto galley = elided_galley(ui, shown, st.font(TextStyle::Button), st.visuals.text_color(), width - 6 - 20);
   Vec2 size{width, std::max(galley->size().y + 4, st.spacing.interact_size.y)};
   Response button = ui.interact(ui.allocate_space(size), id, Sense::click_only());
-  ui.ctx().describe_widget(id, WidgetRole::ComboBox, shown);
+  ui.ctx().describe(button, AccessRole::ComboBox, shown);
   const WidgetVisuals& v =
       st.widget_visuals(button.enabled, button.hovered, button.is_pointer_button_down_on);
   ui.painter().rect_filled(button.rect, v.corner_radius, v.bg_fill);

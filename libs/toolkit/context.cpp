@@ -91,7 +91,6 @@ void Context::begin_frame(RawInput raw) {
 
   prev_widgets_.swap(widgets_);
   widgets_.clear();
-  widget_info_.clear();
   prev_focusable_.swap(focusable_);
   focusable_.clear();
   layers_.clear();
@@ -370,24 +369,15 @@ FullOutput Context::end_frame() {
   return out;
 }
 
-void Context::describe_widget(Id id, WidgetRole role, std::string_view label) {
-  if (id.is_null()) return;
-  widget_info_.push_back({id, role, std::string(label), Id()});
-}
-
 void Context::set_labelled_by(Id widget, Id label) {
-  // The widget was described a moment ago: search from the newest.
-  for (auto it = widget_info_.rbegin(); it != widget_info_.rend(); ++it)
+  // The widget was described a moment ago: search from the newest. With the
+  // layer off there are no nodes and this costs nothing.
+  std::vector<AccessNode>& nodes = output_.access_nodes;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     if (it->id == widget) {
       it->labelled_by = label;
       return;
     }
-}
-
-const WidgetInfo* Context::widget_info(Id id) const {
-  for (auto it = widget_info_.rbegin(); it != widget_info_.rend(); ++it)
-    if (it->id == id) return &*it;
-  return nullptr;
 }
 
 }  // namespace tk

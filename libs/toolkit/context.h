@@ -92,16 +92,6 @@ struct WidgetRect {
   bool enabled = true;
 };
 
-// What a widget is, for assistive technology: its role, the text that names
-// it and, when a separate label describes it, that label's id.
-enum class WidgetRole : uint8_t { Label, Button, ListItem, CheckBox, ComboBox, TextField };
-struct WidgetInfo {
-  Id id;
-  WidgetRole role = WidgetRole::Label;
-  std::string label;
-  Id labelled_by;  // null: the widget names itself
-};
-
 class Context {
  public:
   explicit Context(painter::FontSetup fonts = painter::font_setup_default());
@@ -187,12 +177,6 @@ class Context {
   // The interactive rectangles of the frame being built, or of the frame
   // that just ended.
   const std::vector<WidgetRect>& frame_widgets() const { return widgets_; }
-  // -- widget information: rebuilt every frame, readable after it ends
-  void describe_widget(Id id, WidgetRole role, std::string_view label);
-  // Marks `widget` (described this frame) as named by the label `label`.
-  void set_labelled_by(Id widget, Id label);
-  const WidgetInfo* widget_info(Id id) const;
-  const std::vector<WidgetInfo>& frame_widget_info() const { return widget_info_; }
   bool is_being_dragged(Id id) const { return drag_id_ == id && !id.is_null(); }
   Id dragged_id() const { return drag_id_; }
 
@@ -236,6 +220,11 @@ class Context {
   // toolkit drew without text.
   void describe(const Response& r, AccessRole role, std::string_view name,
                 std::optional<bool> selected = std::nullopt);
+  // Marks `widget` (described this frame) as named by the label `label`.
+  void set_labelled_by(Id widget, Id label);
+  // The nodes of the frame being built; the finished frame hands them to
+  // the host in `PlatformOutput::access_nodes`.
+  const std::vector<AccessNode>& access_nodes() const { return output_.access_nodes; }
 
   // Where panels start laying out a new frame; tooltips show here too.
   Id tooltip_id() const { return Id::make("tk.tooltip"); }
@@ -272,7 +261,6 @@ class Context {
   std::vector<LayerId> area_order_;
 
   std::vector<WidgetRect> widgets_, prev_widgets_;
-  std::vector<WidgetInfo> widget_info_;
   Id press_click_id_, press_drag_id_, drag_id_;
   bool drag_started_now_ = false;
   Id drag_stopped_id_;

@@ -44,7 +44,7 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
   std::string text = typing && draft ? *draft : std::string(shown);
   std::string before = text;
   TextEditOutput edit = TextEdit(text).id(id).desired_width(width).show(ui);
-  ctx.describe_widget(id, WidgetRole::TextField, text);
+  ctx.describe(edit.response, AccessRole::TextField, text);
   std::optional<double> changed;
   if (ctx.has_focus(id)) {
     ctx.data().insert_temp(draft_id, text);

@@ -138,7 +138,7 @@ Response Ui::label_with(std::string_view text, TextStyle ts, PaintColor color, f
   Rect r = allocate_space(g->size());
   painter_.galley(r.min, g, color);
   Response label = ctx_->interact(clip_rect(), r, next_auto_id(), layer(), Sense::hover(), enabled_);
-  ctx_->describe_widget(label.id, WidgetRole::Label, text);
+  ctx_->describe(label, AccessRole::Label, text);
   return label;
 }
 
@@ -197,7 +197,6 @@ Response button_with(Ui& ui, std::string_view text, TextStyle ts, bool selected,
     ui.ctx().describe(r, AccessRole::Button, text);
   else
     ui.ctx().describe(r, AccessRole::ListItem, text, selected);
-  ui.ctx().describe_widget(r.id, frame ? WidgetRole::Button : WidgetRole::ListItem, text);
   return r;
 }
 
@@ -220,7 +219,6 @@ Response Ui::checkbox(bool& checked, std::string_view text) {
   Vec2 size{icon + (text.empty() ? 0 : st.spacing.icon_spacing + g->size().x),
             std::max(g->size().y, st.spacing.interact_size.y)};
   Response r = allocate_response(size, Sense::click_only());
-  ctx_->describe_widget(r.id, WidgetRole::CheckBox, text);
   if (r.clicked) {
     checked = !checked;
     r.changed = true;

@@ -38,7 +38,7 @@ bool info_button(tk::Ui& ui, const AboutColors& colors, const Translate& transla
   const painter::Vec2 text_size = label->size();
   const painter::Vec2 size{text_size.x + 16 + 5 + 13, std::max(text_size.y + 4, kAboutButtonMinHeight)};
   tk::Response response = ui.allocate_response(size, tk::Sense::click_only());
-  ui.ctx().describe_widget(response.id, tk::WidgetRole::Button, translate("More info"));
+  ui.ctx().describe(response, tk::AccessRole::Button, translate("More info"));
   const painter::Rect r = response.rect;
   const float centre_y = r.center().y;
   ui.painter().rect_filled(r, painter::CornerRadii::same(3),

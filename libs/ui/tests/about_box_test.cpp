@@ -40,6 +40,7 @@ struct AboutFrame {
   bool clicked = false;
   painter::Rect button;
   std::vector<painter::ShapeWithClip> shapes;
+  std::vector<tk::AccessNode> access;  // empty unless the test switched the layer on
 };
 
 class AboutSection : public ::testing::Test {
@@ -61,7 +62,7 @@ class AboutSection : public ::testing::Test {
               painter::Rect::from_min_size({0, 0}, {600, 200}));
     out.clicked = show_about(ui, kSampleAbout, translate);
     out.shapes = ctx.layer_shapes_since(layer, 0);
-    (void)ctx.end_frame();
+    out.access = ctx.end_frame().platform.access_nodes;
     for (const painter::ShapeWithClip& s : out.shapes)
       if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v)) out.button = r->rect;
     return out;
@@ -128,11 +129,12 @@ TEST_F(AboutSection, TheButtonIsReportedByItsMoreInfoName) {
   const Translate german = [](std::string_view text) {
     return text == "More info" ? std::string("Weitere Informationen") : std::string(text);
   };
-  (void)frame(german);
-  auto button = std::ranges::find_if(ctx.frame_widget_info(),
-                                     [](const tk::WidgetInfo& w) { return w.role == tk::WidgetRole::Button; });
-  ASSERT_NE(button, ctx.frame_widget_info().end());
-  EXPECT_EQ(button->label, "Weitere Informationen");
+  ctx.set_accessibility_enabled(true);
+  const AboutFrame f = frame(german);
+  auto button =
+      std::ranges::find_if(f.access, [](const tk::AccessNode& n) { return n.role == tk::AccessRole::Button; });
+  ASSERT_NE(button, f.access.end());
+  EXPECT_EQ(button->name, "Weitere Informationen");
 }
 
 }  // namespace

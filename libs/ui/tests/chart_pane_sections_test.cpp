@@ -1,7 +1,7 @@
 // The Format Chart pane's sections for the selected chart, headless: the
-// title committed on leaving the field (empty too), the element boxes, the
-// series rows with their fallbacks, and the size draft kept while a field is
-// active and sent when it stops, unless Escape was pressed.
+// title committed on leaving the field (empty too), the element boxes and
+// axis titles, the series rows with their fallbacks, and the size draft kept
+// while a field is active and sent when it stops, unless Escape was pressed.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "engine/document.h"
 #include "interface_fonts.h"
 #include "model/sheet_cells.h"
-#include "ui/ribbon/chart_pane_sections.h"
+#include "ui/panes/chart_pane_sections.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -27,9 +27,12 @@ struct SectionFrames {
   tk::Context ctx{testing::interface_test_fonts()};
   double now = 0;
   std::vector<painter::Rect> rects;
+  std::vector<tk::AccessNode> access;
 
   explicit SectionFrames(bool with_document = true) {
     install_visuals(ctx, false);
+    // The series rows are read back by what they report.
+    ctx.set_accessibility_enabled(true);
     if (with_document) engine::create_blank_document(state.engine);
     state.command_observer = [this](std::string_view id, const Json& p) { sent.emplace_back(std::string(id), p); };
   }
@@ -38,13 +41,14 @@ struct SectionFrames {
     in.screen_rect = painter::Rect{{0, 0}, {800, 600}};
     in.time = now += 0.5;
     in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
+    tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
       tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect());
       build(ui);
       rects.clear();
       for (const tk::WidgetRect& w : c.frame_widgets())
         if ((w.sense.click || w.sense.focusable) && w.enabled) rects.push_back(w.rect);
     });
+    access = std::move(out.platform.access_nodes);
   }
   static std::vector<tk::Event> click(tk::Vec2 p) {
     return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
@@ -78,16 +82,17 @@ TEST(ChartPaneSections, ElementBoxesToggle) {
     model::Chart chart;
     chart.id = 8;
     chart.gridlines = true;
-    int rows_drawn = 0;
-    auto build = [&](tk::Ui& ui) {
-      chart_elements_section(f.state, ui, chart, [&](tk::Ui&) { ++rows_drawn; }, [&](tk::Ui&) { ++rows_drawn; });
-    };
+    auto build = [&](tk::Ui& ui) { chart_elements_section(f.state, ui, chart); };
     f.frame({}, build);
+    // Both axis title rows follow the boxes, in each frame.
+    for (const char* row : {"Horizontal axis title:", "Vertical axis title:"})
+      EXPECT_NE(tk::access_node_by_name(f.access, row), nullptr) << row;
+    ASSERT_EQ(f.rects.size(), 4u) << "two boxes and two title fields";
     f.frame(SectionFrames::click(f.rects[box].center()), build);
     ASSERT_EQ(f.sent.size(), 1u);
     const Json expected = box == 0 ? Json{{"chart", 8}, {"dataLabels", true}} : Json{{"chart", 8}, {"gridlines", false}};
     EXPECT_EQ(f.sent[0].second, expected);
-    EXPECT_EQ(rows_drawn, 4) << "both rows of the pane, in each frame";
+    EXPECT_NE(tk::access_node_by_name(f.access, "Vertical axis title:"), nullptr);
   }
 }
 
@@ -96,8 +101,7 @@ TEST(ChartPaneSections, SeriesRowsFallBackToNumberAndGrey) {
   chart.id = 1;
   chart.series.resize(3);
   {
-    SectionFrames f(false);
-    const std::vector<SeriesRowInfo> rows = series_rows(f.state, chart);
+    const std::vector<SeriesRowInfo> rows = series_row_infos(nullptr, 0, chart);
     ASSERT_EQ(rows.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(rows[i].name, "Series " + std::to_string(i + 1));
@@ -114,18 +118,22 @@ TEST(ChartPaneSections, SeriesRowsFallBackToNumberAndGrey) {
   doc.workbook = book;
   chart.series[0].name = "=Sheet1!$B$1";
   chart.series[0].values = "Sheet1!$B$2";
-  const std::vector<SeriesRowInfo> rows = series_rows(f.state, chart);
+  const std::vector<SeriesRowInfo> rows = series_row_infos(book.get(), 0, chart);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].name, "North");
   EXPECT_EQ(rows[0].colour.a, 255) << "drawn fully opaque";
-  std::vector<size_t> drawn;
-  f.frame({}, [&](tk::Ui& ui) {
-    series_section(f.state, ui, chart, [&](tk::Ui&, const SeriesRowInfo& info, const model::Series& s) {
-      drawn.push_back(info.index);
-      EXPECT_EQ(&s, &chart.series[info.index]);
-    });
-  });
-  EXPECT_EQ(drawn, (std::vector<size_t>{0, 1, 2}));
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].index, i);
+  // Each series gets its row, named as collected, with its own Fill menu.
+  f.frame({}, [&](tk::Ui& ui) { chart_series_section(f.state, ui, chart, book.get(), 0, *book->theme); });
+  for (const SeriesRowInfo& row : rows) {
+    const tk::AccessNode* label = tk::access_node_by_name(f.access, row.name);
+    ASSERT_NE(label, nullptr) << row.index;
+    EXPECT_EQ(label->role, tk::AccessRole::Label) << row.index;
+  }
+  size_t fill_menus = 0;
+  for (const tk::AccessNode& node : f.access)
+    if (node.name == "Fill\xE2\x80\xA6") ++fill_menus;
+  EXPECT_EQ(fill_menus, rows.size());
 }
 
 TEST(ChartPaneSections, SizeDraftSentWhenTheFieldStops) {
@@ -136,7 +144,11 @@ TEST(ChartPaneSections, SizeDraftSentWhenTheFieldStops) {
   } cases[] = {{false, 480, 480.0}, {true, 480, nullptr}, {false, NAN, nullptr}};
   for (const Case& c : cases) {
     SectionFrames f;
-    auto build = [&](tk::Ui& ui) { chart_size_section(f.state, ui, 6, c.width, 300); };
+    model::Chart chart;
+    chart.id = 6;
+    chart.anchor.width = c.width;
+    chart.anchor.height = 300;
+    auto build = [&](tk::Ui& ui) { chart_size_section(f.state, ui, chart); };
     f.frame({}, build);
     ASSERT_GE(f.rects.size(), 2u);
     f.frame(SectionFrames::click(f.rects[0].center()), build);

@@ -9,7 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/theme/palette.h"
@@ -90,18 +90,8 @@ TEST(PivotFieldsView, SigmaValuesPlacement) {
 }
 
 // Region, Product (text) and Sales (numbers) in A1:C5 of the first sheet.
-struct PivotFrames {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  std::vector<std::pair<std::string, Json>> sent;
-  tk::Context ctx{testing::interface_test_fonts()};
-  double now = 0;
-
+struct PivotFrames : testing::RibbonTestFrames {
   PivotFrames() {
-    install_visuals(ctx, false);
-    engine::create_blank_document(state.engine);
-    state.command_observer = [this](std::string_view id, const Json& p) {
-      sent.emplace_back(std::string(id), p);
-    };
     engine::Document& doc = state.engine.documents[state.engine.active];
     auto book = std::make_shared<model::Workbook>(*doc.workbook);
     model::Sheet& sheet = book->sheets[0].mut();
@@ -133,16 +123,14 @@ struct PivotFrames {
     d.selection.active = p.anchor;
     d.workbook = book;
   }
+  // The pane draws itself, on a larger screen than the ribbon's; this and
+  // `clickable` below hide the harness's own.
   void frame(std::vector<tk::Event> events = {}) {
     tk::RawInput in;
     in.screen_rect = painter::Rect{{0, 0}, {1400, 900}};
     in.time = now += 0.5;
     in.events = std::move(events);
     ctx.run(in, [&](tk::Context& c) { pivot_pane(state, c); });
-  }
-  static std::vector<tk::Event> click(tk::Vec2 p) {
-    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
-            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
   }
   // The enabled controls in drawing order, less the field list's scroll bar.
   std::vector<painter::Rect> clickable() const {

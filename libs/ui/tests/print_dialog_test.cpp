@@ -27,6 +27,7 @@ struct Discoveries {
 struct DialogFrame {
   std::vector<tk::WidgetRect> widgets;
   std::vector<std::string> texts;
+  std::vector<tk::AccessNode> access;  // empty unless the test switched the layer on
   double repaint_after = 0;
 };
 
@@ -54,7 +55,9 @@ class PrintDialog : public ::testing::Test {
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
-    out.repaint_after = ctx.end_frame().repaint_after;
+    tk::FullOutput full = ctx.end_frame();
+    out.repaint_after = full.repaint_after;
+    out.access = std::move(full.platform.access_nodes);
     return out;
   }
   const tk::WidgetRect* widget(const DialogFrame& f, tk::Id id) {
@@ -203,30 +206,31 @@ TEST_F(PrintDialog, FieldsAreNamedByTheirLabels) {
   print.discovery_started = true;
   print.printers = {{"Office", true}};
   print.printer = "Office";
-  (void)frame();
+  ctx.set_accessibility_enabled(true);
+  const DialogFrame f = frame();
   struct Case {
     const char* widget;
-    tk::WidgetRole role;
+    tk::AccessRole role;
     std::string_view shown, label;
   };
   const PrintDialogTexts texts;
-  const Case cases[] = {{"printer", tk::WidgetRole::ComboBox, "Office", texts.printer},
-                        {"copies", tk::WidgetRole::TextField, "1", texts.copies},
-                        {"duplex", tk::WidgetRole::ComboBox, texts.printer_default, texts.two_sided}};
+  const Case cases[] = {{"printer", tk::AccessRole::ComboBox, "Office", texts.printer},
+                        {"copies", tk::AccessRole::TextField, "1", texts.copies},
+                        {"duplex", tk::AccessRole::ComboBox, texts.printer_default, texts.two_sided}};
   for (const Case& c : cases) {
-    const tk::WidgetInfo* info = ctx.widget_info(scope.with(c.widget));
-    ASSERT_NE(info, nullptr) << c.widget;
-    EXPECT_EQ(info->role, c.role) << c.widget;
-    EXPECT_EQ(info->label, c.shown) << c.widget;
-    const tk::WidgetInfo* label = ctx.widget_info(info->labelled_by);
+    const tk::AccessNode* node = tk::access_node_by_id(f.access, scope.with(c.widget));
+    ASSERT_NE(node, nullptr) << c.widget;
+    EXPECT_EQ(node->role, c.role) << c.widget;
+    EXPECT_EQ(node->name, c.shown) << c.widget;
+    const tk::AccessNode* label = tk::access_node_by_id(f.access, node->labelled_by);
     ASSERT_NE(label, nullptr) << c.widget;
-    EXPECT_EQ(label->role, tk::WidgetRole::Label);
-    EXPECT_EQ(label->label, c.label) << c.widget;
+    EXPECT_EQ(label->role, tk::AccessRole::Label);
+    EXPECT_EQ(label->name, c.label) << c.widget;
   }
-  auto checkbox = std::ranges::find_if(ctx.frame_widget_info(),
-                                       [](const tk::WidgetInfo& w) { return w.role == tk::WidgetRole::CheckBox; });
-  ASSERT_NE(checkbox, ctx.frame_widget_info().end());
-  EXPECT_EQ(checkbox->label, texts.grayscale);
+  auto checkbox =
+      std::ranges::find_if(f.access, [](const tk::AccessNode& n) { return n.role == tk::AccessRole::CheckBox; });
+  ASSERT_NE(checkbox, f.access.end());
+  EXPECT_EQ(checkbox->name, texts.grayscale);
   EXPECT_TRUE(checkbox->labelled_by.is_null()) << "the check box names itself";
 }
 

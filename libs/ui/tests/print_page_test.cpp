@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 
 struct PageFrame {
   std::vector<tk::WidgetRect> widgets;
-  std::vector<tk::WidgetInfo> info;
+  std::vector<tk::AccessNode> access;
   std::vector<std::string> texts;
   std::vector<painter::Rect> white;  // rectangles filled with the paper colour
 };
@@ -33,7 +33,11 @@ struct PrintPageScreen {
   bool close = false;
   double clock = 0;
 
-  PrintPageScreen() { engine::create_blank_document(state.engine); }
+  PrintPageScreen() {
+    engine::create_blank_document(state.engine);
+    // `named` finds controls by what the accessibility layer reports.
+    ctx.set_accessibility_enabled(true);
+  }
   PageFrame frame(std::vector<tk::Event> events = {}) {
     tk::RawInput in;
     const painter::Rect screen = painter::Rect::from_min_size({0, 0}, {1000, 900});
@@ -45,7 +49,7 @@ struct PrintPageScreen {
     tk::Ui ui(ctx, layer, tk::Id::make("print-page"), screen, screen);
     PrintPage page{state, backstage, desktop::Language::en, request, pages, close};
     print_page_columns(ui, page);
-    PageFrame out{ctx.frame_widgets(), ctx.frame_widget_info(), {}, {}};
+    PageFrame out{ctx.frame_widgets(), ctx.access_nodes(), {}, {}};
     for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
       if (const auto* t = std::get_if<painter::TextShape>(&s.shape.v); t && t->galley && t->galley->job)
         out.texts.push_back(t->galley->job->text);
@@ -67,10 +71,10 @@ struct PrintPageScreen {
   }
   // The rectangle of the widget that reports `label`.
   static std::optional<painter::Rect> named(const PageFrame& f, std::string_view label) {
-    for (const tk::WidgetInfo& info : f.info)
-      if (info.label == label)
+    for (const tk::AccessNode& node : f.access)
+      if (node.name == label)
         for (const tk::WidgetRect& w : f.widgets)
-          if (w.id == info.id) return w.rect;
+          if (w.id == node.id) return w.rect;
     return std::nullopt;
   }
   static bool shows(const PageFrame& f, std::string_view text) {

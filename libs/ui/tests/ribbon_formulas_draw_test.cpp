@@ -9,7 +9,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "ribbon_frames.h"
 #include "ui/frame_passes.h"
 #include "ui/ribbon/draw_tab.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -21,41 +21,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct TabFrames {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  std::vector<std::pair<std::string, Json>> sent;
-  tk::Context ctx{testing::interface_test_fonts()};
-  double now = 0;
-
-  TabFrames() {
-    install_visuals(ctx, false);
-    engine::create_blank_document(state.engine);
-    state.command_observer = [this](std::string_view id, const Json& p) {
-      sent.emplace_back(std::string(id), p);
-    };
-  }
-  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
-    in.time = now += 0.5;
-    in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
-      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
-                tk::Direction::LeftToRight);
-      build(ui);
-    });
-  }
-  static std::vector<tk::Event> click(tk::Vec2 p) {
-    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
-            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
-  }
-  std::vector<painter::Rect> clickable() const {
-    std::vector<painter::Rect> rects;
-    for (const tk::WidgetRect& w : ctx.frame_widgets())
-      if (w.sense.click && w.enabled) rects.push_back(w.rect);
-    return rects;
-  }
-};
+struct TabFrames : testing::RibbonTestFrames {};
 
 const FunctionEntry* entry_named(const std::vector<FunctionEntry>& entries, std::string_view name) {
   for (const FunctionEntry& e : entries)

@@ -8,7 +8,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "ribbon_frames.h"
 #include "model/sheet_cells.h"
 #include "ui/ribbon/home_tab.h"
 #include "ui/ribbon/insert_tab.h"
@@ -21,43 +21,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct HomeFrames {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  std::vector<std::pair<std::string, Json>> sent;
-  tk::Context ctx{testing::interface_test_fonts()};
-  double now = 0;
-
-  explicit HomeFrames(bool with_document = true) {
-    install_visuals(ctx, false);
-    if (with_document) engine::create_blank_document(state.engine);
-    state.command_observer = [this](std::string_view id, const Json& p) {
-      sent.emplace_back(std::string(id), p);
-    };
-  }
+struct HomeFrames : testing::RibbonTestFrames {
+  explicit HomeFrames(bool with_document = true) : RibbonTestFrames(with_document) {}
   void run(std::string_view id, Json params) {
     auto r = engine::engine_execute_text(state.engine, id, std::move(params));
     ASSERT_TRUE(r) << id << ": " << r.error();
   }
+  // The Home tab is laid out on a narrower screen than the other tabs.
   void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build, float width = 1600) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {width, 700}};
-    in.time = now += 0.5;  // apart enough that two clicks never make a double click
-    in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
-      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
-                tk::Direction::LeftToRight);
-      build(ui);
-    });
-  }
-  static std::vector<tk::Event> click(tk::Vec2 p) {
-    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
-            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
-  }
-  std::vector<painter::Rect> clickable() const {
-    std::vector<painter::Rect> rects;
-    for (const tk::WidgetRect& w : ctx.frame_widgets())
-      if (w.sense.click && w.enabled) rects.push_back(w.rect);
-    return rects;
+    RibbonTestFrames::frame(std::move(events), build, width);
   }
 };
 
@@ -388,12 +360,6 @@ TEST(TableStyleSwatch, CellStyleTilesApplyTheirNames) {
   }
 }
 
-const tk::AccessNode* ribbon_access_node(const tk::FullOutput& out, std::string_view name) {
-  for (const tk::AccessNode& node : out.platform.access_nodes)
-    if (node.name == name) return &node;
-  return nullptr;
-}
-
 TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   HomeFrames f;
   f.state.ui.language = desktop::Language::de;
@@ -411,7 +377,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   };
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   for (const char* name : {"Paste", "Border presets"}) {
-    const tk::AccessNode* node = ribbon_access_node(out, name);
+    const tk::AccessNode* node = tk::access_node_by_name(out.platform.access_nodes, name);
     ASSERT_NE(node, nullptr) << name;
     EXPECT_EQ(node->role, tk::AccessRole::Button);
     EXPECT_TRUE(node->enabled) << name;
@@ -422,10 +388,10 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   frame_of([&](tk::Ui& ui) { home_tab(f.state, ui); });
   for (const BorderPreset& preset : border_presets())
-    EXPECT_NE(ribbon_access_node(out, preset.label), nullptr) << preset.label;
+    EXPECT_NE(tk::access_node_by_name(out.platform.access_nodes, preset.label), nullptr) << preset.label;
 
   frame_of([&](tk::Ui& ui) { insert_tab(f.state, ui); });
-  const tk::AccessNode* pictures = ribbon_access_node(out, "Pictures");
+  const tk::AccessNode* pictures = tk::access_node_by_name(out.platform.access_nodes, "Pictures");
   ASSERT_NE(pictures, nullptr);
   EXPECT_EQ(pictures->role, tk::AccessRole::Button);
 
@@ -436,7 +402,7 @@ TEST(RibbonAccessibility, OwnerDrawnControlsReportFixedEnglishNames) {
       home_tab(f.state, off);
     });
   });
-  const tk::AccessNode* paste = ribbon_access_node(out, "Paste");
+  const tk::AccessNode* paste = tk::access_node_by_name(out.platform.access_nodes, "Paste");
   ASSERT_NE(paste, nullptr);
   EXPECT_FALSE(paste->enabled);
 }

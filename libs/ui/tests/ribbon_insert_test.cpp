@@ -11,7 +11,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "ribbon_frames.h"
 #include "ui/keytips/keytip_table.h"
 #include "ui/ribbon/insert_tab.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -23,34 +23,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct InsertFrames {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  std::vector<std::pair<std::string, Json>> sent;
-  tk::Context ctx{testing::interface_test_fonts()};
-  double now = 0;
-
-  explicit InsertFrames(bool with_document = true) {
-    install_visuals(ctx, false);
-    if (with_document) engine::create_blank_document(state.engine);
-    state.command_observer = [this](std::string_view id, const Json& p) {
-      sent.emplace_back(std::string(id), p);
-    };
-  }
-  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
-    in.time = now += 0.5;
-    in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
-      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
-                tk::Direction::LeftToRight);
-      build(ui);
-    });
-  }
-  static std::vector<tk::Event> click(tk::Vec2 p) {
-    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
-            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
-  }
+struct InsertFrames : testing::RibbonTestFrames {
+  explicit InsertFrames(bool with_document = true) : RibbonTestFrames(with_document) {}
 };
 
 TEST(InsertTab, ChartMemberSelectsOnlyAValidId) {

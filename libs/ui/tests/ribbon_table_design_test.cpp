@@ -7,7 +7,7 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "ribbon_frames.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/ribbon/table_design_tab.h"
@@ -18,19 +18,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-struct TableFrames {
-  GuiState state = new_ui_state(engine::engine_new(), {});
-  std::vector<std::pair<std::string, Json>> sent;
-  tk::Context ctx{testing::interface_test_fonts()};
-  double now = 0;
-
-  TableFrames() {
-    install_visuals(ctx, false);
-    engine::create_blank_document(state.engine);
-    state.command_observer = [this](std::string_view id, const Json& p) {
-      sent.emplace_back(std::string(id), p);
-    };
-  }
+struct TableFrames : testing::RibbonTestFrames {
   // Two tables: "Sales" over A1:C5 and "Costs" over E1:F4.
   void add_tables(bool header_row = true, bool filter_button = true) {
     engine::Document& doc = state.engine.documents[state.engine.active];
@@ -53,27 +41,6 @@ struct TableFrames {
   void select(uint32_t row, uint32_t col) {
     engine::Document& doc = state.engine.documents[state.engine.active];
     doc.selection.active = core::CellRef{row, col};
-  }
-  void frame(std::vector<tk::Event> events, const std::function<void(tk::Ui&)>& build) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {2000, 700}};
-    in.time = now += 0.5;
-    in.events = std::move(events);
-    ctx.run(in, [&](tk::Context& c) {
-      tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("root"), c.available_rect(), c.screen_rect(),
-                tk::Direction::LeftToRight);
-      build(ui);
-    });
-  }
-  static std::vector<tk::Event> click(tk::Vec2 p) {
-    return {tk::PointerMovedEvent{p}, tk::PointerButtonEvent{p, tk::PointerButton::Primary, true, {}},
-            tk::PointerButtonEvent{p, tk::PointerButton::Primary, false, {}}};
-  }
-  std::vector<painter::Rect> clickable() const {
-    std::vector<painter::Rect> rects;
-    for (const tk::WidgetRect& w : ctx.frame_widgets())
-      if (w.sense.click && w.enabled) rects.push_back(w.rect);
-    return rects;
   }
 };
 
