@@ -23,6 +23,7 @@ tk::Response backstage_row(tk::Ui& ui, Icon icon, std::string_view title, std::s
   const Palette palette = ui_palette(ui.ctx());
   const float width = std::min(ui.available_size().x, kBackstageContentWidth);
   tk::Response row = ui.allocate_response({std::max(width, 0.f), 56}, tk::Sense::click_only());
+  ui.ctx().describe(row, tk::AccessRole::Button, title);
   const painter::Rect r = row.rect;
   tk::Painter& p = ui.painter();
   if (row.hovered) p.rect_filled(r, painter::CornerRadii::same(4), palette.hover_bg);
@@ -38,6 +39,7 @@ tk::Response backstage_row(tk::Ui& ui, Icon icon, std::string_view title, std::s
 tk::Response backstage_tile(tk::Ui& ui, Icon icon, std::string_view caption) {
   const Palette palette = ui_palette(ui.ctx());
   tk::Response tile = ui.allocate_response({96, 88}, tk::Sense::click_only());
+  ui.ctx().describe(tile, tk::AccessRole::Button, caption);
   const painter::Rect r = tile.rect;
   tk::Painter& p = ui.painter();
   p.rect_filled(r, painter::CornerRadii::same(6), tile.hovered ? palette.hover_bg : palette.surface_bg);

@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/accessibility.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
@@ -87,6 +88,22 @@ TEST(BackstagePieces, RowsAreAtMostTheContentWidthAndTilesFixed) {
     EXPECT_EQ(tile.rect.size(), (Vec2{96, 88}));
     ASSERT_TRUE(f.text_at("Budget.xlsx"));
     EXPECT_FLOAT_EQ(f.text_at("Budget.xlsx")->min.x, row.rect.min.x + 52);
+  }
+}
+
+TEST(BackstagePieces, RowsAndTilesReportThemselvesAsButtons) {
+  PieceFrames f;
+  f.ctx.set_accessibility_enabled(true);
+  std::vector<tk::AccessNode> nodes;
+  f.frame([&](tk::Ui& ui) {
+    (void)backstage_row(ui, Icon::WorkbookFile, "Budget.xlsx", "/home/user");
+    (void)backstage_tile(ui, Icon::BrowseFolder, "Browse");
+    nodes = ui.ctx().access_nodes();
+  });
+  for (const char* name : {"Budget.xlsx", "Browse"}) {
+    const tk::AccessNode* node = tk::access_node_by_name(nodes, name);
+    ASSERT_NE(node, nullptr) << name;
+    EXPECT_EQ(node->role, tk::AccessRole::Button) << name;
   }
 }
 
