@@ -100,23 +100,17 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
   core::RangeRef moving = block;
   moving.start.row = first_moved;
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
-  std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, moving);
-  out.change.changed.reserve(cells.size() * 2);
-  // Kept rows keep their order, so the cells are compacted in place.
-  size_t kept_cells = 0;
-  for (model::TakenCell& t : cells) {
-    out.change.changed.push_back({t.row, t.col});
-    const uint32_t to = new_row[t.row - block.start.row];
-    if (to == kRemoved) continue;
-    if (t.cell.formula && to != t.row)
-      t.cell.formula = moved_cell_formula(t.cell.formula, int64_t(to) - t.row, 0);
-    t.row = to;
-    out.change.changed.push_back({t.row, t.col});
-    if (&cells[kept_cells] != &t) cells[kept_cells] = std::move(t);
-    ++kept_cells;
-  }
-  cells.erase(cells.begin() + std::ptrdiff_t(kept_cells), cells.end());
-  model::cell_store_merge_sorted(sheet.cells, cells);
+  // Kept rows keep their order: each row of the moving part receives the
+  // next kept row, the rows left over at the bottom nothing.
+  const uint32_t offset = first_moved - block.start.row;
+  std::vector<uint32_t> sources(rows - offset, model::kNoSourceRow);
+  for (uint32_t i = offset; i < rows; ++i)
+    if (new_row[i] != kRemoved) sources[new_row[i] - first_moved] = i - offset;
+  const model::FormulaMover move = [](const model::FormulaPtr& f, int64_t row_offset) {
+    return moved_cell_formula(f, row_offset, 0);
+  };
+  model::rearrange_rows(sheet.cells, first_moved, sources, block.start.col, block.end.col, &move,
+                        &out.change.changed);
 
   std::vector<std::pair<core::CellRef, model::CellPicturePtr>> pictures;
   for (const auto& [at, picture] : *sheet.cell_pictures)

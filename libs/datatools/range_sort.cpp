@@ -20,32 +20,34 @@ bool is_identity(const std::vector<uint32_t>& order) {
   return true;
 }
 
-// Takes the block's cells out and puts them back at their lines' new
-// positions, in row-major order so they merge into the store in one pass.
+// Moves the block's cells to their lines' new positions. Rows are rebuilt
+// band by band from where their cells lie; columns are taken out and put
+// back in row-major order so they merge into the store in one pass.
 void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<uint32_t>& order,
                 const std::vector<uint32_t>& new_position, BlockChange& change) {
   const core::RangeRef& block = req.block;
-  std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
-  change.changed.reserve(cells.size() + cells.size() / 8);
-  // Every position a cell lands on is changed; so is every position a cell
-  // left without another landing there.
-  auto move_one = [&](model::TakenCell& t) {
-    const uint32_t from_row = t.row, from_col = t.col;
-    if (req.columns)
-      t.col = block.start.col + new_position[t.col - block.start.col];
-    else
-      t.row = block.start.row + new_position[t.row - block.start.row];
-    if (t.cell.formula && (t.row != from_row || t.col != from_col))
-      t.cell.formula =
-          moved_cell_formula(t.cell.formula, int64_t(t.row) - from_row, int64_t(t.col) - from_col);
-    change.changed.push_back({t.row, t.col});
-  };
-  std::vector<core::CellRef> sources;
-  if (req.columns) {
-    // Rows keep their order; within each row the columns are reordered.
+  if (!req.columns) {
+    const model::FormulaMover move = [](const model::FormulaPtr& f, int64_t rows) {
+      return moved_cell_formula(f, rows, 0);
+    };
+    model::rearrange_rows(sheet.cells, block.start.row, order, block.start.col, block.end.col, &move,
+                          &change.changed);
+  } else {
+    std::vector<model::TakenCell> cells = model::take_cells_in_range(sheet.cells, block);
+    change.changed.reserve(cells.size() + cells.size() / 8);
+    // Every position a cell lands on is changed; so is every position a
+    // cell left without another landing there.
+    std::vector<core::CellRef> sources;
     sources.reserve(cells.size());
     for (const model::TakenCell& t : cells) sources.push_back({t.row, t.col});
-    for (model::TakenCell& t : cells) move_one(t);
+    for (model::TakenCell& t : cells) {
+      const uint32_t from_col = t.col;
+      t.col = block.start.col + new_position[t.col - block.start.col];
+      if (t.cell.formula && t.col != from_col)
+        t.cell.formula = moved_cell_formula(t.cell.formula, 0, int64_t(t.col) - from_col);
+      change.changed.push_back({t.row, t.col});
+    }
+    // Rows keep their order; within each row the columns are reordered.
     for (size_t i = 0; i < cells.size();) {
       size_t j = i;
       while (j < cells.size() && cells[j].row == cells[i].row) ++j;
@@ -56,33 +58,6 @@ void move_cells(model::Sheet& sheet, const SortRequest& req, const std::vector<u
     model::cell_store_merge_sorted(sheet.cells, cells);
     for (const core::CellRef& at : sources)
       if (!model::find_cell(sheet.cells, at.row, at.col)) change.changed.push_back(at);
-  } else {
-    // The cells come grouped by source row. Each row's group is visited once,
-    // while in cache: its columns are compared with those of the row it lands
-    // on (a column whose cell leaves and none arrives changes too), then the
-    // group is moved to its new place. Only `col` is read from cells already
-    // moved, so the order of the two steps does not matter.
-    std::vector<size_t> line_start(order.size() + 1, 0);
-    for (const model::TakenCell& t : cells) ++line_start[t.row - block.start.row + 1];
-    for (size_t i = 1; i < line_start.size(); ++i) line_start[i] += line_start[i - 1];
-    std::vector<model::TakenCell> placed;
-    placed.reserve(cells.size());
-    for (uint32_t i = 0; i < order.size(); ++i) {
-      const uint32_t source = order[i];
-      size_t a = line_start[i], b = line_start[source];
-      while (a < line_start[i + 1]) {
-        while (b < line_start[source + 1] && cells[b].col < cells[a].col) ++b;
-        if (b == line_start[source + 1] || cells[b].col != cells[a].col)
-          change.changed.push_back({block.start.row + i, cells[a].col});
-        ++a;
-      }
-      for (size_t c = line_start[source]; c < line_start[source + 1]; ++c) {
-        move_one(cells[c]);
-        placed.push_back(std::move(cells[c]));
-      }
-    }
-    cells = std::vector<model::TakenCell>();
-    model::cell_store_merge_sorted(sheet.cells, placed);
   }
 
   if (sheet.cell_pictures->empty()) return;

@@ -278,6 +278,25 @@ size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
   return added;
 }
 
+void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from, uint32_t from_row,
+                         const FormulaMover* move) {
+  if (count == 0) return;
+  if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, uint32_t(cells_.size())});
+  cells_.insert(cells_.end(), first, first + count);
+  // The copied slots' formulas follow one another in the source's list.
+  std::vector<FormulaSlot>::const_iterator f;
+  bool found = false;
+  for (const CellSlot* s = first; s != first + count; ++s) {
+    if (!s->has_formula()) continue;
+    if (!found) f = from.formula_iter(from_row, s->col()), found = true;
+    const FormulaPtr& formula = (f++)->formula;
+    if (move && row != from_row)
+      formulas_.push_back({row, s->col(), (*move)(formula, int64_t(row) - int64_t(from_row))});
+    else
+      formulas_.push_back({row, s->col(), formula});
+  }
+}
+
 size_t Band::merge(std::span<TakenCell> in) {
   if (in.empty()) return 0;
   if (empty()) {

@@ -9,6 +9,7 @@
 // a store and are only ever changed through the store, on a private copy.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct TakenCell {
   uint32_t col;
   Cell cell;
 };
+
+// The formula a cell stores after moving `row_offset` rows, given the one it
+// stored before; never null.
+using FormulaMover = std::function<FormulaPtr(const FormulaPtr&, int64_t row_offset)>;
 
 class Band {
  public:
@@ -106,6 +111,13 @@ class Band {
   // must be empty, receives copies of `shared`'s cells merged with the
   // incoming ones, so the shared band is read once and never copied whole.
   size_t merge_copy_of(const Band& shared, std::span<TakenCell> incoming);
+  // Appends copies of `count` slots of one row of `from`, starting at
+  // `first`, as cells of `row`, which must lie after every cell held here (a
+  // later row, or the same row at later columns). `from` is read only for the
+  // formulas of flagged slots. With a mover, each copied formula is replaced
+  // by the one it returns for the move from `from_row` to `row`.
+  void append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from, uint32_t from_row,
+                     const FormulaMover* move);
 
  private:
   std::vector<FormulaSlot>::const_iterator formula_iter(uint32_t row, uint32_t col) const;

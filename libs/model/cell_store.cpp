@@ -113,6 +113,18 @@ void CellStoreAccess::take_from_band(CellStore& s, uint32_t index, const core::R
   band_make_mut(slot).take_rect(rect.start.row, rect.end.row, rect.start.col, rect.end.col, out);
 }
 
+void CellStoreAccess::replace_band(CellStore& s, uint32_t index, Band&& band) {
+  const uint32_t g = index >> kGroupShift;
+  const uint32_t b = index & (kGroupBands - 1);
+  if (band.empty() && (g >= s.groups_.size() || !s.groups_[g])) return;
+  if (g >= s.groups_.size()) s.groups_.resize(g + 1);
+  if (!s.groups_[g]) s.groups_[g] = Cow<Group>::make();
+  Group& group = s.groups_[g].mut();
+  group.bands[b].set(std::move(band));
+  group.present |= uint64_t(1) << b;
+  drop_if_empty(s, index);
+}
+
 void CellStoreAccess::drop_if_empty(CellStore& s, uint32_t index) {
   const uint32_t g = index >> kGroupShift;
   const uint32_t b = index & (kGroupBands - 1);

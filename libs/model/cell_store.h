@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/cell_ref.h"
@@ -129,6 +130,19 @@ void cell_store_merge_sorted(CellStore& store, std::vector<TakenCell>& cells);
 
 // Removes every cell inside the rectangle and returns them in row-major order.
 std::vector<TakenCell> take_cells_in_range(CellStore& store, const core::RangeRef& rect);
+
+// Rows rearranged inside the column span [first_col, last_col]: row
+// `first_row + i` receives what row `first_row + sources[i]` held in the
+// span, or nothing for kNoSourceRow. Sources are distinct offsets into the
+// same rows; cells outside the span stay, and so does a row that is its own
+// source. Each band written is built once from the bands as they were, so
+// no cell is taken out and put back. Moved formulas go through `move` when
+// one is given. `changed`, when given, receives every position of the span
+// holding a cell afterwards (a row that is its own source included) and
+// every one that lost its cell.
+inline constexpr uint32_t kNoSourceRow = UINT32_MAX;
+void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32_t> sources, uint32_t first_col,
+                    uint32_t last_col, const FormulaMover* move, std::vector<core::CellRef>* changed);
 
 // The smallest rectangle holding every stored cell (style-only cells
 // included); none for an empty store. Costs one step per stored row.

@@ -28,6 +28,9 @@ struct CellStoreAccess {
   // order; a band still shared with another store is read where it is.
   static void take_from_band(CellStore& s, uint32_t index, const core::RangeRef& rect,
                              std::vector<TakenCell>& out);
+  // Puts `band` in place of the band at `index` (none when it is empty),
+  // leaving the band it replaces to its other holders.
+  static void replace_band(CellStore& s, uint32_t index, Band&& band);
   // Drops the band at `index` when it holds no cell.
   static void drop_if_empty(CellStore& s, uint32_t index);
 };

@@ -1,11 +1,12 @@
 // The cell store checked against a plain ordered map that follows the
 // store's rules literally, over long random sequences of writes, removals,
-// takes, moves and copies.
+// takes, moves, row rearrangements and copies.
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
+#include <set>
 
 #include "model/cell_store.h"
 #include "model/cell_store_diff.h"
@@ -172,6 +173,65 @@ TEST_P(CellStoreRandom, MatchesAnOrderedMapThroughEveryOperation) {
       auto f = rig.pick(2) ? rig.formulas[0] : nullptr;
       c.set_formula(f);
       it->second.formula = f;
+    } else if (op < 87) {
+      what = "rearrange";
+      // Rows of a block reordered (a sort) or compacted (duplicates dropped).
+      const uint32_t first = rig.row(), n = std::min<uint32_t>(1 + rig.pick(150), core::kLastRow - first + 1);
+      uint32_t c0 = rig.col(), c1 = rig.col();
+      if (c0 > c1) std::swap(c0, c1);
+      std::vector<uint32_t> sources(n);
+      for (uint32_t i = 0; i < n; ++i) sources[i] = i;
+      if (rig.pick(2)) {
+        std::shuffle(sources.begin(), sources.end(), rig.rng);
+      } else {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < n; ++i)
+          if (rig.pick(3)) sources[kept++] = i;
+        for (uint32_t i = kept; i < n; ++i) sources[i] = model::kNoSourceRow;
+      }
+      // The moved formula names the move, so a wrong offset shows.
+      auto index_of = [&](const model::FormulaPtr& f) {
+        return size_t(std::find(rig.formulas.begin(), rig.formulas.end(), f) - rig.formulas.begin());
+      };
+      const model::FormulaMover move = [&](const model::FormulaPtr& f, int64_t rows) {
+        return rig.formulas[(index_of(f) + size_t(rows < 0 ? -rows : rows)) % rig.formulas.size()];
+      };
+      std::map<uint32_t, std::vector<std::pair<uint32_t, Cell>>> span;  // by row offset
+      for (auto it = m.begin(); it != m.end();) {
+        const CellRef p = it->first;
+        if (p.row >= first && p.row - first < n && p.col >= c0 && p.col <= c1) {
+          span[p.row - first].emplace_back(p.col, std::move(it->second));
+          it = m.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      std::vector<CellRef> want_changed;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t from = sources[i] == model::kNoSourceRow ? UINT32_MAX : sources[i];
+        if (from == i) {
+          for (auto& [col, c] : span[i]) {
+            m[{first + i, col}] = c;
+            want_changed.push_back({first + i, col});
+          }
+          continue;
+        }
+        std::set<uint32_t> cols;
+        for (auto& [col, c] : span[i]) cols.insert(col);
+        if (from != UINT32_MAX)
+          for (auto& [col, c] : span[from]) {
+            Cell moved = c;
+            if (moved.formula) moved.formula = move(moved.formula, int64_t(i) - int64_t(from));
+            m[{first + i, col}] = moved;
+            cols.insert(col);
+          }
+        for (uint32_t col : cols) want_changed.push_back({first + i, col});
+      }
+      std::vector<CellRef> changed;
+      model::rearrange_rows(s, first, sources, c0, c1, &move, &changed);
+      std::sort(changed.begin(), changed.end());
+      std::sort(want_changed.begin(), want_changed.end());
+      EXPECT_EQ(changed, want_changed);
     } else if (op < 95) {
       what = "shift";
       const int64_t delta = int64_t(rig.pick(2) ? rig.pick(70) : rig.pick(5)) - int64_t(rig.pick(70));
