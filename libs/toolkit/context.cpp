@@ -306,7 +306,7 @@ void Context::toggle_popup(Id id) {
 void Context::describe(const Response& r, AccessRole role, std::string_view name,
                        std::optional<bool> selected) {
   if (!accessibility_enabled_) return;
-  AccessNode node{r.id, role, std::string(name), r.rect, r.enabled, selected};
+  AccessNode node{r.id, role, std::string(name), r.rect, r.enabled, selected, Id()};
   std::vector<AccessNode>& nodes = output_.access_nodes;
   // Overrides come right after the toolkit's own description, so look from the back.
   for (auto it = nodes.rbegin(); it != nodes.rend() && !r.id.is_null(); ++it) {

@@ -60,6 +60,8 @@ tk::Response small_button(tk::Ui& ui, Icon icon, PaintColor icon_colour, std::st
                           float height) {
   Palette pal = ui_palette(ui.ctx());
   tk::Response r = ui.allocate_response({width, height}, tk::Sense::click_only());
+  // An icon has no text of its own: its tooltip names it.
+  ui.ctx().describe(r, tk::AccessRole::Button, tip);
   hover_fill(ui, r, pal, 4);
   paint_theme_icon(ui.painter(), centred(r.rect.center(), 16), icon, icon_colour);
   tooltip(r, ui.ctx(), tip);

@@ -68,6 +68,9 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   // Typing into the copies field: a click selects the number, the typed one
   // replaces it. The field sits right of its label in the settings column.
   const Json copies_field = {{"x", 315}, {"y", 206}};
+  // A screenshot waits for a drawn frame: the page is laid out with the
+  // printers just found before the click lands on it.
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-found.png").string()}})["ok"], true);
   ASSERT_TRUE(app.call("ui.click", copies_field).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "37"}}).value("ok", false));
   Json typed = poll_until(app, "command", {{"command", "ui.printSettings"}},
@@ -115,8 +118,9 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
     std::ofstream out(copy, std::ios::binary);
     out.write(reinterpret_cast<const char*>(spooled.data()), std::streamsize(spooled.size()));
   }
-  if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0)
+  if (std::system("command -v pdfinfo >/dev/null 2>&1") == 0) {
     EXPECT_EQ(pdf_pages(copy), int(preview_pages));
+  }
 
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

@@ -19,7 +19,9 @@
 #include "desktop_process.h"
 #include "display_test.h"
 #include "engine/document.h"
+#include "engine/execution.h"
 #include "interface_fonts.h"
+#include "toolkit/accessibility.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
 
@@ -196,6 +198,121 @@ std::optional<ui::TitleDragRects> headless_title_bar(float width) {
     ctx.run(in, [&](tk::Context& c) { ui::title_bar(state, c); });
   }
   return ui::title_drag_rects(ctx);
+}
+
+// The Undo list of a headless title bar of the same width over the same 25
+// edits: the arrow that opens it, then its third entry once it is open.
+struct UndoListPlaces {
+  painter::Rect arrow;
+  painter::Rect third;
+};
+
+std::optional<UndoListPlaces> headless_undo_list(float width, int edits) {
+  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
+  engine::create_blank_document(state.engine);
+  for (int i = 1; i <= edits; ++i)
+    if (!engine::engine_execute(state.engine, "cell.set",
+                                {{"cell", "A" + std::to_string(i)}, {"input", std::to_string(i)}}))
+      return std::nullopt;
+  tk::Context ctx{ui::testing::interface_test_fonts()};
+  ui::install_visuals(ctx, false);
+  ctx.set_accessibility_enabled(true);
+  tk::RawInput in;
+  in.screen_rect = painter::Rect{{0, 0}, {width, 900}};
+  auto frame = [&](std::vector<tk::Event> events) {
+    in.time += 1;
+    in.events = std::move(events);
+    return ctx.run(in, [&](tk::Context& c) { ui::title_bar(state, c); }).platform.access_nodes;
+  };
+  frame({});
+  std::vector<tk::AccessNode> nodes = frame({});
+  const tk::AccessNode* arrow = tk::access_node_by_name(nodes, "Undo list");
+  if (!arrow) return std::nullopt;
+  UndoListPlaces places{arrow->rect, {}};
+  const painter::Vec2 at = arrow->rect.center();
+  frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
+         tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+  nodes = frame({});
+  int seen = 0;
+  for (const tk::AccessNode& node : nodes)
+    if (node.name == "Undo Enter Cell" && ++seen == 3) places.third = node.rect;
+  if (seen < 3) return std::nullopt;
+  return places;
+}
+
+// After 25 edits the Undo list's third entry takes back three of them, in
+// the real program.
+TEST_F(RibbonProcessTest, TheThirdUndoEntryTakesBackThreeEdits) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  for (int i = 1; i <= 25; ++i) {
+    Json set = app.call("command", {{"command", "cell.set"},
+                                    {"params", {{"cell", "A" + std::to_string(i)}, {"input", std::to_string(i)}}}});
+    ASSERT_TRUE(set.value("ok", false)) << set.dump();
+  }
+  fs::path before = ribbon_shot_path(home_, "undo-list-before.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", before.string()}}).value("ok", false));
+  std::optional<painter::PixelImage> image = read_png(before);
+  ASSERT_TRUE(image);
+  std::optional<UndoListPlaces> places = headless_undo_list(float(image->width()), 25);
+  ASSERT_TRUE(places) << "the headless pass found no Undo list with three entries";
+
+  const painter::Vec2 arrow = places->arrow.center();
+  ASSERT_TRUE(app.call("ui.click", {{"x", arrow.x}, {"y", arrow.y}}).value("ok", false));
+  fs::path open = ribbon_shot_path(home_, "undo-list-open.png");
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", open.string()}}).value("ok", false));
+  const painter::Vec2 third = places->third.center();
+  ASSERT_TRUE(app.call("ui.click", {{"x", third.x}, {"y", third.y}}).value("ok", false));
+
+  Json a23 = poll_until(app, "cell.get", {{"cell", "A23"}},
+                        [](const Json& a) { return a["result"].value("value", Json()).is_null(); });
+  EXPECT_TRUE(a23["result"].value("value", Json()).is_null()) << a23.dump();
+  for (const char* cell : {"A24", "A25"})
+    EXPECT_TRUE(app.call("cell.get", {{"cell", cell}})["result"].value("value", Json()).is_null()) << cell;
+  EXPECT_EQ(app.call("cell.get", {{"cell", "A22"}})["result"]["value"], 22);
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// The columns, around the window's centre, where the title bar's text
+// leaves ink: [first, last], or none.
+std::optional<std::pair<size_t, size_t>> title_ink_span(const painter::PixelImage& image) {
+  const size_t centre = image.width() / 2;
+  std::optional<std::pair<size_t, size_t>> span;
+  for (size_t x = centre - 200; x <= centre + 200; ++x)
+    for (size_t y = 8; y < 30; ++y) {
+      const painter::PaintColor c = image.at(x, y);
+      if (c.r > 160 || c.g > 160 || c.b > 160) continue;
+      if (!span) span.emplace(x, x);
+      span->second = x;
+      break;
+    }
+  return span;
+}
+
+// The title bar marks a workbook with unsaved changes by " •" after its name.
+TEST_F(RibbonProcessTest, TheTitleMarksUnsavedChanges) {
+  DesktopProcess app(home_, display(), {"--control", "auto"});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  auto title_span = [&](const char* name) {
+    fs::path shot = ribbon_shot_path(home_, name);
+    EXPECT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
+    std::optional<painter::PixelImage> image = read_png(shot);
+    return image ? title_ink_span(*image) : std::nullopt;
+  };
+  const auto clean = title_span("title-clean.png");
+  ASSERT_TRUE(clean);
+  ASSERT_TRUE(app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "1"}}}})
+                  .value("ok", false));
+  const auto edited = title_span("title-edited.png");
+  ASSERT_TRUE(edited);
+  EXPECT_TRUE(app.call("ui.inspect")["result"]["documents"][0].value("dirty", false));
+  // Centred: the name moves left by half the mark and the mark adds ink on
+  // the right, a dot's width and more.
+  EXPECT_LT(edited->first, clean->first);
+  EXPECT_GT(edited->second, clean->second + 4) << clean->second << " " << edited->second;
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
 // A real pointer through the X server: the window system asks the title

@@ -106,7 +106,7 @@ void popups_unfocused_frame(GridWindow& w) {
   (void)w.ctx.run(in, [&](tk::Context& c) {
     tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
       GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false,
-                    {},       {},    {},   {},    {}};
+                    {},       {},    {},   {},    {},   {}};
       grid_widget(w.grid, host, ui);
     });
   });

@@ -230,8 +230,12 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
   const Rect box{{0, 0}, {100, 50}};
   const ObjectTurn half{180, false, false};
   // A rectangle becomes a closed path of its corners with its fill and stroke.
-  painter::Shape rect = painter::RectShape{{{10, 10}, {30, 20}}, painter::CornerRadii::same(4),
-                                           painter::PaintColor::black(), {2, painter::PaintColor::white()}};
+  painter::RectShape framed;
+  framed.rect = {{10, 10}, {30, 20}};
+  framed.radii = painter::CornerRadii::same(4);
+  framed.fill = painter::PaintColor::black();
+  framed.stroke = {2, painter::PaintColor::white()};
+  painter::Shape rect = framed;
   rotate_flip_shapes(rect, half, box);
   const auto* path = std::get_if<painter::PolylineShape>(&rect.v);
   ASSERT_TRUE(path);
@@ -240,7 +244,10 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
   expect_near(path->points[0], {90, 40}, "first corner");
   EXPECT_EQ(path->fill, painter::PaintColor::black());
   EXPECT_FLOAT_EQ(path->stroke.width, 2);
-  painter::Shape bare = painter::RectShape{{{10, 10}, {30, 20}}, {}, painter::PaintColor::black(), {}};
+  painter::RectShape unstroked;
+  unstroked.rect = {{10, 10}, {30, 20}};
+  unstroked.fill = painter::PaintColor::black();
+  painter::Shape bare = unstroked;
   rotate_flip_shapes(bare, half, box);
   EXPECT_FLOAT_EQ(std::get<painter::PolylineShape>(bare.v).stroke.width, 0) << "no stroke without width";
 
@@ -266,7 +273,9 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
   expect_near(std::get<painter::MeshShape>(meshed.v).mesh->vertices[0].pos, {90, 40}, "turned mesh");
 
   // Nothing to turn: the shape is left as it was.
-  painter::Shape same = painter::RectShape{{{10, 10}, {30, 20}}, {}, {}, {}};
+  painter::RectShape plain;
+  plain.rect = {{10, 10}, {30, 20}};
+  painter::Shape same = plain;
   rotate_flip_shapes(same, {0, false, false}, box);
   EXPECT_TRUE(std::holds_alternative<painter::RectShape>(same.v));
   rotate_flip_shapes(same, {NAN, false, false}, box);

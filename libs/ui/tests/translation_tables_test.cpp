@@ -144,7 +144,9 @@ TEST(TranslationTables, SortedOnceWithEveryPlaceholderKept) {
       EXPECT_EQ(placeholders(text), wanted) << key << " -> " << text;
       for (const std::string& p : wanted) EXPECT_EQ(wanted.count(p), 1u) << key;
       // A translation never carries its key's context.
-      if (key.find('|') != std::string_view::npos) EXPECT_EQ(text.find('|'), std::string_view::npos) << key;
+      if (key.find('|') != std::string_view::npos) {
+        EXPECT_EQ(text.find('|'), std::string_view::npos) << key;
+      }
     }
   }
 }
