@@ -453,7 +453,9 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
   static const core::Value kEmpty;
   for (size_t k = 0; k < items.selected.size(); ++k) {
     const PivotRowPaths& selected = items.selected[k];
-    Aggregator* cell = &cells.aggregators[size_t(leaf_cell[leaf_of_row[k]]) * slots];
+    // Pointer arithmetic, not indexing: with no value fields there are no
+    // aggregators and nothing is fed.
+    Aggregator* cell = cells.aggregators.data() + size_t(leaf_cell[leaf_of_row[k]]) * slots;
     const std::vector<core::Value>& row = source.rows[selected.data_row];
     for (size_t s = 0; s < slots; ++s) {
       if (slot_columns[s] == SIZE_MAX) continue;
@@ -463,13 +465,13 @@ core::Result<PivotReport> pivot_compute_report_from(const model::Workbook& workb
   for (size_t leaf = 0; leaf < leaf_keys.size(); ++leaf) {
     const uint32_t row_path = uint32_t(leaf_keys[leaf] >> 32);
     const uint32_t column_path = uint32_t(leaf_keys[leaf]);
-    const Aggregator* from = &cells.aggregators[size_t(leaf_cell[leaf]) * slots];
+    const Aggregator* from = cells.aggregators.data() + size_t(leaf_cell[leaf]) * slots;
     for (size_t i = 0; i < row_depth; ++i) {
       for (size_t j = 0; j < column_depth; ++j) {
         if (i + 1 == row_depth && j + 1 == column_depth) continue;
         const uint32_t cell = cells.index.find(row_nodes[row_path * row_depth + i],
                                                column_nodes[column_path * column_depth + j]);
-        Aggregator* to = &cells.aggregators[size_t(cell) * slots];
+        Aggregator* to = cells.aggregators.data() + size_t(cell) * slots;
         for (size_t s = 0; s < slots; ++s) to[s].merge(from[s]);
       }
     }
