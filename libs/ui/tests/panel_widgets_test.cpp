@@ -1,3 +1,7 @@
+// Widgets drawn inside panels and the File screen: its rows, tiles and icon
+// buttons, the names and watch grids, the shape size rows and turned
+// objects, checked through headless frames.
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -25,15 +29,15 @@ using Json = nlohmann::json;
 using painter::Rect;
 using painter::Vec2;
 
-namespace pieces_test {
+namespace panel_widgets_test {
 
 // Frames of widget code in a window of a given size, with the texts each
 // frame drew and where.
-struct PieceFrames {
+struct PanelWidgetFrames {
   tk::Context ctx{testing::interface_test_fonts()};
   double now = 0;
   std::vector<std::pair<std::string, Rect>> texts;
-  PieceFrames() { install_visuals(ctx, false); }
+  PanelWidgetFrames() { install_visuals(ctx, false); }
   void frame(const std::function<void(tk::Ui&)>& build, std::vector<tk::Event> events = {},
              Vec2 size = {1000, 800}) {
     tk::RawInput in;
@@ -70,13 +74,13 @@ void expect_near(Vec2 got, Vec2 want, const char* what) {
   EXPECT_NEAR(got.y, want.y, 1e-3) << what;
 }
 
-}  // namespace pieces_test
+}  // namespace panel_widgets_test
 
-using namespace pieces_test;
+using namespace panel_widgets_test;
 
-TEST(BackstagePieces, RowsAreAtMostTheContentWidthAndTilesFixed) {
+TEST(BackstageWidgets, RowsAreAtMostTheContentWidthAndTilesFixed) {
   for (auto [area, width] : {std::pair{1000.f, 760.f}, std::pair{500.f, 500.f}}) {
-    PieceFrames f;
+    PanelWidgetFrames f;
     tk::Response row, tile;
     f.frame([&](tk::Ui& ui) {
       tk::Ui narrow = ui.child(Rect{{0, 0}, {area, 800}}, tk::Direction::TopDown, "area");
@@ -91,8 +95,8 @@ TEST(BackstagePieces, RowsAreAtMostTheContentWidthAndTilesFixed) {
   }
 }
 
-TEST(BackstagePieces, RowsAndTilesReportThemselvesAsButtons) {
-  PieceFrames f;
+TEST(BackstageWidgets, RowsAndTilesReportThemselvesAsButtons) {
+  PanelWidgetFrames f;
   f.ctx.set_accessibility_enabled(true);
   std::vector<tk::AccessNode> nodes;
   f.frame([&](tk::Ui& ui) {
@@ -107,13 +111,13 @@ TEST(BackstagePieces, RowsAndTilesReportThemselvesAsButtons) {
   }
 }
 
-TEST(BackstagePieces, ADisabledIconButtonNeverReportsAClick) {
+TEST(BackstageWidgets, ADisabledIconButtonNeverReportsAClick) {
   for (bool enabled : {true, false}) {
-    PieceFrames f;
+    PanelWidgetFrames f;
     bool clicked = false;
     auto build = [&](tk::Ui& ui) { clicked = icon_button(ui, Icon::AddSheet, enabled, "New sheet"); };
     f.frame(build);
-    f.frame(build, PieceFrames::click({13, 12}));
+    f.frame(build, PanelWidgetFrames::click({13, 12}));
     EXPECT_EQ(clicked, enabled);
   }
 }
@@ -123,7 +127,7 @@ TEST(PaneGrids, NamesGridShowsAndSelects) {
       {{"name", "Rate"}, {"value", std::string(40, 'r')}, {"refersTo", "=0.05"}, {"scope", "Workbook"}},
       {{"name", "Total"}, {"refersTo", 7}, {"scope", "Sheet1"}},
   });
-  PieceFrames f;
+  PanelWidgetFrames f;
   uint32_t selected = 0;
   auto build = [&](tk::Ui& ui) { names_grid(ui, names, selected); };
   f.frame(build);
@@ -132,7 +136,7 @@ TEST(PaneGrids, NamesGridShowsAndSelects) {
   EXPECT_TRUE(f.text_at("Refers To"));
   ASSERT_TRUE(f.text_at("Total"));
   EXPECT_FALSE(f.text_at("null")) << "a missing value is an empty cell";
-  f.frame(build, PieceFrames::click(f.text_at("Total")->center()));
+  f.frame(build, PanelWidgetFrames::click(f.text_at("Total")->center()));
   EXPECT_EQ(selected, 1u);
 
   const Json none = Json::array();
@@ -143,7 +147,7 @@ TEST(PaneGrids, NamesGridShowsAndSelects) {
 TEST(PaneGrids, WatchGridListsWatchesAndRemovesOne) {
   engine::Engine engine = engine::engine_new();
   engine::create_blank_document(engine);
-  PieceFrames f;
+  PanelWidgetFrames f;
   f.frame([&](tk::Ui& ui) { watch_grid(ui, Json::array(), engine); });
   EXPECT_TRUE(f.text_at("Cell") && f.text_at("Value") && f.text_at("Formula"));
   EXPECT_EQ(std::ranges::count_if(f.texts, [](const auto& t) { return !t.first.empty(); }), 3)
@@ -164,7 +168,7 @@ TEST(PaneGrids, WatchGridListsWatchesAndRemovesOne) {
   for (const tk::WidgetRect& w : f.ctx.prev_widgets())
     if (w.sense.click && w.rect.size() == Vec2{20, 20}) button = w.rect;
   ASSERT_TRUE(button) << "the row's delete button";
-  f.frame(build, PieceFrames::click(button->center()));
+  f.frame(build, PanelWidgetFrames::click(button->center()));
   auto after = engine::engine_execute_text(engine, "formulas.watchWindow", Json::object());
   ASSERT_TRUE(after);
   const Json left = after->is_object() && after->contains("watches") ? (*after)["watches"] : *after;
@@ -185,13 +189,13 @@ TEST(PaneGrids, ShapeSizeValuesAreHeldToTheirRanges) {
       {"100 pt", "1e999", {{"kind", "shape"}, {"id", 5}, {"height", nullptr}}},
   };
   for (const Case& c : cases) {
-    PieceFrames f;
+    PanelWidgetFrames f;
     std::optional<Json> params;
     auto build = [&](tk::Ui& ui) { shape_size_grid(ui, 5, 100, 60, 30, params); };
     f.frame(build);
     f.frame(build);
     ASSERT_TRUE(f.text_at(c.shown)) << c.shown;
-    f.frame(build, PieceFrames::click(f.text_at(c.shown)->center()));
+    f.frame(build, PanelWidgetFrames::click(f.text_at(c.shown)->center()));
     EXPECT_FALSE(params) << "a click alone changes nothing";
     f.frame(build, {tk::TextEvent{c.typed}});
     ASSERT_TRUE(params) << c.typed;
@@ -283,7 +287,7 @@ TEST(TurnedObjects, EveryKindOfPaintedShape) {
 }
 
 TEST(TurnedObjects, TextTurnsAboutItsMiddleWithoutMirroredGlyphs) {
-  PieceFrames f;
+  PanelWidgetFrames f;
   std::shared_ptr<const painter::Galley> galley;
   f.frame([&](tk::Ui& ui) { galley = ui.painter().layout("Label", ui_font(12), painter::PaintColor::black()); });
   ASSERT_TRUE(galley);
