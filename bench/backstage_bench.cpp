@@ -8,49 +8,26 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
-#include "interface_fonts.h"
+#include "interface_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "sysfonts/system_fonts.h"
 #include "ui/backstage/backstage_view.h"
 #include "ui/backstage/recent_files.h"
 #include "ui/command_routing.h"
-#include "ui/frame_passes.h"
 #include "ui/printing/print_scaling.h"
 
 namespace {
 
-struct BackstageBench {
-  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  double t = 0;
-
+struct BackstageBench : bench::InterfaceBenchWindow {
   explicit BackstageBench(uint32_t rows) {
-    sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) {
-      return ui::testing::interface_test_fonts();
-    };
-    engine::create_blank_document(state.engine);
-    engine::Document& doc = state.engine.documents[0];
-    model::Workbook book = *doc.workbook;
-    model::Sheet& sheet = book.sheets[0].mut();
-    for (uint32_t r = 0; r < rows; ++r)
-      for (uint32_t c = 0; c < 6; ++c)
-        model::set_cell_value(sheet, r, c, core::Value::number(double(r * 7 + c)));
-    doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
-    doc.saved = doc.workbook;
+    fill_first_sheet([&](model::Sheet& sheet) {
+      for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < 6; ++c)
+          model::set_cell_value(sheet, r, c, core::Value::number(double(r * 7 + c)));
+    });
     for (int i = 0; i < 20; ++i)
       state.ui.recent.push_back("/nonexistent/folder/workbook-" + std::to_string(i) + ".xlsx");
     for (int i = 0; i < 4; ++i) frame();
-  }
-  size_t frame() {
-    ui::before_frame(state, ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
-    in.time = t += 0.016;
-    ctx.begin_frame(std::move(in));
-    ui::update_frame(state, ctx);
-    return ctx.end_frame().shape_count;
   }
 };
 

@@ -10,49 +10,25 @@
 
 #include "engine/command_lookup.h"
 #include "engine/document.h"
-#include "interface_fonts.h"
+#include "interface_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "sysfonts/system_fonts.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
-#include "ui/frame_passes.h"
 #include "ui/ui_effects.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct DialogBench {
-  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  double t = 0;
-
-  explicit DialogBench(uint32_t rows, uint32_t cols) {
-    sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) {
-      return ui::testing::interface_test_fonts();
-    };
-    engine::create_blank_document(state.engine);
-    engine::Document& doc = state.engine.documents[0];
-    model::Workbook book = *doc.workbook;
-    model::Sheet& sheet = book.sheets[0].mut();
-    for (uint32_t r = 0; r < rows; ++r)
-      for (uint32_t c = 0; c < cols; ++c)
-        model::set_cell_value(sheet, r, c, core::Value::number(double((r * 7 + c) % 997)));
-    doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
-    doc.saved = doc.workbook;
+struct DialogBench : bench::InterfaceBenchWindow {
+  DialogBench(uint32_t rows, uint32_t cols) {
+    fill_first_sheet([&](model::Sheet& sheet) {
+      for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < cols; ++c)
+          model::set_cell_value(sheet, r, c, core::Value::number(double((r * 7 + c) % 997)));
+    });
     for (int i = 0; i < 4; ++i) frame();
-  }
-  size_t frame() {
-    ui::before_frame(state, ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
-    in.native_pixels_per_point = 1;
-    in.time = t += 1.0 / 60;
-    ctx.begin_frame(std::move(in));
-    ui::update_frame(state, ctx);
-    return ctx.end_frame().shape_count;
   }
 };
 

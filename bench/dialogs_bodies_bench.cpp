@@ -12,57 +12,33 @@
 
 #include "engine/document.h"
 #include "engine/execution.h"
-#include "interface_fonts.h"
+#include "interface_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "sysfonts/system_fonts.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/catalogue.h"
-#include "ui/frame_passes.h"
 #include "ui/ui_effects.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct BodyBench {
-  ui::GuiState state = ui::new_ui_state(engine::engine_new(), {});
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  double t = 0;
-
+struct BodyBench : bench::InterfaceBenchWindow {
   // A sheet of `rows` months and sales in A:B, all of it selected.
   explicit BodyBench(uint32_t rows) {
-    sysfonts::build_font_list_now({});
-    state.install_fonts = [](bool, const std::vector<std::string>&) {
-      return ui::testing::interface_test_fonts();
-    };
-    engine::create_blank_document(state.engine);
-    engine::Document& doc = state.engine.documents[0];
-    model::Workbook book = *doc.workbook;
-    model::Sheet& sheet = book.sheets[0].mut();
-    model::set_cell_value(sheet, 0, 0, core::Value::text("Month"));
-    model::set_cell_value(sheet, 0, 1, core::Value::text("Sales"));
-    for (uint32_t r = 1; r <= rows; ++r) {
-      model::set_cell_value(sheet, r, 0, core::Value::number(double(r)));
-      model::set_cell_value(sheet, r, 1, core::Value::number(double((r * 37) % 101)));
-    }
-    doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
-    doc.saved = doc.workbook;
+    fill_first_sheet([&](model::Sheet& sheet) {
+      model::set_cell_value(sheet, 0, 0, core::Value::text("Month"));
+      model::set_cell_value(sheet, 0, 1, core::Value::text("Sales"));
+      for (uint32_t r = 1; r <= rows; ++r) {
+        model::set_cell_value(sheet, r, 0, core::Value::number(double(r)));
+        model::set_cell_value(sheet, r, 1, core::Value::number(double((r * 37) % 101)));
+      }
+    });
     run("selection.set", {{"range", "A1:B" + std::to_string(rows + 1)}});
     for (int i = 0; i < 4; ++i) frame();
   }
   void run(const char* id, Json params) {
     if (!engine::engine_execute_text(state.engine, id, std::move(params))) std::abort();
-  }
-  size_t frame() {
-    ui::before_frame(state, ctx, {});
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, {1600, 900}};
-    in.native_pixels_per_point = 1;
-    in.time = t += 1.0 / 60;
-    ctx.begin_frame(std::move(in));
-    ui::update_frame(state, ctx);
-    return ctx.end_frame().shape_count;
   }
 };
 
@@ -118,9 +94,8 @@ void BM_NameManagerTenThousandNamesFrame(benchmark::State& bench) {
   engine::Document& doc = b.state.engine.documents[0];
   model::Workbook book = *doc.workbook;
   for (int i = 0; i < 10000; ++i)
-    book.names.mut().push_back(
-        model::DefinedName{"name" + std::to_string(i), std::nullopt, "Sheet1!$B$" + std::to_string(i % 100 + 2),
-                           "", false});
+    book.names.mut().push_back(model::DefinedName{"name" + std::to_string(i), std::nullopt,
+                                                  "Sheet1!$B$" + std::to_string(i % 100 + 2), "", false});
   doc.workbook = std::make_shared<const model::Workbook>(std::move(book));
   ++doc.version;
   ui::open_dialog(b.state, "nameManager", Json::object());

@@ -6,15 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/document.h"
-#include "engine/engine.h"
-#include "interface_fonts.h"
+#include "grid_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "model/workbook.h"
-#include "toolkit/area.h"
 #include "ui/grid/grid_widget.h"
-#include "ui/theme/palette.h"
 
 namespace {
 
@@ -57,35 +53,7 @@ model::Workbook formatted_book(uint32_t rows, uint32_t cols) {
   return wb;
 }
 
-struct BenchWindow {
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  engine::Engine engine = engine::engine_new();
-  GridState grid;
-  std::optional<std::pair<std::string, std::string>> message_box;
-  std::optional<std::pair<std::string, double>> toast;
-  double time = 1;
-  painter::Vec2 size;
-
-  BenchWindow(model::Workbook wb, painter::Vec2 window) : size(window) {
-    ui::install_visuals(ctx, false);
-    engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Bench"));
-  }
-  tk::FullOutput frame(std::vector<tk::Event> events = {}) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, size};
-    in.native_pixels_per_point = 1;
-    in.time = time;
-    time += 1.0 / 60;
-    in.events = std::move(events);
-    return ctx.run(in, [&](tk::Context& c) {
-      tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                      nullptr, false, {},   {},    {},   {},           {},           {}};
-        grid_widget(grid, host, ui);
-      });
-    });
-  }
-};
+using BenchWindow = bench::GridBenchWindow;
 
 // About 1,880 × 900 points of grid: 30 columns by 45 rows of cells.
 void BM_GridFullHdFrame(benchmark::State& state) {

@@ -7,53 +7,28 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
-#include "engine/document.h"
-#include "engine/engine.h"
-#include "interface_fonts.h"
+#include "grid_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "toolkit/area.h"
 #include "ui/chartview/sheet_objects.h"
 #include "ui/grid/cell_pictures.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/grid/popup_bodies.h"
-#include "ui/theme/palette.h"
 
 namespace {
 
 using namespace ui::grid;
 
-struct ObjectsWindow {
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  engine::Engine engine = engine::engine_new();
-  GridState grid;
-  std::optional<std::pair<std::string, std::string>> message_box;
-  std::optional<std::pair<std::string, double>> toast;
-  double time = 1;
-  painter::Vec2 size{1280, 800};
-
-  explicit ObjectsWindow(model::Workbook wb) {
-    ui::install_visuals(ctx, false);
-    engine::add_document(engine, engine::document_new(std::move(wb), std::nullopt, "Bench"));
+// Object gestures' commands succeed without doing anything.
+struct ObjectsWindow : bench::GridBenchWindow {
+  explicit ObjectsWindow(model::Workbook wb) : GridBenchWindow(std::move(wb), {1280, 800}) {
+    dispatch = [](std::string_view, const nlohmann::json&) -> core::Result<nlohmann::json> {
+      return nlohmann::json::object();
+    };
   }
   void frame(std::vector<tk::Event> events = {}) {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, size};
-    in.native_pixels_per_point = 1;
-    in.time = time;
-    time += 1.0 / 60;
-    in.events = std::move(events);
-    tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
-      tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                      nullptr, false, {},   {},    {},   {},           {},           {}};
-        host.dispatch = [](std::string_view, const nlohmann::json&) -> core::Result<nlohmann::json> {
-          return nlohmann::json::object();
-        };
-        grid_widget(grid, host, ui);
-      });
-    });
+    tk::FullOutput out = GridBenchWindow::frame(std::move(events));
     benchmark::DoNotOptimize(out.meshes.data());
   }
 };
@@ -235,8 +210,8 @@ void BM_TipsNotesAndMenus(benchmark::State& state) {
   ObjectsWindow w(tips_book(with));
   w.frame();
   if (with) w.grid.popups.menu = ContextMenuState{ContextMenuState::Kind::Cells, {600, 300}};
-  const painter::Vec2 hover = ui::grid::grid_cell_rect(*w.grid.viewport, *w.engine.documents[0].workbook->sheets[0],
-                                                       5, 3).center();
+  const painter::Vec2 hover =
+      ui::grid::grid_cell_rect(*w.grid.viewport, *w.engine.documents[0].workbook->sheets[0], 5, 3).center();
   for (int i = 0; i < 3; ++i) w.frame({tk::PointerMovedEvent{hover}});
   for (auto _ : state) w.frame({tk::PointerMovedEvent{hover}});
 }

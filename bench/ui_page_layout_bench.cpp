@@ -4,16 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/document.h"
-#include "engine/engine.h"
-#include "interface_fonts.h"
+#include "grid_bench_window.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
-#include "toolkit/area.h"
 #include "ui/grid/grid_widget.h"
 #include "ui/paper_view/header_footer_bands.h"
 #include "ui/paper_view/page_layout_cache.h"
-#include "ui/theme/palette.h"
 
 namespace {
 
@@ -32,34 +28,8 @@ model::Workbook hundred_pages() {
   return wb;
 }
 
-struct PageBenchWindow {
-  tk::Context ctx{ui::testing::interface_test_fonts()};
-  engine::Engine engine = engine::engine_new();
-  GridState grid;
-  std::optional<std::pair<std::string, std::string>> message_box;
-  std::optional<std::pair<std::string, double>> toast;
-  double time = 1;
-  painter::Vec2 size{1894, 922};
-
-  PageBenchWindow() {
-    ui::install_visuals(ctx, false);
-    engine::add_document(engine, engine::document_new(hundred_pages(), std::nullopt, "Bench"));
-  }
-  tk::RawInput input() {
-    tk::RawInput in;
-    in.screen_rect = painter::Rect{{0, 0}, size};
-    in.native_pixels_per_point = 1;
-    in.time = time += 1.0 / 60;
-    return in;
-  }
-  tk::FullOutput frame() {
-    return ctx.run(input(), [&](tk::Context& c) {
-      tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine, false, true, false, true, &message_box, &toast, nullptr, false, {}, {}, {}, {}, {}, {}};
-        grid_widget(grid, host, ui);
-      });
-    });
-  }
+struct PageBenchWindow : bench::GridBenchWindow {
+  PageBenchWindow() : GridBenchWindow(hundred_pages(), {1894, 922}) {}
   size_t visible_pages() const {
     auto rows = ui::visible_page_rows(*grid.viewport), cols = ui::visible_page_columns(*grid.viewport);
     return rows && cols ? (rows->second - rows->first + 1) * (cols->second - cols->first + 1) : 0;
@@ -77,7 +47,8 @@ void BM_PageLayoutFrame(benchmark::State& state) {
   }
   state.counters["grid_ms"] = grid_ms / double(state.iterations());
   state.counters["visible_pages"] = double(w.visible_pages());
-  state.counters["pages"] = double(w.grid.viewport->paper->row_pages.size() * w.grid.viewport->paper->col_pages.size());
+  state.counters["pages"] =
+      double(w.grid.viewport->paper->row_pages.size() * w.grid.viewport->paper->col_pages.size());
 }
 BENCHMARK(BM_PageLayoutFrame)->Unit(benchmark::kMillisecond);
 

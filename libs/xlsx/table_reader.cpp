@@ -115,8 +115,8 @@ XlsxStatus read_table_parts(const XmlElement& element, const std::vector<Relatio
     auto table = read_table(**xml, ctx);
     if (!table) continue;
     // Slicer caches name their table by this id.
-    if (auto file_id = attr(**xml, "id"))
-      ctx.slicers.table_ids.emplace_back(std::string(*file_id), sheet.tables.size());
+    if (auto file_id = attr_u32(**xml, "id"))
+      ctx.slicers.table_ids.emplace_back(*file_id, sheet.tables.size());
     sheet.tables.push_back(std::move(*table));
   }
   return {};

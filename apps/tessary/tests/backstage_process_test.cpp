@@ -16,11 +16,6 @@ using Json = nlohmann::json;
 
 class BackstageProcessTest : public DisplayTest {};
 
-fs::path backstage_shot(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 bool near_colour(painter::PaintColor got, uint32_t rgb) {
   auto close = [](uint8_t a, uint32_t b) { return std::abs(int(a) - int(b & 0xFF)) <= 2; };
   return close(got.r, rgb >> 16) && close(got.g, rgb >> 8) && close(got.b, rgb);
@@ -42,8 +37,8 @@ TEST_F(BackstageProcessTest, EveryPageInBothThemes) {
     for (const char* page : pages) {
       Json opened = app.call("ui.backstage", {{"page", page}});
       ASSERT_EQ(opened["result"], Json({{"page", page}})) << opened.dump();
-      fs::path path = backstage_shot(
-          home_, std::string("backstage-") + page + (theme.dark ? "-dark" : "-light") + ".png");
+      fs::path path =
+          home_.screenshot_path(std::string("backstage-") + page + (theme.dark ? "-dark" : "-light") + ".png");
       ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
       std::optional<painter::PixelImage> shot = read_png(path);
       ASSERT_TRUE(shot);
@@ -75,7 +70,7 @@ TEST_F(BackstageProcessTest, OptionsBoxesChangeTheirSettings) {
   ASSERT_EQ(before["formulaBar"], true) << before.dump();
   ASSERT_EQ(before["autosave"], false) << before.dump();
   // A drawn frame first: clicks land on what the window last showed.
-  fs::path path = backstage_shot(home_, "backstage-options-before.png");
+  fs::path path = home_.screenshot_path("backstage-options-before.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   // The labels of "Show formula bar" and of the automatic-save box.
   ASSERT_TRUE(app.call("ui.click", {{"x", 300}, {"y", 342}}).value("ok", false));
@@ -85,13 +80,13 @@ TEST_F(BackstageProcessTest, OptionsBoxesChangeTheirSettings) {
   });
   EXPECT_EQ(after["result"]["formulaBar"], false) << after.dump();
   EXPECT_EQ(after["result"]["autosave"], true) << after.dump();
-  path = backstage_shot(home_, "backstage-options-clicked.png");
+  path = home_.screenshot_path("backstage-options-clicked.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(inspected_page(app), "options") << "the page stays open";
   // In German, as a German user sees it.
   ASSERT_TRUE(app.call("command", {{"command", "app.language.set"}, {"params", {{"language", "de"}}}})
                   .value("ok", false));
-  path = backstage_shot(home_, "backstage-options-de.png");
+  path = home_.screenshot_path("backstage-options-de.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(app.call("ui.set")["result"]["language"], "de");
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);

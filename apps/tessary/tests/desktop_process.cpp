@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -112,6 +113,11 @@ DesktopHome::DesktopHome() {
 DesktopHome::~DesktopHome() {
   std::error_code ec;
   fs::remove_all(root_, ec);
+}
+
+std::filesystem::path DesktopHome::screenshot_path(const std::string& name) const {
+  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return std::filesystem::path(dir) / name;
+  return root_ / name;
 }
 
 std::map<std::string, std::string> DesktopHome::environment(const std::string& display) const {

@@ -45,6 +45,9 @@ class DesktopHome {
     return root_ / "run" / "Ombrath" / "Varnell" / "control.json";
   }
   std::map<std::string, std::string> environment(const std::string& display) const;
+  // Where a test writes a screenshot: the folder VARNELL_KEEP_SCREENSHOTS
+  // names when set (to look at them afterwards), else the home itself.
+  std::filesystem::path screenshot_path(const std::string& name) const;
 
  private:
   std::filesystem::path root_;

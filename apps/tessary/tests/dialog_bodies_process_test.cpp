@@ -47,9 +47,7 @@ class DialogBodiesProcessTest : public DisplayTest {
   }
   // A screenshot taken after the frames that used the input queued so far.
   void shot(const std::string& name) {
-    fs::path dir = home_.root();
-    if (const char* keep = std::getenv("VARNELL_KEEP_SCREENSHOTS")) dir = keep;
-    Json answer = call("ui.screenshot", {{"path", (dir / (name + ".png")).string()}});
+    Json answer = call("ui.screenshot", {{"path", home_.screenshot_path(name + ".png").string()}});
     ASSERT_EQ(answer["ok"], true) << answer.dump();
   }
   void key(const std::string& name) { call("ui.key", {{"key", name}}); }

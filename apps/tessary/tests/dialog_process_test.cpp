@@ -40,11 +40,6 @@ void settle(DesktopProcess& app, const DesktopHome& home) {
   app.call("ui.screenshot", {{"path", (home.root() / "settle.png").string()}});
 }
 
-fs::path shot_path(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 int sheet_zoom(DesktopProcess& app) {
   return app.call("document.inspect")["result"]["sheets"][0]["zoom"].get<int>();
 }
@@ -59,7 +54,7 @@ TEST_F(DialogProcessTest, ZoomAppliedAndUndone) {
     app.call("ui.set", {{"dark", dark}});
     ASSERT_EQ(
         app.call("ui.screenshot",
-                 {{"path", shot_path(home_, dark ? "zoom-dark.png" : "zoom-light.png").string()}})["ok"],
+                 {{"path", home_.screenshot_path(dark ? "zoom-dark.png" : "zoom-light.png").string()}})["ok"],
         true);
   }
   app.call("ui.key", {{"key", "Enter"}});
@@ -108,7 +103,7 @@ TEST_F(DialogProcessTest, PasteSpecialByKeyAndSaveChangesEscape) {
   Json prompt = poll_until(app, "ui.inspect", Json::object(),
                            [](const Json& a) { return at(a, "/result/dialog/name") == "saveChanges"; });
   ASSERT_EQ(at(prompt, "/result/dialog/name"), "saveChanges") << prompt.dump();
-  app.call("ui.screenshot", {{"path", shot_path(home_, "save-changes.png").string()}});
+  app.call("ui.screenshot", {{"path", home_.screenshot_path("save-changes.png").string()}});
   app.call("ui.key", {{"key", "Escape"}});
   Json gone = poll_until(app, "ui.inspect", Json::object(),
                          [](const Json& a) { return at(a, "/result/dialog").is_null(); });
@@ -128,7 +123,7 @@ TEST_F(DialogProcessTest, PasswordsReachNoReplyInspectionJournalOrLog) {
   Json inspected = app.call("ui.inspect");
   EXPECT_EQ(inspected.dump().find(secret), std::string::npos);
   EXPECT_EQ(inspected["result"]["dialog"]["values"]["password"], "********");
-  app.call("ui.screenshot", {{"path", shot_path(home_, "protect-workbook.png").string()}});
+  app.call("ui.screenshot", {{"path", home_.screenshot_path("protect-workbook.png").string()}});
   Json confirmed = app.call("ui.dialog.confirm");
   EXPECT_EQ(confirmed.dump().find(secret), std::string::npos);
   EXPECT_EQ(app.call("engine.journal").dump().find(secret), std::string::npos);
@@ -227,7 +222,7 @@ TEST_F(DialogProcessTest, MacrosListsTheFilesVbaProject) {
   for (const Json& entry : listed)
     vba = vba || (entry.value("kind", "") == "vba" && entry.value("name", "") == "(VBA)");
   EXPECT_TRUE(vba) << listed.dump();
-  EXPECT_EQ(app.call("ui.screenshot", {{"path", shot_path(home_, "macros.png").string()}})["ok"], true);
+  EXPECT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("macros.png").string()}})["ok"], true);
   app.call("ui.key", {{"key", "Escape"}});
   Json closed = poll_until(app, "ui.inspect", Json::object(),
                            [](const Json& a) { return at(a, "/result/dialog").is_null(); });
@@ -242,7 +237,7 @@ TEST_F(DialogProcessTest, CommandSearchAndGoToByKeys) {
   open_dialog_named(app, "commandSearch");
   app.call("ui.text", {{"text", "freeze"}});
   settle(app, home_);
-  app.call("ui.screenshot", {{"path", shot_path(home_, "command-search.png").string()}});
+  app.call("ui.screenshot", {{"path", home_.screenshot_path("command-search.png").string()}});
   app.call("ui.key", {{"key", "Enter"}});
   Json closed = poll_until(app, "ui.inspect", Json::object(),
                            [](const Json& a) { return at(a, "/result/dialog").is_null(); });
@@ -254,7 +249,7 @@ TEST_F(DialogProcessTest, CommandSearchAndGoToByKeys) {
   open_dialog_named(app, "goTo");
   app.call("ui.text", {{"text", "C7"}});
   settle(app, home_);
-  app.call("ui.screenshot", {{"path", shot_path(home_, "go-to.png").string()}});
+  app.call("ui.screenshot", {{"path", home_.screenshot_path("go-to.png").string()}});
   app.call("ui.key", {{"key", "Enter"}});
   poll_until(app, "ui.inspect", Json::object(),
              [](const Json& a) { return at(a, "/result/dialog").is_null(); });
@@ -283,7 +278,7 @@ TEST_F(DialogProcessTest, DataValidationShowsTheFilesRule) {
   Json values = inspected_dialog(app)["values"];
   EXPECT_EQ(values["type"], "list") << values.dump();
   EXPECT_EQ(values["formula1"], "\"Foo,Bar,Baz\"") << values.dump();
-  app.call("ui.screenshot", {{"path", shot_path(home_, "data-validation.png").string()}});
+  app.call("ui.screenshot", {{"path", home_.screenshot_path("data-validation.png").string()}});
   app.call("app.quit", {{"force", true}});
   EXPECT_EQ(app.wait_exit(), 0);
 }

@@ -41,12 +41,6 @@ Json cell_value(DesktopProcess& app, const std::string& cell) {
   return app.call("cell.get", {{"cell", cell}})["result"];
 }
 
-// Where a keeper of the screenshots for a person to look at wants them.
-fs::path shot_path(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 TEST_F(GridProcessTest, CellsShowWithGridlinesHeadersAndSelection) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
@@ -56,7 +50,7 @@ TEST_F(GridProcessTest, CellsShowWithGridlinesHeadersAndSelection) {
   ASSERT_TRUE(
       set_cell(app, "A5", "A long text that spills over the empty cells to its right").value("ok", false));
 
-  auto image = screenshot(app, shot_path(home_, "grid-cells.png"));
+  auto image = screenshot(app, home_.screenshot_path("grid-cells.png"));
   ASSERT_TRUE(image);
   // Gridlines, the header band, and the selection frame of A1 are on screen.
   EXPECT_GT(count_colour(*image, 0xE1, 0xE1, 0xE1), 1000u);
@@ -94,7 +88,7 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   });
   EXPECT_EQ(ui["result"]["editor"]["text"], "=SUM(B1:B3)") << ui["result"]["editor"].dump();
   EXPECT_EQ(ui["result"]["editor"]["cell"], "D2");
-  auto typed = screenshot(app, shot_path(home_, "grid-editing.png"));
+  auto typed = screenshot(app, home_.screenshot_path("grid-editing.png"));
   ASSERT_TRUE(typed);
   ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
   poll_until(app, "cell.get", {{"cell", "D2"}},
@@ -102,7 +96,7 @@ TEST_F(GridProcessTest, ClickTypeAndEnterStoreTheEntry) {
   Json d2 = cell_value(app, "D2");
   EXPECT_EQ(d2["formula"], "=SUM(B1:B3)") << d2.dump();
   EXPECT_EQ(d2["value"], 6) << d2.dump();
-  auto after = screenshot(app, shot_path(home_, "grid-after-entry.png"));
+  auto after = screenshot(app, home_.screenshot_path("grid-after-entry.png"));
   ASSERT_TRUE(after);
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
@@ -120,7 +114,7 @@ TEST_F(GridProcessTest, ScriptedEditsRegionAndPrintSettings) {
   EXPECT_EQ(editing["editor"]["text"], "=2*21");
   EXPECT_EQ(editing["editor"]["cell"], "A1");
   EXPECT_EQ(editing["mode"], "Enter");
-  ASSERT_TRUE(screenshot(app, shot_path(home_, "scripted-edit.png")));
+  ASSERT_TRUE(screenshot(app, home_.screenshot_path("scripted-edit.png")));
   EXPECT_TRUE(app.call("ui.edit.commit").value("ok", false));
   EXPECT_EQ(cell_value(app, "A1")["value"], 42);
   EXPECT_EQ(app.call("document.inspect")["result"]["activeCell"], "A2");
@@ -176,7 +170,7 @@ TEST_F(GridProcessTest, PenEraserAndAPictureDrag) {
   poll_until(app, "document.inspect", Json::object(),
              [](const Json& a) { return !a["result"]["undo"].empty() && a["result"]["undo"][0] == "Ink Stroke"; });
   ASSERT_TRUE(app.call("command", {{"command", "draw.lasso"}}).value("ok", false));
-  auto inked = screenshot(app, shot_path(home_, "grid-ink.png"));
+  auto inked = screenshot(app, home_.screenshot_path("grid-ink.png"));
   ASSERT_TRUE(inked);
   // The ribbon's font colour bar is red too: the stroke is what comes and goes.
   const size_t red_inked = count_colour(*inked, 0xC0, 0x00, 0x00, 8);
@@ -188,7 +182,7 @@ TEST_F(GridProcessTest, PenEraserAndAPictureDrag) {
   poll_until(app, "document.inspect", Json::object(),
              [](const Json& a) { return a["result"]["undo"][0] == "Delete Object"; });
   ASSERT_TRUE(app.call("command", {{"command", "draw.lasso"}}).value("ok", false));
-  auto erased = screenshot(app, shot_path(home_, "grid-erased.png"));
+  auto erased = screenshot(app, home_.screenshot_path("grid-erased.png"));
   ASSERT_TRUE(erased);
   EXPECT_GT(red_inked, count_colour(*erased, 0xC0, 0x00, 0x00, 8) + 200);
 
@@ -204,7 +198,7 @@ TEST_F(GridProcessTest, PenEraserAndAPictureDrag) {
     Json moved = poll_until(app, "document.inspect", Json::object(),
                             [](const Json& a) { return !a["result"]["undo"].empty(); });
     EXPECT_EQ(moved["result"]["undo"], Json::array({"Move Object"})) << "one step for the whole drag";
-    ASSERT_TRUE(screenshot(app, shot_path(home_, "grid-picture-moved.png")));
+    ASSERT_TRUE(screenshot(app, home_.screenshot_path("grid-picture-moved.png")));
   }
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

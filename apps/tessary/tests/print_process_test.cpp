@@ -21,11 +21,6 @@ using Json = nlohmann::json;
 
 class PrintProcessTest : public DisplayTest {};
 
-fs::path print_shot(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 Json command(DesktopProcess& app, const std::string& id, const Json& params = Json::object()) {
   return app.call("command", {{"command", id}, {"params", params}});
 }
@@ -70,21 +65,21 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   const Json copies_field = {{"x", 315}, {"y", 206}};
   // A screenshot waits for a drawn frame: the page is laid out with the
   // printers just found before the click lands on it.
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-found.png").string()}})["ok"], true);
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-found.png").string()}})["ok"], true);
   ASSERT_TRUE(app.call("ui.click", copies_field).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "37"}}).value("ok", false));
   Json typed = poll_until(app, "command", {{"command", "ui.printSettings"}},
                           [](const Json& a) { return a["result"]["copies"] == 37; });
   EXPECT_EQ(typed["result"]["copies"], 37) << typed.dump();
   ASSERT_TRUE(app.call("ui.move", copies_field).value("ok", false));
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-typed-copies.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-typed-copies.png").string()}})["ok"],
             true);
   ASSERT_TRUE(app.call("ui.click", {{"x", 1200}, {"y", 700}}).value("ok", false));  // typing ends
 
   Json set = command(app, "ui.printSettings", {{"printer", "Office"}, {"copies", 2}});
   ASSERT_TRUE(set.value("ok", false)) << set.dump();
   EXPECT_EQ(set["result"]["copies"], 2);
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-printers.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-printers.png").string()}})["ok"],
             true);
 
   Json preview = command(app, "file.printPreview", {{"sheets", "active"}, {"fit", "pageSetup"}});
@@ -103,7 +98,7 @@ TEST_F(PrintProcessTest, FilePrintSpoolsTheJobOnThePrivateScheduler) {
   ASSERT_EQ(std::sscanf(receipt.c_str(), "spooled %*u sheet(s) as job %d on Office", &job), 1) << receipt;
   EXPECT_EQ(receipt, "spooled " + std::to_string(preview_pages) + " sheet(s) as job " + std::to_string(job) +
                          " on Office");
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-submitted.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-submitted.png").string()}})["ok"],
             true);
 
   std::vector<uint8_t> spooled;
@@ -135,7 +130,7 @@ TEST_F(PrintProcessTest, WithoutASchedulerDiscoveryFailsAndNothingPrints) {
                            [](const Json& a) { return a["result"]["status"] == "discoveryFailed"; });
   ASSERT_EQ(failed["result"]["status"], "discoveryFailed") << failed.dump();
   EXPECT_EQ(failed["result"]["ready"], false);
-  ASSERT_EQ(app.call("ui.screenshot", {{"path", print_shot(home_, "print-page-no-scheduler.png").string()}})["ok"],
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("print-page-no-scheduler.png").string()}})["ok"],
             true);
   Json refused = command(app, "ui.printSubmit");
   EXPECT_FALSE(refused.value("ok", true)) << refused.dump();

@@ -33,11 +33,6 @@ using Json = nlohmann::json;
 
 class RibbonProcessTest : public DisplayTest {};
 
-fs::path ribbon_shot_path(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 // Whether `key` holds `wanted` anywhere in the answer (cell.get nests the
 // style's font).
 bool holds(const Json& j, const std::string& key, const Json& wanted) {
@@ -63,7 +58,7 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
   ASSERT_TRUE(app.call("ui.ribbon", {{"tab", "Home"}}).value("ok", false));
   ASSERT_TRUE(app.call("command", {{"command", "cell.set"}, {"params", {{"cell", "A1"}, {"input", "Total"}}}})
                   .value("ok", false));
-  fs::path home_png = ribbon_shot_path(home_, "ribbon-home.png");
+  fs::path home_png = home_.screenshot_path("ribbon-home.png");
   Json shot = app.call("ui.screenshot", {{"path", home_png.string()}});
   ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
   std::optional<painter::PixelImage> image = read_png(home_png);
@@ -84,7 +79,7 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
 
   // F10, H, F, S opens the font-size box; typing 14 and Enter applies it.
   press(app, {"F10", "H", "F", "S"});
-  fs::path open_png = ribbon_shot_path(home_, "ribbon-font-size-open.png");
+  fs::path open_png = home_.screenshot_path("ribbon-font-size-open.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", open_png.string()}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.text", {{"text", "14"}}).value("ok", false));
   press(app, {"Enter"});
@@ -96,7 +91,7 @@ TEST_F(RibbonProcessTest, KeyTipsRunHomeCommandsAndOpenTheFontSizeBox) {
   press(app, {"F10", "H", "B", "B"});
   // The queued keys play over the next frames.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  fs::path borders_png = ribbon_shot_path(home_, "ribbon-borders-menu.png");
+  fs::path borders_png = home_.screenshot_path("ribbon-borders-menu.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", borders_png.string()}}).value("ok", false));
   press(app, {"Escape"});
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
@@ -113,14 +108,14 @@ TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
       {"Insert", "ribbon-insert.png"}, {"Draw", "ribbon-draw.png"}, {"Formulas", "ribbon-formulas.png"}};
   std::optional<painter::PixelImage> home;
   {
-    fs::path path = ribbon_shot_path(home_, "ribbon-home-plain.png");
+    fs::path path = home_.screenshot_path("ribbon-home-plain.png");
     ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false));
     home = read_png(path);
     ASSERT_TRUE(home);
   }
   for (const Case& c : cases) {
     ASSERT_TRUE(app.call("ui.ribbon", {{"tab", c.tab}}).value("ok", false));
-    fs::path path = ribbon_shot_path(home_, c.file);
+    fs::path path = home_.screenshot_path(c.file);
     ASSERT_TRUE(app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false)) << c.tab;
     std::optional<painter::PixelImage> image = read_png(path);
     ASSERT_TRUE(image) << c.tab;
@@ -135,7 +130,7 @@ TEST_F(RibbonProcessTest, EveryBuiltTabDrawsItsGroups) {
   // The key tips of the Formulas tab open its category menus.
   ASSERT_TRUE(app.call("ui.key", {{"key", "F10"}}).value("ok", false));
   for (const char* k : {"M", "G"}) ASSERT_TRUE(app.call("ui.key", {{"key", k}}).value("ok", false));
-  fs::path menu = ribbon_shot_path(home_, "ribbon-formulas-menu.png");
+  fs::path menu = home_.screenshot_path("ribbon-formulas-menu.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", menu.string()}}).value("ok", false));
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
@@ -167,7 +162,7 @@ TEST_F(RibbonProcessTest, TabCollapsedStateAndAutoSaveSurviveARestart) {
     EXPECT_EQ(after["result"][key], before["result"][key]) << key;
   // Kept for a person to look at (VARNELL_KEEP_SCREENSHOTS): the collapsed
   // ribbon on the Formulas tab.
-  fs::path shot = ribbon_shot_path(home_, "ribbon-collapsed-after-restart.png");
+  fs::path shot = home_.screenshot_path("ribbon-collapsed-after-restart.png");
   ASSERT_TRUE(again.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
   EXPECT_EQ(again.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(again.wait_exit(), 0) << again.stderr_text();
@@ -250,7 +245,7 @@ TEST_F(RibbonProcessTest, TheThirdUndoEntryTakesBackThreeEdits) {
                                     {"params", {{"cell", "A" + std::to_string(i)}, {"input", std::to_string(i)}}}});
     ASSERT_TRUE(set.value("ok", false)) << set.dump();
   }
-  fs::path before = ribbon_shot_path(home_, "undo-list-before.png");
+  fs::path before = home_.screenshot_path("undo-list-before.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", before.string()}}).value("ok", false));
   std::optional<painter::PixelImage> image = read_png(before);
   ASSERT_TRUE(image);
@@ -259,7 +254,7 @@ TEST_F(RibbonProcessTest, TheThirdUndoEntryTakesBackThreeEdits) {
 
   const painter::Vec2 arrow = places->arrow.center();
   ASSERT_TRUE(app.call("ui.click", {{"x", arrow.x}, {"y", arrow.y}}).value("ok", false));
-  fs::path open = ribbon_shot_path(home_, "undo-list-open.png");
+  fs::path open = home_.screenshot_path("undo-list-open.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", open.string()}}).value("ok", false));
   const painter::Vec2 third = places->third.center();
   ASSERT_TRUE(app.call("ui.click", {{"x", third.x}, {"y", third.y}}).value("ok", false));
@@ -295,7 +290,7 @@ TEST_F(RibbonProcessTest, TheTitleMarksUnsavedChanges) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   auto title_span = [&](const char* name) {
-    fs::path shot = ribbon_shot_path(home_, name);
+    fs::path shot = home_.screenshot_path(name);
     EXPECT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
     std::optional<painter::PixelImage> image = read_png(shot);
     return image ? title_ink_span(*image) : std::nullopt;
@@ -323,7 +318,7 @@ TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   // A drawn frame: the drag area the window asks about comes from it.
-  fs::path shot = ribbon_shot_path(home_, "title-bar-before.png");
+  fs::path shot = home_.screenshot_path("title-bar-before.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
   std::optional<painter::PixelImage> image = read_png(shot);
   ASSERT_TRUE(image);
@@ -410,7 +405,7 @@ TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowMan
   DesktopProcess app(home_, screen->display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
   auto window_size = [&] { return app.call("ui.inspect")["result"]["window"]; };
-  fs::path shot = ribbon_shot_path(home_, "title-bar-managed.png");
+  fs::path shot = home_.screenshot_path("title-bar-managed.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", shot.string()}}).value("ok", false));
   EXPECT_EQ(window_size(), Json::array({1440, 900}));
   std::optional<painter::PixelImage> image = read_png(shot);
@@ -450,7 +445,7 @@ TEST_F(RibbonProcessTest, TitleBarDoubleClickMaximisesAndRestoresUnderAWindowMan
   Json maximised = wait_for_size([](double w, double h) { return w == 1920 && h > 900; });
   EXPECT_EQ(maximised[0], 1920) << maximised.dump();
   EXPECT_GT(maximised[1].get<double>(), 900) << maximised.dump();
-  fs::path wide = ribbon_shot_path(home_, "title-bar-maximised.png");
+  fs::path wide = home_.screenshot_path("title-bar-maximised.png");
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", wide.string()}}).value("ok", false));
   image = read_png(wide);
   ASSERT_TRUE(image);

@@ -17,11 +17,6 @@ using Json = nlohmann::json;
 
 class SheetTabsProcessTest : public DisplayTest {};
 
-fs::path tabs_shot_path(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 bool run(DesktopProcess& app, const std::string& command, const Json& params) {
   return app.call("command", {{"command", command}, {"params", params}}).value("ok", false);
 }
@@ -40,7 +35,7 @@ TEST_F(SheetTabsProcessTest, TabsClickRenameAndStatusZoom) {
   ASSERT_TRUE(run(app, "sheet.hide", {{"sheet", 1}}));
   ASSERT_TRUE(run(app, "sheet.tabColor", {{"sheet", 2}, {"color", "#C00000"}}));
 
-  fs::path before = tabs_shot_path(home_, "sheet-tabs.png");
+  fs::path before = home_.screenshot_path("sheet-tabs.png");
   Json shot = app.call("ui.screenshot", {{"path", before.string()}});
   ASSERT_TRUE(shot.value("ok", false)) << shot.dump();
   std::optional<painter::PixelImage> image = read_png(before);
@@ -56,7 +51,7 @@ TEST_F(SheetTabsProcessTest, TabsClickRenameAndStatusZoom) {
 
   // A double click on the first tab renames it in place.
   ASSERT_TRUE(app.call("ui.click", {{"x", 88 + 36}, {"y", tab_y}, {"count", 2}}).value("ok", false));
-  poll_until(app, "ui.screenshot", {{"path", tabs_shot_path(home_, "sheet-tab-rename.png").string()}},
+  poll_until(app, "ui.screenshot", {{"path", home_.screenshot_path("sheet-tab-rename.png").string()}},
              [](const Json& a) { return a.value("ok", false); });
   ASSERT_TRUE(app.call("ui.text", {{"text", "Budget"}}).value("ok", false));
   ASSERT_TRUE(app.call("ui.key", {{"key", "Enter"}}).value("ok", false));
@@ -69,7 +64,7 @@ TEST_F(SheetTabsProcessTest, TabsClickRenameAndStatusZoom) {
   // The status bar's zoom percentage follows the sheet.
   ASSERT_TRUE(run(app, "view.zoom", {{"percent", 130}}));
 
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", tabs_shot_path(home_, "sheet-tabs-after.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("sheet-tabs-after.png").string()}})
                   .value("ok", false));
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

@@ -18,11 +18,6 @@ using Json = nlohmann::json;
 
 class TaskPaneProcessTest : public DisplayTest {};
 
-fs::path pane_shot_path(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 Json pane_command(DesktopProcess& app, const std::string& command, const Json& params) {
   Json answer = app.call("command", {{"command", command}, {"params", params}});
   EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump();
@@ -42,7 +37,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   ASSERT_EQ(shown["result"]["taskPane"], "watch");
   // A screenshot waits for a drawn frame, so the grid's rectangle read after
   // it already leaves room for the pane.
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "watch-opened.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("watch-opened.png").string()}})
                   .value("ok", false));
   const Json grid = pane_inspect(app)["grid"];
   ASSERT_EQ(grid.size(), 4u) << grid.dump();
@@ -57,7 +52,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   Json watched = app.call("formulas.watchWindow", Json::object());
   ASSERT_EQ(watched["result"].size(), 1u) << watched.dump();
   EXPECT_EQ(watched["result"][0]["cell"], "Sheet1!B2");
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "watch-window.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("watch-window.png").string()}})
                   .value("ok", false));
 
   // The comments opener hands the pane to the engine's flag.
@@ -66,7 +61,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   Json comments = poll_until(app, "ui.inspect", Json::object(),
                              [](const Json& a) { return a["result"].value("taskPane", Json()) == "comments"; });
   EXPECT_EQ(comments["result"]["taskPane"], "comments");
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "comments-pane.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("comments-pane.png").string()}})
                   .value("ok", false));
 
   // A newly chosen pane replaces it; a click on a row selects the object.
@@ -75,7 +70,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   poll_until(app, "ui.inspect", Json::object(),
              [](const Json& a) { return a["result"].value("taskPane", Json()) == "selection"; });
   // A drawn frame settles the pane and the comments flag it turns off.
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "selection-opened.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("selection-opened.png").string()}})
                   .value("ok", false));
   EXPECT_EQ(pane_command(app, "review.showComments", Json::object())["on"], true)
       << "toggling from off: the Selection pane turned the flag off";
@@ -84,7 +79,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   Json selected = poll_until(app, "ui.inspect", Json::object(),
                              [](const Json& a) { return !a["result"].value("selectedObject", Json()).is_null(); });
   EXPECT_FALSE(selected["result"]["selectedObject"].is_null()) << selected["result"].dump();
-  ASSERT_TRUE(app.call("ui.screenshot", {{"path", pane_shot_path(home_, "selection-pane.png").string()}})
+  ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("selection-pane.png").string()}})
                   .value("ok", false));
 
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);

@@ -16,11 +16,6 @@ using Json = nlohmann::json;
 
 class TurnedShapeProcessTest : public DisplayTest {};
 
-fs::path turned_shot(const DesktopHome& home, const std::string& name) {
-  if (const char* dir = std::getenv("VARNELL_KEEP_SCREENSHOTS")) return fs::path(dir) / name;
-  return home.root() / name;
-}
-
 // The middle of the pure red pixels, and how many there are.
 struct Ink {
   double x = 0, y = 0;
@@ -54,7 +49,7 @@ TEST_F(TurnedShapeProcessTest, AnIconShowsItsFlipAndTurn) {
   const Json& result = inserted["result"];
   ASSERT_TRUE(result.contains("shape")) << inserted.dump();
   auto shot = [&](const std::string& name) {
-    fs::path path = turned_shot(home_, name);
+    fs::path path = home_.screenshot_path(name);
     EXPECT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
     std::optional<painter::PixelImage> img = read_png(path);
     EXPECT_TRUE(img);

@@ -37,8 +37,8 @@ struct SlicerImport {
   std::vector<TableSlicerCache> caches;
   // Per sheet being read.
   std::vector<SlicerFrame> frames;
-  std::vector<std::pair<std::string, size_t>> table_ids;  // file table id -> index in the sheet's tables
-  std::vector<std::string> modelled_rel_ids;              // the sheet's slicer relationships now modelled
+  std::vector<std::pair<uint32_t, size_t>> table_ids;  // file table id -> index in the sheet's tables
+  std::vector<std::string> modelled_rel_ids;           // the sheet's slicer relationships now modelled
   // Cache names whose slicers all went into the model, and names some kept
   // slicer still uses.
   std::vector<std::string> modelled_caches;

@@ -64,7 +64,8 @@ std::optional<std::vector<std::string>> selection_of(const model::Sheet& sheet, 
     }
     return std::nullopt;
   };
-  if (sheet.autofilter && sheet.autofilter->range.start.col <= column && column <= sheet.autofilter->range.end.col)
+  if (sheet.autofilter && sheet.autofilter->range.start.col <= column &&
+      column <= sheet.autofilter->range.end.col)
     return values_at(sheet.autofilter->criteria, column - sheet.autofilter->range.start.col);
   return values_at(table.filter, column_offset);
 }
@@ -139,7 +140,8 @@ XlsxStatus read_sheet_table_slicers(ImportContext& context, const XmlElement& wo
     for (const XmlElement& e : (*xml)->children) {
       if (e.name != "slicer") continue;
       listed.push_back({std::string(attr(e, "name").value_or("")), std::string(attr(e, "cache").value_or("")),
-                        std::string(attr(e, "caption").value_or("")), attr_u32(e, "columnCount").value_or(0)});
+                        std::string(attr(e, "caption").value_or("")),
+                        attr_u32(e, "columnCount").value_or(0)});
     }
   }
 
@@ -152,9 +154,8 @@ XlsxStatus read_sheet_table_slicers(ImportContext& context, const XmlElement& wo
                               [&](const TableSlicerCache& c) { return c.name == s.cache; });
     auto table_at = cache == state.caches.end()
                         ? state.table_ids.end()
-                        : std::find_if(state.table_ids.begin(), state.table_ids.end(), [&](const auto& entry) {
-                            return entry.first == std::to_string(cache->table_id);
-                          });
+                        : std::find_if(state.table_ids.begin(), state.table_ids.end(),
+                                       [&](const auto& entry) { return entry.first == cache->table_id; });
     auto frame = std::find_if(state.frames.begin(), state.frames.end(),
                               [&](const SlicerFrame& f) { return f.alone && f.name == s.name; });
     if (table_at == state.table_ids.end() || table_at->second >= sheet.tables.size() ||
