@@ -284,26 +284,8 @@ TEST(Catalogue, LabelsRibbonPathsAndParameterTexts) {
   EXPECT_EQ(spec("data.analysisToolPak").params.size(), 1040u);
 }
 
-// Commands listed in the catalogue whose handlers are not in this program
-// yet. Running one answers that it is not available in this build. When a
-// family binds its handlers, its ids leave this list; none may join it.
-// clang-format off
-const std::set<std::string_view> kStillWithoutHandler = {
-    "table.convertToRange",
-};
-// clang-format on
-
-TEST(Catalogue, IdsStillWithoutHandler) {
-  std::set<std::string_view> unbound;
-  for (const CommandSpec& s : command_catalogue()) {
-    if (!s.handler) unbound.insert(s.id);
-  }
-  for (std::string_view id : unbound) {
-    EXPECT_TRUE(kStillWithoutHandler.contains(id)) << id << " lost its handler";
-  }
-  for (std::string_view id : kStillWithoutHandler) {
-    EXPECT_TRUE(unbound.contains(id)) << id << " has a handler now: take it off the list";
-  }
+TEST(Catalogue, EveryCommandHasAHandler) {
+  for (const CommandSpec& s : command_catalogue()) EXPECT_NE(s.handler, nullptr) << s.id << " has no handler";
 }
 
 }  // namespace

@@ -123,17 +123,14 @@ TEST(CommandInfo, NoShortcutIsNullAndNoRibbonPlaceIsAnEmptyMenu) {
 
 TEST(CommandInfo, ACommandWithoutHandlerIsDisabledWhateverItsPrecondition) {
   Engine engine = engine_with_blank();
-  // Every command still without a handler, whatever its precondition; the
-  // list shrinks as handlers are bound.
-  size_t checked = 0;
-  for (const CommandSpec& spec : command_catalogue()) {
-    if (spec.handler) continue;
-    ++checked;
+  // Each command of the catalogue as a build without its handler would list
+  // it, so that every precondition is tried.
+  for (CommandSpec spec : command_catalogue()) {
+    spec.handler = nullptr;
     CommandInfo info = command_info(spec, engine);
     EXPECT_FALSE(info.enabled) << spec.id;
     EXPECT_EQ(info.disabled_reason.value_or(""), "not available in this build") << spec.id;
   }
-  if (checked == 0) GTEST_SKIP() << "every command has a handler";
 }
 
 TEST(CommandInfo, WithoutWorkbookOnlyBuiltAlwaysAvailableCommandsAreEnabled) {

@@ -136,8 +136,9 @@ TEST(Execute, ACommandWithoutHandlerChangesNothing) {
   Engine engine = engine_with_blank();
   Document& doc = engine.documents[0];
   WorkbookPtr before = doc.workbook;
-  EXPECT_EQ(error_or_empty(engine_execute(engine, "table.convertToRange", json::object())),
-            "command `table.convertToRange` is not available right now: not available in this build");
+  CommandSpec spec = test_spec(nullptr, true, true);
+  EXPECT_EQ(error_or_empty(execute_command(engine, spec, json::object())),
+            "command `test.command` is not available right now: not available in this build");
   EXPECT_TRUE(engine.journal.empty());
   EXPECT_TRUE(doc.undo.empty());
   EXPECT_EQ(doc.version, 1u);

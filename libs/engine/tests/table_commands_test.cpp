@@ -13,6 +13,8 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
+#include "model/style_table.h"
+#include "tables/table_style_format.h"
 
 using namespace testcells;
 using nlohmann::json;
@@ -437,6 +439,77 @@ TEST(TableRename, FormulasOnEverySheetFollowUnlessADefinedNameHidesTheBareName) 
   ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
   EXPECT_EQ(first_sheet(engine).tables[0].name, "Sales");
   EXPECT_EQ(formula_text(0, "F1"), "SUM(Sales[Amount])");
+}
+
+TEST(TableConvertToRange, CellsKeepTheLookAndFormulasReadTheSameCells) {
+  model::Workbook wb = region_sheet();
+  wb.sheets.emplace_back(model::sheet_new("Other Sheet"));
+  put(wb, 0, "D1", text("Double"));
+  put(wb, 0, "D2", formula_cell("=[@Units]*2"));
+  put(wb, 0, "D3", formula_cell("=Sales[@Units]*2"));
+  put(wb, 0, "F1", formula_cell("=SUM(Sales[Amount])+COUNTA(Sales[#Headers])"));
+  put(wb, 0, "F2", formula_cell("=SUM(Sales)"));
+  put(wb, 0, "F3", formula_cell("=SUM(Sales[#Totals])"));  // no total row: stays an error
+  put(wb, 1, "A1", formula_cell("=SUM(Sales[[Units]:[Amount]])"));
+  wb.names.mut().push_back(model::DefinedName{"Units", std::nullopt, "Sales[Units]", "", false});
+  put(wb, 1, "A2", formula_cell("=SUM(Units)"));
+  engine::Engine engine = engine_with(std::move(wb));
+  engine::CommandResult made =
+      engine::engine_execute(engine, "insert.table", json{{"range", "A1:D5"}, {"name", "Sales"}});
+  ASSERT_TRUE(made) << error_or_succeeded(made);
+  ASSERT_TRUE(
+      engine::engine_execute(engine, "table.insertSlicer", json{{"table", "Sales"}, {"column", "Region"}}));
+  auto formula_text = [&](size_t sheet, std::string_view a1) {
+    const core::CellRef c = at(a1);
+    const model::CellView v = model::cell(*active_book(engine).sheets[sheet], c.row, c.col);
+    return v && v.has_formula() ? v.formula()->text : std::string("(none)");
+  };
+  auto value_at = [&](size_t sheet, std::string_view a1) {
+    const core::CellRef c = at(a1);
+    return model::cell_value(*active_book(engine).sheets[sheet], c.row, c.col);
+  };
+  const char* cells[][2] = {{"0", "D2"}, {"0", "D3"}, {"0", "F1"}, {"0", "F2"},
+                            {"0", "F3"}, {"1", "A1"}, {"1", "A2"}};
+  std::vector<core::Value> before;
+  for (auto& c : cells) before.push_back(value_at(size_t(c[0][0] - '0'), c[1]));
+  const model::Style header_look =
+      tables::table_style_cell_format(active_book(engine), 0, first_sheet(engine).tables[0], 0, 1);
+  const model::Style band_look =
+      tables::table_style_cell_format(active_book(engine), 0, first_sheet(engine).tables[0], 1, 1);
+  const size_t undo_before = engine.documents[0].undo.size();
+
+  engine::CommandResult r = engine::engine_execute(engine, "table.convertToRange", json{{"table", "sales"}});
+  ASSERT_TRUE(r) << error_or_succeeded(r);
+  EXPECT_TRUE(first_sheet(engine).tables.empty());
+  EXPECT_TRUE(first_sheet(engine).slicers.empty());
+  EXPECT_EQ(engine.documents[0].undo.size(), undo_before + 1);
+  EXPECT_EQ(formula_text(0, "D2"), "$B2*2");
+  EXPECT_EQ(formula_text(0, "D3"), "$B3*2");
+  EXPECT_EQ(formula_text(0, "F1"), "SUM($C$2:$C$5)+COUNTA($A$1:$D$1)");
+  EXPECT_EQ(formula_text(0, "F2"), "SUM($A$2:$D$5)");
+  EXPECT_EQ(formula_text(0, "F3"), "SUM(Sales[#Totals])");
+  EXPECT_EQ(formula_text(1, "A1"), "SUM(Sheet1!$B$2:$C$5)");
+  EXPECT_EQ(active_book(engine).names->at(0).formula, "Sheet1!$B$2:$B$5");
+  for (size_t i = 0; i < std::size(cells); ++i)
+    EXPECT_EQ(value_at(size_t(cells[i][0][0] - '0'), cells[i][1]), before[i]) << cells[i][1];
+  EXPECT_EQ(number_at(engine, "D3"), 4);
+  EXPECT_EQ(number_at(engine, "F1"), 104);
+  // The rewritten formulas follow their cells.
+  ASSERT_TRUE(engine::engine_execute(engine, "cell.set", json{{"cell", "B2"}, {"input", "10"}}));
+  EXPECT_EQ(number_at(engine, "D2"), 20);
+  EXPECT_EQ(number_at(engine, "F2"), 10 + 2 + 3 + 4 + 100 + 20 + 4);
+  // The look the style gave becomes the cells' own.
+  const model::Workbook& book = active_book(engine);
+  EXPECT_EQ(model::style_at(*book.styles, model::cell(first_sheet(engine), 0, 1).style()), header_look);
+  EXPECT_EQ(model::style_at(*book.styles, model::cell(first_sheet(engine), 1, 1).style()), band_look);
+
+  EXPECT_EQ(
+      error_or_succeeded(engine::engine_execute(engine, "table.convertToRange", json{{"table", "Sales"}})),
+      "invalid parameters for `table`: no table named `Sales`");
+  for (int step = 0; step < 2; ++step) ASSERT_TRUE(engine::engine_execute(engine, "edit.undo", json::object()));
+  ASSERT_EQ(first_sheet(engine).tables.size(), 1u);
+  EXPECT_EQ(first_sheet(engine).slicers.size(), 1u);
+  EXPECT_EQ(formula_text(0, "F1"), "SUM(Sales[Amount])+COUNTA(Sales[#Headers])");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ CommandResult cmd_table_style(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_table_total_function(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_table_rename(Engine& engine, const nlohmann::json& params);
 CommandResult cmd_table_resize(Engine& engine, const nlohmann::json& params);
+CommandResult cmd_table_convert_to_range(Engine& engine, const nlohmann::json& params);
 
 // True when the range has two or more rows and every cell of its first row
 // shows a text (a spilled text and a formula's text result count).

@@ -148,6 +148,7 @@ constexpr HandlerBinding kTableHandlers[] = {
     {"table.totalFunction", cmd_table_total_function},
     {"table.rename", cmd_table_rename},
     {"table.resize", cmd_table_resize},
+    {"table.convertToRange", cmd_table_convert_to_range},
 };
 
 }  // namespace
