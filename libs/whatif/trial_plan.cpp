@@ -168,7 +168,9 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
   return true;
 }
 
-bool TrialPlan::run() {
+// Flattened so that the programs' number arithmetic is inlined into the
+// loop, a quarter of the time of a trial over short formulas.
+[[gnu::flatten]] bool TrialPlan::run() {
   const uint32_t* operand = operands_.data();
   const auto read = [&](uint32_t, uint32_t) {
     const core::Value& v = values_[*operand++];
