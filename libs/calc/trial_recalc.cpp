@@ -30,21 +30,29 @@ bool shows_blocked_spill(const CalcState& state, const model::Workbook& wb) {
 
 }  // namespace
 
+bool trial_edit_is_plain(const CalcState& state, const model::Workbook& wb,
+                         std::span<const CellKey> changed) {
+  return !changed.empty() && wb.calc.mode != model::CalcMode::Manual && state.unsettled_cells.empty() &&
+         !has_spills(wb) && std::none_of(changed.begin(), changed.end(), [&](const CellKey& k) {
+           return state.index.formulas.count(k) != 0;
+         });
+}
+
+bool trial_index_is_current(const CalcState& state, const model::Workbook& wb) {
+  return compute_names_fingerprint(wb) == state.names_fingerprint && !shows_blocked_spill(state, wb);
+}
+
 RecalcOutcome TrialRecalc::recalc(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
   // Only an edit that leaves the index, the names and the spills alone has
   // the same cells to compute every time.
-  const bool plain = !changed.empty() && wb.calc.mode != model::CalcMode::Manual &&
-                     state.unsettled_cells.empty() && !has_spills(wb) &&
-                     std::none_of(changed.begin(), changed.end(),
-                                  [&](const CellKey& k) { return state.index.formulas.count(k) != 0; });
-  if (!plain) {
+  if (!trial_edit_is_plain(state, wb, changed)) {
     usable_ = false;
     return recalc_changed(state, wb, changed);
   }
   sorted_.assign(changed.begin(), changed.end());
   sort_unique_cell_keys(sorted_);
   if (!usable_ || sorted_ != cells_) {
-    if (compute_names_fingerprint(wb) != state.names_fingerprint || shows_blocked_spill(state, wb)) {
+    if (!trial_index_is_current(state, wb)) {
       usable_ = false;
       return recalc_changed(state, wb, changed);
     }

@@ -18,6 +18,14 @@ namespace calc {
 
 struct CalcState;
 
+// Whether new constants in `changed` (cells the index holds no formula for)
+// leave the index, the names and the spills as they are, so that every such
+// edit has the same cells to compute. The first test is cheap; the second
+// reads the names and every formula's value, and holds while the workbook
+// and the state do not change.
+bool trial_edit_is_plain(const CalcState& state, const model::Workbook& wb, std::span<const CellKey> changed);
+bool trial_index_is_current(const CalcState& state, const model::Workbook& wb);
+
 class TrialRecalc {
  public:
   // What recalc_changed(state, wb, changed) would do, for a workbook whose

@@ -10,7 +10,7 @@
 namespace whatif {
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook) {
-  WhatIfScratch scratch{calc, model::clone_workbook(workbook), {}};
+  WhatIfScratch scratch{calc, model::clone_workbook(workbook), {}, {}};
   // A trial must recalculate the dependents of its inputs even when the
   // document calculates by hand.
   scratch.workbook.calc.mode = model::CalcMode::Automatic;
@@ -19,6 +19,9 @@ WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook&
 
 std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<const TrialInput> inputs,
                                               std::span<const model::CellKey> outputs) {
+  if (std::vector<core::Value> values;
+      scratch.plan.evaluate(scratch.calc, scratch.workbook, inputs, outputs, values))
+    return values;
   model::Workbook trial = clone_workbook(scratch.workbook);
   std::vector<model::CellKey> changed;
   changed.reserve(inputs.size());
@@ -74,6 +77,7 @@ void detach_input_formulas(WhatIfScratch& scratch, std::span<const model::CellKe
   if (detached.empty()) return;
   calc::recalc_changed(scratch.calc, scratch.workbook, detached);
   scratch.trials.forget();
+  scratch.plan.forget();
 }
 
 std::vector<std::vector<core::Value>> scenario_result_values(WhatIfScratch& scratch, size_t sheet,

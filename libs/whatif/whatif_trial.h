@@ -14,14 +14,10 @@
 #include "core/value.h"
 #include "model/cell_key.h"
 #include "model/workbook.h"
+#include "whatif/trial_input.h"
+#include "whatif/trial_plan.h"
 
 namespace whatif {
-
-// One value to place for a trial.
-struct TrialInput {
-  model::CellKey cell;
-  core::Value value;
-};
 
 // The snapshot trials run on: a copy of the document's calculation state,
 // carried from trial to trial, and a copy of its workbook set to automatic
@@ -31,6 +27,9 @@ struct WhatIfScratch {
   model::Workbook workbook;
   // The cells the last trials' inputs reach, kept while the inputs stay.
   calc::TrialRecalc trials;
+  // Trials on the same inputs over formulas that all compile, run without
+  // a workbook copy while the scratch's workbook stays as it is.
+  TrialPlan plan;
 };
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook);
