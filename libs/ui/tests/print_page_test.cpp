@@ -197,43 +197,44 @@ TEST(PrintPage, PrintTileReadiness) {
   EXPECT_FALSE(print_ready(s.state)) << "a job is being submitted";
 }
 
-TEST(PrintPage, AnotherScopeShowsTheFirstPageAgain) {
-  PrintPageScreen s;
-  for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
-  s.backstage.preview_page = 2;
-  std::optional<painter::Rect> scope = PrintPageScreen::named(s.frame(), "Print Active Sheets");
-  ASSERT_TRUE(scope);
-  s.click(scope->center());
-  std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), "Print Entire Workbook");
-  ASSERT_TRUE(entry) << "the scope list is open";
-  s.click(entry->center());
-  EXPECT_EQ(s.backstage.print_scope, 2);
-  EXPECT_EQ(s.backstage.preview_page, 0u);
-  EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
-}
-
-TEST(PrintPage, AnotherScalingShowsTheFirstPageAgain) {
-  PrintPageScreen s;
-  for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
-  s.backstage.preview_page = 1;
-  std::optional<painter::Rect> fit = PrintPageScreen::named(s.frame(), "Page Setup Scaling");
-  ASSERT_TRUE(fit);
-  s.click(fit->center());
-  std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), "Fit Sheet on One Page");
-  ASSERT_TRUE(entry) << "the fit list is open";
-  s.click(entry->center());
-  EXPECT_EQ(s.backstage.print_fit, "sheet");
-  EXPECT_EQ(s.backstage.preview_page, 0u);
-  EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
-  EXPECT_FALSE(PrintPageScreen::named(s.frame(), "No Scaling")) << "picking a row closed the list";
+// Another scope or another scaling shows the first page again; picking a
+// row closes its list.
+TEST(PrintPage, AnotherScopeOrScalingShowsTheFirstPageAgain) {
+  struct Case {
+    std::string_view box, row, other_row;
+    bool (*stored)(const Backstage&);
+  };
+  const Case cases[] = {{"Print Active Sheets", "Print Entire Workbook", "Print Selection",
+                         [](const Backstage& b) { return b.print_scope == 2; }},
+                        {"Page Setup Scaling", "Fit Sheet on One Page", "No Scaling",
+                         [](const Backstage& b) { return b.print_fit == "sheet"; }}};
+  for (const Case& c : cases) {
+    PrintPageScreen s;
+    for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
+    s.backstage.preview_page = 2;
+    std::optional<painter::Rect> box = PrintPageScreen::named(s.frame(), c.box);
+    ASSERT_TRUE(box) << c.box;
+    s.click(box->center());
+    std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), c.row);
+    ASSERT_TRUE(entry) << "the list is open: " << c.box;
+    s.click(entry->center());
+    EXPECT_TRUE(c.stored(s.backstage)) << c.row;
+    EXPECT_EQ(s.backstage.preview_page, 0u) << c.row;
+    EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
+    EXPECT_FALSE(PrintPageScreen::named(s.frame(), c.other_row)) << "picking a row closed the list";
+  }
 }
 
 TEST(PrintPage, TheSettingsColumnIsTwoHundredFiftyWide) {
   PrintPageScreen s;
   s.pages.push_back(Json{{"width", 1e300}, {"height", 792}});
   PageFrame f = s.frame();
-  for (const tk::WidgetRect& w : f.widgets)
-    if (w.rect.max.x <= kPrintSettingsWidth + 1) EXPECT_LE(w.rect.max.x, kPrintSettingsWidth + 0.01f);
+  // Everything that starts in the settings column ends inside it.
+  for (const tk::WidgetRect& w : f.widgets) {
+    if (w.rect.min.x < kPrintSettingsWidth) {
+      EXPECT_LE(w.rect.max.x, kPrintSettingsWidth + 0.01f);
+    }
+  }
   // A page 1e300 points wide draws a 440-wide sliver and no cells.
   auto paper = std::ranges::max_element(f.white, {}, &painter::Rect::width);
   ASSERT_NE(paper, f.white.end());
