@@ -14,6 +14,7 @@
 #include "model/sheet_cells.h"
 #include "engine/execution.h"
 #include "ui/backstage/backstage_lists.h"
+#include "ui/widgets/dialog_lists.h"
 #include "ui/pivot_pane/pivot_pane.h"
 #include "ui/ribbon/filter_list.h"
 #include "ui/ribbon/formulas_tab.h"
@@ -232,22 +233,30 @@ void BM_PivotPaneMillionRows(benchmark::State& bench) {
 }
 BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
 
-// The Options page's default-font list of 10,000 families: a frame that
-// opens it (scrolled to the chosen name) and a frame of the open list.
+// The font lists of the Options page and of Format Cells over 10,000
+// families: a frame that opens one (scrolled to the chosen name) and a
+// frame of the open list.
 std::vector<std::string> many_families() {
   std::vector<std::string> names;
   for (int i = 0; i < 10000; ++i) names.push_back("Family " + std::to_string(100000 + i));
   return names;
 }
 
-void BM_FontListOpen(benchmark::State& bench) {
+void font_list(tk::Context& c, ui::GuiState& state, std::span<const std::string> names, bool dialog) {
+  tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
+  std::string chosen = "Family 107500";
+  if (dialog)
+    ui::dialog_font_list(ui, chosen, names);
+  else
+    ui::standard_font_list(ui, state, chosen, names);
+}
+
+void BM_FontListOpen(benchmark::State& bench, bool dialog) {
   const std::vector<std::string> names = many_families();
   RibbonBench b;
   bool shown = true;
   auto draw = [&](tk::Context& c) {
-    if (!shown) return;
-    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
-    ui::standard_font_list(ui, b.state, "Family 107500", names);
+    if (shown) font_list(c, b.state, names, dialog);
   };
   for (auto _ : bench) {
     // A frame without the list, then the frame that opens it.
@@ -259,18 +268,17 @@ void BM_FontListOpen(benchmark::State& bench) {
     benchmark::DoNotOptimize(b.frame(draw));
   }
 }
-BENCHMARK(BM_FontListOpen)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FontListOpen, options, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FontListOpen, format_cells, true)->Unit(benchmark::kMicrosecond);
 
-void BM_FontListFrame(benchmark::State& bench) {
+void BM_FontListFrame(benchmark::State& bench, bool dialog) {
   const std::vector<std::string> names = many_families();
   RibbonBench b;
-  auto draw = [&](tk::Context& c) {
-    tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("fonts"), c.available_rect(), c.screen_rect());
-    ui::standard_font_list(ui, b.state, "Family 107500", names);
-  };
+  auto draw = [&](tk::Context& c) { font_list(c, b.state, names, dialog); };
   for (int i = 0; i < 3; ++i) b.frame(draw);
   for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
 }
-BENCHMARK(BM_FontListFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FontListFrame, options, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FontListFrame, format_cells, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

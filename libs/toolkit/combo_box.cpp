@@ -36,8 +36,7 @@ std::shared_ptr<const painter::Galley> elided_galley(Ui& ui, std::string_view te
 
 }  // namespace
 
-std::optional<size_t> combo_box(Ui& ui, Id id, std::string_view shown,
-                                std::span<const std::string_view> labels, float width) {
+Response combo_box(Ui& ui, Id id, std::string_view shown, float width, const std::function<void(Ui&)>& body) {
   const Style& st = ui.style();
   // The text stays within the button, left of the arrow.
   auto galley = elided_galley(ui, shown, st.font(TextStyle::Button), st.visuals.text_color(), width - 6 - 20);
@@ -57,13 +56,25 @@ std::optional<size_t> combo_box(Ui& ui, Id id, std::string_view shown,
   Context& ctx = ui.ctx();
   Id popup = id.with("list");
   if (button.clicked) ctx.toggle_popup(popup);
-  std::optional<size_t> picked;
-  show_popup(ctx, popup, {button.rect.min.x, button.rect.max.y}, button.rect, PopupClose::OnClickAnywhere,
+  // A press on the list's scroll bar must not close it: only a picked row does.
+  show_popup(ctx, popup, {button.rect.min.x, button.rect.max.y}, button.rect, PopupClose::OnClickOutside,
              [&](Ui& list) {
                list.allocate_space({width - 2 * st.spacing.menu_margin, 0});
-               for (size_t i = 0; i < labels.size(); ++i)
-                 if (list.selectable_label(labels[i] == shown, labels[i]).clicked) picked = i;
+               body(list);
              });
+  return button;
+}
+
+std::optional<size_t> combo_box(Ui& ui, Id id, std::string_view shown,
+                                std::span<const std::string_view> labels, float width) {
+  std::optional<size_t> picked;
+  combo_box(ui, id, shown, width, [&](Ui& list) {
+    for (size_t i = 0; i < labels.size(); ++i)
+      if (list.selectable_label(labels[i] == shown, labels[i]).clicked) {
+        picked = i;
+        list.close_menu();
+      }
+  });
   return picked;
 }
 

@@ -194,7 +194,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
   float row_h = ui.painter().layout("Ag", font, text_color)->size().y;
   float height =
       std::max(galley->size().y, row_h * float(multiline_ ? std::max<size_t>(rows_, 1) : 1)) + 2 * margin.y;
-  height = std::max(height, st.spacing.interact_size.y);
+  height = std::max({height, st.spacing.interact_size.y, std::isfinite(height_) ? height_ : 0.f});
   Rect rect = ui.allocate_space({width, height});
   // Focusable by hand below: Enter and Space are text here, not clicks.
   Response r = ctx.interact(ui.clip_rect(), rect, id, ui.layer(), Sense{true, true, false}, ui.enabled());

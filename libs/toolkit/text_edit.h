@@ -74,6 +74,11 @@ class TextEdit {
     rows_ = n;
     return *this;
   }
+  // At least this high (margins included), whatever the rows ask.
+  TextEdit& desired_height(float h) {
+    height_ = h;
+    return *this;
+  }
   TextEdit& hint_text(std::string h) {
     hint_ = std::move(h);
     return *this;
@@ -122,6 +127,7 @@ class TextEdit {
   std::optional<Id> id_;
   std::optional<float> width_;
   size_t rows_ = 4;
+  float height_ = 0;
   std::string hint_;
   TextStyle font_ = TextStyle::Body;
   Layouter layouter_;

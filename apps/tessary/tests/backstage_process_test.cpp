@@ -21,6 +21,10 @@ bool near_colour(painter::PaintColor got, uint32_t rgb) {
   return close(got.r, rgb >> 16) && close(got.g, rgb >> 8) && close(got.b, rgb);
 }
 
+// The navigation column runs the window's height, its rows 38 px high and
+// 10 px inside its ends.
+constexpr double kNavMargin = 10, kNavRowHeight = 38;
+
 Json inspected_page(DesktopProcess& app) { return app.call("ui.inspect")["result"]["backstage"]; }
 
 TEST_F(BackstageProcessTest, EveryPageInBothThemes) {
@@ -89,6 +93,30 @@ TEST_F(BackstageProcessTest, OptionsBoxesChangeTheirSettings) {
   path = home_.screenshot_path("backstage-options-de.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(app.call("ui.set")["result"]["language"], "de");
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// The Info page of a workbook never saved, with its structure locked, and
+// the Options entry at the foot of the navigation column.
+TEST_F(BackstageProcessTest, InfoPageAndTheOptionsEntry) {
+  DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(app.call("command", {{"command", "review.protectWorkbook"}, {"params", {{"on", true}}}})
+                  .value("ok", false));
+  ASSERT_EQ(app.call("ui.backstage", {{"page", "info"}})["result"], Json({{"page", "info"}}));
+  fs::path path = backstage_shot(home_, "backstage-info-locked.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
+  std::optional<painter::PixelImage> shot = read_png(path);
+  ASSERT_TRUE(shot);
+  // The Options row sits at the foot of the column.
+  const double foot = double(shot->height()) - kNavMargin - kNavRowHeight / 2;
+  ASSERT_TRUE(app.call("ui.click", {{"x", 100}, {"y", foot}}).value("ok", false));
+  Json options = poll_until(app, "ui.inspect", Json::object(),
+                            [](const Json& a) { return a["result"]["backstage"] == "options"; });
+  EXPECT_EQ(options["result"]["backstage"], "options") << options.dump();
+  path = backstage_shot(home_, "backstage-options-entry.png");
+  ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }

@@ -232,5 +232,32 @@ TEST_F(DialogBodiesProcessTest, FontColourFromThePaletteByKeys) {
   EXPECT_EQ(call("cell.get", {{"cell", "A1"}})["result"]["style"]["font"]["color"], colour);
 }
 
+// The dialogs' drop-down lists, clicked in the real window: a Sort level's
+// sort-on value and a Data Validation choice field change to the row
+// picked, and the list closes.
+TEST_F(DialogBodiesProcessTest, SortOnAndValidationChoicesPickedFromTheirLists) {
+  start();
+  call("ui.dialog", {{"name", "sort"}});
+  shot("sort-before");
+  click(695, 410);
+  shot("sort-on-open");
+  click(684, 499);
+  Json sorted =
+      inspect_until([](const Json& r) { return r["dialog"]["values"]["levels"][0]["by"] == "fontColor"; });
+  EXPECT_EQ(sorted["dialog"]["values"]["levels"][0]["by"], "fontColor") << sorted.dump();
+  shot("sort-on-picked");
+  call("ui.dialog.cancel");
+  wait_closed();
+
+  call("ui.dialog", {{"name", "dataValidation"}});
+  shot("validation-before");
+  click(726, 315);
+  shot("validation-allow-open");
+  click(700, 376);
+  Json whole = inspect_until([](const Json& r) { return r["dialog"]["values"]["type"] == "whole"; });
+  EXPECT_EQ(whole["dialog"]["values"]["type"], "whole") << whole.dump();
+  shot("validation-allow-picked");
+}
+
 }  // namespace
 }  // namespace tessary::testing

@@ -74,9 +74,9 @@ void nav_column(GuiState& state, tk::Ui& ui, const Backstage& backstage, const B
     requests.close = true;
   }
   // Options sits at the foot of the column, whatever its height.
-  const float foot = std::max(cursor.y, ui.max_rect().max.y - kBackstageNavRowHeight);
-  if (button(Icon::Options, "Options", page == BackstagePage::Options, foot))
-    requests.page = BackstagePage::Options;
+  cursor.y = std::max(cursor.y, ui.max_rect().max.y - kBackstageNavRowHeight);
+  tk::Ui foot = cursor.next(kBackstageNavRowHeight, icon_name(Icon::Options));
+  options_nav_entry(foot, lang, page, colours.foreground, colours.highlight, requests.page);
 }
 
 void footer(tk::Ui& ui, Language lang) {
@@ -117,6 +117,13 @@ bool backstage_nav_button(tk::Ui& ui, Icon icon, std::string_view label, bool se
                    foreground);
   p.text({r.min.x + 50, mid}, tk::Align2::left_center(), std::string(label), nav_font("ui", 14), foreground);
   return row.clicked;
+}
+
+void options_nav_entry(tk::Ui& ui, desktop::Language language, BackstagePage current, PaintColor foreground,
+                       PaintColor highlight, std::optional<BackstagePage>& requested) {
+  if (backstage_nav_button(ui, Icon::Options, tr(language, "Options"), current == BackstagePage::Options, foreground,
+                           highlight))
+    requested = BackstagePage::Options;
 }
 
 void backstage_heading(tk::Ui& ui, desktop::Language language, std::string_view key) {

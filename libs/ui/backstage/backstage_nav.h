@@ -39,6 +39,11 @@ void backstage_nav(GuiState& state, tk::Context& ctx);
 bool backstage_nav_button(tk::Ui& ui, Icon icon, std::string_view label, bool selected, PaintColor foreground,
                           PaintColor highlight);
 
+// The Options row at the foot of the navigation column: selected while the
+// Options page shows; a click asks for that page.
+void options_nav_entry(tk::Ui& ui, desktop::Language language, BackstagePage current, PaintColor foreground,
+                       PaintColor highlight, std::optional<BackstagePage>& requested);
+
 // A section heading inside a page; `key` is translated.
 void backstage_heading(tk::Ui& ui, desktop::Language language, std::string_view key);
 // An explanatory line inside a page; `text` is already translated.

@@ -9,6 +9,7 @@
 #include "engine/document.h"
 #include "engine/execution.h"
 #include "toolkit/combo_box.h"
+#include "ui/backstage/backstage_lists.h"
 #include "ui/backstage/backstage_rows_tiles.h"
 #include "ui/backstage/export_page.h"
 #include "ui/backstage/info_page.h"
@@ -27,22 +28,6 @@ namespace ui {
 namespace {
 
 constexpr size_t kHomeRecentRows = 8;
-
-struct SaveTypeLabel {
-  std::string_view type, key;
-};
-constexpr std::array<SaveTypeLabel, 4> kSaveTypes = {{
-    {"xlsx", "Doded Workbook (*.xlsx)"},
-    {"csv", "CSV UTF-8 (Comma delimited) (*.csv)"},
-    {"html", "Web Page (*.html)"},
-    {"pdf", "PDF (*.pdf)"},
-}};
-
-size_t save_type_index(std::string_view type) {
-  for (size_t i = 0; i < kSaveTypes.size(); ++i)
-    if (kSaveTypes[i].type == type) return i;
-  return 0;
-}
 
 void page_title(tk::Ui& ui, const BackstageViewContext& view) {
   auto galley = ui.painter().layout(std::string(tr(view.language, backstage_page_title(view.backstage.page))),
@@ -107,12 +92,9 @@ void save_as_page(BackstageViewContext& view, tk::Ui& ui) {
   ui.add_space(14);
   ui.horizontal_centered([&](tk::Ui& row) {
     row.label(tr(view.language, "Save as type"));
-    std::array<std::string_view, kSaveTypes.size()> labels;
-    for (size_t i = 0; i < labels.size(); ++i) labels[i] = tr(view.language, kSaveTypes[i].key);
-    const size_t current = save_type_index(view.backstage.save_type);
-    if (std::optional<size_t> picked =
-            tk::combo_box(row, row.make_id("backstage_save_type"), labels[current], labels, 280))
-      view.backstage.save_type = kSaveTypes[*picked].type;
+    std::string_view shown = text_choice_label(kSaveTypeChoices, view.backstage.save_type);
+    tk::combo_box(row, row.make_id("backstage_save_type"), shown.empty() ? shown : tr(view.language, shown), 280,
+                  [&](tk::Ui& list) { save_type_list(list, view.backstage.save_type, view.language); });
   });
   ui.add_space(14);
   const bool picker = bool(state.host.save_as_picker);
@@ -150,7 +132,7 @@ void export_file_page(BackstageViewContext& view, tk::Ui& ui) {
   ui.add_space(6);
   ui.horizontal_centered([&](tk::Ui& row) {
     row.add_space(8);
-    page_setup_scaling(row, lang, view.backstage, "backstage_export");
+    export_scaling_section(row, lang, view.backstage);
   });
   ui.add_space(14);
   backstage_heading(ui, lang, "Change File Type");

@@ -28,14 +28,23 @@ void export_failed(GuiState& state, std::string_view error) {
 
 }  // namespace
 
-std::string export_suggested_name(const GuiState& state, std::string_view format) {
-  std::string stem;
-  if (const engine::Document* doc = engine::active_document_or_null(state.engine)) {
-    std::filesystem::path name(engine::document_display_name(*doc));
-    if (name.has_filename()) stem = name.stem().string();
-  }
-  if (stem.empty()) stem = std::string(kDefaultDocumentName);
-  return stem + "." + std::string(format);
+std::string export_file_name(const std::optional<std::string>& given, std::string_view stem,
+                             std::string_view format) {
+  if (given) return *given;
+  std::string name;
+  name.reserve(stem.size() + 1 + format.size());
+  name.append(stem).append(1, '.').append(format);
+  return name;
+}
+
+std::string export_file_stem(const GuiState& state) {
+  const engine::Document* doc = engine::active_document_or_null(state.engine);
+  if (!doc) return std::string(kDefaultDocumentName);
+  const std::string name = engine::document_display_name(*doc);
+  const std::string_view last = std::string_view(name).substr(name.rfind('/') + 1);
+  if (last.empty()) return std::string(kDefaultDocumentName);
+  const size_t dot = last.rfind('.');
+  return std::string(dot == std::string_view::npos || dot == 0 ? last : last.substr(0, dot));
 }
 
 bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args) {
@@ -43,7 +52,8 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
   if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return false;
   const std::string_view command = export_command(format);
   if (command.empty()) return false;
-  const std::string suggested = export_suggested_name(state, format);
+  const std::string stem = export_file_stem(state);
+  const std::string suggested = export_file_name(std::nullopt, stem, format);
 
   if (state.host.save_as_picker) {
     std::optional<std::string> chosen = state.host.save_as_picker(suggested);
@@ -82,9 +92,10 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
     std::optional<std::vector<uint8_t>> bytes =
         model::base64_decode_bytes(base64->get_ref<const std::string&>());
     if (!bytes) return false;
-    auto name = result->find("name");
-    state.host.save_bytes(name != result->end() && name->is_string() ? name->get<std::string>() : suggested,
-                          std::move(*bytes));
+    // Only a text counts as the engine's own name for the copy.
+    std::optional<std::string> given;
+    if (auto name = result->find("name"); name != result->end() && name->is_string()) given = name->get<std::string>();
+    state.host.save_bytes(export_file_name(given, stem, format), std::move(*bytes));
     return true;
   }
 

@@ -4,6 +4,8 @@
 // host lets the user put it: through its save picker, as bytes handed to
 // the host, or not at all when it offers neither.
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,8 +18,15 @@ namespace ui {
 // True when the copy was written or handed over.
 bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args);
 
-// The file name offered for a copy: the active document's name without its
-// last extension ("Book1" when there is none), a dot and the format.
-std::string export_suggested_name(const GuiState& state, std::string_view format);
+// The name a copy is handed over under: the given name, unchanged (also when
+// empty), when there is one; otherwise the stem, a full stop and the format
+// word.
+std::string export_file_name(const std::optional<std::string>& given, std::string_view stem,
+                             std::string_view format);
+// The active document's display name without its last extension: its last
+// path component up to the last full stop, the whole component when it has
+// no full stop or only a leading one, "Book1" without a document or a last
+// component.
+std::string export_file_stem(const GuiState& state);
 
 }  // namespace ui

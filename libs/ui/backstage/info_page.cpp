@@ -31,6 +31,21 @@ void info_text(tk::Ui& ui, std::string_view text, std::string_view family, float
 
 }  // namespace
 
+void info_title_block(tk::Ui& ui, std::string_view title, PaintColor title_colour,
+                      const std::optional<std::string>& path, desktop::Language language) {
+  info_text(ui, title, "ui-bold", 16, title_colour);
+  backstage_label(ui, path ? std::string_view(*path) : tr(language, "Not saved yet"));
+}
+
+void protect_workbook_text(tk::Ui& ui, desktop::Language language, PaintColor heading_colour,
+                           bool structure_protected) {
+  ui.add_space(14);
+  info_text(ui, tr(language, "Protect Workbook"), "ui-bold", 13.5f, heading_colour);
+  backstage_label(ui, tr(language, structure_protected
+                                       ? "Sheet structure is locked: sheets can't be added, moved, renamed or deleted."
+                                       : "Lock the sheet structure so sheets can't be added, moved, renamed or deleted."));
+}
+
 void protect_workbook_toggle(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (doc && doc->workbook->protected_structure) {
@@ -61,23 +76,14 @@ void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Langu
     painter::Rect icon = row.allocate_space({28, 28});
     paint_theme_icon(row.painter(), icon, Icon::WorkbookFile, palette.text);
     row.add_space(10);
-    row.vertical([&](tk::Ui& block) {
-      info_text(block, name, "ui-bold", 16, palette.text);
-      backstage_label(block, where);
-    });
+    row.vertical([&](tk::Ui& block) { info_title_block(block, name, palette.text, path, lang); });
   });
   ui.add_space(18);
   ui.horizontal([&](tk::Ui& row) {
     if (backstage_tile(row, Icon::ProtectWorkbook, tr(lang, "Protect Workbook")).clicked)
       protect_workbook_toggle(state);
     row.add_space(12);
-    row.vertical([&](tk::Ui& block) {
-      info_text(block, tr(lang, "Protect Workbook"), "ui-bold", 13.5f, palette.text);
-      backstage_label(
-          block,
-          tr(lang, locked ? "Sheet structure is locked: sheets can't be added, moved, renamed or deleted."
-                          : "Lock the sheet structure so sheets can't be added, moved, renamed or deleted."));
-    });
+    row.vertical([&](tk::Ui& block) { protect_workbook_text(block, lang, palette.text, locked); });
   });
   ui.add_space(22);
   backstage_heading(ui, lang, "Properties");

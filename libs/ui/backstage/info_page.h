@@ -4,6 +4,8 @@
 // structure protection, and its document properties edited in place.
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "toolkit/ui.h"
@@ -16,6 +18,14 @@ inline constexpr std::array<std::string_view, 6> kInfoPropertyKeys = {"title",  
                                                                       "company", "keywords", "description"};
 
 void info_page(GuiState& state, tk::Ui& ui, Backstage& backstage, desktop::Language language);
+
+// The document's title in bold, and under it its path or "Not saved yet".
+void info_title_block(tk::Ui& ui, std::string_view title, painter::PaintColor title_colour,
+                      const std::optional<std::string>& path, desktop::Language language);
+// The "Protect Workbook" heading and the line that says what protecting the
+// structure does, or that it is done.
+void protect_workbook_text(tk::Ui& ui, desktop::Language language, painter::PaintColor heading_colour,
+                           bool structure_protected);
 
 // Protect Workbook: unprotects a workbook locked without a password, asks
 // for the password of one locked with it, or offers to lock it.

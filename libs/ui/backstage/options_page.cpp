@@ -15,11 +15,12 @@
 #include "toolkit/grid_layout.h"
 #include "toolkit/text_edit.h"
 #include "ui/backstage/backstage_nav.h"
-#include "ui/backstage/options_lists.h"
+#include "ui/backstage/backstage_lists.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/font_size_text.h"
 #include "ui/ribbon/view_tab.h"
 #include "ui/theme/language.h"
+#include "ui/widgets/font_name_rows.h"
 #include "ui/widgets/separators_grid.h"
 
 namespace ui {
@@ -121,7 +122,7 @@ void options_general_rows(GuiState& state, tk::Ui& ui, desktop::Language lang) {
             grid_label(row, tr(lang, "Use this as the default font"));
             row.cell([&](tk::Ui& c) {
               view_combo(c, "backstage_standard_font", 160, font,
-                         [&](tk::Ui& body) { standard_font_list(body, state, font); });
+                         [&](tk::Ui& body) { standard_font_list(body, state, font, offered_font_names()); });
             });
             break;
           default:

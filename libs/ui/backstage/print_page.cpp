@@ -23,12 +23,12 @@ namespace ui {
 
 namespace {
 
-float size_field(const nlohmann::json& page, const char* key, float fallback) {
+double size_field(const nlohmann::json& page, const char* key, double fallback) {
   if (!page.is_object()) return fallback;
   auto it = page.find(key);
   if (it == page.end() || !it->is_number()) return fallback;
   const double v = it->get<double>();
-  return std::isfinite(v) && v > 1 && v < 1e6 ? float(v) : fallback;
+  return std::isfinite(v) && v > 1 ? v : fallback;
 }
 
 std::string text_or_empty(const nlohmann::json& page, const char* key) {
@@ -37,63 +37,69 @@ std::string text_or_empty(const nlohmann::json& page, const char* key) {
   return it != page.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-void print_clicked(PrintPage& page) {
-  GuiState& state = page.state;
+void print_clicked(GuiState& state, const nlohmann::json& request, bool& close) {
   grid::GridHost host = grid_host(state);
   if (!grid::commit_cell_edit(state.grid, host, 0, 0, false, false)) return;
-  if (CommandOutcome result = submit_print_job(state, page.request); !result)
-    show_command_error(state, result.error());
+  if (CommandOutcome result = submit_print_job(state, request); !result) show_command_error(state, result.error());
   // With a print route the screen stays open while the job runs.
-  page.close = !state.host.print_job;
-}
-
-void settings_column(tk::Ui& ui, PrintPage& page) {
-  GuiState& state = page.state;
-  if (state.host.printer_discovery) {
-    print_panel(state.print, ui, state.host.printer_discovery, page.language);
-    ui.add_space(12);
-  }
-  if (print_tile_slot(ui, print_ready(state), page.language).clicked) print_clicked(page);
-  ui.add_space(16);
-  if (page_setup_scaling(ui, page.language, page.backstage, "backstage_print")) page.backstage.preview_page = 0;
-  ui.add_space(8);
-  if (ui.button(tr(page.language, "Page Setup\xE2\x80\xA6")).clicked)
-    open_dialog(state, "pageSetup", nlohmann::json::object());
-}
-
-void preview_column(tk::Ui& ui, PrintPage& page) {
-  if (page.pages.empty() || !page.pages.is_array()) {
-    backstage_label(ui, tr(page.language, "Nothing to print."));
-    return;
-  }
-  Backstage& backstage = page.backstage;
-  const size_t last = page.pages.size() - 1;
-  backstage.preview_page = std::min(backstage.preview_page, last);
-  const nlohmann::json& record = page.pages[backstage.preview_page];
-  const painter::Vec2 points = preview_page_points(record);
-  const float scale = std::min(kPreviewMaxHeight / points.y, kPreviewMaxWidth / points.x);
-  const painter::Rect paper = ui.allocate_response(points * scale, tk::Sense::hover()).rect;
-
-  const Palette palette = ui_palette(ui.ctx());
-  tk::Painter& p = ui.painter();
-  p.rect_filled(paper.translate({2, 3}), painter::CornerRadii::same(2), palette.shadow);
-  p.rect_filled(paper, painter::CornerRadii::same(2), palette.sheet_bg);
-  p.rect_stroke(paper.expand(-0.5f), painter::CornerRadii::same(2), {1, palette.border});
-  if (const engine::Document* doc = engine::active_document_or_null(page.state.engine))
-    paint_preview_page(p, paper, points.x, record, *doc->workbook, palette);
-
-  ui.add_space(4);
-  backstage_label(ui, text_or_empty(record, "sheet") + " \xC2\xB7 " + text_or_empty(record, "range"));
-  ui.add_space(8);
-  print_preview_nav(ui, backstage.preview_page, page.pages.size(), last, page.language);
+  close = !state.host.print_job;
 }
 
 }  // namespace
 
+void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language language, const nlohmann::json& request,
+                           bool& close, Backstage& backstage) {
+  // The host's area is 250 px wide; the column fills it even when its
+  // controls are narrower.
+  const painter::Vec2 top = ui.max_rect().min;
+  ui.expand_to_include(painter::Rect::from_min_size(top, {kPrintSettingsWidth, 0}));
+  if (state.host.printer_discovery) print_panel(state.print, ui, state.host.printer_discovery, language);
+  if (print_tile_slot(ui, print_ready(state), language).clicked) print_clicked(state, request, close);
+  ui.add_space(16);
+  if (page_setup_scaling(ui, language, backstage, "backstage_print")) backstage.preview_page = 0;
+  ui.add_space(8);
+  if (ui.button(tr(language, "Page Setup\xE2\x80\xA6")).clicked)
+    open_dialog(state, "pageSetup", nlohmann::json::object());
+}
+
+void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language, Backstage& backstage,
+                          const Palette& palette, GuiState& state) {
+  if (!pages.is_array() || pages.empty()) {
+    backstage_label(ui, tr(language, "Nothing to print."));
+    return;
+  }
+  const size_t last = pages.size() - 1;
+  backstage.preview_page = std::min(backstage.preview_page, last);
+  const nlohmann::json& record = pages[backstage.preview_page];
+  const PagePoints points = preview_page_points(record);
+  const painter::Rect paper = ui.allocate_response(preview_paper_size(points), tk::Sense::hover()).rect;
+
+  tk::Painter& p = ui.painter();
+  p.rect_filled(paper.translate({2, 3}), painter::CornerRadii::same(2), palette.shadow);
+  p.rect_filled(paper, painter::CornerRadii::same(2), palette.sheet_bg);
+  p.rect_stroke(paper.expand(-0.5f), painter::CornerRadii::same(2), {1, palette.border});
+  if (const engine::Document* doc = engine::active_document_or_null(state.engine))
+    paint_preview_page(p, paper, float(points.width), record, *doc->workbook, palette);
+
+  ui.add_space(4);
+  backstage_label(ui, text_or_empty(record, "sheet") + " \xC2\xB7 " + text_or_empty(record, "range"));
+  ui.add_space(8);
+  print_preview_nav(ui, backstage.preview_page, pages.size(), last, language);
+}
+
+void export_scaling_section(tk::Ui& ui, desktop::Language language, Backstage& backstage) {
+  (void)page_setup_scaling(ui, language, backstage, "backstage_export");
+}
+
 bool print_ready(const GuiState& state) { return !state.host.print_job || printer_is_available(state.print); }
 
-painter::Vec2 preview_page_points(const nlohmann::json& page) {
+PagePoints preview_page_points(const nlohmann::json& page) {
   return {size_field(page, "width", 612), size_field(page, "height", 792)};
+}
+
+painter::Vec2 preview_paper_size(const PagePoints& points) {
+  const double scale = std::min(kPreviewMaxHeight / points.height, kPreviewMaxWidth / points.width);
+  return {float(points.width * scale), float(points.height * scale)};
 }
 
 void print_page_columns(tk::Ui& ui, PrintPage& page) {
@@ -101,12 +107,12 @@ void print_page_columns(tk::Ui& ui, PrintPage& page) {
   const painter::Vec2 at = area.min;
   tk::Ui settings = ui.child(painter::Rect::from_min_size(at, {kPrintSettingsWidth, area.height()}),
                              tk::Direction::TopDown, "backstage_print_settings");
-  settings_column(settings, page);
+  print_settings_column(settings, page.state, page.language, page.request, page.close, page.backstage);
   const float preview_left = at.x + kPrintSettingsWidth + 24;
   tk::Ui preview = ui.child(
       painter::Rect{{preview_left, at.y}, {std::max(preview_left, area.max.x), area.max.y}},
       tk::Direction::TopDown, "backstage_print_preview");
-  preview_column(preview, page);
+  print_preview_column(preview, page.pages, page.language, page.backstage, ui_palette(ui.ctx()), page.state);
   const float bottom = std::max(settings.min_rect().max.y, preview.min_rect().max.y);
   ui.allocate_space({std::max(area.width(), 0.0f), std::max(bottom - at.y, 0.0f)});
 }

@@ -9,6 +9,7 @@
 #include "toolkit/ui.h"
 #include "ui/backstage/backstage.h"
 #include "ui/gui_state.h"
+#include "ui/theme/palette.h"
 
 namespace ui {
 
@@ -25,13 +26,33 @@ struct PrintPage {
   bool& close;                    // set when the File screen is to close
 };
 
+// The settings column left, 24 px, the preview column right.
 void print_page_columns(tk::Ui& ui, PrintPage& page);
+// Exactly 250 px wide: the print panel (with a discovery route), the Print
+// tile, the scope and fit boxes (another choice shows the first page
+// again) and "Page Setup…".
+void print_settings_column(tk::Ui& ui, GuiState& state, desktop::Language language, const nlohmann::json& request,
+                           bool& close, Backstage& backstage);
+// One page of `pages` to scale, its sheet and range, the navigator; the
+// preview page index is clamped to the list and written back.
+void print_preview_column(tk::Ui& ui, const nlohmann::json& pages, desktop::Language language, Backstage& backstage,
+                          const Palette& palette, GuiState& state);
+
+// The Export page's scope and fit boxes, the same choices as the Print page's.
+void export_scaling_section(tk::Ui& ui, desktop::Language language, Backstage& backstage);
 
 // The Print tile can be used: always without a print-job route; with one,
 // only while a listed printer is chosen and nothing is pending.
 bool print_ready(const GuiState& state);
 
-// A page record's size in points, US Letter portrait where unusable.
-painter::Vec2 preview_page_points(const nlohmann::json& page);
+// A page record's size in points: each side a finite number above 1, else
+// US Letter portrait's (612 x 792). Doubles, since a side may be too large
+// for a float.
+struct PagePoints {
+  double width, height;
+};
+PagePoints preview_page_points(const nlohmann::json& page);
+// The preview's size in px: the page scaled to fit 440 x 520.
+painter::Vec2 preview_paper_size(const PagePoints& points);
 
 }  // namespace ui

@@ -10,7 +10,7 @@
 #include "ui/dialogs/bodies/data_validation.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

@@ -24,6 +24,7 @@
 #include "ui/gui_state.h"
 #include "ui/theme/language.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/dialog_lists.h"
 #include "ui/widgets/f32_field.h"
 
 namespace ui {
@@ -343,17 +344,19 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
         }
         case FieldKind::Choice: {
           std::string chosen = current && current->is_string() ? current->get<std::string>() : std::string();
-          std::vector<std::string_view> labels;
           std::optional<size_t> at;
-          for (size_t k = 0; k < field.options.size(); ++k) {
-            labels.push_back(field.options[k].label);
+          for (size_t k = 0; k < field.options.size(); ++k)
             if (field.options[k].value == chosen) at = k;
+          if (dialog.id == "dataValidation") {
+            tk::combo_box(cell, id, at ? field.options[*at].label : std::string_view(), 300, [&](tk::Ui& list) {
+              dialog_choice_list(list, field.options, chosen, dialog, field.id);
+            });
+            break;
           }
-          std::optional<size_t> picked =
-              dialog.id == "dataValidation"
-                  ? tk::combo_box(cell, id, at ? labels[*at] : std::string_view(), labels, 300)
-                  : tk::radio_row(cell, labels, at);
-          if (picked) set_dialog_field(dialog, field.id, std::string(field.options[*picked].value));
+          std::vector<std::string_view> labels;
+          for (const ChoiceOption& option : field.options) labels.push_back(option.label);
+          if (std::optional<size_t> picked = tk::radio_row(cell, labels, at))
+            set_dialog_field(dialog, field.id, std::string(field.options[*picked].value));
           break;
         }
         case FieldKind::Check: {

@@ -7,24 +7,13 @@
 #include "toolkit/text_edit.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/object_handles.h"
+#include "ui/widgets/text_box_field.h"
 
 namespace ui::grid {
 namespace {
 
 const tk::Id kEditorId = tk::Id::make("tessary.text_box_editor");
 const tk::Id kFieldId = kEditorId.with("text");
-
-// The text in the cells' family at 14 points times the zoom, in black.
-std::shared_ptr<const painter::Galley> text_box_layout(tk::Ui& ui, std::string_view text, float wrap, float zoom) {
-  painter::TextJob job;
-  job.text = std::string(text);
-  job.wrap.width = wrap;
-  painter::SpanFormat format;
-  format.font = painter::FontKey{14 * zoom, painter::FontFamily::named("cell")};
-  format.color = painter::PaintColor::black();
-  job.spans.push_back({0, {0, text.size()}, format});
-  return ui.ctx().layout(std::move(job));
-}
 
 void text_box_message(GridHost& host, std::string text) {
   if (host.message_box) *host.message_box = std::make_pair(std::string("Text Box"), std::move(text));
@@ -148,19 +137,7 @@ void text_box_editor(GridState& gs, GridHost& host, tk::Context& ctx, const Grid
         .max_width(r.width())
         .show(ctx, [&](tk::Ui& ui) {
           tk::ScrollArea::vertical().id_salt("text_box").max_height(r.height()).show(ui, [&](tk::Ui& inner) {
-            tk::Response field = tk::TextEdit(edit.text)
-                                     .id(kFieldId)
-                                     .multiline(true)
-                                     .desired_width(r.width())
-                                     .layouter([zoom](tk::Ui& u, std::string_view t, float wrap) {
-                                       return text_box_layout(u, t, wrap, zoom);
-                                     })
-                                     .show(inner)
-                                     .response;
-            if (edit.focus_request) {
-              ctx.request_focus(field.id);
-              edit.focus_request = false;
-            }
+            text_box_field(inner, kFieldId, edit.text, edit.focus_request, zoom, r);
           });
         });
   }

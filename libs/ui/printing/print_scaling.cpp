@@ -5,6 +5,7 @@
 #include "core/cell_ref.h"
 #include "engine/document.h"
 #include "toolkit/combo_box.h"
+#include "ui/backstage/backstage_lists.h"
 #include "ui/theme/language.h"
 
 namespace ui {
@@ -21,24 +22,14 @@ nlohmann::json print_args(uint8_t scope, std::string_view fit, const engine::Eng
 
 bool page_setup_scaling(tk::Ui& ui, desktop::Language language, Backstage& backstage, std::string_view id) {
   bool changed = false;
-  std::array<std::string_view, kPrintScopeLabels.size()> scopes;
-  for (size_t i = 0; i < scopes.size(); ++i) scopes[i] = tr(language, kPrintScopeLabels[i]);
-  const size_t scope = backstage.print_scope < scopes.size() ? backstage.print_scope : 0;
-  if (auto picked = tk::combo_box(ui, ui.make_id(std::string(id) + "_scope"), scopes[scope], scopes, 220)) {
-    backstage.print_scope = uint8_t(*picked);
-    changed = true;
-  }
+  const size_t scope = backstage.print_scope < kPrintScopeLabels.size() ? backstage.print_scope : 0;
+  tk::combo_box(ui, ui.make_id(std::string(id) + "_scope"), tr(language, kPrintScopeLabels[scope]), 220,
+                [&](tk::Ui& list) { print_scope_list(list, language, backstage.print_scope, changed); });
   ui.add_space(8);
-  std::array<std::string_view, kPrintFitLabels.size()> fits;
-  size_t current = 0;
-  for (size_t i = 0; i < fits.size(); ++i) {
-    fits[i] = tr(language, kPrintFitLabels[i].key);
-    if (kPrintFitLabels[i].fit == backstage.print_fit) current = i;
-  }
-  if (auto picked = tk::combo_box(ui, ui.make_id(std::string(id) + "_fit"), fits[current], fits, 220)) {
-    backstage.print_fit = kPrintFitLabels[*picked].fit;
-    changed = true;
-  }
+  std::string_view fit = text_choice_label(kPrintFitChoices, backstage.print_fit);
+  if (fit.empty()) fit = kPrintFitChoices[0].label;
+  tk::combo_box(ui, ui.make_id(std::string(id) + "_fit"), tr(language, fit), 220,
+                [&](tk::Ui& list) { print_fit_list(list, backstage.print_fit, language, changed); });
   return changed;
 }
 

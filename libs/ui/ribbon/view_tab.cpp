@@ -107,12 +107,6 @@ void group_caption(GuiState& state, tk::Ui& ui, std::string_view text) {
 
 }  // namespace
 
-bool list_entry(tk::Ui& ui, bool selected, std::string_view text) {
-  if (!ui.selectable_label(selected, text).clicked) return false;
-  ui.close_menu();
-  return true;
-}
-
 std::span<const MenuItem> freeze_panes_menu_items() { return kFreezePanesMenu; }
 std::span<const uint16_t> interface_scales() { return kInterfaceScales; }
 std::span<const std::pair<std::string_view, std::string_view>> interface_languages() {

@@ -16,6 +16,7 @@
 #include "toolkit/ui.h"
 #include "ui/gui_state.h"
 #include "ui/ribbon/ribbon_controls.h"
+#include "ui/widgets/choice_rows.h"
 
 namespace ui {
 
@@ -25,8 +26,6 @@ void view_tab(GuiState& state, tk::Ui& ui);
 // `salt` keeps its drop-down apart from the others.
 void view_combo(tk::Ui& ui, std::string_view salt, float width, std::string_view shown,
                 const std::function<void(tk::Ui&)>& body);
-// A selectable entry of a drop-down list; a click closes the list.
-bool list_entry(tk::Ui& ui, bool selected, std::string_view text);
 
 // What the show group's boxes and the view buttons read from the workbook;
 // without a document (or with a bad sheet index) both flags read as set and

@@ -71,14 +71,50 @@ struct ExportShell {
 
 TEST(ExportPage, SuggestedNamesKeepAllButTheLastExtension) {
   ExportShell shell;
-  EXPECT_EQ(export_suggested_name(shell.state, "csv"), "Book1.csv");
+  EXPECT_EQ(export_file_stem(shell.state), "Book1");
   std::string dir = export_dir("names");
   ASSERT_TRUE(
       engine::engine_execute_text(shell.state.engine, "file.save", {{"path", dir + "/Q3.final.xlsx"}}));
-  EXPECT_EQ(export_suggested_name(shell.state, "pdf"), "Q3.final.pdf");
+  EXPECT_EQ(export_file_stem(shell.state), "Q3.final");
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "file.close", Json::object()));
-  EXPECT_EQ(export_suggested_name(shell.state, "html"), "Book1.html");
+  EXPECT_EQ(export_file_stem(shell.state), "Book1") << "no document is active";
   std::filesystem::remove_all(dir);
+}
+
+TEST(ExportFileName, AGivenNameWinsElseStemDotFormat) {
+  struct Case {
+    std::optional<std::string> given;
+    std::string_view stem, format, expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, "Book1", "csv", "Book1.csv"},
+      {std::nullopt, "a.b", "html", "a.b.html"},
+      {std::nullopt, ".data", "csv", ".data.csv"},
+      {std::string(), "Book1", "csv", ""},
+      {std::string("report.csv"), "Book1", "html", "report.csv"},
+      {std::string("  odd name "), "Book1", "csv", "  odd name "},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(export_file_name(c.given, c.stem, c.format), c.expected) << c.stem << " " << c.format;
+}
+
+// The stem is taken from the display name by hand, not by the platform's
+// path rules: only the last full stop that is not the first character cuts.
+TEST(ExportFileName, StemsOfDisplayNames) {
+  struct Case {
+    std::string_view path, stem;
+  };
+  const Case cases[] = {{"a.b.xlsx", "a.b"}, {".data", ".data"}, {"plain", "plain"}, {"x.", "x"},
+                        {"..", "."}};
+  ExportShell shell;
+  engine::Document* doc = engine::active_document(shell.state.engine).value();
+  for (const Case& c : cases) {
+    doc->path = std::filesystem::path("/tmp/exports") / std::string(c.path);
+    EXPECT_EQ(export_file_stem(shell.state), c.stem) << c.path;
+  }
+  doc->path.reset();
+  doc->title.clear();
+  EXPECT_EQ(export_file_stem(shell.state), "Book1") << "an empty name has no last component";
 }
 
 TEST(ExportPage, ThePickerRouteWritesEachFormatUnderItsOwnExtension) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "interface_fonts.h"
+#include "list_screen.h"
 #include "toolkit/style.h"
 #include "toolkit/text_edit.h"
 #include "ui/widgets/f32_field.h"
@@ -17,41 +17,8 @@
 namespace ui {
 namespace {
 
-// One list drawn at the top left of an 600 x 600 window; the rectangles
-// the toolkit filled with its selection colour and the rows' responses.
-struct ListFrame {
-  std::vector<painter::Rect> highlighted;
-  std::vector<tk::WidgetRect> widgets;
-};
-
-struct ListScreen {
-  tk::Context ctx{testing::interface_test_fonts()};
-  double clock = 0;
-  ListFrame frame(const std::function<void(tk::Ui&)>& body, std::vector<tk::Event> events = {}) {
-    tk::RawInput in;
-    const painter::Rect screen = painter::Rect::from_min_size({0, 0}, {600, 600});
-    in.screen_rect = screen;
-    in.time = clock += 0.05;
-    in.events = std::move(events);
-    ctx.begin_frame(std::move(in));
-    const tk::LayerId layer = tk::LayerId::background();
-    tk::Ui ui(ctx, layer, tk::Id::make("lists"), screen, screen);
-    body(ui);
-    ListFrame out;
-    const PaintColor selected = ctx.style()->visuals.selection.bg_fill;
-    for (const painter::ShapeWithClip& s : ctx.layer_shapes_since(layer, 0))
-      if (const auto* r = std::get_if<painter::RectShape>(&s.shape.v); r && r->fill == selected)
-        out.highlighted.push_back(r->rect);
-    out.widgets = ctx.frame_widgets();
-    (void)ctx.end_frame();
-    return out;
-  }
-  void click(const std::function<void(tk::Ui&)>& body, painter::Vec2 at) {
-    frame(body, {tk::PointerMovedEvent{at}});
-    frame(body, {tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
-                 tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
-  }
-};
+using testing::ListFrame;
+using testing::ListScreen;
 
 TEST(NumberFormatList, EveryEntryWithTheCodeIsHighlightedAndAClickWritesIt) {
   ListScreen s;

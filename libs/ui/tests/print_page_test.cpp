@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "interface_fonts.h"
@@ -85,16 +86,36 @@ struct PrintPageScreen {
 TEST(PrintPageSize, UnusableSizesAreLetter) {
   struct Case {
     Json page;
-    painter::Vec2 points;
+    double width, height;
   };
-  const Case cases[] = {{Json{{"width", 842}, {"height", 595}}, {842, 595}},
-                        {Json{{"width", 0}, {"height", 595}}, {612, 595}},
-                        {Json{{"width", "wide"}}, {612, 792}},
-                        {Json{{"width", 1}, {"height", -5}}, {612, 792}},
-                        {Json::array(), {612, 792}}};
+  const Case cases[] = {{Json{{"width", 842}, {"height", 595}}, 842, 595},
+                        {Json{{"width", 0}, {"height", 595}}, 612, 595},
+                        {Json{{"width", "wide"}}, 612, 792},
+                        {Json{{"width", 1}, {"height", -5}}, 612, 792},
+                        {Json{{"width", 1.5}, {"height", nullptr}}, 1.5, 792},
+                        {Json{{"width", std::nan("")}, {"height", 1e300}}, 612, 1e300},
+                        {Json::array(), 612, 792}};
   for (const Case& c : cases) {
-    EXPECT_EQ(preview_page_points(c.page).x, c.points.x) << c.page;
-    EXPECT_EQ(preview_page_points(c.page).y, c.points.y) << c.page;
+    EXPECT_EQ(preview_page_points(c.page).width, c.width) << c.page;
+    EXPECT_EQ(preview_page_points(c.page).height, c.height) << c.page;
+  }
+}
+
+// The scale is min(520 / height, 440 / width), also for sides too large
+// for a float: the page draws as a sliver, never as an infinite rectangle.
+TEST(PrintPageSize, PaperScaledIntoTheColumn) {
+  struct Case {
+    PagePoints points;
+    painter::Vec2 px;
+  };
+  const Case cases[] = {{{612, 792}, {612 * 520.0f / 792, 520}},
+                        {{842, 595}, {440, 595 * 440.0f / 842}},
+                        {{1e300, 792}, {440, 0}},
+                        {{612, 1e300}, {0, 520}}};
+  for (const Case& c : cases) {
+    const painter::Vec2 px = preview_paper_size(c.points);
+    EXPECT_NEAR(px.x, c.px.x, 0.01) << c.points.width << " x " << c.points.height;
+    EXPECT_NEAR(px.y, c.px.y, 0.01) << c.points.width << " x " << c.points.height;
   }
 }
 
@@ -176,19 +197,49 @@ TEST(PrintPage, PrintTileReadiness) {
   EXPECT_FALSE(print_ready(s.state)) << "a job is being submitted";
 }
 
-TEST(PrintPage, AnotherScopeShowsTheFirstPageAgain) {
+// Another scope or another scaling shows the first page again; picking a
+// row closes its list.
+TEST(PrintPage, AnotherScopeOrScalingShowsTheFirstPageAgain) {
+  struct Case {
+    std::string_view box, row, other_row;
+    bool (*stored)(const Backstage&);
+  };
+  const Case cases[] = {{"Print Active Sheets", "Print Entire Workbook", "Print Selection",
+                         [](const Backstage& b) { return b.print_scope == 2; }},
+                        {"Page Setup Scaling", "Fit Sheet on One Page", "No Scaling",
+                         [](const Backstage& b) { return b.print_fit == "sheet"; }}};
+  for (const Case& c : cases) {
+    PrintPageScreen s;
+    for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
+    s.backstage.preview_page = 2;
+    std::optional<painter::Rect> box = PrintPageScreen::named(s.frame(), c.box);
+    ASSERT_TRUE(box) << c.box;
+    s.click(box->center());
+    std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), c.row);
+    ASSERT_TRUE(entry) << "the list is open: " << c.box;
+    s.click(entry->center());
+    EXPECT_TRUE(c.stored(s.backstage)) << c.row;
+    EXPECT_EQ(s.backstage.preview_page, 0u) << c.row;
+    EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
+    EXPECT_FALSE(PrintPageScreen::named(s.frame(), c.other_row)) << "picking a row closed the list";
+  }
+}
+
+TEST(PrintPage, TheSettingsColumnIsTwoHundredFiftyWide) {
   PrintPageScreen s;
-  for (int i = 0; i < 3; ++i) s.pages.push_back(Json{{"sheet", "Sheet1"}, {"range", "A1:B2"}});
-  s.backstage.preview_page = 2;
-  std::optional<painter::Rect> scope = PrintPageScreen::named(s.frame(), "Print Active Sheets");
-  ASSERT_TRUE(scope);
-  s.click(scope->center());
-  std::optional<painter::Rect> entry = PrintPageScreen::named(s.frame(), "Print Entire Workbook");
-  ASSERT_TRUE(entry) << "the scope list is open";
-  s.click(entry->center());
-  EXPECT_EQ(s.backstage.print_scope, 2);
-  EXPECT_EQ(s.backstage.preview_page, 0u);
-  EXPECT_TRUE(PrintPageScreen::shows(s.frame(), "Page 1 of 3"));
+  s.pages.push_back(Json{{"width", 1e300}, {"height", 792}});
+  PageFrame f = s.frame();
+  // Everything that starts in the settings column ends inside it.
+  for (const tk::WidgetRect& w : f.widgets) {
+    if (w.rect.min.x < kPrintSettingsWidth) {
+      EXPECT_LE(w.rect.max.x, kPrintSettingsWidth + 0.01f);
+    }
+  }
+  // A page 1e300 points wide draws a 440-wide sliver and no cells.
+  auto paper = std::ranges::max_element(f.white, {}, &painter::Rect::width);
+  ASSERT_NE(paper, f.white.end());
+  EXPECT_NEAR(paper->width(), 440, 0.01);
+  EXPECT_GE(paper->min.x, kPrintSettingsWidth + 24);
 }
 
 TEST(PrintStatusText, EveryStatusHasItsLine) {

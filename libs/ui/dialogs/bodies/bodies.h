@@ -116,11 +116,6 @@ bool delete_solver_constraint(nlohmann::json& values, uint32_t selected);
 // The method box's text and the description under it.
 std::string_view solver_method_label(const nlohmann::json& values);
 std::string_view solver_method_description(const nlohmann::json& values);
-// Solve is refused while the objective is blank.
-bool solver_may_solve(const nlohmann::json& values);
-void solver_operator_list(tk::Ui& ui, nlohmann::json& values);
-void solver_method_list(tk::Ui& ui, nlohmann::json& values);
-void solver_button_bar(tk::Ui& ui, bool& solve, bool& close);
 
 // Solver Results: which workbook version Solver left, so that restoring
 // undoes Solver's edit and nothing run after it.

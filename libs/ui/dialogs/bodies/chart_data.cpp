@@ -7,7 +7,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include "ui/dialogs/host.h"
 #include "ui/dialogs/window.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

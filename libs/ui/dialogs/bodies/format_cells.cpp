@@ -15,7 +15,7 @@
 #include "ui/dialogs/bodies/format_cells_pages.h"
 #include "ui/dialogs/bodies/number_page.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

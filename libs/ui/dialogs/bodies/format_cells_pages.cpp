@@ -15,7 +15,6 @@
 #include "model/workbook.h"
 #include "numfmt/format_value.h"
 #include "numfmt/number_settings.h"
-#include "sysfonts/system_fonts.h"
 #include "toolkit/combo_box.h"
 #include "toolkit/popup.h"
 #include "ui/command_routing.h"
@@ -24,6 +23,8 @@
 #include "ui/gui_state.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets.h"
+#include "ui/widgets/dialog_lists.h"
+#include "ui/widgets/font_name_rows.h"
 
 namespace ui {
 
@@ -203,12 +204,10 @@ void alignment_page(tk::Ui& ui, const GuiState& state, model::Alignment& align) 
 }
 
 void font_page(tk::Ui& ui, const GuiState& state, model::Font& font) {
-  static const std::vector<std::string> choices = sysfonts::font_name_choices();
-  std::vector<std::string_view> labels(choices.begin(), choices.end());
   ui.horizontal([&](tk::Ui& row) {
     row.label(page_tr(state, "Font"));
-    if (std::optional<size_t> picked = tk::combo_box(row, row.make_id("fc_font"), font.name, labels, 220))
-      font.name = choices[*picked];
+    tk::combo_box(row, row.make_id("fc_font"), font.name, 220,
+                  [&](tk::Ui& list) { dialog_font_list(list, font.name, offered_font_names()); });
   });
   if (std::optional<double> size = stepper_row(ui, state, "Size", font.size, 6, 72, 1))
     font.size = float(*size);

@@ -16,7 +16,8 @@
 #include "ui/grid/geometry.h"
 #include "ui/gui_state.h"
 #include "ui/icon_registry.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_columns.h"
+#include "ui/widgets/dialog_footer.h"
 #include "ui/ribbon/ribbon_controls.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/list_bodies.h"
@@ -165,11 +166,9 @@ void insert_chart_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   ui.separator();
   ui.add_space(6);
   std::vector<ChartChoice> choices = chart_choices(dialog);
-  ui.horizontal([&](tk::Ui& gallery) {
-    chart_choice_list(gallery, choices, dialog, confirmed);
-    gallery.add_space(12);
-    chart_preview(gallery, choices, dialog, state);
-  });
+  insert_chart_columns(
+      ui, [&](tk::Ui& kinds) { chart_choice_list(kinds, choices, dialog, confirmed); },
+      [&](tk::Ui& previews) { chart_preview(previews, choices, dialog, state); });
   ok_cancel_buttons(ui, confirmed, keep_open);
   if (!confirmed) return;
   // The body inserts; the window neither runs nor closes anything itself.

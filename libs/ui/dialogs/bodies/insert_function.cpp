@@ -14,7 +14,7 @@
 #include "ui/grid/completion_popup.h"
 #include "ui/grid/editor.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 #include "ui/theme/palette.h"
 
 namespace ui {

@@ -4,7 +4,7 @@
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 

@@ -7,6 +7,7 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
 #include "ui/ui_effects.h"
+#include "ui/widgets/dialog_footer.h"
 
 namespace ui {
 
@@ -76,7 +77,7 @@ void name_manager_dialog(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& keep
       ui, row_height, rows,
       [&](tk::Ui& inner, size_t first, size_t last) { names_grid(inner, names, dialog.selected, first, last); });
   ui.add_space(8);
-  if (ui.button(" Close ").clicked) keep_open = false;
+  close_button(ui, keep_open);
 
   if (action == "new") {
     open_dialog(state, "defineName", Json::object());

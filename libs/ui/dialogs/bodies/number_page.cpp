@@ -14,6 +14,8 @@
 #include "toolkit/scroll_area.h"
 #include "toolkit/text_edit.h"
 #include "ui/gui_state.h"
+#include "ui/widgets/dialog_columns.h"
+#include "ui/widgets/dialog_lists.h"
 #include "ui/widgets/list_bodies.h"
 
 namespace ui {
@@ -83,11 +85,6 @@ constexpr std::array<FractionEntry, 9> kFractions = {{
     {"As tenths (3/10)", "# ?/10"},
     {"As hundredths (30/100)", "# ?\?/100"},
 }};
-
-// The locale presets in the order the locale combo lists them.
-constexpr std::array<std::string_view, core::kLocalePresetCount> kLocaleMenuTags = {
-    "vi-VN", "en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-BR", "ru-RU",
-    "ja-JP", "zh-CN", "zh-TW", "ko-KR", "id-ID", "cs-CZ", "pl-PL", "nl-NL"};
 
 constexpr double kNegativeSample = -1234.1;
 constexpr double kDateSample = 40982.563136574;
@@ -195,30 +192,22 @@ void negative_list(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, bo
 }
 
 void symbol_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
-  std::string none = number_tr(gui, "None");
-  std::vector<std::string_view> labels = {none};
-  for (const numfmt::CurrencyPreset& p : numfmt::currency_presets()) labels.push_back(p.label);
-  std::optional<size_t> row = preset_row(state.sym);
-  std::string_view shown = row ? numfmt::currency_presets()[*row].label : std::string_view(none);
+  const desktop::Language language = gui.ui.language;
   ui.horizontal([&](tk::Ui& line) {
     line.label(number_tr(gui, "Symbol:"));
-    if (std::optional<size_t> picked = tk::combo_box(line, line.make_id("nf_symbol"), shown, labels, 220))
-      state.sym = int64_t(*picked) - 1;
+    tk::combo_box(line, line.make_id("nf_symbol"), currency_symbol_label(state.sym, language), 220,
+                  [&](tk::Ui& list) { currency_symbol_list(list, state.sym, language); });
   });
 }
 
 void locale_combo(tk::Ui& ui, const GuiState& gui, NumberFormatState& state) {
-  std::vector<std::string_view> labels;
   std::string_view shown;
-  for (std::string_view tag : kLocaleMenuTags) {
-    const core::LocalePreset* p = core::parse_locale_tag(tag);
-    labels.push_back(p ? p->english_name : tag);
-  }
   if (const core::LocalePreset* p = core::parse_locale_tag(state.loc)) shown = p->english_name;
   ui.horizontal([&](tk::Ui& line) {
     line.label(number_tr(gui, "Locale (location):"));
-    if (std::optional<size_t> picked = tk::combo_box(line, line.make_id("nf_locale"), shown, labels, 220))
-      if (state.loc != kLocaleMenuTags[*picked]) choose_number_locale(state, kLocaleMenuTags[*picked]);
+    std::string picked = state.loc;
+    tk::combo_box(line, line.make_id("nf_locale"), shown, 220, [&](tk::Ui& list) { locale_list(list, picked); });
+    if (picked != state.loc) choose_number_locale(state, picked);
   });
 }
 
@@ -465,31 +454,30 @@ bool number_code_too_long(std::string_view code) {
 
 void number_page(tk::Ui& ui, const GuiState& gui, NumberFormatState& state, const core::Value& sample,
                  bool date1904, std::string_view style_code) {
-  ui.horizontal([&](tk::Ui& row) {
-    row.vertical([&](tk::Ui& left) {
-      left.label(number_tr(gui, "Category:"));
-      for (size_t i = 0; i < kCategoryNames.size(); ++i)
-        if (left.selectable_label(size_t(state.cat) == i, number_tr(gui, kCategoryNames[i])).clicked)
-          choose_number_category(state, FormatCategory(i));
-      tk::Rect used = left.min_rect();
-      left.expand_to_include(tk::Rect{used.min, {used.min.x + 130, used.min.y}});
-    });
-    row.add_space(14);
-    row.vertical([&](tk::Ui& details) {
-      tk::Rect used = details.min_rect();
-      details.expand_to_include(tk::Rect{used.min, {used.min.x + 360, used.min.y}});
-      regenerate_number_code(state);
-      details.label(number_tr(gui, "Sample"));
-      NumberSample shown = number_sample(sample, state.code, date1904);
-      if (shown.color)
-        details.colored_label(*shown.color, shown.text);
-      else
-        details.label(shown.text);
-      details.add_space(6);
-      category_details(details, gui, state, style_code, date1904);
-      regenerate_number_code(state);
-    });
-  });
+  number_tab_columns(
+      ui,
+      [&](tk::Ui& left) {
+        left.label(number_tr(gui, "Category:"));
+        for (size_t i = 0; i < kCategoryNames.size(); ++i)
+          if (left.selectable_label(size_t(state.cat) == i, number_tr(gui, kCategoryNames[i])).clicked)
+            choose_number_category(state, FormatCategory(i));
+        tk::Rect used = left.min_rect();
+        left.expand_to_include(tk::Rect{used.min, {used.min.x + 130, used.min.y}});
+      },
+      [&](tk::Ui& details) {
+        tk::Rect used = details.min_rect();
+        details.expand_to_include(tk::Rect{used.min, {used.min.x + 360, used.min.y}});
+        regenerate_number_code(state);
+        details.label(number_tr(gui, "Sample"));
+        NumberSample shown = number_sample(sample, state.code, date1904);
+        if (shown.color)
+          details.colored_label(*shown.color, shown.text);
+        else
+          details.label(shown.text);
+        details.add_space(6);
+        category_details(details, gui, state, style_code, date1904);
+        regenerate_number_code(state);
+      });
 }
 
 }  // namespace ui

@@ -9,7 +9,8 @@
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/dialogs/host.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
+#include "ui/widgets/dialog_lists.h"
 #include "ui/theme/palette.h"
 
 namespace ui {
@@ -17,15 +18,6 @@ namespace ui {
 namespace {
 
 using Json = nlohmann::json;
-
-constexpr std::array<std::string_view, 5> kSolverOperators = {"<=", "=", ">=", "int", "bin"};
-
-struct SolverMethod {
-  std::string_view value;
-  std::string_view label;
-};
-constexpr std::array<SolverMethod, 3> kSolverMethods = {
-    {{"grg", "GRG Nonlinear"}, {"simplex", "Simplex LP"}, {"evolutionary", "Evolutionary"}}};
 
 std::string solver_text_of(const Json& values, const char* key) {
   auto it = values.find(key);
@@ -49,12 +41,6 @@ Json solver_string_array(const std::vector<std::string>& texts) {
   Json list = Json::array();
   for (const std::string& text : texts) list.push_back(text);
   return list;
-}
-
-// Picks one of `labels` from a combo box; the index chosen in this frame.
-std::optional<size_t> solver_pick_list(tk::Ui& ui, std::string_view id, std::string_view shown,
-                                       std::span<const std::string_view> labels, float width) {
-  return tk::combo_box(ui, ui.make_id(id), shown, labels, width);
 }
 
 }  // namespace
@@ -93,11 +79,11 @@ bool delete_solver_constraint(Json& values, uint32_t selected) {
 
 std::string_view solver_method_label(const Json& values) {
   auto it = values.is_object() ? values.find("method") : values.end();
-  if (values.is_object() && it != values.end() && it->is_string()) {
-    if (*it == "evolutionary") return "Evolutionary";
-    if (*it == "simplex") return "Simplex LP";
-  }
-  return "GRG Nonlinear";
+  if (values.is_object() && it != values.end() && it->is_string())
+    if (std::string_view label = text_choice_label(kSolverMethodChoices, it->get_ref<const std::string&>());
+        !label.empty())
+      return label;
+  return kSolverMethodChoices[0].label;
 }
 
 std::string_view solver_method_description(const Json& values) {
@@ -107,32 +93,6 @@ std::string_view solver_method_description(const Json& values) {
   if (label == "Evolutionary")
     return "Evolutionary: a genetic search for models that aren't smooth; every variable cell needs bounds.";
   return "GRG Nonlinear: a local optimum of a smooth model, from the current values.";
-}
-
-bool solver_may_solve(const Json& values) {
-  return values.is_object() && !solver_trimmed(solver_text_of(values, "objective")).empty();
-}
-
-void solver_operator_list(tk::Ui& ui, Json& values) {
-  auto it = values.find("newOp");
-  std::string shown = it == values.end() ? std::string() : json_value_text(*it);
-  if (std::optional<size_t> picked = solver_pick_list(ui, "solverOp", shown, kSolverOperators, 60))
-    values["newOp"] = std::string(kSolverOperators[*picked]);
-}
-
-void solver_method_list(tk::Ui& ui, Json& values) {
-  std::array<std::string_view, kSolverMethods.size()> labels;
-  for (size_t i = 0; i < labels.size(); ++i) labels[i] = kSolverMethods[i].label;
-  if (std::optional<size_t> picked =
-          solver_pick_list(ui, "solverMethod", solver_method_label(values), labels, 160))
-    values["method"] = std::string(kSolverMethods[*picked].value);
-}
-
-void solver_button_bar(tk::Ui& ui, bool& solve, bool& close) {
-  ui.horizontal([&](tk::Ui& row) {
-    if (accent_button(row, "  Solve  ").clicked) solve = true;
-    if (row.button(" Close ").clicked) close = true;
-  });
 }
 
 void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState&, bool& confirmed, bool& keep_open) {
@@ -173,7 +133,9 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState&, bool& confirmed, bool&
 
   ui.horizontal([&](tk::Ui& row) {
     dialog_text_field(row, dialog, "newLhs", 110);
-    solver_operator_list(row, values);
+    auto op = values.find("newOp");
+    const std::string shown = op == values.end() ? std::string() : json_value_text(*op);
+    tk::combo_box(row, row.make_id("solverOp"), shown, 60, [&](tk::Ui& list) { solver_operator_list(list, values); });
     if (!solver_op_has_no_right_side(values)) dialog_text_field(row, dialog, "newRhs", 110);
     if (row.button("Add").clicked) add_solver_constraint(values);
     tk::enabled_scope(row, dialog.selected < constraints.size(), [&](tk::Ui& scoped) {
@@ -186,15 +148,15 @@ void solver_dialog(tk::Ui& ui, Dialog& dialog, GuiState&, bool& confirmed, bool&
   if (ui.checkbox(on, "Make Unconstrained Variables Non-Negative").clicked) values["nonNegative"] = on;
   ui.horizontal([&](tk::Ui& row) {
     row.label("Select a Solving Method:");
-    solver_method_list(row, values);
+    tk::combo_box(row, row.make_id("solverMethod"), solver_method_label(values), 160,
+                  [&](tk::Ui& list) { solver_method_list(list, values); });
   });
   ui.label_wrapped(solver_method_description(values));
   ui.add_space(8);
-  bool solve = dialog_enter_pressed(ui), close = false;
-  solver_button_bar(ui, solve, close);
-  // Solving without an objective would only raise an engine error.
-  if (solve && solver_may_solve(values)) confirmed = true;
-  if (close) keep_open = false;
+  // Solving without an objective would only raise an engine error, so
+  // Enter solves only what the Solve button would.
+  if (dialog_enter_pressed(ui) && solver_objective_given(values)) confirmed = true;
+  solver_footer(ui, dialog, confirmed, keep_open);
 }
 
 }  // namespace ui

@@ -8,7 +8,8 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/gui_state.h"
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
+#include "ui/widgets/dialog_lists.h"
 
 namespace ui {
 
@@ -24,8 +25,6 @@ std::string level_text(const Json& level, const char* key, std::string_view fall
 
 // One level; true when its remove button was clicked.
 bool sort_level_row(tk::Ui& ui, Json& level, size_t index) {
-  static constexpr std::array<std::string_view, 3> kByValues = {"values", "cellColor", "fontColor"};
-  static constexpr std::array<std::string_view, 3> kByLabels = {"Cell Values", "Cell Color", "Font Color"};
   std::string column = level_text(level, "column", "");
   std::string by = level_text(level, "by", "values");
   std::string order = level_text(level, "order", "asc");
@@ -35,11 +34,10 @@ bool sort_level_row(tk::Ui& ui, Json& level, size_t index) {
     tk::TextEdit(column).id(row.make_id("column").with(uint64_t(index))).desired_width(50).show(row);
     for (char& c : column)
       if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    size_t at = by == "cellColor" ? 1 : by == "fontColor" ? 2 : 0;
-    if (std::optional<size_t> picked =
-            tk::combo_box(row, row.make_id("by").with(uint64_t(index)), kByLabels[at], kByLabels, 110))
-      at = *picked;
-    by = std::string(kByValues[at]);
+    // Anything but the three sort-on values sorts on the values.
+    if (text_choice_label(kSortOnChoices, by).empty()) by = "values";
+    tk::combo_box(row, row.make_id("by").with(uint64_t(index)), text_choice_label(kSortOnChoices, by), 110,
+                  [&](tk::Ui& list) { sort_on_list(list, by); });
     static constexpr std::array<std::string_view, 2> kOrders = {"A to Z", "Z to A"};
     if (std::optional<size_t> picked = tk::radio_row(row, kOrders, order == "desc" ? 1 : 0))
       order = *picked == 1 ? "desc" : "asc";

@@ -1,5 +1,8 @@
-#include "ui/ribbon/ok_cancel_buttons.h"
+#include "ui/widgets/dialog_footer.h"
 
+#include <nlohmann/json.hpp>
+
+#include "ui/dialogs/dialog.h"
 #include "ui/theme/language.h"
 #include "ui/theme/palette.h"
 
@@ -36,6 +39,27 @@ void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open) {
     if (accent_button(row, ok).clicked) confirmed = true;
     std::string cancel = " " + std::string(tr(language, "Cancel")) + " ";
     if (row.button(cancel).clicked) keep_open = false;
+  });
+}
+
+bool solver_objective_given(const nlohmann::json& values) {
+  if (!values.is_object()) return false;
+  auto it = values.find("objective");
+  if (it == values.end()) return false;
+  const std::string text = it->is_string() ? it->get<std::string>() : it->dump();
+  return text.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
+}
+
+void solver_footer(tk::Ui& ui, const Dialog& solver, bool& solve, bool& keep_open) {
+  ui.right_to_left([&](tk::Ui& row) {
+    if (accent_button(row, "  Solve  ").clicked && solver_objective_given(solver.values)) solve = true;
+    if (row.button(" Close ").clicked) keep_open = false;
+  });
+}
+
+void close_button(tk::Ui& ui, bool& keep_open) {
+  ui.right_to_left([&](tk::Ui& row) {
+    if (row.button(" Close ").clicked) keep_open = false;
   });
 }
 
