@@ -12,10 +12,8 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
-#include "model/cell_walk.h"
-#include "model/formula_tree.h"
+#include "model/cell_formula_rewrite.h"
 #include "model/sheet.h"
-#include "model/sheet_cells.h"
 
 namespace calc {
 namespace {
@@ -93,30 +91,14 @@ class TableReferences {
 
 void replace_in_cells(model::Workbook& wb, size_t s, const TableReferences& refs, const model::Table& table,
                       size_t table_sheet) {
-  struct Rewritten {
-    uint32_t row;
-    uint32_t col;
-    model::FormulaPtr formula;
-  };
-  std::vector<Rewritten> rewritten;
   const bool name_clash = model::find_defined_name(wb, table.name, s) != nullptr;
-  for (const model::CellEntry& e : model::cells_in_range(wb.sheets[s]->cells, core::range_full_sheet())) {
-    const model::Formula* f = e.cell.formula();
-    if (!f) continue;
-    const Place at{s,          e.row,
-                   e.col,      s == table_sheet && table.range.contains(core::CellRef{e.row, e.col}),
-                   name_clash, false};
-    std::shared_ptr<const formula::Expr> tree = model::formula_ast(*f);
-    if (!tree || !refs.names_table(*tree, at)) continue;
-    model::Formula next = model::formula_from_ast(refs.rewritten(*tree, at));
-    next.array = f->array;  // an array formula keeps its area
-    rewritten.push_back({e.row, e.col, std::make_shared<const model::Formula>(std::move(next))});
-  }
-  if (rewritten.empty()) return;
-  model::Sheet& writable = model::make_sheet_mut(wb.sheets[s]);
-  for (Rewritten& r : rewritten)
-    if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col))
-      cell.set_formula(std::move(r.formula));
+  model::rewrite_cell_formulas(
+      wb, s, [&](const formula::Expr& tree, uint32_t row, uint32_t col) -> std::optional<formula::Expr> {
+        const bool inside = s == table_sheet && table.range.contains(core::CellRef{row, col});
+        const Place at{s, row, col, inside, name_clash, false};
+        if (!refs.names_table(tree, at)) return std::nullopt;
+        return refs.rewritten(tree, at);
+      });
 }
 
 // A name's or a source's text rewritten, or nothing when it does not parse or

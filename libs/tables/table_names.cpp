@@ -14,6 +14,7 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/cell_formula_rewrite.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
@@ -177,38 +178,21 @@ void rename_in_pivot_sources(HeaderSync& ctx, const std::vector<ColumnRename>& r
 }
 
 void rename_references(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {
-  struct Rewritten {
-    uint32_t row;
-    uint32_t col;
-    model::FormulaPtr formula;
-  };
   for (size_t s = 0; s < ctx.workbook.sheets.size(); ++s) {
-    std::vector<Rewritten> rewritten;
-    const model::Sheet& sheet = *ctx.workbook.sheets[s];
-    for (const model::CellEntry& e : model::cells_in_range(sheet.cells, core::range_full_sheet())) {
-      const model::Formula* f = e.cell.formula();
-      if (!f) continue;
-      std::shared_ptr<const formula::Expr> shared = model::formula_ast(*f);
-      if (!shared || !mentions_renamed_column(*shared, renames)) continue;
-      bool changed = false;
-      formula::Expr tree = formula::rewrite_formula(*shared, [&](formula::Expr&& node) -> formula::Expr {
-        if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
-          for (const ColumnRename& r : renames)
-            if (belongs_to(*sr->sref, r, s, e.row, e.col) && rename_in(*sr->sref, r)) changed = true;
-        }
-        return std::move(node);
-      });
-      if (!changed) continue;
-      model::Formula next = model::formula_from_ast(std::move(tree));
-      // An array formula keeps its area: only its text changed.
-      next.array = f->array;
-      rewritten.push_back({e.row, e.col, std::make_shared<const model::Formula>(std::move(next))});
-    }
-    if (rewritten.empty()) continue;
-    model::Sheet& writable = model::make_sheet_mut(ctx.workbook.sheets[s]);
-    for (Rewritten& r : rewritten)
-      if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col))
-        cell.set_formula(std::move(r.formula));
+    model::rewrite_cell_formulas(
+        ctx.workbook, s, [&](const formula::Expr& shared, uint32_t row, uint32_t col) -> std::optional<formula::Expr> {
+          if (!mentions_renamed_column(shared, renames)) return std::nullopt;
+          bool changed = false;
+          formula::Expr tree = formula::rewrite_formula(shared, [&](formula::Expr&& node) -> formula::Expr {
+            if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
+              for (const ColumnRename& r : renames)
+                if (belongs_to(*sr->sref, r, s, row, col) && rename_in(*sr->sref, r)) changed = true;
+            }
+            return std::move(node);
+          });
+          if (!changed) return std::nullopt;
+          return tree;
+        });
   }
 }
 

@@ -10,10 +10,8 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
-#include "model/cell_walk.h"
-#include "model/formula_tree.h"
+#include "model/cell_formula_rewrite.h"
 #include "model/sheet.h"
-#include "model/sheet_cells.h"
 
 namespace tables {
 namespace {
@@ -39,27 +37,11 @@ formula::Expr renamed_tree(formula::Expr tree, std::string_view old_name, std::s
 
 void rename_in_cells(model::Workbook& wb, size_t sheet_index, std::string_view old_name,
                      std::string_view new_name, bool name_clash) {
-  struct Rewritten {
-    uint32_t row;
-    uint32_t col;
-    model::FormulaPtr formula;
-  };
-  std::vector<Rewritten> rewritten;
-  const model::Sheet& sheet = *wb.sheets[sheet_index];
-  for (const model::CellEntry& e : model::cells_in_range(sheet.cells, core::range_full_sheet())) {
-    const model::Formula* f = e.cell.formula();
-    if (!f) continue;
-    std::shared_ptr<const formula::Expr> tree = model::formula_ast(*f);
-    if (!tree || !names_table(*tree, old_name, name_clash)) continue;
-    model::Formula next = model::formula_from_ast(renamed_tree(*tree, old_name, new_name, name_clash));
-    next.array = f->array;  // an array formula keeps its area
-    rewritten.push_back({e.row, e.col, std::make_shared<const model::Formula>(std::move(next))});
-  }
-  if (rewritten.empty()) return;
-  model::Sheet& writable = model::make_sheet_mut(wb.sheets[sheet_index]);
-  for (Rewritten& r : rewritten)
-    if (model::CellMut cell = model::cell_mut(writable.cells, r.row, r.col))
-      cell.set_formula(std::move(r.formula));
+  model::rewrite_cell_formulas(
+      wb, sheet_index, [&](const formula::Expr& tree, uint32_t, uint32_t) -> std::optional<formula::Expr> {
+        if (!names_table(tree, old_name, name_clash)) return std::nullopt;
+        return renamed_tree(tree, old_name, new_name, name_clash);
+      });
 }
 
 // A source text is resolved as a table name before any defined name, so its

@@ -105,7 +105,7 @@ TEST_F(BackstageProcessTest, InfoPageAndTheOptionsEntry) {
   ASSERT_TRUE(app.call("command", {{"command", "review.protectWorkbook"}, {"params", {{"on", true}}}})
                   .value("ok", false));
   ASSERT_EQ(app.call("ui.backstage", {{"page", "info"}})["result"], Json({{"page", "info"}}));
-  fs::path path = backstage_shot(home_, "backstage-info-locked.png");
+  fs::path path = home_.screenshot_path("backstage-info-locked.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   std::optional<painter::PixelImage> shot = read_png(path);
   ASSERT_TRUE(shot);
@@ -115,7 +115,7 @@ TEST_F(BackstageProcessTest, InfoPageAndTheOptionsEntry) {
   Json options = poll_until(app, "ui.inspect", Json::object(),
                             [](const Json& a) { return a["result"]["backstage"] == "options"; });
   EXPECT_EQ(options["result"]["backstage"], "options") << options.dump();
-  path = backstage_shot(home_, "backstage-options-entry.png");
+  path = home_.screenshot_path("backstage-options-entry.png");
   ASSERT_EQ(app.call("ui.screenshot", {{"path", path.string()}})["ok"], true);
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();

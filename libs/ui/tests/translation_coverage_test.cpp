@@ -130,7 +130,6 @@ TEST(TranslationCoverage, PortugueseRibbonAsksOnlyForKnownKeys) {
                                                 "Top/Bottom Rules",
                                                 "Triangle",
                                                 "Win/Loss",
-                                                "not available in this build",
                                                 "₫ Vietnamese"};
   std::set<std::string> unknown;
   for (const std::string& k : recorded)

@@ -13,8 +13,7 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
-#include "model/cell_walk.h"
-#include "model/formula_tree.h"
+#include "model/cell_formula_rewrite.h"
 #include "model/list_pruning.h"
 #include "model/workbook_copy.h"
 #include "structure/scoped_name_copy.h"
@@ -112,24 +111,11 @@ formula::Expr rename_tables_in(formula::Expr tree, const std::vector<TableRename
 }
 
 void rename_tables_in_cells(model::Sheet& copy, const std::vector<TableRename>& renames) {
-  struct Rewritten {
-    uint32_t row;
-    uint32_t col;
-    model::FormulaPtr formula;
-  };
-  std::vector<Rewritten> rewritten;
-  for (const model::CellEntry& e : model::cells_in_range(copy.cells, core::range_full_sheet())) {
-    const model::Formula* f = e.cell.formula();
-    if (!f) continue;
-    std::shared_ptr<const formula::Expr> tree = model::formula_ast(*f);
-    if (!tree || !mentions_table(*tree, renames)) continue;
-    model::Formula next = model::formula_from_ast(rename_tables_in(*tree, renames));
-    next.array = f->array;
-    rewritten.push_back({e.row, e.col, std::make_shared<const model::Formula>(std::move(next))});
-  }
-  for (Rewritten& r : rewritten)
-    if (model::CellMut cell = model::cell_mut(copy.cells, r.row, r.col))
-      cell.set_formula(std::move(r.formula));
+  model::rewrite_cell_formulas(copy,
+                               [&](const formula::Expr& tree, uint32_t, uint32_t) -> std::optional<formula::Expr> {
+                                 if (!mentions_table(tree, renames)) return std::nullopt;
+                                 return rename_tables_in(tree, renames);
+                               });
 }
 
 void rename_tables_in_text(std::string& text, const std::vector<TableRename>& renames) {
