@@ -3,9 +3,9 @@
 // five-cell row called once per item and the regular-expression functions
 // with one pattern. TextjoinRecalc recalculates state.range(0) rows of
 // =TEXTJOIN(",",TRUE,An:En) in a workbook (target: 1,000,000 rows under 1 s):
-// with filled=1 the column is filled from its first formula, so every cell
-// shares one tree as filling, pasting and a file's formulas give it; with
-// filled=0 each formula is typed into its cell and holds its own tree.
+// with filled=1 the columns are filled, as filling, pasting and a file give
+// them (every formula shares the first one's tree, every repeated text one
+// text); with filled=0 each cell is typed and holds its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -93,10 +93,13 @@ void BM_TextjoinRecalc(benchmark::State& state) {
   const model::Formula first = model::formula_from_text("=TEXTJOIN(\",\",TRUE,A1:E1)");
   model::Workbook wb = model::new_workbook_model();
   auto& cells = model::make_sheet_mut(wb.sheets[0]).cells;
+  // Filled or read from a file's shared strings, a column's repeated text is
+  // one text shared by its cells; typed, each cell holds its own.
+  const Value north = Value::text("north"), east = Value::text("east");
   for (uint32_t r = 0; r < rows; ++r) {
-    model::cell_store_set(cells, r, 0, model::Cell{Value::text("north"), nullptr, 0});
+    model::cell_store_set(cells, r, 0, model::Cell{filled ? north : Value::text("north"), nullptr, 0});
     model::cell_store_set(cells, r, 1, model::Cell{Value::number(r), nullptr, 0});
-    model::cell_store_set(cells, r, 3, model::Cell{Value::text("east"), nullptr, 0});
+    model::cell_store_set(cells, r, 3, model::Cell{filled ? east : Value::text("east"), nullptr, 0});
     model::cell_store_set(cells, r, 4, model::Cell{Value::boolean(true), nullptr, 0});
     model::Formula f = filled ? model::formula_moved_by(first, r, 0)
                               : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) + ":E" +
