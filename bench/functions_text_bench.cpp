@@ -102,8 +102,8 @@ void BM_TextjoinRecalc(benchmark::State& state) {
     model::cell_store_set(cells, r, 3, model::Cell{filled ? east : Value::text("east"), nullptr, 0});
     model::cell_store_set(cells, r, 4, model::Cell{Value::boolean(true), nullptr, 0});
     model::Formula f = filled ? model::formula_moved_by(first, r, 0)
-                              : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) + ":E" +
-                                                         std::to_string(r + 1) + ")");
+                              : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) +
+                                                         ":E" + std::to_string(r + 1) + ")");
     model::cell_store_set(cells, r, 6,
                           model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
   }

@@ -127,7 +127,8 @@ Value function_textjoin(Args args, FunctionContext&) {
   // A single delimiter, the usual case, is turned into text once.
   char digits[core::kNumberTextMax];
   const bool single = delimiter_values.size() == 1;
-  const std::string_view single_text = single ? lasting_join_text(scalar_of(delimiter_values[0]), digits) : "";
+  const std::string_view single_text =
+      single ? lasting_join_text(scalar_of(delimiter_values[0]), digits) : "";
   std::optional<CellError> error;
   TextBuilder out;
   size_t joined = 0, next_delimiter = 0;

@@ -120,13 +120,14 @@ TEST(CellStore, FindsCellsAndFormulasOfFilledAndGappedBands) {
     }
     for (uint32_t row = 60; row < 130; ++row) {
       for (uint32_t col = 0; col < 4; ++col) {
-        const bool stored = std::count(c.numbers.begin(), c.numbers.end(), CellRef{row, col}) +
-                                std::count(c.formula_cells.begin(), c.formula_cells.end(), CellRef{row, col}) >
-                            0;
-        EXPECT_EQ(number_at(s, row, col), stored ? double(row * 10 + col) : -1.0) << c.name << " " << row << "," << col;
+        const bool stored = std::count(c.numbers.begin(), c.numbers.end(), CellRef{row, col}) != 0 ||
+                            want.count({row, col}) != 0;
+        EXPECT_EQ(number_at(s, row, col), stored ? double(row * 10 + col) : -1.0)
+            << c.name << " " << row << "," << col;
         auto found = model::find_cell(s, row, col);
         const auto it = want.find({row, col});
-        EXPECT_EQ(found && found.has_formula() ? found.formula() : nullptr, it != want.end() ? it->second : nullptr)
+        EXPECT_EQ(found && found.has_formula() ? found.formula() : nullptr,
+                  it != want.end() ? it->second : nullptr)
             << c.name << " " << row << "," << col;
       }
     }
