@@ -2,7 +2,10 @@
 // item per cell), as a filled-down formula calls them, plus TEXTJOIN of a
 // five-cell row called once per item and the regular-expression functions
 // with one pattern. TextjoinRecalc recalculates state.range(0) rows of
-// =TEXTJOIN(",",TRUE,An:En) in a workbook (target: 1,000,000 rows under 1 s).
+// =TEXTJOIN(",",TRUE,An:En) in a workbook (target: 1,000,000 rows under 1 s):
+// with filled=1 the columns are filled, as filling, pasting and a file give
+// them (every formula shares the first one's tree, every repeated text one
+// text); with filled=0 each cell is typed and holds its own.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -86,21 +89,30 @@ void BM_TextjoinRow(benchmark::State& state) {
 
 void BM_TextjoinRecalc(benchmark::State& state) {
   const uint32_t rows = uint32_t(state.range(0));
+  const bool filled = state.range(1) != 0;
+  const model::Formula first = model::formula_from_text("=TEXTJOIN(\",\",TRUE,A1:E1)");
   model::Workbook wb = model::new_workbook_model();
   auto& cells = model::make_sheet_mut(wb.sheets[0]).cells;
+  // Filled or read from a file's shared strings, a column's repeated text is
+  // one text shared by its cells; typed, each cell holds its own.
+  const Value north = Value::text("north"), east = Value::text("east");
   for (uint32_t r = 0; r < rows; ++r) {
-    model::cell_store_set(cells, r, 0, model::Cell{Value::text("north"), nullptr, 0});
+    model::cell_store_set(cells, r, 0, model::Cell{filled ? north : Value::text("north"), nullptr, 0});
     model::cell_store_set(cells, r, 1, model::Cell{Value::number(r), nullptr, 0});
-    model::cell_store_set(cells, r, 3, model::Cell{Value::text("east"), nullptr, 0});
+    model::cell_store_set(cells, r, 3, model::Cell{filled ? east : Value::text("east"), nullptr, 0});
     model::cell_store_set(cells, r, 4, model::Cell{Value::boolean(true), nullptr, 0});
-    const std::string n = std::to_string(r + 1);
+    model::Formula f = filled ? model::formula_moved_by(first, r, 0)
+                              : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) +
+                                                         ":E" + std::to_string(r + 1) + ")");
     model::cell_store_set(cells, r, 6,
-                          model::new_formula_cell(std::make_shared<const model::Formula>(
-                              model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + n + ":E" + n + ")"))));
+                          model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
   }
   calc::CalcState calc_state = calc::new_calc_state();
   calc::rebuild_dependency_index(calc_state, wb);
   for (auto _ : state) calc::recalc_all(calc_state, wb);
+  const Value last = model::cell_value(*wb.sheets[0], rows - 1, 6);
+  if (!last.is_text() || last.as_text() != "north," + std::to_string(rows - 1) + ",east,TRUE")
+    state.SkipWithError("the column computed a wrong value");
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -119,6 +131,10 @@ BENCHMARK(BM_RegexTest)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexExtract)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RegexReplace)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextjoinRow)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TextjoinRecalc)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextjoinRecalc)
+    ->ArgNames({"rows", "filled"})
+    ->Args({1000000, 1})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,7 +21,14 @@ const CellSlot* lower_col(const CellSlot* first, const CellSlot* last, uint32_t 
 
 }  // namespace
 
+// A band of a filled column holds one row after another (and one formula
+// per row), so the row's distance from the band's first one is tried as its
+// index before a search: a match is the answer, positions being unique.
 size_t Band::lower_row(uint32_t row) const {
+  if (!rows_.empty() && row >= rows_.front().row) {
+    const size_t guess = row - rows_.front().row;
+    if (guess < rows_.size() && rows_[guess].row == row) return guess;
+  }
   return std::lower_bound(rows_.begin(), rows_.end(), row,
                           [](const RowSpan& r, uint32_t v) { return r.row < v; }) -
          rows_.begin();
@@ -42,6 +49,11 @@ size_t Band::find_slot(uint32_t row, uint32_t col) const {
 }
 
 std::vector<FormulaSlot>::const_iterator Band::formula_iter(uint32_t row, uint32_t col) const {
+  if (!formulas_.empty() && row >= formulas_.front().row) {
+    const size_t guess = row - formulas_.front().row;
+    if (guess < formulas_.size() && formulas_[guess].row == row && formulas_[guess].col == col)
+      return formulas_.begin() + ptrdiff_t(guess);
+  }
   return std::lower_bound(formulas_.begin(), formulas_.end(), std::pair(row, col),
                           [](const FormulaSlot& f, std::pair<uint32_t, uint32_t> p) {
                             return formula_before(f, p.first, p.second);

@@ -44,6 +44,14 @@ TEST(TextJoining, ConcatenateConcatTextjoin) {
       {"TEXTJOIN", {t(","), t("yes"), t("a")}, kValue},
       {"TEXTJOIN", {t(","), t("true"), t("a"), t("b")}, txt("a,b")},
       {"TEXTJOIN", {t(", "), n(1), n(1), n(2.5)}, txt("1, 2.5")},
+      // A number delimiter keeps its digits among joined numbers; TRUE and an
+      // empty cell as delimiters.
+      {"TEXTJOIN", {n(0.5), n(1), n(1), n(2.25), n(3), n(0.5)}, txt("10.52.250.530.50.5")},
+      {"TEXTJOIN",
+       {direct(grid(1, 2, {num(7), num(0.5)})), n(1), n(1), n(2.25), n(3), n(4)},
+       txt("172.250.5374")},
+      {"TEXTJOIN", {direct(boolean(true)), n(1), t("a"), n(2)}, txt("aTRUE2")},
+      {"TEXTJOIN", {referenced(empty()), n(0), t("a"), referenced(empty()), t("b")}, txt("ab")},
       {"TEXTJOIN", {column({txt(","), err(CellError::NA)}), n(1), t("a")}, err(CellError::NA)},
       {"TEXTJOIN", {t(","), n(1), column({txt("a"), err(CellError::Num)})}, err(CellError::Num)},
   });

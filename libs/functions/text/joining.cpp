@@ -2,6 +2,7 @@
 // as soon as the text built passes the byte bound, so a huge range costs one
 // pass and never a huge allocation.
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -79,28 +80,32 @@ Value function_concat(Args args, FunctionContext&) {
 
 namespace {
 
-bool is_empty_item(const Value& v) {
-  const Value& s = scalar_of(v);
-  return s.is_empty() || (s.is_text() && s.as_text().empty());
-}
-
-// The text of a scalar that is not an error, as append_value_text gives it.
-void append_join_text(TextBuilder& out, const Value& scalar) {
+// The text of a scalar that is not an error, as append_value_text gives it;
+// a number's view lasts as number_text's does.
+std::string_view join_text(const Value& scalar) {
   switch (scalar.kind()) {
     case core::ValueKind::Text:
-      out.append(scalar.as_text());
-      break;
+      return scalar.as_text();
     case core::ValueKind::Number:
-      out.append(number_text(scalar.as_number()));
-      break;
+      return number_text(scalar.as_number());
     case core::ValueKind::Bool:
-      out.append(scalar.as_bool() ? "TRUE" : "FALSE");
-      break;
+      return scalar.as_bool() ? "TRUE" : "FALSE";
     case core::ValueKind::Error:
     case core::ValueKind::Empty:
     case core::ValueKind::Array:
       break;
   }
+  return std::string_view();
+}
+
+// The text of a delimiter used all through one join: a number's digits are
+// copied into `digits` (core::kNumberTextMax bytes), as the numbers joined
+// after it overwrite number_text's.
+std::string_view lasting_join_text(const Value& scalar, char* digits) {
+  const std::string_view text = join_text(scalar);
+  if (!scalar.is_number()) return text;
+  std::memcpy(digits, text.data(), text.size());
+  return std::string_view(digits, text.size());
 }
 
 }  // namespace
@@ -115,28 +120,40 @@ Value function_textjoin(Args args, FunctionContext&) {
   }
   auto ignore_empty = arg_bool(args, 1);
   if (!ignore_empty) return finish_result(ignore_empty.error());
+  const bool skip_empty = *ignore_empty;
   // One walk joins and looks for errors: the first error in order wins over
   // a text grown too long, so past the bound the walk only looks.
   std::span<const Value> delimiter_values = delimiters.values();
+  // A single delimiter, the usual case, is turned into text once.
+  char digits[core::kNumberTextMax];
+  const bool single = delimiter_values.size() == 1;
+  const std::string_view single_text =
+      single ? lasting_join_text(scalar_of(delimiter_values[0]), digits) : "";
   std::optional<CellError> error;
   TextBuilder out;
   size_t joined = 0, next_delimiter = 0;
   bool too_long = false;
   for (size_t i = 2; i < args.size() && !error; ++i) {
     // Ignored empty items are never visited; kept ones take a delimiter.
-    visit_arg_elements(args[i], *ignore_empty, [&](const Value& v) {
-      const Value& item = scalar_of(v);
+    visit_arg_elements(args[i], skip_empty, [&](const Value& v) {
+      const Value& item = v.is_array() ? scalar_of(v) : v;
       if (item.is_error()) {
         error = item.as_error();
         return false;
       }
-      if (too_long || (*ignore_empty && is_empty_item(item))) return true;
-      // Delimiters are taken in turn, counted without a division.
-      if (joined > 0 && !delimiter_values.empty()) {
-        append_join_text(out, scalar_of(delimiter_values[next_delimiter]));
-        if (++next_delimiter == delimiter_values.size()) next_delimiter = 0;
+      if (too_long) return true;
+      const std::string_view text = item.is_text() ? item.as_text() : std::string_view();
+      if (skip_empty && (item.is_empty() || (item.is_text() && text.empty()))) return true;
+      if (joined > 0) {
+        if (single) {
+          out.append(single_text);
+        } else if (!delimiter_values.empty()) {
+          // Delimiters are taken in turn, counted without a division.
+          out.append(join_text(scalar_of(delimiter_values[next_delimiter])));
+          if (++next_delimiter == delimiter_values.size()) next_delimiter = 0;
+        }
       }
-      append_join_text(out, item);
+      out.append(item.is_text() ? text : join_text(item));
       ++joined;
       too_long = out.size() > kMaxBuiltTextBytes;
       return true;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "model/cell_store_diff.h"
 #include "model/cell_walk.h"
@@ -85,6 +88,50 @@ TEST(CellStore, BandsHoldSixtyFourRows) {
   EXPECT_EQ(s.band_count(), 2u);
   std::vector<CellRef> want = {{60, 1}, {63, 1}, {64, 1}, {70, 1}};
   EXPECT_EQ(positions(s, rect(60, 0, 70, 5)), want);
+}
+
+// Rows and formulas are found by their distance from the band's first one
+// when a column is filled, and by a search when that distance points at
+// another position: rows missing, several formulas in a row, a row before
+// the first.
+TEST(CellStore, FindsCellsAndFormulasOfFilledAndGappedBands) {
+  std::vector<model::FormulaPtr> formulas;
+  for (int i = 0; i < 3; ++i)
+    formulas.push_back(std::make_shared<model::Formula>(model::Formula{"F" + std::to_string(i), {}, {}}));
+  struct Case {
+    const char* name;
+    std::vector<CellRef> numbers;
+    std::vector<CellRef> formula_cells;
+  } cases[] = {
+      {"filled column", {{64, 0}, {65, 0}, {66, 0}, {67, 0}}, {{64, 1}, {65, 1}, {66, 1}, {67, 1}}},
+      {"gaps", {{66, 0}, {70, 0}, {71, 0}, {127, 0}}, {{66, 1}, {71, 1}, {127, 1}}},
+      {"two formulas a row", {{64, 0}, {65, 0}, {66, 0}}, {{64, 1}, {64, 2}, {65, 2}, {66, 1}, {66, 2}}},
+      {"formulas from a later row", {{64, 0}, {65, 0}, {66, 0}, {67, 0}}, {{65, 1}, {66, 1}, {67, 1}}},
+  };
+  for (const Case& c : cases) {
+    CellStore s;
+    std::map<std::pair<uint32_t, uint32_t>, const model::Formula*> want;
+    for (const CellRef& at : c.numbers) model::cell_store_set(s, at.row, at.col, num(at.row * 10 + at.col));
+    for (size_t i = 0; i < c.formula_cells.size(); ++i) {
+      const CellRef& at = c.formula_cells[i];
+      const model::FormulaPtr& f = formulas[i % formulas.size()];
+      model::cell_store_set(s, at.row, at.col, Cell{Value::number(at.row * 10 + at.col), f, 0});
+      want[{at.row, at.col}] = f.get();
+    }
+    for (uint32_t row = 60; row < 130; ++row) {
+      for (uint32_t col = 0; col < 4; ++col) {
+        const bool stored = std::count(c.numbers.begin(), c.numbers.end(), CellRef{row, col}) != 0 ||
+                            want.count({row, col}) != 0;
+        EXPECT_EQ(number_at(s, row, col), stored ? double(row * 10 + col) : -1.0)
+            << c.name << " " << row << "," << col;
+        auto found = model::find_cell(s, row, col);
+        const auto it = want.find({row, col});
+        EXPECT_EQ(found && found.has_formula() ? found.formula() : nullptr,
+                  it != want.end() ? it->second : nullptr)
+            << c.name << " " << row << "," << col;
+      }
+    }
+  }
 }
 
 TEST(CellStore, PositionsOutsideTheSheetAreNotStored) {
