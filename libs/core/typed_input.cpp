@@ -1,6 +1,7 @@
 #include "core/typed_input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/ascii.h"
@@ -32,6 +33,46 @@ std::optional<ParsedNumber> recognize(std::string_view text, bool date1904, cons
 }
 
 }  // namespace
+
+std::optional<double> read_plain_decimal(std::string_view text, const NumberLocale& locale) {
+  const auto plain_char = [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.' || c == U'-'; };
+  if (locale.decimal_separator != U'.' || plain_char(locale.group_separator)) return std::nullopt;
+  bool point = false;
+  uint64_t digits = 0;  // the digits as one whole number, while at most 15
+  int count = 0, decimals = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_ascii_digit(c)) {
+      if (++count <= 15) digits = digits * 10 + uint64_t(c - '0');
+      decimals += point ? 1 : 0;
+      continue;
+    }
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c == '-' && i == 0) continue;
+    return std::nullopt;
+  }
+  if (!is_default_locale(locale)) {
+    const std::string_view symbol = locale.preset->currency_symbol;
+    if (!symbol.empty() &&
+        std::all_of(symbol.begin(), symbol.end(), [&](char c) { return plain_char(char32_t(uint8_t(c))); }))
+      return std::nullopt;
+  }
+  // At most 15 digits are exact in a double, and so is a power of ten up to
+  // 10^15: one division rounds the exact quotient correctly, as from_chars does.
+  if (count > 0 && count <= 15) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = double(digits) / kPow10[decimals];
+    return text[0] == '-' ? -value : value;
+  }
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
 
 namespace {
 
@@ -121,6 +162,7 @@ std::optional<double> parse_number_plain(std::string_view text) {
 ParsedInput parse_input(std::string_view text, bool date1904, const NumberLocale& locale) {
   if (text.empty()) return {Value(), {}};
   if (text[0] == '\'') return {Value::text(text.substr(1)), {}};
+  if (std::optional<double> plain = read_plain_decimal(text, locale)) return {Value::number(*plain), {}};
   const std::string_view trimmed = trim_white_space(text);
   if (ascii_iequals(trimmed, "true")) return {Value::boolean(true), {}};
   if (ascii_iequals(trimmed, "false")) return {Value::boolean(false), {}};
