@@ -207,10 +207,16 @@ class RecordsReader {
 
   // The record's values by column; of a name given twice, the last.
   void emit(size_t count) {
+    // Most records have few members: an insertion sort keeps the order of
+    // equal names and allocates nothing; many members go the long way.
     order_.resize(count);
-    for (uint32_t i = 0; i < count; ++i) order_[i] = i;
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](uint32_t a, uint32_t b) { return members_[a].column < members_[b].column; });
+    const auto by_column = [&](uint32_t a, uint32_t b) { return members_[a].column < members_[b].column; };
+    for (uint32_t i = 0; i < count; ++i) {
+      order_[i] = i;
+      for (uint32_t k = i; count <= kFewMembers && k > 0 && by_column(order_[k], order_[k - 1]); --k)
+        std::swap(order_[k], order_[k - 1]);
+    }
+    if (count > kFewMembers) std::stable_sort(order_.begin(), order_.end(), by_column);
     const uint32_t row = uint32_t(out_.records);
     for (size_t k = 0; k < count; ++k) {
       if (k + 1 < count && members_[order_[k + 1]].column == members_[order_[k]].column) continue;
@@ -222,6 +228,7 @@ class RecordsReader {
   }
 
   static constexpr uint32_t kFresh = 1u << 31;
+  static constexpr size_t kFewMembers = 32;
 
   TextReader reader_;
   RecordVisitor& visitor_;

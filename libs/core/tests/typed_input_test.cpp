@@ -384,15 +384,17 @@ TEST(ParseInput, PlainDecimalsReadAsTheRecognizersDo) {
         EXPECT_EQ(std::bit_cast<uint64_t>(direct.value.as_number()), std::bit_cast<uint64_t>(long_way.value.as_number()))
             << text;
       }
-      if (const std::optional<double> plain = read_plain_decimal(text, locale)) {
+      if (double plain = 0; read_plain_decimal(text, locale, plain)) {
         ASSERT_TRUE(long_way.value.is_number()) << text;
-        EXPECT_EQ(std::bit_cast<uint64_t>(*plain), std::bit_cast<uint64_t>(long_way.value.as_number())) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(plain), std::bit_cast<uint64_t>(long_way.value.as_number())) << text;
         EXPECT_TRUE(long_way.format.empty()) << text;
       }
     }
   }
-  EXPECT_EQ(read_plain_decimal("1.5", NumberLocale{&en_us_preset(), U',', U'.'}), std::nullopt);
-  EXPECT_EQ(read_plain_decimal("1.5e3", default_locale()), std::nullopt);
+  double unread = 7;
+  EXPECT_FALSE(read_plain_decimal("1.5", NumberLocale{&en_us_preset(), U',', U'.'}, unread));
+  EXPECT_FALSE(read_plain_decimal("1.5e3", default_locale(), unread));
+  EXPECT_EQ(unread, 7);
 }
 
 }  // namespace

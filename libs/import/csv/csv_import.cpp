@@ -126,8 +126,8 @@ class SheetFiller {
  private:
   model::Cell make_cell(std::string_view field) {
     if (!options_.recognise_values) return model::Cell{core::Value::text(field), nullptr, 0};
-    if (std::optional<double> plain = core::read_plain_decimal(field, locale_))
-      return model::Cell{core::Value::number(*plain), nullptr, 0};
+    if (double plain; core::read_plain_decimal(field, locale_, plain))
+      return model::Cell{core::Value::number(plain), nullptr, 0};
     // A repeated field shares its text with the cells before it.
     core::ParsedInput parsed = recognised_.get(
         field, [&](std::string_view text) { return core::parse_input(text, options_.date_system != 0, locale_); });
