@@ -1,6 +1,6 @@
 // Importing into a new sheet as a table with fitted widths, through the
 // command: a CSV of 4 columns and a JSON array of records with 4 members, at
-// 10,000 and 100,000 rows (and 1,000,000 for the CSV when asked by range).
+// 10,000, 100,000 and 1,000,000 rows.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,6 +49,6 @@ void BM_ImportJsonToSheet(benchmark::State& state) { run_import(state, json_text
 }  // namespace
 
 BENCHMARK(BM_ImportCsvToSheet)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportJsonToSheet)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportJsonToSheet)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

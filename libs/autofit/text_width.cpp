@@ -1,12 +1,13 @@
 #include "autofit/text_width.h"
 
+#include <array>
 #include <cstdint>
 
 namespace autofit {
 
 namespace {
 
-float em_fraction(char32_t cp) {
+constexpr float em_fraction(char32_t cp) {
   if (cp >= 0x80) return 1.0f;
   switch (cp) {
     case ' ':
@@ -65,9 +66,24 @@ char32_t next_code_point(std::string_view s, size_t& i) {
 
 }  // namespace
 
+// em_fraction of each ASCII character, looked up without the switch.
+constexpr std::array<float, 128> kAsciiEm = [] {
+  std::array<float, 128> table{};
+  for (char32_t c = 0; c < 128; ++c) table[c] = em_fraction(c);
+  return table;
+}();
+
 float estimate_text_width(std::string_view text, float font_size, bool bold) {
   float sum = 0.0f;
-  for (size_t i = 0; i < text.size();) sum += em_fraction(next_code_point(text, i));
+  for (size_t i = 0; i < text.size();) {
+    const uint8_t c = uint8_t(text[i]);
+    if (c < 0x80) {
+      sum += kAsciiEm[c];
+      ++i;
+    } else {
+      sum += em_fraction(next_code_point(text, i));
+    }
+  }
   return font_size * sum * (bold ? 1.07f : 1.0f) * 96.0f / 72.0f;
 }
 

@@ -14,15 +14,10 @@ namespace calc {
 CalcState new_calc_state() { return CalcState{}; }
 
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
-  const core::RangeRef whole_sheet{{0, 0}, {core::kLastRow, core::kLastCol}};
   // Counting first sizes the record list exactly: it becomes the index's
   // formula map as it is, and no formula costs an allocation of its own.
   size_t formula_cells = 0;
-  for (const model::SheetSlot& slot : wb.sheets) {
-    for (model::CellCursor cur(slot->cells, whole_sheet); !cur.done(); cur.advance()) {
-      formula_cells += cur.cell().has_formula() ? 1 : 0;
-    }
-  }
+  for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
   IndexedRecords records;
   records.reserve(formula_cells);
   LargeVector<RefArea> areas;
@@ -30,16 +25,16 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   PrecedentRecord scanned;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];
-    for (model::CellCursor cur(sheet.cells, whole_sheet); !cur.done(); cur.advance()) {
+    model::for_each_formula_cell(sheet.cells, [&](const model::CellCursor& cur) {
       const model::Formula* f = cur.cell().formula();
-      if (f == nullptr) continue;
+      if (f == nullptr) return;
       // The cached tree is only read, so it is scanned in place, neither
       // copied nor shared; only a formula without one is parsed (again).
       std::shared_ptr<const formula::Expr> parsed;
       const formula::Expr* tree = f->shape.get();
       if (tree == nullptr) {
         parsed = model::formula_ast(*f);
-        if (!parsed) continue;
+        if (!parsed) return;
         tree = parsed.get();
       }
       const CellKey key{i, cur.row(), cur.col()};
@@ -47,7 +42,7 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
       records.emplace_back(key, IndexedRecord{areas.size(), uint32_t(scanned.areas.size()),
                                               scanned.is_volatile, scanned.uses_names, scanned.signature});
       areas.insert(areas.end(), scanned.areas.begin(), scanned.areas.end());
-    }
+    });
   }
   bulk_load_dependency_index(state.index, std::move(records), std::move(areas));
   state.programs.clear();

@@ -1,6 +1,7 @@
 #include "core/typed_input.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "core/ascii.h"
@@ -32,6 +33,48 @@ std::optional<ParsedNumber> recognize(std::string_view text, bool date1904, cons
 }
 
 }  // namespace
+
+bool read_plain_decimal(std::string_view text, const NumberLocale& locale, double& value) {
+  const auto plain_char = [](char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.' || c == U'-'; };
+  if (locale.decimal_separator != U'.' || plain_char(locale.group_separator)) return false;
+  bool point = false;
+  uint64_t digits = 0;  // the digits as one whole number, while at most 15
+  int count = 0, decimals = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (is_ascii_digit(c)) {
+      if (++count <= 15) digits = digits * 10 + uint64_t(c - '0');
+      decimals += point ? 1 : 0;
+      continue;
+    }
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c == '-' && i == 0) continue;
+    return false;
+  }
+  if (!is_default_locale(locale)) {
+    const std::string_view symbol = locale.preset->currency_symbol;
+    if (!symbol.empty() &&
+        std::all_of(symbol.begin(), symbol.end(), [&](char c) { return plain_char(char32_t(uint8_t(c))); }))
+      return false;
+  }
+  // At most 15 digits are exact in a double, and so is a power of ten up to
+  // 10^15: one division rounds the exact quotient correctly, as from_chars does.
+  if (count > 0 && count <= 15) {
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double quotient = double(digits) / kPow10[decimals];
+    value = text[0] == '-' ? -quotient : quotient;
+    return true;
+  }
+  double read = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), read);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  value = read;
+  return true;
+}
 
 namespace {
 
@@ -121,6 +164,7 @@ std::optional<double> parse_number_plain(std::string_view text) {
 ParsedInput parse_input(std::string_view text, bool date1904, const NumberLocale& locale) {
   if (text.empty()) return {Value(), {}};
   if (text[0] == '\'') return {Value::text(text.substr(1)), {}};
+  if (double plain; read_plain_decimal(text, locale, plain)) return {Value::number(plain), {}};
   const std::string_view trimmed = trim_white_space(text);
   if (ascii_iequals(trimmed, "true")) return {Value::boolean(true), {}};
   if (ascii_iequals(trimmed, "false")) return {Value::boolean(false), {}};

@@ -37,6 +37,14 @@ struct ParsedInput {
 ParsedInput parse_input(std::string_view text, bool date1904, const NumberLocale& locale);
 ParsedInput parse_input_default(std::string_view text, bool date1904);
 
+// The first step of parse_input: an optional "-" and digits with at most one
+// "." read straight as a number (most typed and imported numbers look so,
+// and for them the recognizers come to exactly this). None sends the text
+// the long way: another form, nothing read, a value out of range, or a
+// locale whose currency symbol is made of these characters. False then,
+// and `value` unchanged.
+bool read_plain_decimal(std::string_view text, const NumberLocale& locale, double& value);
+
 // The number a number-like text denotes, with its implied format, or none:
 // plain and grouped numbers, exponents, percentages, currency, "(5)"
 // negatives, whole numbers with fractions, times, dates, and dates with times.

@@ -50,4 +50,11 @@ void CellCursor::next_row() {
   slot_end_ = nullptr;
 }
 
+size_t formula_count(const CellStore& store) {
+  size_t count = 0;
+  for (uint32_t b = store.next_band(0); b != kNoBand; b = store.next_band(b + 1))
+    count += store.band(b)->formula_count();
+  return count;
+}
+
 }  // namespace model

@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <utility>
 
 #include "core/cell_ref.h"
+#include "model/band.h"
 #include "model/cell_store.h"
 
 namespace model {
@@ -94,6 +96,22 @@ inline CellRange cells_in_range(const CellStore& store, const core::RangeRef& re
 // The stored cells of one row from `first_col` to `last_col`, in column order.
 inline CellRange row_cells(const CellStore& store, uint32_t row, uint32_t first_col, uint32_t last_col) {
   return CellRange(store, core::RangeRef{{row, first_col}, {row, last_col}});
+}
+
+// The number of stored cells with a formula.
+size_t formula_count(const CellStore& store);
+
+// Calls f(cursor) at each stored cell with a formula, in row-major order.
+// A band without formulas is skipped unread.
+template <class F>
+void for_each_formula_cell(const CellStore& store, F&& f) {
+  for (uint32_t b = store.next_band(0); b != kNoBand; b = store.next_band(b + 1)) {
+    if (store.band(b)->formula_count() == 0) continue;
+    const uint32_t first = b << kBandShift;
+    const core::RangeRef rows{{first, 0}, {first + (kBandRows - 1), core::kLastCol}};
+    for (CellCursor cur(store, rows); !cur.done(); cur.advance())
+      if (cur.has_formula()) f(std::as_const(cur));
+  }
 }
 
 }  // namespace model

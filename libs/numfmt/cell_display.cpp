@@ -69,8 +69,11 @@ std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint
 }
 
 std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style) {
-  SharedFormat f = compiled_format(style.num_fmt.view());
-  FormattedValue out = format_value(value, *f, is_1904(wb));
+  return format_display_text(value, *compiled_format(style.num_fmt.view()), is_1904(wb));
+}
+
+std::string format_display_text(const core::Value& value, const CompiledFormat& format, bool date1904) {
+  FormattedValue out = format_value(value, format, date1904);
   if (out.fill_char && is_boundary(out.text, out.fill_position)) out.text.insert(out.fill_position, 1, ' ');
   return std::move(out.text);
 }

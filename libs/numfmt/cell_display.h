@@ -33,6 +33,8 @@ std::string cell_text(const model::Workbook& wb, const model::Sheet& sheet, uint
 // cell_text of a value under a style already found (the cell's own value and
 // effective style give exactly cell_text).
 std::string value_display_text(const model::Workbook& wb, const core::Value& value, const model::Style& style);
+// The same under a format already compiled.
+std::string format_display_text(const core::Value& value, const CompiledFormat& format, bool date1904);
 // "=" and the formula when the sheet shows formulas and the formula is not hidden, else cell_text.
 std::string cell_view_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col);
 // The formula of the cell (a spilled cell answers for its anchor) is hidden by sheet protection.

@@ -1,6 +1,7 @@
 #include "numfmt/general_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -68,6 +69,16 @@ bool format_general_into(double x, size_t n, const core::NumberLocale& locale, s
     return true;
   }
   const bool negative = x < 0;
+  // A whole number of at most 15 digits that fits shows all its digits,
+  // which is what the rounding below comes to for it.
+  if (const double a = std::fabs(x); a < 1e15 && a == std::floor(a)) {
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(x));
+    if (ec == std::errc() && static_cast<size_t>(end - digits) <= n) {
+      out.append(digits, end);
+      return true;
+    }
+  }
   const SignificantDigits sd = significant_digits(std::fabs(x));
   const int64_t e = sd.exponent;
   const int64_t u = std::max<int64_t>(e, 0) + (negative ? 1 : 0);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <chrono>
+#include <vector>
 #include <cmath>
 #include <string>
 
@@ -352,6 +354,47 @@ TEST(MonthFromName, DefaultLocale) {
       {"", std::nullopt}, {"März", std::nullopt},  // other languages only under their own locale
   };
   for (const auto& c : cases) EXPECT_EQ(month_from_name(c.text, default_locale()), c.month) << c.text;
+}
+
+// Plain decimals are read before the recognizers run. With a space in front
+// the same text takes the long way, so both must agree on every short text
+// of digits, points and minus signs (and on a few long ones).
+TEST(ParseInput, PlainDecimalsReadAsTheRecognizersDo) {
+  std::vector<std::string> texts = {std::string(400, '9'), "0." + std::string(400, '0') + "1",
+                                    "-0." + std::string(400, '0') + "1", "123456789012345678901234567890.5",
+                                    "123456789012345", "1234567890123456", "0.000000000000001", "99999999999999.9",
+                                    "-12345.678901234", ".123456789012345", "0.1", "-0.3", "2.675", "1.005"};
+  const std::string_view alphabet = "0123456789.-";
+  std::vector<std::string> level = {""};
+  for (int length = 1; length <= 4; ++length) {
+    std::vector<std::string> next;
+    for (const std::string& prefix : level)
+      for (char c : alphabet) next.push_back(prefix + c);
+    texts.insert(texts.end(), next.begin(), next.end());
+    level = std::move(next);
+  }
+  const NumberLocale csv_locale{&en_us_preset(), U'.', U','};
+  for (const NumberLocale& locale : {default_locale(), csv_locale}) {
+    for (const std::string& text : texts) {
+      const ParsedInput direct = parse_input(text, false, locale);
+      const ParsedInput long_way = parse_input(" " + text, false, locale);
+      ASSERT_EQ(direct.value.kind(), long_way.value.kind()) << text;
+      EXPECT_EQ(direct.format, long_way.format) << text;
+      if (direct.value.is_number()) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(direct.value.as_number()), std::bit_cast<uint64_t>(long_way.value.as_number()))
+            << text;
+      }
+      if (double plain = 0; read_plain_decimal(text, locale, plain)) {
+        ASSERT_TRUE(long_way.value.is_number()) << text;
+        EXPECT_EQ(std::bit_cast<uint64_t>(plain), std::bit_cast<uint64_t>(long_way.value.as_number())) << text;
+        EXPECT_TRUE(long_way.format.empty()) << text;
+      }
+    }
+  }
+  double unread = 7;
+  EXPECT_FALSE(read_plain_decimal("1.5", NumberLocale{&en_us_preset(), U',', U'.'}, unread));
+  EXPECT_FALSE(read_plain_decimal("1.5e3", default_locale(), unread));
+  EXPECT_EQ(unread, 7);
 }
 
 }  // namespace

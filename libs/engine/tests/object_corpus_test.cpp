@@ -83,9 +83,8 @@ const LinkFile kLinkFiles[] = {
      {
          {"Sheet1", "A1", "Sheet2!A1", nullptr, Follow::GoTo, "Sheet2"},
          {"Sheet1", "A2", "WBScope", nullptr, Follow::GoTo, ""},
-         // Go-to looks a name up without its sheet part, so a name local to
-         // a sheet and written after it is not found.
-         {"Sheet1", "A3", "Sheet1!WSScope1", nullptr, Follow::GoToFails, ""},
+         // A name local to a sheet, written after it.
+         {"Sheet1", "A3", "Sheet1!WSScope1", nullptr, Follow::GoTo, "Sheet1"},
          {"Sheet1", "A5", "Sheet1!A5", nullptr, Follow::GoTo, "Sheet1"},
      }},
 };

@@ -40,6 +40,10 @@ model::Workbook sample() {
   two.tables.push_back(table);
   wb.sheets.push_back(model::SheetSlot::make(std::move(two)));
   wb.names.mut().push_back(model::DefinedName{"Inputs", std::nullopt, "Sheet1!$B$2:$C$3", "", false});
+  // A name each sheet has for itself.
+  wb.names.mut().push_back(model::DefinedName{"Total", 0, "Sheet1!$F$9", "", false});
+  wb.names.mut().push_back(model::DefinedName{"Total", 1, "Sheet2!$D$7", "", false});
+  wb.names.mut().push_back(model::DefinedName{"Local", 1, "Sheet2!$E$1:$E$4", "", false});
   return wb;
 }
 
@@ -175,6 +179,14 @@ TEST(GoTo, AddressesNamesAndTables) {
       {{{"reference", "sales"}}, {{"selection", "J2:K3"}, {"active", "J2"}}, 1},
       {{{"reference", "Nowhere"}}, {{"error", "Reference isn't valid."}}, 0},
       {json::object(), {{"error", "invalid parameters for `edit.goTo`: missing `reference`"}}, 0},
+      // A name of another sheet, through its sheet's name.
+      {{{"reference", "Total"}}, {{"selection", "F9"}, {"active", "F9"}}, 0},
+      {{{"reference", "Sheet2!Total"}}, {{"selection", "D7"}, {"active", "D7"}}, 1},
+      {{{"reference", "'sheet2'!local"}}, {{"selection", "E1:E4"}, {"active", "E1"}}, 1},
+      {{{"reference", "Local"}}, {{"error", "Reference isn't valid."}}, 0},
+      {{{"reference", "Sheet1!Local"}}, {{"error", "Reference isn't valid."}}, 0},
+      {{{"reference", "Sheet2!Inputs"}}, {{"selection", "B2:C3"}, {"active", "B2"}}, 0},
+      {{{"reference", "Nope!Total"}}, {{"error", "Reference isn't valid."}}, 0},
   };
   for (const Case& c : cases) {
     engine::Engine engine = engine_with(sample());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/execution.h"
 #include "engine_test_support.h"
 #include "model/sheet_cells.h"
+#include "model/sheet_geometry.h"
 #include "model/style_table.h"
 
 namespace engine {
@@ -89,6 +91,82 @@ TEST(TextImport, JsonRecordsBecomeAHeaderAndOneRowEach) {
   }
 }
 
+// The grid of a records array as the import defines it: the names, each
+// record's new ones in byte order, then a row per record.
+json records_grid(const json& records) {
+  std::vector<std::string> names;
+  for (const json& record : records)
+    if (record.is_object())
+      for (auto it = record.begin(); it != record.end(); ++it)
+        if (std::find(names.begin(), names.end(), it.key()) == names.end()) names.push_back(it.key());
+  json grid = json::array({json(names)});
+  for (const json& record : records) {
+    json row = json::array();
+    for (const std::string& name : names)
+      row.push_back(record.is_object() && record.contains(name) ? record[name] : json());
+    grid.push_back(std::move(row));
+  }
+  return grid;
+}
+
+// The cells an import of records builds are those range.setValues writes for
+// their grid, except that no string becomes a formula.
+TEST(TextImport, JsonRecordsGiveTheCellsOfTheirGrid) {
+  const std::string records[] = {
+      R"([{"b": 1, "a": "x"}, {"c": true, "a": null}, 5, "s", [1, {"z": 2, "y": [3]}], {"b": "2024-01-05"}])",
+      R"([{"n": "00123"}, {"n": "1,234.5"}, {"n": "12%"}, {"n": "$4"}, {"n": "3:30 pm"}, {"n": "1/2/2024 10:00"}])",
+      R"([{"t": "two\nlines"}, {"t": "'quoted"}, {"t": ""}, {"t": "TRUE"}, {"t": "#N/A"}, {"t": " 7 "}])",
+      R"([{"x": -0}, {"x": -0.0}, {"x": 1e300}, {"x": 18446744073709551615}, {"x": -9223372036854775808}])",
+      R"([{"k": 1, "k": 2}, {"k": 3, "k": null}, {"nested": {"b": 1, "a": [true, null]}}, {"é": "ü"}])",
+      R"([{"a": 1}, {"b": 2}, {"a": 3, "c": 4, "b": 5}])",
+  };
+  for (bool d1904 : {false, true}) {
+    for (const std::string& text : records) {
+      Engine imported = engine_with_blank();
+      Engine written = engine_with_blank();
+      for (Engine* engine : {&imported, &written}) {
+        auto book = std::make_shared<model::Workbook>(*engine->documents[0].workbook);
+        book->date_system = d1904 ? core::DateSystem::D1904 : core::DateSystem::D1900;
+        engine->documents[0].workbook = std::move(book);
+      }
+      run_ok(imported, "data.getData", {{"text", text}});
+      run_ok(written, "home.insertSheet", json::object());
+      run_ok(written, "range.setValues", {{"range", "A1"}, {"values", records_grid(json::parse(text))}});
+      const model::Workbook& a = first_book(imported);
+      const model::Workbook& b = first_book(written);
+      const core::RangeRef all{{0, 0}, {40, 20}};
+      for (uint32_t row = all.start.row; row <= all.end.row; ++row) {
+        for (uint32_t col = all.start.col; col <= all.end.col; ++col) {
+          const std::string at = core::cell_ref_text({row, col}) + " of " + text;
+          const core::Value va = model::cell_value(*a.sheets[1], row, col);
+          const core::Value vb = model::cell_value(*b.sheets[1], row, col);
+          EXPECT_EQ(va.kind(), vb.kind()) << at;
+          if (va.kind() == vb.kind()) {
+            EXPECT_EQ(core::value_literal_text(va), core::value_literal_text(vb)) << at;
+          }
+          const model::Style& sa = model::style_at(*a.styles, model::cell_style_index(*a.sheets[1], row, col));
+          const model::Style& sb = model::style_at(*b.styles, model::cell_style_index(*b.sheets[1], row, col));
+          EXPECT_EQ(sa.num_fmt.view(), sb.num_fmt.view()) << at;
+          EXPECT_EQ(sa.align.wrap, sb.align.wrap) << at;
+          if (col == 0) {
+            EXPECT_EQ(model::row_height(*a.sheets[1], row), model::row_height(*b.sheets[1], row)) << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A string that cell entry would read as a formula stays the text it is.
+TEST(TextImport, JsonStringsNeverBecomeFormulas) {
+  Engine engine = engine_with_blank();
+  run_ok(engine, "data.getData", {{"text", R"J([{"f": "=1+1"}, {"f": "+A1"}, {"f": "-SUM(1)"}, {"f": "-x y"}, {"f": "-5"}])J"}});
+  EXPECT_EQ(values_of(engine, 1, "A2:A6"), (Grid{{"=1+1"}, {"+A1"}, {"-SUM(1)"}, {"-x y"}, {"-5"}}));
+  const model::Sheet& sheet = *first_book(engine).sheets[1];
+  for (uint32_t row = 1; row <= 4; ++row) EXPECT_FALSE(model::cell(sheet, row, 0).has_formula()) << row;
+  EXPECT_TRUE(model::cell_value(sheet, 5, 0).is_number());
+}
+
 TEST(TextImport, DelimitedTextChoosesItsDelimiter) {
   struct Case {
     json params;
@@ -119,6 +197,13 @@ TEST(TextImport, DelimitedTextChoosesItsDelimiter) {
   EXPECT_EQ(sheet.tables[0].columns[1].name, "h2");
 }
 
+// A JSON array of that many zeros.
+std::string many_records(size_t n) {
+  std::string text = "[0";
+  for (size_t i = 1; i < n; ++i) text += ",0";
+  return text + "]";
+}
+
 TEST(TextImport, RefusalsChangeNothing) {
   struct Case {
     json params;
@@ -131,6 +216,13 @@ TEST(TextImport, RefusalsChangeNothing) {
       {{{"text", "a,b"}, {"delimiter", "\xC3\xA9"}},
        "invalid parameters for `data.getData`: the delimiter must be one ASCII character"},
       {{{"text", std::string(200, '[') + std::string(200, ']')}}, "invalid parameters for `data.getData`: "},
+      {{{"text", "[{\"a\": " + std::string(130, '[') + std::string(130, ']') + "}]"}},
+       "invalid parameters for `data.getData`: the records are nested too deeply"},
+      {{{"text", "[{\"a\": 1e400}]"}}, "invalid parameters for `data.getData`: number out of range at line 1"},
+      {{{"text", "[{\"a\": 1,}]"}}, "invalid parameters for `data.getData`: trailing comma at line 1 column 10"},
+      {{{"text", "[{\"a\" 1}]"}}, "invalid parameters for `data.getData`: expected `:` at line 1 column"},
+      {{{"text", "[{\"a\": [\"\xFF\"]}]"}}, "invalid parameters for `data.getData`: "},
+      {{{"text", many_records(1'048'576)}}, "Nothing to import."},
   };
   for (const Case& c : cases) {
     Engine engine = engine_with_blank();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/number_locale.h"
+#include "core/text_memo.h"
 #include "core/typed_input.h"
 #include "import/csv/text_decoding.h"
 #include "model/cell_store.h"
@@ -125,7 +126,11 @@ class SheetFiller {
  private:
   model::Cell make_cell(std::string_view field) {
     if (!options_.recognise_values) return model::Cell{core::Value::text(field), nullptr, 0};
-    core::ParsedInput parsed = core::parse_input(field, options_.date_system != 0, locale_);
+    if (double plain; core::read_plain_decimal(field, locale_, plain))
+      return model::Cell{core::Value::number(plain), nullptr, 0};
+    // A repeated field shares its text with the cells before it.
+    core::ParsedInput parsed = recognised_.get(
+        field, [&](std::string_view text) { return core::parse_input(text, options_.date_system != 0, locale_); });
     return model::Cell{std::move(parsed.value), nullptr, style_for(parsed.format)};
   }
 
@@ -143,6 +148,7 @@ class SheetFiller {
   model::StyleTable& styles_;
   model::CellStore& cells_;
   std::vector<std::pair<std::string_view, uint32_t>> format_cache_;  // implied codes are static text
+  core::TextMemo<core::ParsedInput> recognised_;
   std::vector<model::TakenCell> pending_;
   uint32_t row_ = 0;
   bool rows_cut_ = false;

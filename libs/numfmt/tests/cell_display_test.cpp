@@ -10,6 +10,7 @@
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
+#include "numfmt/cell_text_formatter.h"
 #include "numfmt/format_cache.h"
 #include "test_support.h"
 
@@ -256,6 +257,42 @@ TEST(CellDisplay, CompiledFormatCacheEmptiesPastItsLimit) {
   EXPECT_EQ(compiled_format_cache_size(), 4097u);
   compiled_format("0.0\"one more\"");
   EXPECT_EQ(compiled_format_cache_size(), 1u);
+}
+
+// The formatter of column walks shows what value_display_text shows, under
+// every kind of format and in two locales.
+TEST(CellTextFormatter, ShowsWhatTheDisplayTextIs) {
+  for (const char* tag : {"en-US", "de-DE"}) {
+    core::ScopedLocaleOverride locale(locale_of(tag));
+    Book b;
+    const uint32_t styles[] = {0,
+                               b.style("General"),
+                               b.style("0.00"),
+                               b.style("@"),
+                               b.style("#,##0;[Red]-#,##0;\"zero\""),
+                               b.style("yyyy-mm-dd"),
+                               b.style("* 0"),
+                               b.style("\"<\"@\">\""),
+                               b.style("[$-F800]dddd, mmmm dd, yyyy"),
+                               10'000};
+    core::Array array;
+    array.rows = 1;
+    array.cols = 1;
+    array.data = {core::Value::number(2.5)};
+    const core::Value values[] = {
+        core::Value::number(0),     core::Value::number(-0.0),   core::Value::number(12345),
+        core::Value::number(-1.5),  core::Value::number(1e20),   core::Value::number(123456789012.5),
+        core::Value::number(1e-7),  core::Value::number(45296.25), core::Value::number(INFINITY),
+        core::Value::number(NAN),   core::Value::text("abc"),    core::Value::text(""),
+        core::Value::boolean(true), core::Value::boolean(false), core::Value::error(core::CellError::Div0),
+        core::Value(),              core::Value::array(array),
+    };
+    CellTextFormatter texts(b.wb);
+    for (const uint32_t style : styles)
+      for (const core::Value& value : values)
+        EXPECT_EQ(texts.text(value, style), value_display_text(b.wb, value, model::style_at(*b.wb.styles, style)))
+            << tag << " style " << style << " " << core::value_literal_text(value);
+  }
 }
 
 }  // namespace

@@ -49,6 +49,11 @@ TEST(GeneralFormat, FitsTheWidth) {
            GeneralCase{1234.5, 11, "1234.5"},
            GeneralCase{9999999999.99, 11, "10000000000"},
            GeneralCase{1e10, 11, "10000000000"},
+           GeneralCase{-1234567890, 11, "-1234567890"},
+           GeneralCase{-12345678901, 11, "-1.2346E+10"},
+           GeneralCase{999999999999999, 11, "1E+15"},
+           GeneralCase{123456789012345, 15, "123456789012345"},
+           GeneralCase{-123456789012345, 15, "-1.23456789E+14"},
            GeneralCase{std::nan(""), 11, std::nullopt},
            GeneralCase{-INFINITY, 11, std::nullopt},
        }) {

@@ -23,15 +23,6 @@ namespace {
 constexpr int kMaxAddedParens = 8;
 constexpr size_t kMaxCallArguments = 255;
 
-bool is_formula_input(std::string_view input) {
-  if (input.empty()) return false;
-  if (input[0] == '=') return true;
-  if ((input[0] != '-' && input[0] != '+') || input.size() < 2) return false;
-  if (core::parse_number_input(core::trim_white_space(input), false, core::default_locale())) return false;
-  const char next = input[1];
-  return next == '(' || core::is_ascii_alpha(next);
-}
-
 // The first call of a known function with an argument count outside its
 // range, as the message that names it.
 std::optional<std::string> argument_count_problem(const formula::Expr& tree) {
@@ -67,6 +58,27 @@ std::optional<std::string_view> implied_formula_format(std::string_view text) {
 }
 
 }  // namespace
+
+bool is_formula_input(std::string_view input) {
+  if (input.empty()) return false;
+  if (input[0] == '=') return true;
+  if ((input[0] != '-' && input[0] != '+') || input.size() < 2) return false;
+  if (core::parse_number_input(core::trim_white_space(input), false, core::default_locale())) return false;
+  const char next = input[1];
+  return next == '(' || core::is_ascii_alpha(next);
+}
+
+model::Cell typed_input_cell(std::string_view input, uint32_t style, model::StyleTable& styles, bool date1904,
+                             std::optional<std::string_view> format) {
+  core::ParsedInput typed = core::parse_input_default(input, date1904);
+  std::string_view chosen = typed.format;
+  if (typed.value.is_number() && format && !format->empty()) chosen = *format;
+  if (!chosen.empty() && model::style_at(styles, style).num_fmt.view() == "General")
+    style = style_with_number_format_text(styles, style, chosen);
+  if (input.find('\n') != std::string_view::npos && !model::style_at(styles, style).align.wrap)
+    style = style_with_wrap_text(styles, style);
+  return model::Cell{std::move(typed.value), nullptr, style};
+}
 
 uint32_t style_with_number_format_text(model::StyleTable& styles, uint32_t style, std::string_view code) {
   model::Style s = model::style_at(styles, style);
@@ -114,14 +126,8 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
     return std::optional<model::Cell>(model::Cell{core::Value(), std::move(f), style});
   }
 
-  core::ParsedInput typed = core::parse_input_default(input, core::is_1904(wb.date_system));
-  std::string_view chosen = typed.format;
-  if (typed.value.is_number() && format && !format->empty()) chosen = *format;
-  if (!chosen.empty() && number_format() == "General")
-    style = style_with_number_format_text(wb.styles.mut(), style, chosen);
-  if (input.find('\n') != std::string_view::npos && !model::style_at(*wb.styles, style).align.wrap)
-    style = style_with_wrap_text(wb.styles.mut(), style);
-  return std::optional<model::Cell>(model::Cell{std::move(typed.value), nullptr, style});
+  return std::optional<model::Cell>(
+      typed_input_cell(input, style, wb.styles.mut(), core::is_1904(wb.date_system), format));
 }
 
 std::string json_to_input_text(const nlohmann::json& value) {

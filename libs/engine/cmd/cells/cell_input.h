@@ -27,6 +27,17 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
                                                      uint32_t col, model::Workbook& wb,
                                                      std::optional<std::string_view> format = std::nullopt);
 
+// Text that cell entry reads as a formula: "=..." and "+"/"-" followed by a
+// name or a parenthesis (when it is no number).
+bool is_formula_input(std::string_view input);
+
+// The cell a typed input that is no formula gives at a position of style
+// `style`: the recognised value, and the style with the number format it
+// implies (or `format`, for a number) when the position's is General, and
+// with wrap text on for a text of several lines. May add styles to `styles`.
+model::Cell typed_input_cell(std::string_view input, uint32_t style, model::StyleTable& styles, bool date1904,
+                             std::optional<std::string_view> format = std::nullopt);
+
 // A JSON parameter value as typed text: null empty, booleans TRUE and FALSE,
 // numbers as the shortest text that reads back, strings unchanged, arrays
 // and objects as compact JSON.

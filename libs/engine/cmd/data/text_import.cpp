@@ -9,6 +9,8 @@
 
 #include "calc/calc_state.h"
 #include "core/cell_ref.h"
+#include "core/text_memo.h"
+#include "docjson/json_records.h"
 #include "docjson/record_grid.h"
 #include "docjson/text_reader.h"
 #include "engine/cmd/cells/cell_input.h"
@@ -22,6 +24,7 @@
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/sheet_regions.h"
+#include "model/style_table.h"
 #include "xlsx/xlsx_error.h"
 
 namespace engine {
@@ -126,25 +129,15 @@ void keep_texts_as_text(nlohmann::json& grid) {
       if (value.is_string()) value = "'" + value.get_ref<const std::string&>();
 }
 
-// A JSON string that would read as a formula stays a text.
-void keep_formula_texts_as_text(nlohmann::json& grid) {
-  for (size_t r = 1; r < grid.size(); ++r)
-    for (nlohmann::json& value : grid[r])
-      if (value.is_string() && value.get_ref<const std::string&>().starts_with('='))
-        value = "'" + value.get_ref<const std::string&>();
-  for (nlohmann::json& name : grid[0])
-    if (name.get_ref<const std::string&>().starts_with('=')) name = "'" + name.get_ref<const std::string&>();
-}
-
-// Delimited text as the reader gives it: its cells, moved so the used
-// range starts at A1, and the styles they refer to.
-struct DelimitedCells {
+// Imported cells from A1, and the styles they refer to.
+struct ImportedCells {
   model::CellStore cells;
   std::vector<model::Style> styles;
   core::RangeRef extent;
 };
 
-Outcome<DelimitedCells> read_delimited(const nlohmann::json& params, std::string_view bytes,
+// Delimited text as the reader gives it, moved so the used range starts at A1.
+Outcome<ImportedCells> read_delimited(const nlohmann::json& params, std::string_view bytes,
                                        core::DateSystem date_system) {
   const DelimiterChoice delimiter = delimiter_for(params, bytes);
   if (delimiter.refused)
@@ -160,17 +153,92 @@ Outcome<DelimitedCells> read_delimited(const nlohmann::json& params, std::string
   const model::Sheet* sheet = book.sheets.empty() ? nullptr : model::sheet_at(book, 0);
   const std::optional<core::RangeRef> used = sheet ? model::used_range(*sheet) : std::nullopt;
   if (!used) return failed_error("The file is empty.");
-  DelimitedCells out{sheet->cells, book.styles->styles, *used};
+  ImportedCells out{sheet->cells, book.styles->styles, *used};
   if (used->start.row > 0) model::shift_rows_from(out.cells, used->start.row, -int64_t(used->start.row));
   if (used->start.col > 0) model::shift_columns_from(out.cells, used->start.col, -int64_t(used->start.col));
   out.extent = {{0, 0}, {used->end.row - used->start.row, used->end.col - used->start.col}};
   return out;
 }
 
+// The cells range.setValues writes for a JSON array of records (the header
+// row of member names, then a row per record), built as the text is read
+// and stored band by band.
+class RecordCells final : public docjson::RecordVisitor {
+ public:
+  explicit RecordCells(bool date1904) : date1904_(date1904) {}
+
+  void value(uint32_t row, uint32_t col, const docjson::RecordValue& v) override {
+    if (col > core::kLastCol) return;
+    std::optional<model::Cell> cell;
+    switch (v.kind) {
+      case docjson::RecordValue::Kind::Bool:
+        cell = model::Cell{core::Value::boolean(v.flag), nullptr, 0};
+        break;
+      case docjson::RecordValue::Kind::Number:  // no negative zero in a cell
+        cell = model::Cell{core::Value::number(v.number == 0 ? 0 : v.number), nullptr, 0};
+        break;
+      case docjson::RecordValue::Kind::Text:
+        cell = text_cell(v.text);
+        break;
+    }
+    if (!cell) return;
+    pending_.push_back(model::TakenCell{row, col, std::move(*cell)});
+    if (pending_.size() >= kBatch) flush();
+  }
+
+  ImportedCells finish(const docjson::RecordsRead& read) {
+    flush();
+    for (size_t col = 0; col < read.header.size() && col <= core::kLastCol; ++col)
+      if (std::optional<model::Cell> cell = text_cell(read.header[col]))
+        pending_.push_back(model::TakenCell{0, uint32_t(col), std::move(*cell)});
+    flush();
+    const uint32_t width = uint32_t(std::clamp<size_t>(read.header.size(), 1, core::kMaxCols));
+    return ImportedCells{std::move(cells_), std::move(styles_.styles), {{0, 0}, {uint32_t(read.records), width - 1}}};
+  }
+
+ private:
+  static constexpr size_t kBatch = 1 << 16;
+
+  // A string as cell entry takes it, except that it never becomes a formula:
+  // records are data, and "=cmd|..." or "-A1" from a file must not run.
+  std::optional<model::Cell> text_cell(std::string_view input) {
+    if (input.empty()) return std::nullopt;
+    return typed_.get(input, [&](std::string_view text) {
+      if (is_formula_input(text)) return typed_input_cell("'" + std::string(text), 0, styles_, date1904_);
+      return typed_input_cell(text, 0, styles_, date1904_);
+    });
+  }
+
+  void flush() {
+    if (!pending_.empty()) model::cell_store_merge_sorted(cells_, pending_);
+    pending_.clear();
+  }
+
+  bool date1904_;
+  model::StyleTable styles_ = model::style_table_default();
+  model::CellStore cells_;
+  std::vector<model::TakenCell> pending_;
+  core::TextMemo<model::Cell> typed_;
+};
+
+Outcome<ImportedCells> read_json_records(std::string_view text, bool date1904) {
+  RecordCells cells(date1904);
+  auto read = docjson::read_json_records(text, cells);
+  if (auto* error = std::get_if<docjson::RecordsError>(&read)) {
+    if (error->too_many) return failed_error("Nothing to import.");
+    if (error->offset)
+      return invalid_params_error_owned("data.getData",
+                                        docjson::read_error_text(text, {error->message, *error->offset}));
+    return invalid_params_error_owned("data.getData", error->message);
+  }
+  return cells.finish(std::get<docjson::RecordsRead>(read));
+}
+
 // Puts the imported cells on the (new, empty) sheet as they are: the bands
-// are shared, not rebuilt cell by cell. A cell keeps its number format, on
-// the workbook's default style; a text of several lines wraps, as typed.
-Outcome<nlohmann::json> place_delimited_cells(EditContext& ctx, size_t sheet_index, DelimitedCells& imported) {
+// are shared, not rebuilt cell by cell. A cell keeps its number format and
+// wrapping, on the workbook's default style; a text of several lines wraps,
+// as typed, and its row is fitted to it.
+Outcome<nlohmann::json> place_imported_cells(EditContext& ctx, size_t sheet_index, ImportedCells& imported) {
   auto sheet_or = sheet_mut_or_error(ctx.workbook, sheet_index);
   if (!sheet_or) return std::move(sheet_or).error();
   model::Sheet& sheet = *sheet_or.value();
@@ -183,6 +251,7 @@ Outcome<nlohmann::json> place_delimited_cells(EditContext& ctx, size_t sheet_ind
       uint32_t target = 0;
       if (own.num_fmt.view() != "General")
         target = style_with_number_format_text(ctx.workbook.styles.mut(), target, own.num_fmt.view());
+      if (own.align.wrap) target = style_with_wrap_text(ctx.workbook.styles.mut(), target);
       mapped[style] = target;
     }
     return *mapped[style];
@@ -194,6 +263,9 @@ Outcome<nlohmann::json> place_delimited_cells(EditContext& ctx, size_t sheet_ind
     const core::Value& value = c.value();
     if (value.is_text() && value.as_text().find('\n') != std::string_view::npos)
       style = style_with_wrap_text(ctx.workbook.styles.mut(), style);
+    if (style != 0 && model::style_at(*ctx.workbook.styles, style).align.wrap &&
+        (ctx.rows_to_refit.empty() || ctx.rows_to_refit.back().row != c.row()))
+      ctx.refit_row(sheet_index, c.row());
     if (style != c.style()) restyled.push_back({{c.row(), c.col()}, style});
     if (value.is_number() && value.as_number() == 0 && std::signbit(value.as_number()))
       negative_zeros.push_back({c.row(), c.col()});
@@ -206,20 +278,6 @@ Outcome<nlohmann::json> place_delimited_cells(EditContext& ctx, size_t sheet_ind
   // each cell.
   ctx.structure_changed = true;
   return nlohmann::json{{"cells", sheet.cells.len()}};
-}
-
-Outcome<nlohmann::json> json_grid(std::string_view text) {
-  auto grid = docjson::json_records_grid(text);
-  if (auto* error = std::get_if<docjson::RecordGridError>(&grid)) {
-    if (error->too_many) return failed_error("Nothing to import.");
-    if (error->offset)
-      return invalid_params_error_owned("data.getData",
-                                        docjson::read_error_text(text, {error->message, *error->offset}));
-    return invalid_params_error_owned("data.getData", error->message);
-  }
-  nlohmann::json rows = std::move(std::get<nlohmann::json>(grid));
-  keep_formula_texts_as_text(rows);
-  return rows;
 }
 
 // Puts back the document as it was before the import began.
@@ -258,12 +316,12 @@ ImportedBlock json_grid_block(nlohmann::json grid) {
   return block;
 }
 
-ImportedBlock delimited_block(DelimitedCells cells) {
+ImportedBlock cells_block(ImportedCells cells) {
   ImportedBlock block;
   block.rows = size_t(cells.extent.end.row) + 1;
   block.width = size_t(cells.extent.end.col) + 1;
   block.write = [cells = std::move(cells)](Engine& engine, size_t sheet_index) mutable -> CommandResult {
-    auto placed = run_edit(engine, [&](EditContext& ctx) { return place_delimited_cells(ctx, sheet_index, cells); });
+    auto placed = run_edit(engine, [&](EditContext& ctx) { return place_imported_cells(ctx, sheet_index, cells); });
     if (!placed) return std::move(placed).error();
     return std::move(placed).value();
   };
@@ -338,19 +396,16 @@ CommandResult cmd_import_text_to_sheet(Engine& engine, const nlohmann::json& par
   }
   const std::string_view bytes = text ? *text : std::string_view(file_bytes);
 
+  Outcome<Document*> doc = active_document(engine);
+  if (!doc) return std::move(doc).error();
+  const core::DateSystem date_system = doc.value()->workbook->date_system;
   const size_t start = text_start(bytes);
-  ImportedBlock block;
-  if (start < bytes.size() && bytes[start] == '[') {
-    Outcome<nlohmann::json> grid = json_grid(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0));
-    if (!grid) return std::move(grid).error();
-    block = json_grid_block(std::move(grid).value());
-  } else {
-    Outcome<Document*> doc = active_document(engine);
-    if (!doc) return std::move(doc).error();
-    Outcome<DelimitedCells> cells = read_delimited(params, bytes, doc.value()->workbook->date_system);
-    if (!cells) return std::move(cells).error();
-    block = delimited_block(std::move(cells).value());
-  }
+  Outcome<ImportedCells> cells =
+      start < bytes.size() && bytes[start] == '['
+          ? read_json_records(bytes.substr(bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0), core::is_1904(date_system))
+          : read_delimited(params, bytes, date_system);
+  if (!cells) return std::move(cells).error();
+  ImportedBlock block = cells_block(std::move(cells).value());
 
   std::optional<std::string> name;
   if (std::optional<std::string_view> given = params_str(params, "sheet"))

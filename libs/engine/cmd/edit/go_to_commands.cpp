@@ -70,10 +70,16 @@ std::string quoted_sheet_prefix(std::string_view name) {
 
 // The text Go To selects for the reference, or none when it names nothing.
 std::optional<std::string> go_to_target(const model::Workbook& wb, std::string_view text) {
-  const std::string_view address = split_sheet_prefix(text).reference;
-  if (core::parse_range_ref(core::trim_ascii(address))) return std::string(text);
+  const formula::SheetPrefixSplit split = split_sheet_prefix(text);
+  if (core::parse_range_ref(core::trim_ascii(split.reference))) return std::string(text);
   if (const model::DefinedName* name = model::find_defined_name(wb, text, wb.active_sheet))
     return name->formula;
+  // Sheet2!Total names the name Total as Sheet2 sees it: its own, which
+  // other sheets do not see, else the workbook's.
+  if (split.sheet)
+    if (const std::optional<size_t> sheet = model::sheet_index_by_name(wb, *split.sheet))
+      if (const model::DefinedName* name = model::find_defined_name(wb, split.reference, *sheet))
+        return name->formula;
   if (auto where = model::find_table_by_name(wb, text)) {
     const model::Sheet& sheet = *wb.sheets[where->sheet];
     const model::Table& table = sheet.tables[where->table];

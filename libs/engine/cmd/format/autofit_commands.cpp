@@ -16,6 +16,7 @@
 #include "model/style_table.h"
 #include "model/workbook.h"
 #include "numfmt/cell_display.h"
+#include "numfmt/cell_text_formatter.h"
 
 namespace engine {
 namespace {
@@ -65,22 +66,30 @@ std::vector<std::pair<uint32_t, float>> autofit_column_widths(const model::Workb
   const std::optional<core::RangeRef> used = model::used_range(sheet);
   if (!used) return out;
   std::vector<float> widest;
+  numfmt::CellTextFormatter texts(wb);
   for (const LineSpan& span : spans) {
     const uint32_t first = span.first;
     const uint32_t last = uint32_t(std::min<uint64_t>(span.second, uint64_t(first) + kMaxAutofitColumnSteps));
     widest.assign(size_t(last - first) + 1, 0.0f);
     // One walk over the stored cells of all the span's columns.
     const core::RangeRef area{{used->start.row, first}, {used->end.row, last}};
-    for (const model::CellEntry& e : model::cells_in_range(sheet.cells, area)) {
-      if (const auto merge = model::merge_at(sheet, e.row, e.col); merge && merge->rows() * merge->cols() > 1)
-        continue;
-      const model::Style& style = model::style_at(*wb.styles, e.cell.style());
-      const std::string text = numfmt::cell_view_text(wb, sheet, e.row, e.col);
-      const float line = widest_line(text, style.font.size, style.font.bold);
+    for (model::CellCursor c(sheet.cells, area); !c.done(); c.advance()) {
+      const uint32_t row = c.row(), col = c.col();
+      if (!sheet.merges.empty())
+        if (const auto merge = model::merge_at(sheet, row, col); merge && merge->rows() * merge->cols() > 1)
+          continue;
+      const model::Style& style = model::style_at(*wb.styles, c.style());
+      // A stored cell shows its own value under its own style, unless it
+      // shows a formula or holds nothing (a spilled value may show there).
+      const bool plain = !(c.value().is_empty() && !c.has_formula()) && !(sheet.show_formulas && c.has_formula());
+      std::string other;
+      if (!plain) other = numfmt::cell_view_text(wb, sheet, row, col);
+      const float line = widest_line(plain ? texts.text(c.value(), c.style()) : other, style.font.size,
+                                     style.font.bold);
       if (line < 0) continue;
       const float candidate = kTextPadding + line + kIndentWidth * float(style.align.indent) +
-                              model::filter_button_width(sheet, e.row, e.col);
-      float& m = widest[e.col - first];
+                              model::filter_button_width(sheet, row, col);
+      float& m = widest[col - first];
       m = std::max(m, candidate);
     }
     for (uint32_t c = first;; ++c) {

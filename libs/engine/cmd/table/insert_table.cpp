@@ -29,13 +29,13 @@ bool shares_columns(const core::RangeRef& a, const core::RangeRef& b) {
 }
 
 bool overlaps_multi_cell_array(const model::Sheet& sheet, const core::RangeRef& range) {
-  for (const model::CellEntry e : model::cells_in_range(sheet.cells, core::range_full_sheet())) {
-    const model::Formula* f = e.cell.formula();
-    if (!f || !f->array) continue;
-    if (f->array->rows() * f->array->cols() <= 1) continue;
-    if (core::range_intersection(*f->array, range)) return true;
-  }
-  return false;
+  bool overlaps = false;
+  model::for_each_formula_cell(sheet.cells, [&](const model::CellCursor& cur) {
+    const model::Formula* f = cur.cell().formula();
+    if (!f || !f->array || f->array->rows() * f->array->cols() <= 1) return;
+    if (core::range_intersection(*f->array, range)) overlaps = true;
+  });
+  return overlaps;
 }
 
 bool name_taken(const model::Workbook& wb, std::string_view name) {
