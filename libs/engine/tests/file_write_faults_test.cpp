@@ -185,14 +185,19 @@ pid_t start_large_save(const fs::path& dir, const fs::path& target, size_t size)
 
 TEST_F(SaveFaults, SignalDuringALargeSaveLeavesNoTemporary) {
   const fs::path target = dir_ / "big.xlsx";
-  put(target, "the saved workbook");
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
-    ASSERT_GT(child, 0);
-    ASSERT_FALSE(leftover_temporaries(dir_).empty()) << "the save never started";
-    ASSERT_EQ(::kill(child, signal_number), 0);
+    // On a loaded machine this process may wake only after the child has
+    // written everything; such a try proves nothing and is made again.
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      put(target, "the saved workbook");
+      const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
+      ASSERT_GT(child, 0);
+      ASSERT_FALSE(leftover_temporaries(dir_).empty()) << "the save never started";
+      ASSERT_EQ(::kill(child, signal_number), 0);
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      if (WIFSIGNALED(status)) break;
+    }
     // The process ends as the signal asks, after removing its temporary.
     ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came after the save ended";
     EXPECT_EQ(WTERMSIG(status), signal_number);
