@@ -208,14 +208,18 @@ TEST_F(SaveFaults, SignalDuringALargeSaveLeavesNoTemporary) {
 
 TEST_F(SaveFaults, TemporaryOfAKilledWriterIsRemovedByALaterSave) {
   const fs::path target = dir_ / "book.xlsx";
-  put(target, "old");
-  // kill -9 cannot be caught: its temporary stays until a later save.
-  const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
-  ASSERT_GT(child, 0);
-  ASSERT_EQ(::kill(child, SIGKILL), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  const std::vector<std::string> left = leftover_temporaries(dir_);
+  // kill -9 cannot be caught: its temporary stays until a later save. A
+  // save that ended before the kill (a loaded machine) is made again.
+  std::vector<std::string> left;
+  for (int attempt = 0; attempt < 5 && left.empty(); ++attempt) {
+    put(target, "old");
+    const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    left = leftover_temporaries(dir_);
+  }
   ASSERT_EQ(left.size(), 1u);
 
   // Written after this process started, it might belong to a writer still
