@@ -157,6 +157,9 @@ TEST(DataCorpus, ValidationRulesListItemsAndCircleInvalidRuns) {
     engine::Engine engine = engine::testing_support::engine_with_blank();
     const model::Workbook* wb = open_corpus(engine, name);
     if (!wb) GTEST_SKIP() << "corpus not present";
+    // Activating a sheet publishes a new workbook: the opened one stays
+    // alive for the loop through this hold.
+    const std::shared_ptr<const model::Workbook> opened = engine.documents[0].workbook;
     size_t rules = 0, lists = 0;
     for (size_t s = 0; s < wb->sheets.size(); ++s) {
       for (const model::Validation& rule : wb->sheets[s]->validations) {
