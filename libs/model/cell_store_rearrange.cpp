@@ -74,7 +74,8 @@ class StagedRows {
  public:
   StagedRows(const std::vector<RowPart>& parts, const std::vector<uint32_t>& sizes,
              std::span<const uint32_t> sources, uint32_t first_row, const FormulaMover* move)
-      : first_row_(first_row), slot_at_(sources.size()), formula_at_(sources.size()) {
+      : first_row_(first_row), sources_(sources), move_(move), slot_at_(sources.size()),
+        formula_at_(sources.size()) {
     const size_t n = sources.size();
     groups_.resize(group_of(uint32_t(n - 1)) + 1);
     std::vector<uint32_t> destination(n, kNoSourceRow);
@@ -96,11 +97,8 @@ class StagedRows {
       const CellSlot* first = part.slots + part.begin;
       const CellSlot* last = part.slots + part.end;
       group.slots.insert(group.slots.end(), first, last);
-      for (const CellSlot* s = first; s != last; ++s) {
-        if (!s->has_formula()) continue;
-        const FormulaPtr& formula = *part.band->formula_at(first_row + from, s->col());
-        group.formulas.push_back(move ? (*move)(formula, int64_t(d) - int64_t(from)) : formula);
-      }
+      for (const CellSlot* s = first; s != last; ++s)
+        if (s->has_formula()) group.formulas.push_back(*part.band->formula_at(first_row + from, s->col()));
     }
   }
 
@@ -110,10 +108,19 @@ class StagedRows {
     Group& group = groups_[group_of(d)];
     return {nullptr, group.slots.data(), slot_at_[d], slot_at_[d] + size};
   }
+  // Moved formulas are made here, in the order of the rows they go to, so
+  // that they lie in memory as their cells do.
   void append_to(Band& band, uint32_t d, uint32_t size) {
     Group& group = groups_[group_of(d)];
-    band.append_moved(first_row_ + d, group.slots.data() + slot_at_[d], size,
-                      group.formulas.data() + formula_at_[d]);
+    CellSlot* slots = group.slots.data() + slot_at_[d];
+    FormulaPtr* formulas = group.formulas.data() + formula_at_[d];
+    if (move_) {
+      const int64_t offset = int64_t(d) - int64_t(sources_[d]);
+      FormulaPtr* f = formulas;
+      for (const CellSlot* s = slots; s != slots + size; ++s)
+        if (s->has_formula()) *f = (*move_)(*f, offset), ++f;
+    }
+    band.append_moved(first_row_ + d, slots, size, formulas);
   }
   // A group's bands are built: its storage goes.
   void done_with(uint32_t d) {
@@ -131,6 +138,8 @@ class StagedRows {
   size_t group_of(uint32_t d) const { return ((first_row_ + d) >> kGroupShift) - (first_row_ >> kGroupShift); }
 
   uint32_t first_row_;
+  std::span<const uint32_t> sources_;
+  const FormulaMover* move_;
   std::vector<Group> groups_;
   std::vector<uint32_t> slot_at_, formula_at_;  // per moving row, where its slots start in its group
 };
