@@ -69,6 +69,7 @@ void record_changes(uint32_t row, const RowPart& own, const RowPart& source, std
 // are then built by moving slots out of one group at a time, which fits the
 // cache.
 constexpr uint32_t kGroupShift = kBandShift + 6;
+constexpr uint32_t kStagedAhead = 8;  // rows
 
 class StagedRows {
  public:
@@ -121,6 +122,17 @@ class StagedRows {
         if (s->has_formula()) *f = (*move_)(*f, offset), ++f;
     }
     band.append_moved(first_row_ + d, slots, size, formulas);
+  }
+  // Brings the staged slots of a row ahead into the cache: they are read in
+  // no order, and building bands involves no atomic count that would keep
+  // the reads of later rows from overlapping.
+  void prefetch(uint32_t d, const std::vector<uint32_t>& sizes) const {
+    if (d >= slot_at_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return;
+    const uint32_t size = sizes[sources_[d]];
+    if (size == 0) return;
+    const CellSlot* first = groups_[group_of(d)].slots.data() + slot_at_[d];
+    __builtin_prefetch(first);
+    __builtin_prefetch(first + size - 1);
   }
   // A group's bands are built: its storage goes.
   void done_with(uint32_t d) {
@@ -208,6 +220,7 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
       const uint32_t r = band_first + k;
       const bool has_own = own && oi < own->row_count() && own->row_at(oi) == r;
       const bool in_block = r >= lo && r <= hi;
+      if (staged && in_block) staged->prefetch(r - first_row + kStagedAhead, sizes);
       if (!in_block || sources[r - first_row] == r - first_row) {
         if (in_block && changed) record_changes(r, parts[r - first_row], parts[r - first_row], *changed);
         if (has_own) copy_row(fresh, r, *own, own->row_begin(oi), own->row_end(oi));
