@@ -123,16 +123,11 @@ class StagedRows {
     }
     band.append_moved(first_row_ + d, slots, size, formulas);
   }
-  // Brings the staged slots of a row ahead into the cache: they are read in
-  // no order, and building bands involves no atomic count that would keep
-  // the reads of later rows from overlapping.
-  void prefetch(uint32_t d, const std::vector<uint32_t>& sizes) const {
-    if (d >= slot_at_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return;
-    const uint32_t size = sizes[sources_[d]];
-    if (size == 0) return;
-    const CellSlot* first = groups_[group_of(d)].slots.data() + slot_at_[d];
-    __builtin_prefetch(first);
-    __builtin_prefetch(first + size - 1);
+  // The staged slots of the row `d` rows into the block; none when it lies
+  // past the block or takes nothing staged.
+  std::span<const CellSlot> slots_of(uint32_t d, const std::vector<uint32_t>& sizes) const {
+    if (d >= slot_at_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return {};
+    return {groups_[group_of(d)].slots.data() + slot_at_[d], sizes[sources_[d]]};
   }
   // A group's bands are built: its storage goes.
   void done_with(uint32_t d) {
@@ -220,7 +215,17 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
       const uint32_t r = band_first + k;
       const bool has_own = own && oi < own->row_count() && own->row_at(oi) == r;
       const bool in_block = r >= lo && r <= hi;
-      if (staged && in_block) staged->prefetch(r - first_row + kStagedAhead, sizes);
+      if (staged && in_block) {
+        // Staged slots are read in no order: those of a row ahead are
+        // fetched now, and as building bands counts no references, the
+        // fetches of many rows overlap. (Written here, not in a helper of its
+        // own, which the compiler would drop as having no effect.)
+        const std::span<const CellSlot> ahead = staged->slots_of(r - first_row + kStagedAhead, sizes);
+        if (!ahead.empty()) {
+          __builtin_prefetch(ahead.data());
+          __builtin_prefetch(&ahead.back());
+        }
+      }
       if (!in_block || sources[r - first_row] == r - first_row) {
         if (in_block && changed) record_changes(r, parts[r - first_row], parts[r - first_row], *changed);
         if (has_own) copy_row(fresh, r, *own, own->row_begin(oi), own->row_end(oi));
