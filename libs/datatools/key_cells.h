@@ -5,6 +5,8 @@
 // million rows, and each walk streams the rows' cells through the cache.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <span>
 
@@ -25,10 +27,13 @@ void for_each_key_cell(const model::CellStore& cells, uint32_t first, uint32_t l
   // to pass over than a walk of their own.
   constexpr uint32_t kOneWalkSpan = 16;
   const auto [lo, hi] = std::minmax_element(columns.begin(), columns.end());
-  if (*hi - *lo < kOneWalkSpan) {
+  if (*hi - *lo < kOneWalkSpan && columns.size() <= 64) {
+    // Per column of the walk, the keys reading it, as bits.
+    std::array<uint64_t, kOneWalkSpan> keys_at{};
+    for (size_t key = 0; key < columns.size(); ++key) keys_at[columns[key] - *lo] |= uint64_t(1) << key;
     for (model::CellCursor c(cells, core::RangeRef{{first, *lo}, {last, *hi}}); !c.done(); c.advance())
-      for (size_t key = 0; key < columns.size(); ++key)
-        if (columns[key] == c.col()) visit(key, c);
+      for (uint64_t keys = keys_at[c.col() - *lo]; keys != 0; keys &= keys - 1)
+        visit(size_t(std::countr_zero(keys)), c);
     return;
   }
   for (size_t key = 0; key < columns.size(); ++key)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <random>
 #include <string>
@@ -18,7 +19,11 @@
 
 namespace {
 
-constexpr uint32_t kKeyColumns = 3;  // column 3 holds each row's first place
+// Key columns: three side by side and one far off, read in walks of their
+// own; the column after it holds each row's first place.
+constexpr uint32_t kColumns[] = {0, 1, 2, 20};
+constexpr uint32_t kKeyColumns = std::size(kColumns);
+constexpr uint32_t kIdColumn = 21;
 
 core::Value random_value(std::mt19937_64& rng) {
   static const char* const kTexts[] = {"apple", "Apple", "APPLE", "ápple", "Ápple", "banana",
@@ -55,18 +60,20 @@ TEST(SortRandom, RankedOrdersMatchAStableComparatorSort) {
         table[r].push_back(random_value(rng));
         // A style-only cell is blank to the sort.
         const uint32_t style = table[r][c].is_empty() && rng() % 3 == 0 ? 1 : 0;
-        model::sheet_set_cell(sheet, first_row + r, c, {table[r][c], nullptr, style});
+        model::sheet_set_cell(sheet, first_row + r, kColumns[c], {table[r][c], nullptr, style});
       }
-      model::sheet_set_cell(sheet, first_row + r, kKeyColumns, {core::Value::number(r), nullptr, 0});
+      model::sheet_set_cell(sheet, first_row + r, kIdColumn, {core::Value::number(r), nullptr, 0});
     }
 
     datatools::SortRequest req;
-    req.block = core::RangeRef{{first_row, 0}, {first_row + rows - 1, kKeyColumns}};
+    req.block = core::RangeRef{{first_row, 0}, {first_row + rows - 1, kIdColumn}};
     req.match_case = rng() % 2 == 0;
     const size_t key_count = 1 + rng() % 3;
+    std::vector<uint32_t> key_slots;  // each key's place in kColumns
     for (size_t k = 0; k < key_count; ++k) {
       datatools::SortKey key;
-      key.index = uint32_t(rng() % kKeyColumns);
+      key_slots.push_back(uint32_t(rng() % kKeyColumns));
+      key.index = kColumns[key_slots.back()];
       key.descending = rng() % 2 == 0;
       if (rng() % 6 == 0) key.custom_list = std::vector<std::string>{"banana", "APPLE", "b"};
       req.keys.push_back(key);
@@ -74,7 +81,7 @@ TEST(SortRandom, RankedOrdersMatchAStableComparatorSort) {
 
     std::vector<datatools::SortKeyValue> values;
     for (uint32_t r = 0; r < rows; ++r)
-      for (const datatools::SortKey& key : req.keys) values.push_back({table[r][key.index], 0});
+      for (uint32_t slot : key_slots) values.push_back({table[r][slot], 0});
     std::vector<uint32_t> expected(rows);
     std::iota(expected.begin(), expected.end(), 0u);
     std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
@@ -87,11 +94,11 @@ TEST(SortRandom, RankedOrdersMatchAStableComparatorSort) {
     ASSERT_TRUE(datatools::sort_block(wb, 0, req)) << what;
     const model::Sheet& sorted = *wb.sheets[0];
     for (uint32_t r = 0; r < rows; ++r) {
-      const core::Value* id = model::value_ref_at(sorted, first_row + r, kKeyColumns);
+      const core::Value* id = model::value_ref_at(sorted, first_row + r, kIdColumn);
       ASSERT_TRUE(id && id->is_number()) << what << ", row " << r;
       ASSERT_EQ(uint32_t(id->as_number()), expected[r]) << what << ", row " << r;
       for (uint32_t c = 0; c < kKeyColumns; ++c) {
-        const core::Value* v = model::value_ref_at(sorted, first_row + r, c);
+        const core::Value* v = model::value_ref_at(sorted, first_row + r, kColumns[c]);
         ASSERT_TRUE(v ? *v == table[expected[r]][c] : table[expected[r]][c].is_empty())
             << what << ", row " << r << ", column " << c;
       }
