@@ -10,6 +10,7 @@
 #include "datatools/block_checks.h"
 #include "datatools/cell_texts.h"
 #include "datatools/formula_move.h"
+#include "datatools/key_cells.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
@@ -71,15 +72,13 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
   std::vector<uint32_t> ids(size_t(rows) * k);
   CellTexts texts(wb, *read, false);
   if (read->spilled_values->empty()) {
-    // Stored values only: one walk down each key column instead of a lookup
+    // Stored values only: walks down the key columns instead of a lookup
     // per cell.
-    for (size_t c = 0; c < k; ++c) {
-      const uint32_t col = key_columns[c];
-      for (model::CellCursor cur(read->cells, core::RangeRef{{block.start.row, col}, {block.end.row, col}});
-           !cur.done(); cur.advance())
-        ids[size_t(cur.row() - block.start.row) * k + c] =
-            texts.folded_text_id(cur.row(), col, cur.value(), cur.cell().style());
-    }
+    for_each_key_cell(read->cells, block.start.row, block.end.row, key_columns,
+                      [&](size_t c, const model::CellCursor& cur) {
+                        ids[size_t(cur.row() - block.start.row) * k + c] =
+                            texts.folded_text_id(cur.row(), cur.col(), cur.value(), cur.style());
+                      });
   } else {
     for (uint32_t i = 0; i < rows; ++i) {
       const uint32_t row = block.start.row + i;

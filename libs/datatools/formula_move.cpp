@@ -41,6 +41,13 @@ std::string move_formula_text(std::string_view text, core::CellRef from, core::C
 model::FormulaPtr moved_cell_formula(const model::FormulaPtr& formula, int64_t row_offset,
                                      int64_t col_offset) {
   if (!formula) return nullptr;
+  // A parsed formula moves as a filled one does: it shares the tree it has
+  // (one allocation per moved cell instead of a copied tree), unless a
+  // reference leaves the sheet.
+  if (formula->shape) {
+    model::Formula moved = model::formula_moved_by(*formula, row_offset, col_offset);
+    return std::make_shared<const model::Formula>(std::move(moved));
+  }
   std::optional<formula::Expr> tree = model::formula_ast_owned(*formula);
   if (!tree) return formula;
   return std::make_shared<const model::Formula>(

@@ -6,6 +6,7 @@
 
 #include "datatools/block_checks.h"
 #include "datatools/formula_move.h"
+#include "datatools/key_cells.h"
 #include "datatools/sort_compare.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
@@ -168,26 +169,27 @@ core::Result<BlockChange> sort_block(model::Workbook& wb, size_t sheet_index, co
 
   const core::RangeRef& block = req.block;
   const uint32_t lines = uint32_t(req.columns ? block.cols() : block.rows());
-  std::vector<SortKeyValue> values;
+  std::vector<uint32_t> order;
   if (!req.columns && read->spill_anchors->empty() &&
       std::all_of(req.keys.begin(), req.keys.end(), [](const SortKey& k) { return k.by == "values"; })) {
-    // Key columns of stored values only: one walk down each column instead
-    // of a lookup per line and key.
-    const size_t k = req.keys.size();
-    values.resize(size_t(lines) * k);
-    for (size_t key = 0; key < k; ++key) {
-      const uint32_t col = req.keys[key].index;
-      for (model::CellCursor c(read->cells, core::RangeRef{{block.start.row, col}, {block.end.row, col}});
-           !c.done(); c.advance())
-        values[size_t(c.row() - block.start.row) * k + key].value = c.value();
-    }
+    // Key columns of stored values only: walks down the columns instead of
+    // a lookup per line and key, the values read where they are stored.
+    std::vector<uint32_t> key_columns;
+    for (const SortKey& key : req.keys) key_columns.push_back(key.index);
+    std::vector<std::vector<const core::Value*>> columns(req.keys.size(),
+                                                         std::vector<const core::Value*>(lines, nullptr));
+    for_each_key_cell(read->cells, block.start.row, block.end.row, key_columns,
+                      [&](size_t key, const model::CellCursor& c) {
+                        columns[key][c.row() - block.start.row] = &c.value();
+                      });
+    order = sort_line_order_by_values(req.keys, columns, lines, req.match_case);
   } else {
+    std::vector<SortKeyValue> values;
     values.reserve(size_t(lines) * req.keys.size());
     for (uint32_t line = 0; line < lines; ++line)
       append_sort_key_values(req.keys, line, block, req.columns, *read, *wb.styles, *wb.theme, values);
+    order = sort_line_order(req.keys, values, lines, req.match_case);
   }
-
-  const std::vector<uint32_t> order = sort_line_order(req.keys, values, lines, req.match_case);
   BlockChange change;
   if (is_identity(order)) return change;
   std::vector<uint32_t> new_position(lines);

@@ -1,6 +1,8 @@
 #include "datatools/sort_compare.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -93,69 +95,173 @@ bool sort_key_less(std::span<const SortKey> keys, std::span<const SortKeyValue> 
 
 namespace {
 
-// One key value reduced to what the order needs, so the sort compares small
-// numbers instead of following every text: texts are ranked once per key.
-struct PreparedValue {
-  uint8_t kind = 0;        // 0 number, 1 text, 2 logical, 3 error, 4 blank, 5 other (compared as values)
-  uint32_t text_rank = 0;  // texts equal without case share a rank
-  uint32_t case_rank = 0;  // ... and with case, as the case tie-break orders them
-  double number = 0;       // numbers; 0 and 1 for logicals
-};
+enum ValueClass : uint8_t { kNumber, kText, kLogical, kError, kBlank, kOther };
 
-uint8_t kind_of(const core::Value& v) {
+ValueClass class_of(const core::Value& v) {
   switch (v.kind()) {
     case core::ValueKind::Number:
-      return 0;
+      return kNumber;
     case core::ValueKind::Text:
-      return 1;
+      return kText;
     case core::ValueKind::Bool:
-      return 2;
+      return kLogical;
     case core::ValueKind::Error:
-      return 3;
+      return kError;
     case core::ValueKind::Empty:
-      return 4;
+      return kBlank;
     default:
-      return 5;
+      return kOther;
   }
 }
 
-// Ranks the texts of one key: distinct texts sorted once, then each line's
-// text looked up. `count` receives the number of ranks without case.
-void rank_texts_into(std::span<const SortKeyValue> values, size_t key, size_t key_count, uint32_t line_count,
-                     std::vector<PreparedValue>& prepared, uint32_t& count) {
-  count = 0;
-  std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> ranks;
-  std::vector<std::string_view> texts;
-  for (uint32_t line = 0; line < line_count; ++line) {
-    const core::Value& v = values[size_t(line) * key_count + key].value;
-    if (!v.is_text()) continue;
-    if (ranks.emplace(v.as_text(), std::pair<uint32_t, uint32_t>{}).second) texts.push_back(v.as_text());
+// A number's bits turned so that their unsigned order is the numbers' order.
+uint64_t ordered_bits(double x) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double from_ordered_bits(uint64_t bits) {
+  bits = bits >> 63 ? bits & ~(uint64_t(1) << 63) : ~bits;
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// Numbers with their lines, stably sorted by value: a least-significant-
+// digit radix sort by bytes, skipping each byte that every number shares
+// (most of them, for numbers of a few digits).
+void sort_numbers(std::vector<std::pair<uint64_t, uint32_t>>& items) {
+  const size_t n = items.size();
+  if (n < 2) return;
+  std::vector<std::array<uint32_t, 256>> counts(8, std::array<uint32_t, 256>{});
+  for (const auto& item : items)
+    for (int d = 0; d < 8; ++d) ++counts[d][(item.first >> (8 * d)) & 0xFF];
+  std::vector<std::pair<uint64_t, uint32_t>> scratch(n);
+  for (int d = 0; d < 8; ++d) {
+    std::array<uint32_t, 256>& count = counts[d];
+    if (count[(items[0].first >> (8 * d)) & 0xFF] == n) continue;
+    uint32_t at = 0;
+    for (uint32_t& c : count) {
+      const uint32_t here = c;
+      c = at;
+      at += here;
+    }
+    for (const auto& item : items) scratch[count[(item.first >> (8 * d)) & 0xFF]++] = item;
+    items.swap(scratch);
   }
-  if (texts.empty()) return;
-  std::sort(texts.begin(), texts.end(), [](std::string_view a, std::string_view b) {
-    const std::strong_ordering order = core::compare_text_ci(a, b);
-    return order != 0 ? order < 0 : case_order_tiebreak(a, b) < 0;
+}
+
+// What ranking one key needs besides the ranks; kept across keys.
+struct RankScratch {
+  std::vector<uint8_t> classes;
+  std::vector<uint32_t> within;  // the rank inside the line's class, or its text's id
+  std::vector<std::pair<uint64_t, uint32_t>> numbers;
+  std::unordered_map<std::string_view, uint32_t> text_ids;
+  std::vector<std::string_view> texts;
+};
+
+// Ranks the lines of one key that sorts by value: numbers, then texts,
+// logicals, errors and other values, each class ranked within itself, the
+// key's direction applied; blanks take UINT32_MAX (last whichever way the key
+// runs). Equal ranks mean equal values. `value_at(line)` gives a line's value.
+template <typename ValueAt>
+void rank_by_value(const SortKey& key, uint32_t n, bool match_case, ValueAt value_at, uint32_t* ranks,
+                   size_t stride, RankScratch& s) {
+  s.classes.resize(n);
+  s.within.resize(n);
+  s.numbers.clear();
+  s.text_ids.clear();
+  s.texts.clear();
+  bool any_logical = false;
+  for (uint32_t line = 0; line < n; ++line) {
+    const core::Value& v = value_at(line);
+    const ValueClass c = class_of(v);
+    s.classes[line] = c;
+    if (c == kNumber) {
+      s.numbers.emplace_back(ordered_bits(v.as_number()), line);
+    } else if (c == kText) {
+      // Each distinct text is named once; lines carry its id.
+      const auto [at, fresh] = s.text_ids.try_emplace(v.as_text(), uint32_t(s.texts.size()));
+      if (fresh) s.texts.push_back(v.as_text());
+      s.within[line] = at->second;
+    } else if (c == kLogical) {
+      any_logical = true;
+      s.within[line] = v.as_bool() ? 1 : 0;
+    }
+  }
+
+  sort_numbers(s.numbers);
+  uint32_t number_ranks = 0;
+  double previous = 0;
+  for (size_t i = 0; i < s.numbers.size(); ++i) {
+    const double x = from_ordered_bits(s.numbers[i].first);
+    if (i > 0 && core::compare_numbers(previous, x) != 0) ++number_ranks;
+    s.within[s.numbers[i].second] = number_ranks;
+    previous = x;
+  }
+  if (!s.numbers.empty()) ++number_ranks;
+
+  // The distinct texts sorted once; the case rank runs ahead of the plain one.
+  std::vector<uint32_t> sorted(s.texts.size());
+  std::iota(sorted.begin(), sorted.end(), 0u);
+  std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
+    const std::strong_ordering order = core::compare_text_ci(s.texts[a], s.texts[b]);
+    return order != 0 ? order < 0 : case_order_tiebreak(s.texts[a], s.texts[b]) < 0;
   });
-  uint32_t text_rank = 0, case_rank = 0;
-  for (size_t i = 0; i < texts.size(); ++i) {
+  std::vector<uint32_t> text_rank(s.texts.size());
+  uint32_t plain = 0, cased = 0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0) {
-      if (core::compare_text_ci(texts[i - 1], texts[i]) != 0) {
-        ++text_rank;
-        ++case_rank;
-      } else if (case_order_tiebreak(texts[i - 1], texts[i]) != 0) {
-        ++case_rank;
+      const std::string_view before = s.texts[sorted[i - 1]], here = s.texts[sorted[i]];
+      if (core::compare_text_ci(before, here) != 0) {
+        ++plain;
+        ++cased;
+      } else if (case_order_tiebreak(before, here) != 0) {
+        ++cased;
       }
     }
-    ranks[texts[i]] = {text_rank, case_rank};
+    text_rank[sorted[i]] = match_case ? cased : plain;
   }
-  // Case ranks run ahead of plain ones; both fit below this count.
-  count = case_rank + 1;
-  for (uint32_t line = 0; line < line_count; ++line) {
-    const core::Value& v = values[size_t(line) * key_count + key].value;
-    if (!v.is_text()) continue;
-    const auto& [t, c] = ranks.at(v.as_text());
-    prepared[line].text_rank = t;
-    prepared[line].case_rank = c;
+  const uint32_t text_ranks = s.texts.empty() ? 0 : cased + 1;
+
+  const uint32_t text_base = number_ranks;
+  const uint32_t logical_base = text_base + text_ranks;
+  const uint32_t error_base = logical_base + (any_logical ? 2 : 0);
+  const uint32_t other_base = error_base + 1;
+  const uint32_t last_value = other_base;  // the highest rank a value can take
+  for (uint32_t line = 0; line < n; ++line) {
+    uint32_t r = 0;
+    switch (s.classes[line]) {
+      case kNumber:
+        r = s.within[line];
+        break;
+      case kText:
+        r = text_base + text_rank[s.within[line]];
+        break;
+      case kLogical:
+        r = logical_base + s.within[line];
+        break;
+      case kError:
+        r = error_base;
+        break;
+      case kBlank:
+        ranks[size_t(line) * stride] = UINT32_MAX;
+        continue;
+      default:
+        r = other_base;
+        break;
+    }
+    ranks[size_t(line) * stride] = key.descending ? last_value - r : r;
+  }
+}
+
+// Ranks by a custom list's places (every other value after the list).
+template <typename ValueAt>
+void rank_by_list(const SortKey& key, uint32_t n, ValueAt value_at, uint32_t* ranks, size_t stride) {
+  for (uint32_t line = 0; line < n; ++line) {
+    const uint32_t r = uint32_t(custom_list_position(*key.custom_list, value_at(line)));
+    ranks[size_t(line) * stride] = key.descending ? ~r : r;
   }
 }
 
@@ -193,82 +299,8 @@ bool order_by_counting(const std::vector<uint32_t>& ranks, size_t k, std::vector
   return true;
 }
 
-}  // namespace
-
-std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<const SortKeyValue> values,
-                                      uint32_t line_count, bool match_case) {
-  const size_t k = keys.size();
-  const size_t n = line_count;
-  // Every key value becomes a rank: lines compare by small integers, key
-  // after key, in a cache-friendly array; equal ranks mean equal values.
-  std::vector<uint32_t> ranks(n * k);
-  std::vector<PreparedValue> prepared(n);
-  std::vector<std::pair<double, uint32_t>> numbers;
-  for (size_t key = 0; key < k; ++key) {
-    const SortKey& sk = keys[key];
-    auto rank_at = [&](size_t line) -> uint32_t& { return ranks[line * k + key]; };
-    if (sk.by != "values" || sk.custom_list) {
-      for (size_t line = 0; line < n; ++line) {
-        const SortKeyValue& v = values[line * k + key];
-        const uint32_t r =
-            sk.by != "values" ? v.colour : uint32_t(custom_list_position(*sk.custom_list, v.value));
-        rank_at(line) = sk.descending ? ~r : r;
-      }
-      continue;
-    }
-    // Values: numbers, then texts, logicals, errors and other values, each
-    // kind ranked within itself; blanks last whichever way the key runs.
-    numbers.clear();
-    uint32_t text_ranks = 0;
-    bool any_bool = false;
-    for (size_t line = 0; line < n; ++line) {
-      const core::Value& v = values[line * k + key].value;
-      PreparedValue& p = prepared[line];
-      p = PreparedValue{};
-      p.kind = kind_of(v);
-      if (v.is_number()) numbers.emplace_back(v.as_number(), uint32_t(line));
-      if (v.is_bool()) any_bool = true, p.number = v.as_bool() ? 1 : 0;
-    }
-    std::sort(numbers.begin(), numbers.end());
-    uint32_t number_ranks = 0;
-    for (size_t i = 0; i < numbers.size(); ++i) {
-      if (i > 0 && core::compare_numbers(numbers[i - 1].first, numbers[i].first) != 0) ++number_ranks;
-      prepared[numbers[i].second].text_rank = number_ranks;
-    }
-    if (!numbers.empty()) ++number_ranks;
-    rank_texts_into(values, key, k, line_count, prepared, text_ranks);
-    const uint32_t text_base = number_ranks;
-    const uint32_t bool_base = text_base + text_ranks;
-    const uint32_t error_base = bool_base + (any_bool ? 2 : 0);
-    const uint32_t other_base = error_base + 1;
-    const uint32_t last_value = other_base;  // the highest rank a value can take
-    for (size_t line = 0; line < n; ++line) {
-      const PreparedValue& p = prepared[line];
-      uint32_t r = 0;
-      switch (p.kind) {
-        case 0:
-          r = p.text_rank;
-          break;
-        case 1:
-          r = text_base + (match_case ? p.case_rank : p.text_rank);
-          break;
-        case 2:
-          r = bool_base + uint32_t(p.number);
-          break;
-        case 3:
-          r = error_base;
-          break;
-        case 4:
-          rank_at(line) = UINT32_MAX;
-          continue;
-        default:
-          r = other_base;
-          break;
-      }
-      rank_at(line) = sk.descending ? last_value - r : r;
-    }
-  }
-
+// The stable order of lines by their ranks, `k` per line, key after key.
+std::vector<uint32_t> order_by_ranks(const std::vector<uint32_t>& ranks, size_t k, size_t n) {
   std::vector<uint32_t> order(n);
   std::iota(order.begin(), order.end(), 0u);
   if (order_by_counting(ranks, k, order)) return order;
@@ -295,6 +327,52 @@ std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<c
     return false;
   });
   return order;
+}
+
+}  // namespace
+
+// Every key value becomes a rank: lines compare by small integers, key after
+// key, in a cache-friendly array; equal ranks mean equal values.
+std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<const SortKeyValue> values,
+                                      uint32_t line_count, bool match_case) {
+  const size_t k = keys.size();
+  std::vector<uint32_t> ranks(size_t(line_count) * k);
+  RankScratch scratch;
+  for (size_t key = 0; key < k; ++key) {
+    const SortKey& sk = keys[key];
+    auto value_at = [&](uint32_t line) -> const core::Value& { return values[line * k + key].value; };
+    if (sk.by != "values") {
+      for (size_t line = 0; line < line_count; ++line) {
+        const uint32_t r = values[line * k + key].colour;
+        ranks[line * k + key] = sk.descending ? ~r : r;
+      }
+    } else if (sk.custom_list) {
+      rank_by_list(sk, line_count, value_at, ranks.data() + key, k);
+    } else {
+      rank_by_value(sk, line_count, match_case, value_at, ranks.data() + key, k, scratch);
+    }
+  }
+  return order_by_ranks(ranks, k, line_count);
+}
+
+std::vector<uint32_t> sort_line_order_by_values(std::span<const SortKey> keys,
+                                                std::span<const std::vector<const core::Value*>> columns,
+                                                uint32_t line_count, bool match_case) {
+  const size_t k = keys.size();
+  std::vector<uint32_t> ranks(size_t(line_count) * k);
+  RankScratch scratch;
+  static const core::Value kBlank;
+  for (size_t key = 0; key < k; ++key) {
+    const std::vector<const core::Value*>& column = columns[key];
+    auto value_at = [&](uint32_t line) -> const core::Value& {
+      return column[line] ? *column[line] : kBlank;
+    };
+    if (keys[key].custom_list)
+      rank_by_list(keys[key], line_count, value_at, ranks.data() + key, k);
+    else
+      rank_by_value(keys[key], line_count, match_case, value_at, ranks.data() + key, k, scratch);
+  }
+  return order_by_ranks(ranks, k, line_count);
 }
 
 }  // namespace datatools

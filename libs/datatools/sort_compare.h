@@ -33,4 +33,11 @@ bool sort_key_less(std::span<const SortKey> keys, std::span<const SortKeyValue> 
 std::vector<uint32_t> sort_line_order(std::span<const SortKey> keys, std::span<const SortKeyValue> values,
                                       uint32_t line_count, bool match_case);
 
+// The same order for keys that all sort by value (custom lists allowed),
+// read from one column of values per key without copying them:
+// `columns[key][line]` points to the line's value, null for a blank.
+std::vector<uint32_t> sort_line_order_by_values(std::span<const SortKey> keys,
+                                                std::span<const std::vector<const core::Value*>> columns,
+                                                uint32_t line_count, bool match_case);
+
 }  // namespace datatools

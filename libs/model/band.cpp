@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <iterator>
 #include <type_traits>
 #include <utility>
 
@@ -307,6 +308,14 @@ void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, cons
     else
       formulas_.push_back({row, s->col(), formula});
   }
+}
+
+void Band::append_moved(uint32_t row, CellSlot* first, size_t count, FormulaPtr* formulas) {
+  if (count == 0) return;
+  if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, uint32_t(cells_.size())});
+  cells_.insert(cells_.end(), std::make_move_iterator(first), std::make_move_iterator(first + count));
+  for (const CellSlot* s = first; s != first + count; ++s)
+    if (s->has_formula()) formulas_.push_back({row, s->col(), std::move(*formulas++)});
 }
 
 size_t Band::merge(std::span<TakenCell> in) {

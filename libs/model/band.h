@@ -118,6 +118,10 @@ class Band {
   // by the one it returns for the move from `from_row` to `row`.
   void append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from, uint32_t from_row,
                      const FormulaMover* move);
+  // Appends `count` slots moved out of `first` as cells of `row`, placed as
+  // for append_copies; `formulas` holds the formulas of the flagged slots in
+  // order, and they are moved out too.
+  void append_moved(uint32_t row, CellSlot* first, size_t count, FormulaPtr* formulas);
 
  private:
   std::vector<FormulaSlot>::const_iterator formula_iter(uint32_t row, uint32_t col) const;

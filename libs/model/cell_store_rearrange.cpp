@@ -5,6 +5,8 @@
 // moved cells one by one.
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "model/cell_store.h"
@@ -59,11 +61,106 @@ void record_changes(uint32_t row, const RowPart& own, const RowPart& source, std
   }
 }
 
-// How many rows ahead a source's slots are fetched.
-constexpr uint32_t kSlotsAhead = 6;
+// Rows that move to no order in memory (a sort) are not copied one random
+// source after another: every copied text counts a reference in storage that
+// lies at random, and each of those counts stalls on memory. Their slots are
+// first copied out in the order they lie, each into the group of the rows it
+// goes to, so the bands and their texts are read front to back; the bands
+// are then built by moving slots out of one group at a time, which fits the
+// cache.
+constexpr uint32_t kGroupShift = kBandShift + 6;
+constexpr uint32_t kStagedAhead = 8;  // rows
 
-inline void prefetch_slots(const RowPart& part) {
-  if (part.begin != part.end) __builtin_prefetch(part.slots + part.begin);
+class StagedRows {
+ public:
+  StagedRows(const std::vector<RowPart>& parts, const std::vector<uint32_t>& sizes,
+             std::span<const uint32_t> sources, uint32_t first_row, const FormulaMover* move)
+      : first_row_(first_row), sources_(sources), move_(move), slot_at_(sources.size()),
+        formula_at_(sources.size()) {
+    const size_t n = sources.size();
+    groups_.resize(group_of(uint32_t(n - 1)) + 1);
+    std::vector<uint32_t> destination(n, kNoSourceRow);
+    std::vector<size_t> cells(groups_.size(), 0);
+    for (uint32_t d = 0; d < n; ++d)
+      if (sources[d] != kNoSourceRow && sources[d] != d) {
+        destination[sources[d]] = d;
+        cells[group_of(d)] += sizes[sources[d]];
+      }
+    for (size_t g = 0; g < groups_.size(); ++g) groups_[g].slots.reserve(cells[g]);
+    for (uint32_t from = 0; from < n; ++from) {
+      const uint32_t d = destination[from];
+      if (d == kNoSourceRow) continue;
+      Group& group = groups_[group_of(d)];
+      const RowPart& part = parts[from];
+      slot_at_[d] = uint32_t(group.slots.size());
+      formula_at_[d] = uint32_t(group.formulas.size());
+      if (!part.band) continue;
+      const CellSlot* first = part.slots + part.begin;
+      const CellSlot* last = part.slots + part.end;
+      group.slots.insert(group.slots.end(), first, last);
+      for (const CellSlot* s = first; s != last; ++s)
+        if (s->has_formula()) group.formulas.push_back(*part.band->formula_at(first_row + from, s->col()));
+    }
+  }
+
+  // The staged slots of the row `d` rows into the block, which moves; read
+  // like a part of a band, with no band behind it.
+  RowPart part(uint32_t d, uint32_t size) {
+    Group& group = groups_[group_of(d)];
+    return {nullptr, group.slots.data(), slot_at_[d], slot_at_[d] + size};
+  }
+  // Moved formulas are made here, in the order of the rows they go to, so
+  // that they lie in memory as their cells do.
+  void append_to(Band& band, uint32_t d, uint32_t size) {
+    Group& group = groups_[group_of(d)];
+    CellSlot* slots = group.slots.data() + slot_at_[d];
+    FormulaPtr* formulas = group.formulas.data() + formula_at_[d];
+    if (move_) {
+      const int64_t offset = int64_t(d) - int64_t(sources_[d]);
+      FormulaPtr* f = formulas;
+      for (const CellSlot* s = slots; s != slots + size; ++s)
+        if (s->has_formula()) *f = (*move_)(*f, offset), ++f;
+    }
+    band.append_moved(first_row_ + d, slots, size, formulas);
+  }
+  // The staged slots of the row `d` rows into the block; none when it lies
+  // past the block or takes nothing staged.
+  std::span<const CellSlot> slots_of(uint32_t d, const std::vector<uint32_t>& sizes) const {
+    if (d >= slot_at_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return {};
+    return {groups_[group_of(d)].slots.data() + slot_at_[d], sizes[sources_[d]]};
+  }
+  // A group's bands are built: its storage goes.
+  void done_with(uint32_t d) {
+    Group& group = groups_[group_of(d)];
+    group = Group{};
+  }
+  bool last_of_group(uint32_t d) const { return d + 1 == slot_at_.size() || group_of(d + 1) != group_of(d); }
+
+ private:
+  struct Group {
+    std::vector<CellSlot> slots;
+    std::vector<FormulaPtr> formulas;
+  };
+  // Groups follow the sheet's band boundaries, so a band never spans two.
+  size_t group_of(uint32_t d) const { return ((first_row_ + d) >> kGroupShift) - (first_row_ >> kGroupShift); }
+
+  uint32_t first_row_;
+  std::span<const uint32_t> sources_;
+  const FormulaMover* move_;
+  std::vector<Group> groups_;
+  std::vector<uint32_t> slot_at_, formula_at_;  // per moving row, where its slots start in its group
+};
+
+// True when the rows that move read their sources front to back, as when
+// rows are dropped and the rest close up.
+bool sources_ascend(std::span<const uint32_t> sources) {
+  uint32_t last = 0;
+  for (uint32_t i = 0; i < sources.size(); ++i) {
+    if (sources[i] == kNoSourceRow || sources[i] == i) continue;
+    if (sources[i] < last) return false;
+    last = sources[i];
+  }
+  return true;
 }
 
 // Slots [begin, end) of a row of the band, kept in place.
@@ -80,6 +177,14 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
   const CellStore before = store;
   const uint32_t last_row = first_row + uint32_t(sources.size() - 1);
   const std::vector<RowPart> parts = row_parts(before, first_row, last_row, first_col, last_col);
+  // The parts' sizes, packed so that counting a band's cells reads the
+  // sources at random from a table that stays in the cache.
+  std::vector<uint32_t> sizes(parts.size());
+  size_t span_cells = 0;
+  for (size_t i = 0; i < parts.size(); ++i) span_cells += sizes[i] = parts[i].end - parts[i].begin;
+  if (changed) changed->reserve(changed->size() + span_cells);
+  std::optional<StagedRows> staged;
+  if (!sources_ascend(sources)) staged.emplace(parts, sizes, sources, first_row, move);
   for (uint32_t b = band_of_row(first_row); b <= band_of_row(last_row); ++b) {
     const uint32_t band_first = b << kBandShift;
     const uint32_t lo = std::max(first_row, band_first);
@@ -89,22 +194,18 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
     if (!moves) {
       if (changed)
         for (uint32_t r = lo; r <= hi; ++r) record_changes(r, parts[r - first_row], parts[r - first_row], *changed);
+      if (staged && staged->last_of_group(hi - first_row)) staged->done_with(hi - first_row);
       continue;
     }
 
-    // How many cells the band will hold. The sources are read at random:
-    // their parts are loaded here all at once, and each source's slots are
-    // fetched into the cache a few rows before they are copied.
+    // How many cells the band will hold.
     const Band* own = before.band(b);
     size_t cells = own ? own->cell_count() : 0;
     for (uint32_t r = lo; r <= hi; ++r) {
       const uint32_t src = sources[r - first_row];
       if (src == r - first_row) continue;
-      const RowPart& mine = parts[r - first_row];
-      cells -= mine.end - mine.begin;
-      if (src == kNoSourceRow) continue;
-      cells += parts[src].end - parts[src].begin;
-      if (r < lo + kSlotsAhead) prefetch_slots(parts[src]);
+      cells -= sizes[r - first_row];
+      if (src != kNoSourceRow) cells += sizes[src];
     }
 
     Band fresh;
@@ -114,27 +215,39 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
       const uint32_t r = band_first + k;
       const bool has_own = own && oi < own->row_count() && own->row_at(oi) == r;
       const bool in_block = r >= lo && r <= hi;
-      if (in_block && r + kSlotsAhead <= hi && sources[r + kSlotsAhead - first_row] != kNoSourceRow)
-        prefetch_slots(parts[sources[r + kSlotsAhead - first_row]]);
+      if (staged && in_block) {
+        // Staged slots are read in no order: those of a row ahead are
+        // fetched now, and as building bands counts no references, the
+        // fetches of many rows overlap. (Written here, not in a helper of its
+        // own, which the compiler would drop as having no effect.)
+        const std::span<const CellSlot> ahead = staged->slots_of(r - first_row + kStagedAhead, sizes);
+        if (!ahead.empty()) {
+          __builtin_prefetch(ahead.data());
+          __builtin_prefetch(&ahead.back());
+        }
+      }
       if (!in_block || sources[r - first_row] == r - first_row) {
         if (in_block && changed) record_changes(r, parts[r - first_row], parts[r - first_row], *changed);
         if (has_own) copy_row(fresh, r, *own, own->row_begin(oi), own->row_end(oi));
       } else {
-        const RowPart& mine = parts[r - first_row];
-        const uint32_t from = sources[r - first_row];
-        const RowPart none;
-        const RowPart& src = from == kNoSourceRow ? none : parts[from];
+        const uint32_t d = r - first_row;
+        const RowPart& mine = parts[d];
+        const uint32_t from = sources[d];
+        const uint32_t size = from == kNoSourceRow ? 0 : sizes[from];
+        const RowPart src = from == kNoSourceRow ? RowPart{} : staged ? staged->part(d, size) : parts[from];
         if (changed) record_changes(r, mine, src, *changed);
         // A stored row of its own has its part found (empty when nothing
         // of it lies in the span): the cells either side of it stay.
         if (has_own) copy_row(fresh, r, *own, own->row_begin(oi), mine.begin);
-        if (src.band)
-          fresh.append_copies(r, src.slots + src.begin, src.end - src.begin, *src.band, first_row + from,
-                              move);
+        if (staged && size)
+          staged->append_to(fresh, d, size);
+        else if (src.band)
+          fresh.append_copies(r, src.slots + src.begin, size, *src.band, first_row + from, move);
         if (has_own) copy_row(fresh, r, *own, mine.end, own->row_end(oi));
       }
       if (has_own) ++oi;
     }
+    if (staged && staged->last_of_group(hi - first_row)) staged->done_with(hi - first_row);
     CellStoreAccess::len(store) += fresh.cell_count();
     CellStoreAccess::len(store) -= own ? own->cell_count() : 0;
     CellStoreAccess::replace_band(store, b, std::move(fresh));

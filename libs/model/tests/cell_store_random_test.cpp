@@ -176,7 +176,9 @@ TEST_P(CellStoreRandom, MatchesAnOrderedMapThroughEveryOperation) {
     } else if (op < 87) {
       what = "rearrange";
       // Rows of a block reordered (a sort) or compacted (duplicates dropped).
-      const uint32_t first = rig.row(), n = std::min<uint32_t>(1 + rig.pick(150), core::kLastRow - first + 1);
+      // Now and then a long block, whose rows land thousands of rows away.
+      const uint32_t length = rig.pick(10) == 0 ? 1 + rig.pick(20'000) : 1 + rig.pick(150);
+      const uint32_t first = rig.row(), n = std::min<uint32_t>(length, core::kLastRow - first + 1);
       uint32_t c0 = rig.col(), c1 = rig.col();
       if (c0 > c1) std::swap(c0, c1);
       std::vector<uint32_t> sources(n);
