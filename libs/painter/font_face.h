@@ -12,10 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
+#include "painter/ascii_shaping.h"
 #include "painter/font_setup.h"
 #include "painter/geometry.h"
 #include "painter/texture_atlas.h"
@@ -129,6 +131,9 @@ class LoadedFace {
 
   // HarfBuzz font at the default instance or at the metrics' coordinates.
   hb_font_t* shaping_font(const ScaledMetrics& m);
+  // Shapes one run of this face; `allow_fast` false always asks HarfBuzz.
+  void shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot, bool eot,
+             std::vector<ShapedGlyph>& out, bool allow_fast = true);
   size_t raster_cache_size() const { return raster_cache_.size(); }
 
  private:
@@ -143,6 +148,7 @@ class LoadedFace {
   FT_Face face_ = nullptr;
   hb_font_t* hb_font_ = nullptr;
   hb_font_t* hb_var_font_ = nullptr;
+  std::unique_ptr<AsciiShaper> ascii_shaper_;  // made on the first run shaped
   uint64_t hb_var_hash_ = 0;
   bool has_cmap_ = false;
   float ascender_ = 0, descender_ = 0, line_gap_ = 0;
