@@ -72,18 +72,17 @@ inline std::pair<int32_t, uint32_t> subpixel_position(float x) {
               : tf <= -2147483648.f ? std::numeric_limits<int32_t>::min()
                                     : int32_t(tf);
   float f = x - float(t);
+  // The fraction's quarter is counted, not branched on: pen positions fall
+  // anywhere, and a mispredicted branch per glyph costs more than the tests.
+  // A NaN fails every comparison and lands where the chain of tests put it.
   if (!std::signbit(x)) {
-    if (f < 0.125f) return {t, 0};
-    if (f < 0.375f) return {t, 1};
-    if (f < 0.625f) return {t, 2};
-    if (f < 0.875f) return {t, 3};
-    return {t + 1, 0};
+    uint32_t b = uint32_t(!(f < 0.125f)) + uint32_t(!(f < 0.375f)) + uint32_t(!(f < 0.625f)) +
+                 uint32_t(!(f < 0.875f));
+    return {int32_t(uint32_t(t) + uint32_t(b == 4)), b & 3};  // wraps at the top as t + 1 did
   }
-  if (f > -0.125f) return {t, 0};
-  if (f > -0.375f) return {t - 1, 3};
-  if (f > -0.625f) return {t - 1, 2};
-  if (f > -0.875f) return {t - 1, 1};
-  return {t - 1, 0};
+  uint32_t k = uint32_t(!(f > -0.125f)) + uint32_t(!(f > -0.375f)) + uint32_t(!(f > -0.625f)) +
+               uint32_t(!(f > -0.875f));
+  return {int32_t(uint32_t(t) - uint32_t(k > 0)), (4 - k) & 3};
 }
 
 // A FreeType library handle shared by the faces of one font system.

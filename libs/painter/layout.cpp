@@ -316,7 +316,12 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     return galley;
   }
   LayoutContext ctx{fonts, ppp, *job};
-  std::vector<LayoutParagraph> paragraphs(1);
+  // The lists, not their elements, are kept per thread: a text laid out
+  // then allocates only what its galley keeps.
+  thread_local std::vector<LayoutParagraph> paragraphs;
+  thread_local std::vector<RowBuild> rows;
+  paragraphs.clear();
+  paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
   {
     Placer placer(ctx, paragraphs, buffer);
@@ -341,7 +346,7 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   }
   galley.natural_size = {fmax_f(width, 0.f), height};
 
-  std::vector<RowBuild> rows = layout_detail::break_rows(ctx, paragraphs, galley.elided);
+  layout_detail::break_rows(ctx, paragraphs, galley.elided, rows);
   galley.rect = Rect{};
   galley.rows.reserve(rows.size());
   for (RowBuild& r : rows) {
@@ -352,6 +357,12 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     galley.index_count += r.row.mesh.mesh.indices.size();
     galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
   }
+  // A text of thousands of paragraphs leaves no lists that large behind.
+  constexpr size_t kKeptCapacity = 256;
+  if (rows.capacity() > kKeptCapacity) rows = {};
+  if (paragraphs.capacity() > kKeptCapacity) paragraphs = {};
+  rows.clear();
+  paragraphs.clear();
   if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
   return galley;
 }
