@@ -345,6 +345,11 @@ bool AsciiShaper::analyse() {
     hb_segment_properties_t props;
     hb_buffer_get_segment_properties(buffer_, &props);
     hb_shape_plan_t* shape_plan = hb_shape_plan_create_cached(face, &props, nullptr, 0, nullptr);
+    // Another shaper (Graphite, say) answers from tables not read here.
+    if (std::string_view(hb_shape_plan_get_shaper(shape_plan)) != "ot") {
+      hb_shape_plan_destroy(shape_plan);
+      return false;
+    }
     plan.safe = drawable;
     std::vector<std::pair<uint8_t, uint8_t>> forbidden;
     bool understood =
