@@ -153,7 +153,7 @@ core::Result<std::unique_ptr<LoadedFace>> LoadedFace::create(std::shared_ptr<Fre
 }
 
 LoadedFace::~LoadedFace() {
-  ascii_shaper_.reset();
+  latin1_shaper_.reset();
   if (hb_var_font_) hb_font_destroy(hb_var_font_);
   if (hb_font_) hb_font_destroy(hb_font_);
   if (face_) FT_Done_Face(face_);
@@ -268,8 +268,8 @@ hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
 void LoadedFace::shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot,
                        bool eot, std::vector<ShapedGlyph>& out, bool allow_fast) {
   if (allow_fast && axis_count_ == 0) {
-    if (!ascii_shaper_) ascii_shaper_ = std::make_unique<AsciiShaper>(hb_font_);
-    if (ascii_shaper_->shape(run, out)) return;
+    if (!latin1_shaper_) latin1_shaper_ = std::make_unique<Latin1Shaper>(hb_font_);
+    if (latin1_shaper_->shape(run, out)) return;
   }
   shape_with_harfbuzz(shaping_font(m), buffer, run, bot, eot, out);
 }

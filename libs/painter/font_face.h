@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/result.h"
-#include "painter/ascii_shaping.h"
+#include "painter/latin1_shaping.h"
 #include "painter/font_setup.h"
 #include "painter/geometry.h"
 #include "painter/texture_atlas.h"
@@ -147,7 +147,7 @@ class LoadedFace {
   FT_Face face_ = nullptr;
   hb_font_t* hb_font_ = nullptr;
   hb_font_t* hb_var_font_ = nullptr;
-  std::unique_ptr<AsciiShaper> ascii_shaper_;  // made on the first run shaped
+  std::unique_ptr<Latin1Shaper> latin1_shaper_;  // made on the first run shaped
   uint64_t hb_var_hash_ = 0;
   bool has_cmap_ = false;
   float ascender_ = 0, descender_ = 0, line_gap_ = 0;

@@ -1,10 +1,10 @@
 #pragma once
 
 // Shaping of one face run. HarfBuzz shapes in general; a run of printable
-// ASCII whose glyphs no substitution and no contextual or mark positioning of
-// the face can reach gets the same answer without it: nominal glyphs and
-// advances plus pair adjustments that HarfBuzz measured once per pair. Cell
-// texts (numbers, dates, words) mostly are such runs.
+// ASCII and Latin-1 characters whose glyphs no substitution and no contextual
+// or mark positioning of the face can reach gets the same answer without it:
+// nominal glyphs and advances plus pair adjustments that HarfBuzz measured
+// once per pair. Cell texts (numbers, dates, words) mostly are such runs.
 
 #include <array>
 #include <cstdint>
@@ -30,22 +30,23 @@ struct ShapedGlyph {
 void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view run, bool bot, bool eot,
                          std::vector<ShapedGlyph>& out);
 
-class AsciiShaper {
+class Latin1Shaper {
  public:
   // Reads the face's layout tables; a face it cannot vouch for gets no fast runs.
-  explicit AsciiShaper(hb_font_t* font);
-  ~AsciiShaper();
-  AsciiShaper(const AsciiShaper&) = delete;
-  AsciiShaper& operator=(const AsciiShaper&) = delete;
+  explicit Latin1Shaper(hb_font_t* font);
+  ~Latin1Shaper();
+  Latin1Shaper(const Latin1Shaper&) = delete;
+  Latin1Shaper& operator=(const Latin1Shaper&) = delete;
 
   // Fills `out` and returns true when the run takes the fast path; the
   // result is the one HarfBuzz gives for the run shaped alone.
   bool shape(std::string_view run, std::vector<ShapedGlyph>& out);
   bool usable() const { return usable_; }
 
- private:
-  static constexpr size_t kChars = 95;  // U+0020..U+007E
+  // U+0020..U+007E, then U+00A0..U+00FF without the soft hyphen.
+  static constexpr size_t kChars = 190;
 
+ private:
   struct PairAdjust {
     int16_t first_advance = 0, first_x = 0, first_y = 0;
     int16_t second_advance = 0, second_x = 0, second_y = 0;

@@ -1,4 +1,4 @@
-#include "painter/ascii_shaping.h"
+#include "painter/latin1_shaping.h"
 
 #include <gtest/gtest.h>
 #include <hb.h>
@@ -14,11 +14,11 @@ namespace painter {
 namespace {
 
 // The fast path against HarfBuzz on every face of the default setup.
-struct AsciiShapingFixture : ::testing::Test {
+struct Latin1ShapingFixture : ::testing::Test {
   std::unique_ptr<FontSystem> fonts = testing::default_fonts();
   hb_buffer_t* buffer = hb_buffer_create();
-  std::map<const LoadedFace*, std::unique_ptr<AsciiShaper>> shapers;
-  ~AsciiShapingFixture() override { hb_buffer_destroy(buffer); }
+  std::map<const LoadedFace*, std::unique_ptr<Latin1Shaper>> shapers;
+  ~Latin1ShapingFixture() override { hb_buffer_destroy(buffer); }
 
   std::vector<LoadedFace*> faces() {
     std::vector<LoadedFace*> out;
@@ -36,7 +36,7 @@ struct AsciiShapingFixture : ::testing::Test {
     std::vector<ShapedGlyph> general, fast;
     shape_with_harfbuzz(face.shaping_font(m), buffer, run, true, true, general);
     auto& shaper = shapers[&face];
-    if (!shaper) shaper = std::make_unique<AsciiShaper>(face.shaping_font(m));
+    if (!shaper) shaper = std::make_unique<Latin1Shaper>(face.shaping_font(m));
     bool took = shaper->shape(run, fast);
     if (took) {
       EXPECT_EQ(fast, general) << face.name() << " \"" << run << "\"";
@@ -49,44 +49,73 @@ struct AsciiShapingFixture : ::testing::Test {
   }
 };
 
-TEST_F(AsciiShapingFixture, EveryPairShapesAsHarfBuzzDoes) {
+// The characters the fast path knows, and a few beyond it on either side.
+std::vector<char32_t> chars_around_the_range() {
+  std::vector<char32_t> out;
+  for (char32_t c = 0x1F; c <= 0x100; ++c)
+    if (c < 0x80 || c >= 0x9F) out.push_back(c);
+  return out;
+}
+
+std::string utf8(std::initializer_list<char32_t> chars) {
+  std::string s;
+  for (char32_t c : chars) {
+    if (c < 0x80) {
+      s += char(c);
+    } else {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+TEST_F(Latin1ShapingFixture, EveryPairShapesAsHarfBuzzDoes) {
+  const std::vector<char32_t> chars = chars_around_the_range();
   for (LoadedFace* f : faces()) {
     size_t fast = 0;
-    for (char a = 0x20; a < 0x7F; ++a)
-      for (char b = 0x20; b < 0x7F; ++b) fast += compare(*f, std::string{a, b});
+    for (char32_t a : chars)
+      for (char32_t b : chars) fast += compare(*f, utf8({a, b}));
     if (f->name() == "Ubuntu-Light" || f->name() == "Hack") {
-      EXPECT_GT(fast, 8000u) << f->name();
+      EXPECT_GT(fast, 30000u) << f->name();
     }
   }
 }
 
-TEST_F(AsciiShapingFixture, CellLikeAndRandomRunsShapeAsHarfBuzzDoes) {
+TEST_F(Latin1ShapingFixture, CellLikeAndRandomRunsShapeAsHarfBuzzDoes) {
   const char* cases[] = {"Total revenue 12.5%", "=SUM(B2:B9)", "2026-12-18", "1,234.56", "#N/A",
+                         "\xC3\x9C" "berweisung", "Caf\xC3\xA9 \xC2\xBB" "10\xC2\xA0%\xC2\xAB", "\xC2\xAD",
                          "office fluff affine", "fi", "ffi", "AVATAR Type LTA", "pending", "i", " ",
                          "Wo Yo To", "lorem ipsum dolor sit amet, consectetur adipiscing elit"};
   for (LoadedFace* f : faces())
     for (const char* c : cases) compare(*f, c);
   std::mt19937 rng(7);
-  const std::string letters = "aeiou fjlkTVAWYrstnv.,-";
+  const std::u32string letters = U"aeiou fjlkTVAWYrstnv.,-\u00DC\u00E9\u00E8\u00C0\u00D6\u00DF\u00A0\u00AB\u00BB";
+  const std::vector<char32_t> chars = chars_around_the_range();
   for (LoadedFace* f : faces()) {
     for (int k = 0; k < 3000; ++k) {
-      std::string s(1 + rng() % 40, ' ');
-      for (char& ch : s) ch = k % 2 ? char(0x20 + rng() % 95) : letters[rng() % letters.size()];
+      std::string s;
+      for (size_t n = 1 + rng() % 40; n > 0; --n)
+        s += utf8({k % 2 ? chars[rng() % chars.size()] : letters[rng() % letters.size()]});
       compare(*f, s);
     }
   }
 }
 
-TEST_F(AsciiShapingFixture, LigaturesAndNonAsciiRunsGoToHarfBuzz) {
+TEST_F(Latin1ShapingFixture, LigaturesAndOtherCharactersGoToHarfBuzz) {
   LoadedFace& ui = face("Ubuntu-Light");
-  AsciiShaper shaper(ui.shaping_font(ui.scaled_metrics(1, 11, {})));
+  Latin1Shaper shaper(ui.shaping_font(ui.scaled_metrics(1, 11, {})));
   ASSERT_TRUE(shaper.usable());
   std::vector<ShapedGlyph> out;
   EXPECT_TRUE(shaper.shape("Total 12.5%", out));
   EXPECT_TRUE(shaper.shape("pending", out));  // dotted i alters only before marks
   EXPECT_TRUE(shaper.shape("of", out));
   EXPECT_FALSE(shaper.shape("fi", out));  // a ligature
-  EXPECT_FALSE(shaper.shape("\xC3\x9C" "berweisung", out));
+  EXPECT_TRUE(shaper.shape("\xC3\x9C" "berweisung", out));
+  EXPECT_FALSE(shaper.shape("\xC4\x80", out));               // U+0100, past the range
+  EXPECT_FALSE(shaper.shape("soft\xC2\xADhyphen", out));     // ignorable, HarfBuzz hides it
+  EXPECT_FALSE(shaper.shape("\xE5\x87\x80", out));
+  EXPECT_FALSE(shaper.shape("\xC3", out));                    // a cut character
   EXPECT_FALSE(shaper.shape("tab\there", out));
   EXPECT_FALSE(shaper.shape("", out));
 }

@@ -1,4 +1,4 @@
-#include "painter/ascii_shaping.h"
+#include "painter/latin1_shaping.h"
 
 #include <hb-aat.h>
 #include <hb-ot.h>
@@ -29,10 +29,38 @@ void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view 
 
 namespace {
 
-constexpr uint32_t kFirstChar = 0x20;
+constexpr size_t kChars = Latin1Shaper::kChars;
+constexpr size_t kNotKnown = kChars;
 constexpr uint32_t kNoGlyph = std::numeric_limits<uint32_t>::max();
 
-bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// Index of a character the fast path knows, or kNotKnown.
+size_t char_index(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return c - 0x20;
+  if (c >= 0xA0 && c <= 0xFF && c != 0xAD) return 95 + (c - 0xA0) - (c > 0xAD ? 1 : 0);
+  return kNotKnown;
+}
+
+char32_t char_at(size_t index) {
+  if (index < 95) return char32_t(0x20 + index);
+  index -= 95;
+  return char32_t(0xA0 + index + (index >= 0x0D ? 1 : 0));
+}
+
+// Letters of the Latin script; the rest of the range is of no script.
+bool is_latin_letter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0xAA || c == 0xBA ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+size_t append_utf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = char(c);
+    return 1;
+  }
+  out[0] = char(0xC0 | (c >> 6));
+  out[1] = char(0x80 | (c & 0x3F));
+  return 2;
+}
 
 // Big-endian reads that turn any offset past the table's end into a failure.
 class TableReader {
@@ -60,7 +88,7 @@ class TableReader {
   bool ok_ = true;
 };
 
-using CharSet = std::array<bool, 95>;
+using CharSet = std::array<bool, kChars>;
 
 // Reads the lookups of one plan and marks unsafe every character whose glyph
 // one of them may act at within a run of such characters. Pair adjustments
@@ -71,7 +99,7 @@ class LookupAnalysis {
  public:
   enum class Table { Sub, Pos };
 
-  LookupAnalysis(TableReader& t, Table which, const std::array<uint32_t, 95>& glyphs, CharSet& safe,
+  LookupAnalysis(TableReader& t, Table which, const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
                  std::vector<std::pair<uint8_t, uint8_t>>& forbidden)
       : t_(t), which_(which), glyphs_(glyphs), safe_(safe), forbidden_(forbidden) {}
 
@@ -256,14 +284,14 @@ class LookupAnalysis {
 
   TableReader& t_;
   Table which_;
-  const std::array<uint32_t, 95>& glyphs_;
+  const std::array<uint32_t, kChars>& glyphs_;
   CharSet& safe_;
   std::vector<std::pair<uint8_t, uint8_t>>& forbidden_;
 };
 
 // Runs the analysis over the lookups a shaping plan applies from one table.
 bool analyse_plan_table(hb_face_t* face, hb_shape_plan_t* plan, LookupAnalysis::Table which,
-                        const std::array<uint32_t, 95>& glyphs, CharSet& safe,
+                        const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
                         std::vector<std::pair<uint8_t, uint8_t>>& forbidden) {
   const hb_tag_t tag = which == LookupAnalysis::Table::Sub ? HB_OT_TAG_GSUB : HB_OT_TAG_GPOS;
   hb_set_t* lookups = hb_set_create();
@@ -314,14 +342,14 @@ bool fits_i16(int32_t v) {
 
 }  // namespace
 
-AsciiShaper::AsciiShaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) {
+Latin1Shaper::Latin1Shaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) {
   plans_[0].guessed_latin = true;
   usable_ = analyse();
 }
 
-AsciiShaper::~AsciiShaper() { hb_buffer_destroy(buffer_); }
+Latin1Shaper::~Latin1Shaper() { hb_buffer_destroy(buffer_); }
 
-bool AsciiShaper::analyse() {
+bool Latin1Shaper::analyse() {
   hb_face_t* face = hb_font_get_face(font_);
   if (hb_ot_var_get_axis_count(face) > 0 || hb_aat_layout_has_substitution(face) ||
       hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face) ||
@@ -330,7 +358,7 @@ bool AsciiShaper::analyse() {
   std::array<bool, kChars> drawable{};
   for (size_t c = 0; c < kChars; ++c) {
     hb_codepoint_t g = 0;
-    drawable[c] = hb_font_get_nominal_glyph(font_, hb_codepoint_t(kFirstChar + c), &g) && g != 0;
+    drawable[c] = hb_font_get_nominal_glyph(font_, hb_codepoint_t(char_at(c)), &g) && g != 0;
     hb_ot_layout_glyph_class_t cls = hb_ot_layout_get_glyph_class(face, g);
     drawable[c] = drawable[c] && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED ||
                                   cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
@@ -363,10 +391,12 @@ bool AsciiShaper::analyse() {
   return true;
 }
 
-bool AsciiShaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
-  const char text[2] = {char(kFirstChar + a), char(kFirstChar + b)};
+bool Latin1Shaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
+  char text[4];
+  const size_t first = append_utf8(char_at(a), text);
+  const size_t length = first + append_utf8(char_at(b), text + first);
   hb_buffer_clear_contents(buffer_);
-  hb_buffer_add_utf8(buffer_, text, 2, 0, 2);
+  hb_buffer_add_utf8(buffer_, text, int(length), 0, int(length));
   hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
   if (plan.guessed_latin) hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
   hb_buffer_guess_segment_properties(buffer_);
@@ -375,7 +405,7 @@ bool AsciiShaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
   const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
   if (count != 2 || infos[0].codepoint != glyph_[a] || infos[1].codepoint != glyph_[b] ||
-      infos[0].cluster != 0 || infos[1].cluster != 1 || pos[0].y_advance != 0 || pos[1].y_advance != 0)
+      infos[0].cluster != 0 || infos[1].cluster != first || pos[0].y_advance != 0 || pos[1].y_advance != 0)
     return false;
   const int32_t values[6] = {pos[0].x_advance - advance_[a], pos[0].x_offset, pos[0].y_offset,
                              pos[1].x_advance - advance_[b], pos[1].x_offset, pos[1].y_offset};
@@ -390,24 +420,35 @@ bool AsciiShaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
   return true;
 }
 
-bool AsciiShaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
+bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
   if (!usable_ || run.empty() || run.size() > std::numeric_limits<uint32_t>::max()) return false;
+  // Decodes into `out` first: character indices in `glyph`, byte offsets in `cluster`.
+  out.clear();
   bool latin = false;
-  for (char ch : run) {
-    uint8_t c = uint8_t(ch);
-    if (c < kFirstChar || c >= kFirstChar + kChars) return false;
-    latin |= is_ascii_letter(ch);
+  for (size_t i = 0; i < run.size();) {
+    const uint8_t b = uint8_t(run[i]);
+    char32_t c = b;
+    size_t length = 1;
+    if (b >= 0x80) {
+      if ((b != 0xC2 && b != 0xC3) || i + 1 >= run.size() || (uint8_t(run[i + 1]) & 0xC0) != 0x80) return false;
+      c = char32_t((b & 0x1F) << 6 | (uint8_t(run[i + 1]) & 0x3F));
+      length = 2;
+    }
+    const size_t index = char_index(c);
+    if (index == kNotKnown) return false;
+    latin |= is_latin_letter(c);
+    out.push_back({uint32_t(index), uint32_t(i), 0, 0, 0});
+    i += length;
   }
   Plan& plan = plans_[latin ? 0 : 1];
-  for (char ch : run)
-    if (!plan.safe[uint8_t(ch) - kFirstChar]) return false;
-  const size_t n = run.size();
-  out.resize(n);
+  for (const ShapedGlyph& g : out)
+    if (!plan.safe[g.glyph]) return false;
   size_t prev = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const size_t c = uint8_t(run[i]) - kFirstChar;
+  for (size_t i = 0; i < out.size(); ++i) {
     ShapedGlyph& g = out[i];
-    g = {glyph_[c], uint32_t(i), advance_[c], 0, 0};
+    const size_t c = g.glyph;
+    g.glyph = glyph_[c];
+    g.x_advance = advance_[c];
     if (i > 0) {
       PairAdjust& p = plan.pairs[prev * kChars + c];
       if (p.state == 0) p.state = measure(plan, prev, c, p) ? 1 : 2;
