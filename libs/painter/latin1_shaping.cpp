@@ -379,14 +379,11 @@ bool Latin1Shaper::analyse() {
       return false;
     }
     plan.safe = drawable;
-    std::vector<std::pair<uint8_t, uint8_t>> forbidden;
     bool understood =
-        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Sub, glyph_, plan.safe, forbidden) &&
-        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Pos, glyph_, plan.safe, forbidden);
+        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Sub, glyph_, plan.safe, plan.forbidden) &&
+        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Pos, glyph_, plan.safe, plan.forbidden);
     hb_shape_plan_destroy(shape_plan);
     if (!understood) return false;
-    plan.pairs = std::make_unique<PairAdjust[]>(kChars * kChars);
-    for (auto [a, b] : forbidden) plan.pairs[size_t(a) * kChars + b].state = 2;
   }
   return true;
 }
@@ -407,16 +404,14 @@ bool Latin1Shaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
   if (count != 2 || infos[0].codepoint != glyph_[a] || infos[1].codepoint != glyph_[b] ||
       infos[0].cluster != 0 || infos[1].cluster != first || pos[0].y_advance != 0 || pos[1].y_advance != 0)
     return false;
-  const int32_t values[6] = {pos[0].x_advance - advance_[a], pos[0].x_offset, pos[0].y_offset,
-                             pos[1].x_advance - advance_[b], pos[1].x_offset, pos[1].y_offset};
-  for (int32_t v : values)
-    if (!fits_i16(v)) return false;
-  out.first_advance = int16_t(values[0]);
-  out.first_x = int16_t(values[1]);
-  out.first_y = int16_t(values[2]);
-  out.second_advance = int16_t(values[3]);
-  out.second_x = int16_t(values[4]);
-  out.second_y = int16_t(values[5]);
+  const int32_t first_advance = pos[0].x_advance - advance_[a];
+  const int32_t second_advance = pos[1].x_advance - advance_[b];
+  if (pos[0].x_offset != 0 || pos[0].y_offset != 0 || pos[1].y_offset != 0 || !fits_i16(first_advance) ||
+      !fits_i16(second_advance) || !fits_i16(pos[1].x_offset))
+    return false;
+  out.first_advance = int16_t(first_advance);
+  out.second_advance = int16_t(second_advance);
+  out.second_x = int16_t(pos[1].x_offset);
   return true;
 }
 
@@ -443,6 +438,10 @@ bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
   Plan& plan = plans_[latin ? 0 : 1];
   for (const ShapedGlyph& g : out)
     if (!plan.safe[g.glyph]) return false;
+  if (!plan.pairs) {
+    plan.pairs = std::make_unique<PairAdjust[]>(kChars * kChars);
+    for (auto [a, b] : plan.forbidden) plan.pairs[size_t(a) * kChars + b].state = 2;
+  }
   size_t prev = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     ShapedGlyph& g = out[i];
@@ -453,13 +452,9 @@ bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
       PairAdjust& p = plan.pairs[prev * kChars + c];
       if (p.state == 0) p.state = measure(plan, prev, c, p) ? 1 : 2;
       if (p.state != 1) return false;
-      ShapedGlyph& before = out[i - 1];
-      before.x_advance += p.first_advance;
-      before.x_offset += p.first_x;
-      before.y_offset += p.first_y;
+      out[i - 1].x_advance += p.first_advance;
       g.x_advance += p.second_advance;
       g.x_offset += p.second_x;
-      g.y_offset += p.second_y;
     }
     prev = c;
   }

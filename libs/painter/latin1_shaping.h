@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 typedef struct hb_font_t hb_font_t;
@@ -47,15 +48,20 @@ class Latin1Shaper {
   static constexpr size_t kChars = 190;
 
  private:
+  // What a pair changes: the first glyph's advance, the second's advance
+  // and offset (a legacy kerning table splits its value so). Pairs that
+  // move a glyph otherwise are left to HarfBuzz.
   struct PairAdjust {
-    int16_t first_advance = 0, first_x = 0, first_y = 0;
-    int16_t second_advance = 0, second_x = 0, second_y = 0;
+    int16_t first_advance = 0;
+    int16_t second_advance = 0;
+    int16_t second_x = 0;
     uint8_t state = 0;  // 0 not yet measured, 1 usable, 2 not
   };
   // Runs with a Latin letter shape under the Latin script, others under none.
   struct Plan {
     std::array<bool, kChars> safe{};
-    std::unique_ptr<PairAdjust[]> pairs;
+    std::vector<std::pair<uint8_t, uint8_t>> forbidden;  // pairs a ligature starts
+    std::unique_ptr<PairAdjust[]> pairs;                  // made on first use
     bool guessed_latin = false;
   };
 
