@@ -108,12 +108,15 @@ void BM_TessellateGridFrame(benchmark::State& state) {
   Grid g;
   for (const std::string& t : cell_texts(2500, 3)) g.galleys.push_back(fonts.layout_job(cell_job(t), 1));
   auto discs = fonts.system.atlas().prepared_discs();
+  // As the interface does, each frame reserves its meshes as large as the
+  // previous frame's grew.
+  std::vector<MeshSize> sizes;
   for (auto _ : state) {
     state.PauseTiming();
     auto shapes = grid_frame(g);
     state.ResumeTiming();
     Tessellator t(1, {}, fonts.system.atlas().size(), discs);
-    auto meshes = t.tessellate_all(std::move(shapes));
+    auto meshes = t.tessellate_all(std::move(shapes), sizes);
     benchmark::DoNotOptimize(meshes);
     state.PauseTiming();
     size_t vertices = 0, indices = 0;

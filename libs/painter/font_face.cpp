@@ -153,6 +153,7 @@ core::Result<std::unique_ptr<LoadedFace>> LoadedFace::create(std::shared_ptr<Fre
 }
 
 LoadedFace::~LoadedFace() {
+  latin1_shaper_.reset();
   if (hb_var_font_) hb_font_destroy(hb_var_font_);
   if (hb_font_) hb_font_destroy(hb_font_);
   if (face_) FT_Done_Face(face_);
@@ -262,6 +263,15 @@ hb_font_t* LoadedFace::shaping_font(const ScaledMetrics& m) {
     hb_var_hash_ = m.coords_hash;
   }
   return hb_var_font_;
+}
+
+void LoadedFace::shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot,
+                       bool eot, std::vector<ShapedGlyph>& out, bool allow_fast) {
+  if (allow_fast && axis_count_ == 0) {
+    if (!latin1_shaper_) latin1_shaper_ = std::make_unique<Latin1Shaper>(hb_font_);
+    if (latin1_shaper_->shape(run, out)) return;
+  }
+  shape_with_harfbuzz(shaping_font(m), buffer, run, bot, eot, out);
 }
 
 bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {

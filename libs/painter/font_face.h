@@ -12,10 +12,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/result.h"
+#include "painter/latin1_shaping.h"
 #include "painter/font_setup.h"
 #include "painter/geometry.h"
 #include "painter/texture_atlas.h"
@@ -70,18 +72,17 @@ inline std::pair<int32_t, uint32_t> subpixel_position(float x) {
               : tf <= -2147483648.f ? std::numeric_limits<int32_t>::min()
                                     : int32_t(tf);
   float f = x - float(t);
+  // The fraction's quarter is counted, not branched on: pen positions fall
+  // anywhere, and a mispredicted branch per glyph costs more than the tests.
+  // A NaN fails every comparison and lands where the chain of tests put it.
   if (!std::signbit(x)) {
-    if (f < 0.125f) return {t, 0};
-    if (f < 0.375f) return {t, 1};
-    if (f < 0.625f) return {t, 2};
-    if (f < 0.875f) return {t, 3};
-    return {t + 1, 0};
+    uint32_t b = uint32_t(!(f < 0.125f)) + uint32_t(!(f < 0.375f)) + uint32_t(!(f < 0.625f)) +
+                 uint32_t(!(f < 0.875f));
+    return {int32_t(uint32_t(t) + uint32_t(b == 4)), b & 3};  // wraps at the top as t + 1 did
   }
-  if (f > -0.125f) return {t, 0};
-  if (f > -0.375f) return {t - 1, 3};
-  if (f > -0.625f) return {t - 1, 2};
-  if (f > -0.875f) return {t - 1, 1};
-  return {t - 1, 0};
+  uint32_t k = uint32_t(!(f > -0.125f)) + uint32_t(!(f > -0.375f)) + uint32_t(!(f > -0.625f)) +
+               uint32_t(!(f > -0.875f));
+  return {int32_t(uint32_t(t) - uint32_t(k > 0)), (4 - k) & 3};
 }
 
 // A FreeType library handle shared by the faces of one font system.
@@ -129,6 +130,9 @@ class LoadedFace {
 
   // HarfBuzz font at the default instance or at the metrics' coordinates.
   hb_font_t* shaping_font(const ScaledMetrics& m);
+  // Shapes one run of this face; `allow_fast` false always asks HarfBuzz.
+  void shape(hb_buffer_t* buffer, const ScaledMetrics& m, std::string_view run, bool bot, bool eot,
+             std::vector<ShapedGlyph>& out, bool allow_fast = true);
   size_t raster_cache_size() const { return raster_cache_.size(); }
 
  private:
@@ -143,6 +147,7 @@ class LoadedFace {
   FT_Face face_ = nullptr;
   hb_font_t* hb_font_ = nullptr;
   hb_font_t* hb_var_font_ = nullptr;
+  std::unique_ptr<Latin1Shaper> latin1_shaper_;  // made on the first run shaped
   uint64_t hb_var_hash_ = 0;
   bool has_cmap_ = false;
   float ascender_ = 0, descender_ = 0, line_gap_ = 0;

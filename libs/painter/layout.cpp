@@ -215,25 +215,16 @@ class Placer {
     const SpanFormat& fmt = s.span->format;
     ScaledMetrics G = face.scaled_metrics(ctx_.ppp, fmt.font.size, fmt.variations);
     const float u = G.pixel_scale, ppp = ctx_.ppp;
-    hb_buffer_clear_contents(buffer_);
-    hb_buffer_add_utf8(buffer_, run.data(), int(run.size()), 0, int(run.size()));
-    hb_buffer_set_flags(buffer_,
-                        hb_buffer_flags_t((bot ? HB_BUFFER_FLAG_BOT : 0) | (eot ? HB_BUFFER_FLAG_EOT : 0)));
-    hb_buffer_guess_segment_properties(buffer_);
-    hb_shape(face.shaping_font(G), buffer_, nullptr, 0);
-    unsigned count = 0;
-    hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
-    hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer_, &count);
-
+    face.shape(buffer_, G, run, bot, eot, shaped_);
+    const size_t count = shaped_.size();
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
     const bool hooks = advance_hook() != nullptr;
-    for (unsigned i = 0; i < count; ++i) {
-      const hb_glyph_info_t& info = infos[i];
-      const hb_glyph_position_t& pos = positions[i];
-      float advance = float(pos.x_advance) * u;
+    for (size_t i = 0; i < count; ++i) {
+      const ShapedGlyph& info = shaped_[i];
+      float advance = float(info.x_advance) * u;
       if (hooks)
-        if (auto hooked = face.hook_advance(info.codepoint, G)) advance = *hooked;
+        if (auto hooked = face.hook_advance(info.glyph, G)) advance = *hooked;
       size_t offset = info.cluster;
       char32_t c = 0xFFFD;
       if (offset < run.size() && is_char_boundary(run, offset)) {
@@ -245,7 +236,7 @@ class Placer {
         float factor = c == 0x0009 ? face.adjust().tab_factor : face.adjust().thin_space_factor;
         advance = factor * space * u;
       }
-      bool new_cluster = i == 0 || info.cluster != infos[i - 1].cluster;
+      bool new_cluster = i == 0 || info.cluster != shaped_[i - 1].cluster;
       bool first_of_cluster = new_cluster;
       if (new_cluster) {
         if (i > 0) pad_cluster_chars(s, G, run, cluster_start, offset, stored);
@@ -258,7 +249,7 @@ class Placer {
       float x;
       const ScaledMetrics* face_metrics = &G;
       ScaledMetrics fallback_metrics;
-      if (info.codepoint == 0) {
+      if (info.glyph == 0) {
         if (is_combining_mark(c) || !first_of_cluster) continue;
         FaceId other_id = ctx_.fonts.face_for_char(*s.family, c);
         LoadedFace* other = ctx_.fonts.face(other_id);
@@ -276,10 +267,10 @@ class Placer {
           advance = 0;
         }
       } else {
-        auto [glyph, px] = face.rasterize(ctx_.fonts.atlas(), G, info.codepoint,
-                                          p.pen + float(pos.x_offset) * u, is_cjk_char(c));
+        auto [glyph, px] = face.rasterize(ctx_.fonts.atlas(), G, info.glyph, p.pen + float(info.x_offset) * u,
+                                          is_cjk_char(c));
         atlas_glyph = glyph;
-        atlas_glyph.offset.y += -float(pos.y_offset) * u / ppp;
+        atlas_glyph.offset.y += -float(info.y_offset) * u / ppp;
         x = float(px) / ppp;
       }
       p.pen += advance;
@@ -298,6 +289,7 @@ class Placer {
   struct Scratch {
     std::vector<size_t> bounds;
     std::vector<FaceRun> runs;
+    std::vector<ShapedGlyph> shaped;
   };
   static Scratch& scratch() {
     thread_local Scratch s;
@@ -309,6 +301,7 @@ class Placer {
   hb_buffer_t* buffer_;
   std::vector<size_t>& bounds_ = scratch().bounds;
   std::vector<FaceRun>& runs_ = scratch().runs;
+  std::vector<ShapedGlyph>& shaped_ = scratch().shaped;
 };
 
 }  // namespace
@@ -323,7 +316,12 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     return galley;
   }
   LayoutContext ctx{fonts, ppp, *job};
-  std::vector<LayoutParagraph> paragraphs(1);
+  // The lists, not their elements, are kept per thread: a text laid out
+  // then allocates only what its galley keeps.
+  thread_local std::vector<LayoutParagraph> paragraphs;
+  thread_local std::vector<RowBuild> rows;
+  paragraphs.clear();
+  paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
   {
     Placer placer(ctx, paragraphs, buffer);
@@ -348,7 +346,7 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   }
   galley.natural_size = {fmax_f(width, 0.f), height};
 
-  std::vector<RowBuild> rows = layout_detail::break_rows(ctx, paragraphs, galley.elided);
+  layout_detail::break_rows(ctx, paragraphs, galley.elided, rows);
   galley.rect = Rect{};
   galley.rows.reserve(rows.size());
   for (RowBuild& r : rows) {
@@ -359,6 +357,12 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     galley.index_count += r.row.mesh.mesh.indices.size();
     galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
   }
+  // A text of thousands of paragraphs leaves no lists that large behind.
+  constexpr size_t kKeptCapacity = 256;
+  if (rows.capacity() > kKeptCapacity) rows = {};
+  if (paragraphs.capacity() > kKeptCapacity) paragraphs = {};
+  rows.clear();
+  paragraphs.clear();
   if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
   return galley;
 }

@@ -21,19 +21,19 @@ size_t galley_bytes(const Galley& g) {
 size_t LayoutCache::slot_of(uint64_t hash) const {
   const size_t mask = slots_.size() - 1;
   size_t i = size_t(hash) & mask;
-  while (slots_[i] != kEmptySlot && entries_[slots_[i]].hash != hash) i = (i + 1) & mask;
+  while (slots_[i].index != kEmptySlot && slots_[i].hash != hash) i = (i + 1) & mask;
   return i;
 }
 
 LayoutCache::Entry* LayoutCache::find(uint64_t hash) {
   if (slots_.empty()) return nullptr;
-  uint32_t index = slots_[slot_of(hash)];
+  uint32_t index = slots_[slot_of(hash)].index;
   return index == kEmptySlot ? nullptr : &entries_[index];
 }
 
 void LayoutCache::reindex(size_t slot_count) {
-  slots_.assign(slot_count, kEmptySlot);
-  for (size_t k = 0; k < entries_.size(); ++k) slots_[slot_of(entries_[k].hash)] = uint32_t(k);
+  slots_.assign(slot_count, Slot{});
+  for (size_t k = 0; k < entries_.size(); ++k) slots_[slot_of(entries_[k].hash)] = {entries_[k].hash, uint32_t(k)};
 }
 
 void LayoutCache::insert(uint64_t hash, std::shared_ptr<const Galley> galley,
@@ -43,12 +43,12 @@ void LayoutCache::insert(uint64_t hash, std::shared_ptr<const Galley> galley,
   if (bytes_ + bytes > budget_) return;
   if (2 * (entries_.size() + 1) > slots_.size()) reindex(std::max<size_t>(64, 2 * slots_.size()));
   size_t slot = slot_of(hash);
-  if (slots_[slot] != kEmptySlot) {
-    Entry& e = entries_[slots_[slot]];
+  if (slots_[slot].index != kEmptySlot) {
+    Entry& e = entries_[slots_[slot].index];
     bytes_ -= e.bytes;
     e = Entry{hash, std::move(galley), std::move(children), generation_, bytes};
   } else {
-    slots_[slot] = uint32_t(entries_.size());
+    slots_[slot] = {hash, uint32_t(entries_.size())};
     entries_.push_back(Entry{hash, std::move(galley), std::move(children), generation_, bytes});
   }
   bytes_ += bytes;

@@ -51,9 +51,15 @@ class LayoutCache {
   // new texts probes the index, one cache line, per text instead of
   // walking hash chains of scattered nodes. The keys are already mixed, so
   // their low bits index the table directly.
+  // A slot holds its entry's hash too, so that a probe, hit or miss, reads
+  // the index alone.
   static constexpr uint32_t kEmptySlot = UINT32_MAX;
+  struct Slot {
+    uint64_t hash = 0;
+    uint32_t index = kEmptySlot;  // into entries_
+  };
   std::vector<Entry> entries_;
-  std::vector<uint32_t> slots_;  // index into entries_, a power of two long, at most half full
+  std::vector<Slot> slots_;  // a power of two long, at most half full
   uint32_t generation_ = 0;
   size_t budget_;
   size_t bytes_ = 0;

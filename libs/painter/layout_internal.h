@@ -32,8 +32,10 @@ struct LayoutContext {
 };
 
 bool is_white_space(char32_t c);
-// Rows from paragraphs, with elision, alignment and stacking; sets *elided.
-std::vector<RowBuild> break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided);
+// Rows from paragraphs, with elision, alignment and stacking, into `rows`
+// (cleared first); sets *elided.
+void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,
+                std::vector<RowBuild>& rows);
 void build_row_mesh(const LayoutContext& ctx, GalleyRow& row);
 
 }  // namespace painter::layout_detail

@@ -308,10 +308,11 @@ void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
 
 }  // namespace
 
-std::vector<RowBuild> break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided) {
+void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,
+                std::vector<RowBuild>& rows) {
   const TextJob& job = ctx.job;
   float W = job.wrap.width + (job.snap_to_ui_grid ? 0.5f : 0);
-  std::vector<RowBuild> rows;
+  rows.clear();
   size_t N = paragraphs.size();
   for (size_t i = 0; i < N; ++i) {
     LayoutParagraph& p = paragraphs[i];
@@ -335,7 +336,6 @@ std::vector<RowBuild> break_rows(LayoutContext& ctx, std::vector<LayoutParagraph
   if (elided && !rows.empty()) elide_last_row(ctx, rows.back(), W);
   align_rows(ctx, rows);
   stack_rows(ctx, rows);
-  return rows;
 }
 
 }  // namespace painter::layout_detail

@@ -28,6 +28,39 @@ TEST(Glyphs, SubpixelPositions) {
   EXPECT_EQ(round_to_i32(1e20f), INT32_MAX);
 }
 
+// The quarter bins as a chain of tests, the form the counted one must match.
+std::pair<int32_t, uint32_t> subpixel_position_by_tests(float x) {
+  float tf = std::trunc(x);
+  int32_t t = std::isnan(tf) ? 0 : tf >= 2147483647.f ? INT32_MAX : tf <= -2147483648.f ? INT32_MIN : int32_t(tf);
+  float f = x - float(t);
+  auto wrap = [](int64_t v) { return int32_t(uint32_t(uint64_t(v))); };
+  if (!std::signbit(x)) {
+    if (f < 0.125f) return {t, 0};
+    if (f < 0.375f) return {t, 1};
+    if (f < 0.625f) return {t, 2};
+    if (f < 0.875f) return {t, 3};
+    return {wrap(int64_t(t) + 1), 0};
+  }
+  if (f > -0.125f) return {t, 0};
+  if (f > -0.375f) return {wrap(int64_t(t) - 1), 3};
+  if (f > -0.625f) return {wrap(int64_t(t) - 1), 2};
+  if (f > -0.875f) return {wrap(int64_t(t) - 1), 1};
+  return {wrap(int64_t(t) - 1), 0};
+}
+
+TEST(Glyphs, SubpixelBinsMatchTheChainOfTests) {
+  std::vector<float> xs = {NAN, -NAN, INFINITY, -INFINITY, 3e9f, -3e9f, 2147483520.f, -2147483648.f, 0.f, -0.f};
+  for (float base : {0.f, 1.f, -1.f, 37.f, -37.f, 1000.f, 65536.f, -65536.f, 8388607.f})
+    for (float q : {0.125f, 0.375f, 0.625f, 0.875f, 0.f, 0.5f, 1.f})
+      for (float x : {base + q, base - q}) {
+        xs.push_back(x);
+        xs.push_back(std::nextafter(x, INFINITY));
+        xs.push_back(std::nextafter(x, -INFINITY));
+      }
+  for (int i = -40000; i <= 40000; ++i) xs.push_back(float(i) / 1024.f);
+  for (float x : xs) EXPECT_EQ(subpixel_position(x), subpixel_position_by_tests(x)) << x;
+}
+
 struct FaceFixture : ::testing::Test {
   std::unique_ptr<FontSystem> fonts = testing::default_fonts();
   LoadedFace& face(const char* name) {

@@ -1,0 +1,464 @@
+#include "painter/latin1_shaping.h"
+
+#include <hb-aat.h>
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace painter {
+
+void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view run, bool bot, bool eot,
+                         std::vector<ShapedGlyph>& out) {
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf8(buffer, run.data(), int(run.size()), 0, int(run.size()));
+  hb_buffer_set_flags(buffer,
+                      hb_buffer_flags_t((bot ? HB_BUFFER_FLAG_BOT : 0) | (eot ? HB_BUFFER_FLAG_EOT : 0)));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_shape(font, buffer, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+  out.resize(count);
+  for (unsigned i = 0; i < count; ++i)
+    out[i] = {infos[i].codepoint, infos[i].cluster, positions[i].x_advance, positions[i].x_offset,
+              positions[i].y_offset};
+}
+
+namespace {
+
+constexpr size_t kChars = Latin1Shaper::kChars;
+constexpr size_t kNotKnown = kChars;
+constexpr uint32_t kNoGlyph = std::numeric_limits<uint32_t>::max();
+
+// Index of a character the fast path knows, or kNotKnown.
+size_t char_index(char32_t c) {
+  if (c >= 0x20 && c <= 0x7E) return c - 0x20;
+  if (c >= 0xA0 && c <= 0xFF && c != 0xAD) return 95 + (c - 0xA0) - (c > 0xAD ? 1 : 0);
+  return kNotKnown;
+}
+
+char32_t char_at(size_t index) {
+  if (index < 95) return char32_t(0x20 + index);
+  index -= 95;
+  return char32_t(0xA0 + index + (index >= 0x0D ? 1 : 0));
+}
+
+// Letters of the Latin script; the rest of the range is of no script.
+bool is_latin_letter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 0xAA || c == 0xBA ||
+         (c >= 0xC0 && c <= 0xFF && c != 0xD7 && c != 0xF7);
+}
+
+size_t append_utf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = char(c);
+    return 1;
+  }
+  out[0] = char(0xC0 | (c >> 6));
+  out[1] = char(0x80 | (c & 0x3F));
+  return 2;
+}
+
+// Big-endian reads that turn any offset past the table's end into a failure.
+class TableReader {
+ public:
+  explicit TableReader(hb_blob_t* blob) {
+    unsigned n = 0;
+    data_ = reinterpret_cast<const uint8_t*>(hb_blob_get_data(blob, &n));
+    size_ = n;
+  }
+  bool empty() const { return size_ == 0; }
+  bool ok() const { return ok_; }
+  uint16_t u16(size_t at) {
+    if (at + 2 > size_) return fail();
+    return uint16_t(data_[at] << 8 | data_[at + 1]);
+  }
+  uint32_t u32(size_t at) { return uint32_t(u16(at)) << 16 | u16(at + 2); }
+  uint16_t fail() {
+    ok_ = false;
+    return 0;
+  }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool ok_ = true;
+};
+
+using CharSet = std::array<bool, kChars>;
+
+// Reads the lookups of one plan and marks unsafe every character whose glyph
+// one of them may act at within a run of such characters. Pair adjustments
+// that touch only the first glyph of the pair stay: they depend on the pair
+// alone, and are measured. A ligature whose components all are such glyphs
+// forbids its first two in a row instead.
+class LookupAnalysis {
+ public:
+  enum class Table { Sub, Pos };
+
+  LookupAnalysis(TableReader& t, Table which, const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
+                 std::vector<std::pair<uint8_t, uint8_t>>& forbidden)
+      : t_(t), which_(which), glyphs_(glyphs), safe_(safe), forbidden_(forbidden) {}
+
+  // False for a table this reader does not understand.
+  bool lookup(size_t list, uint16_t index) {
+    if (index >= t_.u16(list)) return false;
+    const size_t lookup = list + t_.u16(list + 2 + 2 * size_t(index));
+    const uint16_t type = t_.u16(lookup), flags = t_.u16(lookup + 2), subtables = t_.u16(lookup + 4);
+    for (size_t s = 0; s < subtables; ++s) {
+      size_t st = lookup + t_.u16(lookup + 6 + 2 * s);
+      uint16_t kind = type;
+      if (kind == extension_type()) {
+        kind = t_.u16(st + 2);
+        st += t_.u32(st + 4);
+      }
+      // Types 1 to 8 bar the extension type, which may not nest.
+      if (kind == 0 || kind > 8 || kind == extension_type() || !subtable(kind, flags, st)) return false;
+    }
+    return t_.ok();
+  }
+
+ private:
+  uint16_t extension_type() const { return which_ == Table::Sub ? 7 : 9; }
+
+  bool subtable(uint16_t kind, uint16_t flags, size_t st) {
+    const uint16_t format = t_.u16(st);
+    const bool context = kind == (which_ == Table::Sub ? 5 : 7);
+    const bool chained = kind == (which_ == Table::Sub ? 6 : 8);
+    // Skipping base glyphs, a lookup matches otherwise than in a plain row.
+    const bool plain = (flags & 0x0002) == 0;
+    auto unsafe = [&](size_t c, size_t) { safe_[c] = false; };
+    if (context || chained) {
+      if (format == 3) {
+        // Every coverage must meet the run's glyphs for a rule to match.
+        size_t at = st + 2;
+        std::vector<size_t> coverages;
+        size_t first_input = 0;
+        for (int part = chained ? 0 : 1; part < (chained ? 3 : 2); ++part) {
+          uint16_t n = t_.u16(at);
+          if (!chained) at += 2;  // the substitution count follows the glyph count
+          if (part == 1) first_input = coverages.size();
+          for (size_t k = 0; k < n; ++k) coverages.push_back(st + t_.u16(at + 2 + 2 * k));
+          at += 2 + 2 * size_t(n);
+        }
+        if (first_input >= coverages.size()) return false;
+        bool can_match = true;
+        if (plain)
+          for (size_t c : coverages) can_match = can_match && meets(c);
+        if (can_match) for_covered(coverages[first_input], unsafe);
+        return t_.ok();
+      }
+      if (chained && format == 2 && plain) return chained_by_class(st);
+      if (format != 1 && format != 2) return false;
+      for_covered(st + t_.u16(st + 2), unsafe);
+      return t_.ok();
+    }
+    const size_t coverage = st + t_.u16(st + 2);
+    if (which_ == Table::Pos && kind == 2 && t_.u16(st + 6) == 0 && plain) return t_.ok();
+    if (which_ == Table::Sub && kind == 4 && format == 1 && plain) {
+      const uint16_t sets = t_.u16(st + 4);
+      for_covered(coverage, [&](size_t c, size_t index) {
+        if (index >= sets)
+          t_.fail();
+        else
+          ligatures(c, st + t_.u16(st + 6 + 2 * index));
+      });
+      return t_.ok();
+    }
+    for_covered(coverage, unsafe);
+    return t_.ok();
+  }
+
+  void ligatures(size_t first, size_t set) {
+    for (size_t k = 0, n = t_.u16(set); k < n && t_.ok(); ++k) {
+      const size_t lig = set + t_.u16(set + 2 + 2 * k);
+      const uint16_t components = t_.u16(lig + 2);
+      std::optional<size_t> second;
+      bool all_in_run = true;
+      for (size_t j = 1; j < components && all_in_run; ++j) {
+        std::optional<size_t> c = char_of(t_.u16(lig + 2 + 2 * j));
+        all_in_run = c.has_value();
+        if (j == 1) second = c;
+      }
+      if (!all_in_run) continue;
+      if (!second)
+        safe_[first] = false;
+      else
+        forbidden_.push_back({uint8_t(first), uint8_t(*second)});
+    }
+  }
+
+  // Class-based chaining rules: a covered glyph is unsafe when one rule of
+  // its class could be completed by the run's glyphs.
+  bool chained_by_class(size_t st) {
+    const size_t coverage = st + t_.u16(st + 2);
+    std::array<size_t, 3> defs{};
+    std::array<std::vector<bool>, 3> reachable;
+    for (int k = 0; k < 3; ++k) {
+      uint16_t off = t_.u16(st + 4 + 2 * k);
+      defs[k] = off ? st + off : 0;
+      for (size_t c = 0; c < glyphs_.size(); ++c) {
+        if (glyphs_[c] == kNoGlyph) continue;
+        uint16_t cls = class_of(defs[k], glyphs_[c]);
+        if (reachable[k].size() <= cls) reachable[k].resize(size_t(cls) + 1);
+        reachable[k][cls] = true;
+      }
+    }
+    auto attainable = [&](int k, uint16_t cls) { return cls < reachable[k].size() && reachable[k][cls]; };
+    const uint16_t sets = t_.u16(st + 10);
+    for_covered(coverage, [&](size_t c, size_t) {
+      const uint16_t cls = class_of(defs[1], glyphs_[c]);
+      if (cls >= sets) return;
+      const uint16_t set_off = t_.u16(st + 12 + 2 * size_t(cls));
+      if (!set_off) return;
+      const size_t set = st + set_off;
+      for (size_t r = 0, n = t_.u16(set); r < n && t_.ok() && safe_[c]; ++r) {
+        size_t at = set + t_.u16(set + 2 + 2 * r);
+        bool can_match = true;
+        for (int part = 0; part < 3; ++part) {
+          const uint16_t count = t_.u16(at);
+          // The input sequence leaves out the covered first glyph.
+          const size_t listed = part == 1 ? (count > 0 ? count - 1 : 0) : count;
+          for (size_t j = 0; j < listed; ++j) can_match = can_match && attainable(part, t_.u16(at + 2 + 2 * j));
+          at += 2 + 2 * listed;
+        }
+        if (can_match) safe_[c] = false;
+      }
+    });
+    return t_.ok();
+  }
+
+  uint16_t class_of(size_t def, uint32_t glyph) {
+    if (!def || glyph == kNoGlyph) return 0;
+    const uint16_t format = t_.u16(def);
+    if (format == 1) {
+      const uint16_t start = t_.u16(def + 2), count = t_.u16(def + 4);
+      return glyph >= start && glyph < size_t(start) + count ? t_.u16(def + 6 + 2 * (glyph - start)) : 0;
+    }
+    if (format == 2) {
+      for (size_t k = 0, n = t_.u16(def + 2); k < n && t_.ok(); ++k) {
+        const size_t r = def + 4 + 6 * k;
+        if (glyph >= t_.u16(r) && glyph <= t_.u16(r + 2)) return t_.u16(r + 4);
+      }
+      return 0;
+    }
+    t_.fail();
+    return 0;
+  }
+
+  // True when the coverage lists a glyph of the run's characters.
+  bool meets(size_t coverage) {
+    bool any = false;
+    for_covered(coverage, [&](size_t, size_t) { any = true; });
+    return any;
+  }
+
+  std::optional<size_t> char_of(uint32_t glyph) const {
+    for (size_t c = 0; c < glyphs_.size(); ++c)
+      if (glyphs_[c] == glyph) return c;
+    return std::nullopt;
+  }
+
+  // Calls covered(character, coverage index) for each character whose glyph
+  // the coverage table lists.
+  template <class F>
+  void for_covered(size_t coverage, F covered) {
+    const uint16_t format = t_.u16(coverage), count = t_.u16(coverage + 2);
+    if (format == 1) {
+      for (size_t k = 0; k < count && t_.ok(); ++k)
+        if (std::optional<size_t> c = char_of(t_.u16(coverage + 4 + 2 * k))) covered(*c, k);
+    } else if (format == 2) {
+      for (size_t k = 0; k < count && t_.ok(); ++k) {
+        const size_t r = coverage + 4 + 6 * k;
+        const uint16_t first = t_.u16(r), last = t_.u16(r + 2), index = t_.u16(r + 4);
+        for (size_t c = 0; c < glyphs_.size(); ++c)
+          if (glyphs_[c] >= first && glyphs_[c] <= last) covered(c, index + (glyphs_[c] - first));
+      }
+    } else {
+      t_.fail();
+    }
+  }
+
+  TableReader& t_;
+  Table which_;
+  const std::array<uint32_t, kChars>& glyphs_;
+  CharSet& safe_;
+  std::vector<std::pair<uint8_t, uint8_t>>& forbidden_;
+};
+
+// Runs the analysis over the lookups a shaping plan applies from one table.
+bool analyse_plan_table(hb_face_t* face, hb_shape_plan_t* plan, LookupAnalysis::Table which,
+                        const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
+                        std::vector<std::pair<uint8_t, uint8_t>>& forbidden) {
+  const hb_tag_t tag = which == LookupAnalysis::Table::Sub ? HB_OT_TAG_GSUB : HB_OT_TAG_GPOS;
+  hb_set_t* lookups = hb_set_create();
+  hb_ot_shape_plan_collect_lookups(plan, tag, lookups);
+  hb_blob_t* blob = hb_face_reference_table(face, tag);
+  TableReader t(blob);
+  bool understood = true;
+  if (!t.empty()) {
+    LookupAnalysis analysis(t, which, glyphs, safe, forbidden);
+    const size_t list = t.u16(8);
+    for (hb_codepoint_t index = HB_SET_VALUE_INVALID; understood && hb_set_next(lookups, &index);)
+      understood = index <= 0xFFFF && analysis.lookup(list, uint16_t(index));
+  } else {
+    understood = hb_set_is_empty(lookups);
+  }
+  hb_blob_destroy(blob);
+  hb_set_destroy(lookups);
+  return understood && t.ok();
+}
+
+// A legacy kerning table HarfBuzz applies pair by pair: horizontal
+// subtables of formats 0 and 2 without cross-stream or minimum values.
+bool legacy_kerning_is_pairwise(hb_face_t* face) {
+  hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
+  TableReader t(blob);
+  bool pairwise = true;
+  if (!t.empty()) {
+    if (t.u16(0) != 0) {
+      pairwise = false;  // the Apple layout
+    } else {
+      size_t at = 4;
+      for (size_t k = 0, n = t.u16(2); k < n && pairwise; ++k) {
+        uint16_t length = t.u16(at + 2), coverage = t.u16(at + 4);
+        uint16_t format = coverage >> 8, flags = coverage & 0xFF;
+        pairwise = (format == 0 || format == 2) && flags == 0x01 && length >= 6;
+        at += length;
+      }
+      pairwise = pairwise && t.ok();
+    }
+  }
+  hb_blob_destroy(blob);
+  return pairwise;
+}
+
+bool fits_i16(int32_t v) {
+  return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
+
+}  // namespace
+
+Latin1Shaper::Latin1Shaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) {
+  plans_[0].guessed_latin = true;
+  usable_ = analyse();
+}
+
+Latin1Shaper::~Latin1Shaper() { hb_buffer_destroy(buffer_); }
+
+bool Latin1Shaper::analyse() {
+  hb_face_t* face = hb_font_get_face(font_);
+  if (hb_ot_var_get_axis_count(face) > 0 || hb_aat_layout_has_substitution(face) ||
+      hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face) ||
+      !legacy_kerning_is_pairwise(face))
+    return false;
+  std::array<bool, kChars> drawable{};
+  for (size_t c = 0; c < kChars; ++c) {
+    hb_codepoint_t g = 0;
+    drawable[c] = hb_font_get_nominal_glyph(font_, hb_codepoint_t(char_at(c)), &g) && g != 0;
+    hb_ot_layout_glyph_class_t cls = hb_ot_layout_get_glyph_class(face, g);
+    drawable[c] = drawable[c] && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED ||
+                                  cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
+    glyph_[c] = drawable[c] ? g : kNoGlyph;
+    advance_[c] = drawable[c] ? hb_font_get_glyph_h_advance(font_, g) : 0;
+  }
+  for (Plan& plan : plans_) {
+    // The properties HarfBuzz guesses for such a run, and the plan it takes.
+    hb_buffer_clear_contents(buffer_);
+    hb_buffer_add_utf8(buffer_, plan.guessed_latin ? "a" : "1", 1, 0, 1);
+    hb_buffer_guess_segment_properties(buffer_);
+    hb_segment_properties_t props;
+    hb_buffer_get_segment_properties(buffer_, &props);
+    hb_shape_plan_t* shape_plan = hb_shape_plan_create_cached(face, &props, nullptr, 0, nullptr);
+    // Another shaper (Graphite, say) answers from tables not read here.
+    if (std::string_view(hb_shape_plan_get_shaper(shape_plan)) != "ot") {
+      hb_shape_plan_destroy(shape_plan);
+      return false;
+    }
+    plan.safe = drawable;
+    bool understood =
+        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Sub, glyph_, plan.safe, plan.forbidden) &&
+        analyse_plan_table(face, shape_plan, LookupAnalysis::Table::Pos, glyph_, plan.safe, plan.forbidden);
+    hb_shape_plan_destroy(shape_plan);
+    if (!understood) return false;
+  }
+  return true;
+}
+
+bool Latin1Shaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
+  char text[4];
+  const size_t first = append_utf8(char_at(a), text);
+  const size_t length = first + append_utf8(char_at(b), text + first);
+  hb_buffer_clear_contents(buffer_);
+  hb_buffer_add_utf8(buffer_, text, int(length), 0, int(length));
+  hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
+  if (plan.guessed_latin) hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+  hb_buffer_guess_segment_properties(buffer_);
+  hb_shape(font_, buffer_, nullptr, 0);
+  unsigned count = 0;
+  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer_, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer_, &count);
+  if (count != 2 || infos[0].codepoint != glyph_[a] || infos[1].codepoint != glyph_[b] ||
+      infos[0].cluster != 0 || infos[1].cluster != first || pos[0].y_advance != 0 || pos[1].y_advance != 0)
+    return false;
+  const int32_t first_advance = pos[0].x_advance - advance_[a];
+  const int32_t second_advance = pos[1].x_advance - advance_[b];
+  if (pos[0].x_offset != 0 || pos[0].y_offset != 0 || pos[1].y_offset != 0 || !fits_i16(first_advance) ||
+      !fits_i16(second_advance) || !fits_i16(pos[1].x_offset))
+    return false;
+  out.first_advance = int16_t(first_advance);
+  out.second_advance = int16_t(second_advance);
+  out.second_x = int16_t(pos[1].x_offset);
+  return true;
+}
+
+bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
+  if (!usable_ || run.empty() || run.size() > std::numeric_limits<uint32_t>::max()) return false;
+  // Decodes into `out` first: character indices in `glyph`, byte offsets in `cluster`.
+  out.clear();
+  bool latin = false;
+  for (size_t i = 0; i < run.size();) {
+    const uint8_t b = uint8_t(run[i]);
+    char32_t c = b;
+    size_t length = 1;
+    if (b >= 0x80) {
+      if ((b != 0xC2 && b != 0xC3) || i + 1 >= run.size() || (uint8_t(run[i + 1]) & 0xC0) != 0x80) return false;
+      c = char32_t((b & 0x1F) << 6 | (uint8_t(run[i + 1]) & 0x3F));
+      length = 2;
+    }
+    const size_t index = char_index(c);
+    if (index == kNotKnown) return false;
+    latin |= is_latin_letter(c);
+    out.push_back({uint32_t(index), uint32_t(i), 0, 0, 0});
+    i += length;
+  }
+  Plan& plan = plans_[latin ? 0 : 1];
+  for (const ShapedGlyph& g : out)
+    if (!plan.safe[g.glyph]) return false;
+  if (!plan.pairs) {
+    plan.pairs = std::make_unique<PairAdjust[]>(kChars * kChars);
+    for (auto [a, b] : plan.forbidden) plan.pairs[size_t(a) * kChars + b].state = 2;
+  }
+  size_t prev = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    ShapedGlyph& g = out[i];
+    const size_t c = g.glyph;
+    g.glyph = glyph_[c];
+    g.x_advance = advance_[c];
+    if (i > 0) {
+      PairAdjust& p = plan.pairs[prev * kChars + c];
+      if (p.state == 0) p.state = measure(plan, prev, c, p) ? 1 : 2;
+      if (p.state != 1) return false;
+      out[i - 1].x_advance += p.first_advance;
+      g.x_advance += p.second_advance;
+      g.x_offset += p.second_x;
+    }
+    prev = c;
+  }
+  return true;
+}
+
+}  // namespace painter

@@ -1,0 +1,79 @@
+#pragma once
+
+// Shaping of one face run. HarfBuzz shapes in general; a run of printable
+// ASCII and Latin-1 characters whose glyphs no substitution and no contextual
+// or mark positioning of the face can reach gets the same answer without it:
+// nominal glyphs and advances plus pair adjustments that HarfBuzz measured
+// once per pair. Cell texts (numbers, dates, words) mostly are such runs.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+typedef struct hb_font_t hb_font_t;
+typedef struct hb_buffer_t hb_buffer_t;
+
+namespace painter {
+
+// One shaped glyph in font units, as HarfBuzz reports it.
+struct ShapedGlyph {
+  uint32_t glyph = 0;
+  uint32_t cluster = 0;  // byte offset of its cluster in the run
+  int32_t x_advance = 0;
+  int32_t x_offset = 0;
+  int32_t y_offset = 0;
+  friend bool operator==(const ShapedGlyph&, const ShapedGlyph&) = default;
+};
+
+void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view run, bool bot, bool eot,
+                         std::vector<ShapedGlyph>& out);
+
+class Latin1Shaper {
+ public:
+  // Reads the face's layout tables; a face it cannot vouch for gets no fast runs.
+  explicit Latin1Shaper(hb_font_t* font);
+  ~Latin1Shaper();
+  Latin1Shaper(const Latin1Shaper&) = delete;
+  Latin1Shaper& operator=(const Latin1Shaper&) = delete;
+
+  // Fills `out` and returns true when the run takes the fast path; the
+  // result is the one HarfBuzz gives for the run shaped alone.
+  bool shape(std::string_view run, std::vector<ShapedGlyph>& out);
+  bool usable() const { return usable_; }
+
+  // U+0020..U+007E, then U+00A0..U+00FF without the soft hyphen.
+  static constexpr size_t kChars = 190;
+
+ private:
+  // What a pair changes: the first glyph's advance, the second's advance
+  // and offset (a legacy kerning table splits its value so). Pairs that
+  // move a glyph otherwise are left to HarfBuzz.
+  struct PairAdjust {
+    int16_t first_advance = 0;
+    int16_t second_advance = 0;
+    int16_t second_x = 0;
+    uint8_t state = 0;  // 0 not yet measured, 1 usable, 2 not
+  };
+  // Runs with a Latin letter shape under the Latin script, others under none.
+  struct Plan {
+    std::array<bool, kChars> safe{};
+    std::vector<std::pair<uint8_t, uint8_t>> forbidden;  // pairs a ligature starts
+    std::unique_ptr<PairAdjust[]> pairs;                  // made on first use
+    bool guessed_latin = false;
+  };
+
+  bool analyse();
+  bool measure(Plan& plan, size_t a, size_t b, PairAdjust& out);
+
+  hb_font_t* font_;
+  hb_buffer_t* buffer_ = nullptr;
+  bool usable_ = false;
+  std::array<uint32_t, kChars> glyph_{};
+  std::array<int32_t, kChars> advance_{};
+  std::array<Plan, 2> plans_;  // Latin, no script
+};
+
+}  // namespace painter

@@ -1,0 +1,124 @@
+#include "painter/latin1_shaping.h"
+
+#include <gtest/gtest.h>
+#include <hb.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "painter/font_system.h"
+#include "text_support.h"
+
+namespace painter {
+namespace {
+
+// The fast path against HarfBuzz on every face of the default setup.
+struct Latin1ShapingFixture : ::testing::Test {
+  std::unique_ptr<FontSystem> fonts = testing::default_fonts();
+  hb_buffer_t* buffer = hb_buffer_create();
+  std::map<const LoadedFace*, std::unique_ptr<Latin1Shaper>> shapers;
+  ~Latin1ShapingFixture() override { hb_buffer_destroy(buffer); }
+
+  std::vector<LoadedFace*> faces() {
+    std::vector<LoadedFace*> out;
+    for (FaceId id : fonts->family(FontFamily::monospace()).fallback) out.push_back(fonts->face(id));
+    return out;
+  }
+  LoadedFace& face(const char* name) {
+    for (LoadedFace* f : faces())
+      if (f->name() == name) return *f;
+    throw std::runtime_error("no face");
+  }
+  // Shapes both ways; true when the fast path took the run.
+  bool compare(LoadedFace& face, const std::string& run) {
+    ScaledMetrics m = face.scaled_metrics(1, 11, {});
+    std::vector<ShapedGlyph> general, fast;
+    shape_with_harfbuzz(face.shaping_font(m), buffer, run, true, true, general);
+    auto& shaper = shapers[&face];
+    if (!shaper) shaper = std::make_unique<Latin1Shaper>(face.shaping_font(m));
+    bool took = shaper->shape(run, fast);
+    if (took) {
+      EXPECT_EQ(fast, general) << face.name() << " \"" << run << "\"";
+    }
+    // Through the face, with its own shaper and the edge flags of a middle run.
+    face.shape(buffer, m, run, false, false, fast);
+    shape_with_harfbuzz(face.shaping_font(m), buffer, run, false, false, general);
+    EXPECT_EQ(fast, general) << face.name() << " \"" << run << "\"";
+    return took;
+  }
+};
+
+// The characters the fast path knows, and a few beyond it on either side.
+std::vector<char32_t> chars_around_the_range() {
+  std::vector<char32_t> out;
+  for (char32_t c = 0x1F; c <= 0x100; ++c)
+    if (c < 0x80 || c >= 0x9F) out.push_back(c);
+  return out;
+}
+
+std::string utf8(std::initializer_list<char32_t> chars) {
+  std::string s;
+  for (char32_t c : chars) {
+    if (c < 0x80) {
+      s += char(c);
+    } else {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+TEST_F(Latin1ShapingFixture, EveryPairShapesAsHarfBuzzDoes) {
+  const std::vector<char32_t> chars = chars_around_the_range();
+  for (LoadedFace* f : faces()) {
+    size_t fast = 0;
+    for (char32_t a : chars)
+      for (char32_t b : chars) fast += compare(*f, utf8({a, b}));
+    if (f->name() == "Ubuntu-Light" || f->name() == "Hack") {
+      EXPECT_GT(fast, 30000u) << f->name();
+    }
+  }
+}
+
+TEST_F(Latin1ShapingFixture, CellLikeAndRandomRunsShapeAsHarfBuzzDoes) {
+  const char* cases[] = {"Total revenue 12.5%", "=SUM(B2:B9)", "2026-12-18", "1,234.56", "#N/A",
+                         "\xC3\x9C" "berweisung", "Caf\xC3\xA9 \xC2\xBB" "10\xC2\xA0%\xC2\xAB", "\xC2\xAD",
+                         "office fluff affine", "fi", "ffi", "AVATAR Type LTA", "pending", "i", " ",
+                         "Wo Yo To", "lorem ipsum dolor sit amet, consectetur adipiscing elit"};
+  for (LoadedFace* f : faces())
+    for (const char* c : cases) compare(*f, c);
+  std::mt19937 rng(7);
+  const std::u32string letters = U"aeiou fjlkTVAWYrstnv.,-\u00DC\u00E9\u00E8\u00C0\u00D6\u00DF\u00A0\u00AB\u00BB";
+  const std::vector<char32_t> chars = chars_around_the_range();
+  for (LoadedFace* f : faces()) {
+    for (int k = 0; k < 3000; ++k) {
+      std::string s;
+      for (size_t n = 1 + rng() % 40; n > 0; --n)
+        s += utf8({k % 2 ? chars[rng() % chars.size()] : letters[rng() % letters.size()]});
+      compare(*f, s);
+    }
+  }
+}
+
+TEST_F(Latin1ShapingFixture, LigaturesAndOtherCharactersGoToHarfBuzz) {
+  LoadedFace& ui = face("Ubuntu-Light");
+  Latin1Shaper shaper(ui.shaping_font(ui.scaled_metrics(1, 11, {})));
+  ASSERT_TRUE(shaper.usable());
+  std::vector<ShapedGlyph> out;
+  EXPECT_TRUE(shaper.shape("Total 12.5%", out));
+  EXPECT_TRUE(shaper.shape("pending", out));  // dotted i alters only before marks
+  EXPECT_TRUE(shaper.shape("of", out));
+  EXPECT_FALSE(shaper.shape("fi", out));  // a ligature
+  EXPECT_TRUE(shaper.shape("\xC3\x9C" "berweisung", out));
+  EXPECT_FALSE(shaper.shape("\xC4\x80", out));               // U+0100, past the range
+  EXPECT_FALSE(shaper.shape("soft\xC2\xADhyphen", out));     // ignorable, HarfBuzz hides it
+  EXPECT_FALSE(shaper.shape("\xE5\x87\x80", out));
+  EXPECT_FALSE(shaper.shape("\xC3", out));                    // a cut character
+  EXPECT_FALSE(shaper.shape("tab\there", out));
+  EXPECT_FALSE(shaper.shape("", out));
+}
+
+}  // namespace
+}  // namespace painter
