@@ -587,8 +587,13 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   // A keyed reader reads the rectangle in place every time: it answers from
   // caches of it, never by walking it again.
   if (keyed) {
+    if (last_keyed_ == range && last_keyed_version_ == round_version_) return ready();
     auto it = keyed_in_place_.find(range);
-    if (it != keyed_in_place_.end() && it->second == round_version_) return ready();
+    if (it != keyed_in_place_.end() && it->second == round_version_) {
+      last_keyed_ = range;
+      last_keyed_version_ = round_version_;
+      return ready();
+    }
   }
   // A rectangle read again in the round is read from one compact array that
   // every later reader shares: scanning the stored cells down a column costs
@@ -617,6 +622,8 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   if (keyed) {
     if (keyed_in_place_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) keyed_in_place_.clear();
     keyed_in_place_[range] = round_version_;
+    last_keyed_ = range;
+    last_keyed_version_ = round_version_;
   }
   return ready();
 }

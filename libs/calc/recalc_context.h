@@ -219,6 +219,10 @@ class RecalcContext final : public EvalContext {
   // Rectangles found readable in place for keyed readers, with the
   // round_version_ they were found at: until it moves they stay so.
   std::unordered_map<RangeKey, uint64_t, RangeKeyHash> keyed_in_place_;
+  // The one found last, with its version: a column of lookups reads one
+  // rectangle call after call.
+  std::optional<RangeKey> last_keyed_;
+  uint64_t last_keyed_version_ = 0;
   std::vector<uint32_t> range_slots_;
   // Hashes of the rectangles read once; a collision only shares early.
   std::unordered_set<size_t> ranges_read_;

@@ -22,6 +22,12 @@ const CellSlot* lower_col(const CellSlot* first, const CellSlot* last, uint32_t 
 }  // namespace
 
 size_t Band::lower_row(uint32_t row) const {
+  // Rows without gaps sit at their distance from the first one: most bands
+  // of filled data answer without a search.
+  if (!rows_.empty() && row >= rows_.front().row) {
+    const size_t guess = row - rows_.front().row;
+    if (guess < rows_.size() && rows_[guess].row == row) return guess;
+  }
   return std::lower_bound(rows_.begin(), rows_.end(), row,
                           [](const RowSpan& r, uint32_t v) { return r.row < v; }) -
          rows_.begin();
@@ -257,8 +263,10 @@ size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
       if (slot.has_formula()) {
         auto& f = old.formulas_[fi++].formula;
         if (!replaced) {
-          if constexpr (kMoveOld) old_formula = std::move(f);
-          else old_formula = f;
+          if constexpr (kMoveOld)
+            old_formula = std::move(f);
+          else
+            old_formula = f;
         }
       }
       if (replaced) {
@@ -278,8 +286,8 @@ size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
   return added;
 }
 
-void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from, uint32_t from_row,
-                         const FormulaMover* move) {
+void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from,
+                         uint32_t from_row, const FormulaMover* move) {
   if (count == 0) return;
   if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, uint32_t(cells_.size())});
   cells_.insert(cells_.end(), first, first + count);

@@ -46,9 +46,14 @@ LookupIndex::LookupIndex(const ValueList& list) {
 size_t LookupIndex::number_home(double key) const {
   uint64_t bits;
   std::memcpy(&bits, &key, sizeof bits);
-  bits ^= bits >> 29;
-  bits *= 0xbf58476d1ce4e5b9ull;
-  return size_t(bits ^ (bits >> 32)) & (numbers_.size() - 1);
+  // Whole numbers differ only in their high bits: every bit is mixed into
+  // the low ones the mask keeps.
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdull;
+  bits ^= bits >> 33;
+  bits *= 0xc4ceb9fe1a85ec53ull;
+  bits ^= bits >> 33;
+  return size_t(bits) & (numbers_.size() - 1);
 }
 
 void LookupIndex::grow_numbers() {
@@ -140,7 +145,11 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
   const uint64_t cols = uint64_t(line.last_col) - line.first_col + 1;
   const uint64_t length = rows * cols;
   if (length < kMinIndexedLength || length > UINT32_MAX || (rows != 1 && cols != 1)) return nullptr;
-  if (auto it = line_entries_.find(line); it != line_entries_.end()) return it->second.get();
+  if (last_line_index_ != nullptr && line == last_line_) return last_line_index_;
+  if (auto it = line_entries_.find(line); it != line_entries_.end()) {
+    last_line_ = line;
+    return last_line_index_ = it->second.get();
+  }
   if (asked_.size() >= kMaxIndexedElements / kMinIndexedLength) asked_.clear();
   if (asked_.insert(RangeKeyHash{}(line)).second) return nullptr;
   if (!make_room(length)) return nullptr;
@@ -159,6 +168,7 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
 void LookupIndexCache::clear() {
   entries_.clear();
   line_entries_.clear();
+  last_line_index_ = nullptr;
   asked_.clear();
   elements_ = 0;
 }

@@ -105,6 +105,9 @@ class LookupIndexCache {
 
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::unordered_map<RangeKey, std::unique_ptr<LookupIndex>, RangeKeyHash> line_entries_;
+  // The line found last: a column of lookups asks for one line in a row.
+  RangeKey last_line_;
+  const LookupIndex* last_line_index_ = nullptr;
   // Hashes of the lists asked for once; a collision only indexes early.
   std::unordered_set<size_t> asked_;
   size_t elements_ = 0;
