@@ -353,7 +353,9 @@ TEST(SheetDataReader, FormulasMovedDownReadAsTheirTextAlone) {
       EXPECT_EQ(read->text, alone->text) << text;
       const auto read_tree = model::formula_ast(*read), alone_tree = model::formula_ast(*alone);
       ASSERT_EQ(read_tree != nullptr, alone_tree != nullptr) << text;
-      if (read_tree) EXPECT_TRUE(*read_tree == *alone_tree) << text;
+      if (read_tree) {
+        EXPECT_TRUE(*read_tree == *alone_tree) << text;
+      }
     }
   }
   // The plain filled columns share their first row's tree.
