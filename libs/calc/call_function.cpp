@@ -128,13 +128,14 @@ CALC_NOINLINE const functions::RangeView* view_of(EvalFrame& frame, CallState& s
   if (!r.is_refs() || r.refs().size() != 1 || r.refs().front().is_single_cell()) return nullptr;
   const std::optional<RefArea> cut = clipped_area(frame, r.refs().front());
   if (!cut) return nullptr;
+  const bool keyed = st.spec->keeps_keyed_views();
   if (!st.first_view) {
-    if (st.first_view.emplace(frame, *cut).prepare()) return &*st.first_view;
+    if (st.first_view.emplace(frame, *cut).prepare(keyed)) return &*st.first_view;
     st.first_view.reset();
     return nullptr;
   }
   auto view = std::make_unique<CellRangeView>(frame, *cut);
-  if (!view->prepare()) return nullptr;
+  if (!view->prepare(keyed)) return nullptr;
   st.more_views.push_back(std::move(view));
   return st.more_views.back().get();
 }

@@ -5,7 +5,7 @@
 
 namespace calc {
 
-bool EvalContext::context_prepare_in_place(uint64_t, const core::RangeRef&, functions::RangeKey&) {
+bool EvalContext::context_prepare_in_place(uint64_t, const core::RangeRef&, functions::RangeKey&, bool) {
   return false;
 }
 
@@ -14,8 +14,8 @@ bool EvalContext::context_visit_in_place(uint64_t, const core::RangeRef&, InPlac
 CellRangeView::CellRangeView(EvalFrame& frame, const RefArea& area)
     : RangeView(area.rows(), area.cols()), frame_(frame), area_(area) {}
 
-bool CellRangeView::prepare() {
-  return frame_.context->context_prepare_in_place(area_.sheet, area_.range(), key_);
+bool CellRangeView::prepare(bool keyed) {
+  return frame_.context->context_prepare_in_place(area_.sheet, area_.range(), key_, keyed);
 }
 
 bool CellRangeView::visit_values(Visit visit) const {

@@ -19,7 +19,8 @@ class CellRangeView final : public functions::RangeView {
   CellRangeView(EvalFrame& frame, const RefArea& area);
 
   // Readies the rectangle to be read in place; false when it cannot be.
-  bool prepare();
+  // `keyed` as EvalContext::context_prepare_in_place takes it.
+  bool prepare(bool keyed);
 
   bool visit_values(Visit visit) const override;
   core::Value value_at(uint64_t row, uint64_t col) const override;

@@ -75,8 +75,11 @@ class EvalContext {
   // whatever the context still owes inside it) and sets `key` to name its
   // values. False when it must be read through context_range_array instead:
   // the default, and wherever spilled values or cycles make in-place reading
-  // differ from the array.
-  virtual bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key);
+  // differ from the array. With `keyed`, the reader answers from caches
+  // keyed by `key`, and wants the rectangle in place even when the context
+  // would share an array of it.
+  virtual bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key,
+                                        bool keyed);
   // After a successful prepare: the rectangle's cells holding a value, by
   // absolute position, row by row, until `visit` answers false (then false).
   using InPlaceVisit = formula::FunctionRef<bool(uint32_t row, uint32_t col, const core::Value& value)>;

@@ -572,17 +572,34 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   return array;
 }
 
-bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rect, functions::RangeKey& key) {
+bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rect, functions::RangeKey& key,
+                                             bool keyed) {
   // Iterative rounds note every read of a value a cycle affects.
   if (iterative || blocked_ != kNoSlot) return false;
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
   if (s == nullptr) return false;
+  const RangeKey range{sheet, rect};
+  const auto ready = [&] {
+    key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
+                              rect.start.col, rect.end.row,   rect.end.col};
+    return true;
+  };
+  // A keyed reader reads the rectangle in place every time: it answers from
+  // caches of it, never by walking it again.
+  if (keyed) {
+    if (last_keyed_ == range && last_keyed_version_ == round_version_) return ready();
+    auto it = keyed_in_place_.find(range);
+    if (it != keyed_in_place_.end() && it->second == round_version_) {
+      last_keyed_ = range;
+      last_keyed_version_ = round_version_;
+      return ready();
+    }
+  }
   // A rectangle read again in the round is read from one compact array that
   // every later reader shares: scanning the stored cells down a column costs
   // several times a scan of that array, which is built once.
-  const bool shareable = rect.rows() * rect.cols() >= kSharedRangeMinCells;
-  const RangeKey range{sheet, rect};
-  const size_t range_hash = RangeKeyHash{}(range);
+  const bool shareable = !keyed && rect.rows() * rect.cols() >= kSharedRangeMinCells;
+  const size_t range_hash = shareable ? RangeKeyHash{}(range) : 0;
   if (shareable && (ranges_read_.count(range_hash) != 0 || range_arrays_.count(range) != 0)) return false;
   // The round's formula cells of the rectangle first, so that their spills
   // are known; one still in progress (a cycle) is read as the array reads it.
@@ -600,9 +617,15 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
     if (!ranges_read_.insert(range_hash).second) return false;
   }
-  key = functions::RangeKey{serial_,        round_version_, sheet,       rect.start.row,
-                            rect.start.col, rect.end.row,   rect.end.col};
-  return true;
+  // Cells done stay done, and spills come and go, only with a new
+  // round_version_: until then the rectangle stays readable in place.
+  if (keyed) {
+    if (keyed_in_place_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) keyed_in_place_.clear();
+    keyed_in_place_[range] = round_version_;
+    last_keyed_ = range;
+    last_keyed_version_ = round_version_;
+  }
+  return ready();
 }
 
 // Walks the bands directly: a range of one or a few columns meets one short

@@ -81,8 +81,8 @@ class RecalcContext final : public EvalContext {
   std::optional<core::RangeRef> context_used_range(uint64_t sheet) override;
   bool context_visit_range_values(uint64_t sheet, const core::RangeRef& rect, ValueVisitor& visitor) override;
   core::Value context_range_array(uint64_t sheet, const core::RangeRef& rect) override;
-  bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect,
-                                functions::RangeKey& key) override;
+  bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key,
+                                bool keyed) override;
   bool context_visit_in_place(uint64_t sheet, const core::RangeRef& rect, InPlaceVisit visit) override;
   functions::LookupIndexCache* context_lookup_indexes() override {
     return iterative ? nullptr : &lookup_indexes_;
@@ -216,6 +216,13 @@ class RecalcContext final : public EvalContext {
     uint64_t version = 0;
   };
   std::unordered_map<RangeKey, SharedRange, RangeKeyHash> range_arrays_;
+  // Rectangles found readable in place for keyed readers, with the
+  // round_version_ they were found at: until it moves they stay so.
+  std::unordered_map<RangeKey, uint64_t, RangeKeyHash> keyed_in_place_;
+  // The one found last, with its version: a column of lookups reads one
+  // rectangle call after call.
+  std::optional<RangeKey> last_keyed_;
+  uint64_t last_keyed_version_ = 0;
   std::vector<uint32_t> range_slots_;
   // Hashes of the rectangles read once; a collision only shares early.
   std::unordered_set<size_t> ranges_read_;

@@ -38,6 +38,9 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   uint64_t sheet_index = UINT64_MAX;
   const model::Band* band = nullptr;
   uint32_t band_index = model::kNoBand;
+  // The band's formula after the one found last: keys in order meet the
+  // band's formulas in order, mostly one after another.
+  size_t next_formula = 0;
   // The formula records first, then their trees: reading a record is a
   // cache miss each, taken a few cells ahead instead of one at a time.
   found_.clear();
@@ -51,9 +54,22 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     if (model::band_of_row(k.row) != band_index) {
       band_index = model::band_of_row(k.row);
       band = sheet->cells.band(band_index);
+      next_formula = 0;
     }
     if (band == nullptr) continue;
-    const model::FormulaPtr* f = band->formula_at(k.row, k.col);
+    const std::span<const model::FormulaSlot> formulas = band->formulas();
+    const model::FormulaPtr* f = nullptr;
+    if (next_formula < formulas.size() && formulas[next_formula].row == k.row &&
+        formulas[next_formula].col == k.col) {
+      f = &formulas[next_formula++].formula;
+    } else {
+      const auto it = std::lower_bound(formulas.begin(), formulas.end(), k,
+                                       [](const model::FormulaSlot& slot, const CellKey& key) {
+                                         return slot.row != key.row ? slot.row < key.row : slot.col < key.col;
+                                       });
+      next_formula = size_t(it - formulas.begin());
+      if (it != formulas.end() && it->row == k.row && it->col == k.col) f = &formulas[next_formula++].formula;
+    }
     if (f == nullptr || *f == nullptr) continue;
     found_.push_back(FoundFormula{&k, f});
   }

@@ -12,6 +12,7 @@
 
 #include "core/value.h"
 #include "formula/reference_writer.h"
+#include "formula/rewrite.h"
 
 namespace formula {
 
@@ -120,8 +121,7 @@ class Printer {
       }
       if (const auto* u = e->get_if<UnaryNode>()) {
         const Expr& operand = *u->operand;
-        if (u->op == UnaryOp::Percent ||
-            (u->op == UnaryOp::SpillRange && operand.kind() != ExprKind::Error)) {
+        if (u->op == UnaryOp::Percent || (u->op == UnaryOp::SpillRange && !prints_error(operand))) {
           owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#"});
           e = &operand;
           continue;
@@ -180,7 +180,7 @@ class Printer {
         print_array(e.as<ArrayNode>());
         return;
       case ExprKind::Ref:
-        print_reference(e.as<RefNode>().ref, ":");
+        print_moved_reference(e.as<RefNode>().ref, ":");
         return;
       case ExprKind::Name:
         print_name(e.as<NameNode>().name);
@@ -269,6 +269,27 @@ class Printer {
     out += '\'';
   }
 
+  // Whether the node prints as an error: an error, or a reference the
+  // context's shift takes off the sheet (the moved tree holds #REF! there).
+  bool prints_error(const Expr& e) const {
+    if (e.kind() == ExprKind::Error) return true;
+    const auto* ref = e.get_if<RefNode>();
+    if (ref == nullptr || (ctx_.row_shift == 0 && ctx_.col_shift == 0)) return false;
+    Area moved = ref->ref.area;
+    return !shift_area(moved, ctx_.row_shift, ctx_.col_shift);
+  }
+
+  // The reference moved by the context's shift.
+  void print_moved_reference(const Reference& ref, std::string_view separator) {
+    if (ctx_.row_shift == 0 && ctx_.col_shift == 0) return print_reference(ref, separator);
+    Reference moved{ref.sheet, ref.area};
+    if (!shift_area(moved.area, ctx_.row_shift, ctx_.col_shift)) {
+      out_.put(core::error_display_text(core::CellError::Ref));
+      return;
+    }
+    print_reference(moved, separator);
+  }
+
   void print_reference(const Reference& ref, std::string_view separator) {
     if (ref.sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
       std::string joined = ref.sheet.first.str();
@@ -342,7 +363,7 @@ class Printer {
         return;
       case UnaryOp::SpillRange:
         print(operand);
-        if (operand.kind() != ExprKind::Error) out_.put('#');
+        if (!prints_error(operand)) out_.put('#');
         return;
       case UnaryOp::TrimLeading:
       case UnaryOp::TrimTrailing:
@@ -378,12 +399,12 @@ class Printer {
   }
 
   void print_trim(UnaryOp op, const Expr& operand) {
-    if (operand.kind() == ExprKind::Error) {
+    if (prints_error(operand)) {
       print(operand);
       return;
     }
     if (const auto* ref = operand.get_if<RefNode>(); ref && ref->ref.area.kind != Area::Kind::Cell) {
-      print_reference(ref->ref, trim_text(op));
+      print_moved_reference(ref->ref, trim_text(op));
       return;
     }
     if (const BinaryNode* range = as_range_operator(operand)) {

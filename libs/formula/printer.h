@@ -18,6 +18,12 @@ struct PrintContext {
   bool r1c1 = false;
   uint32_t base_row = 0;
   uint32_t base_col = 0;
+  // References print moved by these offsets, as shift_formula_references
+  // moves them, so that a filled copy's text needs no copy of its tree. One
+  // that would leave the sheet prints as #REF! (the error the moved tree
+  // holds there).
+  int64_t row_shift = 0;
+  int64_t col_shift = 0;
 };
 
 // Appends the text of the tree to `out`. Never fails.

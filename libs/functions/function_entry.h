@@ -52,6 +52,11 @@ inline constexpr uint8_t kFlagVolatile = 1;
 // whole position through FunctionArg::view, so the calculation may hand it
 // the rectangle in place instead of copying it into an array.
 inline constexpr uint8_t kFlagRangeViews = 2;
+// Bit of FunctionSpec::flags, with kFlagRangeViews: the implementation
+// answers repeated reads of one range from caches keyed by the view's key,
+// so the calculation hands it the view even for a range read again in the
+// round, where other functions get the round's shared array.
+inline constexpr uint8_t kFlagKeyedViews = 4;
 
 // Computes a function's result from its arguments (in call order, any count
 // from min_args to max_args) and the context. Failures are error values.
@@ -72,6 +77,7 @@ struct FunctionSpec {
 
   bool is_volatile() const { return (flags & kFlagVolatile) != 0; }
   bool reads_range_views() const { return (flags & kFlagRangeViews) != 0; }
+  bool keeps_keyed_views() const { return (flags & kFlagKeyedViews) != 0; }
 };
 
 // The kind of the argument at position i: the entry at min(i, size - 1).

@@ -270,8 +270,10 @@ size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
       if (slot.has_formula()) {
         auto& f = old.formulas_[fi++].formula;
         if (!replaced) {
-          if constexpr (kMoveOld) old_formula = std::move(f);
-          else old_formula = f;
+          if constexpr (kMoveOld)
+            old_formula = std::move(f);
+          else
+            old_formula = f;
         }
       }
       if (replaced) {
@@ -291,8 +293,8 @@ size_t Band::merge_into_empty(OldBand& old, std::span<TakenCell> in) {
   return added;
 }
 
-void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from, uint32_t from_row,
-                         const FormulaMover* move) {
+void Band::append_copies(uint32_t row, const CellSlot* first, size_t count, const Band& from,
+                         uint32_t from_row, const FormulaMover* move) {
   if (count == 0) return;
   if (rows_.empty() || rows_.back().row != row) rows_.push_back({row, uint32_t(cells_.size())});
   cells_.insert(cells_.end(), first, first + count);

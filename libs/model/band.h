@@ -80,6 +80,8 @@ class Band {
   size_t find_slot(uint32_t row, uint32_t col) const;
   // The formula of a slot with the formula flag; null when it has none.
   const FormulaPtr* formula_at(uint32_t row, uint32_t col) const;
+  // The formulas of the flagged slots, row-major.
+  std::span<const FormulaSlot> formulas() const { return formulas_; }
 
   Cell cell_at(size_t row_index, size_t slot) const;
 

@@ -43,10 +43,14 @@ Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_
   if (rows < -int64_t(core::kMaxRows) || rows > int64_t(core::kMaxRows) || cols < -int64_t(core::kMaxCols) ||
       cols > int64_t(core::kMaxCols))
     return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
-  formula::Expr moved = formula::shift_formula_references(*source.shape, rows, cols);
-  if (!formula::references_shift_inside(*source.shape, rows, cols)) return formula_from_ast(std::move(moved));
+  if (!formula::references_shift_inside(*source.shape, rows, cols))
+    return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
   Formula f;
-  f.text = formula::print_formula_string(moved);
+  // Printed moved from the shared tree, which is not copied.
+  formula::PrintContext moved;
+  moved.row_shift = rows;
+  moved.col_shift = cols;
+  formula::print_formula(f.text, *source.shape, moved);
   f.shape = source.shape;
   f.shape_rows = int32_t(rows);
   f.shape_cols = int32_t(cols);

@@ -248,6 +248,25 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
   return out;
 }
 
+std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
+                                                      std::string_view text) {
+  // Only a tree that reads back from its own text is the parse of the
+  // moved text; a reference leaving the sheet would print as an error.
+  if (!above.shape || text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars ||
+      !stored_as_parsed(*above.shape) || !formula::references_shift_inside(*above.shape, rows, cols))
+    return std::nullopt;
+  model::Formula out;
+  formula::PrintContext moved;
+  moved.row_shift = rows;
+  moved.col_shift = cols;
+  formula::print_formula(out.text, *above.shape, moved);
+  if (out.text != text) return std::nullopt;
+  out.shape = above.shape;
+  out.shape_rows = int32_t(rows);
+  out.shape_cols = int32_t(cols);
+  return out;
+}
+
 std::string formula_to_ooxml(std::string_view text) {
   return formula_to_ooxml(text, default_formula_name_context());
 }

@@ -153,6 +153,24 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
+// A formula written out in full that is the one above it in its column
+// moved down takes that one's tree without being parsed; the column then
+// moves on to it, as share_column_tree would have moved it.
+std::optional<model::Formula> moved_down_column(SheetDataState& state, std::string_view text,
+                                                core::CellRef at) {
+  if (at.col >= state.column_formulas.size()) return std::nullopt;
+  model::Formula& above = state.column_formulas[at.col];
+  const uint32_t above_row = state.column_formula_rows[at.col];
+  if (!above.shape || above_row >= at.row) return std::nullopt;
+  const int64_t rows = int64_t(above.shape_rows) + (int64_t(at.row) - above_row);
+  if (rows > int64_t(core::kMaxRows)) return std::nullopt;
+  std::optional<model::Formula> moved = cell_formula_moved_from(above, rows, above.shape_cols, text);
+  if (!moved) return std::nullopt;
+  above.shape_rows = moved->shape_rows;
+  state.column_formula_rows[at.col] = at.row;
+  return moved;
+}
+
 std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const CellElement& cell,
                                            core::CellRef at) {
   const XmlElement& f = *cell.f;
@@ -162,7 +180,11 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
     push_notice_str(ctx.notices, kDataTableNotice);
     return std::nullopt;
   }
-  std::optional<model::Formula> formula = cell_formula_from_ooxml(trim_unicode_space(f.text));
+  const std::string_view text = trim_unicode_space(f.text);
+  if (form == "normal") {
+    if (std::optional<model::Formula> moved = moved_down_column(state, text, at)) return moved;
+  }
+  std::optional<model::Formula> formula = cell_formula_from_ooxml(text);
   if (form == "array") {
     if (!formula) return std::nullopt;
     core::RangeRef range{at, at};

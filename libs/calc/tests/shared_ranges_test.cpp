@@ -158,6 +158,9 @@ void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
       "VLOOKUP(@K,T!$A@R:$D$" + n + ",4,FALSE)",
       "HLOOKUP(@K,T!$A@R:$G$" + n + ",3,FALSE)",
       "MATCH(@K,T!$B@R:$B$" + n + ",0)",
+      "HLOOKUP(@K,T!$A$1:$Z$3,2,FALSE)",
+      "MATCH(@K,T!$A$2:$Z$2,0)",
+      "HLOOKUP(@K,T!$A$2:$X$" + n + ",4,FALSE)",
   };
   // The same over the table without a spill.
   for (size_t i = 0, count = shapes.size(); i < count; ++i) {
@@ -192,7 +195,8 @@ void expect_same_as_plain_path(const Doc& d, const std::vector<std::string>& cel
     const core::Value computed = d.at(cell);
     EXPECT_TRUE(computed == plain ||
                 (computed.is_number() && plain.is_number() && computed.as_number() == plain.as_number()))
-        << cell << " =" << stored.formula()->text << ": " << show_value(computed) << " vs " << show_value(plain);
+        << cell << " =" << stored.formula()->text << ": " << show_value(computed) << " vs "
+        << show_value(plain);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "formula/parser.h"
+#include "formula/rewrite.h"
 #include "tree_builders.h"
 
 namespace formula {
@@ -206,6 +208,43 @@ TEST(PrintFormula, ChainsNestedInsideChains) {
       Expr::binary(BinaryOp::Concat, Expr::binary(BinaryOp::Concat, ref("A1"), std::move(inner)),
                    call("F", add(num(4), num(5)), Expr::unary(UnaryOp::Percent, add(num(6), num(7)))));
   EXPECT_EQ(print_formula_string(tree), "A1&(1-2-3)&F(4+5,6+7%)");
+}
+
+// Printing with a shift gives the text of the moved tree, without moving
+// it: every kind of reference, absolute parts kept, one leaving the sheet
+// as #REF! wherever it stands.
+TEST(PrintFormula, ShiftPrintsTheMovedTree) {
+  const char* const texts[] = {
+      "A1*2+$A$1",
+      "SUM(A$1:B2)",
+      "Sheet2!C3+'My Sheet'!$D4",
+      "SUM(2:$5)",
+      "SUM(B:$C)",
+      "A1#+1",
+      "SUM(A1.:.B9)",
+      "SUM(A1:.B9,C3.:D4)",
+      "Sheet1:Sheet3!A2",
+      "IF(A1>0,\"x\",B2&C3)",
+      "A1 B2:C3",
+      "-A1%",
+      "XFD1048576+A1",
+      "{1,2;3,4}+A1",
+  };
+  const std::pair<int64_t, int64_t> shifts[] = {{1, 0},  {0, 1},       {5, 3}, {-1, 0},
+                                                {0, -1}, {1048575, 0}, {2, -2}};
+  for (const char* text : texts) {
+    const auto tree = parse_formula_default(text);
+    ASSERT_TRUE(tree) << text;
+    for (const auto& [rows, cols] : shifts) {
+      PrintContext moved;
+      moved.row_shift = rows;
+      moved.col_shift = cols;
+      std::string printed;
+      print_formula(printed, *tree, moved);
+      EXPECT_EQ(printed, print_formula_string(shift_formula_references(*tree, rows, cols)))
+          << text << " moved " << rows << ", " << cols;
+    }
+  }
 }
 
 }  // namespace

@@ -59,16 +59,25 @@ core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Val
   return mode_search(value, list, match_mode, search_mode);
 }
 
-// An exact search of a range read in place (a range read once in the round;
-// one read again arrives as the round's shared array, with its index). Only
-// cells holding a value can equal a lookup value, so only those are walked;
-// `in_list` picks the cells of the searched row or column and gives their
-// position in it. None when the value has wildcards: the caller then reads
-// the array.
+// An exact search of a range read in place along `line` (the view's key
+// narrowed to the searched row or column). A line searched again in the
+// round is answered from the round's index of it; otherwise only cells
+// holding a value can equal a lookup value, so only those are walked:
+// `in_list` picks the cells of the line and gives their position in it.
+// None when the value has wildcards: the caller then reads the array.
 template <class InList>
-std::optional<std::optional<size_t>> exact_in_place(const RangeView& view, const Value& value,
+std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const RangeView& view,
+                                                    const RangeKey& line, const Value& value,
                                                     InList in_list) {
   if (has_wildcards(value)) return std::nullopt;
+  if (LookupIndexCache* cache = ctx.lookup_indexes();
+      cache != nullptr && (value.is_number() || value.is_text())) {
+    if (const LookupIndex* index = cache->index_for_line(view, line);
+        index != nullptr && index->answers(value)) {
+      const std::optional<LookupHits> hits = index->find(value);
+      return hits ? std::optional<size_t>(hits->first) : std::optional<size_t>();
+    }
+  }
   std::optional<size_t> hit;
   view.visit_values([&](uint64_t r, uint64_t c, const Value& v) {
     const std::optional<size_t> at = in_list(r, c);
@@ -78,6 +87,16 @@ std::optional<std::optional<size_t>> exact_in_place(const RangeView& view, const
   return hit;
 }
 
+// The view's key narrowed to its first row or column.
+RangeKey first_line(const RangeView& view, bool column) {
+  RangeKey line = view.key();
+  if (column)
+    line.last_col = line.first_col;
+  else
+    line.last_row = line.first_row;
+  return line;
+}
+
 Value position_result(std::optional<size_t> hit) {
   if (!hit) return finish_result(CellError::NA);
   return Value::number(double(*hit) + 1);
@@ -85,12 +104,13 @@ Value position_result(std::optional<size_t> hit) {
 
 // VLOOKUP and HLOOKUP over a table read in place, for an exact search;
 // none when the array path must answer.
-std::optional<Value> table_lookup_in_place(const RangeView& table, const Value& value, uint64_t other,
-                                           bool vertical) {
-  const auto hit = exact_in_place(table, value, [&](uint64_t r, uint64_t c) -> std::optional<size_t> {
-    if (vertical ? c != 0 : r != 0) return std::nullopt;
-    return vertical ? r : c;
-  });
+std::optional<Value> table_lookup_in_place(FunctionContext& ctx, const RangeView& table, const Value& value,
+                                           uint64_t other, bool vertical) {
+  const auto hit = exact_in_place(ctx, table, first_line(table, vertical), value,
+                                  [&](uint64_t r, uint64_t c) -> std::optional<size_t> {
+                                    if (vertical ? c != 0 : r != 0) return std::nullopt;
+                                    return vertical ? r : c;
+                                  });
   if (!hit) return std::nullopt;
   if (!*hit) return finish_result(CellError::NA);
   return found(vertical ? table.value_at(**hit, other) : table.value_at(other, **hit));
@@ -105,7 +125,7 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
     auto approximate = arg_bool(args, 3, true);
     if (index && *index >= 1 && approximate && !*approximate &&
         std::trunc(*index) <= double(vertical ? view->cols() : view->rows())) {
-      if (auto answer = table_lookup_in_place(*view, *value, uint64_t(std::trunc(*index)) - 1, vertical))
+      if (auto answer = table_lookup_in_place(ctx, *view, *value, uint64_t(std::trunc(*index)) - 1, vertical))
         return *answer;
     }
   }
@@ -181,8 +201,9 @@ core::Value function_match(Args args, FunctionContext& ctx) {
     if (view->rows() != 1 && view->cols() != 1) return finish_result(CellError::NA);
     if (match_type && *match_type == 0) {
       const uint64_t cols = view->cols();
-      if (auto hit = exact_in_place(
-              *view, *value, [&](uint64_t r, uint64_t c) { return std::optional<size_t>(r * cols + c); }))
+      if (auto hit = exact_in_place(ctx, *view, view->key(), *value, [&](uint64_t r, uint64_t c) {
+            return std::optional<size_t>(r * cols + c);
+          }))
         return position_result(*hit);
     }
   }

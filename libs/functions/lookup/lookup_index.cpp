@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "functions/lookup/lookup_search.h"
 
@@ -39,19 +40,54 @@ void note(Map& map, K&& key, uint32_t at) {
 
 LookupIndex::LookupIndex(const ValueList& list) {
   const size_t n = list.size();
-  for (size_t i = 0; i < n; ++i) {
-    const core::Value& e = list[i];
-    if (e.is_number()) {
-      note(numbers_, number_key(e.as_number()), uint32_t(i));
-    } else if (e.is_text() && texts_indexed_) {
-      const std::string_view t = e.as_text();
-      if (!is_ascii(t)) {
-        texts_indexed_ = false;
-        texts_.clear();
-        continue;
+  for (size_t i = 0; i < n; ++i) add(list[i], uint32_t(i));
+}
+
+size_t LookupIndex::number_home(double key) const {
+  uint64_t bits;
+  std::memcpy(&bits, &key, sizeof bits);
+  // Whole numbers differ only in their high bits: every bit is mixed into
+  // the low ones the mask keeps.
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdull;
+  bits ^= bits >> 33;
+  bits *= 0xc4ceb9fe1a85ec53ull;
+  bits ^= bits >> 33;
+  return size_t(bits) & (numbers_.size() - 1);
+}
+
+void LookupIndex::grow_numbers() {
+  std::vector<NumberSlot> old = std::move(numbers_);
+  numbers_.assign(old.empty() ? 64 : old.size() * 2, NumberSlot{0, {}, false});
+  for (const NumberSlot& s : old) {
+    if (!s.used) continue;
+    size_t i = number_home(s.key);
+    while (numbers_[i].used) i = (i + 1) & (numbers_.size() - 1);
+    numbers_[i] = s;
+  }
+}
+
+void LookupIndex::add(const core::Value& e, uint32_t at) {
+  if (e.is_number()) {
+    if (2 * (number_count_ + 1) > numbers_.size()) grow_numbers();
+    const double key = number_key(e.as_number());
+    size_t i = number_home(key);
+    for (; numbers_[i].used; i = (i + 1) & (numbers_.size() - 1)) {
+      if (numbers_[i].key == key) {
+        numbers_[i].hits.last = at;
+        return;
       }
-      note(texts_, text_key(t), uint32_t(i));
     }
+    numbers_[i] = NumberSlot{key, LookupHits{at, at}, true};
+    ++number_count_;
+  } else if (e.is_text() && texts_indexed_) {
+    const std::string_view t = e.as_text();
+    if (!is_ascii(t)) {
+      texts_indexed_ = false;
+      texts_.clear();
+      return;
+    }
+    note(texts_, text_key(t), at);
   }
 }
 
@@ -62,9 +98,11 @@ bool LookupIndex::answers(const core::Value& value) const {
 
 std::optional<LookupHits> LookupIndex::find(const core::Value& value) const {
   if (value.is_number()) {
-    auto it = numbers_.find(number_key(value.as_number()));
-    if (it == numbers_.end()) return std::nullopt;
-    return it->second;
+    if (number_count_ == 0) return std::nullopt;
+    const double key = number_key(value.as_number());
+    for (size_t i = number_home(key); numbers_[i].used; i = (i + 1) & (numbers_.size() - 1))
+      if (numbers_[i].key == key) return numbers_[i].hits;
+    return std::nullopt;
   }
   auto it = texts_.find(text_key(value.as_text()));
   if (it == texts_.end()) return std::nullopt;
@@ -79,6 +117,15 @@ size_t LookupIndexCache::KeyHash::operator()(const Key& k) const noexcept {
   return size_t(h ^ (h >> 32));
 }
 
+// Keeps the indexed elements within kMaxIndexedElements; false when `held`
+// alone is over it.
+bool LookupIndexCache::make_room(size_t held) {
+  if (held > kMaxIndexedElements) return false;
+  if (elements_ + held > kMaxIndexedElements) clear();
+  elements_ += held;
+  return true;
+}
+
 const LookupIndex* LookupIndexCache::index_for(const core::SharedArray& array, const ValueList& list) {
   if (list.size() < kMinIndexedLength || list.size() > UINT32_MAX) return nullptr;
   const Key key{list.first(), list.size(), list.stride()};
@@ -87,16 +134,41 @@ const LookupIndex* LookupIndexCache::index_for(const core::SharedArray& array, c
   // request holds nothing, so the list is indexed as it is at the second.
   if (asked_.size() >= kMaxIndexedElements / kMinIndexedLength) asked_.clear();
   if (asked_.insert(KeyHash{}(key)).second) return nullptr;
-  const size_t held = array->data.size();
-  if (held > kMaxIndexedElements) return nullptr;
-  if (elements_ + held > kMaxIndexedElements) clear();
-  elements_ += held;
+  if (!make_room(array->data.size())) return nullptr;
   auto [it, inserted] = entries_.emplace(key, Entry{array, std::make_unique<LookupIndex>(list)});
   return it->second.index.get();
 }
 
+const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const RangeKey& line) {
+  if (!line.valid()) return nullptr;
+  const uint64_t rows = uint64_t(line.last_row) - line.first_row + 1;
+  const uint64_t cols = uint64_t(line.last_col) - line.first_col + 1;
+  const uint64_t length = rows * cols;
+  if (length < kMinIndexedLength || length > UINT32_MAX || (rows != 1 && cols != 1)) return nullptr;
+  if (last_line_index_ != nullptr && line == last_line_) return last_line_index_;
+  if (auto it = line_entries_.find(line); it != line_entries_.end()) {
+    last_line_ = line;
+    return last_line_index_ = it->second.get();
+  }
+  if (asked_.size() >= kMaxIndexedElements / kMinIndexedLength) asked_.clear();
+  if (asked_.insert(RangeKeyHash{}(line)).second) return nullptr;
+  if (!make_room(length)) return nullptr;
+  // Positions along the line from the view's own: the line lies inside it.
+  const RangeKey whole = view.key();
+  const uint64_t r0 = line.first_row - whole.first_row, c0 = line.first_col - whole.first_col;
+  auto index = std::make_unique<LookupIndex>();
+  view.visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
+    if (r >= r0 && r < r0 + rows && c >= c0 && c < c0 + cols)
+      index->add(v, uint32_t(rows == 1 ? c - c0 : r - r0));
+    return true;
+  });
+  return line_entries_.emplace(line, std::move(index)).first->second.get();
+}
+
 void LookupIndexCache::clear() {
   entries_.clear();
+  line_entries_.clear();
+  last_line_index_ = nullptr;
   asked_.clear();
   elements_ = 0;
 }

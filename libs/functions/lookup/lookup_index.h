@@ -16,8 +16,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/value.h"
+#include "functions/range_view.h"
 
 namespace functions {
 
@@ -31,7 +33,11 @@ struct LookupHits {
 
 class LookupIndex {
  public:
+  LookupIndex() = default;
   explicit LookupIndex(const ValueList& list);
+
+  // Notes the element at `at`; elements are added in increasing positions.
+  void add(const core::Value& element, uint32_t at);
 
   // Whether the index can answer for this lookup value (a number, or a text
   // when the list's texts are all ASCII and so is the value).
@@ -40,10 +46,21 @@ class LookupIndex {
   // Only for values answers() accepts.
   std::optional<LookupHits> find(const core::Value& value) const;
 
-  size_t size() const { return numbers_.size() + texts_.size(); }
+  size_t size() const { return number_count_ + texts_.size(); }
 
  private:
-  std::unordered_map<double, LookupHits> numbers_;
+  // Numbers in an open-addressed table (a probe is one or two reads of one
+  // array, where a node-based map chases a pointer per probe).
+  struct NumberSlot {
+    double key;
+    LookupHits hits;
+    bool used;
+  };
+  size_t number_home(double key) const;
+  void grow_numbers();
+
+  std::vector<NumberSlot> numbers_;  // size a power of two, at most half full
+  size_t number_count_ = 0;
   std::unordered_map<std::string, LookupHits> texts_;
   bool texts_indexed_ = true;
 };
@@ -62,7 +79,12 @@ class LookupIndexCache {
   // the same list (only then is the array held); null before that, and for
   // a short list.
   const LookupIndex* index_for(const core::SharedArray& array, const ValueList& list);
-  size_t entry_count() const { return entries_.size(); }
+  // The index of one row or column of a range read in place: `line` is the
+  // view's key narrowed to it, positions count along it. Built on the
+  // second request, like an array's; null before that, for a short line and
+  // when the view's key is invalid.
+  const LookupIndex* index_for_line(const RangeView& view, const RangeKey& line);
+  size_t entry_count() const { return entries_.size() + line_entries_.size(); }
   void clear();
 
  private:
@@ -79,7 +101,13 @@ class LookupIndexCache {
     core::SharedArray array;
     std::unique_ptr<LookupIndex> index;
   };
+  bool make_room(size_t held);
+
   std::unordered_map<Key, Entry, KeyHash> entries_;
+  std::unordered_map<RangeKey, std::unique_ptr<LookupIndex>, RangeKeyHash> line_entries_;
+  // The line found last: a column of lookups asks for one line in a row.
+  RangeKey last_line_;
+  const LookupIndex* last_line_index_ = nullptr;
   // Hashes of the lists asked for once; a collision only indexes early.
   std::unordered_set<size_t> asked_;
   size_t elements_ = 0;

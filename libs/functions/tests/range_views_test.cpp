@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "functions/call_memo.h"
+#include "functions/lookup/lookup_index.h"
 #include "functions/range_view.h"
 #include "functions/registry.h"
 #include "test_support.h"
@@ -71,13 +72,16 @@ Value random_grid(std::mt19937& rng, uint64_t rows, uint64_t cols) {
   return grid(rows, cols, std::move(cells));
 }
 
-// A memo that remembers every call: a second asking finds the first answer.
+// A memo that remembers every call: a second asking finds the first answer;
+// and exact lookups index a line of a view from its second search on.
 class MemoContext final : public FakeContext {
  public:
   functions::CallMemo* call_memo() override { return &memo_; }
+  functions::LookupIndexCache* lookup_indexes() override { return &indexes_; }
 
  private:
   functions::CallMemo memo_;
+  functions::LookupIndexCache indexes_;
 };
 
 struct Shape {
@@ -142,13 +146,19 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       shape("MATCH", {num(40005), R, num(0)}),
       shape("MATCH", {txt("A"), R, num(0)}),
       shape("MATCH", {num(0), R}),
+      shape("HLOOKUP", {num(40010), R, num(1), boolean(false)}),
+      shape("MATCH", {num(40012), R, num(0)}),
+      shape("MATCH", {txt("a"), R, num(0)}),
   };
   std::mt19937 rng(7);
   uint64_t context = 0;
+  size_t indexed_lines = 0;
   for (int round = 0; round < 60; ++round) {
-    // Shapes from one cell to a column long enough for the holiday cache.
-    const uint64_t rows = round % 3 == 0 ? 1 + rng() % 3 : 1 + rng() % 40;
-    const uint64_t cols = 1 + rng() % 3;
+    // Shapes from one cell to a column long enough for the holiday cache,
+    // and rows long enough for a lookup index.
+    const bool wide = round % 5 == 4;
+    const uint64_t rows = wide || round % 3 == 0 ? 1 + rng() % 3 : 1 + rng() % 40;
+    const uint64_t cols = wide ? 16 + rng() % 8 : 1 + rng() % 3;
     for (const Shape& s : shapes) {
       const functions::FunctionSpec* spec = functions::find_function(s.function);
       ASSERT_NE(spec, nullptr) << s.function;
@@ -170,15 +180,17 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       MemoContext memo_context;
       const Value expected = functions::invoke_checked(*spec, plain, plain_context);
       // Through a memo, which remembers a call asked twice: the third call
-      // is answered by the views' keys.
+      // is answered by the views' keys (a lookup's by its index).
       for (int ask = 0; ask < 3; ++ask) {
         const Value got = functions::invoke_checked(*spec, viewed, memo_context);
         EXPECT_TRUE(got == expected ||
                     (got.is_number() && expected.is_number() && got.as_number() == expected.as_number()))
             << s.function << " over " << rows << "x" << cols << " (round " << round << ", ask " << ask << ")";
       }
+      indexed_lines += memo_context.lookup_indexes()->entry_count();
     }
   }
+  EXPECT_GT(indexed_lines, 0u);  // the lookups' indexes were used, not only their scans
 }
 
 // A view whose values may change (no key) is never remembered, and views

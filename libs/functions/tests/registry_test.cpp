@@ -140,7 +140,9 @@ TEST(Registry, EveryRowIsWellFormed) {
     EXPECT_TRUE(row.description.ends_with(".")) << row.description;
     EXPECT_NE(row.implementation, nullptr);
     EXPECT_LT(static_cast<int>(row.category), functions::kFunctionCategoryCount);
-    EXPECT_EQ(row.flags & ~(functions::kFlagVolatile | functions::kFlagRangeViews), 0);
+    EXPECT_EQ(
+        row.flags & ~(functions::kFlagVolatile | functions::kFlagRangeViews | functions::kFlagKeyedViews), 0);
+    EXPECT_TRUE(!row.keeps_keyed_views() || row.reads_range_views()) << row.name;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "model/band.h"
 #include "model/cell_store_diff.h"
 #include "model/cell_walk.h"
 
@@ -420,3 +421,22 @@ TEST(CellStoreDiff, FormulasCompareByTextTreeStateAndArray) {
 }
 
 }  // namespace
+
+// Rows are found at their distance from the first row when a band has no
+// gaps; with gaps, before the first row or past the last, the answer is
+// still that of a search.
+TEST(CellStore, BandRowsAreFoundWithAndWithoutGaps) {
+  const std::vector<std::vector<uint32_t>> row_sets = {{0, 1, 2, 3}, {64, 65, 66}, {3, 4, 5, 9, 10},
+                                                       {0, 2, 4, 6}, {7},          {1, 2, 3, 62, 63}};
+  for (const std::vector<uint32_t>& rows : row_sets) {
+    model::Band band;
+    for (uint32_t r : rows) band.set(r, 2, num(r));
+    const uint32_t base = rows.front() / 64 * 64;
+    for (uint32_t row = base; row < base + 64; ++row) {
+      const size_t want = size_t(std::lower_bound(rows.begin(), rows.end(), row) - rows.begin());
+      EXPECT_EQ(band.lower_row(row), want) << "row " << row << " of a band starting at " << rows.front();
+      const bool held = want < rows.size() && rows[want] == row;
+      EXPECT_EQ(band.find_row(row), held ? want : rows.size()) << "row " << row;
+    }
+  }
+}

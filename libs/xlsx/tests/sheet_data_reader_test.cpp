@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "worksheet_fixture.h"
+#include "xlsx/formula_text.h"
 
 namespace {
 
@@ -289,6 +292,78 @@ TEST(SheetDataReader, FormulasFilledDownAColumnShareOneTree) {
     EXPECT_EQ(formula::print_formula_string(*model::formula_ast(*f)), c.text);
   }
   EXPECT_NE(formula(1, 2)->shape, formula(3, 2)->shape);
+}
+
+// A formula found to be the one above it moved down is read without being
+// parsed; every cell must still hold the text and tree that reading its
+// text alone gives, whatever the column holds: forms not in normal form,
+// file prefixes, long numbers, trims, spills, whole rows, other sheets.
+TEST(SheetDataReader, FormulasMovedDownReadAsTheirTextAlone) {
+  const std::vector<std::string> templates = {
+      "A@*2+$A$1",
+      "SUM(A$1:A@)",
+      "Sheet2!A@+'My Sheet'!B@",
+      "SUM(@:@)",
+      "SUM(A@#)",
+      "SUM(A@.:.A$9)",
+      "_xlfn.XLOOKUP(A@,B:B,C:C)",
+      "a@*2",
+      "A@*1.00000000000000001",
+      "IF(A@>0,\"x\",A@&\"y\")",
+      "A@ * 2",
+      "A@+A$1:A@",
+      "OFFSET(A@,1,1)",
+      "=A@+1",
+  };
+  constexpr uint32_t kRows = 6;
+  const auto text_at = [&](size_t t, uint32_t row) {
+    std::string text = templates[t];
+    for (size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, std::to_string(row + 1));
+    // The last column changes shape every other row.
+    if (t + 1 == templates.size() && row % 2 == 1) text = "A" + std::to_string(row + 1) + "-1";
+    return text;
+  };
+  const auto escaped = [](std::string text) {
+    for (size_t at = 0; (at = text.find_first_of("<>&\"", at)) != std::string::npos;) {
+      const char* entity = text[at] == '<'   ? "&lt;"
+                           : text[at] == '>' ? "&gt;"
+                           : text[at] == '&' ? "&amp;"
+                                             : "&quot;";
+      text.replace(at, 1, entity);
+      at += std::strlen(entity);
+    }
+    return text;
+  };
+  std::string rows;
+  for (uint32_t r = 0; r < kRows; ++r) {
+    rows += "<row r=\"" + std::to_string(r + 1) + "\">";
+    for (size_t t = 0; t < templates.size(); ++t)
+      rows += "<c r=\"" + formula::print_cell_a1(formula::CellAddr{r, uint32_t(t + 1)}) + "\"><f>" +
+              escaped(text_at(t, r)) + "</f></c>";
+    rows += "</row>";
+  }
+  WorksheetFixture fx(sheet_with_rows(rows));
+  model::Sheet sheet = fx.sheet();
+  for (size_t t = 0; t < templates.size(); ++t) {
+    for (uint32_t r = 0; r < kRows; ++r) {
+      const std::string text = text_at(t, r);
+      const std::optional<model::Formula> alone = xlsx::cell_formula_from_ooxml(text);
+      const model::Formula* read = model::find_cell(sheet.cells, r, uint32_t(t + 1)).formula();
+      ASSERT_TRUE(alone && read) << text;
+      EXPECT_EQ(read->text, alone->text) << text;
+      const auto read_tree = model::formula_ast(*read), alone_tree = model::formula_ast(*alone);
+      ASSERT_EQ(read_tree != nullptr, alone_tree != nullptr) << text;
+      if (read_tree) {
+        EXPECT_TRUE(*read_tree == *alone_tree) << text;
+      }
+    }
+  }
+  // The plain filled columns share their first row's tree.
+  for (size_t t : {0, 1, 2, 3, 11}) {
+    const model::Formula* first = model::find_cell(sheet.cells, 0, uint32_t(t + 1)).formula();
+    const model::Formula* last = model::find_cell(sheet.cells, kRows - 1, uint32_t(t + 1)).formula();
+    EXPECT_EQ(first->shape, last->shape) << templates[t];
+  }
 }
 
 TEST(SheetDataReader, SharedFormulaWhoseMasterDoesNotParseKeepsItsText) {
