@@ -126,8 +126,7 @@ void read_workbook_settings(ImportContext& context, const XmlElement& workbook, 
 }
 
 // The workbook's theme; the part itself is kept for writing back while the
-// theme stays as read, unless it links to other parts (pictures of fills),
-// which are not kept with it.
+// theme stays as read (the pictures of its fills are kept by the capture).
 XlsxStatus read_theme_step(ImportContext& context, const std::vector<Relationship>& rels, model::Workbook& wb,
                            std::shared_ptr<const KeptTheme>& kept) {
   const Relationship* rel = relationship_by_type(rels, "theme");
@@ -150,7 +149,7 @@ XlsxStatus read_theme_step(ImportContext& context, const std::vector<Relationshi
   wb.theme = model::Cow<model::Theme>(read_theme(*root));
   auto own = read_relationships(context.package, rel->target);
   if (!own) return std::move(own).error();
-  if (own->empty()) kept = std::make_shared<const KeptTheme>(KeptTheme{std::move(**bytes), *wb.theme});
+  kept = std::make_shared<const KeptTheme>(KeptTheme{std::move(**bytes), *wb.theme, !own->empty()});
   return {};
 }
 

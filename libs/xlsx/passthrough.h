@@ -82,6 +82,9 @@ struct Passthrough {
   std::optional<KeptPart> legacy_drawing;    // worksheet level: VML without note shapes
   // Workbook level: the relationships of the macro project part (its signatures).
   std::vector<KeptRelationship> vba_rels;
+  // Workbook level: the relationships of the theme part (the pictures of its
+  // fills), whose targets are among `parts`.
+  std::vector<KeptRelationship> theme_rels;
   // Worksheet level: the model's objects that an anchor of the kept drawing
   // shows (charts, and pictures and shapes read from a fallback): while they
   // are unchanged the kept anchor writes them.

@@ -179,6 +179,22 @@ void capture_vba_signatures(SourceContentTypes& types, Package& package, Passthr
   for (KeptPart& p : scratch.parts) record.parts.push_back(std::move(p));
 }
 
+// The theme is read into the model; the pictures its fills show are kept with
+// the relationships that lead to them, for the theme part written back.
+void capture_theme_pictures(SourceContentTypes& types, Package& package, Passthrough& record,
+                            const KeptRelationship& theme, KeptNames& kept_names, NoticeList& notices) {
+  auto rels = read_kept_part_rels(package, theme.target);
+  if (!rels || rels->empty()) return;
+  Passthrough scratch;
+  constexpr std::string_view kPictures[] = {"image"};
+  if (auto kept = keep_part_tree(types, package, scratch, *rels, kept_names, kPictures); !kept) {
+    notices.push(fmt::format("the pictures of the theme's fills were dropped: {}", kept.error()));
+    return;
+  }
+  record.theme_rels = std::move(scratch.rels);
+  for (KeptPart& p : scratch.parts) record.parts.push_back(std::move(p));
+}
+
 void capture_external_references(SourceContentTypes& types, Package& package, Passthrough& record,
                                  const XmlElement& workbook, const std::vector<KeptRelationship>& rels,
                                  KeptNames& kept_names, NoticeList& notices) {
@@ -216,7 +232,7 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
 }
 
 // Slicer caches and timeline caches with the workbook elements that list
-// them, and the signatures of the macro project.
+// them, the signatures of the macro project and the theme's pictures.
 void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
                               std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
                               KeptNames& kept_names, NoticeList& notices, std::span<const std::string> modelled) {
@@ -226,6 +242,10 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
     const std::string_view segment = rel_type_segment(r.type);
     if (core::ascii_iequals(segment, "vbaProject")) {
       capture_vba_signatures(types, package, record, r, kept_names, notices);
+      continue;
+    }
+    if (core::ascii_iequals(segment, "theme")) {
+      capture_theme_pictures(types, package, record, r, kept_names, notices);
       continue;
     }
     if (!core::ascii_iequals(segment, "slicerCache") && !core::ascii_iequals(segment, "timelineCache"))
@@ -654,7 +674,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   capture_core_properties(record, package);
 
   if (record.root_rels.empty() && record.rels.empty() && record.parts.empty() && record.xml.empty() &&
-      record.chart_sheets.empty() && record.vba_rels.empty())
+      record.chart_sheets.empty() && record.vba_rels.empty() && record.theme_rels.empty())
     return nullptr;
   return std::make_shared<const Passthrough>(std::move(record));
 }

@@ -23,6 +23,9 @@ model::Theme read_theme(const XmlElement& root);
 struct KeptTheme {
   std::string xml;
   model::Theme theme;
+  // The part has relationships of its own (pictures of fills): it can be
+  // written back only with them.
+  bool links = false;
 };
 
 // The text of the theme part to write: the kept part while the theme is

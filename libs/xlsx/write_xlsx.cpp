@@ -200,9 +200,13 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
                          "featurePropertyBag/featurePropertyBag.xml");
   }
 
-  add_part(
-      parts, std::string(kThemePart), kThemeContentType,
-      theme_part_text(*workbook.theme, workbook.passthrough ? workbook.passthrough->theme.get() : nullptr));
+  // A kept theme that links to pictures goes back only with them.
+  const Passthrough* record = workbook.passthrough.get();
+  const KeptTheme* kept_theme = record ? record->theme.get() : nullptr;
+  if (kept_theme && kept_theme->links && record->theme_rels.empty()) kept_theme = nullptr;
+  add_part(parts, std::string(kThemePart), kThemeContentType, theme_part_text(*workbook.theme, kept_theme));
+  if (kept_theme && kept_theme->links && kept_theme->theme == *workbook.theme)
+    add_kept_rels_part({}, record->theme_rels, kThemePart, parts);
   add_relationship(workbook_rels, "theme", "theme/theme1.xml");
 
   add_part(parts, "xl/sharedStrings.xml", kSharedStringsContentType,

@@ -122,16 +122,50 @@ TEST(ThemeImport, AnUnchangedThemeIsWrittenBackAsRead) {
   EXPECT_THAT(written, testing::Not(HasSubstr("outerShdw")));
 }
 
-TEST(ThemeImport, AThemeWithLinkedPartsIsWrittenFromTheModel) {
-  xlsx_test::TypedPackage pkg =
-      themed_package(theme_xml("<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1>"));
+// The target of the theme part's relationship `id` in a saved package.
+std::string saved_theme_target(const xlsx_test::SavedParts& saved, std::string_view id) {
+  const std::string* rels = saved.find("xl/theme/_rels/theme1.xml.rels");
+  if (!rels) return "(no relationships)";
+  const size_t at = rels->find("Id=\"" + std::string(id) + "\"");
+  if (at == std::string::npos) return "(no " + std::string(id) + ")";
+  const size_t target = rels->find("Target=\"", rels->rfind('<', at));
+  return rels->substr(target + 8, rels->find('"', target + 8) - target - 8);
+}
+
+TEST(ThemeImport, AThemeWithPicturesGoesBackWithThem) {
+  const std::string theme = theme_xml("<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1>");
+  xlsx_test::TypedPackage pkg = themed_package(theme);
   pkg.set("xl/theme/_rels/theme1.xml.rels", xlsx_test::rels_of({{"rId1", "image", "../media/image1.png"}}));
-  pkg.set("xl/media/image1.png", "PNG", "image/png");
+  pkg.set("xl/media/image1.png", "PNG bytes of a fill", "image/png");
   auto opened = xlsx::import_xlsx(pkg.zip());
   ASSERT_TRUE(opened.ok());
+  EXPECT_EQ(opened->workbook.theme->colors[model::kThemeAccent1], 0x4F81BDu);
+
+  const xlsx_test::SavedParts saved = xlsx_test::save(opened->workbook);
+  EXPECT_EQ(saved.text("xl/theme/theme1.xml"), theme);
+  // The target is written as an absolute part name.
+  const std::string target = saved_theme_target(saved, "rId1");
+  ASSERT_EQ(target.substr(0, 10), "/xl/media/") << target;
+  EXPECT_EQ(saved.text(target.substr(1)), "PNG bytes of a fill");
+
+  // A changed theme is written from the model, which links to nothing.
+  model::Workbook changed = opened->workbook;
+  changed.theme.mut().colors[model::kThemeAccent1] = 0x112233;
+  const xlsx_test::SavedParts rewritten = xlsx_test::save(changed);
+  EXPECT_EQ(rewritten.text("xl/theme/theme1.xml"), xlsx::write_theme(*changed.theme));
+  EXPECT_EQ(rewritten.find("xl/theme/_rels/theme1.xml.rels"), nullptr);
+}
+
+TEST(ThemeImport, AThemeWhosePicturesCannotBeKeptIsWrittenFromTheModel) {
+  xlsx_test::TypedPackage pkg =
+      themed_package(theme_xml("<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1>"));
+  pkg.set("xl/theme/_rels/theme1.xml.rels", xlsx_test::rels_of({{"rId1", "image", "../media/missing.png"}}));
+  auto opened = xlsx::import_xlsx(pkg.zip());
+  ASSERT_TRUE(opened.ok());
+  EXPECT_THAT(opened->notices, testing::Contains(HasSubstr("the pictures of the theme's fills were dropped")));
   const xlsx_test::SavedParts saved = xlsx_test::save(opened->workbook);
   EXPECT_EQ(saved.text("xl/theme/theme1.xml"), xlsx::write_theme(*opened->workbook.theme));
-  EXPECT_EQ(opened->workbook.theme->colors[model::kThemeAccent1], 0x4F81BDu);
+  EXPECT_EQ(saved.find("xl/theme/_rels/theme1.xml.rels"), nullptr);
 }
 
 TEST(ThemeImport, ADamagedThemeLeavesTheDefaultWithANotice) {
@@ -151,7 +185,7 @@ std::string file_bytes(const fs::path& path) {
 }
 
 // Every corpus workbook's theme reads the same from our saved file, and the
-// part comes back byte for byte unless it links to other parts.
+// part comes back byte for byte, with its relationships when it has them.
 TEST(ThemeCorpus, ThemesSurviveASave) {
   const fs::path root =
       std::getenv("VARNELL_CORPUS") ? fs::path(std::getenv("VARNELL_CORPUS")) : fs::path(VARNELL_CORPUS_DIR);
@@ -184,8 +218,9 @@ TEST(ThemeCorpus, ThemesSurviveASave) {
     auto again = xlsx::import_xlsx(saved->bytes);
     ASSERT_TRUE(again.ok()) << file;
     EXPECT_EQ(*again->workbook.theme, *opened->workbook.theme) << file;
-    if (theme_rels) continue;
-    EXPECT_EQ(xlsx_test::unpack(saved->bytes).text("xl/theme/theme1.xml"), *theme) << file;
+    const xlsx_test::SavedParts parts = xlsx_test::unpack(saved->bytes);
+    EXPECT_EQ(parts.text("xl/theme/theme1.xml"), *theme) << file;
+    EXPECT_EQ(parts.find("xl/theme/_rels/theme1.xml.rels") != nullptr, theme_rels) << file;
   }
   EXPECT_GT(files, 100u);
 }
