@@ -1,5 +1,5 @@
-// The File screen's small pieces, headless: the Info page's title block and
-// its Protect Workbook text, and the Options entry of the navigation column.
+// The File screen, headless: the Info page's title block and its Protect
+// Workbook text, and the Options entry of the navigation column.
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(ProtectWorkbookText, TheLineFollowsTheFlagInTheSameFrame) {
   bool locked = false;
   auto body = [&](tk::Ui& ui) {
     protect_workbook_text(ui, Language::en, PaintColor::black(), locked);
-    locked = !locked;  // the flag changes between two pieces of one frame
+    locked = !locked;  // the flag changes between two calls of one frame
     protect_workbook_text(ui, Language::en, PaintColor::black(), locked);
   };
   ListFrame f = s.frame(body);

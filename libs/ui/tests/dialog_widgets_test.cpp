@@ -1,4 +1,4 @@
-// The dialogs' small pieces, headless: the drop-down lists' selection
+// The dialogs' shared widgets, headless: the drop-down lists' selection
 // rules and what a click writes, the footer buttons (OK and Enter, Cancel,
 // Solve with a blank objective, Close), the two-column rows and the text
 // box field's text size.
