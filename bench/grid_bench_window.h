@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +56,19 @@ struct GridBenchWindow {
         ui::grid::grid_widget(grid, host, ui);
       });
     });
+  }
+
+  // Times whole frames once three have settled the caches; `grid_ms` is the
+  // grid widget's own share.
+  void time_frames(benchmark::State& state) {
+    for (int i = 0; i < 3; ++i) frame();
+    double grid_ms = 0;
+    for (auto _ : state) {
+      tk::FullOutput out = frame();
+      benchmark::DoNotOptimize(out.meshes.data());
+      grid_ms += grid.grid_ms;
+    }
+    state.counters["grid_ms"] = grid_ms / double(state.iterations());
   }
 };
 

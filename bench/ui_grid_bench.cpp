@@ -58,14 +58,7 @@ using BenchWindow = bench::GridBenchWindow;
 // About 1,880 × 900 points of grid: 30 columns by 45 rows of cells.
 void BM_GridFullHdFrame(benchmark::State& state) {
   BenchWindow w(formatted_book(60, 40), {1894, 922});
-  for (int i = 0; i < 3; ++i) w.frame();
-  double grid_ms = 0;
-  for (auto _ : state) {
-    tk::FullOutput out = w.frame();
-    benchmark::DoNotOptimize(out.meshes.data());
-    grid_ms += w.grid.grid_ms;
-  }
-  state.counters["grid_ms"] = grid_ms / double(state.iterations());
+  w.time_frames(state);
   state.counters["cells"] = double(w.grid.last_paint.cells);
 }
 BENCHMARK(BM_GridFullHdFrame)->Unit(benchmark::kMillisecond);

@@ -38,14 +38,7 @@ struct PageBenchWindow : bench::GridBenchWindow {
 
 void BM_PageLayoutFrame(benchmark::State& state) {
   PageBenchWindow w;
-  for (int i = 0; i < 3; ++i) w.frame();
-  double grid_ms = 0;
-  for (auto _ : state) {
-    tk::FullOutput out = w.frame();
-    benchmark::DoNotOptimize(out.meshes.data());
-    grid_ms += w.grid.grid_ms;
-  }
-  state.counters["grid_ms"] = grid_ms / double(state.iterations());
+  w.time_frames(state);
   state.counters["visible_pages"] = double(w.visible_pages());
   state.counters["pages"] =
       double(w.grid.viewport->paper->row_pages.size() * w.grid.viewport->paper->col_pages.size());

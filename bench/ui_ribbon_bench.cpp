@@ -41,6 +41,11 @@ struct RibbonBench {
     draw(ctx);
     return ctx.end_frame().shape_count;
   }
+  // Times the frames of `draw` once three have settled the caches.
+  void time_frames(benchmark::State& bench, const std::function<void(tk::Context&)>& draw) {
+    for (int i = 0; i < 3; ++i) frame(draw);
+    for (auto _ : bench) benchmark::DoNotOptimize(frame(draw));
+  }
 };
 
 void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed,
@@ -55,8 +60,7 @@ void BM_RibbonTab(benchmark::State& bench, const char* tab, const char* typed,
     ui::title_bar(b.state, c);
     ui::ribbon(b.state, c);
   };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK_CAPTURE(BM_RibbonTab, home, "Home", nullptr)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_RibbonTab, home_keytips_h, "Home", "H")->Unit(benchmark::kMicrosecond);
@@ -126,8 +130,7 @@ void BM_FilterListFrame(benchmark::State& bench) {
     tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("list"), c.available_rect(), c.screen_rect());
     ui::filter_list_popup(ui, tk::Id::make("filter"), filter, highlight, true, items, memory);
   };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK(BM_FilterListFrame)->Unit(benchmark::kMicrosecond);
 
@@ -147,8 +150,7 @@ void BM_UseInFormulaMenu(benchmark::State& bench) {
     tk::Ui ui(c, tk::LayerId::background(), tk::Id::make("names"), c.available_rect(), c.screen_rect());
     ui::use_in_formula_menu(b.state, ui);
   };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK(BM_UseInFormulaMenu)->Unit(benchmark::kMicrosecond);
 
@@ -167,8 +169,7 @@ void BM_NameBoxMenu(benchmark::State& bench) {
     benchmark::DoNotOptimize(ui::name_box_menu_rows(
         shown.size(), [&](size_t i) { return std::string_view(names[shown[i]].name); }, ui));
   };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK(BM_NameBoxMenu)->Unit(benchmark::kMicrosecond);
 
@@ -201,8 +202,7 @@ BENCHMARK(BM_StyleGalleriesOpen)->Unit(benchmark::kMillisecond);
 void BM_StyleGalleriesRedraw(benchmark::State& bench) {
   RibbonBench b;
   auto draw = [&](tk::Context& c) { draw_style_galleries(b.state, c); };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK(BM_StyleGalleriesRedraw)->Unit(benchmark::kMicrosecond);
 
@@ -227,8 +227,7 @@ void BM_PivotPaneMillionRows(benchmark::State& bench) {
   for (const auto& s : now.workbook->sheets)
     if (!s->pivots.empty()) now.selection.active = s->pivots[0].anchor;
   auto draw = [&](tk::Context& c) { ui::pivot_pane(b.state, c); };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
   bench.counters["queries"] = double(ui::pivot_fields_queries(b.ctx));
 }
 BENCHMARK(BM_PivotPaneMillionRows)->Unit(benchmark::kMicrosecond);
@@ -275,8 +274,7 @@ void BM_FontListFrame(benchmark::State& bench, bool dialog) {
   const std::vector<std::string> names = many_families();
   RibbonBench b;
   auto draw = [&](tk::Context& c) { font_list(c, b.state, names, dialog); };
-  for (int i = 0; i < 3; ++i) b.frame(draw);
-  for (auto _ : bench) benchmark::DoNotOptimize(b.frame(draw));
+  b.time_frames(bench, draw);
 }
 BENCHMARK_CAPTURE(BM_FontListFrame, options, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FontListFrame, format_cells, true)->Unit(benchmark::kMicrosecond);

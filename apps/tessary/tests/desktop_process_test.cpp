@@ -184,11 +184,7 @@ TEST_F(DesktopProcessTest, ViewCommandsChangeTheNextScreenshot) {
     EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
     return read_png(path);
   };
-  auto command = [&](const std::string& id, Json params) {
-    Json answer = app.call("command", {{"command", id}, {"params", std::move(params)}});
-    EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
-    return answer["result"];
-  };
+  auto command = [&](const std::string& id, const Json& params) { return run_command(app, id, params); };
   EXPECT_EQ(command("view.darkMode", {{"on", true}}), Json({{"on", true}}));
   auto dark = shoot();
   EXPECT_EQ(command("view.darkMode", {{"on", false}}), Json({{"on", false}}));
@@ -296,10 +292,7 @@ TEST_F(DesktopProcessTest, ConsoleToolSendsAndServesMcpThroughTheWindow) {
 TEST_F(DesktopProcessTest, QuitListsTheDirtyDocumentsAndForcedCloses) {
   DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
-  auto run = [&](const std::string& id, Json params) {
-    Json answer = app.call("command", {{"command", id}, {"params", std::move(params)}});
-    EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
-  };
+  auto run = [&](const std::string& id, const Json& params) { run_command(app, id, params); };
   run("cell.set", {{"cell", "A1"}, {"input", "1"}});
   run("file.new", Json::object());
   run("cell.set", {{"cell", "B2"}, {"input", "2"}});

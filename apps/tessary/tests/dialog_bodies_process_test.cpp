@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "desktop_process.h"
 #include "display_test.h"
 
@@ -31,11 +29,7 @@ class DialogBodiesProcessTest : public DisplayTest {
   Json call(const std::string& method, const Json& params = Json::object()) {
     return app_->call(method, params);
   }
-  Json run(const std::string& id, const Json& params) {
-    Json answer = call("command", {{"command", id}, {"params", params}});
-    EXPECT_EQ(answer["ok"], true) << id << ": " << answer.dump();
-    return answer["result"];
-  }
+  Json run(const std::string& id, const Json& params) { return run_command(*app_, id, params); }
   Json inspect() { return call("ui.inspect")["result"]; }
   // Polls the window until `done` holds for its inspection.
   Json inspect_until(const std::function<bool(const Json&)>& done) {

@@ -38,6 +38,14 @@ class DisplayTest : public ::testing::Test {
   static inline std::optional<XvfbDisplay>* display_ = nullptr;
 };
 
+// Runs an engine command through the control channel; a refusal fails the
+// test, naming the command. The command's result.
+inline nlohmann::json run_command(DesktopProcess& app, const std::string& id, const nlohmann::json& params) {
+  nlohmann::json answer = app.call("command", {{"command", id}, {"params", params}});
+  EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
+  return answer["result"];
+}
+
 inline std::optional<painter::PixelImage> read_png(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -5,32 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "desktop_process.h"
 #include "display_test.h"
 
 namespace tessary::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 class TaskPaneProcessTest : public DisplayTest {};
-
-Json pane_command(DesktopProcess& app, const std::string& command, const Json& params) {
-  Json answer = app.call("command", {{"command", command}, {"params", params}});
-  EXPECT_TRUE(answer.value("ok", false)) << command << ": " << answer.dump();
-  return answer["result"];
-}
 
 Json pane_inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
 
 TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
   DesktopProcess app(home_, display(), {"--control", "auto"});
   ASSERT_TRUE(app.connect()) << app.stderr_text();
-  pane_command(app, "cell.set", {{"cell", "B2"}, {"input", "120"}});
-  pane_command(app, "selection.set", {{"cell", "B2"}});
+  run_command(app, "cell.set", {{"cell", "B2"}, {"input", "120"}});
+  run_command(app, "selection.set", {{"cell", "B2"}});
   ASSERT_TRUE(app.call("ui.dialog", {{"name", "watch"}}).value("ok", false));
   Json shown = poll_until(app, "ui.inspect", Json::object(),
                           [](const Json& a) { return a["result"].value("taskPane", Json()) == "watch"; });
@@ -56,7 +47,7 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
                   .value("ok", false));
 
   // The comments opener hands the pane to the engine's flag.
-  pane_command(app, "review.newComment", {{"cell", "B2"}, {"text", "Check this."}});
+  run_command(app, "review.newComment", {{"cell", "B2"}, {"text", "Check this."}});
   ASSERT_TRUE(app.call("ui.dialog", {{"name", "comments"}}).value("ok", false));
   Json comments = poll_until(app, "ui.inspect", Json::object(),
                              [](const Json& a) { return a["result"].value("taskPane", Json()) == "comments"; });
@@ -65,16 +56,16 @@ TEST_F(TaskPaneProcessTest, WatchCommentsAndSelectionPanes) {
                   .value("ok", false));
 
   // A newly chosen pane replaces it; a click on a row selects the object.
-  pane_command(app, "insert.shape", {{"kind", "rectangle"}, {"at", "D10"}});
+  run_command(app, "insert.shape", {{"kind", "rectangle"}, {"at", "D10"}});
   ASSERT_TRUE(app.call("ui.dialog", {{"name", "selectionPane"}}).value("ok", false));
   poll_until(app, "ui.inspect", Json::object(),
              [](const Json& a) { return a["result"].value("taskPane", Json()) == "selection"; });
   // A drawn frame settles the pane and the comments flag it turns off.
   ASSERT_TRUE(app.call("ui.screenshot", {{"path", home_.screenshot_path("selection-opened.png").string()}})
                   .value("ok", false));
-  EXPECT_EQ(pane_command(app, "review.showComments", Json::object())["on"], true)
+  EXPECT_EQ(run_command(app, "review.showComments", Json::object())["on"], true)
       << "toggling from off: the Selection pane turned the flag off";
-  pane_command(app, "review.showComments", {{"on", false}});
+  run_command(app, "review.showComments", {{"on", false}});
   ASSERT_TRUE(app.call("ui.click", {{"x", width + 40}, {"y", 246}}).value("ok", false));
   Json selected = poll_until(app, "ui.inspect", Json::object(),
                              [](const Json& a) { return !a["result"].value("selectedObject", Json()).is_null(); });
