@@ -47,12 +47,18 @@ void BM_KeytipLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_KeytipLookup);
 
-// `tr` over every key of every table in every language, so that hits and
-// misses are both counted; the target is under 100 ns a lookup.
-void BM_TrAllKeysAllLanguages(benchmark::State& state) {
+// The keys of every translation table, a key once per table that holds it.
+std::vector<std::string_view> every_table_key() {
   std::vector<std::string_view> keys;
   for (size_t l = 1; l < ui::kLanguageCount; ++l)
     for (const auto& [key, text] : ui::l10n::translation_table(desktop::Language(l)).pairs) keys.push_back(key);
+  return keys;
+}
+
+// `tr` over every key of every table in every language, so that hits and
+// misses are both counted; the target is under 100 ns a lookup.
+void BM_TrAllKeysAllLanguages(benchmark::State& state) {
+  const std::vector<std::string_view> keys = every_table_key();
   for (auto _ : state) {
     for (size_t l = 0; l < ui::kLanguageCount; ++l)
       for (std::string_view key : keys) benchmark::DoNotOptimize(ui::tr(desktop::Language(l), key).size());
@@ -63,9 +69,7 @@ BENCHMARK(BM_TrAllKeysAllLanguages)->Unit(benchmark::kMicrosecond);
 
 // The same keys in one language (0 is English, 3 Japanese).
 void BM_TrAllKeysOneLanguage(benchmark::State& state) {
-  std::vector<std::string_view> keys;
-  for (size_t l = 1; l < ui::kLanguageCount; ++l)
-    for (const auto& [key, text] : ui::l10n::translation_table(desktop::Language(l)).pairs) keys.push_back(key);
+  const std::vector<std::string_view> keys = every_table_key();
   const auto language = desktop::Language(state.range(0));
   for (auto _ : state)
     for (std::string_view key : keys) benchmark::DoNotOptimize(ui::tr(language, key).size());

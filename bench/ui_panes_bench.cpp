@@ -37,13 +37,8 @@ struct PaneWindow {
   }
 };
 
-model::Workbook blank_book() {
-  model::Workbook wb = model::new_workbook_model();
-  return wb;
-}
-
 void BM_CommentsPane10k(benchmark::State& st) {
-  model::Workbook wb = blank_book();
+  model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
   for (uint32_t i = 0; i < 10000; ++i) {
     model::Comment c;
@@ -61,7 +56,7 @@ void BM_CommentsPane10k(benchmark::State& st) {
 BENCHMARK(BM_CommentsPane10k)->Unit(benchmark::kMillisecond);
 
 void BM_WatchWindow1000(benchmark::State& st) {
-  PaneWindow w(blank_book());
+  PaneWindow w(model::new_workbook_model());
   for (uint32_t i = 0; i < 1000; ++i) {
     std::string cell = "A" + std::to_string(i + 1);
     (void)engine::engine_execute_text(w.state.engine, "cell.set", {{"cell", cell}, {"input", "=ROW()*2"}});
@@ -74,7 +69,7 @@ void BM_WatchWindow1000(benchmark::State& st) {
 BENCHMARK(BM_WatchWindow1000)->Unit(benchmark::kMillisecond);
 
 void BM_SelectionPane10k(benchmark::State& st) {
-  model::Workbook wb = blank_book();
+  model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
   for (uint32_t i = 0; i < 10000; ++i) {
     model::Shape s;
@@ -98,7 +93,7 @@ namespace {
 // Comments of the longest text a cell takes: the visible cards wrap them
 // every frame.
 void BM_CommentsPaneLongTexts(benchmark::State& st) {
-  model::Workbook wb = blank_book();
+  model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
   std::string text;
   while (text.size() < 32767) text += "word" + std::to_string(text.size() % 97) + " ";
