@@ -9,6 +9,16 @@
 namespace ui::grid {
 namespace {
 
+// The column and row the scroll bars reach on the sheet and on printed
+// pages alike: ten past the used range, at least to column Z and row 100.
+uint32_t scroll_end_column(const std::optional<core::RangeRef>& used) {
+  return used ? std::min<uint32_t>(std::max<uint32_t>(used->end.col + 10, 26), kColumnLimit - 1) : 26;
+}
+
+uint32_t scroll_end_row(const std::optional<core::RangeRef>& used) {
+  return used ? std::clamp<uint32_t>(used->end.row + 10, 100, kRowLimit - 1) : 100;
+}
+
 struct BarInput {
   double offset;
   double range;
@@ -67,7 +77,7 @@ Thumb scrollbar_thumb(float track, double visible, double range, double offset, 
 
 double hscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
                      double offset) {
-  uint32_t b = used ? std::min<uint32_t>(std::max<uint32_t>(used->end.col + 10, 26), kColumnLimit - 1) : 26;
+  uint32_t b = scroll_end_column(used);
   uint32_t fc = sheet.freeze ? sheet.freeze->second : 0;
   double w = model::column_left(sheet, b) - model::column_left(sheet, fc);
   return std::max({w - visible, offset, 0.0});
@@ -75,7 +85,7 @@ double hscroll_range(const model::Sheet& sheet, const std::optional<core::RangeR
 
 double vscroll_range(const model::Sheet& sheet, const std::optional<core::RangeRef>& used, double visible,
                      double offset) {
-  uint32_t n = used ? std::clamp<uint32_t>(used->end.row + 10, 100, kRowLimit - 1) : 100;
+  uint32_t n = scroll_end_row(used);
   uint32_t fr = sheet.freeze ? sheet.freeze->first : 0;
   double e = model::row_top(sheet, n) - model::row_top(sheet, fr);
   double limit = clamp_scroll(sheet, {0, 1e300}).y;
@@ -92,10 +102,12 @@ std::optional<double> grid_vscrollbar(tk::Ui& ui, Rect strip, const GridViewport
   const double visible = h / vp.zoom;
   // On printed pages offsets run over the desk, gaps and margins included.
   const double limit = vp.paper ? clamp_page_scroll(vp, {0, 1e300}).y : clamp_scroll(sheet, {0, 1e300}).y;
-  double range = vscroll_range(sheet, used, visible, vp.scroll.y);
+  double range;
   if (vp.paper) {
-    const uint32_t n = used ? std::clamp<uint32_t>(used->end.row + 10, 100, kRowLimit - 1) : 100;
-    range = std::min(limit, std::max({0.0, print::paper_row_top(*vp.paper, n).first - visible, vp.scroll.y}));
+    const double end = print::paper_row_top(*vp.paper, scroll_end_row(used)).first;
+    range = std::min(limit, std::max({0.0, end - visible, vp.scroll.y}));
+  } else {
+    range = vscroll_range(sheet, used, visible, vp.scroll.y);
   }
   tk::Id id = ui.id().with("vscroll");
   tk::Response r = ui.interact(strip, id, tk::Sense::click_and_drag());
@@ -126,10 +138,12 @@ void grid_hscrollbar(GridState& gs, GridHost& host, tk::Ui& ui, Rect rect, const
   const double visible = std::max(double(vp.right - vp.origin.x - vp.frozen_extent_x) / vp.zoom, 0.0);
   const std::optional<core::RangeRef> used =
       view_cache_used_range(gs.view_cache, {doc->id, doc->version, doc->workbook->active_sheet}, sheet);
-  double range = hscroll_range(sheet, used, visible, offset->x);
+  double range;
   if (vp.paper) {
-    const uint32_t b = used ? std::min<uint32_t>(std::max<uint32_t>(used->end.col + 10, 26), kColumnLimit - 1) : 26;
-    range = std::max({print::paper_column_left(*vp.paper, b).first - visible, offset->x, 0.0});
+    const double end = print::paper_column_left(*vp.paper, scroll_end_column(used)).first;
+    range = std::max({end - visible, offset->x, 0.0});
+  } else {
+    range = hscroll_range(sheet, used, visible, offset->x);
   }
   const int k = sheet.right_to_left ? -1 : 1;
   tk::Id id = ui.id().with("hscroll");

@@ -7,41 +7,18 @@
 #include <gtest/gtest.h>
 
 #include "golden_images.h"
-#include "grid_test_support.h"
-#include "painter_gl/offscreen_context.h"
-#include "painter_gl/renderer.h"
+#include "grid_render_support.h"
 
 namespace ui::grid {
 namespace {
 
 using testing::GridWindow;
-
-bool page_gl_ready() {
-  static painter_gl::OffscreenContext* shared = [] {
-    auto ctx = painter_gl::OffscreenContext::create();
-    return ctx ? std::move(*ctx).release() : nullptr;
-  }();
-  return shared && shared->make_current();
-}
-
-painter::PixelImage render_page_window(GridWindow& w) {
-  tk::FullOutput first = w.frame();
-  tk::FullOutput out = w.frame();
-  painter::texture_changes_merge(first.textures, std::move(out.textures));
-  out.textures = std::move(first.textures);
-  std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)), uint32_t(std::lround(w.size.y * w.ppp))};
-  auto renderer = painter_gl::Renderer::create();
-  EXPECT_TRUE(renderer.ok());
-  painter_gl::OffscreenTarget target(px[0], px[1]);
-  target.bind();
-  (*renderer)->apply_changes(out.textures);
-  (*renderer)->paint(out.meshes, out.pixels_per_point, px, painter::PaintColor::from_rgb(8, 8, 8));
-  return painter_gl::Renderer::read_pixels(px);
-}
+using testing::grid_gl_ready;
+using testing::render_grid_window;
 
 struct PageLayoutGoldens : ::testing::TestWithParam<std::tuple<float, bool>> {
   void SetUp() override {
-    if (!page_gl_ready()) GTEST_SKIP() << "no offscreen OpenGL";
+    if (!grid_gl_ready()) GTEST_SKIP() << "no offscreen OpenGL";
   }
 };
 
@@ -61,7 +38,7 @@ TEST_P(PageLayoutGoldens, PagesWithRulersAndAHeader) {
   w.run("view.pageLayout", nlohmann::json::object());
   w.run("selection.set", {{"range", "B2"}, {"active", "B2"}});
   const std::string name = std::string("page_layout") + (dark ? "_dark" : "") + (ppp == 1 ? "_1x" : "_2x");
-  ui::testing::compare_with_golden(render_page_window(w), name);
+  ui::testing::compare_with_golden(render_grid_window(w), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndThemes, PageLayoutGoldens,

@@ -5,12 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 #include "engine/document.h"
 #include "interface_fonts.h"
+#include "translation_key_list.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/ribbon/ribbon_tabs.h"
 #include "ui/theme/language.h"
@@ -21,23 +20,9 @@ namespace translation_coverage_test {
 namespace {
 
 std::set<std::string> all_table_keys() {
-  std::ifstream in(std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data/translation_keys.tsv");
   std::set<std::string> keys;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    std::string key;
-    for (size_t i = tab + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
-        key += '\n';
-        ++i;
-      } else {
-        key += line[i];
-      }
-    }
-    keys.insert(key);
-  }
+  for (const auto& [group, group_keys] : testing::translation_key_groups())
+    keys.insert(group_keys.begin(), group_keys.end());
   return keys;
 }
 

@@ -7,14 +7,13 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <new>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "translation_key_list.h"
 #include "ui/l10n/lookup.h"
 #include "ui/theme/language.h"
 
@@ -61,28 +60,6 @@ using desktop::Language;
 constexpr Language kTranslated[] = {Language::es, Language::zh, Language::ja, Language::ko, Language::ru,
                                     Language::pt, Language::de, Language::cs, Language::fr, Language::sr};
 
-// group name -> keys, from the data file (a line: group, tab, key with "\n" escaped).
-std::map<std::string, std::vector<std::string>> key_groups() {
-  std::ifstream in(std::filesystem::path(VARNELL_SOURCE_DIR) / "libs/ui/tests/data/translation_keys.tsv");
-  std::map<std::string, std::vector<std::string>> groups;
-  std::string line;
-  while (std::getline(in, line)) {
-    const size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
-    std::string key;
-    for (size_t i = tab + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
-        key += '\n';
-        ++i;
-      } else {
-        key += line[i];
-      }
-    }
-    groups[line.substr(0, tab)].push_back(key);
-  }
-  return groups;
-}
-
 // The groups each language holds.
 std::vector<std::string> groups_of(Language l) {
   std::vector<std::string> g = {"all"};
@@ -118,7 +95,7 @@ bool valid_utf8(std::string_view s) {
 }
 
 TEST(TranslationTables, KeyGroupsAsListed) {
-  const auto groups = key_groups();
+  const auto groups = testing::translation_key_groups();
   const std::map<std::string, size_t> sizes = {{"all", 403}, {"no_ja", 2},   {"no_ja_de_fr", 1}, {"pt_cs", 120},
                                                {"es_pt", 3},   {"es", 27},     {"pt", 421}};
   ASSERT_EQ(groups.size(), sizes.size()) << "the key list is missing or has other groups";
@@ -131,7 +108,7 @@ TEST(TranslationTables, KeyGroupsAsListed) {
 }
 
 TEST(TranslationTables, EachLanguageHoldsExactlyItsGroups) {
-  const auto groups = key_groups();
+  const auto groups = testing::translation_key_groups();
   const std::map<Language, size_t> sizes = {{Language::es, 436}, {Language::zh, 406}, {Language::ja, 403},
                                             {Language::ko, 406}, {Language::ru, 406}, {Language::pt, 950},
                                             {Language::de, 405}, {Language::cs, 526}, {Language::fr, 405},
