@@ -58,18 +58,11 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     }
     if (band == nullptr) continue;
     const std::span<const model::FormulaSlot> formulas = band->formulas();
-    const model::FormulaPtr* f = nullptr;
-    if (next_formula < formulas.size() && formulas[next_formula].row == k.row &&
-        formulas[next_formula].col == k.col) {
-      f = &formulas[next_formula++].formula;
-    } else {
-      const auto it = std::lower_bound(formulas.begin(), formulas.end(), k,
-                                       [](const model::FormulaSlot& slot, const CellKey& key) {
-                                         return slot.row != key.row ? slot.row < key.row : slot.col < key.col;
-                                       });
-      next_formula = size_t(it - formulas.begin());
-      if (it != formulas.end() && it->row == k.row && it->col == k.col) f = &formulas[next_formula++].formula;
-    }
+    const auto holds_key = [&](size_t i) {
+      return i < formulas.size() && formulas[i].row == k.row && formulas[i].col == k.col;
+    };
+    if (!holds_key(next_formula)) next_formula = band->lower_formula(k.row, k.col);
+    const model::FormulaPtr* f = holds_key(next_formula) ? &formulas[next_formula++].formula : nullptr;
     if (f == nullptr || *f == nullptr) continue;
     found_.push_back(FoundFormula{&k, f});
   }

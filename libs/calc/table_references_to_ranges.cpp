@@ -8,8 +8,6 @@
 
 #include "calc/evaluator.h"
 #include "core/ascii.h"
-#include "formula/parser.h"
-#include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_formula_rewrite.h"
@@ -105,11 +103,10 @@ void replace_in_cells(model::Workbook& wb, size_t s, const TableReferences& refs
 // does not name the table.
 std::optional<std::string> replaced_text(const std::string& text, const TableReferences& refs,
                                          const Place& at) {
-  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(text);
-  if (!parsed || !refs.names_table(*parsed, at)) return std::nullopt;
-  std::string out = !text.empty() && text.front() == '=' ? "=" : "";
-  formula::print_formula(out, refs.rewritten(std::move(parsed).value(), at));
-  return out;
+  return model::rewritten_formula_text(text, [&](formula::Expr&& tree) -> std::optional<formula::Expr> {
+    if (!refs.names_table(tree, at)) return std::nullopt;
+    return refs.rewritten(std::move(tree), at);
+  });
 }
 
 }  // namespace

@@ -82,6 +82,10 @@ class Band {
   const FormulaPtr* formula_at(uint32_t row, uint32_t col) const;
   // The formulas of the flagged slots, row-major.
   std::span<const FormulaSlot> formulas() const { return formulas_; }
+  // The index in formulas() of the first formula at or after the position.
+  size_t lower_formula(uint32_t row, uint32_t col) const {
+    return size_t(formula_iter(row, col) - formulas_.begin());
+  }
 
   Cell cell_at(size_t row_index, size_t slot) const;
 

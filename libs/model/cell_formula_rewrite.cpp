@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "formula/parser.h"
+#include "formula/printer.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/sheet.h"
@@ -51,6 +53,16 @@ void rewrite_cell_formulas(Sheet& sheet, CellTreeRewriter rewrite) {
 void rewrite_cell_formulas(Workbook& wb, size_t sheet, CellTreeRewriter rewrite) {
   std::vector<Rewritten> rewritten = rewritten_formulas(*wb.sheets[sheet], rewrite);
   if (!rewritten.empty()) write_formulas(make_sheet_mut(wb.sheets[sheet]), rewritten);
+}
+
+std::optional<std::string> rewritten_formula_text(std::string_view text, TextTreeRewriter rewrite) {
+  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(text);
+  if (!parsed) return std::nullopt;
+  std::optional<formula::Expr> next = rewrite(std::move(parsed).value());
+  if (!next) return std::nullopt;
+  std::string out = !text.empty() && text.front() == '=' ? "=" : "";
+  formula::print_formula(out, *next);
+  return out;
 }
 
 }  // namespace model

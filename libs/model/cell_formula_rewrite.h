@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "formula/expr.h"
 #include "formula/function_ref.h"
@@ -22,5 +24,13 @@ using CellTreeRewriter =
 // area. The workbook form copies the sheet only when a formula changes.
 void rewrite_cell_formulas(Sheet& sheet, CellTreeRewriter rewrite);
 void rewrite_cell_formulas(Workbook& wb, size_t sheet, CellTreeRewriter rewrite);
+
+// Sees the parsed tree of a formula text read from no cell (a defined name,
+// a PivotTable source); answers the new tree, or nothing to keep the text.
+using TextTreeRewriter = formula::FunctionRef<std::optional<formula::Expr>(formula::Expr&& tree)>;
+
+// The text printed from the answered tree, keeping a leading "=" when the
+// text had one; nothing when the text does not parse or nothing is answered.
+std::optional<std::string> rewritten_formula_text(std::string_view text, TextTreeRewriter rewrite);
 
 }  // namespace model

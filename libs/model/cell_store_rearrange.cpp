@@ -98,8 +98,14 @@ class StagedRows {
       const CellSlot* first = part.slots + part.begin;
       const CellSlot* last = part.slots + part.end;
       group.slots.insert(group.slots.end(), first, last);
-      for (const CellSlot* s = first; s != last; ++s)
-        if (s->has_formula()) group.formulas.push_back(*part.band->formula_at(first_row + from, s->col()));
+      // The row's formulas follow one another in the band's list: one
+      // search finds the first.
+      const FormulaSlot* f = nullptr;
+      for (const CellSlot* s = first; s != last; ++s) {
+        if (!s->has_formula()) continue;
+        if (f == nullptr) f = &part.band->formulas()[part.band->lower_formula(first_row + from, s->col())];
+        group.formulas.push_back((f++)->formula);
+      }
     }
   }
 

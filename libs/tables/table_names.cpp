@@ -10,8 +10,6 @@
 #include "core/ascii.h"
 #include "core/text_space.h"
 #include "core/unicode_case.h"
-#include "formula/parser.h"
-#include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_formula_rewrite.h"
@@ -147,22 +145,21 @@ bool mentions_renamed_column(const formula::Expr& tree, const std::vector<Column
 std::optional<std::string> renamed_pivot_source(const std::string& source,
                                                 const std::vector<ColumnRename>& renames) {
   if (source.find('[') == std::string::npos) return std::nullopt;
-  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(source);
-  if (!parsed || !mentions_renamed_column(*parsed, renames)) return std::nullopt;
-  bool changed = false;
-  formula::Expr tree = formula::rewrite_formula(std::move(parsed).value(), [&](formula::Expr&& node) {
-    if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
-      for (const ColumnRename& r : renames)
-        if (!sr->sref->table.empty() && core::ascii_iequals(sr->sref->table, r.table) &&
-            rename_in(*sr->sref, r))
-          changed = true;
-    }
-    return std::move(node);
+  return model::rewritten_formula_text(source, [&](formula::Expr&& parsed) -> std::optional<formula::Expr> {
+    if (!mentions_renamed_column(parsed, renames)) return std::nullopt;
+    bool changed = false;
+    formula::Expr tree = formula::rewrite_formula(std::move(parsed), [&](formula::Expr&& node) {
+      if (formula::StructRefNode* sr = node.get_if<formula::StructRefNode>()) {
+        for (const ColumnRename& r : renames)
+          if (!sr->sref->table.empty() && core::ascii_iequals(sr->sref->table, r.table) &&
+              rename_in(*sr->sref, r))
+            changed = true;
+      }
+      return std::move(node);
+    });
+    if (!changed) return std::nullopt;
+    return tree;
   });
-  if (!changed) return std::nullopt;
-  std::string out = source.front() == '=' ? "=" : "";
-  formula::print_formula(out, tree);
-  return out;
 }
 
 void rename_in_pivot_sources(HeaderSync& ctx, const std::vector<ColumnRename>& renames) {

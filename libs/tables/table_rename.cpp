@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "core/ascii.h"
-#include "formula/parser.h"
-#include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
 #include "model/cell_formula_rewrite.h"
@@ -48,11 +46,10 @@ void rename_in_cells(model::Workbook& wb, size_t sheet_index, std::string_view o
 // bare name always means the table. Texts that do not parse stay as typed.
 std::optional<std::string> renamed_source(const std::string& source, std::string_view old_name,
                                           std::string_view new_name) {
-  formula::ParseResult<formula::Expr> parsed = formula::parse_formula_default(source);
-  if (!parsed || !names_table(*parsed, old_name, false)) return std::nullopt;
-  std::string out = !source.empty() && source.front() == '=' ? "=" : "";
-  formula::print_formula(out, renamed_tree(std::move(parsed).value(), old_name, new_name, false));
-  return out;
+  return model::rewritten_formula_text(source, [&](formula::Expr&& tree) -> std::optional<formula::Expr> {
+    if (!names_table(tree, old_name, false)) return std::nullopt;
+    return renamed_tree(std::move(tree), old_name, new_name, false);
+  });
 }
 
 void rename_in_records(model::Workbook& wb, size_t sheet_index, std::string_view old_name,
