@@ -18,18 +18,16 @@ uint32_t criterion_offset(const model::AutoFilter& filter, uint32_t column) {
   return column > filter.range.start.col ? column - filter.range.start.col : 0;
 }
 
-void drop_column_criteria(model::AutoFilter& filter, uint32_t offset) {
-  std::erase_if(filter.criteria, [offset](const model::ColumnFilter& c) { return c.first == offset; });
+void drop_column_criteria(std::vector<model::ColumnFilter>& criteria, uint32_t offset) {
+  std::erase_if(criteria, [offset](const model::ColumnFilter& c) { return c.first == offset; });
 }
 
 // The slicer decides what its column shows: a criterion the table itself
 // holds on that column (as a file read back gives it) goes.
-void drop_table_criteria(model::Sheet& sheet, const model::Slicer& slicer, uint32_t column) {
-  for (model::Table& t : sheet.tables) {
-    if (!core::ascii_iequals(t.name, slicer.table) || column < t.range.start.col) continue;
-    const uint32_t offset = column - t.range.start.col;
-    std::erase_if(t.filter, [offset](const model::ColumnFilter& c) { return c.first == offset; });
-  }
+void drop_table_criteria(model::Sheet& sheet, std::string_view table, uint32_t column) {
+  for (model::Table& t : sheet.tables)
+    if (core::ascii_iequals(t.name, table) && column >= t.range.start.col)
+      drop_column_criteria(t.filter, column - t.range.start.col);
 }
 
 }  // namespace
@@ -68,13 +66,13 @@ SlicerFilterOutcome apply_slicer_filter(model::Workbook& wb, size_t sheet_index,
 
   const core::RangeRef table_range = table->range;
   const std::optional<std::vector<std::string>> selected = slicer.selected;
-  const model::Slicer kept_slicer = slicer;
+  const std::string table_name = slicer.table;
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
-  drop_table_criteria(sheet, kept_slicer, *column);
+  drop_table_criteria(sheet, table_name, *column);
   if (!sheet.autofilter) sheet.autofilter = model::AutoFilter{table_range, {}};
   model::AutoFilter& filter = *sheet.autofilter;
   const uint32_t offset = criterion_offset(filter, *column);
-  drop_column_criteria(filter, offset);
+  drop_column_criteria(filter.criteria, offset);
   if (selected)
     filter.criteria.emplace_back(offset,
                                  model::FilterCriterion{model::FilterCriterion::Values{*selected, false}});
@@ -87,10 +85,11 @@ void remove_slicer_criterion(model::Workbook& wb, size_t sheet_index, const mode
   const model::Sheet& current = *wb.sheets[sheet_index];
   const std::optional<uint32_t> column = slicer_sheet_column(current, slicer);
   if (column) {
-    const model::Slicer kept_slicer = slicer;
+    const std::string table_name = slicer.table;
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
-    drop_table_criteria(sheet, kept_slicer, *column);
-    if (sheet.autofilter) drop_column_criteria(*sheet.autofilter, criterion_offset(*sheet.autofilter, *column));
+    drop_table_criteria(sheet, table_name, *column);
+    if (sheet.autofilter)
+      drop_column_criteria(sheet.autofilter->criteria, criterion_offset(*sheet.autofilter, *column));
   }
   apply_autofilter(wb, sheet_index);
 }

@@ -33,7 +33,7 @@ bool condition_holds(const FormatSection& s, double x) {
 TextSink sink_of(FormattedValue& v) { return TextSink{v.text, v.fill_char, v.fill_position}; }
 
 void general_into(double x, const core::NumberLocale& locale, FormattedValue& out) {
-  if (!format_general_into(x, kGeneralWidth, locale, out.text)) out.text.assign(kHashes);
+  general_cell_text_into(x, locale, out.text);
   out.is_number = true;
 }
 
@@ -141,7 +141,7 @@ FormattedValue plain(std::string_view text) {
 }
 
 FormattedValue text_through_section(const CompiledFormat& f, std::string_view text) {
-  if (!f.text_section || *f.text_section >= f.sections.size()) return plain(text);
+  if (shows_text_as_is(f)) return plain(text);
   const FormatSection& sec = f.sections[*f.text_section];
   FormattedValue v;
   render_text_section_into(sec, text, sink_of(v));
@@ -162,6 +162,12 @@ bool format_number_into(const CompiledFormat& f, double x, bool date1904, const 
 }
 
 }  // namespace
+
+void general_cell_text_into(double x, const core::NumberLocale& locale, std::string& out) {
+  if (!format_general_into(x, kGeneralWidth, locale, out)) out.assign(kHashes);
+}
+
+bool shows_text_as_is(const CompiledFormat& f) { return !f.text_section || *f.text_section >= f.sections.size(); }
 
 NumberFormatResult format_with_code(const CompiledFormat& f, double x, bool date1904) {
   return format_with_code(f, x, date1904, core::current_locale());

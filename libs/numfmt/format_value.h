@@ -27,6 +27,12 @@ struct FormattedValue {
 FormattedValue format_value(const core::Value& value, const CompiledFormat& format, bool date1904);
 FormattedValue format_value(const core::Value& value, const SharedFormat& format, bool date1904);
 
+// A finite number as a cell's General format shows it, into `out` (empty on
+// entry): "########" when it cannot be shown.
+void general_cell_text_into(double x, const core::NumberLocale& locale, std::string& out);
+// A text value comes out of the format unchanged: it has no text section.
+bool shows_text_as_is(const CompiledFormat& format);
+
 // The TEXT function's entry: the code is read in the current locale's
 // separators. Errors: #VALUE! for a code over 255 characters, a date that
 // cannot be shown or a nested array; #NUM! for a non-finite number; an error

@@ -88,10 +88,6 @@ void append_attr(std::string& out, std::string_view name, uint32_t value) {
   append_attr(out, name, std::string_view(buf, size_t(end - buf)));
 }
 
-void append_escaped_attr(std::string& out, std::string_view name, std::string_view value) {
-  append_attr(out, name, xml_escape_attr(value));
-}
-
 // A font size as the shortest decimal that reads back as the same float, so
 // that 8.3 is written "8.3" and not as the nearest double of the float.
 std::string size_text(float size) {
@@ -264,7 +260,7 @@ void append_named_style(std::string& style_xfs, std::string& named, const std::s
   }
 
   named += "<cellStyle";
-  append_escaped_attr(named, "name", name);
+  append_xml_attr(named, "name", name);
   append_attr(named, "xfId", xf_id);
   append_attr(named, "customBuiltin", "1");
   named += "/>";
@@ -283,7 +279,7 @@ void append_dxf(std::string& out, const Style& s, Tables& t) {
   if (s.num_fmt.view() != "General") {
     out += "<numFmt";
     append_attr(out, "numFmtId", numfmt_id_for_code(t.numfmts, s.num_fmt.view()));
-    append_escaped_attr(out, "formatCode", s.num_fmt.view());
+    append_xml_attr(out, "formatCode", s.num_fmt.view());
     out += "/>";
   }
   if (s.fill != base.fill) out += write_fill(s.fill, true);
@@ -358,7 +354,7 @@ std::string write_font(const Font& f, bool dxf_mode, bool minor_scheme) {
     if (!f.color.is_auto()) out += "<color" + write_color_attrs(f.color) + "/>";
     if (f.name != base.name) {
       out += "<name";
-      append_escaped_attr(out, "val", f.name);
+      append_xml_attr(out, "val", f.name);
       out += "/>";
     }
   } else {
@@ -367,7 +363,7 @@ std::string write_font(const Font& f, bool dxf_mode, bool minor_scheme) {
     out += "/><color";
     out += f.color.is_auto() ? std::string(" theme=\"1\"") : write_color_attrs(f.color);
     out += "/><name";
-    append_escaped_attr(out, "val", f.name);
+    append_xml_attr(out, "val", f.name);
     out += "/><family val=\"2\"/>";
     if (minor_scheme) out += "<scheme val=\"minor\"/>";
   }
@@ -532,7 +528,7 @@ WrittenStyles write_styles(const model::Workbook& wb, std::span<const Style> dxf
     for (const auto& [id, code] : t.numfmts.codes) {
       codes += "<numFmt";
       append_attr(codes, "numFmtId", id);
-      append_escaped_attr(codes, "formatCode", code);
+      append_xml_attr(codes, "formatCode", code);
       codes += "/>";
     }
     append_container(x, "numFmts", t.numfmts.codes.size(), codes);

@@ -45,13 +45,11 @@ CommandResult cmd_table_convert_to_range(Engine& engine, const nlohmann::json& p
         model::set_cell_style(sheet, r, c, styles[next++]);
     sheet.tables.erase(sheet.tables.begin() + std::ptrdiff_t(at.table));
     // A slicer filters a table; without one it has nothing left to show.
+    auto filters_table = [&](const model::Slicer& s) { return core::ascii_iequals(s.table, table.name); };
     for (model::SheetSlot& each : ctx.workbook.sheets) {
       const auto& slicers = each->slicers;
-      if (std::none_of(slicers.begin(), slicers.end(),
-                       [&](const model::Slicer& s) { return core::ascii_iequals(s.table, table.name); }))
-        continue;
-      std::erase_if(model::make_sheet_mut(each).slicers,
-                    [&](const model::Slicer& s) { return core::ascii_iequals(s.table, table.name); });
+      if (std::none_of(slicers.begin(), slicers.end(), filters_table)) continue;
+      std::erase_if(model::make_sheet_mut(each).slicers, filters_table);
     }
     ctx.structure_changed = true;
     return nlohmann::json();
