@@ -16,8 +16,12 @@ Outcome<Document*> active_document(Engine& engine) {
   return &engine.documents[engine.active];
 }
 
-const Document* active_document_or_null(const Engine& engine) {
+Document* active_document_or_null(Engine& engine) {
   return engine.has_active_document() ? &engine.documents[engine.active] : nullptr;
+}
+
+const Document* active_document_or_null(const Engine& engine) {
+  return active_document_or_null(const_cast<Engine&>(engine));
 }
 
 size_t add_document(Engine& engine, Document doc) {

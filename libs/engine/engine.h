@@ -118,6 +118,7 @@ Engine engine_new();
 
 Outcome<Document*> active_document(Engine& engine);
 const Document* active_document_or_null(const Engine& engine);
+Document* active_document_or_null(Engine& engine);
 
 // Appends the document, makes it active and returns its index.
 size_t add_document(Engine& engine, Document doc);

@@ -5,7 +5,8 @@
 
 namespace tk {
 
-ScrollOutput ScrollArea::run(Ui& ui, const std::function<float(Ui&, float, float)>& add) const {
+ScrollOutput ScrollArea::run(Ui& ui, float max_height,
+                             const std::function<float(Ui&, float, float)>& add) const {
   Context& ctx = ui.ctx();
   const Style& st = ui.style();
   Id id = ui.make_id(salt_);
@@ -13,7 +14,7 @@ ScrollOutput ScrollArea::run(Ui& ui, const std::function<float(Ui&, float, float
   if (forced_offset_) state.offset = *forced_offset_;
 
   Rect avail = ui.available_rect();
-  float height = std::min(avail.height(), max_height_);
+  float height = std::min(avail.height(), max_height);
   float bar = st.spacing.scroll_bar_width;
   Rect outer{avail.min, {avail.max.x, avail.min.y + std::max(height, 0.f)}};
   Rect view{outer.min, {outer.max.x - bar, outer.max.y}};
@@ -73,7 +74,7 @@ ScrollOutput ScrollArea::run(Ui& ui, const std::function<float(Ui&, float, float
 }
 
 ScrollOutput ScrollArea::show(Ui& ui, const std::function<void(Ui&)>& add) const {
-  return run(ui, [&](Ui& inner, float, float) {
+  return run(ui, max_height_, [&](Ui& inner, float, float) {
     add(inner);
     return inner.min_rect().height();
   });
@@ -81,9 +82,11 @@ ScrollOutput ScrollArea::show(Ui& ui, const std::function<void(Ui&)>& add) const
 
 ScrollOutput ScrollArea::show_rows(Ui& ui, float row_height, size_t total_rows,
                                    const std::function<void(Ui&, size_t, size_t)>& add) const {
-  float stride = row_height + ui.style().spacing.item_spacing.y;
-  return run(ui, [&](Ui& inner, float offset, float view_h) {
-    float content_h = total_rows == 0 ? 0.f : float(total_rows) * stride - ui.style().spacing.item_spacing.y;
+  const float stride = row_height + ui.style().spacing.item_spacing.y;
+  const float content_h =
+      total_rows == 0 ? 0.f : float(total_rows) * stride - ui.style().spacing.item_spacing.y;
+  const float max_height = shrink_to_rows_ ? std::min(max_height_, content_h) : max_height_;
+  return run(ui, max_height, [&](Ui& inner, float offset, float view_h) {
     if (total_rows == 0 || !(stride > 0)) return content_h;
     size_t first = std::min(total_rows, size_t(std::max(0.f, std::floor(offset / stride))));
     size_t last = std::min(total_rows, size_t(std::max(0.f, std::ceil((offset + view_h) / stride))) + 1);

@@ -35,6 +35,12 @@ class ScrollArea {
     max_height_ = h;
     return *this;
   }
+  // `show_rows` only: no taller than its rows when they need less than the
+  // maximum height.
+  ScrollArea& shrink_to_rows() {
+    shrink_to_rows_ = true;
+    return *this;
+  }
   // Scrolls to put this offset at the top of the viewport this frame.
   ScrollArea& scroll_offset(float y) {
     forced_offset_ = y;
@@ -46,10 +52,12 @@ class ScrollArea {
                          const std::function<void(Ui&, size_t, size_t)>& add) const;
 
  private:
-  ScrollOutput run(Ui& ui, const std::function<float(Ui&, float offset, float viewport_h)>& add) const;
+  ScrollOutput run(Ui& ui, float max_height,
+                   const std::function<float(Ui&, float offset, float viewport_h)>& add) const;
 
   std::string_view salt_ = "scroll";
   float max_height_ = INFINITY;
+  bool shrink_to_rows_ = false;
   std::optional<float> forced_offset_;
 };
 

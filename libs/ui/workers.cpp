@@ -25,8 +25,7 @@ void receive_autosave(GuiState& state) {
   AutoSaveJob job = std::move(*state.autosave);
   state.autosave.reset();
   if (received == State::Disconnected || !bytes) return;
-  engine::Document* doc = nullptr;
-  if (state.engine.has_active_document()) doc = &state.engine.documents[state.engine.active];
+  engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc || doc->id != job.document_id || !doc->path || doc->path->string() != job.path ||
       doc->saved != job.saved)
     return;

@@ -348,9 +348,11 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
           for (size_t k = 0; k < field.options.size(); ++k)
             if (field.options[k].value == chosen) at = k;
           if (dialog.id == "dataValidation") {
-            tk::combo_box(cell, id, at ? field.options[*at].label : std::string_view(), 300, [&](tk::Ui& list) {
-              dialog_choice_list(list, field.options, chosen, dialog, field.id);
-            });
+            // As wide as the text boxes beside it: no wider than the column.
+            const float width = std::min(300.f, cell.available_size().x);
+            tk::combo_box(
+                cell, id, at ? field.options[*at].label : std::string_view(), width,
+                [&](tk::Ui& list) { dialog_choice_list(list, field.options, chosen, dialog, field.id); });
             break;
           }
           std::vector<std::string_view> labels;

@@ -18,18 +18,15 @@ using nlohmann::json;
 
 json finite_or_null(double v) { return std::isfinite(v) ? json(v) : json(); }
 
-engine::Document* active_document_mut(engine::Engine& engine) {
-  return engine.active < engine.documents.size() ? &engine.documents[engine.active] : nullptr;
-}
-
 // Sends one frame's "object.move" and folds it into the drag's undo entry.
 // The run starts before the first move, so that move's entry is the one the
 // later ones fold into.
 void send_move(GridHost& host, ObjectDrag& drag, const json& params) {
   if (!drag.undo)
-    if (const engine::Document* doc = active_document_mut(host.engine)) drag.undo = engine::live_undo_run(*doc);
+    if (const engine::Document* doc = engine::active_document_or_null(host.engine))
+      drag.undo = engine::live_undo_run(*doc);
   (void)grid_dispatch(host, "object.move", params);
-  if (engine::Document* doc = active_document_mut(host.engine); doc && drag.undo)
+  if (engine::Document* doc = engine::active_document_or_null(host.engine); doc && drag.undo)
     engine::coalesce_live_undo(*doc, *drag.undo);
 }
 

@@ -147,12 +147,15 @@ void validation_list_dropdown(tk::Ui& ui, GridHost& host, const Rect& cell_rect,
                               const std::vector<std::string>& items, core::CellRef cell, bool& close) {
   const float width = std::max(cell_rect.width(), 100.0f);
   ui.expand_to_include(Rect::from_min_size(ui.cursor(), {width, 0}));
+  // A short list is as tall as its rows, a long one scrolls within 200.
+  constexpr float kRow = 18;
   tk::ScrollArea::vertical()
       .id_salt("dv_items")
       .max_height(200)
-      .show_rows(ui, 18, items.size(), [&](tk::Ui& rows, size_t first, size_t end) {
+      .shrink_to_rows()
+      .show_rows(ui, kRow, items.size(), [&](tk::Ui& rows, size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
-          tk::Response r = rows.allocate_response({width, 18}, tk::Sense::click_only());
+          tk::Response r = rows.allocate_response({width, kRow}, tk::Sense::click_only());
           const bool hot = r.hovered;
           if (hot) rows.painter().rect_filled(r.rect, {}, rows.style().visuals.selection.bg_fill);
           rows.painter().text({r.rect.min.x + 4, r.rect.center().y}, tk::Align2::left_center(), items[i],

@@ -71,8 +71,7 @@ void extend_selection(GuiState& state, engine::Document& doc, core::CellRef corn
   (void)engine::engine_execute_text(
       state.engine, "selection.set",
       Json{{"range", core::range_ref_text(span)}, {"active", core::cell_ref_text(before.active)}});
-  if (engine::Document* now =
-          state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr)
+  if (engine::Document* now = engine::active_document_or_null(state.engine))
     now->selection.anchor = before.anchor;
   state.grid_requests.reveal_selection = true;
   state.grid_requests.reveal_moving_end = true;
@@ -97,8 +96,7 @@ bool handle_keys(GuiState& state, tk::Context& ctx, tk::Key logical, std::option
   std::optional<KeyAction> action = key_to_command(logical, physical, mods);
   if (!action) return false;
 
-  engine::Document* doc =
-      state.engine.has_active_document() ? &state.engine.documents[state.engine.active] : nullptr;
+  engine::Document* doc = engine::active_document_or_null(state.engine);
   const core::CellRef active = doc ? doc->selection.active : core::CellRef{0, 0};
   GridRequests& requests = state.grid_requests;
 

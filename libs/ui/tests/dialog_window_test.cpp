@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "dialog_test_support.h"
 #include "engine/document.h"
@@ -436,6 +438,29 @@ std::optional<tk::Rect> number_drag_handle(const tk::Context& ctx) {
   for (size_t i = 1; i < widgets.size(); ++i)
     if (widgets[i].rect == widgets[i - 1].rect && widgets[i].id != widgets[i - 1].id) return widgets[i].rect;
   return std::nullopt;
+}
+
+// The drop-down lists and the text boxes of the value column end at one
+// edge: a list wider than the column pushed past the dialog's border.
+TEST(DialogWindowFrames, ValidationListsAsWideAsTheTextBoxes) {
+  for (std::string_view type : {"whole", "list"}) {
+    DialogShell shell;
+    open_dialog(shell.state, "dataValidation", Json{{"type", type}});
+    ASSERT_TRUE(shell.state.dialog);
+    shell.frame();
+    shell.frame();
+    // The value column: the most boxes and lists that start at one left edge
+    // (not labels, buttons or the dialog's own area).
+    std::map<int, std::vector<tk::Rect>> by_left;
+    for (const tk::WidgetRect& w : shell.ctx.frame_widgets())
+      if (!w.id.is_null() && w.rect.width() >= 150 && w.rect.width() <= 320)
+        by_left[int(std::lround(w.rect.min.x))].push_back(w.rect);
+    std::vector<tk::Rect> column;
+    for (auto& [left, rects] : by_left)
+      if (rects.size() > column.size()) column = rects;
+    ASSERT_GE(column.size(), 4u) << type;
+    for (const tk::Rect& r : column) EXPECT_NEAR(r.max.x, column[0].max.x, 0.5f) << type;
+  }
 }
 
 TEST(DialogWindowFrames, NumberFieldsChangeByHalfAUnitPerPointDragged) {

@@ -74,13 +74,19 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
   for (const auto& [cell_width, button_width] : {std::pair{60.0f, 100.0f}, std::pair{150.0f, 150.0f}}) {
     BodyFrames f;
     bool close = false;
+    tk::Rect shown;
     f.frame([&](tk::Context& c) {
-      tk::Area(tk::Id::make("dv_test")).fixed_pos({10, 10}).show(c, [&](tk::Ui& ui) {
-        grid::GridHost host{engine,  false, true, false, true, &message_box, &toast,
-                            nullptr, false, {},   {},    {},   {},           {}, {}};
-        grid::validation_list_dropdown(ui, host, painter::Rect::from_min_size({0, 0}, {cell_width, 20}),
-                                       {"red", "green", "blue"}, core::CellRef{1, 1}, close);
-      });
+      shown = tk::Area(tk::Id::make("dv_test"))
+                  .fixed_pos({10, 10})
+                  .show(c,
+                        [&](tk::Ui& ui) {
+                          grid::GridHost host{engine, false, true, false, true, &message_box, &toast, nullptr,
+                                              false,  {},    {},   {},    {},   {},           {}};
+                          grid::validation_list_dropdown(
+                              ui, host, painter::Rect::from_min_size({0, 0}, {cell_width, 20}),
+                              {"red", "green", "blue"}, core::CellRef{1, 1}, close);
+                        })
+                  .rect;
     });
     size_t buttons = 0;
     for (const tk::WidgetRect& w : f.ctx.frame_widgets())
@@ -90,6 +96,7 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
       }
     EXPECT_EQ(buttons, 3u) << cell_width;
     EXPECT_FALSE(close);
+    EXPECT_LT(shown.height(), 100) << "three rows need no 200-point list";
   }
 }
 

@@ -34,26 +34,6 @@ TEST(Tr, ReturnsAViewIntoTheKey) {
   EXPECT_EQ(shown.data(), key.data() + 4);
 }
 
-TEST(Tr, TableLookupMatchesWholeKeysExactly) {
-  // A small table in the shape of the real ones.
-  const TranslationPair sorted[] = {
-      {"Cancel", "Cancelar"}, {"Options|General", "Geral"}, {"Paste", "Colar"}, {"Tab|Insert", "Inserir"}};
-  const TranslationPair ordered[] = {
-      {"Paste", "貼り付け"}, {"General", "標準"}, {"Options|General", "全般"}, {"Paste", "second"}};
-  struct Case {
-    bool ordered;
-    const char* key;
-    std::optional<std::string_view> found;
-  } cases[] = {
-      {false, "Cancel", "Cancelar"},    {false, "Tab|Insert", "Inserir"}, {false, "cancel", std::nullopt},
-      {false, "Cancel ", std::nullopt}, {false, "Zoom", std::nullopt},    {true, "Paste", "貼り付け"},
-      {true, "paste", std::nullopt},    {true, "General", "標準"},        {true, "Options|General", "全般"}};
-  for (const Case& c : cases) {
-    auto got = c.ordered ? find_translation(ordered, true, c.key) : find_translation(sorted, false, c.key);
-    EXPECT_EQ(got, c.found) << c.key;
-  }
-}
-
 TEST(Language, CodesAndNames) {
   struct Case {
     const char* code;

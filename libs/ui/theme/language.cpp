@@ -1,6 +1,5 @@
 #include "ui/theme/language.h"
 
-#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
@@ -39,19 +38,6 @@ std::optional<Language> parse_language_code(std::string_view code) {
 std::string_view tr_fallback(std::string_view key) {
   size_t bar = key.find('|');
   return bar == std::string_view::npos ? key : key.substr(bar + 1);
-}
-
-std::optional<std::string_view> find_translation(std::span<const TranslationPair> table, bool ordered,
-                                                 std::string_view key) {
-  if (ordered) {
-    for (const TranslationPair& p : table)
-      if (p.first.size() == key.size() && p.first == key) return p.second;
-    return std::nullopt;
-  }
-  auto it = std::lower_bound(table.begin(), table.end(), key,
-                             [](const TranslationPair& p, std::string_view k) { return p.first < k; });
-  if (it != table.end() && it->first == key) return it->second;
-  return std::nullopt;
 }
 
 namespace {

@@ -5,10 +5,9 @@
 // key; `tr` turns it into the frame's language, falling back to English.
 
 #include <optional>
-#include <span>
+#include <string>
 #include <string_view>
 #include <utility>
-#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -34,13 +33,6 @@ std::string_view tr(Language language, std::string_view key);
 void record_tr_keys(std::vector<std::string>* keys);
 // The English form of a key: the part after the first "|", or the key.
 std::string_view tr_fallback(std::string_view key);
-
-using TranslationPair = std::pair<std::string_view, std::string_view>;
-// The lookup over one table: an ordered walk comparing lengths first when
-// `ordered` (the Japanese table keeps its order), a search by halves over
-// a table sorted by key otherwise.
-std::optional<std::string_view> find_translation(std::span<const TranslationPair> table, bool ordered,
-                                                 std::string_view key);
 
 tk::Id language_memory_id();
 void set_current_language(tk::Context& ctx, Language l);
