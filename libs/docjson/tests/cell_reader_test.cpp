@@ -77,6 +77,30 @@ TEST(CellReader, WrittenStoreReadsBackEqual) {
   EXPECT_EQ(formula.formula()->array, (core::RangeRef{{70, 3}, {71, 4}}));
 }
 
+// A column filled with one formula reads back with one tree, its texts as
+// written; a different formula below starts a tree of its own.
+TEST(CellReader, AFilledColumnSharesOneTree) {
+  model::CellStore store;
+  for (uint32_t r = 0; r < 130; ++r) {  // across bands
+    const std::string text = r < 120 ? "A" + std::to_string(r + 1) + "*2+1" : "B" + std::to_string(r + 1) + "-1";
+    ASSERT_TRUE(model::cell_store_set(store, r, 1, cell_of(core::Value::number(r), 0, text.c_str())));
+  }
+  const std::string text = write_store(store);
+  model::CellStore back;
+  ASSERT_EQ(store_text(text, &back), "ok");
+  EXPECT_EQ(write_store(back), text);
+  EXPECT_TRUE(model::diff_cell_stores(store, back).empty());
+  const model::Formula* first = model::find_cell(back, 0, 1).formula();
+  const model::Formula* other = model::find_cell(back, 120, 1).formula();
+  ASSERT_TRUE(first && first->shape && other && other->shape);
+  EXPECT_NE(other->shape, first->shape);
+  for (uint32_t r = 0; r < 130; ++r) {
+    const model::Formula* f = model::find_cell(back, r, 1).formula();
+    EXPECT_EQ(f->shape, r < 120 ? first->shape : other->shape) << r;
+    EXPECT_EQ(f->shape_rows, int32_t(r < 120 ? r : r - 120)) << r;
+  }
+}
+
 TEST(CellReader, BandMapsKeyedByNumbers) {
   model::CellStore store;
   ASSERT_EQ(store_text(R"J({"bands": {}, "len": 0})J", &store), "ok");
