@@ -8,6 +8,7 @@
 #include "docjson/cell_reader.h"
 #include "docjson/cell_text.h"
 #include "model/cell_store_diff.h"
+#include "model/formula_tree.h"
 #include "read_test_support.h"
 
 namespace {
@@ -99,6 +100,8 @@ TEST(CellReader, AFilledColumnSharesOneTree) {
     EXPECT_EQ(f->shape, r < 120 ? first->shape : other->shape) << r;
     EXPECT_EQ(f->shape_rows, int32_t(r < 120 ? r : r - 120)) << r;
   }
+  // Filling or pasting a formula read back moves its references.
+  EXPECT_EQ(model::formula_moved_by(*first, 200, 1).text, "B201*2+1");
 }
 
 TEST(CellReader, BandMapsKeyedByNumbers) {
