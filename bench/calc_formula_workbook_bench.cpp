@@ -28,6 +28,7 @@
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
 #include "formula_workbook.h"
+#include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -221,7 +222,8 @@ size_t allocated_bytes() {
 // filled=1 the column is filled from its first formula, as filling or a
 // file's shared formula gives it (every cell shares the first cell's tree),
 // and is then computed once, checked against the expected last value; with
-// filled=0 each formula is typed into its cell.
+// filled=0 each formula is typed into its cell, taking the tree of the one
+// above as typing gives it.
 void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   constexpr uint32_t kFormulas = 1'000'000;
   const bool filled = state.range(0) != 0;
@@ -236,6 +238,7 @@ void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
     for (uint32_t r = 0; r < kFormulas; ++r) {
       model::Formula f = filled ? model::formula_moved_by(first, r, 0)
                                 : model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1");
+      if (!filled) model::share_tree_with_cell_above(sheet.cells, r, 1, f);
       model::sheet_set_cell(sheet, r, 1,
                             model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
     }

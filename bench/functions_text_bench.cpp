@@ -5,7 +5,8 @@
 // =TEXTJOIN(",",TRUE,An:En) in a workbook (target: 1,000,000 rows under 1 s):
 // with filled=1 the columns are filled, as filling, pasting and a file give
 // them (every formula shares the first one's tree, every repeated text one
-// text); with filled=0 each cell is typed and holds its own.
+// text); with filled=0 each cell is typed, parsed and holds its own text,
+// and its formula takes the tree of the one above as typing gives it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "core/value.h"
 #include "functions/registry.h"
 #include "model/cell.h"
+#include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
@@ -104,6 +106,7 @@ void BM_TextjoinRecalc(benchmark::State& state) {
     model::Formula f = filled ? model::formula_moved_by(first, r, 0)
                               : model::formula_from_text("=TEXTJOIN(\",\",TRUE,A" + std::to_string(r + 1) +
                                                          ":E" + std::to_string(r + 1) + ")");
+    if (!filled) model::share_tree_with_cell_above(cells, r, 6, f);
     model::cell_store_set(cells, r, 6,
                           model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
   }

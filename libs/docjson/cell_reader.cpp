@@ -288,25 +288,26 @@ bool array_deserialize(TextReader& r, core::Array& out) {
   return true;
 }
 
-bool formula_deserialize(TextReader& r, model::FormulaPtr& out) {
-  auto formula = std::make_shared<model::Formula>();
+bool formula_deserialize(TextReader& r, model::FormulaPtr& out, const CellTreeSharing* sharing) {
+  model::Formula formula;
   if (!read_record(r, kFormulaShape, [&](TextReader& r, size_t field) {
-        if (field == 0) return read_text(r, formula->text);
-        return read_optional(r, formula->array, range_ref_deserialize);
+        if (field == 0) return read_text(r, formula.text);
+        return read_optional(r, formula.array, range_ref_deserialize);
       }))
     return false;
-  out = std::move(formula);
+  if (sharing) sharing->columns.give_tree(formula, sharing->row, sharing->col);
+  out = std::make_shared<const model::Formula>(std::move(formula));
   return true;
 }
 
-bool cell_deserialize(TextReader& r, model::Cell& out) {
+bool cell_deserialize(TextReader& r, model::Cell& out, const CellTreeSharing* sharing) {
   return read_record(r, kCellShape, [&](TextReader& r, size_t field) {
     switch (field) {
       case 0:
         return value_deserialize(r, out.value);
       case 1: {
         if (r.peek() == 'n') return out.formula.reset(), r.read_literal("null");
-        return formula_deserialize(r, out.formula);
+        return formula_deserialize(r, out.formula, sharing);
       }
       default:
         return read_u32(r, out.style);
@@ -332,12 +333,14 @@ bool cell_picture_deserialize(TextReader& r, model::CellPicture& out) {
 
 bool cell_store_deserialize(TextReader& r, model::CellStore& out, CellReadNotes* notes) {
   CellCollector collect;
+  model::ColumnTreeSharing columns;
   uint64_t len = 0;
   auto read_cell = [&](TextReader& r, uint32_t col) {
     const size_t key_end = r.offset();
     model::Cell cell;
-    if (!r.charge(sizeof(PendingCell)) || !cell_deserialize(r, cell)) return false;
     const uint32_t row = collect.rows.back().second;
+    const CellTreeSharing sharing{columns, row, col};
+    if (!r.charge(sizeof(PendingCell)) || !cell_deserialize(r, cell, &sharing)) return false;
     if (row > core::kLastRow || col > core::kLastCol) {
       r.seek(key_end);
       return fail_outside_sheet(r, row, col);

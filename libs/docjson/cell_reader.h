@@ -11,6 +11,7 @@
 #include "docjson/text_reader.h"
 #include "model/cell.h"
 #include "model/cell_store.h"
+#include "model/formula_sharing.h"
 #include "model/sheet.h"
 
 namespace docjson {
@@ -27,8 +28,16 @@ bool cell_ref_deserialize(TextReader& r, core::CellRef& out);
 bool range_ref_deserialize(TextReader& r, core::RangeRef& out);
 bool value_deserialize(TextReader& r, core::Value& out);
 bool array_deserialize(TextReader& r, core::Array& out);
-bool formula_deserialize(TextReader& r, model::FormulaPtr& out);
-bool cell_deserialize(TextReader& r, model::Cell& out);
+// Where a formula read as one of a sheet's cells stands, so that a column
+// filled with one formula gets one shared tree instead of a parse per cell.
+struct CellTreeSharing {
+  model::ColumnTreeSharing& columns;
+  uint32_t row;
+  uint32_t col;
+};
+// Without `sharing` a formula keeps its text only and is parsed when asked.
+bool formula_deserialize(TextReader& r, model::FormulaPtr& out, const CellTreeSharing* sharing = nullptr);
+bool cell_deserialize(TextReader& r, model::Cell& out, const CellTreeSharing* sharing = nullptr);
 bool cell_picture_deserialize(TextReader& r, model::CellPicture& out);
 // Replaces the store's contents. Empty cells are dropped, the count is the
 // number of cells kept and each row goes to the band its number names.

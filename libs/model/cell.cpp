@@ -13,7 +13,12 @@ Cell new_formula_cell(FormulaPtr formula) {
 bool formulas_equal(const Formula& a, const Formula& b) {
   if (&a == &b) return true;
   if (a.text != b.text || a.array != b.array) return false;
-  if (!a.shape || !b.shape) return !a.shape && !b.shape;
+  if (!a.shape && !b.shape) return true;
+  if (!a.shape || !b.shape) {
+    // A tree not parsed yet is the parse of the text.
+    const auto tree_a = formula_ast(a), tree_b = formula_ast(b);
+    return tree_a && tree_b && *tree_a == *tree_b;
+  }
   if (a.shape_rows == b.shape_rows && a.shape_cols == b.shape_cols)
     return a.shape == b.shape || *a.shape == *b.shape;
   return *formula_ast(a) == *formula_ast(b);

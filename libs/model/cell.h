@@ -56,8 +56,9 @@ using CellPicturePtr = std::shared_ptr<const CellPicture>;
 // A cell with value Empty, the formula and style 0.
 Cell new_formula_cell(FormulaPtr formula);
 
-// Same text, same cached-tree state (both absent, or structurally equal
-// trees) and same array area.
+// Same text, same array area and structurally equal trees; a formula
+// without its tree counts with the parse of its text, and two without trees
+// are equal by their text.
 bool formulas_equal(const Formula& a, const Formula& b);
 bool formula_ptrs_equal(const FormulaPtr& a, const FormulaPtr& b);
 // Same value variant and payload (NaN never equal), equal formulas, same style.

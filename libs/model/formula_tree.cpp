@@ -37,7 +37,12 @@ Formula formula_from_ast(formula::Expr tree) {
 }
 
 Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset) {
-  if (!source.shape) return Formula{source.text, std::nullopt, nullptr};
+  if (!source.shape) {
+    // Stored text read back without its tree still moves when it parses.
+    auto parsed = parse_stored(source.text);
+    if (!parsed) return Formula{source.text, std::nullopt, nullptr};
+    return formula_from_ast(formula::shift_formula_references(std::move(parsed).value(), row_offset, col_offset));
+  }
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
   if (rows < -int64_t(core::kMaxRows) || rows > int64_t(core::kMaxRows) || cols < -int64_t(core::kMaxCols) ||

@@ -25,8 +25,9 @@ Formula formula_from_ast(formula::Expr tree);
 // The formula for the cell `row_offset` rows and `col_offset` columns away
 // from `source`'s, as filling copies it: its relative references move by the
 // offsets. It shares `source`'s tree unless a reference would leave the sheet
-// (that one becomes #REF! in a tree of its own). Text that did not parse is
-// kept as it is.
+// (that one becomes #REF! in a tree of its own). A formula without a tree
+// whose text parses moves by that parse; text that does not parse is kept as
+// it is.
 Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset);
 
 // The cached tree shared (built afresh when the formula shares a tree written

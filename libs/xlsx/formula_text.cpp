@@ -11,6 +11,7 @@
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
+#include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 #include "xlsx/future_functions.h"
@@ -196,33 +197,23 @@ std::string formula_from_ooxml(std::string_view text) {
   return formula::print_formula_string(strip_param_prefixes(std::move(parsed).value()));
 }
 
-namespace {
-
-// Whether the printed text of a parsed tree reads back as that very tree, so
-// the tree can be kept as it is. Parameter prefixes are taken off after the
-// parse (what is left may read as something else), numbers beyond 15
-// significant digits print rounded, and a trim over one cell prints in its
-// function form; such trees go the long way.
-bool stored_as_parsed(const Expr& tree) {
+bool ooxml_tree_reads_back(const Expr& tree) {
   bool kept = true;
   const auto has_param_prefix = [](const std::string& name) {
     return strip_param_prefix(name).size() != name.size();
   };
   formula::walk_formula(tree, [&](const Expr& e) {
-    if (const auto* n = e.get_if<formula::NumberNode>()) {
-      if (core::round_to_15_digits(n->value) != n->value) kept = false;
+    if (!kept) return;
+    if (!model::formula_node_reads_back(e)) {
+      kept = false;
     } else if (const auto* name = e.get_if<formula::NameNode>()) {
       if (has_param_prefix(name->name)) kept = false;
     } else if (const auto* call = e.get_if<formula::CallNode>()) {
       if (has_param_prefix(call->name)) kept = false;
-    } else if (const auto* u = e.get_if<formula::UnaryNode>()) {
-      if (u->op <= formula::UnaryOp::TrimBoth) kept = false;
     }
   });
   return kept;
 }
-
-}  // namespace
 
 std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
   text = without_leading_equals(text);
@@ -232,7 +223,7 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
     return model::formula_from_text(text);
   }
   Expr tree = std::move(parsed).value();
-  if (!stored_as_parsed(tree)) {
+  if (!ooxml_tree_reads_back(tree)) {
     std::string converted = formula::print_formula_string(strip_param_prefixes(std::move(tree)));
     if (converted.empty()) return std::nullopt;
     return model::formula_from_text(converted);
@@ -245,25 +236,6 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
   model::Formula out;
   out.text = std::move(printed);
   out.shape = std::make_shared<const Expr>(std::move(tree));
-  return out;
-}
-
-std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
-                                                      std::string_view text) {
-  // Only a tree that reads back from its own text is the parse of the
-  // moved text; a reference leaving the sheet would print as an error.
-  if (!above.shape || text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars ||
-      !stored_as_parsed(*above.shape) || !formula::references_shift_inside(*above.shape, rows, cols))
-    return std::nullopt;
-  model::Formula out;
-  formula::PrintContext moved;
-  moved.row_shift = rows;
-  moved.col_shift = cols;
-  formula::print_formula(out.text, *above.shape, moved);
-  if (out.text != text) return std::nullopt;
-  out.shape = above.shape;
-  out.shape_rows = int32_t(rows);
-  out.shape_cols = int32_t(cols);
   return out;
 }
 

@@ -74,12 +74,10 @@ std::string formula_from_ooxml(std::string_view text);
 // as model::formula_from_text(formula_from_ooxml(text)). None when the text
 // holds no formula.
 std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text);
-// The same for file text that is `above`'s formula moved by `rows` rows and
-// `cols` columns (a filled column written out cell by cell): `above`'s tree,
-// shared at those offsets, found by printing it moved instead of parsing.
-// None when the text is anything else; cell_formula_from_ooxml answers then.
-std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
-                                                      std::string_view text);
+// Whether a tree parsed from file text is the tree of the model text
+// printed from it, so that file text equal to that print stands for the
+// tree: model::formula_tree_reads_back, and no parameter prefix to take off.
+bool ooxml_tree_reads_back(const formula::Expr& tree);
 
 // Model text -> file text, with the default name context.
 std::string formula_to_ooxml(std::string_view text);

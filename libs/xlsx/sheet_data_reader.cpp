@@ -7,7 +7,6 @@
 
 #include "core/cell_error.h"
 #include "core/value.h"
-#include "formula/rewrite.h"
 #include "model/cell.h"
 #include "model/cell_store.h"
 #include "model/formula_tree.h"
@@ -153,24 +152,6 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
-// A formula written out in full that is the one above it in its column
-// moved down takes that one's tree without being parsed; the column then
-// moves on to it, as share_column_tree would have moved it.
-std::optional<model::Formula> moved_down_column(SheetDataState& state, std::string_view text,
-                                                core::CellRef at) {
-  if (at.col >= state.column_formulas.size()) return std::nullopt;
-  model::Formula& above = state.column_formulas[at.col];
-  const uint32_t above_row = state.column_formula_rows[at.col];
-  if (!above.shape || above_row >= at.row) return std::nullopt;
-  const int64_t rows = int64_t(above.shape_rows) + (int64_t(at.row) - above_row);
-  if (rows > int64_t(core::kMaxRows)) return std::nullopt;
-  std::optional<model::Formula> moved = cell_formula_moved_from(above, rows, above.shape_cols, text);
-  if (!moved) return std::nullopt;
-  above.shape_rows = moved->shape_rows;
-  state.column_formula_rows[at.col] = at.row;
-  return moved;
-}
-
 std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const CellElement& cell,
                                            core::CellRef at) {
   const XmlElement& f = *cell.f;
@@ -182,7 +163,8 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   }
   const std::string_view text = trim_unicode_space(f.text);
   if (form == "normal") {
-    if (std::optional<model::Formula> moved = moved_down_column(state, text, at)) return moved;
+    // A filled column written out cell by cell takes the tree above without a parse.
+    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col)) return moved;
   }
   std::optional<model::Formula> formula = cell_formula_from_ooxml(text);
   if (form == "array") {
@@ -214,36 +196,10 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   return formula;
 }
 
-// A formula with a tree of its own takes the tree of the formula above it in
-// its column instead when its own is that one moved down; either way it is
-// then the one the next formula of the column is compared with.
-void share_column_tree(SheetDataState& state, model::Formula& formula, core::CellRef at) {
-  if (!formula.shape || formula.array || formula.has_shifted_shape()) return;
-  if (state.column_formulas.size() <= at.col) {
-    state.column_formulas.resize(size_t(at.col) + 1);
-    state.column_formula_rows.resize(size_t(at.col) + 1);
-  }
-  model::Formula& above = state.column_formulas[at.col];
-  const uint32_t above_row = state.column_formula_rows[at.col];
-  if (above.shape && above_row < at.row) {
-    const int64_t rows = int64_t(above.shape_rows) + (int64_t(at.row) - above_row);
-    if (rows <= int64_t(core::kMaxRows) &&
-        formula::is_moved_copy(*above.shape, *formula.shape, rows, above.shape_cols)) {
-      formula.shape = above.shape;
-      formula.shape_rows = int32_t(rows);
-      formula.shape_cols = above.shape_cols;
-    }
-  }
-  above.shape = formula.shape;
-  above.shape_rows = formula.shape_rows;
-  above.shape_cols = formula.shape_cols;
-  state.column_formula_rows[at.col] = at.row;
-}
-
 std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataState& state,
                                                 const CellElement& cell, core::CellRef at) {
   std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
-  if (formula) share_column_tree(state, *formula, at);
+  if (formula) state.column_trees.share(*formula, at.row, at.col);
   if (formula && cell.has_cm && !formula->array)
     ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
   return formula;

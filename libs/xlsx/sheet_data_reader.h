@@ -19,6 +19,8 @@
 #include "core/cell_ref.h"
 #include "formula/expr.h"
 #include "model/cell.h"
+#include "model/formula_sharing.h"
+#include "xlsx/formula_text.h"
 
 namespace model {
 struct Sheet;
@@ -41,11 +43,10 @@ struct SheetDataState {
   // Multi-cell array and dynamic-array ranges, in reading order.
   std::vector<core::RangeRef> array_ranges;
   std::unordered_map<uint32_t, SharedFormulaMaster> shared_formulas;
-  // The formula read last in each column (indexed by column, grown as
-  // needed), so that a formula filled down a column shares its tree, as the
-  // followers of a shared formula do, rather than keeping an equal copy.
-  std::vector<model::Formula> column_formulas;
-  std::vector<uint32_t> column_formula_rows;
+  // The formula read last in each column, so that a formula filled down a
+  // column shares its tree, as the followers of a shared formula do, rather
+  // than keeping an equal copy.
+  model::ColumnTreeSharing column_trees{ooxml_tree_reads_back};
   uint64_t dropped = 0;    // rows and cells outside the grid or with an unreadable reference
   uint64_t rows_seen = 0;  // row elements handed in, dropped ones included
   uint32_t next_row = 0;   // the index of a row without a usable "r"

@@ -8,6 +8,7 @@
 #include "docjson/cell_reader.h"
 #include "docjson/cell_text.h"
 #include "model/cell_store_diff.h"
+#include "model/formula_tree.h"
 #include "read_test_support.h"
 
 namespace {
@@ -75,6 +76,32 @@ TEST(CellReader, WrittenStoreReadsBackEqual) {
   ASSERT_TRUE(formula.formula());
   EXPECT_EQ(formula.formula()->text, "TRANSPOSE(A1:B2)");
   EXPECT_EQ(formula.formula()->array, (core::RangeRef{{70, 3}, {71, 4}}));
+}
+
+// A column filled with one formula reads back with one tree, its texts as
+// written; a different formula below starts a tree of its own.
+TEST(CellReader, AFilledColumnSharesOneTree) {
+  model::CellStore store;
+  for (uint32_t r = 0; r < 130; ++r) {  // across bands
+    const std::string text = r < 120 ? "A" + std::to_string(r + 1) + "*2+1" : "B" + std::to_string(r + 1) + "-1";
+    ASSERT_TRUE(model::cell_store_set(store, r, 1, cell_of(core::Value::number(r), 0, text.c_str())));
+  }
+  const std::string text = write_store(store);
+  model::CellStore back;
+  ASSERT_EQ(store_text(text, &back), "ok");
+  EXPECT_EQ(write_store(back), text);
+  EXPECT_TRUE(model::diff_cell_stores(store, back).empty());
+  const model::Formula* first = model::find_cell(back, 0, 1).formula();
+  const model::Formula* other = model::find_cell(back, 120, 1).formula();
+  ASSERT_TRUE(first && first->shape && other && other->shape);
+  EXPECT_NE(other->shape, first->shape);
+  for (uint32_t r = 0; r < 130; ++r) {
+    const model::Formula* f = model::find_cell(back, r, 1).formula();
+    EXPECT_EQ(f->shape, r < 120 ? first->shape : other->shape) << r;
+    EXPECT_EQ(f->shape_rows, int32_t(r < 120 ? r : r - 120)) << r;
+  }
+  // Filling or pasting a formula read back moves its references.
+  EXPECT_EQ(model::formula_moved_by(*first, 200, 1).text, "B201*2+1");
 }
 
 TEST(CellReader, BandMapsKeyedByNumbers) {

@@ -4,6 +4,9 @@
 
 #include "cell_fixture.h"
 #include "engine/cmd/cells/cell_input.h"
+#include "model/formula_tree.h"
+#include "model/sheet_cells.h"
+#include "model/workbook.h"
 
 using namespace testcells;
 
@@ -172,4 +175,28 @@ TEST(CellInput, JsonAsTypedText) {
       {json::parse(R"({"a":1})"), R"({"a":1})"},
   };
   for (const Case& c : cases) EXPECT_EQ(engine::json_to_input_text(c.value), c.text) << c.value.dump();
+}
+
+// A formula typed below one of the same relative shape takes its tree; its
+// text is its own.
+TEST(CellInput, FormulaTypedBelowTheSameShapeSharesItsTree) {
+  model::Workbook wb = model::new_workbook_model();
+  auto type_into = [&](std::string_view input, std::string_view a1) {
+    Parsed p = parse(wb, input, a1);
+    EXPECT_TRUE(p.result.ok() && p.result.value() && p.result.value()->formula) << input;
+    model::Cell cell = *p.result.value();
+    const core::CellRef c = at(a1);
+    model::sheet_set_cell(model::make_sheet_mut(wb.sheets[0]), c.row, c.col, cell);
+    return cell.formula;
+  };
+  const model::FormulaPtr top = type_into("=sum(A1:B1)*2", "C1");
+  const model::FormulaPtr below = type_into("=SUM(A2:B2)*2", "C2");
+  const model::FormulaPtr other = type_into("=SUM(A3:B3)*3", "C3");
+  const model::FormulaPtr after = type_into("=SUM(A4:B4)*3", "C4");
+  EXPECT_EQ(below->text, "SUM(A2:B2)*2");
+  EXPECT_EQ(below->shape, top->shape);
+  EXPECT_EQ(below->shape_rows, 1);
+  EXPECT_NE(other->shape, top->shape);
+  EXPECT_EQ(after->shape, other->shape);
+  EXPECT_EQ(*model::formula_ast(*below), *model::formula_from_text("SUM(A2:B2)*2").shape);
 }

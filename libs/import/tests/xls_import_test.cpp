@@ -111,6 +111,10 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
       {"D1", "=C1+1 0"}, {"D2", "=C2+1 0"}, {"D3", "=C3+1 0"}, {"D6", "0"},    {"E2", "=@A1:A3 0"},
   };
   for (const Expect& e : expected) EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
+  const model::CellStore& cells = r.workbook.sheets[0]->cells;
+  const model::Formula* d1 = model::find_cell(cells, 0, 3).formula();
+  ASSERT_TRUE(d1 && d1->shape);
+  for (uint32_t row : {1u, 2u}) EXPECT_EQ(model::find_cell(cells, row, 3).formula()->shape, d1->shape) << row;
   const std::string notices = fmt::format("{}", fmt::join(r.notices, "\n"));
   EXPECT_TRUE(r.notices[0].starts_with("Imported from an Doded 97-2003 (.xls) workbook"));
   EXPECT_NE(notices.find("Some cells refer to missing shared strings and were left empty."),
@@ -120,6 +124,32 @@ TEST(XlsImport, CellsFormulasAndSharedFormulas) {
       notices.find("Some formulas use a shared formula that is missing from the file; their saved results "
                    "were kept as values."),
       std::string::npos);
+}
+
+// A column of formulas, written shared or cell by cell, keeps one tree.
+TEST(XlsImport, AFilledColumnSharesOneTree) {
+  auto times_two = [](uint16_t row) {  // =C<row+1>*2, the reference relative
+    return Bytes().u8(0x24).u16(row).u16(0xC002).u8(0x1E).u16(2).u8(0x05);
+  };
+  std::string sheet;
+  for (uint16_t r = 0; r < 4; ++r) sheet += formula(r, 3, kNumberResult, times_two(r));
+  sheet += formula(4, 3, kNumberResult, Bytes().u8(0x24).u16(0).u16(0xC002).u8(0x1E).u16(2).u8(0x05));
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"Data", sheet}})));
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  const model::CellStore& cells = r.workbook.sheets[0]->cells;
+  const model::Formula* top = model::find_cell(cells, 0, 3).formula();
+  ASSERT_TRUE(top && top->shape);
+  for (uint16_t row = 0; row < 4; ++row) {
+    const model::Formula* f = model::find_cell(cells, row, 3).formula();
+    ASSERT_TRUE(f) << row;
+    EXPECT_EQ(f->text, "C" + std::to_string(row + 1) + "*2");
+    EXPECT_EQ(f->shape, top->shape) << row;
+    EXPECT_EQ(f->shape_rows, row);
+  }
+  const model::Formula* other = model::find_cell(cells, 4, 3).formula();  // =C1*2 again, not moved
+  ASSERT_TRUE(other && other->shape);
+  EXPECT_EQ(other->text, "C1*2");
+  EXPECT_NE(other->shape, top->shape);
 }
 
 TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {

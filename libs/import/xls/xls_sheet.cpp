@@ -8,6 +8,7 @@
 #include "formula/printer.h"
 #include "import/xls/biff_records.h"
 #include "model/cell_store.h"
+#include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
@@ -271,16 +272,20 @@ class SheetReader {
       add_phrase(failure->phrase);
       return;
     }
-    model::Formula f =
-        model::formula_from_text(formula::print_formula_string(std::get<formula::Expr>(decoded)));
+    const std::string text = formula::print_formula_string(std::get<formula::Expr>(decoded));
+    const bool array = range && (range->rows() > 1 || range->cols() > 1);
+    // A column of formulas filled down shares the first one's tree.
+    std::optional<model::Formula> moved = array ? std::nullopt : column_trees_.moved_down(text, row, col);
+    model::Formula f = moved ? std::move(*moved) : model::formula_from_text(text);
     if (!f.shape) {
       add_phrase("syntax Varnell can't parse yet");
       return;
     }
-    if (range && (range->rows() > 1 || range->cols() > 1)) {
+    if (array) {
       f.array = *range;
       read_.array_masters.emplace_back(row, col);
     }
+    if (!moved) column_trees_.share(f, row, col);
     const model::CellView existing = model::find_cell(read_.sheet.cells, row, col);
     model::Cell cell{existing ? existing.value() : core::Value(),
                      std::make_shared<const model::Formula>(std::move(f)), existing ? existing.style() : 0u};
@@ -412,6 +417,7 @@ class SheetReader {
   std::map<CellPos, StoredFormula> shared_formulas_;
   std::map<CellPos, StoredFormula> array_formulas_;
   std::vector<ExpCell> exp_cells_;
+  model::ColumnTreeSharing column_trees_;
 };
 
 }  // namespace

@@ -394,7 +394,7 @@ TEST(CellStoreDiff, ListsChangedCellsByBandThenCellsOnlyInTheSecond) {
   EXPECT_EQ(model::diff_cell_stores(c, d), (std::vector<CellRef>{{6, 6}}));
 }
 
-TEST(CellStoreDiff, FormulasCompareByTextTreeStateAndArray) {
+TEST(CellStoreDiff, FormulasCompareByTextTreeAndArray) {
   auto tree = std::make_shared<formula::Expr>(formula::Expr::number(1));
   auto make = [&](std::string text, bool with_tree, std::optional<RangeRef> array = {}) {
     return std::make_shared<model::Formula>(
@@ -407,7 +407,9 @@ TEST(CellStoreDiff, FormulasCompareByTextTreeStateAndArray) {
   } cases[] = {
       {"same text, no trees", make("1", false), make("1", false), false},
       {"same text, equal trees", make("1", true), make("1", true), false},
-      {"only one has a tree", make("1", true), make("1", false), true},
+      // A formula without its tree stands for the parse of its text.
+      {"only one has a tree, its text's", make("1", true), make("1", false), false},
+      {"only one has a tree, not its text's", make("2", true), make("2", false), true},
       {"different text", make("1", false), make("2", false), true},
       {"different array", make("1", false, rect(0, 0, 1, 1)), make("1", false), true},
       {"formula against none", make("1", false), nullptr, true},

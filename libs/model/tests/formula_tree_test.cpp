@@ -132,4 +132,14 @@ TEST(FormulaMovedBy, TextWithoutTreeIsKept) {
   EXPECT_FALSE(moved.shape);
 }
 
+// Text read back without its tree (as a saved document gives it) moves like
+// any formula instead of being copied unmoved.
+TEST(FormulaMovedBy, ParsableTextWithoutTreeMovesByItsParse) {
+  const model::Formula source{"A1*2+$B$1", {}, nullptr};
+  const model::Formula moved = model::formula_moved_by(source, 4, 1);
+  EXPECT_EQ(moved.text, "B5*2+$B$1");
+  ASSERT_TRUE(moved.shape);
+  EXPECT_EQ(*moved.shape, *model::formula_from_text("B5*2+$B$1").shape);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "formula/parser.h"
 #include "formula/walk.h"
 #include "functions/registry.h"
+#include "model/formula_sharing.h"
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
@@ -118,7 +119,10 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
     if (!parsed) return failed_error("There's a problem with this formula: " + parsed.error().message);
     formula::Expr tree = model::canonicalize_lambda_calls(wb, std::move(parsed).value());
     if (auto problem = argument_count_problem(tree)) return failed_error(std::move(*problem));
-    auto f = std::make_shared<const model::Formula>(model::formula_from_ast(std::move(tree)));
+    model::Formula typed = model::formula_from_ast(std::move(tree));
+    // Typed down a column, the same relative formula keeps one tree.
+    if (sheet) model::share_tree_with_cell_above(sheet->cells, row, col, typed);
+    auto f = std::make_shared<const model::Formula>(std::move(typed));
     if (number_format() == "General") {
       if (auto code = implied_formula_format(f->text))
         style = style_with_number_format_text(wb.styles.mut(), style, *code);

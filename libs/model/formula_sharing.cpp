@@ -1,0 +1,120 @@
+#include "model/formula_sharing.h"
+
+#include "core/cell_ref.h"
+#include "core/value.h"
+#include "formula/parser.h"
+#include "formula/printer.h"
+#include "formula/rewrite.h"
+#include "formula/walk.h"
+#include "model/cell_store.h"
+#include "model/formula_tree.h"
+
+namespace model {
+
+namespace {
+
+// The offsets of a tree written for another cell stay within the sheet's
+// size, as formula_moved_by keeps them.
+bool offsets_in_range(int64_t rows, int64_t cols) {
+  return rows >= -int64_t(core::kMaxRows) && rows <= int64_t(core::kMaxRows) && cols >= -int64_t(core::kMaxCols) &&
+         cols <= int64_t(core::kMaxCols);
+}
+
+}  // namespace
+
+bool formula_node_reads_back(const formula::Expr& node) {
+  if (const auto* n = node.get_if<formula::NumberNode>()) return core::round_to_15_digits(n->value) == n->value;
+  if (const auto* u = node.get_if<formula::UnaryNode>()) return u->op > formula::UnaryOp::TrimBoth;
+  return true;
+}
+
+bool formula_tree_reads_back(const formula::Expr& tree) {
+  bool kept = true;
+  formula::walk_formula(tree, [&](const formula::Expr& e) {
+    if (kept && !formula_node_reads_back(e)) kept = false;
+  });
+  return kept;
+}
+
+std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_offset, int64_t col_offset,
+                                             std::string_view text, bool source_reads_back) {
+  if (!source.shape || !source_reads_back) return std::nullopt;
+  // Text that formula_from_text would keep differently: a second "=" stays
+  // in the text, and text past the parser's limit does not parse.
+  if (text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars) return std::nullopt;
+  const int64_t rows = int64_t(source.shape_rows) + row_offset;
+  const int64_t cols = int64_t(source.shape_cols) + col_offset;
+  // A reference leaving the sheet prints as an error the parse would not give back.
+  if (!offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
+    return std::nullopt;
+  Formula out;
+  formula::PrintContext moved;
+  moved.row_shift = rows;
+  moved.col_shift = cols;
+  formula::print_formula(out.text, *source.shape, moved);
+  if (out.text != text) return std::nullopt;
+  out.shape = source.shape;
+  out.shape_rows = int32_t(rows);
+  out.shape_cols = int32_t(cols);
+  return out;
+}
+
+bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offset, int64_t col_offset) {
+  if (!formula.shape || !source.shape || formula.shape == source.shape) return false;
+  const int64_t rows = int64_t(source.shape_rows) + row_offset;
+  const int64_t cols = int64_t(source.shape_cols) + col_offset;
+  if (!offsets_in_range(rows, cols) || !formula::is_moved_copy(*source.shape, *formula.shape, rows, cols))
+    return false;
+  formula.shape = source.shape;
+  formula.shape_rows = int32_t(rows);
+  formula.shape_cols = int32_t(cols);
+  return true;
+}
+
+void share_tree_with_cell_above(const CellStore& cells, uint32_t row, uint32_t col, Formula& formula) {
+  if (row == 0 || formula.array || formula.has_shifted_shape()) return;
+  const CellView above = find_cell(cells, row - 1, col);
+  const Formula* source = above ? above.formula() : nullptr;
+  if (source && !source->array) share_moved_tree(formula, *source, 1, 0);
+}
+
+std::optional<Formula> ColumnTreeSharing::moved_down(std::string_view text, uint32_t row, uint32_t col) {
+  if (col >= columns_.size()) return std::nullopt;
+  Last& last = columns_[col];
+  if (!last.shape.shape || last.row >= row) return std::nullopt;
+  if (last.reads_back == ReadsBackState::Unknown)
+    last.reads_back = reads_back_(*last.shape.shape) ? ReadsBackState::Yes : ReadsBackState::No;
+  std::optional<Formula> moved = formula_moved_to_text(last.shape, int64_t(row) - last.row, 0, text,
+                                                       last.reads_back == ReadsBackState::Yes);
+  if (!moved) return std::nullopt;
+  last.shape.shape_rows = moved->shape_rows;
+  last.row = row;
+  return moved;
+}
+
+void ColumnTreeSharing::share(Formula& formula, uint32_t row, uint32_t col) {
+  if (!formula.shape || formula.array || formula.has_shifted_shape()) return;
+  if (columns_.size() <= col) columns_.resize(size_t(col) + 1);
+  Last& last = columns_[col];
+  if (last.shape.shape && last.row < row) share_moved_tree(formula, last.shape, int64_t(row) - last.row, 0);
+  if (last.shape.shape != formula.shape) last.reads_back = ReadsBackState::Unknown;
+  last.shape.shape = formula.shape;
+  last.shape.shape_rows = formula.shape_rows;
+  last.shape.shape_cols = formula.shape_cols;
+  last.row = row;
+}
+
+void ColumnTreeSharing::give_tree(Formula& formula, uint32_t row, uint32_t col) {
+  if (!formula.shape && !formula.array) {
+    if (std::optional<Formula> moved = moved_down(formula.text, row, col)) {
+      formula.shape = std::move(moved->shape);
+      formula.shape_rows = moved->shape_rows;
+      formula.shape_cols = moved->shape_cols;
+      return;
+    }
+  }
+  if (!formula.shape) formula.shape = formula_ast(formula);
+  share(formula, row, col);
+}
+
+}  // namespace model
