@@ -12,6 +12,7 @@
 
 #include "core/value.h"
 #include "datatools/styled_text_table.h"
+#include "datatools/styled_value_table.h"
 #include "model/workbook.h"
 
 namespace datatools {
@@ -66,43 +67,35 @@ class CellTexts {
                           uint32_t style = kStyleUnknown);
 
  private:
-  // A number, logical or error under a style.
-  struct Key {
-    uint32_t style;
-    uint8_t kind;
-    uint64_t bits;
-    friend bool operator==(const Key&, const Key&) = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<uint64_t>()(k.bits * 0x9E3779B97F4A7C15ull ^ (uint64_t(k.style) << 8 | k.kind));
-    }
-  };
   struct Entry {
     std::string text;
-    uint32_t folded_id = UINT32_MAX;  // not yet asked for
     uint32_t ascii_id = UINT32_MAX;
     uint32_t key = 0;  // see text_key
   };
 
   Entry* entry(uint32_t row, uint32_t col, const core::Value& value);
-  Entry* styled_entry(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
   Entry* entry_at(uint32_t key) { return key ? by_key_[key - 1] : &scratch_; }
   uint32_t key_of(uint32_t row, uint32_t col, const core::Value& value);
   uint32_t styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
   // Keeps a text made for one call alone; its key is 0.
   uint32_t made_afresh(std::string text);
   void fill(Entry& e, uint32_t row, uint32_t col);
-  uint32_t folded_id_of(Entry& e);
+  // The folded number of the entry of a key, worked out on first asking.
+  uint32_t folded_id_of(uint32_t key);
 
   const model::Workbook& wb_;
   const model::Sheet& sheet_;
   bool formulas_shown_;
-  std::unordered_map<Key, Entry, KeyHash> cache_;
-  // Texts under a style, by the number of their entry.
+  // Texts, and numbers, logicals and errors, under a style, by the number
+  // of their entry.
   StyledTextTable text_keys_;
-  std::deque<Entry> text_entries_;
+  StyledValueTable value_keys_;
+  std::deque<Entry> entries_;
   std::vector<Entry*> by_key_;
+  // By key, beside the entries, so that a walk over many cells reads the
+  // numbers from one small array.
+  static constexpr uint32_t kNotAsked = UINT32_MAX;
+  std::vector<uint32_t> folded_by_key_;
   std::unordered_map<std::string, uint32_t> folded_ids_;
   std::unordered_map<std::string, uint32_t> ascii_ids_;
   Entry scratch_;

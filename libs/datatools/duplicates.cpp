@@ -11,6 +11,7 @@
 #include "datatools/cell_texts.h"
 #include "datatools/formula_move.h"
 #include "datatools/key_cells.h"
+#include "datatools/row_key_numbers.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
@@ -20,38 +21,20 @@ namespace {
 constexpr uint32_t kRemoved = UINT32_MAX;
 
 // The new row of each row of the block, or kRemoved for a repeat of an
-// earlier row. `ids` holds each row's `k` key numbers; the rows seen go into
-// an open-addressed table of row numbers (a node per row would cost more
-// than the comparison itself).
+// earlier row. `ids` holds each row's `k` key numbers.
 std::vector<uint32_t> rows_kept(const std::vector<uint32_t>& ids, uint32_t rows, size_t k,
                                 uint32_t first_row) {
-  auto key_of = [&](uint32_t i) { return std::span<const uint32_t>(ids.data() + size_t(i) * k, k); };
-  auto hash = [&](uint32_t i) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t id : key_of(i)) h = (h ^ id) * 0x100000001b3ull;
-    return h ^ (h >> 29);
-  };
-  size_t capacity = 16;
-  while (capacity < size_t(rows) * 2) capacity *= 2;
-  constexpr uint32_t kFree = UINT32_MAX;
-  std::vector<uint32_t> table(capacity, kFree);
+  const std::vector<uint64_t> numbers = number_row_keys(ids, k, rows);
   std::vector<uint32_t> new_row(rows, kRemoved);
+  // Keys are numbered in the order they first appear: a row whose number
+  // is the next one is the first with its key.
+  uint64_t next = 0;
   uint32_t kept = 0;
-  for (uint32_t i = 0; i < rows; ++i) {
-    const auto key = key_of(i);
-    size_t at = size_t(hash(i)) & (capacity - 1);
-    while (true) {
-      const uint32_t held = table[at];
-      if (held == kFree) {
-        table[at] = i;
-        new_row[i] = first_row + kept++;
-        break;
-      }
-      const auto other = key_of(held);
-      if (std::equal(key.begin(), key.end(), other.begin())) break;
-      at = (at + 1) & (capacity - 1);
+  for (uint32_t i = 0; i < rows; ++i)
+    if (numbers[i] == next) {
+      ++next;
+      new_row[i] = first_row + kept++;
     }
-  }
   return new_row;
 }
 
