@@ -1,7 +1,5 @@
 #include "datatools/cell_texts.h"
 
-#include <bit>
-
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "model/sheet_cells.h"
@@ -23,36 +21,12 @@ uint32_t CellTexts::key_of(uint32_t row, uint32_t col, const core::Value& value)
   return styled_key(row, col, value, model::cell_style_index(sheet_, row, col));
 }
 
-uint32_t CellTexts::styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
-  if (value.is_text()) {
-    bool added = false;
-    const uint32_t key = text_keys_.find_or_add(style, value.as_text(), uint32_t(by_key_.size() + 1), added);
-    if (added) fill(entries_.emplace_back(), row, col);
-    return key;
-  }
-  uint64_t bits = 0;
-  switch (value.kind()) {
-    case core::ValueKind::Number:
-      bits = std::bit_cast<uint64_t>(value.as_number());
-      break;
-    case core::ValueKind::Bool:
-      bits = value.as_bool();
-      break;
-    case core::ValueKind::Error:
-      bits = uint64_t(value.as_error());
-      break;
-    default:
-      // Arrays are not worth keeping.
-      return made_afresh(numfmt::cell_text(wb_, sheet_, row, col));
-  }
-  bool added = false;
-  const uint32_t key =
-      value_keys_.find_or_add(style, uint8_t(value.kind()), bits, uint32_t(by_key_.size() + 1), added);
-  if (added) fill(entries_.emplace_back(), row, col);
-  return key;
+uint32_t CellTexts::array_key(uint32_t row, uint32_t col) {
+  return made_afresh(numfmt::cell_text(wb_, sheet_, row, col));
 }
 
-void CellTexts::fill(Entry& e, uint32_t row, uint32_t col) {
+void CellTexts::add_entry(uint32_t row, uint32_t col) {
+  Entry& e = entries_.emplace_back();
   e.text = numfmt::cell_text(wb_, sheet_, row, col);
   by_key_.push_back(&e);
   folded_by_key_.push_back(kNotAsked);
@@ -89,12 +63,6 @@ uint32_t CellTexts::folded_id_of(uint32_t key) {
 uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value) {
   if (value.is_empty()) return 0;
   return folded_id_of(key_of(row, col, value));
-}
-
-uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
-  if (value.is_empty()) return 0;
-  if (formulas_shown_) return folded_text_id(row, col, value);
-  return folded_id_of(styled_key(row, col, value, style));
 }
 
 uint32_t CellTexts::ascii_folded_id_of(std::string_view text) {

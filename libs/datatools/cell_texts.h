@@ -3,6 +3,7 @@
 // The shown texts of many cells, each distinct value and style formatted
 // once: filters and duplicate removal compare cells by what they show.
 
+#include <bit>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -48,8 +49,14 @@ class CellTexts {
   // in any case get the same number. The empty text is 0.
   uint32_t folded_text_id(uint32_t row, uint32_t col, const core::Value& value);
   // The same for a stored cell whose style the caller already holds (a walk
-  // over the cells), saving a lookup per cell.
-  uint32_t folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
+  // over the cells), saving a lookup per cell. Inline up to the first
+  // sight of a value: a walk calls it for every cell.
+  uint32_t folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
+    if (value.is_empty()) return 0;
+    if (formulas_shown_) return folded_text_id(row, col, value);
+    const uint32_t key = styled_key(row, col, value, style);
+    return key && folded_by_key_[key - 1] != kNotAsked ? folded_by_key_[key - 1] : folded_id_of(key);
+  }
 
   // The same with only ASCII letters folded, and the number a given text
   // gets under that folding (0 for the empty text).
@@ -76,10 +83,36 @@ class CellTexts {
   Entry* entry(uint32_t row, uint32_t col, const core::Value& value);
   Entry* entry_at(uint32_t key) { return key ? by_key_[key - 1] : &scratch_; }
   uint32_t key_of(uint32_t row, uint32_t col, const core::Value& value);
-  uint32_t styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style);
+  uint32_t styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
+    const uint32_t fresh = uint32_t(by_key_.size() + 1);
+    bool added = false;
+    uint32_t key;
+    switch (value.kind()) {
+      case core::ValueKind::Text:
+        key = text_keys_.find_or_add(style, value.as_text(), fresh, added);
+        break;
+      case core::ValueKind::Number:
+        key = value_keys_.find_or_add(style, uint8_t(value.kind()), std::bit_cast<uint64_t>(value.as_number()),
+                                      fresh, added);
+        break;
+      case core::ValueKind::Bool:
+        key = value_keys_.find_or_add(style, uint8_t(value.kind()), value.as_bool(), fresh, added);
+        break;
+      case core::ValueKind::Error:
+        key = value_keys_.find_or_add(style, uint8_t(value.kind()), uint64_t(value.as_error()), fresh, added);
+        break;
+      default:
+        return array_key(row, col);
+    }
+    if (added) add_entry(row, col);
+    return key;
+  }
+  // Arrays are not worth keeping: their text is made afresh.
+  uint32_t array_key(uint32_t row, uint32_t col);
+  // The entry of a value and style seen for the first time.
+  void add_entry(uint32_t row, uint32_t col);
   // Keeps a text made for one call alone; its key is 0.
   uint32_t made_afresh(std::string text);
-  void fill(Entry& e, uint32_t row, uint32_t col);
   // The folded number of the entry of a key, worked out on first asking.
   uint32_t folded_id_of(uint32_t key);
 

@@ -20,11 +20,47 @@ namespace {
 
 constexpr uint32_t kRemoved = UINT32_MAX;
 
+// Each row's key numbers, `k` a row: the lower-cased shown text of each key
+// cell, named by a number.
+std::vector<uint32_t> key_ids(const model::Workbook& wb, const model::Sheet& sheet, const core::RangeRef& block,
+                              std::span<const uint32_t> key_columns) {
+  const uint32_t rows = uint32_t(block.rows());
+  const size_t k = key_columns.size();
+  std::vector<uint32_t> ids(size_t(rows) * k);
+  CellTexts texts(wb, sheet, false);
+  if (sheet.spilled_values->empty()) {
+    // Stored values only: walks down the key columns instead of a lookup
+    // per cell.
+    for_each_key_cell(sheet.cells, block.start.row, block.end.row, key_columns,
+                      [&](size_t c, const model::CellCursor& cur) {
+                        ids[size_t(cur.row() - block.start.row) * k + c] =
+                            texts.folded_text_id(cur.row(), cur.col(), cur.value(), cur.style());
+                      });
+  } else {
+    for (uint32_t i = 0; i < rows; ++i) {
+      const uint32_t row = block.start.row + i;
+      for (size_t c = 0; c < k; ++c) {
+        const core::Value* v = model::value_ref_at(sheet, row, key_columns[c]);
+        ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
+      }
+    }
+  }
+  return ids;
+}
+
 // The new row of each row of the block, or kRemoved for a repeat of an
-// earlier row. `ids` holds each row's `k` key numbers.
-std::vector<uint32_t> rows_kept(const std::vector<uint32_t>& ids, uint32_t rows, size_t k,
-                                uint32_t first_row) {
-  const std::vector<uint64_t> numbers = number_row_keys(ids, k, rows);
+// earlier row.
+std::vector<uint32_t> rows_kept(const model::Workbook& wb, const model::Sheet& sheet, const core::RangeRef& block,
+                                std::span<const uint32_t> key_columns) {
+  const uint32_t rows = uint32_t(block.rows());
+  // The key numbers go once the rows are numbered: the kept rows' cells are
+  // then rebuilt in memory freed here instead of memory fresh from the
+  // system.
+  std::vector<uint64_t> numbers;
+  {
+    const std::vector<uint32_t> ids = key_ids(wb, sheet, block, key_columns);
+    numbers = number_row_keys(ids, key_columns.size(), rows);
+  }
   std::vector<uint32_t> new_row(rows, kRemoved);
   // Keys are numbered in the order they first appear: a row whose number
   // is the next one is the first with its key.
@@ -33,7 +69,7 @@ std::vector<uint32_t> rows_kept(const std::vector<uint32_t>& ids, uint32_t rows,
   for (uint32_t i = 0; i < rows; ++i)
     if (numbers[i] == next) {
       ++next;
-      new_row[i] = first_row + kept++;
+      new_row[i] = block.start.row + kept++;
     }
   return new_row;
 }
@@ -49,29 +85,9 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
 
   // New row of each row of the block, or none for a duplicate. A row's key
   // is the list of its key cells' lower-cased shown texts, each named by a
-  // number, so rows compare and hash as short lists of numbers.
+  // number, and each row's list is named by one number.
   const uint32_t rows = uint32_t(block.rows());
-  const size_t k = key_columns.size();
-  std::vector<uint32_t> ids(size_t(rows) * k);
-  CellTexts texts(wb, *read, false);
-  if (read->spilled_values->empty()) {
-    // Stored values only: walks down the key columns instead of a lookup
-    // per cell.
-    for_each_key_cell(read->cells, block.start.row, block.end.row, key_columns,
-                      [&](size_t c, const model::CellCursor& cur) {
-                        ids[size_t(cur.row() - block.start.row) * k + c] =
-                            texts.folded_text_id(cur.row(), cur.col(), cur.value(), cur.style());
-                      });
-  } else {
-    for (uint32_t i = 0; i < rows; ++i) {
-      const uint32_t row = block.start.row + i;
-      for (size_t c = 0; c < k; ++c) {
-        const core::Value* v = model::value_ref_at(*read, row, key_columns[c]);
-        ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
-      }
-    }
-  }
-  const std::vector<uint32_t> new_row = rows_kept(ids, rows, k, block.start.row);
+  const std::vector<uint32_t> new_row = rows_kept(wb, *read, block, key_columns);
   DuplicatesChange out;
   out.removed = uint32_t(std::count(new_row.begin(), new_row.end(), kRemoved));
   if (out.removed == 0) return out;

@@ -14,23 +14,4 @@ void StyledValueTable::grow() {
   }
 }
 
-uint32_t StyledValueTable::find_or_add(uint32_t style, uint8_t kind, uint64_t bits, uint32_t fresh,
-                                       bool& added) {
-  // Kept at most half full, so a probe ends soon.
-  if ((count_ + 1) * 2 > slots_.size()) grow();
-  const size_t mask = slots_.size() - 1;
-  size_t i = size_t(hash_of(style, kind, bits)) & mask;
-  for (; slots_[i].used; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.bits == bits && s.style == style && s.kind == kind) {
-      added = false;
-      return s.value;
-    }
-  }
-  slots_[i] = Slot{bits, style, fresh, kind, true};
-  ++count_;
-  added = true;
-  return fresh;
-}
-
 }  // namespace datatools
