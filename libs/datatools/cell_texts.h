@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/value.h"
-#include "datatools/styled_text_table.h"
 #include "datatools/styled_value_table.h"
 #include "model/workbook.h"
 
@@ -39,7 +38,7 @@ class CellTexts {
   // Readies the memory a later text_key of a stored cell with this value
   // and style reads: a walk over many cells calls it some cells ahead.
   void prefetch(const core::Value& value, uint32_t style) const {
-    if (value.is_text() && !formulas_shown_) text_keys_.prefetch(style, value.as_text());
+    if (value.is_text() && !formulas_shown_) keys_.prefetch(style, value.as_text());
   }
   // The text a number names; for 0, the text of the last call that gave 0,
   // valid until the next call.
@@ -87,22 +86,24 @@ class CellTexts {
     const uint32_t fresh = uint32_t(by_key_.size() + 1);
     bool added = false;
     uint32_t key;
-    switch (value.kind()) {
-      case core::ValueKind::Text:
-        key = text_keys_.find_or_add(style, value.as_text(), fresh, added);
-        break;
-      case core::ValueKind::Number:
-        key = value_keys_.find_or_add(style, uint8_t(value.kind()), std::bit_cast<uint64_t>(value.as_number()),
-                                      fresh, added);
-        break;
-      case core::ValueKind::Bool:
-        key = value_keys_.find_or_add(style, uint8_t(value.kind()), value.as_bool(), fresh, added);
-        break;
-      case core::ValueKind::Error:
-        key = value_keys_.find_or_add(style, uint8_t(value.kind()), uint64_t(value.as_error()), fresh, added);
-        break;
-      default:
-        return array_key(row, col);
+    if (value.is_text()) {
+      key = keys_.find_or_add(style, value.as_text(), fresh, added);
+    } else {
+      uint64_t bits;
+      switch (value.kind()) {
+        case core::ValueKind::Number:
+          bits = std::bit_cast<uint64_t>(value.as_number());
+          break;
+        case core::ValueKind::Bool:
+          bits = value.as_bool();
+          break;
+        case core::ValueKind::Error:
+          bits = uint64_t(value.as_error());
+          break;
+        default:
+          return array_key(row, col);
+      }
+      key = keys_.find_or_add(style, uint8_t(value.kind()), bits, fresh, added);
     }
     if (added) add_entry(row, col);
     return key;
@@ -119,10 +120,8 @@ class CellTexts {
   const model::Workbook& wb_;
   const model::Sheet& sheet_;
   bool formulas_shown_;
-  // Texts, and numbers, logicals and errors, under a style, by the number
-  // of their entry.
-  StyledTextTable text_keys_;
-  StyledValueTable value_keys_;
+  // Values under a style, by the number of their entry.
+  StyledValueTable keys_;
   std::deque<Entry> entries_;
   std::vector<Entry*> by_key_;
   // By key, beside the entries, so that a walk over many cells reads the

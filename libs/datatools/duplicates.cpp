@@ -22,8 +22,8 @@ constexpr uint32_t kRemoved = UINT32_MAX;
 
 // Each row's key numbers, `k` a row: the lower-cased shown text of each key
 // cell, named by a number.
-std::vector<uint32_t> key_ids(const model::Workbook& wb, const model::Sheet& sheet, const core::RangeRef& block,
-                              std::span<const uint32_t> key_columns) {
+std::vector<uint32_t> key_ids(const model::Workbook& wb, const model::Sheet& sheet,
+                              const core::RangeRef& block, std::span<const uint32_t> key_columns) {
   const uint32_t rows = uint32_t(block.rows());
   const size_t k = key_columns.size();
   std::vector<uint32_t> ids(size_t(rows) * k);
@@ -50,8 +50,8 @@ std::vector<uint32_t> key_ids(const model::Workbook& wb, const model::Sheet& she
 
 // The new row of each row of the block, or kRemoved for a repeat of an
 // earlier row.
-std::vector<uint32_t> rows_kept(const model::Workbook& wb, const model::Sheet& sheet, const core::RangeRef& block,
-                                std::span<const uint32_t> key_columns) {
+std::vector<uint32_t> rows_kept(const model::Workbook& wb, const model::Sheet& sheet,
+                                const core::RangeRef& block, std::span<const uint32_t> key_columns) {
   const uint32_t rows = uint32_t(block.rows());
   // The key numbers go once the rows are numbered: the kept rows' cells are
   // then rebuilt in memory freed here instead of memory fresh from the

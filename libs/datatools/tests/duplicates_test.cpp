@@ -25,7 +25,7 @@ std::vector<std::string> column_a(const model::Workbook& wb, uint32_t rows) {
 struct KeyCase {
   const char* name;
   std::vector<model::Cell> (*cells)(model::Workbook&);  // column B, one a row
-  std::vector<std::string> kept;                         // column A of the rows kept, in order
+  std::vector<std::string> kept;                        // column A of the rows kept, in order
 };
 
 TEST(RemoveDuplicates, KeyCellsCompareByShownTextIgnoringCase) {
@@ -44,8 +44,8 @@ TEST(RemoveDuplicates, KeyCellsCompareByShownTextIgnoringCase) {
       {"numbers that show the same text",
        [](model::Workbook& wb) {
          const uint32_t whole = format_style(wb, "0");
-         return std::vector<model::Cell>{number(0.1 + 0.2), number(0.3), number(1.2, whole), number(1.4, whole),
-                                         number(1)};
+         return std::vector<model::Cell>{number(0.1 + 0.2), number(0.3), number(1.2, whole),
+                                         number(1.4, whole), number(1)};
        },
        {"r1", "r3"}},
       {"one value under two formats is two texts",
@@ -55,7 +55,9 @@ TEST(RemoveDuplicates, KeyCellsCompareByShownTextIgnoringCase) {
        },
        {"r1", "r2"}},
       {"a number and a text showing the same",
-       [](model::Workbook&) { return std::vector<model::Cell>{number(12), text("12"), text("012")}; },
+       [](model::Workbook&) {
+         return std::vector<model::Cell>{number(12), text("12"), text("012")};
+       },
        {"r1", "r3"}},
       {"blanks, empty texts and style-only cells",
        [](model::Workbook& wb) {
@@ -82,12 +84,18 @@ TEST(RemoveDuplicates, KeyCellsCompareByShownTextIgnoringCase) {
        {"r1", "r3", "r4", "r6"}},
       {"texts differing in one character anywhere",
        [](model::Workbook&) {
-         return std::vector<model::Cell>{text("abcdefghij"),         text("abcdefghiJ"),
-                                         text("abcdefghik"),         text("bbcdefghij"),
-                                         text("abcdefghijklmnopq"),  text("abcdefghijklmnopr"),
-                                         text("ABCDEFGHIJKLMNOPQ"),  text("abcdefghijklmnopqrstuvwxyz0123"),
-                                         text("abcdefghijklmnXpqrstuvwxyz0123"), text("ab"),
-                                         text("abc"),                text("ac")};
+         return std::vector<model::Cell>{text("abcdefghij"),
+                                         text("abcdefghiJ"),
+                                         text("abcdefghik"),
+                                         text("bbcdefghij"),
+                                         text("abcdefghijklmnopq"),
+                                         text("abcdefghijklmnopr"),
+                                         text("ABCDEFGHIJKLMNOPQ"),
+                                         text("abcdefghijklmnopqrstuvwxyz0123"),
+                                         text("abcdefghijklmnXpqrstuvwxyz0123"),
+                                         text("ab"),
+                                         text("abc"),
+                                         text("ac")};
        },
        {"r1", "r3", "r4", "r5", "r6", "r8", "r9", "r10", "r11", "r12"}},
   };
@@ -113,7 +121,8 @@ TEST(RemoveDuplicates, KeyCellsCompareByShownTextIgnoringCase) {
 TEST(RemoveDuplicates, RowsRepeatOnlyWhenEveryKeyColumnDoes) {
   // Columns A and C are keys, B is not: rows 3 and 5 repeat rows 1 and 2.
   model::Workbook wb = model::new_workbook_model();
-  const char* rows[][3] = {{"a", "1", "x"}, {"a", "2", "y"}, {"A", "3", "X"}, {"b", "4", "x"}, {"a", "5", "Y"}};
+  const char* rows[][3] = {
+      {"a", "1", "x"}, {"a", "2", "y"}, {"A", "3", "X"}, {"b", "4", "x"}, {"a", "5", "Y"}};
   for (int r = 0; r < 5; ++r)
     for (int c = 0; c < 3; ++c)
       put(wb, 0, std::string(1, char('A' + c)) + std::to_string(r + 1), text(rows[r][c]));

@@ -4,26 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "datatools/row_key_numbers.h"
-#include "datatools/styled_text_table.h"
 #include "datatools/styled_value_table.h"
 
 namespace {
 
-uint64_t next_random(uint64_t& s) {
-  s ^= s << 13;
-  s ^= s >> 7;
-  s ^= s << 17;
-  return s;
-}
-
-TEST(StyledTextTable, TellsApartTextsDifferingInAnyOneCharacter) {
+TEST(StyledValueTable, TellsApartTextsDifferingInAnyOneCharacter) {
   // Every length up to well past the texts a slot holds itself, each with
   // one character changed at every position, and every text under two styles.
   std::vector<std::string> texts;
@@ -39,7 +34,7 @@ TEST(StyledTextTable, TellsApartTextsDifferingInAnyOneCharacter) {
   }
   texts.push_back(std::string("a\0b", 3));
   texts.push_back(std::string("a\0c", 3));
-  datatools::StyledTextTable table;
+  datatools::StyledValueTable table;
   uint32_t next = 1;
   std::map<std::pair<uint32_t, std::string>, uint32_t> given;
   for (int round = 0; round < 2; ++round)
@@ -71,21 +66,39 @@ TEST(StyledValueTable, KindStyleAndBitsAllCount) {
   keys.push_back({0, 3, 1});
   keys.push_back({0, 4, 0});
   keys.push_back({0, 1, std::bit_cast<uint64_t>(-0.0)});
-  for (int round = 0; round < 2; ++round)
-    for (uint32_t i = 0; i < keys.size(); ++i) {
+  // Texts share the table: one holding a number's bytes is another key.
+  std::vector<std::string> texts = {"", std::string(8, '\0'), std::string(16, '\0')};
+  for (uint64_t i = 1; i < 50; ++i) {  // 0.0's bytes are the eight zeros above
+    const uint64_t bits = std::bit_cast<uint64_t>(double(i));
+    std::string t(8, '\0');
+    std::memcpy(t.data(), &bits, 8);
+    texts.push_back(t);
+  }
+  const uint32_t count = uint32_t(keys.size());
+  for (int round = 0; round < 2; ++round) {
+    for (uint32_t i = 0; i < count; ++i) {
       bool added = false;
       EXPECT_EQ(table.find_or_add(keys[i].style, keys[i].kind, keys[i].bits, i + 1, added), i + 1) << i;
       EXPECT_EQ(added, round == 0) << i;
     }
+    for (uint32_t i = 0; i < texts.size(); ++i) {
+      bool added = false;
+      EXPECT_EQ(table.find_or_add(0, texts[i], count + i + 1, added), count + i + 1) << i;
+      EXPECT_EQ(added, round == 0) << i;
+    }
+  }
+  EXPECT_EQ(table.size(), count + texts.size());
 }
 
 TEST(NumberKeys, NumbersInOrderOfFirstAppearance) {
-  uint64_t seed = 99;
+  std::mt19937_64 random(99);
   std::vector<uint64_t> keys;
   for (int i = 0; i < 200'000; ++i) {
-    const uint64_t x = next_random(seed);
+    const uint64_t x = random();
     // Repeats, and keys at the ends of the range.
-    keys.push_back(x % 3 == 0 ? (x >> 8) % 1000 : x % 3 == 1 ? (uint64_t(1) << 63) - 1 - (x >> 8) % 50 : x >> 1);
+    keys.push_back(x % 3 == 0   ? (x >> 8) % 1000
+                   : x % 3 == 1 ? (uint64_t(1) << 63) - 1 - (x >> 8) % 50
+                                : x >> 1);
   }
   keys.push_back(0);
   std::unordered_map<uint64_t, uint32_t> want;
@@ -111,11 +124,11 @@ TEST(NumberRowKeys, EqualRowsEqualNumbersWhateverTheKeysWidth) {
       {"many columns", 9, [](uint64_t x, size_t c) { return uint32_t(c * 100'000 + x % 2); }},
   };
   for (const Case& c : cases) {
-    uint64_t seed = 4242;
+    std::mt19937_64 random(4242);
     const uint32_t rows = 3000;
     std::vector<uint32_t> ids;
     for (uint32_t r = 0; r < rows; ++r)
-      for (size_t col = 0; col < c.k; ++col) ids.push_back(c.id(next_random(seed), col));
+      for (size_t col = 0; col < c.k; ++col) ids.push_back(c.id(random(), col));
     std::map<std::vector<uint32_t>, uint64_t> seen;
     std::vector<uint64_t> expected;
     for (uint32_t r = 0; r < rows; ++r) {
