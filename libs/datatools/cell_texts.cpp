@@ -1,7 +1,5 @@
 #include "datatools/cell_texts.h"
 
-#include <bit>
-
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "model/sheet_cells.h"
@@ -11,7 +9,7 @@ namespace datatools {
 
 uint32_t CellTexts::made_afresh(std::string text) {
   scratch_.text = std::move(text);
-  scratch_.folded_id = scratch_.ascii_id = UINT32_MAX;
+  scratch_.ascii_id = UINT32_MAX;
   return 0;
 }
 
@@ -23,46 +21,20 @@ uint32_t CellTexts::key_of(uint32_t row, uint32_t col, const core::Value& value)
   return styled_key(row, col, value, model::cell_style_index(sheet_, row, col));
 }
 
-uint32_t CellTexts::styled_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
-  if (value.is_text()) {
-    bool added = false;
-    const uint32_t key = text_keys_.find_or_add(style, value.as_text(), uint32_t(by_key_.size() + 1), added);
-    if (added) fill(text_entries_.emplace_back(), row, col);
-    return key;
-  }
-  Key key{style, uint8_t(value.kind()), 0};
-  switch (value.kind()) {
-    case core::ValueKind::Number:
-      key.bits = std::bit_cast<uint64_t>(value.as_number());
-      break;
-    case core::ValueKind::Bool:
-      key.bits = value.as_bool();
-      break;
-    case core::ValueKind::Error:
-      key.bits = uint64_t(value.as_error());
-      break;
-    default:
-      // Arrays are not worth keeping.
-      return made_afresh(numfmt::cell_text(wb_, sheet_, row, col));
-  }
-  auto [it, fresh] = cache_.try_emplace(key);
-  if (fresh) fill(it->second, row, col);
-  return it->second.key;
+uint32_t CellTexts::array_key(uint32_t row, uint32_t col) {
+  return made_afresh(numfmt::cell_text(wb_, sheet_, row, col));
 }
 
-void CellTexts::fill(Entry& e, uint32_t row, uint32_t col) {
+void CellTexts::add_entry(uint32_t row, uint32_t col) {
+  Entry& e = entries_.emplace_back();
   e.text = numfmt::cell_text(wb_, sheet_, row, col);
   by_key_.push_back(&e);
+  folded_by_key_.push_back(kNotAsked);
   e.key = uint32_t(by_key_.size());
 }
 
 CellTexts::Entry* CellTexts::entry(uint32_t row, uint32_t col, const core::Value& value) {
   return entry_at(key_of(row, col, value));
-}
-
-CellTexts::Entry* CellTexts::styled_entry(uint32_t row, uint32_t col, const core::Value& value,
-                                          uint32_t style) {
-  return entry_at(styled_key(row, col, value, style));
 }
 
 uint32_t CellTexts::text_key(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
@@ -76,23 +48,21 @@ std::string_view CellTexts::text(uint32_t row, uint32_t col, const core::Value& 
   return entry(row, col, value)->text;
 }
 
-uint32_t CellTexts::folded_id_of(Entry& e) {
-  if (e.folded_id != UINT32_MAX) return e.folded_id;
-  if (e.text.empty()) return e.folded_id = 0;
-  const core::LowercaseText folded(e.text);
-  auto [it, fresh] = folded_ids_.try_emplace(std::string(folded.view()), uint32_t(folded_ids_.size() + 1));
-  return e.folded_id = it->second;
+uint32_t CellTexts::folded_id_of(uint32_t key) {
+  if (key && folded_by_key_[key - 1] != kNotAsked) return folded_by_key_[key - 1];
+  const std::string& text = entry_at(key)->text;
+  uint32_t id = 0;
+  if (!text.empty()) {
+    const core::LowercaseText folded(text);
+    id = folded_ids_.try_emplace(std::string(folded.view()), uint32_t(folded_ids_.size() + 1)).first->second;
+  }
+  if (key) folded_by_key_[key - 1] = id;
+  return id;
 }
 
 uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value) {
   if (value.is_empty()) return 0;
-  return folded_id_of(*entry(row, col, value));
-}
-
-uint32_t CellTexts::folded_text_id(uint32_t row, uint32_t col, const core::Value& value, uint32_t style) {
-  if (value.is_empty()) return 0;
-  if (formulas_shown_) return folded_text_id(row, col, value);
-  return folded_id_of(*styled_entry(row, col, value, style));
+  return folded_id_of(key_of(row, col, value));
 }
 
 uint32_t CellTexts::ascii_folded_id_of(std::string_view text) {

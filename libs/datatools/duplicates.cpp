@@ -11,6 +11,7 @@
 #include "datatools/cell_texts.h"
 #include "datatools/formula_move.h"
 #include "datatools/key_cells.h"
+#include "datatools/row_key_numbers.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 
@@ -19,39 +20,57 @@ namespace {
 
 constexpr uint32_t kRemoved = UINT32_MAX;
 
-// The new row of each row of the block, or kRemoved for a repeat of an
-// earlier row. `ids` holds each row's `k` key numbers; the rows seen go into
-// an open-addressed table of row numbers (a node per row would cost more
-// than the comparison itself).
-std::vector<uint32_t> rows_kept(const std::vector<uint32_t>& ids, uint32_t rows, size_t k,
-                                uint32_t first_row) {
-  auto key_of = [&](uint32_t i) { return std::span<const uint32_t>(ids.data() + size_t(i) * k, k); };
-  auto hash = [&](uint32_t i) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint32_t id : key_of(i)) h = (h ^ id) * 0x100000001b3ull;
-    return h ^ (h >> 29);
-  };
-  size_t capacity = 16;
-  while (capacity < size_t(rows) * 2) capacity *= 2;
-  constexpr uint32_t kFree = UINT32_MAX;
-  std::vector<uint32_t> table(capacity, kFree);
-  std::vector<uint32_t> new_row(rows, kRemoved);
-  uint32_t kept = 0;
-  for (uint32_t i = 0; i < rows; ++i) {
-    const auto key = key_of(i);
-    size_t at = size_t(hash(i)) & (capacity - 1);
-    while (true) {
-      const uint32_t held = table[at];
-      if (held == kFree) {
-        table[at] = i;
-        new_row[i] = first_row + kept++;
-        break;
+// Each row's key numbers, `k` a row: the lower-cased shown text of each key
+// cell, named by a number.
+std::vector<uint32_t> key_ids(const model::Workbook& wb, const model::Sheet& sheet,
+                              const core::RangeRef& block, std::span<const uint32_t> key_columns) {
+  const uint32_t rows = uint32_t(block.rows());
+  const size_t k = key_columns.size();
+  std::vector<uint32_t> ids(size_t(rows) * k);
+  CellTexts texts(wb, sheet, false);
+  if (sheet.spilled_values->empty()) {
+    // Stored values only: walks down the key columns instead of a lookup
+    // per cell.
+    for_each_key_cell(sheet.cells, block.start.row, block.end.row, key_columns,
+                      [&](size_t c, const model::CellCursor& cur) {
+                        ids[size_t(cur.row() - block.start.row) * k + c] =
+                            texts.folded_text_id(cur.row(), cur.col(), cur.value(), cur.style());
+                      });
+  } else {
+    for (uint32_t i = 0; i < rows; ++i) {
+      const uint32_t row = block.start.row + i;
+      for (size_t c = 0; c < k; ++c) {
+        const core::Value* v = model::value_ref_at(sheet, row, key_columns[c]);
+        ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
       }
-      const auto other = key_of(held);
-      if (std::equal(key.begin(), key.end(), other.begin())) break;
-      at = (at + 1) & (capacity - 1);
     }
   }
+  return ids;
+}
+
+// The new row of each row of the block, or kRemoved for a repeat of an
+// earlier row.
+std::vector<uint32_t> rows_kept(const model::Workbook& wb, const model::Sheet& sheet,
+                                const core::RangeRef& block, std::span<const uint32_t> key_columns) {
+  const uint32_t rows = uint32_t(block.rows());
+  // The key numbers go once the rows are numbered: the kept rows' cells are
+  // then rebuilt in memory freed here instead of memory fresh from the
+  // system.
+  std::vector<uint64_t> numbers;
+  {
+    const std::vector<uint32_t> ids = key_ids(wb, sheet, block, key_columns);
+    numbers = number_row_keys(ids, key_columns.size(), rows);
+  }
+  std::vector<uint32_t> new_row(rows, kRemoved);
+  // Keys are numbered in the order they first appear: a row whose number
+  // is the next one is the first with its key.
+  uint64_t next = 0;
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < rows; ++i)
+    if (numbers[i] == next) {
+      ++next;
+      new_row[i] = block.start.row + kept++;
+    }
   return new_row;
 }
 
@@ -66,29 +85,9 @@ core::Result<DuplicatesChange> remove_duplicate_rows(model::Workbook& wb, size_t
 
   // New row of each row of the block, or none for a duplicate. A row's key
   // is the list of its key cells' lower-cased shown texts, each named by a
-  // number, so rows compare and hash as short lists of numbers.
+  // number, and each row's list is named by one number.
   const uint32_t rows = uint32_t(block.rows());
-  const size_t k = key_columns.size();
-  std::vector<uint32_t> ids(size_t(rows) * k);
-  CellTexts texts(wb, *read, false);
-  if (read->spilled_values->empty()) {
-    // Stored values only: walks down the key columns instead of a lookup
-    // per cell.
-    for_each_key_cell(read->cells, block.start.row, block.end.row, key_columns,
-                      [&](size_t c, const model::CellCursor& cur) {
-                        ids[size_t(cur.row() - block.start.row) * k + c] =
-                            texts.folded_text_id(cur.row(), cur.col(), cur.value(), cur.style());
-                      });
-  } else {
-    for (uint32_t i = 0; i < rows; ++i) {
-      const uint32_t row = block.start.row + i;
-      for (size_t c = 0; c < k; ++c) {
-        const core::Value* v = model::value_ref_at(*read, row, key_columns[c]);
-        ids[size_t(i) * k + c] = v ? texts.folded_text_id(row, key_columns[c], *v) : 0;
-      }
-    }
-  }
-  const std::vector<uint32_t> new_row = rows_kept(ids, rows, k, block.start.row);
+  const std::vector<uint32_t> new_row = rows_kept(wb, *read, block, key_columns);
   DuplicatesChange out;
   out.removed = uint32_t(std::count(new_row.begin(), new_row.end(), kRemoved));
   if (out.removed == 0) return out;
