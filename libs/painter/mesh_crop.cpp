@@ -67,28 +67,32 @@ bool is_upright(const MeshVertex* q) {
          q[0].color == q[1].color && q[0].color == q[2].color && q[0].color == q[3].color;
 }
 
-// Moves the sides of an upright quad onto the crop rectangle, with the
-// texture coordinates in proportion.
+// Moves the sides of an upright quad across one axis onto [lo, hi], with
+// the texture coordinates in proportion: `low` and `high` are the vertices
+// on either side.
+void cut_axis(MeshVertex* q, float Vec2::*axis, const int (&low)[2], const int (&high)[2], float lo, float hi) {
+  const float p0 = q[low[0]].pos.*axis, p1 = q[high[0]].pos.*axis;
+  const float t0 = q[low[0]].uv.*axis, t1 = q[high[0]].uv.*axis;
+  auto at = [&](float p) { return t0 + (t1 - t0) * ((p - p0) / (p1 - p0)); };
+  if (p0 < lo) {
+    const float t = at(lo);
+    for (int i : low) {
+      q[i].pos.*axis = lo;
+      q[i].uv.*axis = t;
+    }
+  }
+  if (p1 > hi) {
+    const float t = at(hi);
+    for (int i : high) {
+      q[i].pos.*axis = hi;
+      q[i].uv.*axis = t;
+    }
+  }
+}
+
 void cut_upright(MeshVertex* q, const Rect& r) {
-  const float x0 = q[0].pos.x, x1 = q[1].pos.x, y0 = q[0].pos.y, y1 = q[2].pos.y;
-  const float u0 = q[0].uv.x, u1 = q[1].uv.x, v0 = q[0].uv.y, v1 = q[2].uv.y;
-  auto at = [](float c0, float c1, float t0, float t1, float t) { return c0 + (c1 - c0) * ((t - t0) / (t1 - t0)); };
-  if (x0 < r.min.x) {
-    q[0].pos.x = q[2].pos.x = r.min.x;
-    q[0].uv.x = q[2].uv.x = at(u0, u1, x0, x1, r.min.x);
-  }
-  if (x1 > r.max.x) {
-    q[1].pos.x = q[3].pos.x = r.max.x;
-    q[1].uv.x = q[3].uv.x = at(u0, u1, x0, x1, r.max.x);
-  }
-  if (y0 < r.min.y) {
-    q[0].pos.y = q[1].pos.y = r.min.y;
-    q[0].uv.y = q[1].uv.y = at(v0, v1, y0, y1, r.min.y);
-  }
-  if (y1 > r.max.y) {
-    q[2].pos.y = q[3].pos.y = r.max.y;
-    q[2].uv.y = q[3].uv.y = at(v0, v1, y0, y1, r.max.y);
-  }
+  cut_axis(q, &Vec2::x, {0, 2}, {1, 3}, r.min.x, r.max.x);
+  cut_axis(q, &Vec2::y, {0, 1}, {2, 3}, r.min.y, r.max.y);
 }
 
 }  // namespace
