@@ -98,19 +98,31 @@ void cut_upright(MeshVertex* q, const Rect& r) {
 }  // namespace
 
 CropFate crop_quad(const ClipCrop& crop, MeshVertex* q) {
+  if (is_upright(q)) {
+    const Rect& r = crop.rect;
+    const float x0 = q[0].pos.x, x1 = q[1].pos.x, y0 = q[0].pos.y, y1 = q[2].pos.y;
+    const bool inside[4] = {x0 >= r.min.x, y0 >= r.min.y, x1 <= r.max.x, y1 <= r.max.y};
+    const bool beyond[4] = {x1 <= r.min.x, y1 <= r.min.y, x0 >= r.max.x, y0 >= r.max.y};
+    switch (place(crop, inside, beyond)) {
+      case Place::Inside:
+        return CropFate::Keep;
+      case Place::Beyond:
+        return CropFate::Drop;
+      case Place::Cut:
+        cut_upright(q, r);
+        return CropFate::Keep;
+      case Place::Refuse:
+        return CropFate::Refuse;
+    }
+  }
   switch (place_points(crop, {q[0].pos, q[1].pos, q[2].pos, q[3].pos})) {
     case Place::Inside:
       return CropFate::Keep;
     case Place::Beyond:
       return CropFate::Drop;
-    case Place::Cut:
-      if (!is_upright(q)) return CropFate::Refuse;
-      cut_upright(q, crop.rect);
-      return CropFate::Keep;
-    case Place::Refuse:
-      break;
+    default:
+      return CropFate::Refuse;
   }
-  return CropFate::Refuse;
 }
 
 bool crop_triangles(Mesh& mesh, size_t first_index, const ClipCrop& crop) {
