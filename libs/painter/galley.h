@@ -45,6 +45,11 @@ struct RowMesh {
   Rect mesh_bounds = Rect::nothing();
   size_t first_glyph_index = 0;
   std::pair<size_t, size_t> glyph_vertices{0, 0};
+  // The mesh begins with this many quads (backgrounds, then glyphs) of four
+  // vertices of their own, top-left, top-right, bottom-left, bottom-right,
+  // and triangles 0 1 2, 2 1 3: tessellation may write, crop or drop them
+  // one by one.
+  size_t quads = 0;
 };
 
 struct GalleyRow {

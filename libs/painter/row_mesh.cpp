@@ -144,6 +144,7 @@ void build_row_mesh(const LayoutContext& ctx, GalleyRow& row) {
       v += 4;
     }
     rm.glyph_vertices.second = mesh.vertices.size();
+    rm.quads = mesh.vertices.size() / 4;
     if (any_underline) add_lines(ctx, row, mesh, true);
     if (any_strike) add_lines(ctx, row, mesh, false);
     rm.mesh_bounds = mesh.bounds();

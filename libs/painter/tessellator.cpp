@@ -34,6 +34,44 @@ PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
   return p;
 }
 
+// A frame's texts lie scattered over the heap, each behind a chain of
+// pointers (galley, its job and rows, a row's mesh) that the processor
+// cannot guess: texts a few shapes ahead are fetched one link per step, so
+// that each link has arrived by the time the next is followed.
+constexpr int kTextPrefetchStages = 4;
+
+// Inlined: a call to a function that only prefetches counts as free of
+// effects and would be dropped.
+[[gnu::always_inline]] inline void prefetch_text(const ShapeWithClip& item, int stage) {
+  const auto* text = std::get_if<TextShape>(&item.shape.v);
+  if (!text || !text->galley) return;
+  const Galley& g = *text->galley;
+  if (stage == 0) {
+    __builtin_prefetch(&g);
+    __builtin_prefetch(reinterpret_cast<const char*>(&g) + 64);
+    return;
+  }
+  if (g.rows.empty()) return;
+  if (stage == 1) {
+    __builtin_prefetch(g.job.get());
+    __builtin_prefetch(g.rows.data());
+    return;
+  }
+  const GalleyRow* row = g.rows.front().row.get();
+  if (!row) return;
+  if (stage == 2) {
+    __builtin_prefetch(row);
+    __builtin_prefetch(&row->mesh);
+    __builtin_prefetch(reinterpret_cast<const char*>(&row->mesh) + 64);
+    return;
+  }
+  const Mesh& m = row->mesh.mesh;
+  for (size_t b = 0; b < m.vertices.size() * sizeof(MeshVertex) && b < 1024; b += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(m.vertices.data()) + b);
+  for (size_t b = 0; b < m.indices.size() * sizeof(uint32_t) && b < 512; b += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(m.indices.data()) + b);
+}
+
 }  // namespace
 
 std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes) {
@@ -46,7 +84,12 @@ std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> 
   std::vector<ClippedMesh> out;
   out.reserve(shapes.size());  // at most one mesh per shape bar lists
   size_hints_ = &sizes;
-  for (ShapeWithClip& s : shapes) tessellate_item(std::move(s), out);
+  const size_t n = shapes.size();
+  for (size_t i = 0; i < n; ++i) {
+    for (int stage = 0; stage < kTextPrefetchStages; ++stage)
+      if (size_t ahead = i + size_t(kTextPrefetchStages - stage); ahead < n) prefetch_text(shapes[ahead], stage);
+    tessellate_item(std::move(shapes[i]), out);
+  }
   size_hints_ = nullptr;
   sizes.clear();
   for (const ClippedMesh& c : out)
@@ -77,18 +120,89 @@ void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>
   }
   TextureId texture = shape_texture(item.shape);
   Mesh* last = out.empty() ? nullptr : std::get_if<Mesh>(&out.back().content);
-  if (!last || !(last->texture == texture) ||
-      !(out.back().clip == item.clip || clip_is_moot(item, out.back().clip))) {
-    out.push_back({item.clip, Mesh{}});
-    last = std::get_if<Mesh>(&out.back().content);
-    if (size_hints_ && out.size() <= size_hints_->size()) {
-      const MeshSize& hint = (*size_hints_)[out.size() - 1];
-      last->vertices.reserve(hint.vertices);
-      last->indices.reserve(hint.indices);
+  std::optional<Rect> tried;
+  if (last && last->texture == texture) {
+    if (out.back().clip == item.clip) {
+      clip_ = item.clip;
+      shape_to_mesh(item.shape, *last);
+      return;
     }
+    if (join_under_other_clip(item, out.back().clip, *last)) return;
+    tried = out.back().clip;
+  }
+  out.push_back({item.clip, Mesh{}});
+  last = std::get_if<Mesh>(&out.back().content);
+  if (size_hints_ && out.size() <= size_hints_->size()) {
+    // A little over: a text cropped at the end of the mesh passes its final
+    // size by a row before it is cut down, and growing then would copy it all.
+    const MeshSize& hint = (*size_hints_)[out.size() - 1];
+    last->vertices.reserve(hint.vertices + hint.vertices / 32);
+    last->indices.reserve(hint.indices + hint.indices / 32);
+  }
+  // After a shape that had to keep its own clip, the cells after it still
+  // share a mesh under the clip they shared before.
+  if (container_clip_ && !(*container_clip_ == item.clip) && !(tried && *tried == *container_clip_)) {
+    out.back().clip = *container_clip_;
+    if (join_under_other_clip(item, *container_clip_, *last)) return;
+    out.back().clip = item.clip;
   }
   clip_ = item.clip;
   shape_to_mesh(item.shape, *last);
+}
+
+// A shape whose clip differs from the mesh before it joins that mesh when
+// cropping it to its own clip on the processor draws the same pixels as the
+// scissor would: a grid's texts, each clipped to its cell, then make one
+// mesh and one draw call instead of one per cell. What cannot be cropped
+// exactly (rotated, leaning or blurred edges cut by the clip) is taken back
+// and starts a mesh of its own.
+bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_clip, Mesh& mesh) {
+  if (config_.outline_clips || config_.ignore_clips || config_.outline_text) {
+    // Debugging views show or drop each clip, so cropping would mislead.
+    if (!clip_is_moot(item, mesh_clip)) return false;
+    clip_ = item.clip;
+    shape_to_mesh(item.shape, mesh);
+    return true;
+  }
+  const ClipCrop crop = clip_crop(item.clip, mesh_clip, ppp_);
+  const bool is_text = std::holds_alternative<TextShape>(item.shape.v);
+  if (!crop.same) {
+    if (!crop.rect.is_positive()) return false;
+    // Only glyph quads are cut; anything else must lie within the clip, and
+    // a shape that plainly does not is not tessellated twice. Snapping and
+    // the anti-aliasing fringe reach up to a pixel past the bounds.
+    Rect bounds = shape_visual_bounds(item.shape).expand(1 / ppp_ + feathering_);
+    if (is_text) {
+      bounds = bounds.expand(std::get<TextShape>(item.shape.v).underline.width);
+      if (!crop.fits_mesh_sides(bounds)) return false;
+    } else if (!crop.holds(bounds)) {
+      return false;
+    }
+  }
+  const size_t vertices = mesh.vertices.size(), indices = mesh.indices.size();
+  clip_ = item.clip;
+  if (crop.same) {
+    shape_to_mesh(item.shape, mesh);
+    return true;
+  }
+  bool cropped;
+  if (is_text) {
+    crop_ = &crop;
+    crop_refused_ = false;
+    shape_to_mesh(item.shape, mesh);
+    crop_ = nullptr;
+    cropped = !crop_refused_;
+  } else {
+    shape_to_mesh(item.shape, mesh);
+    cropped = crop_triangles(mesh, indices, crop);
+  }
+  if (cropped) {
+    container_clip_ = mesh_clip;
+    return true;
+  }
+  mesh.vertices.resize(vertices);
+  mesh.indices.resize(indices);
+  return false;
 }
 
 // A text lying wholly inside its own clip and inside `other` draws the same

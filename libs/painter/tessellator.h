@@ -4,9 +4,11 @@
 // renderer, batching consecutive shapes that share clip rectangle and texture.
 
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
+#include "painter/mesh_crop.h"
 #include "painter/path.h"
 #include "painter/shape.h"
 #include "painter/texture_atlas.h"
@@ -70,6 +72,7 @@ class Tessellator {
   std::vector<ClippedMesh> tessellate_all(std::vector<ShapeWithClip> shapes, std::vector<MeshSize>& sizes);
   void tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>& out);
   bool clip_is_moot(const ShapeWithClip& item, const Rect& other) const;
+  bool join_under_other_clip(ShapeWithClip& item, const Rect& mesh_clip, Mesh& mesh);
   void shape_to_mesh(Shape& shape, Mesh& out);
 
   void circle_to_mesh(const CircleShape& s, Mesh& out);
@@ -99,6 +102,12 @@ class Tessellator {
   float feathering_;
   const std::vector<MeshSize>* size_hints_ = nullptr;
   Rect clip_ = Rect::everything();
+  // While a text joins a mesh under another clip: the crop its glyph quads
+  // get, and whether something could not be cropped exactly.
+  const ClipCrop* crop_ = nullptr;
+  bool crop_refused_ = false;
+  // The clip of the last mesh that shapes under other clips joined.
+  std::optional<Rect> container_clip_;
   Path path_;
   std::vector<Vec2> points_;
 };

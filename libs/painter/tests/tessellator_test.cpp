@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "painter/log.h"
+#include "painter/mesh_crop.h"
 
 namespace painter {
 namespace {
@@ -31,7 +32,10 @@ TEST(Tessellator, BatchesByClipAndTexture) {
   list.shapes = {circle({10, 10}, 5), cb, circle({20, 20}, 5)};
   Case cases[] = {
       {"same clip", {{kClip, circle({10, 10}, 5)}, {kClip, circle({20, 20}, 5)}}, 1},
-      {"other clip", {{kClip, circle({10, 10}, 5)}, {{{0, 0}, {100, 99}}, circle({20, 20}, 5)}}, 2},
+      {"other clip cutting the shape", {{kClip, circle({10, 10}, 5)}, {{{0, 0}, {100, 18}}, circle({20, 20}, 5)}}, 2},
+      {"other clip holding the shape", {{kClip, circle({10, 10}, 5)}, {{{0, 0}, {100, 99}}, circle({20, 20}, 5)}}, 1},
+      {"wider clip, shape inside both", {{{{0, 0}, {50, 50}}, circle({10, 10}, 5)}, {kClip, circle({20, 20}, 5)}}, 1},
+      {"wider clip, shape past the first", {{{{0, 0}, {50, 50}}, circle({10, 10}, 5)}, {kClip, circle({48, 20}, 5)}}, 2},
       {"user texture between",
        {{kClip, circle({10, 10}, 5)}, {kClip, image}, {kClip, circle({20, 20}, 5)}},
        3},
@@ -246,6 +250,7 @@ std::shared_ptr<const Galley> one_row_galley(float ppp, PaintColor glyph_color) 
   }
   row->mesh.glyph_vertices = {4, 8};
   row->mesh.first_glyph_index = 6;
+  row->mesh.quads = 2;
   row->mesh.mesh_bounds = m.bounds();
   row->size = {10, 10};
   g->rows.push_back({row, {0, 0}, false});
@@ -304,8 +309,8 @@ TEST(Tessellator, TextColoursOpacityAndRotation) {
   }
 }
 
-// Texts clipped to their own cells join the mesh before them when the clip
-// changes nothing; one that reaches past its clip keeps its own mesh.
+// Texts clipped to their own cells join the mesh before them, cropped; one
+// that reaches past the mesh's tighter clip keeps its own mesh.
 TEST(Tessellator, TextsInsideTheirClipsShareOneMesh) {
   struct Case {
     const char* name;
@@ -315,7 +320,7 @@ TEST(Tessellator, TextsInsideTheirClipsShareOneMesh) {
   const Rect screen{{0, 0}, {400, 300}};
   const Case cases[] = {
       {"inside its cell", {{15, 15}, {40, 40}}, 1},
-      {"cut by its cell", {{15, 15}, {25, 40}}, 2},
+      {"cut by its cell", {{15, 15}, {25, 40}}, 1},
       {"cell reaching past the screen", {{15, 15}, {500, 40}}, 1},
   };
   for (const Case& c : cases) {
@@ -353,6 +358,186 @@ TEST(Tessellator, ScaleChangeWarnsEveryTime) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("pixels_per_point (dpi scale) have changed"), std::string::npos);
   EXPECT_FALSE(m.is_empty());
+}
+
+// A one-row galley of upright quads given in row coordinates, each with
+// texture coordinates in texels equal to its own row coordinates.
+std::shared_ptr<const Galley> quads_galley(const std::vector<Rect>& quads, bool lean = false) {
+  auto g = std::make_shared<Galley>();
+  auto job = std::make_shared<TextJob>();
+  job->text = "x";
+  job->spans.push_back({0, {0, 1}, SpanFormat{}});
+  g->job = job;
+  auto row = std::make_shared<GalleyRow>();
+  Mesh& m = row->mesh.mesh;
+  for (const Rect& q : quads) {
+    uint32_t v = uint32_t(m.vertices.size());
+    float l = lean ? 2 : 0;
+    m.vertices.push_back({{q.min.x + l, q.min.y}, q.min, PaintColor::black()});
+    m.vertices.push_back({{q.max.x + l, q.min.y}, {q.max.x, q.min.y}, PaintColor::black()});
+    m.vertices.push_back({{q.min.x, q.max.y}, {q.min.x, q.max.y}, PaintColor::black()});
+    m.vertices.push_back({q.max, q.max, PaintColor::black()});
+    for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) m.indices.push_back(v + i);
+  }
+  row->mesh.glyph_vertices = {0, m.vertices.size()};
+  row->mesh.quads = quads.size();
+  row->mesh.mesh_bounds = m.bounds();
+  g->rows.push_back({row, {0, 0}, false});
+  g->mesh_bounds = m.bounds();
+  g->rect = m.bounds();
+  g->vertex_count = m.vertices.size();
+  g->index_count = m.indices.size();
+  return g;
+}
+
+// A text whose clip differs from the mesh before it joins that mesh with
+// its glyph quads cropped on the processor to the pixels its own clip
+// would have shown; texture coordinates are cut in proportion.
+TEST(Tessellator, TextsCroppedToTheirClipsJoinTheMeshBefore) {
+  struct Case {
+    const char* name;
+    Rect clip;
+    float ppp;
+    std::vector<Rect> expected;  // the quads left, in points and texels (atlas 1024 x 32)
+  };
+  // Glyphs at x 20..30 and 32..42, y 20..30 once placed at (20, 20).
+  const Case cases[] = {
+      {"inside", {{15, 15}, {50, 40}}, 1, {{{20, 20}, {30, 30}}, {{32, 20}, {42, 30}}}},
+      {"cut on the left", {{25, 15}, {50, 40}}, 1, {{{25, 20}, {30, 30}}, {{32, 20}, {42, 30}}}},
+      {"cut on the right", {{15, 15}, {36, 40}}, 1, {{{20, 20}, {30, 30}}, {{32, 20}, {36, 30}}}},
+      {"cut at the top", {{15, 22}, {50, 40}}, 1, {{{20, 22}, {30, 30}}, {{32, 22}, {42, 30}}}},
+      {"cut at the bottom", {{15, 15}, {50, 27}}, 1, {{{20, 20}, {30, 27}}, {{32, 20}, {42, 27}}}},
+      {"one glyph dropped", {{15, 15}, {31, 40}}, 1, {{{20, 20}, {30, 30}}}},
+      {"one glyph dropped at an edge it touches", {{15, 15}, {32, 40}}, 1, {{{20, 20}, {30, 30}}}},
+      {"cut on every side", {{22, 21}, {40, 29}}, 1, {{{22, 21}, {30, 29}}, {{32, 21}, {40, 29}}}},
+      // The renderer's scissor covers whole pixels: the crop rounds alike.
+      {"clip off the pixel grid", {{15, 15}, {35.4f, 40}}, 1, {{{20, 20}, {30, 30}}, {{32, 20}, {35, 30}}}},
+      {"two pixels per point", {{15, 15}, {35.3f, 40}}, 2, {{{20, 20}, {30, 30}}, {{32, 20}, {35.5f, 30}}}},
+  };
+  for (const Case& c : cases) {
+    Tessellator t = make(c.ppp);
+    RectShape r;
+    r.rect = {{0, 0}, {10, 10}};
+    r.fill = PaintColor::white();
+    TextShape text;
+    text.galley = quads_galley({{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}});
+    text.pos = {20, 20};
+    auto out = t.tessellate_all({{{{0, 0}, {400, 300}}, r}, {c.clip, text}});
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    const Mesh& m = *out[0].mesh();
+    Mesh rect_only;
+    t.set_clip({{0, 0}, {400, 300}});
+    t.rectangle_to_mesh(r, rect_only);
+    const size_t v0 = rect_only.vertices.size(), i0 = rect_only.indices.size();
+    ASSERT_EQ(m.vertices.size() - v0, 4 * c.expected.size()) << c.name;
+    ASSERT_EQ(m.indices.size() - i0, 6 * c.expected.size()) << c.name;
+    for (size_t k = 0; k < c.expected.size(); ++k) {
+      const MeshVertex* q = m.vertices.data() + v0 + 4 * k;
+      const Rect& e = c.expected[k];
+      EXPECT_EQ(q[0].pos, e.min) << c.name << " quad " << k;
+      EXPECT_EQ(q[3].pos, e.max) << c.name << " quad " << k;
+      // Texels equal row coordinates, 20 points before the placed ones.
+      EXPECT_FLOAT_EQ(q[0].uv.x * 1024, e.min.x - 20) << c.name << " quad " << k;
+      EXPECT_FLOAT_EQ(q[3].uv.x * 1024, e.max.x - 20) << c.name << " quad " << k;
+      EXPECT_FLOAT_EQ(q[0].uv.y * 32, e.min.y - 20) << c.name << " quad " << k;
+      EXPECT_FLOAT_EQ(q[3].uv.y * 32, e.max.y - 20) << c.name << " quad " << k;
+      const uint32_t pattern[6] = {0, 1, 2, 2, 1, 3};
+      for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(m.indices[i0 + 6 * k + i], uint32_t(v0 + 4 * k) + pattern[i]);
+    }
+    EXPECT_TRUE(mesh_is_valid(m));
+  }
+}
+
+// What cannot be cropped exactly where its clip cuts it gets a mesh of its
+// own under its own clip, drawn as before; wholly inside, it joins.
+TEST(Tessellator, ShapesThatCannotBeCroppedKeepTheirOwnClip) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    Rect clip;
+    size_t meshes;
+  };
+  TextShape rotated;
+  rotated.galley = quads_galley({{{0, 0}, {10, 10}}});
+  rotated.pos = {20, 20};
+  rotated.angle = 0.3f;
+  TextShape leaning;
+  leaning.galley = quads_galley({{{0, 0}, {10, 10}}}, true);
+  leaning.pos = {20, 20};
+  TextShape underlined;
+  underlined.galley = quads_galley({{{0, 0}, {10, 10}}});
+  underlined.pos = {20, 20};
+  underlined.underline = {1, PaintColor::black()};
+  RectShape blurred;
+  blurred.rect = {{20, 20}, {30, 30}};
+  blurred.fill = PaintColor::black();
+  blurred.blur = 4;
+  const Rect cutting{{15, 15}, {25, 40}}, holding{{10, 10}, {60, 60}};
+  Case cases[] = {
+      {"rotated text cut", rotated, cutting, 2},
+      {"rotated text inside", rotated, holding, 1},
+      {"leaning glyph cut", leaning, cutting, 2},
+      {"leaning glyph inside", leaning, holding, 1},
+      {"underline cut", underlined, cutting, 2},
+      {"underline inside", underlined, holding, 1},
+      {"blurred rectangle cut", blurred, cutting, 2},
+      {"blurred rectangle inside", blurred, holding, 1},
+      {"segment cut", SegmentShape{{20, 30}, {40, 30}, {1, PaintColor::black()}}, cutting, 2},
+      {"polyline inside", PolylineShape{{{20, 20}, {40, 30}}, false, {}, {1, PaintColor::black()}}, holding, 1},
+  };
+  for (Case& c : cases) {
+    Tessellator t = make();
+    RectShape r;
+    r.rect = {{0, 0}, {10, 10}};
+    r.fill = PaintColor::white();
+    auto out = t.tessellate_all({{{{0, 0}, {400, 300}}, r}, {c.clip, c.shape}});
+    ASSERT_EQ(out.size(), c.meshes) << c.name;
+    if (c.meshes == 2) {
+      EXPECT_EQ(out[1].clip, c.clip) << c.name;
+      // Taken back whole from the shared mesh.
+      Mesh rect_only;
+      t.set_clip({{0, 0}, {400, 300}});
+      t.rectangle_to_mesh(r, rect_only);
+      EXPECT_EQ(out[0].mesh()->vertices.size(), rect_only.vertices.size()) << c.name;
+      EXPECT_EQ(out[0].mesh()->indices.size(), rect_only.indices.size()) << c.name;
+    }
+  }
+}
+
+// Triangles wholly beyond an edge where the shape's own clip is the tighter
+// are dropped; one cut by that edge, or reaching past an edge where the
+// mesh's clip is the tighter, cannot stay.
+TEST(MeshCrop, TrianglesInsideBeyondAndCut) {
+  const ClipCrop crop = clip_crop({{10, 0}, {50, 50}}, {{0, 0}, {40, 100}}, 1);
+  EXPECT_EQ(crop.rect, (Rect{{10, 0}, {40, 50}}));
+  EXPECT_FALSE(crop.same);
+  struct Case {
+    const char* name;
+    Vec2 a, b, c;
+    bool ok;
+    size_t left;
+  } cases[] = {
+      {"inside", {12, 5}, {20, 5}, {12, 20}, true, 3},
+      {"beyond the own left edge", {2, 5}, {10, 5}, {2, 20}, true, 0},
+      {"beyond the own bottom edge", {12, 50}, {20, 60}, {12, 70}, true, 0},
+      {"cut by the own left edge", {5, 5}, {20, 5}, {5, 20}, false, 0},
+      {"past the mesh's right edge", {42, 5}, {45, 5}, {42, 20}, false, 0},
+      {"not a number", {std::nanf(""), 5}, {20, 5}, {12, 20}, false, 0},
+  };
+  for (const Case& c : cases) {
+    Mesh m;
+    for (Vec2 p : {c.a, c.b, c.c}) m.add_colored_vertex(p, PaintColor::white());
+    m.add_triangle(0, 1, 2);
+    EXPECT_EQ(crop_triangles(m, 0, crop), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(m.indices.size(), c.left) << c.name;
+    }
+  }
+  Mesh bad;
+  bad.add_colored_vertex({12, 5}, PaintColor::white());
+  bad.add_triangle(0, 0, 3);
+  EXPECT_FALSE(crop_triangles(bad, 0, crop));
+  EXPECT_TRUE(clip_crop({{0.2f, 0}, {10, 10}}, {{0, 0}, {10.3f, 10}}, 1).same);
 }
 
 }  // namespace

@@ -43,10 +43,13 @@ class Frame {
     job.align = align;
     return fonts_.layout_job(std::move(job), ppp_);
   }
+  std::shared_ptr<const Galley> layout(TextJob job) { return fonts_.layout_job(std::move(job), ppp_); }
 
+  // `mesh_per_shape` tessellates each shape alone, so that each is drawn
+  // under its own clip by the renderer's scissor.
   PixelImage render(float ppp, Vec2 size_pt,
                     const std::function<void(Frame&, std::vector<ShapeWithClip>&)>& scene,
-                    size_t* atlas_bytes = nullptr) {
+                    size_t* atlas_bytes = nullptr, bool mesh_per_shape = false) {
     ppp_ = ppp;
     fonts_.begin_pass({});
     std::vector<ShapeWithClip> shapes;
@@ -62,7 +65,14 @@ class Frame {
     }
     if (atlas_bytes) *atlas_bytes = uploaded;
     Tessellator t(ppp, {}, fonts_.system.atlas().size(), fonts_.system.atlas().prepared_discs());
-    auto meshes = t.tessellate_all(std::move(shapes));
+    std::vector<ClippedMesh> meshes;
+    if (mesh_per_shape) {
+      for (ShapeWithClip& shape : shapes)
+        for (ClippedMesh& m : t.tessellate_all({std::move(shape)})) meshes.push_back(std::move(m));
+    } else {
+      meshes = t.tessellate_all(std::move(shapes));
+    }
+    last_mesh_count_ = meshes.size();
     std::array<uint32_t, 2> px{uint32_t(std::lround(size_pt.x * ppp)),
                                uint32_t(std::lround(size_pt.y * ppp))};
     OffscreenTarget target(px[0], px[1]);
@@ -94,6 +104,7 @@ class Frame {
     return true;
   }
   const std::string& error() const { return error_; }
+  size_t last_mesh_count() const { return last_mesh_count_; }
 
  private:
   Fonts fonts_;
@@ -102,6 +113,7 @@ class Frame {
   std::unique_ptr<Renderer> renderer_;
   std::string error_;
   float ppp_ = 1;
+  size_t last_mesh_count_ = 0;
 };
 
 void compare_with_golden(const PixelImage& img, const std::string& name, int tolerance = 12) {
@@ -244,6 +256,54 @@ void grid_scene(Frame& f, std::vector<ShapeWithClip>& out) {
 TEST_F(GoldenTest, SmallCellGrid) {
   PixelImage img = frame.render(1, {250, 100}, grid_scene);
   compare_with_golden(img, "cell_grid");
+}
+
+// Cells narrower and shorter than their texts, texts starting before their
+// cells, and texts that cannot be cropped exactly (rotated, underlined,
+// italic), over a background under the whole view's clip.
+void cut_cells_scene(Frame& f, std::vector<ShapeWithClip>& out) {
+  const Rect view{{0, 0}, {240, 90}};
+  RectShape back;
+  back.rect = {{2, 2}, {238, 88}};
+  back.fill = PaintColor{250, 250, 235, 255};
+  out.push_back({view, back});
+  const char* texts[] = {"Überweisung 1,234.56", "=SUM(B2:B9) pending", "净利润 Apples", "#N/A north 12.5%"};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      const float x = 8 + 76.3f * c, y = 6 + 19.7f * r;
+      // A little shorter than the text and off the pixel grid.
+      Rect cell{{x + 0.4f, y + 2.6f + 0.5f * c}, {x + 55.3f + 3 * r, y + 12.2f + 0.3f * r}};
+      TextShape t;
+      t.galley = f.text(texts[(r + c) % 4], 11 + c, FontFamily::proportional(), PaintColor::black());
+      t.pos = {x - 3.f * c, y};
+      if (r == 1 && c == 1) t.angle = 0.2f;
+      if (r == 2 && c == 0) t.underline = {1, PaintColor{170, 0, 0, 255}};
+      if (r == 3 && c == 2) t.fallback_color = PaintColor{0, 0, 160, 255};
+      out.push_back({cell, t});
+    }
+  }
+  TextJob italic = text_job_simple("italic cut", {12, FontFamily::proportional()}, PaintColor::black(), INFINITY);
+  italic.spans[0].format.italic = true;
+  TextShape t;
+  t.galley = f.layout(std::move(italic));
+  t.pos = {150, 70};
+  out.push_back({{{152, 72}, {190, 82}}, t});
+}
+
+// Cropping texts to their clips on the processor, so that they share one
+// mesh, draws exactly the pixels the renderer's scissor drew when each had
+// a mesh of its own.
+TEST_F(GoldenTest, CroppedTextsDrawWhatTheirClipsShowed) {
+  for (float ppp : {1.0f, 1.5f, 2.0f}) {
+    PixelImage alone = frame.render(ppp, {240, 90}, cut_cells_scene, nullptr, true);
+    const size_t alone_meshes = frame.last_mesh_count();
+    PixelImage shared = frame.render(ppp, {240, 90}, cut_cells_scene);
+    EXPECT_LT(frame.last_mesh_count(), alone_meshes / 2) << ppp;
+    ASSERT_EQ(alone.size, shared.size);
+    size_t off = 0;
+    for (size_t i = 0; i < alone.pixels.size(); ++i) off += !(alone.pixels[i] == shared.pixels[i]);
+    EXPECT_EQ(off, 0u) << "pixels differing at " << ppp << " pixels per point";
+  }
 }
 
 TEST_F(GoldenTest, SteadyFramesUploadNoAtlasBytes) {

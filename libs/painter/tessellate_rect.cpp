@@ -1,9 +1,7 @@
-// Rectangles (outline placement, snapping, blur, radii, rotation, brushes)
-// and positioned text galleys.
+// Rectangles: outline placement, snapping, blur, radii, rotation, brushes.
 
 #include <cmath>
 
-#include "painter/log.h"
 #include "painter/tessellator.h"
 
 namespace painter {
@@ -110,72 +108,6 @@ PathLineStyle Tessellator::outline_style_inside(float w, PaintColor color) {
   p.color = w > 0 ? StrokeColor(color) : StrokeColor(PaintColor::transparent());
   p.placement = StrokePlacement::Inside;
   return p;
-}
-
-void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
-  if (!s.galley) return;
-  const Galley& g = *s.galley;
-  if (g.is_empty() || !(s.opacity > 0)) return;
-  if (!(g.pixels_per_point == ppp_)) {
-    log_warning(
-        "lumelle::tessellator",
-        "lumelle: WARNING: pixels_per_point (dpi scale) have changed between text layout and tessellation. "
-        "You must recreate your text shapes if pixels_per_point changes.");
-  }
-  reserve_more(out.vertices, g.vertex_count);
-  reserve_more(out.indices, g.index_count);
-  Vec2 pos = s.pos;
-  if (config_.snap_text) pos = {edge(pos.x), edge(pos.y)};
-  Vec2 uv_scale{1.f / float(atlas_size_[0]), 1.f / float(atlas_size_[1])};
-  bool rotated = s.angle != 0;
-  const bool fade = s.opacity < 1;
-  for (const RowPlacement& placement : g.rows) {
-    const GalleyRow& row = *placement.row;
-    const Mesh& rm = row.mesh.mesh;
-    if (rm.is_empty()) continue;
-    Vec2 origin = pos + (rotated ? rotate(placement.pos, s.angle) : placement.pos);
-    Rect row_rect = row.mesh.mesh_bounds;
-    if (rotated) row_rect = row_rect.rotated_bounds(s.angle, {0, 0});
-    row_rect = row_rect.translate(origin);
-    if (config_.cull_offscreen && !row_rect.touches(clip_)) continue;
-    // Copy the row's mesh as it is, then move it into place where it landed:
-    // the copy is a plain memory copy and the pass over it stays in cache.
-    const uint32_t base = uint32_t(out.vertices.size());
-    const size_t index_start = out.indices.size();
-    out.indices.insert(out.indices.end(), rm.indices.begin(), rm.indices.end());
-    for (uint32_t *i = out.indices.data() + index_start, *e = out.indices.data() + out.indices.size(); i != e;
-         ++i)
-      *i += base;
-    out.vertices.insert(out.vertices.end(), rm.vertices.begin(), rm.vertices.end());
-    MeshVertex* dst = out.vertices.data() + base;
-    const size_t n = rm.vertices.size();
-    if (!rotated && !fade && !s.override_color) {
-      const PaintColor placeholder = PaintColor::placeholder();
-      for (size_t i = 0; i < n; ++i) {
-        MeshVertex& v = dst[i];
-        v.pos = origin + v.pos;
-        v.uv = {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y};
-        if (v.color == placeholder) v.color = s.fallback_color;
-      }
-    } else {
-      auto [glyph_start, glyph_end] = row.mesh.glyph_vertices;
-      for (size_t i = 0; i < n; ++i) {
-        MeshVertex& v = dst[i];
-        PaintColor c = v.color;
-        if (s.override_color) {
-          if (i >= glyph_start && i < glyph_end) c = *s.override_color;
-        } else if (c == PaintColor::placeholder()) {
-          c = s.fallback_color;
-        }
-        if (fade) c = c.faded(s.opacity);
-        v = {origin + (rotated ? rotate(v.pos, s.angle) : v.pos),
-             {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y},
-             c};
-      }
-    }
-    if (!s.underline.is_empty())
-      segment_to_mesh({row_rect.min.x, row_rect.max.y}, row_rect.max, s.underline, out);
-  }
 }
 
 }  // namespace painter
