@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace formula::detail {
 
@@ -44,7 +45,7 @@ struct SharedPool {
   uint64_t free_slots = 0;
   char* fresh = nullptr;
   char* fresh_end = nullptr;
-  uint64_t slabs = 0;
+  std::vector<void*> slabs;  // every slab, so that leak checkers see them held
 
   // Pushes a chain of `count` slots (head to tail through `next`).
   void give(FreeSlot* head, uint32_t count) {
@@ -65,9 +66,11 @@ struct SharedPool {
   // Fresh slots [begin, end) of at most one batch, cut from the current slab.
   char* cut(char*& end) {
     if (fresh == fresh_end) {
-      fresh = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kNodeSlotBytes)));
-      fresh_end = fresh + kSlabBytes;
-      ++slabs;
+      slabs.reserve(slabs.size() + 1);  // so that a failure leaves nothing half done
+      char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kNodeSlotBytes)));
+      slabs.push_back(slab);
+      fresh = slab;
+      fresh_end = slab + kSlabBytes;
     }
     char* begin = fresh;
     fresh += kNodeSlotBytes * kBatchSlots;
@@ -128,13 +131,13 @@ struct ThreadSlotsDrain {
 };
 thread_local ThreadSlotsDrain thread_slots_drain;
 
-void open(ThreadSlots& t) {
+void open_slots(ThreadSlots& t) {
   (void)&thread_slots_drain;  // registers the drain for this thread
   t.state = CacheState::Open;
 }
 
 void* allocate_slow(ThreadSlots& t) {
-  if (t.state == CacheState::Fresh) open(t);
+  if (t.state == CacheState::Fresh) open_slots(t);
   if (t.state == CacheState::Closed) {
     SharedPool& pool = shared_pool();
     std::lock_guard lock(pool.mutex);
@@ -163,7 +166,7 @@ void* allocate_slow(ThreadSlots& t) {
 }
 
 void free_slow(ThreadSlots& t, FreeSlot* slot) {
-  if (t.state == CacheState::Fresh) open(t);
+  if (t.state == CacheState::Fresh) open_slots(t);
   if (t.state == CacheState::Closed) {
     SharedPool& pool = shared_pool();
     std::lock_guard lock(pool.mutex);
@@ -217,7 +220,7 @@ void free_node_slot(void* p) noexcept {
 NodePoolStats node_pool_stats() {
   SharedPool& pool = shared_pool();
   std::lock_guard lock(pool.mutex);
-  return {pool.slabs, pool.free_slots};
+  return {pool.slabs.size(), pool.free_slots};
 }
 
 }  // namespace formula::detail

@@ -168,6 +168,9 @@ class Tokenizer {
 
 std::optional<ParseError> Tokenizer::run() {
   if (auto bad = first_invalid_utf8(s_)) return ParseError{"unexpected character `\xEF\xBF\xBD`", *bad};
+  // Outside the loop: clearing it for every character costs more than most
+  // tokens take.
+  std::optional<ParseError> err;
   while (i_ < n_) {
     const char c = s_[i_];
     // Fast paths for the commonest starts; no earlier rule claims a letter
@@ -177,7 +180,7 @@ std::optional<ParseError> Tokenizer::run() {
       continue;
     }
     if (is_ascii_digit(c)) {
-      if (auto err = number()) return err;
+      if ((err = number())) return err;
       continue;
     }
     if (is_formula_space(c)) {
@@ -187,7 +190,6 @@ std::optional<ParseError> Tokenizer::run() {
       i_ = j;
       continue;
     }
-    std::optional<ParseError> err;
     switch (c) {
       case '"':
         if ((err = text_literal())) return err;
