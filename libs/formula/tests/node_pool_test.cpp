@@ -20,6 +20,7 @@ using detail::kNodeSlotBytes;
 using detail::node_pool_stats;
 
 constexpr size_t kSlotsPerSlab = 64 * 1024 / kNodeSlotBytes;
+constexpr size_t kBatchSlotsForTests = 256;
 
 std::vector<void*> take_slots(size_t n) {
   std::vector<void*> slots(n);
@@ -69,6 +70,33 @@ TEST(NodePool, EndingThreadGivesItsSlotsBack) {
   const auto slots = take_slots(2 * kSlotsPerSlab);
   EXPECT_EQ(node_pool_stats().slabs, slabs);
   give_back(slots);
+}
+
+// Trees may be built and dropped by a thread's other thread-locals after the
+// thread's own cache of slots is gone; those slots go straight to the pool.
+struct UsesNodesAtThreadEnd {
+  ~UsesNodesAtThreadEnd() {
+    free_node_slot(allocate_node_slot());
+    const Expr e = testing::add(testing::ref("A1"), testing::num(1));
+    const Expr copy = e;
+    if (result) *result = copy == e;
+  }
+  bool* result = nullptr;
+};
+thread_local UsesNodesAtThreadEnd uses_nodes_at_thread_end;
+
+TEST(NodePool, SlotsUsedAfterTheThreadCacheEndsAreNotLost) {
+  std::thread filler([] { give_back(take_slots(2 * kBatchSlotsForTests)); });
+  filler.join();
+  const uint64_t free_before = node_pool_stats().shared_free;
+  bool intact = false;
+  std::thread late([&] {
+    uses_nodes_at_thread_end.result = &intact;  // constructed first, so destroyed after the cache
+    give_back(take_slots(3));
+  });
+  late.join();
+  EXPECT_TRUE(intact);
+  EXPECT_GE(node_pool_stats().shared_free, free_before);
 }
 
 // Trees built on several threads at once and destroyed on others keep their
