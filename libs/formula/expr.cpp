@@ -103,50 +103,57 @@ ExprBox::~ExprBox() {
     return;
   }
   if (!has_children(*p_)) return;
-  // Each node on the work list gives up its children before it is freed.
-  // Boxed children are taken by pointer (those without children of their
-  // own die at once); the few inline ones (arguments, array items) that have
-  // children move to a node of their own.
-  NodeWorkList pending;
-  pending.push(p_.release());
-  auto take = [&](ExprBox& box) {
-    if (!box.p_) return;
-    if (has_children(*box.p_))
-      pending.push(box.p_.release());
-    else
-      box.p_.reset();
-  };
-  auto take_all = [&](std::vector<Expr>& items) {
-    for (Expr& item : items)
-      if (has_children(item)) pending.push(new Expr(std::move(item)));
-  };
-  while (!pending.empty()) {
-    std::unique_ptr<Expr> e(pending.pop());
-    switch (e->kind()) {
-      case ExprKind::Array:
-        for (auto& row : e->as<ArrayNode>().rows) take_all(row);
-        break;
-      case ExprKind::Unary:
-        take(e->as<UnaryNode>().operand);
-        break;
-      case ExprKind::Binary:
-        take(e->as<BinaryNode>().left);
-        take(e->as<BinaryNode>().right);
-        break;
-      case ExprKind::Call:
-        take_all(e->as<CallNode>().args);
-        break;
-      case ExprKind::CallExpr:
-        take(e->as<CallExprNode>().callee);
-        take_all(e->as<CallExprNode>().args);
-        break;
-      case ExprKind::Paren:
-        take(e->as<ParenNode>().inner);
-        break;
-      default:
-        break;
+
+  // Out of line, so that the work list does not weigh on every plain call.
+  struct Deep {
+    [[gnu::noinline]] static void destroy(Expr* root) {
+      // Each node on the work list gives up its children before it is freed.
+      // Boxed children are taken by pointer (those without children of
+      // their own die at once); the few inline ones (arguments, array items)
+      // that have children move to a node of their own.
+      NodeWorkList pending;
+      pending.push(root);
+      auto take = [&](ExprBox& box) {
+        if (!box.p_) return;
+        if (has_children(*box.p_))
+          pending.push(box.p_.release());
+        else
+          box.p_.reset();
+      };
+      auto take_all = [&](std::vector<Expr>& items) {
+        for (Expr& item : items)
+          if (has_children(item)) pending.push(new Expr(std::move(item)));
+      };
+      while (!pending.empty()) {
+        std::unique_ptr<Expr> e(pending.pop());
+        switch (e->kind()) {
+          case ExprKind::Array:
+            for (auto& row : e->as<ArrayNode>().rows) take_all(row);
+            break;
+          case ExprKind::Unary:
+            take(e->as<UnaryNode>().operand);
+            break;
+          case ExprKind::Binary:
+            take(e->as<BinaryNode>().left);
+            take(e->as<BinaryNode>().right);
+            break;
+          case ExprKind::Call:
+            take_all(e->as<CallNode>().args);
+            break;
+          case ExprKind::CallExpr:
+            take(e->as<CallExprNode>().callee);
+            take_all(e->as<CallExprNode>().args);
+            break;
+          case ExprKind::Paren:
+            take(e->as<ParenNode>().inner);
+            break;
+          default:
+            break;
+        }
+      }
     }
-  }
+  };
+  Deep::destroy(p_.release());
 }
 
 bool operator==(const ExprBox& a, const ExprBox& b) {

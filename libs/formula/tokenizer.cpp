@@ -92,6 +92,10 @@ class Tokenizer {
  public:
   Tokenizer(std::string_view text, char32_t dec, std::vector<Token>& out)
       : s_(text), n_(text.size()), dec_(dec), dec_is_comma_(dec == U','), out_(out) {
+    if (dec < 0x80) {  // the usual case, with no encoding to do
+      dec_bytes_[0] = char(dec);
+      return;
+    }
     std::string enc;
     core::append_utf8(enc, dec);
     dec_len_ = enc.size();
