@@ -4,7 +4,9 @@
 // allocs_per_parse counts the calls of operator new per formula.
 // BM_ParseSum200TermsKept keeps every tree (4,096 of them), as a workbook
 // keeps its formulas, so that no parse reuses freed nodes; its bytes_per_node
-// is the growth of allocated memory per heap node of the trees held.
+// is the growth of allocated memory per heap node of the trees held. Freed
+// nodes stay with the process for later trees, so run it alone and once
+// (--benchmark_filter=Kept, no repetitions) for its counters to mean that.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
