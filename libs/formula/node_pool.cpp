@@ -1,5 +1,6 @@
 #include "formula/node_pool.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -66,7 +67,8 @@ struct SharedPool {
   // Fresh slots [begin, end) of at most one batch, cut from the current slab.
   char* cut(char*& end) {
     if (fresh == fresh_end) {
-      slabs.reserve(slabs.size() + 1);  // so that a failure leaves nothing half done
+      // Room first, so that a failure leaves nothing half done.
+      if (slabs.size() == slabs.capacity()) slabs.reserve(std::max<size_t>(64, 2 * slabs.capacity()));
       char* slab = static_cast<char*>(::operator new(kSlabBytes, std::align_val_t(kNodeSlotBytes)));
       slabs.push_back(slab);
       fresh = slab;
