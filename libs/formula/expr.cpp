@@ -1,44 +1,26 @@
 #include "formula/expr.h"
 
+#include <cstddef>
 #include <new>
+
+#include "formula/node_pool.h"
 
 namespace formula {
 
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kCacheNodes = false;  // let the sanitizer see every node
+constexpr bool kPoolNodes = false;  // let the sanitizer see every node
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
 #else
-constexpr bool kCacheNodes = true;
+constexpr bool kPoolNodes = true;
 #endif
-constexpr uint32_t kMaxCachedNodes = 4096;
-
-struct FreeNode {
-  FreeNode* next;
-};
-static_assert(sizeof(Expr) >= sizeof(FreeNode));
-
-// Trivially destructible, so it stays usable while the thread's other
-// thread-locals (which may hold trees) are destroyed.
-struct NodeCache {
-  FreeNode* head;
-  uint32_t count;
-  bool closed;
-};
-thread_local NodeCache node_cache;
-
-// Returns the cached nodes when the thread ends.
-struct NodeCacheDrain {
-  ~NodeCacheDrain() {
-    node_cache.closed = true;
-    while (FreeNode* n = node_cache.head) {
-      node_cache.head = n->next;
-      ::operator delete(n);
-    }
-    node_cache.count = 0;
-  }
-};
-thread_local NodeCacheDrain node_cache_drain;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+static_assert(sizeof(Expr) <= detail::kNodeSlotBytes && alignof(Expr) <= detail::kNodeSlotBytes);
 
 bool has_children(const Expr& e) {
   switch (e.kind()) {
@@ -59,26 +41,43 @@ bool has_children(const Expr& e) {
   }
 }
 
+// The nodes a deep destruction has still to free; a chain keeps it short,
+// so it starts on the stack.
+class NodeWorkList {
+ public:
+  bool empty() const { return size_ == 0 && spilled_.empty(); }
+  void push(Expr* e) {
+    if (size_ < kInline)
+      inline_[size_++] = e;
+    else
+      spilled_.push_back(e);
+  }
+  Expr* pop() {
+    if (!spilled_.empty()) {
+      Expr* e = spilled_.back();
+      spilled_.pop_back();
+      return e;
+    }
+    return inline_[--size_];
+  }
+
+ private:
+  static constexpr size_t kInline = 32;
+  Expr* inline_[kInline];
+  size_t size_ = 0;
+  std::vector<Expr*> spilled_;
+};
+
 }  // namespace
 
 void* Expr::operator new(size_t size) {
-  if (kCacheNodes && size == sizeof(Expr)) {
-    if (FreeNode* n = node_cache.head) {
-      node_cache.head = n->next;
-      --node_cache.count;
-      return n;
-    }
-  }
+  if (kPoolNodes && size == sizeof(Expr)) return detail::allocate_node_slot();
   return ::operator new(size);
 }
 
 void Expr::operator delete(void* p, size_t size) noexcept {
-  if (kCacheNodes && p && size == sizeof(Expr) && !node_cache.closed && node_cache.count < kMaxCachedNodes) {
-    (void)&node_cache_drain;  // registers the drain for this thread
-    node_cache.head = new (p) FreeNode{node_cache.head};
-    ++node_cache.count;
-    return;
-  }
+  if (!p) return;
+  if (kPoolNodes && size == sizeof(Expr)) return detail::free_node_slot(p);
   ::operator delete(p);
 }
 
@@ -104,42 +103,57 @@ ExprBox::~ExprBox() {
     return;
   }
   if (!has_children(*p_)) return;
-  std::vector<Expr> pending;
-  pending.push_back(std::move(*p_));
-  while (!pending.empty()) {
-    Expr e = std::move(pending.back());
-    pending.pop_back();
-    auto take = [&](ExprBox& box) {
-      if (box.p_) pending.push_back(std::move(*box.p_));
-    };
-    auto take_all = [&](std::vector<Expr>& items) {
-      for (Expr& item : items) pending.push_back(std::move(item));
-    };
-    switch (e.kind()) {
-      case ExprKind::Array:
-        for (auto& row : e.as<ArrayNode>().rows) take_all(row);
-        break;
-      case ExprKind::Unary:
-        take(e.as<UnaryNode>().operand);
-        break;
-      case ExprKind::Binary:
-        take(e.as<BinaryNode>().left);
-        take(e.as<BinaryNode>().right);
-        break;
-      case ExprKind::Call:
-        take_all(e.as<CallNode>().args);
-        break;
-      case ExprKind::CallExpr:
-        take(e.as<CallExprNode>().callee);
-        take_all(e.as<CallExprNode>().args);
-        break;
-      case ExprKind::Paren:
-        take(e.as<ParenNode>().inner);
-        break;
-      default:
-        break;
+
+  // Out of line, so that the work list does not weigh on every plain call.
+  struct Deep {
+    [[gnu::noinline]] static void destroy(Expr* root) {
+      // Each node on the work list gives up its children before it is freed.
+      // Boxed children are taken by pointer (those without children of
+      // their own die at once); the few inline ones (arguments, array items)
+      // that have children move to a node of their own.
+      NodeWorkList pending;
+      pending.push(root);
+      auto take = [&](ExprBox& box) {
+        if (!box.p_) return;
+        if (has_children(*box.p_))
+          pending.push(box.p_.release());
+        else
+          box.p_.reset();
+      };
+      auto take_all = [&](std::vector<Expr>& items) {
+        for (Expr& item : items)
+          if (has_children(item)) pending.push(new Expr(std::move(item)));
+      };
+      while (!pending.empty()) {
+        std::unique_ptr<Expr> e(pending.pop());
+        switch (e->kind()) {
+          case ExprKind::Array:
+            for (auto& row : e->as<ArrayNode>().rows) take_all(row);
+            break;
+          case ExprKind::Unary:
+            take(e->as<UnaryNode>().operand);
+            break;
+          case ExprKind::Binary:
+            take(e->as<BinaryNode>().left);
+            take(e->as<BinaryNode>().right);
+            break;
+          case ExprKind::Call:
+            take_all(e->as<CallNode>().args);
+            break;
+          case ExprKind::CallExpr:
+            take(e->as<CallExprNode>().callee);
+            take_all(e->as<CallExprNode>().args);
+            break;
+          case ExprKind::Paren:
+            take(e->as<ParenNode>().inner);
+            break;
+          default:
+            break;
+        }
+      }
     }
-  }
+  };
+  Deep::destroy(p_.release());
 }
 
 bool operator==(const ExprBox& a, const ExprBox& b) {

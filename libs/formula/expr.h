@@ -209,9 +209,10 @@ struct Expr {
 
   friend bool operator==(const Expr& a, const Expr& b) { return a.node == b.node; }
 
-  // Heap nodes (the children behind ExprBox) come from a small per-thread
-  // cache: trees are built and dropped in bursts of hundreds of nodes, which
-  // the general allocator handles slowly.
+  // Heap nodes (the children behind ExprBox) come from shared slabs through
+  // a per-thread cache (node_pool.h): trees are built and dropped in bursts
+  // of hundreds of nodes, which the general allocator handles slowly and
+  // with a header per node.
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size) noexcept;
 };

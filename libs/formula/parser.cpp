@@ -24,12 +24,15 @@ constexpr int kPowCompare = 10, kPowConcat = 20, kPowAdd = 30, kPowMul = 40, kPo
               kPowPrefixSign = 60, kPowPercent = 70, kPowUnion = 80, kPowIntersect = 85, kPowRange = 90,
               kPowPrefixAt = 95;
 
+// Power 0: the token is no infix operator. Plain values, not an optional,
+// so that the answer comes back in registers: this runs for every token.
 struct InfixOp {
   BinaryOp op;
   int power;
 };
+constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
 
-std::optional<InfixOp> infix_op(const Token& t, bool union_allowed) {
+InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
     case TokenKind::Op: {
       const std::string_view s = t.text;
@@ -54,23 +57,23 @@ std::optional<InfixOp> infix_op(const Token& t, bool union_allowed) {
           case '^':
             return InfixOp{BinaryOp::Pow, kPowPow};
           default:
-            return std::nullopt;
+            return kNoInfixOp;
         }
       }
       if (s == "<>") return InfixOp{BinaryOp::Ne, kPowCompare};
       if (s == "<=") return InfixOp{BinaryOp::Le, kPowCompare};
       if (s == ">=") return InfixOp{BinaryOp::Ge, kPowCompare};
-      return std::nullopt;
+      return kNoInfixOp;
     }
     case TokenKind::Comma:
       if (union_allowed) return InfixOp{BinaryOp::Union, kPowUnion};
-      return std::nullopt;
+      return kNoInfixOp;
     case TokenKind::Space:
       return InfixOp{BinaryOp::Intersect, kPowIntersect};
     case TokenKind::Colon:
       return InfixOp{BinaryOp::Range, kPowRange};
     default:
-      return std::nullopt;
+      return kNoInfixOp;
   }
 }
 
@@ -265,14 +268,14 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
       left = make_unary(op, make_binary(BinaryOp::Range, std::move(left), std::move(right)));
       continue;
     }
-    const auto op = infix_op(t, union_allowed);
-    if (!op || op->power < min_power) break;
+    const InfixOp op = infix_op(t, union_allowed);
+    if (op.power == 0 || op.power < min_power) break;
     ++pos_;
     // Left-associative: the right operand takes only tighter operators, so a
     // chain of equal operators is built by this loop, not by recursion.
-    Node right = parse_expression(op->power + 1, union_allowed);
+    Node right = parse_expression(op.power + 1, union_allowed);
     if (!right) return nullptr;
-    left = make_binary(op->op, std::move(left), std::move(right));
+    left = make_binary(op.op, std::move(left), std::move(right));
   }
   --depth_;
   return left;

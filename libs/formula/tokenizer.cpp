@@ -92,6 +92,10 @@ class Tokenizer {
  public:
   Tokenizer(std::string_view text, char32_t dec, std::vector<Token>& out)
       : s_(text), n_(text.size()), dec_(dec), dec_is_comma_(dec == U','), out_(out) {
+    if (dec < 0x80) {  // the usual case, with no encoding to do
+      dec_bytes_[0] = char(dec);
+      return;
+    }
     std::string enc;
     core::append_utf8(enc, dec);
     dec_len_ = enc.size();
@@ -168,6 +172,9 @@ class Tokenizer {
 
 std::optional<ParseError> Tokenizer::run() {
   if (auto bad = first_invalid_utf8(s_)) return ParseError{"unexpected character `\xEF\xBF\xBD`", *bad};
+  // Outside the loop: clearing it for every character costs more than most
+  // tokens take.
+  std::optional<ParseError> err;
   while (i_ < n_) {
     const char c = s_[i_];
     // Fast paths for the commonest starts; no earlier rule claims a letter
@@ -177,7 +184,7 @@ std::optional<ParseError> Tokenizer::run() {
       continue;
     }
     if (is_ascii_digit(c)) {
-      if (auto err = number()) return err;
+      if ((err = number())) return err;
       continue;
     }
     if (is_formula_space(c)) {
@@ -187,7 +194,6 @@ std::optional<ParseError> Tokenizer::run() {
       i_ = j;
       continue;
     }
-    std::optional<ParseError> err;
     switch (c) {
       case '"':
         if ((err = text_literal())) return err;
