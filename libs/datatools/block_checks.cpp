@@ -1,6 +1,6 @@
 #include "datatools/block_checks.h"
 
-#include "model/cell_walk.h"
+#include "model/cell_store.h"
 
 namespace datatools {
 
@@ -14,13 +14,19 @@ bool block_meets_merged_area(const model::Sheet& sheet, const core::RangeRef& bl
 
 bool block_meets_array_area(const model::Sheet& sheet, const core::RangeRef& block) {
   // An array formula is stored at its area's top-left cell, so only cells up
-  // to the block's far corner can hold one that reaches into it.
-  const core::RangeRef reach{{0, 0}, block.end};
-  for (model::CellCursor c(sheet.cells, reach); !c.done(); c.advance()) {
-    if (!c.has_formula()) continue;
-    const model::Formula* f = c.cell().formula();
-    if (!f || !f->array || f->array->start == f->array->end) continue;
-    if (core::range_intersection(*f->array, block)) return true;
+  // to the block's far corner can hold one that reaches into it. The bands'
+  // formula lists are read instead of every cell: most cells of a large
+  // block hold none.
+  const model::CellStore& cells = sheet.cells;
+  const uint32_t last_band = model::band_of_row(block.end.row);
+  for (uint32_t b = cells.next_band(0); b != model::kNoBand && b <= last_band; b = cells.next_band(b + 1)) {
+    for (const model::FormulaSlot& f : cells.band(b)->formulas()) {
+      if (f.row > block.end.row) break;
+      if (f.col > block.end.col) continue;
+      if (!f.formula || !f.formula->array) continue;
+      const core::RangeRef& area = *f.formula->array;
+      if (area.start != area.end && core::range_intersection(area, block)) return true;
+    }
   }
   return false;
 }

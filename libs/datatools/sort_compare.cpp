@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 #include <unicode/uchar.h>
@@ -152,13 +153,93 @@ void sort_numbers(std::vector<std::pair<uint64_t, uint32_t>>& items) {
   }
 }
 
+// The distinct numbers of a key, each given an id when first met, while they
+// are few: a key of few distinct numbers is then ranked by sorting those
+// instead of a number per line.
+class FewNumbers {
+ public:
+  static constexpr uint32_t kNone = UINT32_MAX;
+
+  void clear() {
+    slots_.assign(kSlots, kNone);
+    bits_.clear();
+  }
+  // The id of a number by its ordered bits; kNone once the number would be
+  // one too many.
+  uint32_t id(uint64_t bits) {
+    const uint64_t h = (bits ^ (bits >> 29)) * 0xBF58476D1CE4E5B9ull;
+    size_t at = size_t(h ^ (h >> 32)) & (kSlots - 1);
+    for (; slots_[at] != kNone; at = (at + 1) & (kSlots - 1))
+      if (bits_[slots_[at]] == bits) return slots_[at];
+    if (bits_.size() == kMost) return kNone;
+    slots_[at] = uint32_t(bits_.size());
+    bits_.push_back(bits);
+    return slots_[at];
+  }
+  // The ordered bits of each id.
+  const std::vector<uint64_t>& bits() const { return bits_; }
+
+ private:
+  static constexpr uint32_t kMost = 4096;
+  static constexpr size_t kSlots = 2 * kMost;  // a power of two, at most half full
+  std::vector<uint32_t> slots_;  // ids by hash, open addressing
+  std::vector<uint64_t> bits_;
+};
+
+// The distinct texts of a key, each given an id when first met, in a flat
+// table probed in place: a key of a million lines looks a text up per line.
+class TextIds {
+ public:
+  void clear() {
+    slots_.assign(64, kFree);
+    hashes_.clear();
+    texts_.clear();
+  }
+  uint32_t id(std::string_view text) {
+    const size_t h = std::hash<std::string_view>{}(text);
+    const size_t mask = slots_.size() - 1;
+    size_t at = h & mask;
+    for (;; at = (at + 1) & mask) {
+      const uint32_t id = slots_[at];
+      if (id == kFree) break;
+      if (hashes_[id] == h && texts_[id] == text) return id;
+    }
+    const uint32_t id = uint32_t(texts_.size());
+    slots_[at] = id;
+    hashes_.push_back(h);
+    texts_.push_back(text);
+    if (texts_.size() * 2 > slots_.size()) grow();
+    return id;
+  }
+  // The texts by id.
+  const std::vector<std::string_view>& texts() const { return texts_; }
+
+ private:
+  static constexpr uint32_t kFree = UINT32_MAX;
+
+  void grow() {
+    slots_.assign(slots_.size() * 2, kFree);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t id = 0; id < texts_.size(); ++id) {
+      size_t at = hashes_[id] & mask;
+      while (slots_[at] != kFree) at = (at + 1) & mask;
+      slots_[at] = id;
+    }
+  }
+
+  std::vector<uint32_t> slots_;  // ids by hash, open addressing, at most half full
+  std::vector<size_t> hashes_;   // by id
+  std::vector<std::string_view> texts_;
+};
+
 // What ranking one key needs besides the ranks; kept across keys.
 struct RankScratch {
   std::vector<uint8_t> classes;
   std::vector<uint32_t> within;  // the rank inside the line's class, or its text's id
   std::vector<std::pair<uint64_t, uint32_t>> numbers;
-  std::unordered_map<std::string_view, uint32_t> text_ids;
-  std::vector<std::string_view> texts;
+  FewNumbers few_numbers;
+  std::vector<uint32_t> number_rank;  // by id of a few numbers
+  TextIds text_ids;
 };
 
 // Ranks the lines of one key that sorts by value: numbers, then texts,
@@ -171,49 +252,76 @@ void rank_by_value(const SortKey& key, uint32_t n, bool match_case, ValueAt valu
   s.classes.resize(n);
   s.within.resize(n);
   s.numbers.clear();
+  s.few_numbers.clear();
+  bool many_numbers = false;  // ranked by sorting every number line
   s.text_ids.clear();
-  s.texts.clear();
   bool any_logical = false;
   for (uint32_t line = 0; line < n; ++line) {
     const core::Value& v = value_at(line);
     const ValueClass c = class_of(v);
     s.classes[line] = c;
     if (c == kNumber) {
-      s.numbers.emplace_back(ordered_bits(v.as_number()), line);
+      const uint64_t bits = ordered_bits(v.as_number());
+      if (!many_numbers) {
+        // A NaN is never equal to itself: its lines are left to the full sort.
+        const uint32_t id = std::isnan(v.as_number()) ? FewNumbers::kNone : s.few_numbers.id(bits);
+        if (id != FewNumbers::kNone) {
+          s.within[line] = id;
+          continue;
+        }
+        many_numbers = true;
+        for (uint32_t before = 0; before < line; ++before)
+          if (s.classes[before] == kNumber)
+            s.numbers.emplace_back(ordered_bits(value_at(before).as_number()), before);
+      }
+      s.numbers.emplace_back(bits, line);
     } else if (c == kText) {
       // Each distinct text is named once; lines carry its id.
-      const auto [at, fresh] = s.text_ids.try_emplace(v.as_text(), uint32_t(s.texts.size()));
-      if (fresh) s.texts.push_back(v.as_text());
-      s.within[line] = at->second;
+      s.within[line] = s.text_ids.id(v.as_text());
     } else if (c == kLogical) {
       any_logical = true;
       s.within[line] = v.as_bool() ? 1 : 0;
     }
   }
 
-  sort_numbers(s.numbers);
+  // Sorted numbers take ranks in turn, a new one where a number differs from
+  // the one before.
   uint32_t number_ranks = 0;
   double previous = 0;
-  for (size_t i = 0; i < s.numbers.size(); ++i) {
-    const double x = from_ordered_bits(s.numbers[i].first);
-    if (i > 0 && core::compare_numbers(previous, x) != 0) ++number_ranks;
-    s.within[s.numbers[i].second] = number_ranks;
+  auto rank_next = [&](uint64_t bits, bool first) {
+    const double x = from_ordered_bits(bits);
+    if (!first && core::compare_numbers(previous, x) != 0) ++number_ranks;
     previous = x;
+    return number_ranks;
+  };
+  if (many_numbers) {
+    sort_numbers(s.numbers);
+    for (size_t i = 0; i < s.numbers.size(); ++i)
+      s.within[s.numbers[i].second] = rank_next(s.numbers[i].first, i == 0);
+    if (!s.numbers.empty()) ++number_ranks;
+  } else {
+    const std::vector<uint64_t>& bits = s.few_numbers.bits();
+    std::vector<uint32_t> by_value(bits.size());
+    std::iota(by_value.begin(), by_value.end(), 0u);
+    std::sort(by_value.begin(), by_value.end(), [&](uint32_t a, uint32_t b) { return bits[a] < bits[b]; });
+    s.number_rank.resize(bits.size());
+    for (size_t i = 0; i < by_value.size(); ++i) s.number_rank[by_value[i]] = rank_next(bits[by_value[i]], i == 0);
+    if (!bits.empty()) ++number_ranks;
   }
-  if (!s.numbers.empty()) ++number_ranks;
 
   // The distinct texts sorted once; the case rank runs ahead of the plain one.
-  std::vector<uint32_t> sorted(s.texts.size());
+  const std::vector<std::string_view>& texts = s.text_ids.texts();
+  std::vector<uint32_t> sorted(texts.size());
   std::iota(sorted.begin(), sorted.end(), 0u);
   std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) {
-    const std::strong_ordering order = core::compare_text_ci(s.texts[a], s.texts[b]);
-    return order != 0 ? order < 0 : case_order_tiebreak(s.texts[a], s.texts[b]) < 0;
+    const std::strong_ordering order = core::compare_text_ci(texts[a], texts[b]);
+    return order != 0 ? order < 0 : case_order_tiebreak(texts[a], texts[b]) < 0;
   });
-  std::vector<uint32_t> text_rank(s.texts.size());
+  std::vector<uint32_t> text_rank(texts.size());
   uint32_t plain = 0, cased = 0;
   for (size_t i = 0; i < sorted.size(); ++i) {
     if (i > 0) {
-      const std::string_view before = s.texts[sorted[i - 1]], here = s.texts[sorted[i]];
+      const std::string_view before = texts[sorted[i - 1]], here = texts[sorted[i]];
       if (core::compare_text_ci(before, here) != 0) {
         ++plain;
         ++cased;
@@ -223,7 +331,7 @@ void rank_by_value(const SortKey& key, uint32_t n, bool match_case, ValueAt valu
     }
     text_rank[sorted[i]] = match_case ? cased : plain;
   }
-  const uint32_t text_ranks = s.texts.empty() ? 0 : cased + 1;
+  const uint32_t text_ranks = texts.empty() ? 0 : cased + 1;
 
   const uint32_t text_base = number_ranks;
   const uint32_t logical_base = text_base + text_ranks;
@@ -234,7 +342,7 @@ void rank_by_value(const SortKey& key, uint32_t n, bool match_case, ValueAt valu
     uint32_t r = 0;
     switch (s.classes[line]) {
       case kNumber:
-        r = s.within[line];
+        r = many_numbers ? s.within[line] : s.number_rank[s.within[line]];
         break;
       case kText:
         r = text_base + text_rank[s.within[line]];
@@ -270,6 +378,7 @@ void rank_by_list(const SortKey& key, uint32_t n, ValueAt value_at, uint32_t* ra
 // every key's ranks are small numbers (values give ranks below the line
 // count, blanks the largest rank); colours and custom lists can give any
 // 32-bit rank and are left to a comparison sort. False when not used.
+// `order` comes in holding the lines in line order.
 bool order_by_counting(const std::vector<uint32_t>& ranks, size_t k, std::vector<uint32_t>& order) {
   const size_t n = order.size();
   const uint64_t limit = std::max<uint64_t>(uint64_t(n) * 4, 1024);
@@ -281,8 +390,31 @@ bool order_by_counting(const std::vector<uint32_t>& ranks, size_t k, std::vector
     }
   for (uint32_t b : bound)
     if (b > limit) return false;
-  std::vector<uint32_t> scratch(n);
   std::vector<uint32_t> counts;
+
+  // When the keys' ranks together take few values, one pass by the combined
+  // rank replaces a pass per key, each of which after the first reads the
+  // ranks at random.
+  const uint64_t combined_limit = std::max<uint64_t>(n, 1024);
+  uint64_t combined = 1;
+  for (size_t key = 0; key < k && combined <= combined_limit; ++key) combined *= uint64_t(bound[key]) + 1;
+  if (combined <= combined_limit) {
+    auto code = [&](size_t line) {
+      uint32_t c = 0;
+      for (size_t key = 0; key < k; ++key) {
+        const uint32_t r = ranks[line * k + key];
+        c = c * (bound[key] + 1) + (r == UINT32_MAX ? bound[key] : r);
+      }
+      return c;
+    };
+    counts.assign(size_t(combined) + 1, 0);
+    for (size_t line = 0; line < n; ++line) ++counts[code(line) + 1];
+    for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+    for (size_t line = 0; line < n; ++line) order[counts[code(line)]++] = uint32_t(line);
+    return true;
+  }
+
+  std::vector<uint32_t> scratch(n);
   for (size_t key = k; key-- > 0;) {
     // UINT32_MAX (a blank) takes the slot after the largest rank.
     const uint32_t blank = bound[key];

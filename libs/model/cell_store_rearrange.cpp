@@ -75,8 +75,8 @@ class StagedRows {
  public:
   StagedRows(const std::vector<RowPart>& parts, const std::vector<uint32_t>& sizes,
              std::span<const uint32_t> sources, uint32_t first_row, const FormulaMover* move)
-      : first_row_(first_row), sources_(sources), move_(move), slot_at_(sources.size()),
-        formula_at_(sources.size()) {
+      : first_row_(first_row), sources_(sources), move_(move), staged_at_(sources.size()),
+        moved_size_(sources.size(), 0) {
     const size_t n = sources.size();
     groups_.resize(group_of(uint32_t(n - 1)) + 1);
     std::vector<uint32_t> destination(n, kNoSourceRow);
@@ -84,7 +84,8 @@ class StagedRows {
     for (uint32_t d = 0; d < n; ++d)
       if (sources[d] != kNoSourceRow && sources[d] != d) {
         destination[sources[d]] = d;
-        cells[group_of(d)] += sizes[sources[d]];
+        moved_size_[d] = sizes[sources[d]];
+        cells[group_of(d)] += moved_size_[d];
       }
     for (size_t g = 0; g < groups_.size(); ++g) groups_[g].slots.reserve(cells[g]);
     for (uint32_t from = 0; from < n; ++from) {
@@ -92,8 +93,10 @@ class StagedRows {
       if (d == kNoSourceRow) continue;
       Group& group = groups_[group_of(d)];
       const RowPart& part = parts[from];
-      slot_at_[d] = uint32_t(group.slots.size());
-      formula_at_[d] = uint32_t(group.formulas.size());
+      // Kept by source, written in the order read: stored by destination,
+      // every row would write at random and the stores would hold up the
+      // copying.
+      staged_at_[from] = {uint32_t(group.slots.size()), uint32_t(group.formulas.size())};
       if (!part.band) continue;
       const CellSlot* first = part.slots + part.begin;
       const CellSlot* last = part.slots + part.end;
@@ -113,14 +116,16 @@ class StagedRows {
   // like a part of a band, with no band behind it.
   RowPart part(uint32_t d, uint32_t size) {
     Group& group = groups_[group_of(d)];
-    return {nullptr, group.slots.data(), slot_at_[d], slot_at_[d] + size};
+    const uint32_t at = staged_at_[sources_[d]].slot;
+    return {nullptr, group.slots.data(), at, at + size};
   }
   // Moved formulas are made here, in the order of the rows they go to, so
   // that they lie in memory as their cells do.
   void append_to(Band& band, uint32_t d, uint32_t size) {
     Group& group = groups_[group_of(d)];
-    CellSlot* slots = group.slots.data() + slot_at_[d];
-    FormulaPtr* formulas = group.formulas.data() + formula_at_[d];
+    const StagedAt at = staged_at_[sources_[d]];
+    CellSlot* slots = group.slots.data() + at.slot;
+    FormulaPtr* formulas = group.formulas.data() + at.formula;
     if (move_) {
       const int64_t offset = int64_t(d) - int64_t(sources_[d]);
       FormulaPtr* f = formulas;
@@ -131,16 +136,21 @@ class StagedRows {
   }
   // The staged slots of the row `d` rows into the block; none when it lies
   // past the block or takes nothing staged.
-  std::span<const CellSlot> slots_of(uint32_t d, const std::vector<uint32_t>& sizes) const {
-    if (d >= slot_at_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return {};
-    return {groups_[group_of(d)].slots.data() + slot_at_[d], sizes[sources_[d]]};
+  std::span<const CellSlot> slots_of(uint32_t d) const {
+    if (d >= sources_.size() || sources_[d] == kNoSourceRow || sources_[d] == d) return {};
+    return {groups_[group_of(d)].slots.data() + staged_at_[sources_[d]].slot, moved_size_[d]};
   }
+  // How many cells the row `d` rows into the block takes from its source,
+  // read in the order of the rows built rather than at random by source.
+  uint32_t moved_size(uint32_t d) const { return moved_size_[d]; }
+  // Where the slots of the source row `from` were staged.
+  const void* place_of(uint32_t from) const { return &staged_at_[from]; }
   // A group's bands are built: its storage goes.
   void done_with(uint32_t d) {
     Group& group = groups_[group_of(d)];
     group = Group{};
   }
-  bool last_of_group(uint32_t d) const { return d + 1 == slot_at_.size() || group_of(d + 1) != group_of(d); }
+  bool last_of_group(uint32_t d) const { return d + 1 == sources_.size() || group_of(d + 1) != group_of(d); }
 
  private:
   struct Group {
@@ -154,7 +164,11 @@ class StagedRows {
   std::span<const uint32_t> sources_;
   const FormulaMover* move_;
   std::vector<Group> groups_;
-  std::vector<uint32_t> slot_at_, formula_at_;  // per moving row, where its slots start in its group
+  struct StagedAt {
+    uint32_t slot, formula;  // where the row's slots and formulas start in its destination's group
+  };
+  std::vector<StagedAt> staged_at_;  // by source row
+  std::vector<uint32_t> moved_size_;  // by destination row
 };
 
 // True when the rows that move read their sources front to back, as when
@@ -211,7 +225,7 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
       const uint32_t src = sources[r - first_row];
       if (src == r - first_row) continue;
       cells -= sizes[r - first_row];
-      if (src != kNoSourceRow) cells += sizes[src];
+      if (src != kNoSourceRow) cells += staged ? staged->moved_size(r - first_row) : sizes[src];
     }
 
     Band fresh;
@@ -226,11 +240,16 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
         // fetched now, and as building bands counts no references, the
         // fetches of many rows overlap. (Written here, not in a helper of its
         // own, which the compiler would drop as having no effect.)
-        const std::span<const CellSlot> ahead = staged->slots_of(r - first_row + kStagedAhead, sizes);
+        const std::span<const CellSlot> ahead = staged->slots_of(r - first_row + kStagedAhead);
         if (!ahead.empty()) {
           __builtin_prefetch(ahead.data());
           __builtin_prefetch(&ahead.back());
         }
+        // Finding those slots reads where they were staged, which is kept by
+        // source: that is fetched further ahead.
+        const uint32_t further = r - first_row + 2 * kStagedAhead;
+        if (further < sources.size() && sources[further] != kNoSourceRow)
+          __builtin_prefetch(staged->place_of(sources[further]));
       }
       if (!in_block || sources[r - first_row] == r - first_row) {
         if (in_block && changed) record_changes(r, parts[r - first_row], parts[r - first_row], *changed);
@@ -239,7 +258,7 @@ void rearrange_rows(CellStore& store, uint32_t first_row, std::span<const uint32
         const uint32_t d = r - first_row;
         const RowPart& mine = parts[d];
         const uint32_t from = sources[d];
-        const uint32_t size = from == kNoSourceRow ? 0 : sizes[from];
+        const uint32_t size = from == kNoSourceRow ? 0 : staged ? staged->moved_size(d) : sizes[from];
         const RowPart src = from == kNoSourceRow ? RowPart{} : staged ? staged->part(d, size) : parts[from];
         if (changed) record_changes(r, mine, src, *changed);
         // A stored row of its own has its part found (empty when nothing

@@ -105,6 +105,7 @@ TEST(RangeSort, MergedAreasAndArrayPartsRefuseAndChangeNothing) {
       {nullptr, "C2:C3", "You can't change part of an array."},
       {nullptr, "C4:D9", "You can't change part of an array."},
       {nullptr, "E1:F2", nullptr},
+      {nullptr, "A6:B7", nullptr},  // below the block
   };
   for (const Case& c : cases) {
     model::Workbook wb = model::new_workbook_model();

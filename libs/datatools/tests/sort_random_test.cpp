@@ -1,6 +1,7 @@
 // The sort's ranked orders against a plain stable sort by the one-key
 // comparison, on random blocks of numbers (near-equal pairs and both zeros
-// among them), texts differing only in case, logicals, errors and blanks, by
+// among them; few distinct or thousands), texts differing only in case (few
+// distinct or thousands), logicals, errors and blanks, by
 // one to three keys either way, with and without case, some by a custom
 // list. Whole rows must move together.
 
@@ -25,7 +26,15 @@ constexpr uint32_t kColumns[] = {0, 1, 2, 20};
 constexpr uint32_t kKeyColumns = std::size(kColumns);
 constexpr uint32_t kIdColumn = 21;
 
-core::Value random_value(std::mt19937_64& rng) {
+// With `many_distinct`, most values are numbers or texts from a wide range,
+// so that a key holds thousands of distinct ones (texts equal but for case
+// among them).
+core::Value random_value(std::mt19937_64& rng, bool many_distinct) {
+  if (many_distinct) {
+    const uint64_t pick = rng() % 5;
+    if (pick < 3) return core::Value::number(double(rng() % 1'000'000) / 8);
+    if (pick == 3) return core::Value::text((rng() % 2 ? "Item " : "item ") + std::to_string(rng() % 3000));
+  }
   static const char* const kTexts[] = {"apple", "Apple", "APPLE", "ápple", "Ápple", "banana",
                                        "Banana", "b",     "B",     "10",    "",      "zebra"};
   static const double kNumbers[] = {0.3, 0.1 + 0.2, -0.0, 0.0, -7.5, 10, 1e300, -1e-300, 2.25};
@@ -49,15 +58,17 @@ core::Value random_value(std::mt19937_64& rng) {
 TEST(SortRandom, RankedOrdersMatchAStableComparatorSort) {
   std::mt19937_64 rng(20261219);
   for (int round = 0; round < 40; ++round) {
-    // Mostly a few bands; now and then enough rows to cross many.
-    const uint32_t rows = round % 8 == 7 ? 9'000 : 1 + uint32_t(rng() % 700);
+    // Mostly a few bands; now and then enough rows to cross many, with
+    // thousands of distinct numbers and texts in a key.
+    const bool large = round % 8 == 7;
+    const uint32_t rows = large ? 9'000 : 1 + uint32_t(rng() % 700);
     const uint32_t first_row = uint32_t(rng() % 100);
     model::Workbook wb = model::new_workbook_model();
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
     std::vector<std::vector<core::Value>> table(rows);
     for (uint32_t r = 0; r < rows; ++r) {
       for (uint32_t c = 0; c < kKeyColumns; ++c) {
-        table[r].push_back(random_value(rng));
+        table[r].push_back(random_value(rng, large));
         // A style-only cell is blank to the sort.
         const uint32_t style = table[r][c].is_empty() && rng() % 3 == 0 ? 1 : 0;
         model::sheet_set_cell(sheet, first_row + r, kColumns[c], {table[r][c], nullptr, style});
