@@ -259,6 +259,8 @@ std::optional<model::Formula> cell_formula_moved_from(const model::Formula& abov
   formula::PrintContext moved;
   moved.row_shift = rows;
   moved.col_shift = cols;
+  // A match prints exactly the text's length: one allocation.
+  out.text.reserve(text.size());
   formula::print_formula(out.text, *above.shape, moved);
   if (out.text != text) return std::nullopt;
   out.shape = above.shape;
