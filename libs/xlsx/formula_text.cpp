@@ -249,11 +249,12 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
 }
 
 std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
-                                                      std::string_view text) {
+                                                      std::string_view text, bool tree_reads_back) {
   // Only a tree that reads back from its own text is the parse of the
   // moved text; a reference leaving the sheet would print as an error.
   if (!above.shape || text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars ||
-      !stored_as_parsed(*above.shape) || !formula::references_shift_inside(*above.shape, rows, cols))
+      !(tree_reads_back || stored_as_parsed(*above.shape)) ||
+      !formula::references_shift_inside(*above.shape, rows, cols))
     return std::nullopt;
   model::Formula out;
   formula::PrintContext moved;
