@@ -249,19 +249,16 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
 }
 
 std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
-                                                      std::string_view text, bool tree_reads_back) {
+                                                      std::string_view text) {
   // Only a tree that reads back from its own text is the parse of the
   // moved text; a reference leaving the sheet would print as an error.
   if (!above.shape || text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars ||
-      !(tree_reads_back || stored_as_parsed(*above.shape)) ||
-      !formula::references_shift_inside(*above.shape, rows, cols))
+      !stored_as_parsed(*above.shape) || !formula::references_shift_inside(*above.shape, rows, cols))
     return std::nullopt;
   model::Formula out;
   formula::PrintContext moved;
   moved.row_shift = rows;
   moved.col_shift = cols;
-  // A match prints exactly the text's length: one allocation.
-  out.text.reserve(text.size());
   formula::print_formula(out.text, *above.shape, moved);
   if (out.text != text) return std::nullopt;
   out.shape = above.shape;

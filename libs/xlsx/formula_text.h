@@ -78,10 +78,8 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text);
 // `cols` columns (a filled column written out cell by cell): `above`'s tree,
 // shared at those offsets, found by printing it moved instead of parsing.
 // None when the text is anything else; cell_formula_from_ooxml answers then.
-// `tree_reads_back` tells that an earlier call with the same tree succeeded,
-// which spares walking the tree again to see that its print reads back.
 std::optional<model::Formula> cell_formula_moved_from(const model::Formula& above, int64_t rows, int64_t cols,
-                                                      std::string_view text, bool tree_reads_back = false);
+                                                      std::string_view text);
 
 // Model text -> file text, with the default name context.
 std::string formula_to_ooxml(std::string_view text);

@@ -164,10 +164,8 @@ std::optional<model::Formula> moved_down_column(SheetDataState& state, std::stri
   if (!above.shape || above_row >= at.row) return std::nullopt;
   const int64_t rows = int64_t(above.shape_rows) + (int64_t(at.row) - above_row);
   if (rows > int64_t(core::kMaxRows)) return std::nullopt;
-  std::optional<model::Formula> moved =
-      cell_formula_moved_from(above, rows, above.shape_cols, text, state.column_tree_reads_back[at.col]);
+  std::optional<model::Formula> moved = cell_formula_moved_from(above, rows, above.shape_cols, text);
   if (!moved) return std::nullopt;
-  state.column_tree_reads_back[at.col] = true;
   above.shape_rows = moved->shape_rows;
   state.column_formula_rows[at.col] = at.row;
   return moved;
@@ -224,7 +222,6 @@ void share_column_tree(SheetDataState& state, model::Formula& formula, core::Cel
   if (state.column_formulas.size() <= at.col) {
     state.column_formulas.resize(size_t(at.col) + 1);
     state.column_formula_rows.resize(size_t(at.col) + 1);
-    state.column_tree_reads_back.resize(size_t(at.col) + 1);
   }
   model::Formula& above = state.column_formulas[at.col];
   const uint32_t above_row = state.column_formula_rows[at.col];
@@ -237,7 +234,6 @@ void share_column_tree(SheetDataState& state, model::Formula& formula, core::Cel
       formula.shape_cols = above.shape_cols;
     }
   }
-  if (above.shape != formula.shape) state.column_tree_reads_back[at.col] = false;
   above.shape = formula.shape;
   above.shape_rows = formula.shape_rows;
   above.shape_cols = formula.shape_cols;

@@ -46,9 +46,6 @@ struct SheetDataState {
   // followers of a shared formula do, rather than keeping an equal copy.
   std::vector<model::Formula> column_formulas;
   std::vector<uint32_t> column_formula_rows;
-  // Per column, whether its formula's tree was already found to read back
-  // from its print (a formula moved from it was taken).
-  std::vector<bool> column_tree_reads_back;
   uint64_t dropped = 0;    // rows and cells outside the grid or with an unreadable reference
   uint64_t rows_seen = 0;  // row elements handed in, dropped ones included
   uint32_t next_row = 0;   // the index of a row without a usable "r"
