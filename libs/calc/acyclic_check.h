@@ -13,10 +13,13 @@ struct DependencyIndex;
 // range) the test takes before it gives up and answers false.
 inline constexpr uint64_t kAcyclicStepBudget = 200'000'000;
 
-// A depth-first search over formula cells and the multi-cell rectangles they
-// read, each rectangle a node of its own: a range read by many formulas
-// (a lookup table, a column every row sums) has its formula cells walked
-// once, not once per reader. False for a cycle, or past the step budget.
+// First one pass over the records each for row-major and column-major
+// order: when every formula reads only formula cells that come before it,
+// there is no cycle. Otherwise a depth-first search over formula cells and
+// the multi-cell rectangles they read, each rectangle a node of its own: a
+// range read by many formulas (a lookup table, a column every row sums) has
+// its formula cells walked once, not once per reader. False for a cycle, or
+// when the search runs past the step budget.
 bool formulas_acyclic(const DependencyIndex& index, uint64_t step_budget = kAcyclicStepBudget);
 
 }  // namespace calc

@@ -20,8 +20,10 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
   IndexedRecords records;
   records.reserve(formula_cells);
+  // Reserved pages cost nothing until written, so the guess errs large:
+  // growing would copy every area read so far.
   LargeVector<RefArea> areas;
-  areas.reserve(formula_cells * 2);
+  areas.reserve(formula_cells * 4);
   PrecedentRecord scanned;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];

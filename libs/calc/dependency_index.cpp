@@ -1,6 +1,7 @@
 #include "calc/dependency_index.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace calc {
@@ -182,11 +183,28 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   SheetColumn last_column{~uint64_t{0}, 0};
   LargeVector<ColumnEntry>* last_entries = nullptr;
 
+  // Formulas of one row mostly read the same few cells; remembering where
+  // the last cells met sit in the map (entries only move on erasure) skips
+  // most of the hash lookups.
+  struct RecentCell {
+    CellKey cell;
+    uint32_t at = UINT32_MAX;
+  };
+  std::array<RecentCell, 16> recent{};
+
   SplitAreas split;
   for (auto& [key, record] : records) {
     split_precedent_areas(std::span<const RefArea>(areas.data() + record.first_area, record.area_count),
                           split);
-    for (const CellKey& cell : split.cells) index.dependents[cell].insert(key);
+    for (const CellKey& cell : split.cells) {
+      RecentCell& seen = recent[(cell.row * 7 + cell.col) % recent.size()];
+      if (seen.at == UINT32_MAX || seen.cell != cell) {
+        // Inserting may move the entries: the position is taken after it.
+        const auto it = index.dependents.try_emplace(cell).first;
+        seen = RecentCell{cell, uint32_t(it - index.dependents.begin())};
+      }
+      (index.dependents.begin() + seen.at)->second.insert(key);
+    }
     for (const ColumnSpan& span : split.spans) {
       const SheetColumn sc{span.sheet, span.col};
       if (last_entries == nullptr || sc != last_column) {

@@ -14,6 +14,7 @@
 #include "functions/registry.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
+#include "model/sheet_cells.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
 
@@ -161,6 +162,11 @@ bool has_intersection(const Expr& tree) {
   return found;
 }
 
+struct UnchangedTree {
+  const Expr* tree = nullptr;
+  const model::Table* table = nullptr;
+};
+
 struct ChangedCell {
   uint32_t row;
   uint32_t col;
@@ -226,11 +232,21 @@ std::optional<Expr> without_explicit_intersections(const model::Workbook& workbo
 void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic) {
   const core::RangeRef whole{{0, 0}, {core::kLastRow, core::kLastCol}};
   for (size_t s = 0; s < workbook.sheets.size(); ++s) {
+    const model::Sheet& read = *workbook.sheets[s];
     std::vector<ChangedCell> changed;
-    for (auto [row, col, cell] : model::cells_in_range(workbook.sheets[s]->cells, whole)) {
+    // Per column, the last shared tree found to need nothing. A formula
+    // filled down a column shares one tree, and the answer depends only on
+    // the tree, the sheet and the table holding the cell (for a table
+    // reference without a table name), so each is analysed once.
+    std::vector<UnchangedTree> unchanged;
+    for (auto [row, col, cell] : model::cells_in_range(read.cells, whole)) {
       const model::Formula* f = cell.formula();
       if (!f || f->array) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
+      const model::Table* table = read.tables.empty() ? nullptr : model::table_at(read, row, col);
+      if (f->shape && col < unchanged.size() && unchanged[col].tree == f->shape.get() &&
+          unchanged[col].table == table)
+        continue;
       // The stored tree is read in place; only a formula kept without one
       // is parsed again (and fails again). Where "@" goes depends on the
       // shapes of references, not on where they point, so a tree shared with
@@ -243,7 +259,14 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       }
       if (!tree) continue;
       std::optional<Expr> rewritten = with_explicit_intersections(workbook, s, row, col, *tree);
-      if (!rewritten) continue;
+      if (!rewritten) {
+        // A tree parsed here dies with this step; only a stored one is remembered.
+        if (f->shape) {
+          if (col >= unchanged.size()) unchanged.resize(size_t(col) + 1);
+          unchanged[col] = UnchangedTree{f->shape.get(), table};
+        }
+        continue;
+      }
       if (f->has_shifted_shape())
         rewritten = formula::shift_formula_references(std::move(*rewritten), f->shape_rows, f->shape_cols);
       changed.push_back(

@@ -51,6 +51,18 @@ TEST(AcyclicCheck, FindsCyclesThroughCellsAndRanges) {
       {"cycle across sheets", {{"A1", "=SUM(Two!A1:A3)"}, {"A2", "=Sheet1!A1", 1}}, false},
       {"whole column", {{"B1", "=SUM(A:A)"}, {"A7", "=C1"}, {"C1", "=5"}}, true},
       {"whole column, cycle", {{"B1", "=SUM(A:A)"}, {"A7", "=B1"}}, false},
+      // A formula in an earlier row but a later column.
+      {"up and right", {{"B1", "=1"}, {"A2", "=B1"}}, true},
+      {"up and right, then down and left", {{"B1", "=1"}, {"A2", "=B1"}, {"C2", "=A9+1"}, {"A9", "=A2"}}, true},
+      {"down and right", {{"A1", "=B2*2"}, {"B2", "=C3"}, {"C3", "=5"}}, true},
+      {"down and right, cycle", {{"A1", "=B2*2"}, {"B2", "=C3"}, {"C3", "=A1"}}, false},
+      {"later cell holding no formula", {{"A1", "=B5"}, {"B1", "=1"}, {"B9", "=2"}}, true},
+      {"later cell holding a constant", {{"A1", "=B5"}, {"B1", "=1"}, {"B5", "7"}, {"B9", "=B1"}}, true},
+      {"whole row", {{"B2", "=SUM(1:1)"}, {"C1", "=5"}}, true},
+      {"whole row, cycle", {{"B2", "=SUM(1:1)"}, {"C1", "=B2"}}, false},
+      {"range reaching below its reader", {{"C2", "=SUM(A1:B3)+D1"}, {"A3", "=1"}, {"D1", "=2"}}, true},
+      {"range reaching below its reader, cycle", {{"C2", "=SUM(A1:B3)+D1"}, {"A3", "=C2"}, {"D1", "=2"}},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

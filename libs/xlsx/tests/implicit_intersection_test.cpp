@@ -186,6 +186,32 @@ TEST(ImplicitIntersection, SavingStoresEachFormulaAsItWasRead) {
   for (const Case& c : cases()) EXPECT_EQ(formula_text(*again->workbook.sheets[0], c.cell), c.read) << c.cell;
 }
 
+// A column filled from one formula shares its tree; a formula in between
+// that reads a range still gets its "@", and so does a filled one.
+TEST(ImplicitIntersection, FilledColumnsAreJudgedByEachTree) {
+  std::string rows;
+  const char* formulas[] = {"A1*2", "A2*2", "A1:A5*2", "A4*2", "A5*2"};
+  const char* ranges[] = {"B1:B1+A1", "B1:D1+A2", "B1:D1+A3", "B1:B1+A4", "B1:B1+A5"};
+  for (int r = 1; r <= 5; ++r) {
+    const std::string n = std::to_string(r);
+    rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>" +
+            (r == 1 ? "<c r=\"B1\"><v>10</v></c><c r=\"C1\"><v>20</v></c><c r=\"D1\"><v>30</v></c>" : "") +
+            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) + "</row>";
+  }
+  const model::Workbook wb = load(package(rows));
+  const model::Sheet& s = *wb.sheets[0];
+  const char* read_f[] = {"A1*2", "A2*2", "@A1:A5*2", "A4*2", "A5*2"};
+  const char* read_g[] = {"B1:B1+A1", "@B1:D1+A2", "@B1:D1+A3", "B1:B1+A4", "B1:B1+A5"};
+  for (int r = 1; r <= 5; ++r) {
+    const std::string n = std::to_string(r);
+    EXPECT_EQ(formula_text(s, ("F" + n).c_str()), read_f[r - 1]) << r;
+    EXPECT_EQ(formula_text(s, ("G" + n).c_str()), read_g[r - 1]) << r;
+  }
+  EXPECT_EQ(model::cell_value(s, 2, 5), Value::number(6));
+  EXPECT_EQ(model::cell_value(s, 1, 6), Value::error(CellError::Value));
+  EXPECT_EQ(model::cell_value(s, 4, 6), Value::number(15));
+}
+
 TEST(ImplicitIntersection, FilesThatMarkDynamicArraysKeepThem) {
   const std::string rows =
       "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" cm=\"1\"><f t=\"array\" "

@@ -216,6 +216,46 @@ TEST(XmlReader, StreamingHandsItemsToTheSink) {
   EXPECT_EQ(got, (std::vector<std::string>{"x", "y", "z"}));
 }
 
+// Streamed items reuse the storage of those before them: each still arrives
+// exactly as written, whatever the one before held, and the elements kept in
+// the tree are whole.
+TEST(XmlReader, StreamedItemsKeepNothingOfTheOnesBefore) {
+  const char* sheet =
+      "<ws><data>"
+      "<row r=\"1\" ht=\"20\"><c r=\"A1\" t=\"s\"><v>4</v></c><c r=\"B1\"><f>SUM(A1:A9)</f><v>3</v></c></row>"
+      "<row r=\"2\"><c r=\"A2\"/></row>"
+      "<row/>"
+      "<row r=\"4\">text<c><is><t>long inline text that needs storage</t></is></c></row>"
+      "<row r=\"5\"><c r=\"A5\"><v>1</v></c></row>"
+      "</data><cols><col min=\"1\" max=\"2\"/></cols></ws>";
+  std::vector<std::string> got;
+  auto sink = [&](XmlElement&& e) -> xlsx::XlsxStatus {
+    got.push_back(shape(e));
+    return {};
+  };
+  auto r = xlsx::parse_xml_dom(sheet, {"row"}, sink);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(got, (std::vector<std::string>{
+                     "row[r=1;ht=20;](c[r=A1;t=s;](v{4},),c[r=B1;](f{SUM(A1:A9)},v{3},),)",
+                     "row[r=2;](c[r=A2;],)",
+                     "row",
+                     "row[r=4;]{text}(c(is(t{long inline text that needs storage},),),)",
+                     "row[r=5;](c[r=A5;](v{1},),)",
+                 }));
+  EXPECT_EQ(shape(*r), "ws(data,cols(col[min=1;max=2;],),)");
+
+  // A sink may take the element; the next one is still read whole.
+  std::vector<XmlElement> taken;
+  auto keep = [&](XmlElement&& e) -> xlsx::XlsxStatus {
+    taken.push_back(std::move(e));
+    return {};
+  };
+  ASSERT_TRUE(xlsx::parse_xml_dom(sheet, {"row"}, keep).ok());
+  ASSERT_EQ(taken.size(), 5u);
+  EXPECT_EQ(shape(taken[0]), got[0]);
+  EXPECT_EQ(shape(taken[3]), got[3]);
+}
+
 TEST(XmlReader, ManyAttributesInOneTagStayLinear) {
   // 200,000 attributes, every other one a repeat: read in well under a second.
   std::string tag = "<a";

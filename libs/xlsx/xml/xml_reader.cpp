@@ -194,6 +194,11 @@ class TreeBuilder {
 
   XlsxStatus build(const XmlToken& tag, XmlElement& element);
   XlsxStatus complete(XmlElement&& element, size_t live_before);
+  // A streamed element is handed over and then dropped; its storage (and
+  // its descendants') is kept for the next elements, so that a part of many
+  // like rows is read without allocating for each one.
+  XmlElement take_element();
+  void recycle(XmlElement&& element);
   bool streamed(std::string_view name) const {
     for (std::string_view s : stream_names_) {
       if (s == name) return true;
@@ -223,7 +228,24 @@ class TreeBuilder {
 
   std::vector<std::string_view> seen_names_;
   std::unordered_set<std::string_view> seen_set_;
+  std::vector<XmlElement> spare_;
 };
+
+XmlElement TreeBuilder::take_element() {
+  if (spare_.empty()) return XmlElement{};
+  XmlElement element = std::move(spare_.back());
+  spare_.pop_back();
+  return element;
+}
+
+void TreeBuilder::recycle(XmlElement&& element) {
+  for (XmlElement& c : element.children) recycle(std::move(c));
+  element.name.clear();
+  element.attributes.clear();
+  element.children.clear();
+  element.text.clear();
+  spare_.push_back(std::move(element));
+}
 
 XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
   element.name.clear();
@@ -252,7 +274,9 @@ XlsxStatus TreeBuilder::complete(XmlElement&& element, size_t live_before) {
   if (!stack_.empty()) {
     if (streamed(element.name)) {
       live_ = live_before;
-      return sink_(std::move(element));
+      XlsxStatus handed = sink_(std::move(element));
+      recycle(std::move(element));
+      return handed;
     }
     stack_.back().element.children.push_back(std::move(element));
     return {};
@@ -274,13 +298,14 @@ XlsxResult<XmlElement> TreeBuilder::run(std::string_view text) {
         if (stack_.size() >= kMaxXmlDepth) return XlsxError::xml("XML nested too deeply");
         size_t before = live_;
         Open& open = stack_.emplace_back();
+        open.element = take_element();
         open.live_before = before;
         if (auto st = build(token, open.element); !st) return std::move(st).error();
         break;
       }
       case XmlTokenKind::EmptyTag: {
         size_t before = live_;
-        XmlElement element;
+        XmlElement element = take_element();
         if (auto st = build(token, element); !st) return std::move(st).error();
         if (auto st = complete(std::move(element), before); !st) return std::move(st).error();
         break;
