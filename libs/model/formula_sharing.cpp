@@ -51,6 +51,8 @@ std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_
   formula::PrintContext moved;
   moved.row_shift = rows;
   moved.col_shift = cols;
+  // Sized once: the moved print is the text itself whenever it matches.
+  out.text.reserve(text.size());
   formula::print_formula(out.text, *source.shape, moved);
   if (out.text != text) return std::nullopt;
   out.shape = source.shape;
