@@ -49,6 +49,8 @@ core::Value area_value(EvalFrame& frame, const RefArea& area);
 // the used range when large; none when still above kMaxAreaCells.
 std::optional<RefArea> clipped_area(EvalFrame& frame, const RefArea& area);
 
+// The rectangle of a reference's area (whole rows or columns span the sheet).
+core::RangeRef area_rectangle(const formula::Area& area);
 // The rectangles a reference names (one per sheet of a 3-D reference).
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref);
 
