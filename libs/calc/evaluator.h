@@ -32,6 +32,10 @@ EvalResult eval_nested_result(EvalFrame& frame, const formula::Expr& node);
 // The depth guard, eval_expr, then result_to_value.
 core::Value eval_nested(EvalFrame& frame, const formula::Expr& node);
 
+// The value of a node that is a value by itself (a number, text, logical,
+// error or missing argument); none for any other node.
+std::optional<core::Value> leaf_value(const formula::Expr& node);
+
 // A value unchanged; a reference of one area its value; several areas
 // #VALUE!; a lambda #CALC!.
 core::Value result_to_value(EvalFrame& frame, const EvalResult& result);

@@ -23,27 +23,6 @@ namespace {
 // nesting limit where the tree would not.
 constexpr uint32_t kMaxTreeHeight = 32;
 
-// The value a leaf node evaluates to; none for any other node.
-std::optional<Value> leaf_value(const Expr& e) {
-  switch (e.kind()) {
-    case ExprKind::Number: {
-      // Never infinite or minus zero.
-      const double x = e.as<formula::NumberNode>().value;
-      return std::isfinite(x) ? Value::number(x == 0 ? 0.0 : x) : Value::error(CellError::Num);
-    }
-    case ExprKind::Text:
-      return Value::text(e.as<formula::TextNode>().text);
-    case ExprKind::Bool:
-      return Value::boolean(e.as<formula::BoolNode>().value);
-    case ExprKind::Error:
-      return Value::error(e.as<formula::ErrorNode>().code);
-    case ExprKind::Missing:
-      return Value();
-    default:
-      return std::nullopt;
-  }
-}
-
 // A constant argument as the library reads a number (a logical) from it:
 // none when it is no constant or reads as an error.
 std::optional<double> constant_number(const Expr& e) {

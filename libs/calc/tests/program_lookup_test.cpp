@@ -74,6 +74,14 @@ void put_value(Doc& d, uint32_t row, uint32_t col, core::Value v, uint64_t sheet
   model::sheet_set_cell(d.sheet_mut(sheet), row, col, model::Cell{std::move(v), nullptr, 0});
 }
 
+// Keys 1..rows in A of the sheet, `factor` times the key beside them in B.
+void put_keyed_table(Doc& d, uint64_t sheet, int rows, int factor) {
+  for (int r = 1; r <= rows; ++r) {
+    d.put("A" + std::to_string(r), std::to_string(r), sheet);
+    d.put("B" + std::to_string(r), std::to_string(r * factor), sheet);
+  }
+}
+
 std::string a1(uint32_t col, uint32_t row) { return core::column_letters(col) + std::to_string(row + 1); }
 
 // Sheet1: keys in A, formulas over them in B, lookups from C on; "T" a
@@ -166,11 +174,7 @@ TEST(ProgramLookups, RandomTablesMatchThePlainPath) {
 // it; an iterative round keeps no indexes and leaves all to the tree.
 TEST(ProgramLookups, AColumnOfLookupsIsAnsweredFromTheIndex) {
   Doc d;
-  const uint64_t t = d.add_sheet("T");
-  for (int r = 1; r <= 50; ++r) {
-    d.put("A" + std::to_string(r), std::to_string(r), t);
-    d.put("B" + std::to_string(r), std::to_string(r * 10), t);
-  }
+  put_keyed_table(d, d.add_sheet("T"), 50, 10);
   for (int r = 1; r <= 200; ++r)
     d.put("A" + std::to_string(r), "=VLOOKUP(" + std::to_string(r % 50 + 1) + ",T!$A$1:$B$50,2,FALSE)");
   calc::rebuild_dependency_index(d.state, d.wb);
@@ -201,13 +205,10 @@ TEST(ProgramLookups, TablesAreFoundByNameInEveryRound) {
   Doc d;
   const uint64_t t = d.add_sheet("T");
   const uint64_t u = d.add_sheet("U");
-  for (int r = 1; r <= 30; ++r) {
-    d.put("A" + std::to_string(r), std::to_string(r), t);
-    d.put("B" + std::to_string(r), std::to_string(r * 10), t);
-    d.put("A" + std::to_string(r), std::to_string(r), u);
-    d.put("B" + std::to_string(r), std::to_string(r * 100), u);
+  put_keyed_table(d, t, 30, 10);
+  put_keyed_table(d, u, 30, 100);
+  for (int r = 1; r <= 30; ++r)
     d.put("A" + std::to_string(r), "=VLOOKUP(" + std::to_string(r) + ",T!$A$1:$B$30,2,FALSE)");
-  }
   d.recalc_all();
   EXPECT_EQ(d.shown("A7"), "70");
   EXPECT_EQ(d.shown("A30"), "300");
@@ -234,11 +235,7 @@ TEST(ProgramLookups, TablesAreFoundByNameInEveryRound) {
 // which it looks up, and the key just above it, which it misses.
 TEST(ProgramLookups, TablesThatMoveWithTheirCellsAreReadAtEachCell) {
   Doc d;
-  const uint64_t t = d.add_sheet("T");
-  for (int r = 1; r <= 70; ++r) {
-    d.put("A" + std::to_string(r), std::to_string(r), t);
-    d.put("B" + std::to_string(r), std::to_string(r * 10), t);
-  }
+  put_keyed_table(d, d.add_sheet("T"), 70, 10);
   for (int r = 1; r <= 40; ++r) {
     const std::string window = "T!$A" + std::to_string(r) + ":$B" + std::to_string(r + 20);
     d.put("A" + std::to_string(r), "=VLOOKUP(" + std::to_string(r + 20) + "," + window + ",2,FALSE)");
