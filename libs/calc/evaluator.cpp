@@ -64,6 +64,26 @@ Value eval_nested(EvalFrame& frame, const Expr& node) {
   return result_to_value(frame, eval_expr(frame, node));
 }
 
+std::optional<Value> leaf_value(const Expr& node) {
+  switch (node.kind()) {
+    case ExprKind::Number: {
+      const double x = node.as<formula::NumberNode>().value;
+      if (!std::isfinite(x)) return Value::error(CellError::Num);
+      return Value::number(x == 0 ? 0.0 : x);
+    }
+    case ExprKind::Text:
+      return Value::text(node.as<formula::TextNode>().text);
+    case ExprKind::Bool:
+      return Value::boolean(node.as<formula::BoolNode>().value);
+    case ExprKind::Error:
+      return Value::error(node.as<formula::ErrorNode>().code);
+    case ExprKind::Missing:
+      return Value();
+    default:
+      return std::nullopt;
+  }
+}
+
 Value result_to_value(EvalFrame& frame, const EvalResult& result) {
   if (result.is_value()) return result.value();
   if (result.is_lambda()) return Value::error(CellError::Calc);
@@ -79,23 +99,7 @@ Value result_to_value(EvalFrame& frame, EvalResult&& result) {
 namespace {
 
 // Nodes that are values by themselves.
-CALC_NOINLINE EvalResult eval_leaf(const Expr& node) {
-  switch (node.kind()) {
-    case ExprKind::Number: {
-      const double x = node.as<formula::NumberNode>().value;
-      if (!std::isfinite(x)) return Value::error(CellError::Num);
-      return Value::number(x == 0 ? 0.0 : x);
-    }
-    case ExprKind::Text:
-      return Value::text(node.as<formula::TextNode>().text);
-    case ExprKind::Bool:
-      return Value::boolean(node.as<formula::BoolNode>().value);
-    case ExprKind::Error:
-      return Value::error(node.as<formula::ErrorNode>().code);
-    default:
-      return Value();
-  }
-}
+CALC_NOINLINE EvalResult eval_leaf(const Expr& node) { return leaf_value(node).value_or(Value()); }
 
 }  // namespace
 

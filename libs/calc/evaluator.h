@@ -32,6 +32,10 @@ EvalResult eval_nested_result(EvalFrame& frame, const formula::Expr& node);
 // The depth guard, eval_expr, then result_to_value.
 core::Value eval_nested(EvalFrame& frame, const formula::Expr& node);
 
+// The value of a node that is a value by itself (a number, text, logical,
+// error or missing argument); none for any other node.
+std::optional<core::Value> leaf_value(const formula::Expr& node);
+
 // A value unchanged; a reference of one area its value; several areas
 // #VALUE!; a lambda #CALC!.
 core::Value result_to_value(EvalFrame& frame, const EvalResult& result);
@@ -49,6 +53,8 @@ core::Value area_value(EvalFrame& frame, const RefArea& area);
 // the used range when large; none when still above kMaxAreaCells.
 std::optional<RefArea> clipped_area(EvalFrame& frame, const RefArea& area);
 
+// The rectangle of a reference's area (whole rows or columns span the sheet).
+core::RangeRef area_rectangle(const formula::Area& area);
 // The rectangles a reference names (one per sheet of a 3-D reference).
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref);
 

@@ -2,17 +2,20 @@
 
 // FormulaProgram: the compiled form of the commonest formulas, arithmetic,
 // text joins and comparisons over constants and single cells of the
-// formula's own sheet (=A2*2+1, =B7-C7, =A1&"x"). A program is a postfix
-// list of steps with references held relative to the formula's cell unless
-// written absolute, so the formulas of a filled column share one program.
-// Running one allocates nothing for numbers and reads its cells in the
-// order the tree evaluator does, giving the same value; every other formula
-// is left to the tree evaluator.
+// formula's own sheet (=A2*2+1, =B7-C7, =A1&"x"), and exact VLOOKUP and
+// HLOOKUP calls into one rectangle (=VLOOKUP(A2,T!$A$1:$C$99,2,FALSE)). A
+// program is a postfix list of steps with references held relative to the
+// formula's cell unless written absolute, so the formulas of a filled
+// column share one program. Running one allocates nothing for numbers and
+// reads its cells in the order the tree evaluator does, giving the same
+// value; every other formula is left to the tree evaluator, and so is a
+// formula whose lookup the runner's caller cannot answer on its quick path.
 
 #include <cstdint>
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calc/evaluator.h"
@@ -22,7 +25,7 @@
 
 namespace calc {
 
-enum class ProgramCode : uint8_t { Constant, Cell, Unary, Binary };
+enum class ProgramCode : uint8_t { Constant, Cell, Unary, Binary, TableLookup };
 
 struct ProgramStep {
   static constexpr uint8_t kFixedRow = 1;
@@ -32,14 +35,38 @@ struct ProgramStep {
   // Unary: the UnaryOp; Binary: the BinaryOp; Cell: kFixedRow | kFixedCol.
   uint8_t op = 0;
   // Cell: the row and column, or their offsets from the formula's cell
-  // where not fixed. Constant: `col` indexes the constants.
+  // where not fixed. Constant: `col` indexes the constants; TableLookup:
+  // the lookups.
   int32_t row = 0;
   int32_t col = 0;
 };
 
+// An exact VLOOKUP (vertical) or HLOOKUP (not) of a table given as one
+// reference and of a constant column (row) to answer from: its step
+// replaces the lookup value on top of the stack by the call's value.
+struct ProgramLookup {
+  static constexpr uint32_t kOwnSheet = UINT32_MAX;
+  // The reference's kind and its indexes as written, each held as an offset
+  // from the formula's cell where not absolute (only those the kind uses).
+  formula::Area::Kind kind = formula::Area::Kind::Range;
+  // kFixedRow and kFixedCol for the start; the same shifted by 2 for the end.
+  uint8_t fixed = 0;
+  int32_t start_row = 0, start_col = 0, end_row = 0, end_col = 0;
+  // The text constant naming the table's sheet, or kOwnSheet.
+  uint32_t sheet_name = kOwnSheet;
+  // The column (VLOOKUP) or row (HLOOKUP) of the answer, from 0.
+  uint32_t other = 0;
+  bool vertical = true;
+};
+
+// The reference of a lookup placed for the cell (row, col); none where an
+// index moved off the sheet (the tree evaluator then gives #REF!).
+std::optional<formula::Area> placed_lookup_area(const ProgramLookup& lookup, uint32_t row, uint32_t col);
+
 struct FormulaProgram {
   std::vector<ProgramStep> steps;
   std::vector<core::Value> constants;
+  std::vector<ProgramLookup> lookups;
   // Most values on the stack at once.
   uint32_t stack_size = 0;
 };
@@ -55,16 +82,19 @@ std::optional<FormulaProgram> compile_formula_program(const formula::Expr& tree,
 // when the tree is not covered.
 bool compile_formula_program_into(const formula::Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out);
 
-// A byte string equal for two programs exactly when they are the same.
-std::string program_shape(const FormulaProgram& program);
-// The same into `out`, reusing its storage.
-void program_shape_into(const FormulaProgram& program, std::string& out);
+// Whether two programs are the same: equal steps, lookups and constants,
+// numbers bit for bit.
+bool same_program(const FormulaProgram& a, const FormulaProgram& b);
+// A hash of the program that same programs share.
+uint64_t program_hash(const FormulaProgram& program);
 
 // The value of the program for the cell (row, col). `read(row, col)` gives
-// the value of a cell of the formula's sheet.
-template <typename ReadCell>
-core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col, bool date1904,
-                                ReadCell&& read);
+// the value of a cell of the formula's sheet; `look_up(lookup, key)` the
+// value of a table lookup step for the lookup value `key`, or none when the
+// caller leaves the formula to the tree evaluator, and then so does this.
+template <typename ReadCell, typename LookUp>
+std::optional<core::Value> run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col,
+                                               bool date1904, ReadCell&& read, LookUp&& look_up);
 
 // ---- Implementation ----------------------------------------------------------
 
@@ -113,9 +143,9 @@ inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::
 
 }  // namespace program_detail
 
-template <typename ReadCell>
-core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col, bool date1904,
-                                ReadCell&& read) {
+template <typename ReadCell, typename LookUp>
+std::optional<core::Value> run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col,
+                                               bool date1904, ReadCell&& read, LookUp&& look_up) {
   using program_detail::replace;
   program_detail::ValueStack stack;
   for (const ProgramStep& s : program.steps) {
@@ -146,6 +176,13 @@ core::Value run_formula_program(const FormulaProgram& program, uint32_t row, uin
           replace(left, [&] { return std::move(result); });
         }
         stack.pop();
+        break;
+      }
+      case ProgramCode::TableLookup: {
+        core::Value& key = stack.top();
+        std::optional<core::Value> answer = look_up(program.lookups[size_t(s.col)], std::as_const(key));
+        if (!answer) return std::nullopt;
+        replace(key, [&] { return std::move(*answer); });
         break;
       }
     }

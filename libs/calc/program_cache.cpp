@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -38,10 +37,10 @@ struct ProgramCache::State {
   // column. Map nodes keep their addresses, so last_entries stays valid.
   std::unordered_map<uint64_t, Entries> bands;
   std::deque<FormulaProgram> programs;  // stable addresses
-  std::unordered_map<std::string, const FormulaProgram*> by_shape;
-  // Scratch of compile, kept so that compiling allocates only for a new shape.
+  // program_hash -> the programs of that hash.
+  std::unordered_multimap<uint64_t, const FormulaProgram*> by_hash;
+  // Scratch of compile, kept so that compiling allocates only for a new program.
   FormulaProgram scratch_program;
-  std::string scratch_shape;
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
   Entries* last_entries = nullptr;
@@ -65,7 +64,10 @@ struct ProgramCache::State {
     return found;
   }
 
+  uint64_t compiled = 0;
+
   const FormulaProgram* compile(const CellKey& key, const model::Formula& formula) {
+    ++compiled;
     // Legacy array formulas are shaped to their range, which only the tree
     // evaluation does.
     if (formula.array || !formula.shape) return nullptr;
@@ -76,12 +78,13 @@ struct ProgramCache::State {
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
     if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program))
       return nullptr;
-    program_shape_into(scratch_program, scratch_shape);
-    if (auto it = by_shape.find(scratch_shape); it != by_shape.end()) return it->second;
+    const uint64_t hash = program_hash(scratch_program);
+    for (auto [it, end] = by_hash.equal_range(hash); it != end; ++it)
+      if (same_program(*it->second, scratch_program)) return it->second;
     if (programs.size() >= kMaxCachedPrograms) return nullptr;
     programs.push_back(scratch_program);
     const FormulaProgram* stored = &programs.back();
-    by_shape.emplace(scratch_shape, stored);
+    by_hash.emplace(hash, stored);
     return stored;
   }
 };
@@ -156,5 +159,7 @@ size_t ProgramCache::cell_count() const {
 }
 
 size_t ProgramCache::program_count() const { return state_->programs.size(); }
+
+uint64_t ProgramCache::compile_count() const { return state_->compiled; }
 
 }  // namespace calc

@@ -5,10 +5,11 @@
 // reads neither their records nor their trees. Each cell's entry holds the
 // formula it was compiled from, which keeps that formula alive: an entry
 // counts only while the cell still holds that very formula, so a cache that
-// missed an edit can be slow but never wrong. Programs of the same shape
+// missed an edit can be slow but never wrong. Programs that are the same
 // (a filled column) are stored once.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "calc/eval_types.h"
@@ -42,6 +43,8 @@ class ProgramCache {
 
   size_t cell_count() const;
   size_t program_count() const;
+  // Formulas compiled (or found not to compile) so far.
+  uint64_t compile_count() const;
 
  private:
   struct State;

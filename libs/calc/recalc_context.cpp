@@ -203,13 +203,7 @@ Value RecalcContext::run_formula(uint32_t slot) {
   read_cycle_value_ = false;
   if (iterative) eval_stack_.push_back(slot);
 
-  const CellKey& key = cells_.key(slot);
-  const FormulaProgram* program = cells_.program(slot);
-  Value value = program != nullptr ? run_formula_program(*program, key.row, key.col, date1904_,
-                                                         [this, sheet = key.sheet](uint32_t r, uint32_t c) {
-                                                           return read_cell(sheet, r, c);
-                                                         })
-                                   : tree_value(slot);
+  Value value = program_value(slot);
 
   --depth_;
   if (iterative) eval_stack_.pop_back();
@@ -228,6 +222,19 @@ Value RecalcContext::run_formula(uint32_t slot) {
     read_cycle_value_ = read_cycle_value_ || outer_read_cycle_value;
   }
   return finish(slot, std::move(value));
+}
+
+Value RecalcContext::program_value(uint32_t slot) {
+  const FormulaProgram* program = cells_.program(slot);
+  if (program == nullptr) return tree_value(slot);
+  const CellKey& key = cells_.key(slot);
+  std::optional<Value> value = run_formula_program(
+      *program, key.row, key.col, date1904_,
+      [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); },
+      [&](const ProgramLookup& lookup, const Value& lookup_value) {
+        return program_lookup(*program, lookup, key, lookup_value);
+      });
+  return value ? std::move(*value) : tree_value(slot);
 }
 
 Value RecalcContext::tree_value(uint32_t slot) {

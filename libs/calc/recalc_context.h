@@ -24,6 +24,7 @@
 #include "calc/eval_context.h"
 #include "calc/eval_types.h"
 #include "calc/large_alloc.h"
+#include "calc/program_lookup.h"
 #include "calc/round_cells.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
@@ -92,6 +93,8 @@ class RecalcContext final : public EvalContext {
   // Range arrays built so far and handed out again (a measure of sharing).
   uint64_t range_arrays_built() const { return range_arrays_built_; }
   uint64_t range_arrays_shared() const { return range_arrays_shared_; }
+  // Table lookups of compiled programs answered without the tree evaluator.
+  uint64_t program_lookups_answered() const { return program_lookups_answered_; }
 
   const RoundCells& cells() const { return cells_; }
 
@@ -139,8 +142,19 @@ class RecalcContext final : public EvalContext {
 
   core::Value run_formula(uint32_t slot);
   core::Value reenter(uint32_t slot);
+  // The value of the slot's formula through its program where it has one
+  // that runs to the end, else through the tree evaluator.
+  core::Value program_value(uint32_t slot);
   // The value of the slot's formula through the tree evaluator.
   core::Value tree_value(uint32_t slot);
+  // A program's table lookup for the formula of `cell`, answered from the
+  // round's index of the table; none when the call must go the tree's way.
+  std::optional<core::Value> program_lookup(const FormulaProgram& program, const ProgramLookup& lookup,
+                                            const CellKey& cell, const core::Value& lookup_value);
+  // Resolves, places, cuts and prepares the lookup's table as the call's
+  // evaluation would; false when the call must go the tree's way.
+  bool ready_lookup_table(const FormulaProgram& program, const ProgramLookup& lookup, const CellKey& cell,
+                          ProgramLookupMemo::Table& out);
   core::Value finish(uint32_t slot, core::Value&& value);
   core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col);
   const core::Value* stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col);
@@ -173,6 +187,8 @@ class RecalcContext final : public EvalContext {
     size_t row_index = 0;
   };
   StoredCursor cursor_;
+  // What the round's program lookups resolved last.
+  ProgramLookupMemo lookup_memo_;
 
   RecalcBuffers own_buffers_;
   LargeVector<uint8_t>& state_;
@@ -230,6 +246,7 @@ class RecalcContext final : public EvalContext {
   uint64_t range_array_cells_ = 0;
   uint64_t range_arrays_built_ = 0;
   uint64_t range_arrays_shared_ = 0;
+  uint64_t program_lookups_answered_ = 0;
   functions::LookupIndexCache lookup_indexes_;
   functions::CallMemo call_memo_;
 };

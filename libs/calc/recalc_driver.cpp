@@ -14,6 +14,7 @@
 #include "calc/recalc_profile.h"
 #include "calc/recalc_writeback.h"
 #include "calc/round_cells.h"
+#include "calc/tree_prefetch.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
@@ -71,52 +72,6 @@ uint64_t iterate_cycles(RecalcContext& context, const model::Workbook& wb) {
     }
     for (uint32_t slot : cycle) context.compute(slot);
     if (++pass == passes) return pass;
-  }
-}
-
-// Brings a formula node into the cache ahead of its evaluation: its first
-// line holds the operands of an operator, its last the node's kind.
-void prefetch_node(const formula::Expr* e) {
-  __builtin_prefetch(e);
-  __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof(formula::Expr) - 1);
-}
-
-// Prefetches the operands of a node already in the cache.
-void prefetch_operands(const formula::Expr& e) {
-  switch (e.kind()) {
-    case formula::ExprKind::Binary: {
-      const auto& b = e.as<formula::BinaryNode>();
-      prefetch_node(b.left.get());
-      prefetch_node(b.right.get());
-      break;
-    }
-    case formula::ExprKind::Unary:
-      prefetch_node(e.as<formula::UnaryNode>().operand.get());
-      break;
-    case formula::ExprKind::Paren:
-      prefetch_node(e.as<formula::ParenNode>().inner.get());
-      break;
-    default:
-      break;
-  }
-}
-
-void prefetch_grand_operands(const formula::Expr& e) {
-  switch (e.kind()) {
-    case formula::ExprKind::Binary: {
-      const auto& b = e.as<formula::BinaryNode>();
-      prefetch_operands(*b.left);
-      prefetch_operands(*b.right);
-      break;
-    }
-    case formula::ExprKind::Unary:
-      prefetch_operands(*e.as<formula::UnaryNode>().operand);
-      break;
-    case formula::ExprKind::Paren:
-      prefetch_operands(*e.as<formula::ParenNode>().inner);
-      break;
-    default:
-      break;
   }
 }
 

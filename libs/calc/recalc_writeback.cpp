@@ -92,8 +92,9 @@ class ValueWriter {
       private_store_ = &model::make_sheet_mut(wb_.sheets[key.sheet]).cells;
       store_ = private_store_;
     }
-    // Makes the band private; it is looked up again for the next cell.
-    if (model::CellMut cell = model::cell_mut(*private_store_, key.row, key.col)) cell.value() = v;
+    // Makes the band private (its cells keep their places); it is looked
+    // up again for the next cell.
+    if (model::CellMut cell = model::cell_mut_at(*private_store_, key.row, slot)) cell.value() = v;
     band_ = private_store_->band(band_index_);
   }
 

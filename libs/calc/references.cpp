@@ -16,9 +16,7 @@ using core::Value;
 using formula::Area;
 using formula::SheetSpec;
 
-namespace {
-
-core::RangeRef area_rect(const Area& area) {
+core::RangeRef area_rectangle(const Area& area) {
   switch (area.kind) {
     case Area::Kind::Cell:
       return core::RangeRef{{area.start.row, area.start.col}, {area.start.row, area.start.col}};
@@ -34,17 +32,15 @@ core::RangeRef area_rect(const Area& area) {
   return {};
 }
 
-}  // namespace
-
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref) {
   core::RangeRef rect;
   if (frame.shape_rows != 0 || frame.shape_cols != 0) [[unlikely]] {
     Area moved = ref.area;
     // A shared tree is only given to cells that it fits, so this holds.
     if (!formula::shift_area(moved, frame.shape_rows, frame.shape_cols)) return CellError::Ref;
-    rect = area_rect(moved);
+    rect = area_rectangle(moved);
   } else {
-    rect = area_rect(ref.area);
+    rect = area_rectangle(ref.area);
   }
   switch (ref.sheet.kind) {
     case SheetSpec::Kind::None:

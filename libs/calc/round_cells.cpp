@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "calc/program_cache.h"
+#include "calc/tree_prefetch.h"
 #include "model/band.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
@@ -68,14 +69,28 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   }
   constexpr size_t kAhead = 16;
   // Records are brought in ahead only while cells keep their trees: a cell
-  // with a program never reads its record.
+  // with a program never reads its record. While cells compile, which reads
+  // their trees, the trees are brought in too, level by level.
   bool prefetch = true;
+  bool compiling = false;
+  const auto tree_ahead = [&](size_t at) -> const formula::Expr* {
+    if (at >= found_.size()) return nullptr;
+    const model::Formula* f = found_[at].formula->get();
+    return f != nullptr ? f->shape.get() : nullptr;
+  };
   for (size_t i = 0; i < found_.size(); ++i) {
     if (prefetch && i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula->get());
+    if (compiling) {
+      if (const formula::Expr* e = tree_ahead(i + kAhead * 3 / 4)) prefetch_node(e);
+      if (const formula::Expr* e = tree_ahead(i + kAhead / 2)) prefetch_operands(*e, true);
+      if (const formula::Expr* e = tree_ahead(i + kAhead / 4)) prefetch_grand_operands(*e, true);
+    }
     const CellKey& k = *found_[i].key;
     const model::FormulaPtr& formula_ptr = *found_[i].formula;
+    const uint64_t compiled = programs != nullptr ? programs->compile_count() : 0;
     const FormulaProgram* program = programs != nullptr ? programs->find_or_compile(k, formula_ptr) : nullptr;
-    prefetch = program == nullptr;
+    compiling = programs != nullptr && programs->compile_count() != compiled;
+    prefetch = program == nullptr || compiling;
     const uint32_t slot = uint32_t(keys_.size());
     if (program != nullptr || formula_ptr->has_shifted_shape()) {
       trees_.push_back(reinterpret_cast<uintptr_t>(formula_ptr.get()) | kFormulaTag);

@@ -188,6 +188,11 @@ CellMut cell_mut(CellStore& store, uint32_t row, uint32_t col) {
   return CellMut(band, row, band->find_slot(row, col));
 }
 
+CellMut cell_mut_at(CellStore& store, uint32_t row, size_t slot) {
+  Band* band = CellStoreAccess::band_for_write(store, band_of_row(row), false);
+  return band != nullptr ? CellMut(band, row, slot) : CellMut();
+}
+
 // ---- Writes ---------------------------------------------------------------
 
 bool cell_store_set(CellStore& store, uint32_t row, uint32_t col, Cell cell) {

@@ -112,6 +112,9 @@ Cow<Band> new_band();
 // Writable access to a stored cell, copying its band first if it is shared.
 // None (and no copy) when the cell is absent.
 CellMut cell_mut(CellStore& store, uint32_t row, uint32_t col);
+// The same for the cell at `slot` of its band, as Band::find_slot gave it
+// there: the band must hold that cell.
+CellMut cell_mut_at(CellStore& store, uint32_t row, size_t slot);
 
 // ---- Writes ---------------------------------------------------------------
 // Stores the cell, replacing any cell at the position; an empty cell removes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "calc/calc_state.h"
@@ -14,6 +15,11 @@
 
 namespace whatif {
 namespace {
+
+// Plans hold no programs with table lookups (build refuses them).
+std::optional<core::Value> no_table_lookups(const calc::ProgramLookup&, const core::Value&) {
+  return std::nullopt;
+}
 
 // The position of `key` in the sorted `keys`, or UINT32_MAX.
 uint32_t position_of(const std::vector<model::CellKey>& keys, const model::CellKey& key) {
@@ -115,8 +121,9 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
     if (key.sheet >= wb.sheets.size()) break;  // sorted: so is every later key
     const model::CellView cell = model::find_cell(wb.sheets[key.sheet]->cells, key.row, key.col);
     if (!cell || !cell.has_formula()) continue;
+    // A table lookup reads cells the plan does not follow.
     const calc::FormulaProgram* program = state.programs.find_or_compile(key, cell.formula_ptr());
-    if (program == nullptr) return false;
+    if (program == nullptr || !program->lookups.empty()) return false;
     formula_keys_.push_back(key);
     found.push_back(program);
   }
@@ -150,7 +157,7 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
       }
       reads.push_back(place);
       return core::Value();
-    });
+    }, no_table_lookups);
   }
   begin.push_back(uint32_t(reads.size()));
 
@@ -177,8 +184,10 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
     return v.is_number() ? core::Value::number(v.as_number()) : v;
   };
   for (const Step& step : steps_) {
-    core::Value value =
-        calc::run_formula_program(programs_[step.program], step.row, step.col, date1904_, read);
+    std::optional<core::Value> run =
+        calc::run_formula_program(programs_[step.program], step.row, step.col, date1904_, read, no_table_lookups);
+    if (!run) return false;
+    core::Value value = std::move(*run);
     // A cell cannot show nothing: a reference to an empty cell gives 0.
     if (value.is_empty()) value = core::Value::number(0);
     // Scalars in, scalars out; an array is left to the full recalculation.

@@ -54,6 +54,27 @@ TEST(FormulaProgram, WhichFormulasCompile) {
       {"A1", true},           {"SUM(A1:A3)", false}, {"A1:A3", false},     {"A1:A2+1", false},
       {"Sheet1!A1+1", false}, {"@A1", false},        {"A1#", false},       {"Name1+1", false},
       {"A:A", false},         {"{1,2}+1", false},    {"(A1 B1)+1", false}, {"(A1,B1)", false},
+      // Exact lookups of one table with a constant column (row) compile;
+      // approximate ones and any other call keep the tree.
+      {"VLOOKUP(A1,T!$A$1:$B$9,2,FALSE)", true},
+      {"VLOOKUP(A1*2,$A$1:$B$9,2,0)+1", true},
+      {"HLOOKUP(\"k\",T!A1:J3,3,FALSE)", true},
+      {"VLOOKUP(A1,T!$A:$C,3,FALSE)", true},
+      {"HLOOKUP(A1,T!$1:$3,2,FALSE)", true},
+      {"VLOOKUP(A1,T!$A$1:$B$9,\"2\",FALSE)", true},
+      {"VLOOKUP(VLOOKUP(A1,T!A1:B9,2,FALSE),T!B1:C9,2,FALSE)", true},
+      {"VLOOKUP(A1,T!$A$1:$B$9,2)", false},
+      {"VLOOKUP(A1,T!$A$1:$B$9,2,TRUE)", false},
+      {"VLOOKUP(A1,T!$A$1:$B$9,B1,FALSE)", false},
+      {"VLOOKUP(A1,T!$A$1:$B$9,0,FALSE)", false},
+      {"VLOOKUP(A1,T!$A$1:$B$9,2,B1)", false},
+      {"VLOOKUP(A1,S1:S2!$A$1:$B$9,2,FALSE)", false},
+      {"VLOOKUP(A1,B1,1,FALSE)", false},
+      {"VLOOKUP(A1,(A1:B9),2,FALSE)", false},
+      {"VLOOKUP(A1:A2,T!$A$1:$B$9,2,FALSE)", false},
+      {"VLOOKUP(T!A1,T!$A$1:$B$9,2,FALSE)", false},
+      {"MATCH(A1,A1:A9,0)", false},
+      {"LOOKUP(A1,A1:B9)", false},
   };
   for (const Case& c : cases) {
     const formula::Expr tree = parse(c.text);
@@ -84,7 +105,10 @@ TEST(FormulaProgram, RelativeShapesAreShared) {
     auto pa = calc::compile_formula_program(parse(c.a), c.row_a, 1);
     auto pb = calc::compile_formula_program(parse(c.b), c.row_b, 1);
     ASSERT_TRUE(pa && pb) << c.a << " / " << c.b;
-    EXPECT_EQ(calc::program_shape(*pa) == calc::program_shape(*pb), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(calc::same_program(*pa, *pb), c.same) << c.a << " / " << c.b;
+    if (c.same) {
+      EXPECT_EQ(calc::program_hash(*pa), calc::program_hash(*pb)) << c.a << " / " << c.b;
+    }
   }
 }
 

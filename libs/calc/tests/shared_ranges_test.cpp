@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "calc/eval_formula.h"
+#include "plain_path_check.h"
 #include "recalc_fixture.h"
 
 namespace {
 
 using recalc_test::Doc;
-using recalc_test::show_value;
+using recalc_test::expect_same_as_plain_path;
 
 constexpr int kTableRows = 120;
 constexpr int kMainRows = 90;
@@ -180,23 +180,6 @@ void build(Doc& d, std::mt19937& rng, std::vector<std::string>& formula_cells) {
       d.put(cell, "=" + f);
       formula_cells.push_back(cell);
     }
-  }
-}
-
-// Every formula of the first sheet as computed, against the same text
-// evaluated outside the round.
-void expect_same_as_plain_path(const Doc& d, const std::vector<std::string>& cells) {
-  for (const std::string& cell : cells) {
-    const core::CellRef at = recalc_test::ref(cell);
-    const model::CellView stored = model::find_cell(d.sheet(0).cells, at.row, at.col);
-    ASSERT_TRUE(stored && stored.formula());
-    core::Value plain = calc::eval_formula_text(d.wb, 0, at.row, at.col, stored.formula()->text);
-    if (plain.is_empty()) plain = core::Value::number(0);  // a cell showing one empty cell holds 0
-    const core::Value computed = d.at(cell);
-    EXPECT_TRUE(computed == plain ||
-                (computed.is_number() && plain.is_number() && computed.as_number() == plain.as_number()))
-        << cell << " =" << stored.formula()->text << ": " << show_value(computed) << " vs "
-        << show_value(plain);
   }
 }
 

@@ -44,6 +44,8 @@ engine::Engine engine_with_table() {
            {{"sheet", "Sheet1"},
             {"cell", "C" + key},
             {"input", "=SUMIFS(T!$B$1:$B$100,T!$A$1:$A$100,\"<=\"&" + key + ")"}});
+    run_ok(engine, "cell.set",
+           {{"sheet", "Sheet1"}, {"cell", "D" + key}, {"input", "=VLOOKUP(A" + key + "/10,T!$A:$B,2,FALSE)"}});
   }
   return engine;
 }
@@ -64,11 +66,13 @@ TEST(LookupRefresh, AnswersFollowEveryChangeToTheTable) {
   EXPECT_EQ(shown(engine, "A7"), "70");
   EXPECT_EQ(shown(engine, "B7"), "7");
   EXPECT_EQ(shown(engine, "C3"), "60");
+  EXPECT_EQ(shown(engine, "D7"), "70");
 
   // An edit inside the table.
   run_ok(engine, "cell.set", {{"sheet", "T"}, {"cell", "B7"}, {"input", "777"}});
   EXPECT_EQ(shown(engine, "A7"), "777");
   EXPECT_EQ(shown(engine, "B7"), "#N/A");
+  EXPECT_EQ(shown(engine, "D7"), "#N/A");  // 77.7 is no key
   EXPECT_EQ(shown(engine, "C7"), "987");  // 10+20+...+60 + 777
 
   // A row inserted above key 3: the table grows and moves down a row.
@@ -76,6 +80,7 @@ TEST(LookupRefresh, AnswersFollowEveryChangeToTheTable) {
   run_ok(engine, "cell.set", {{"sheet", "T"}, {"cell", "A3"}, {"input", "2"}});
   run_ok(engine, "cell.set", {{"sheet", "T"}, {"cell", "B3"}, {"input", "5"}});
   EXPECT_EQ(shown(engine, "A2"), "20");  // the first 2 still wins
+  EXPECT_EQ(shown(engine, "D3"), "30");
   EXPECT_EQ(shown(engine, "C2"), "35");  // 10 + 20 + 5
   EXPECT_EQ(shown(engine, "B3"), "4");   // 30 is one row further down
 
@@ -83,6 +88,7 @@ TEST(LookupRefresh, AnswersFollowEveryChangeToTheTable) {
   run_ok(engine, "home.insertColumns", {{"sheet", "T"}, {"cols", "B:B"}});
   EXPECT_EQ(shown(engine, "A7"), "0");
   EXPECT_EQ(shown(engine, "B7"), "#N/A");
+  EXPECT_EQ(shown(engine, "D7"), "#N/A");  // no key 0
 
   // Renamed: the same answers under the new name.
   run_ok(engine, "sheet.rename", {{"sheet", "T"}, {"name", "Prices"}});
@@ -93,6 +99,7 @@ TEST(LookupRefresh, AnswersFollowEveryChangeToTheTable) {
   run_ok(engine, "home.deleteSheet", {{"sheet", "Prices"}});
   EXPECT_EQ(shown(engine, "A7"), "#REF!");
   EXPECT_EQ(shown(engine, "B5"), "#REF!");
+  EXPECT_EQ(shown(engine, "D5"), "#REF!");
 }
 
 // Sheet1 row k: working days to a date past every holiday, the holidays

@@ -59,6 +59,15 @@ core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Val
   return mode_search(value, list, match_mode, search_mode);
 }
 
+// The first position of an element equal to the value by the index (none
+// inside when there is none); none when there is no index or it cannot
+// answer for the value.
+std::optional<std::optional<size_t>> first_by_index(const LookupIndex* index, const Value& value) {
+  if (index == nullptr || !index->answers(value)) return std::nullopt;
+  const std::optional<LookupHits> hits = index->find(value);
+  return hits ? std::optional<size_t>(hits->first) : std::optional<size_t>();
+}
+
 // An exact search of a range read in place along `line` (the view's key
 // narrowed to the searched row or column). A line searched again in the
 // round is answered from the round's index of it; otherwise only cells
@@ -72,11 +81,7 @@ std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const 
   if (has_wildcards(value)) return std::nullopt;
   if (LookupIndexCache* cache = ctx.lookup_indexes();
       cache != nullptr && (value.is_number() || value.is_text())) {
-    if (const LookupIndex* index = cache->index_for_line(view, line);
-        index != nullptr && index->answers(value)) {
-      const std::optional<LookupHits> hits = index->find(value);
-      return hits ? std::optional<size_t>(hits->first) : std::optional<size_t>();
-    }
+    if (auto hit = first_by_index(cache->index_for_line(view, line), value)) return *hit;
   }
   std::optional<size_t> hit;
   view.visit_values([&](uint64_t r, uint64_t c, const Value& v) {
@@ -87,9 +92,8 @@ std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const 
   return hit;
 }
 
-// The view's key narrowed to its first row or column.
-RangeKey first_line(const RangeView& view, bool column) {
-  RangeKey line = view.key();
+// A table's key narrowed to its first row or column.
+RangeKey first_line(RangeKey line, bool column) {
   if (column)
     line.last_col = line.first_col;
   else
@@ -102,18 +106,26 @@ Value position_result(std::optional<size_t> hit) {
   return Value::number(double(*hit) + 1);
 }
 
+// What VLOOKUP (vertical) or HLOOKUP gives for the key's position in the
+// table's first column (row), `other` naming the column (row) answered and
+// `read` giving the table's cells.
+template <class Read>
+Value table_answer(std::optional<size_t> hit, uint64_t other, bool vertical, Read&& read) {
+  if (!hit) return finish_result(CellError::NA);
+  return found(vertical ? read(*hit, other) : read(other, *hit));
+}
+
 // VLOOKUP and HLOOKUP over a table read in place, for an exact search;
 // none when the array path must answer.
 std::optional<Value> table_lookup_in_place(FunctionContext& ctx, const RangeView& table, const Value& value,
                                            uint64_t other, bool vertical) {
-  const auto hit = exact_in_place(ctx, table, first_line(table, vertical), value,
+  const auto hit = exact_in_place(ctx, table, first_line(table.key(), vertical), value,
                                   [&](uint64_t r, uint64_t c) -> std::optional<size_t> {
                                     if (vertical ? c != 0 : r != 0) return std::nullopt;
                                     return vertical ? r : c;
                                   });
   if (!hit) return std::nullopt;
-  if (!*hit) return finish_result(CellError::NA);
-  return found(vertical ? table.value_at(**hit, other) : table.value_at(other, **hit));
+  return table_answer(*hit, other, vertical, [&](uint64_t r, uint64_t c) { return table.value_at(r, c); });
 }
 
 Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
@@ -156,6 +168,21 @@ core::CellResult<int64_t> mode_argument(Args args, size_t i, int64_t fallback) {
 }
 
 }  // namespace
+
+std::optional<core::Value> table_lookup_from_index(LookupIndexCache& cache, const RangeKey& table,
+                                                   const core::Value& key, uint64_t other, bool vertical,
+                                                   TableCellReader read) {
+  const auto normalised = normalise_lookup_value(key);
+  if (!normalised) return std::nullopt;
+  const Value& value = *normalised;
+  if (has_wildcards(value) || !(value.is_number() || value.is_text())) return std::nullopt;
+  const uint64_t across = vertical ? uint64_t(table.last_col) - table.first_col
+                                   : uint64_t(table.last_row) - table.first_row;
+  if (other > across) return std::nullopt;
+  const auto hit = first_by_index(cache.built_index_for_line(first_line(table, vertical)), value);
+  if (!hit) return std::nullopt;
+  return table_answer(*hit, other, vertical, read);
+}
 
 core::Value function_vlookup(Args args, FunctionContext& ctx) { return table_lookup(args, ctx, true); }
 core::Value function_hlookup(Args args, FunctionContext& ctx) { return table_lookup(args, ctx, false); }

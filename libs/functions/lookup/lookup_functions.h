@@ -5,17 +5,33 @@
 // ADDRESS writes a cell address. A range reaches them as the array of its
 // values.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/value.h"
+#include "formula/function_ref.h"
 #include "functions/args.h"
 #include "functions/function_context.h"
 
 namespace functions {
 
+class LookupIndexCache;
+struct RangeKey;
+
 core::Value function_vlookup(Args args, FunctionContext& context);
 core::Value function_hlookup(Args args, FunctionContext& context);
+// What an exact VLOOKUP (vertical) or HLOOKUP of `key` in a table read in
+// place gives, `table` being the key the table was readied under, `other`
+// the column (row) answered from 0 and `read(row, col)` the value of a cell
+// of the table, when the round's index of the table's first column (row)
+// is built and answers the key. None otherwise, having noted nothing: the
+// call then goes its general way, which gives the same value.
+using TableCellReader = formula::FunctionRef<core::Value(uint64_t row, uint64_t col)>;
+std::optional<core::Value> table_lookup_from_index(LookupIndexCache& cache, const RangeKey& table,
+                                                   const core::Value& key, uint64_t other, bool vertical,
+                                                   TableCellReader read);
 core::Value function_lookup(Args args, FunctionContext& context);
 core::Value function_match(Args args, FunctionContext& context);
 core::Value function_xlookup(Args args, FunctionContext& context);

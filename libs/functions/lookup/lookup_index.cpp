@@ -18,7 +18,8 @@ bool is_ascii(std::string_view s) {
 double number_key(double x) {
   // An integer below 10^15 has at most 15 digits: it is its own rounding,
   // found without writing its digits.
-  if (std::fabs(x) < 1e15 && x == std::trunc(x)) return x == 0 ? 0.0 : x;
+  // (Below 2^63 the conversion truncates exactly, without a library call.)
+  if (std::fabs(x) < 1e15 && x == double(int64_t(x))) return x == 0 ? 0.0 : x;
   const double r = core::round_to_15_digits(x);
   return r == 0 ? 0.0 : r;
 }
@@ -145,11 +146,7 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
   const uint64_t cols = uint64_t(line.last_col) - line.first_col + 1;
   const uint64_t length = rows * cols;
   if (length < kMinIndexedLength || length > UINT32_MAX || (rows != 1 && cols != 1)) return nullptr;
-  if (last_line_index_ != nullptr && line == last_line_) return last_line_index_;
-  if (auto it = line_entries_.find(line); it != line_entries_.end()) {
-    last_line_ = line;
-    return last_line_index_ = it->second.get();
-  }
+  if (const LookupIndex* built = built_index_for_line(line)) return built;
   if (asked_.size() >= kMaxIndexedElements / kMinIndexedLength) asked_.clear();
   if (asked_.insert(RangeKeyHash{}(line)).second) return nullptr;
   if (!make_room(length)) return nullptr;
@@ -163,6 +160,15 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
     return true;
   });
   return line_entries_.emplace(line, std::move(index)).first->second.get();
+}
+
+const LookupIndex* LookupIndexCache::built_index_for_line(const RangeKey& line) {
+  if (!line.valid()) return nullptr;
+  if (last_line_index_ != nullptr && line == last_line_) return last_line_index_;
+  auto it = line_entries_.find(line);
+  if (it == line_entries_.end()) return nullptr;
+  last_line_ = line;
+  return last_line_index_ = it->second.get();
 }
 
 void LookupIndexCache::clear() {

@@ -84,6 +84,9 @@ class LookupIndexCache {
   // second request, like an array's; null before that, for a short line and
   // when the view's key is invalid.
   const LookupIndex* index_for_line(const RangeView& view, const RangeKey& line);
+  // The index of the line when index_for_line has built it; null otherwise,
+  // and then nothing is noted.
+  const LookupIndex* built_index_for_line(const RangeKey& line);
   size_t entry_count() const { return entries_.size() + line_entries_.size(); }
   void clear();
 
