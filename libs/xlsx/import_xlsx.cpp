@@ -24,6 +24,7 @@
 #include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
+#include "xlsx/table_query.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/worksheet_reader.h"
@@ -189,15 +190,18 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     std::string name = import_sheet_name(wb, written, p);
     context.pending_cells.clear();
     context.sheet_dynamic_cells.clear();
+    context.table_queries = Passthrough{};
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
-      sheet->passthrough = drop_modelled_anchors(
-          capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
-                                    context.passthrough.kept_names, context.notices,
-                                    context.slicers.modelled_rel_ids),
-          context.sheet_drawings, context.passthrough.kept_names);
+      sheet->passthrough = with_table_queries(
+          drop_modelled_anchors(
+              capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
+                                        context.passthrough.kept_names, context.notices,
+                                        context.slicers.modelled_rel_ids),
+              context.sheet_drawings, context.passthrough.kept_names),
+          context.table_queries);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();

@@ -98,9 +98,16 @@ inline model::Table full_table() {
   table.name = "Sales";
   table.range = {{0, 3}, {10, 4}};
   table.header_row = true;
-  table.columns = {model::TableColumn{"Region", model::TotalsFunction::Sum, "Total", "[@A]*2", "Region1",
-                                      model::XmlColumnPr{1, "/a/b", "string", true}},
-                   model::TableColumn{"Amount", model::TotalsFunction::None, {}, {}, {}, {}}};
+  table.columns = {model::TableColumn{"Region",
+                                      model::TotalsFunction::Sum,
+                                      "Total",
+                                      "[@A]*2",
+                                      "Region1",
+                                      model::XmlColumnPr{1, "/a/b", "string", true},
+                                      {},
+                                      {},
+                                      false},
+                   model::TableColumn{"Amount", model::TotalsFunction::None, {}, {}, {}, {}, {}, {}, false}};
   table.style = "TableStyleMedium2";
   table.filter = {{0, model::FilterCriterion{model::FilterCriterion::Values{{"East"}, true}}}};
   table.table_type = "xml";

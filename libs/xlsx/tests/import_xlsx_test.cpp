@@ -99,7 +99,9 @@ TEST(ImportXlsx, SkippedSheetEntriesGiveNotices) {
   EXPECT_EQ(sheet_names(r.workbook), (std::vector<std::string>{"Good"}));
   EXPECT_EQ(r.notices, (std::vector<std::string>{"sheet \"Dialog\" is a dialogsheet and was skipped",
                                                  "sheet \"NoId\" has no part; skipped",
-                                                 "sheet \"Lost\" has no part; skipped"}));
+                                                 "sheet \"Lost\" has no part; skipped",
+                                                 "dialog sheet \"Dialog\" was dropped: xl/worksheets/sheet2.xml "
+                                                 "has no content type"}));
 }
 
 TEST(ImportXlsx, MissingWorksheetPartLeavesAnEmptyNamedSheet) {
