@@ -98,6 +98,22 @@ void label_parts_serialize(const model::LabelParts& parts, core::JsonWriter& w) 
   w.end_object();
 }
 
+namespace {
+
+void write_object_link_field(core::JsonWriter& w, const std::optional<model::ObjectLink>& link) {
+  w.key("link");
+  if (!link) {
+    w.null();
+    return;
+  }
+  w.begin_object();
+  write_json_string_field(w, "target", link->target);
+  write_json_string_field(w, "tooltip", link->tooltip);
+  w.end_object();
+}
+
+}  // namespace
+
 void image_serialize(const model::Image& image, core::JsonWriter& w) {
   w.begin_object();
   write_json_u32_field(w, "id", image.id);
@@ -107,6 +123,7 @@ void image_serialize(const model::Image& image, core::JsonWriter& w) {
   base64_bytes_serialize(image.data, w);
   write_json_string_field(w, "mime", image.mime);
   write_json_string_field(w, "alt", image.alt);
+  write_object_link_field(w, image.link);
   w.end_object();
 }
 
@@ -121,6 +138,7 @@ void shape_serialize(const model::Shape& shape, core::JsonWriter& w) {
   write_json_string_field(w, "text", shape.text);
   w.key("format");
   shape_format_serialize(shape.format, w);
+  write_object_link_field(w, shape.link);
   w.end_object();
 }
 

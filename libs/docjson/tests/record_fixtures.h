@@ -89,6 +89,7 @@ inline model::Shape full_shape() {
   shape.format.align = model::TextAlign::Center;
   shape.format.anchor = model::TextAnchor::Bottom;
   shape.format.rotation = 45;
+  shape.link = model::ObjectLink{"mailto:a@example.com", ""};
   return shape;
 }
 
@@ -112,6 +113,12 @@ inline model::Table full_table() {
   table.filter = {{0, model::FilterCriterion{model::FilterCriterion::Values{{"East"}, true}}}};
   table.table_type = "xml";
   table.connection_id = 2;
+  model::Style bold;
+  bold.font.bold = true;
+  table.header_style = bold;
+  table.columns[1].data_style = bold;
+  table.columns[1].query_field_id = 7;
+  table.columns[1].filter_button_hidden = true;
   return table;
 }
 
