@@ -183,7 +183,13 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       continue;
     }
     if (rel->type != "worksheet") {
-      push_notice(context, fmt::format("sheet \"{}\" is a {} and was skipped", written, rel->type));
+      // The capture keeps macro and dialog sheets for the save, or says why not.
+      const bool kept =
+          rel->type == "xlMacrosheet" || rel->type == "xlIntlMacrosheet" || rel->type == "dialogsheet";
+      push_notice(context,
+                  kept ? fmt::format("sheet \"{}\" is a {}: it is not shown, and a save writes it back",
+                                     written, rel->type)
+                       : fmt::format("sheet \"{}\" is a {} and was skipped", written, rel->type));
       context.sheet_index_map.emplace_back();
       continue;
     }
@@ -196,11 +202,10 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
       sheet->passthrough = with_table_queries(
-          drop_modelled_anchors(
-              capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
-                                        context.passthrough.kept_names, context.notices,
-                                        context.slicers.modelled_rel_ids),
-              context.sheet_drawings, context.passthrough.kept_names),
+          drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
+                                                          rel->target, name, context.passthrough.kept_names,
+                                                          context.notices, context.slicers.modelled_rel_ids),
+                                context.sheet_drawings, context.passthrough.kept_names),
           context.table_queries);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {

@@ -13,8 +13,8 @@
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/model_collectors.h"
-#include "xlsx/table_query.h"
 #include "xlsx/styles_writer.h"
+#include "xlsx/table_query.h"
 #include "xlsx/xml/xml_write.h"
 #include "xlsx/xml/xstring.h"
 
@@ -334,8 +334,8 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     ids[t] = number;
     const KeptTableQuery* query = fitting_table_query(*sheet, table);
     if (!query && kept_query_of(*sheet, table))
-      package.notices.push(fmt::format("sheet \"{}\": table \"{}\" lost its query table on save: its columns "
-                                       "were changed",
+      package.notices.push(fmt::format("sheet \"{}\": table \"{}\" lost its query table on save: its "
+                                       "columns were changed",
                                        sheet->name, name));
     const RelationshipList query_rels = table_query_rels(query, kept, package);
     if (query_rels.entries.empty()) query = nullptr;
