@@ -23,9 +23,11 @@ constexpr std::array<FieldRule, 9> kSeriesRules = {Optional, Optional, Required,
                                                    Required, Optional, Defaulted, Defaulted};
 constexpr std::array<FieldRule, 10> kTrendRules = {Required, Optional, Required, Required, Optional,
                                                    Required, Required, Optional, Optional, Optional};
-constexpr std::array<FieldRule, 5> kImageRules = {Required, Required, Required, Required, Required};
-constexpr std::array<FieldRule, 7> kShapeRules = {Required, Required, Required, Required,
+constexpr std::array<FieldRule, 6> kImageRules = {Required, Required, Required,
                                                   Required, Required, Defaulted};
+constexpr std::array<FieldRule, 8> kShapeRules = {Required, Required, Required,  Required,
+                                                  Required, Required, Defaulted, Defaulted};
+constexpr std::array<FieldRule, 2> kObjectLinkRules = {Required, Required};
 constexpr std::array<FieldRule, 12> kFormatRules = {Defaulted, Defaulted, Defaulted, Defaulted,
                                                     Defaulted, Defaulted, Defaulted, Defaulted,
                                                     Defaulted, Defaulted, Defaulted, Defaulted};
@@ -40,6 +42,7 @@ const RecordShape kSeriesShape{kSeriesFields, "struct Series", kSeriesRules};
 const RecordShape kTrendShape{kTrendlineFields, "struct Trendline", kTrendRules};
 const RecordShape kImageShape{kImageFields, "struct Image", kImageRules};
 const RecordShape kShapeShape{kShapeFields, "struct Shape", kShapeRules};
+const RecordShape kObjectLinkShape{kObjectLinkFields, "struct ObjectLink", kObjectLinkRules};
 const RecordShape kFormatShape{kShapeFormatFields, "struct ShapeFormat", kFormatRules};
 const RecordShape kSparklineShape{kSparklineFields, "struct Sparkline", kSparklineRules};
 const RecordShape kCommentShape{kCommentFields, "struct Comment", kCommentRules};
@@ -156,6 +159,12 @@ bool read_label_parts(TextReader& r, model::LabelParts& out) {
   bool* parts[] = {&out.percent, &out.category, &out.series};
   return read_record(r, kLabelShape,
                      [&](TextReader& r, size_t field) { return read_bool(r, *parts[field]); });
+}
+
+bool read_object_link(TextReader& r, model::ObjectLink& out) {
+  return read_record(r, kObjectLinkShape, [&](TextReader& r, size_t field) {
+    return field == 0 ? read_text(r, out.target) : read_text(r, out.tooltip);
+  });
 }
 
 bool read_shape_format(TextReader& r, model::ShapeFormat& out) {
@@ -286,8 +295,10 @@ bool image_deserialize(TextReader& r, model::Image& out) {
         return read_bytes(r, out.data);
       case 3:
         return read_text(r, out.mime);
-      default:
+      case 4:
         return read_text(r, out.alt);
+      default:
+        return read_optional(r, out.link, read_object_link);
     }
   });
 }
@@ -308,8 +319,10 @@ bool shape_deserialize(TextReader& r, model::Shape& out) {
         return color_deserialize(r, out.line);
       case 5:
         return read_text(r, out.text);
-      default:
+      case 6:
         return read_shape_format(r, out.format);
+      default:
+        return read_optional(r, out.link, read_object_link);
     }
   });
 }

@@ -98,6 +98,17 @@ void label_parts_serialize(const model::LabelParts& parts, core::JsonWriter& w) 
   w.end_object();
 }
 
+namespace {
+
+void object_link_serialize(const model::ObjectLink& link, core::JsonWriter& w) {
+  w.begin_object();
+  write_json_string_field(w, "target", link.target);
+  write_json_string_field(w, "tooltip", link.tooltip);
+  w.end_object();
+}
+
+}  // namespace
+
 void image_serialize(const model::Image& image, core::JsonWriter& w) {
   w.begin_object();
   write_json_u32_field(w, "id", image.id);
@@ -107,6 +118,7 @@ void image_serialize(const model::Image& image, core::JsonWriter& w) {
   base64_bytes_serialize(image.data, w);
   write_json_string_field(w, "mime", image.mime);
   write_json_string_field(w, "alt", image.alt);
+  write_optional_record_field(w, "link", image.link, object_link_serialize);
   w.end_object();
 }
 
@@ -121,6 +133,7 @@ void shape_serialize(const model::Shape& shape, core::JsonWriter& w) {
   write_json_string_field(w, "text", shape.text);
   w.key("format");
   shape_format_serialize(shape.format, w);
+  write_optional_record_field(w, "link", shape.link, object_link_serialize);
   w.end_object();
 }
 

@@ -134,12 +134,13 @@ inline constexpr std::array<std::string_view, 4> kIteratedHashFields = {"algorit
 inline constexpr std::array<std::string_view, 4> kEditRangeFields = {"title", "ranges", "password",
                                                                      "security_descriptor"};
 
-inline constexpr std::array<std::string_view, 15> kTableFields = {
-    "id",       "name",          "range",       "header_row",  "totals_row",
-    "columns",  "style",         "banded_rows", "banded_cols", "first_col",
-    "last_col", "filter_button", "filter",      "table_type",  "connection_id"};
-inline constexpr std::array<std::string_view, 6> kTableColumnFields = {
-    "name", "totals", "totals_label", "formula", "unique_name", "xml"};
+inline constexpr std::array<std::string_view, 17> kTableFields = {
+    "id",     "name",        "range",         "header_row",   "totals_row", "columns",
+    "style",  "banded_rows", "banded_cols",   "first_col",    "last_col",   "filter_button",
+    "filter", "table_type",  "connection_id", "header_style", "data_style"};
+inline constexpr std::array<std::string_view, 9> kTableColumnFields = {
+    "name",           "totals",     "totals_label",        "formula", "unique_name", "xml",
+    "query_field_id", "data_style", "filter_button_hidden"};
 inline constexpr std::array<std::string_view, 4> kXmlColumnPrFields = {"map_id", "xpath", "data_type",
                                                                        "denormalized"};
 inline constexpr std::array<std::string_view, 2> kAutoFilterFields = {"range", "criteria"};
@@ -179,9 +180,11 @@ inline constexpr std::array<std::string_view, 9> kSeriesFields = {
 inline constexpr std::array<std::string_view, 10> kTrendlineFields = {
     "kind",  "name",  "forward", "backward", "intercept", "display_equation", "display_r_squared",
     "color", "width", "dash"};
-inline constexpr std::array<std::string_view, 5> kImageFields = {"id", "anchor", "data", "mime", "alt"};
-inline constexpr std::array<std::string_view, 7> kShapeFields = {"id",   "kind", "anchor", "fill",
-                                                                 "line", "text", "format"};
+inline constexpr std::array<std::string_view, 6> kImageFields = {"id",   "anchor", "data",
+                                                                 "mime", "alt",    "link"};
+inline constexpr std::array<std::string_view, 8> kShapeFields = {"id",   "kind", "anchor", "fill",
+                                                                 "line", "text", "format", "link"};
+inline constexpr std::array<std::string_view, 2> kObjectLinkFields = {"target", "tooltip"};
 inline constexpr std::array<std::string_view, 12> kShapeFormatFields = {
     "no_line",      "font_size", "bold",   "italic",   "font",   "text_color",
     "text_outline", "align",     "anchor", "rotation", "flip_h", "flip_v"};

@@ -37,12 +37,7 @@ void write_color_field(core::JsonWriter& writer, std::string_view key, const mod
 
 void write_optional_color_field(core::JsonWriter& writer, std::string_view key,
                                 const std::optional<model::Color>& color) {
-  writer.key(key);
-  if (color) {
-    color_serialize(*color, writer);
-  } else {
-    writer.null();
-  }
+  write_optional_record_field(writer, key, color, color_serialize);
 }
 
 void border_line_serialize(core::JsonWriter& writer, std::string_view key, const model::BorderLine& line) {

@@ -15,11 +15,11 @@ using enum FieldRule;
 
 constexpr std::array<FieldRule, 6> kAnchorRules = {Required, Required, Required,
                                                    Required, Required, Defaulted};
-constexpr std::array<FieldRule, 15> kTableRules = {Required, Required, Required,  Required,  Required,
-                                                   Required, Required, Required,  Required,  Required,
-                                                   Required, Required, Defaulted, Defaulted, Defaulted};
-constexpr std::array<FieldRule, 6> kColumnRules = {Required, Required,  Optional,
-                                                   Optional, Defaulted, Defaulted};
+constexpr std::array<FieldRule, 17> kTableRules = {
+    Required, Required, Required, Required,  Required,  Required,  Required,  Required, Required,
+    Required, Required, Required, Defaulted, Defaulted, Defaulted, Defaulted, Defaulted};
+constexpr std::array<FieldRule, 9> kColumnRules = {Required,  Required,  Optional,  Optional, Defaulted,
+                                                   Defaulted, Defaulted, Defaulted, Defaulted};
 constexpr std::array<FieldRule, 4> kXmlRules = {Required, Required, Required, Required};
 constexpr std::array<FieldRule, 2> kAutoFilterRules = {Required, Required};
 constexpr std::array<FieldRule, 7> kSlicerRules = {Required, Required, Required, Required,
@@ -74,8 +74,14 @@ bool read_table_column(TextReader& r, model::TableColumn& out) {
         return read_optional(r, out.formula, read_text);
       case 4:
         return read_optional(r, out.unique_name, read_text);
-      default:
+      case 5:
         return read_optional(r, out.xml, read_xml_column);
+      case 6:
+        return read_optional(r, out.query_field_id, read_u32);
+      case 7:
+        return read_optional(r, out.data_style, style_deserialize);
+      default:
+        return read_bool(r, out.filter_button_hidden);
     }
   });
 }
@@ -220,8 +226,12 @@ bool table_deserialize(TextReader& r, model::Table& out) {
         return column_filter_list_deserialize(r, out.filter);
       case 13:
         return read_optional(r, out.table_type, read_text);
-      default:
+      case 14:
         return read_optional(r, out.connection_id, read_u32);
+      case 15:
+        return read_optional(r, out.header_style, style_deserialize);
+      default:
+        return read_optional(r, out.data_style, style_deserialize);
     }
   });
 }

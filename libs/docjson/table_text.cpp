@@ -29,6 +29,8 @@ void table_serialize(const model::Table& table, core::JsonWriter& w) {
   column_filter_list_serialize(table.filter, w);
   write_optional_string_field(w, "table_type", table.table_type);
   write_optional_u32_field(w, "connection_id", table.connection_id);
+  write_optional_record_field(w, "header_style", table.header_style, style_serialize);
+  write_optional_record_field(w, "data_style", table.data_style, style_serialize);
   w.end_object();
 }
 
@@ -45,6 +47,9 @@ void table_column_serialize(const model::TableColumn& column, core::JsonWriter& 
   } else {
     w.null();
   }
+  write_optional_u32_field(w, "query_field_id", column.query_field_id);
+  write_optional_record_field(w, "data_style", column.data_style, style_serialize);
+  write_json_bool_field(w, "filter_button_hidden", column.filter_button_hidden);
   w.end_object();
 }
 

@@ -39,6 +39,17 @@ void write_json_i16_field(JsonWriter& w, std::string_view key, int16_t n);
 void write_json_f32_field(JsonWriter& w, std::string_view key, float x);
 
 void write_optional_string_field(JsonWriter& w, std::string_view key, const std::optional<std::string>& text);
+// The value as `serialize(value, w)` writes it, or null.
+template <typename T, typename Serialize>
+void write_optional_record_field(JsonWriter& w, std::string_view key, const std::optional<T>& value,
+                                 Serialize&& serialize) {
+  w.key(key);
+  if (value) {
+    serialize(*value, w);
+  } else {
+    w.null();
+  }
+}
 void write_optional_u32_field(JsonWriter& w, std::string_view key, std::optional<uint32_t> n);
 void write_optional_u64_field(JsonWriter& w, std::string_view key, std::optional<uint64_t> n);
 void write_optional_f32_field(JsonWriter& w, std::string_view key, std::optional<float> x);

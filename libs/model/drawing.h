@@ -39,6 +39,13 @@ struct AnchorFarCorner {
   double dy = 0;
 };
 
+// Where clicking a picture or shape leads.
+struct ObjectLink {
+  std::string target;   // the address
+  std::string tooltip;  // empty: none
+  friend bool operator==(const ObjectLink&, const ObjectLink&) = default;
+};
+
 // A picture.
 struct Image {
   uint32_t id = 0;
@@ -46,6 +53,7 @@ struct Image {
   std::vector<uint8_t> data;  // the encoded picture file
   std::string mime;
   std::string alt;
+  std::optional<ObjectLink> link;
 
   friend bool operator==(const Image&, const Image&) = default;
 };
@@ -95,6 +103,7 @@ struct Shape {
   Color line;
   std::string text;
   ShapeFormat format;
+  std::optional<ObjectLink> link;
 
   friend bool operator==(const Shape&, const Shape&) = default;
 };

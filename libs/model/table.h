@@ -14,6 +14,7 @@
 #include "core/cell_ref.h"
 #include "model/color.h"
 #include "model/drawing.h"
+#include "model/style.h"
 
 namespace model {
 
@@ -87,6 +88,11 @@ struct TableColumn {
   std::optional<std::string> formula;  // calculated-column formula
   std::optional<std::string> unique_name;
   std::optional<XmlColumnPr> xml;
+  // The field of the table's query that fills the column.
+  std::optional<uint32_t> query_field_id;
+  // The format new data cells of the column take.
+  std::optional<Style> data_style;
+  bool filter_button_hidden = false;
   friend bool operator==(const TableColumn&, const TableColumn&) = default;
 };
 
@@ -106,6 +112,9 @@ struct Table {
   std::vector<ColumnFilter> filter;
   std::optional<std::string> table_type;
   std::optional<uint32_t> connection_id;
+  // The formats a new header row and new data cells take.
+  std::optional<Style> header_style;
+  std::optional<Style> data_style;
   friend bool operator==(const Table&, const Table&) = default;
 };
 

@@ -1,5 +1,6 @@
 #include "xlsx/auto_filter_writer.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "core/ascii.h"
@@ -93,17 +94,31 @@ void append_criterion(std::string& out, const FilterCriterion& criterion, std::v
 }  // namespace
 
 std::string write_auto_filter(const core::RangeRef& range, std::span<const model::ColumnFilter> criteria,
-                              std::vector<model::Style>& dxfs) {
+                              std::vector<model::Style>& dxfs, std::span<const uint32_t> hidden_buttons) {
   std::string out = "<autoFilter ref=\"";
   out += core::range_ref_text(range);
-  if (criteria.empty()) return out += "\"/>";
+  if (criteria.empty() && hidden_buttons.empty()) return out += "\"/>";
   out += "\">";
-  for (const auto& [column, criterion] : criteria) {
+  auto hidden = [&](uint32_t column) {
+    return std::binary_search(hidden_buttons.begin(), hidden_buttons.end(), column);
+  };
+  auto open_column = [&](uint32_t column) {
     out += "<filterColumn colId=\"";
     out += std::to_string(column);
-    out += "\">";
+    out += hidden(column) ? "\" hiddenButton=\"1\"" : "\"";
+  };
+  for (const auto& [column, criterion] : criteria) {
+    open_column(column);
+    out += '>';
     append_criterion(out, criterion, dxfs);
     out += "</filterColumn>";
+  }
+  for (uint32_t column : hidden_buttons) {
+    const bool filtered = std::any_of(criteria.begin(), criteria.end(),
+                                      [column](const model::ColumnFilter& c) { return c.first == column; });
+    if (filtered) continue;
+    open_column(column);
+    out += "/>";
   }
   out += "</autoFilter>";
   return out;

@@ -52,6 +52,13 @@ std::optional<std::string> add_chart_part(const model::Workbook& workbook, size_
   return add_relationship(drawing_relationships, "chart", "../charts/chart" + n + ".xml");
 }
 
+// The id of the drawing's relationship to the object's click hyperlink, or
+// empty text when it has none.
+std::string click_link_id(const std::optional<model::ObjectLink>& link,
+                          RelationshipList& drawing_relationships) {
+  return link ? add_worksheet_relationship(drawing_relationships, "hyperlink", link->target) : std::string();
+}
+
 }  // namespace
 
 const ChartPartWriters& chart_part_writers() {
@@ -92,20 +99,21 @@ std::optional<DrawingPartText> build_drawing_part(const model::Workbook& workboo
     const std::string file = "image" + n + "." + std::string(ext);
     add_part(package, "xl/media/" + file, std::nullopt, std::string(image.data.begin(), image.data.end()));
     add_default_content_type(package, ext, image_content_type(ext));
-    items.push_back({&image, add_relationship(drawing.rels, "image", "../media/" + file)});
+    items.push_back({&image, add_relationship(drawing.rels, "image", "../media/" + file),
+                     click_link_id(image.link, drawing.rels)});
   }
   for (const model::Chart& chart : sheet->charts) {
     if (kept_writes(chart.id)) continue;
     auto id = is_chartex_kind(chart.kind)
                   ? add_chartex_parts(workbook, sheet_index, chart, package, drawing.rels, charts)
                   : add_chart_part(workbook, sheet_index, chart, package, drawing.rels, charts);
-    if (id) items.push_back({&chart, std::move(*id)});
+    if (id) items.push_back({&chart, std::move(*id), {}});
   }
   for (const model::Shape& shape : sheet->shapes) {
-    if (!kept_writes(shape.id)) items.push_back({&shape, {}});
+    if (!kept_writes(shape.id)) items.push_back({&shape, {}, click_link_id(shape.link, drawing.rels)});
   }
   for (size_t i = 0; i < sheet->slicers.size() && i < slicers.size(); ++i) {
-    if (!slicers[i].name.empty()) items.push_back({SlicerItem{&sheet->slicers[i], &slicers[i]}, {}});
+    if (!slicers[i].name.empty()) items.push_back({SlicerItem{&sheet->slicers[i], &slicers[i]}, {}, {}});
   }
   // Everything left to the kept drawing: it is written as it was.
   if (items.empty() && !skip.empty()) return std::nullopt;

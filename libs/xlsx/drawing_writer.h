@@ -40,10 +40,12 @@ struct SlicerItem {
 };
 
 // One object of the drawing, with the id of the relationship that leads to its
-// picture or chart part (empty for shapes and slicers).
+// picture or chart part (empty for shapes and slicers), and that of the
+// hyperlink a click on a picture or shape follows (empty: none).
 struct DrawingItem {
   std::variant<const model::Image*, const model::Chart*, const model::Shape*, SlicerItem> object;
   std::string relationship_id;
+  std::string link_id;
 };
 
 // Histogram, waterfall, funnel, treemap, sunburst and box-and-whisker charts

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "xlsx/xml/xml_write.h"
+
 namespace xlsx {
 
 int64_t emu_round(double value) {
@@ -60,6 +62,14 @@ std::string xfrm_element(std::string_view name, std::string_view attrs, const mo
   const double height = std::max(double(anchor.height), 0.0);
   return fmt::format("<{0}{1}><a:off x=\"0\" y=\"0\"/><a:ext cx=\"{2}\" cy=\"{3}\"/></{0}>", name, attrs,
                      emu_round(width * kEmuPerPixel), emu_round(height * kEmuPerPixel));
+}
+
+std::string close_object_properties(std::string_view link_id, const std::optional<model::ObjectLink>& link) {
+  if (link_id.empty() || !link) return "/>";
+  std::string out = "><a:hlinkClick r:id=\"" + xml_escape_attr(link_id) + '"';
+  if (!link->tooltip.empty()) out += " tooltip=\"" + xml_escape_attr(link->tooltip) + '"';
+  out += "/></xdr:cNvPr>";
+  return out;
 }
 
 }  // namespace xlsx

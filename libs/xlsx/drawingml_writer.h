@@ -38,4 +38,8 @@ std::string xfrm_attrs_text(const model::ShapeFormat& format);
 // the anchor's size; the position stays in the anchor.
 std::string xfrm_element(std::string_view name, std::string_view attrs, const model::Anchor& anchor);
 
+// The end of an object's "xdr:cNvPr" start tag: "/>", or its click hyperlink
+// and the end tag when `link_id` is not empty.
+std::string close_object_properties(std::string_view link_id, const std::optional<model::ObjectLink>& link);
+
 }  // namespace xlsx

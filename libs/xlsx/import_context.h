@@ -80,6 +80,9 @@ struct ImportContext {
   // holds; the passthrough keeps only the others.
   std::vector<ModelledAnchors> sheet_drawings;
   SlicerImport slicers;
+  // The query tables of the tables of the sheet being read, with their parts;
+  // the entry moves them into the sheet's record.
+  Passthrough table_queries;
 };
 
 inline void push_notice(ImportContext& context, std::string text) { context.notices.push(std::move(text)); }

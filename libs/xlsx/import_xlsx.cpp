@@ -24,6 +24,7 @@
 #include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/style_table_build.h"
 #include "xlsx/styles_reader.h"
+#include "xlsx/table_query.h"
 #include "xlsx/theme_reader.h"
 #include "xlsx/workbook_part.h"
 #include "xlsx/worksheet_reader.h"
@@ -182,22 +183,30 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
       continue;
     }
     if (rel->type != "worksheet") {
-      push_notice(context, fmt::format("sheet \"{}\" is a {} and was skipped", written, rel->type));
+      // The capture keeps macro and dialog sheets for the save, or says why not.
+      const bool kept =
+          rel->type == "xlMacrosheet" || rel->type == "xlIntlMacrosheet" || rel->type == "dialogsheet";
+      push_notice(context,
+                  kept ? fmt::format("sheet \"{}\" is a {}: it is not shown, and a save writes it back",
+                                     written, rel->type)
+                       : fmt::format("sheet \"{}\" is a {} and was skipped", written, rel->type));
       context.sheet_index_map.emplace_back();
       continue;
     }
     std::string name = import_sheet_name(wb, written, p);
     context.pending_cells.clear();
     context.sheet_dynamic_cells.clear();
+    context.table_queries = Passthrough{};
     auto read = read_worksheet(context, rel->target, name);
     std::optional<model::Sheet> sheet;
     if (read.ok()) {
       sheet.emplace(std::move(read).value());
-      sheet->passthrough = drop_modelled_anchors(
-          capture_sheet_passthrough(context.passthrough.types, context.package, rel->target, name,
-                                    context.passthrough.kept_names, context.notices,
-                                    context.slicers.modelled_rel_ids),
-          context.sheet_drawings, context.passthrough.kept_names);
+      sheet->passthrough = with_table_queries(
+          drop_modelled_anchors(capture_sheet_passthrough(context.passthrough.types, context.package,
+                                                          rel->target, name, context.passthrough.kept_names,
+                                                          context.notices, context.slicers.modelled_rel_ids),
+                                context.sheet_drawings, context.passthrough.kept_names),
+          context.table_queries);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();

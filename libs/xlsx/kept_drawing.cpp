@@ -359,8 +359,14 @@ std::string write_sheet_drawing(const model::Workbook& workbook, size_t sheet_in
       taken.insert(id);
       renamed.emplace(entry.id, id);
       added_rels += fmt::format("<Relationship Id=\"{}\" Type=\"{}\" Target=\"", id, entry.type_uri);
-      append_xml_escaped_attr(added_rels, "/" + resolve_relationship_target("xl/drawings", entry.target));
-      added_rels += "\"/>";
+      // Click hyperlinks of pictures and shapes are addresses, not parts.
+      if (entry.external) {
+        append_xml_escaped_attr(added_rels, entry.target);
+        added_rels += "\" TargetMode=\"External\"/>";
+      } else {
+        append_xml_escaped_attr(added_rels, "/" + resolve_relationship_target("xl/drawings", entry.target));
+        added_rels += "\"/>";
+      }
     }
     auto merged = merge_drawing_anchors(changed ? std::string_view(text) : std::string_view(*part.bytes),
                                         generated->xml, renamed);

@@ -73,6 +73,16 @@ struct KeptChartSheet {
   friend bool operator==(const KeptChartSheet&, const KeptChartSheet&) = default;
 };
 
+// The query table that fills a table, kept while the table's columns are the
+// fields it was read with: the query table names the columns by their ids.
+struct KeptTableQuery {
+  uint32_t table_id = 0;             // the model table's id
+  KeptRelationship rel;              // of the table part
+  std::vector<uint32_t> field_ids;   // each column's query field, left to right
+  std::vector<uint32_t> column_ids;  // each column's id in the source part
+  friend bool operator==(const KeptTableQuery&, const KeptTableQuery&) = default;
+};
+
 struct Passthrough {
   std::vector<KeptRelationship> root_rels;  // package root; workbook level only
   std::vector<KeptRelationship> rels;       // of the workbook or worksheet part
@@ -89,6 +99,8 @@ struct Passthrough {
   // shows (charts, and pictures and shapes read from a fallback): while they
   // are unchanged the kept anchor writes them.
   std::vector<ShadowedObject> shadowed;
+  // Worksheet level: the query tables of the sheet's tables; their parts are among `parts`.
+  std::vector<KeptTableQuery> table_queries;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
 };

@@ -70,10 +70,11 @@ constexpr std::array<std::string_view, 13> kKeptObjectTypes = {
     "drawing", "chart",       "chartex",  "chartstyle",    "chartcolorstyle", "chartusershapes", "image",
     "slicer",  "slicercache", "timeline", "timelinecache", "vmldrawing",      "powerpivotdata"};
 
-// What a kept chart sheet may lead to although the model reads such parts.
-constexpr std::array<std::string_view, 8> kChartSheetAllowedTypes = {
-    "chartsheet", "drawing",         "chart",           "chartex",
-    "chartstyle", "chartcolorstyle", "chartusershapes", "vmldrawing"};
+// What a kept chart, macro or dialog sheet may lead to although the model
+// reads such parts.
+constexpr std::array<std::string_view, 10> kChartSheetAllowedTypes = {
+    "chartsheet",      "drawing",         "chart",      "chartex",     "chartstyle",
+    "chartcolorstyle", "chartusershapes", "vmldrawing", "dialogsheet", "xlmacrosheet"};
 
 // Every Strict namespace URI begins so.
 constexpr std::string_view kStrictUriPrefix = "http://purl.oclc.org/";
@@ -135,6 +136,20 @@ struct ChartSheetEntry {
   uint64_t position;
 };
 
+// Sheets the model does not load but keeps whole: chart sheets, and macro
+// and dialog sheets, whose cells and controls only a macro engine uses.
+bool is_unloaded_sheet_type(const KeptRelationship& rel) {
+  for (std::string_view type : {"chartsheet", "xlMacrosheet", "xlIntlMacrosheet", "dialogsheet"})
+    if (rel_type_is(rel, type)) return true;
+  return false;
+}
+
+std::string_view sheet_kind(const KeptRelationship& rel) {
+  if (rel_type_is(rel, "chartsheet")) return "chart sheet";
+  if (rel_type_is(rel, "dialogsheet")) return "dialog sheet";
+  return "macro sheet";
+}
+
 std::vector<ChartSheetEntry> chart_sheet_entries(const XmlElement& workbook, const std::vector<bool>& loaded,
                                                  const std::vector<KeptRelationship>& rels) {
   std::vector<ChartSheetEntry> out;
@@ -148,7 +163,7 @@ std::vector<ChartSheetEntry> chart_sheet_entries(const XmlElement& workbook, con
       ++loaded_before;
     } else if (auto id = attr(entry, "id")) {
       const KeptRelationship* rel = rel_by_id(rels, *id);
-      if (rel && rel_type_is(*rel, "chartsheet")) out.push_back({&entry, rel, loaded_before});
+      if (rel && is_unloaded_sheet_type(*rel)) out.push_back({&entry, rel, loaded_before});
     }
     ++i;
   }
@@ -618,8 +633,8 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   if (!types.enabled) {
     const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
-      notices.push(
-          fmt::format("chart sheet \"{}\" was skipped and is not kept on save", entry_name(*e.entry)));
+      notices.push(fmt::format("{} \"{}\" was skipped and is not kept on save", sheet_kind(*e.rel),
+                               entry_name(*e.entry)));
     if (types.strict) {
       notices.push(
           "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept "
@@ -662,7 +677,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     if (auto kept =
             keep_part_tree(types, package, record, std::span(e.rel, 1), kept_names, kChartSheetAllowedTypes);
         !kept) {
-      notices.push(fmt::format("chart sheet \"{}\" was dropped: {}", name, kept.error()));
+      notices.push(fmt::format("{} \"{}\" was dropped: {}", sheet_kind(*e.rel), name, kept.error()));
       continue;
     }
     record.chart_sheets.push_back({name, e.rel->id, e.position, chart_sheet_state(*e.entry)});

@@ -15,6 +15,7 @@
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/passthrough_write.h"
+#include "xlsx/table_query.h"
 
 namespace xlsx {
 
@@ -243,6 +244,7 @@ std::unordered_set<std::string> parts_left_unreached(const model::Workbook& wb, 
   };
   follow(record.rels, false);
   if (record.legacy_drawing) follow(record.legacy_drawing->rels, false);
+  for (const KeptTableQuery& q : record.table_queries) pending.push_back(&q.rel);
   while (!pending.empty()) {
     const KeptRelationship* r = pending.back();
     pending.pop_back();
@@ -304,12 +306,15 @@ SheetDrawing sheet_drawing(const model::Sheet& sheet, const Passthrough& record)
 }  // namespace
 
 std::unordered_set<std::string> unreached_kept_parts(const model::Workbook& wb, const model::Sheet& sheet) {
-  if (!sheet.passthrough) return {};
+  std::unordered_set<std::string> unreached;
+  if (!sheet.passthrough) return unreached;
+  add_unfitting_query_parts(sheet, unreached);
   const SheetDrawing drawing = sheet_drawing(sheet, *sheet.passthrough);
-  if (!drawing.deferred) return {};
+  if (!drawing.deferred) return unreached;
   auto ids = kept_drawing_rel_ids(sheet, *sheet.passthrough, *drawing.part);
-  if (!ids) return {};
-  return parts_left_unreached(wb, *sheet.passthrough, *drawing.part, *ids);
+  if (!ids) return unreached;
+  unreached.merge(parts_left_unreached(wb, *sheet.passthrough, *drawing.part, *ids));
+  return unreached;
 }
 
 SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model::Sheet& sheet,
@@ -322,6 +327,7 @@ SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model:
   const Passthrough& record = *sheet.passthrough;
   std::unordered_set<std::string> deferred;
   std::unordered_set<std::string> unreached;
+  add_unfitting_query_parts(sheet, unreached);
   const SheetDrawing drawing = sheet_drawing(sheet, record);
   const KeptRelationship* drawing_rel = drawing.rel;
   const std::string drawing_key = drawing_rel ? normalize_part_name(drawing_rel->target) : std::string();
@@ -331,7 +337,7 @@ SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model:
     deferred.insert(drawing_key);
     context.drawing_rel_ids = kept_drawing_rel_ids(sheet, record, *context.drawing);
     if (context.drawing_rel_ids)
-      unreached = parts_left_unreached(wb, record, *context.drawing, *context.drawing_rel_ids);
+      unreached.merge(parts_left_unreached(wb, record, *context.drawing, *context.drawing_rel_ids));
   }
   if (unreached.empty()) {
     context.names = emit_kept_part_list(record.parts, writer, &deferred);

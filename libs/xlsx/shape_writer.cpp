@@ -162,12 +162,13 @@ void append_text_body(std::string& out, const model::Shape& shape, const ThemeCo
 }
 
 void append_ordinary_shape(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
-                           const ThemeColors& theme) {
+                           const ThemeColors& theme, std::string_view link_id) {
   fmt::format_to(
       std::back_inserter(out),
-      "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"Shape {}\"/><xdr:cNvSpPr{}/>"
+      "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"{}\" name=\"Shape {}\"{}<xdr:cNvSpPr{}/>"
       "</xdr:nvSpPr><xdr:spPr>{}<a:prstGeom prst=\"{}\"><a:avLst/></a:prstGeom>",
-      id, number, shape.kind == ShapeKind::TextBox ? " txBox=\"1\"" : "",
+      id, number, close_object_properties(link_id, shape.link),
+      shape.kind == ShapeKind::TextBox ? " txBox=\"1\"" : "",
       xfrm_element("a:xfrm", xfrm_attrs_text(shape.format), shape.anchor), preset_of(shape.kind));
   if (!shape.fill.is_auto())
     out += "<a:solidFill>" + srgb_color_element(shape.fill, theme) + "</a:solidFill>";
@@ -212,9 +213,9 @@ uint32_t ink_pen_width(const model::Shape& shape) {
 }
 
 void append_shape_item(std::string& out, const model::Shape& shape, uint32_t id, uint32_t number,
-                       const ThemeColors& theme) {
+                       const ThemeColors& theme, std::string_view link_id) {
   if (shape.kind == ShapeKind::Ink && append_ink_stroke(out, shape, id, theme)) return;
-  append_ordinary_shape(out, shape, id, number, theme);
+  append_ordinary_shape(out, shape, id, number, theme, link_id);
 }
 
 std::string write_shape_item(const model::Shape& shape, uint32_t id, uint32_t number,

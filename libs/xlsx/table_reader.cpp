@@ -1,7 +1,11 @@
 #include "xlsx/table_reader.h"
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
+
+#include <fmt/format.h>
 
 #include "model/sheet.h"
 #include "xlsx/auto_filter_reader.h"
@@ -36,6 +40,13 @@ std::optional<std::string> child_formula(const XmlElement& element, std::string_
   return formula_from_ooxml(trim_unicode_space(c->text));
 }
 
+std::optional<model::Style> dxf_style(const XmlElement& element, std::string_view name,
+                                      const ImportContext& ctx) {
+  auto id = attr_u32(element, name);
+  if (!id || *id >= ctx.dxfs.size()) return std::nullopt;
+  return ctx.dxfs[*id];
+}
+
 std::optional<std::string> attr_text(const XmlElement& element, std::string_view name) {
   auto value = attr(element, name);
   return value ? std::optional<std::string>(*value) : std::nullopt;
@@ -54,9 +65,13 @@ std::optional<model::Table> read_table(const XmlElement& root, ImportContext& ct
   table.totals_row = totals && *totals != 0;
   if (const XmlElement* columns = child(root, "tableColumns")) {
     for (const XmlElement& c : columns->children) {
-      if (c.name == "tableColumn") table.columns.push_back(read_table_column(c));
+      if (c.name != "tableColumn") continue;
+      table.columns.push_back(read_table_column(c));
+      table.columns.back().data_style = dxf_style(c, "dataDxfId", ctx);
     }
   }
+  table.header_style = dxf_style(root, "headerRowDxfId", ctx);
+  table.data_style = dxf_style(root, "dataDxfId", ctx);
   if (const XmlElement* style = child(root, "tableStyleInfo")) {
     table.style = std::string(attr(*style, "name").value_or(""));
     table.banded_rows = attr_bool_or(*style, "showRowStripes", false);
@@ -64,17 +79,65 @@ std::optional<model::Table> read_table(const XmlElement& root, ImportContext& ct
     table.first_col = attr_bool_or(*style, "showFirstColumn", false);
     table.last_col = attr_bool_or(*style, "showLastColumn", false);
   }
-  if (attr(root, "tableType") == "xml") {
-    table.table_type = "xml";
+  if (auto type = attr(root, "tableType"); type == "xml" || type == "queryTable") {
+    table.table_type = std::string(*type);
     table.connection_id = attr_u32(root, "connectionId");
   }
   if (const XmlElement* filter = child(root, "autoFilter")) {
     table.filter_button = true;
     if (auto read = read_auto_filter(ctx, *filter)) table.filter = std::move(read->criteria);
+    for (const XmlElement& c : filter->children) {
+      auto column = attr_u32(c, "colId");
+      if (c.name == "filterColumn" && column && *column < table.columns.size() &&
+          attr_bool_or(c, "hiddenButton", false))
+        table.columns[*column].filter_button_hidden = true;
+    }
   }
   table.id = ctx.next_table_id;
   if (ctx.next_table_id < std::numeric_limits<uint32_t>::max()) ++ctx.next_table_id;
   return table;
+}
+
+// Keeps the query table that fills the table, or makes the table a plain one
+// when that cannot be kept: without it the query's marks are meaningless.
+void keep_table_query(ImportContext& ctx, std::string_view table_part, const XmlElement& root,
+                      model::Table& table) {
+  if (table.table_type != "queryTable") return;
+  KeptTableQuery query;
+  query.table_id = table.id;
+  for (const model::TableColumn& c : table.columns) query.field_ids.push_back(c.query_field_id.value_or(0));
+  if (const XmlElement* columns = child(root, "tableColumns")) {
+    for (const XmlElement& c : columns->children)
+      if (c.name == "tableColumn") query.column_ids.push_back(attr_u32(c, "id").value_or(0));
+  }
+  bool kept = false;
+  const bool complete =
+      query.column_ids.size() == table.columns.size() &&
+      std::none_of(query.field_ids.begin(), query.field_ids.end(), [](uint32_t id) { return id == 0; });
+  std::string reason = complete ? "the file holds none for it" : "a column names no query field";
+  auto rels = read_kept_part_rels(ctx.package, table_part);
+  if (!rels) reason = rels.error();
+  for (const KeptRelationship& r : rels ? *rels : std::vector<KeptRelationship>{}) {
+    if (!complete || r.external || !rel_type_is(r, "queryTable")) continue;
+    auto done = keep_part_tree(ctx.passthrough.types, ctx.package, ctx.table_queries, std::span(&r, 1),
+                               ctx.passthrough.kept_names, {});
+    if (!done) {
+      reason = done.error();
+      break;
+    }
+    kept = ctx.passthrough.kept_names.count(normalize_part_name(r.target)) != 0;
+    query.rel = r;
+    break;
+  }
+  if (kept) {
+    ctx.table_queries.table_queries.push_back(std::move(query));
+    return;
+  }
+  if (ctx.passthrough.types.enabled)
+    push_notice(ctx, fmt::format("table \"{}\": its query table was dropped: {}", table.name, reason));
+  table.table_type.reset();
+  table.connection_id.reset();
+  for (model::TableColumn& c : table.columns) c.query_field_id.reset();
 }
 
 }  // namespace
@@ -90,6 +153,7 @@ model::TableColumn read_table_column(const XmlElement& element) {
   }
   column.formula = child_formula(element, "calculatedColumnFormula");
   column.unique_name = attr_text(element, "uniqueName");
+  column.query_field_id = attr_u32(element, "queryTableFieldId");
   if (const XmlElement* xml = child(element, "xmlColumnPr")) {
     auto map_id = attr_u32(*xml, "mapId");
     auto xpath = attr(*xml, "xpath");
@@ -114,6 +178,7 @@ XlsxStatus read_table_parts(const XmlElement& element, const std::vector<Relatio
     if (!*xml) continue;
     auto table = read_table(**xml, ctx);
     if (!table) continue;
+    keep_table_query(ctx, rel->target, **xml, *table);
     // Slicer caches name their table by this id.
     if (auto file_id = attr_u32(**xml, "id"))
       ctx.slicers.table_ids.emplace_back(*file_id, sheet.tables.size());

@@ -1,6 +1,9 @@
 #include "xlsx/table_writer.h"
 
+#include <fmt/format.h>
 #include <unicode/uchar.h>
+
+#include <span>
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
@@ -11,6 +14,7 @@
 #include "xlsx/formula_text.h"
 #include "xlsx/model_collectors.h"
 #include "xlsx/styles_writer.h"
+#include "xlsx/table_query.h"
 #include "xlsx/xml/xml_write.h"
 #include "xlsx/xml/xstring.h"
 
@@ -86,13 +90,30 @@ void append_formula_child(std::string& out, std::string_view element, std::strin
   out += '>';
 }
 
-void append_table_column(std::string& out, size_t i, const std::string& header,
-                         const model::TableColumn* column, bool totals_row, const FormulaNameContext& names) {
-  out += "<tableColumn id=\"";
-  out += std::to_string(i + 1);
+void append_number_attr(std::string& out, std::string_view name, uint32_t value) {
+  out += ' ';
+  out += name;
+  out += "=\"";
+  out += std::to_string(value);
   out += '"';
+}
+
+void append_dxf_attr(std::string& out, std::string_view name, const std::optional<model::Style>& style,
+                     std::vector<model::Style>& dxfs) {
+  if (style) append_number_attr(out, name, intern_dxf(dxfs, *style));
+}
+
+// `query`: the kept query table that fills the table, whose fields name the
+// columns by their ids in the file that was read.
+void append_table_column(std::string& out, size_t i, const std::string& header,
+                         const model::TableColumn* column, bool totals_row, const KeptTableQuery* query,
+                         const FormulaNameContext& names, std::vector<model::Style>& dxfs) {
+  out += "<tableColumn";
+  append_number_attr(out, "id", query ? query->column_ids[i] : uint32_t(i + 1));
   if (column && column->unique_name) append_xml_attr(out, "uniqueName", *column->unique_name);
   append_xml_attr(out, "name", encode_xstring(header));
+  if (query) append_number_attr(out, "queryTableFieldId", query->field_ids[i]);
+  if (column) append_dxf_attr(out, "dataDxfId", column->data_style, dxfs);
   if (totals_row && column) {
     if (column->totals != TotalsFunction::None) {
       append_xml_attr(out, "totalsRowFunction", totals_function_name(column->totals));
@@ -152,9 +173,17 @@ std::vector<model::ColumnFilter> table_criteria(const model::Sheet& sheet, const
   return criteria;
 }
 
+std::vector<uint32_t> hidden_filter_buttons(const model::Table& table) {
+  std::vector<uint32_t> hidden;
+  for (size_t i = 0; i < table.columns.size(); ++i)
+    if (table.columns[i].filter_button_hidden) hidden.push_back(uint32_t(i));
+  return hidden;
+}
+
 std::string table_part_xml(const model::Table& table, const std::vector<model::ColumnFilter>& criteria,
                            uint32_t number, const std::string& name, const std::vector<std::string>& headers,
-                           PackageWriter& package, const FormulaNameContext& formula_names) {
+                           const KeptTableQuery* query, PackageWriter& package,
+                           const FormulaNameContext& formula_names) {
   std::vector<model::Style>& dxfs = package.dxfs;
   std::string out(kXmlDeclaration);
   out += "<table xmlns=\"";
@@ -167,21 +196,21 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
   append_xml_attr(out, "ref", core::range_ref_text(table.range));
   if (!table.header_row) out += " headerRowCount=\"0\"";
   out += table.totals_row ? " totalsRowCount=\"1\"" : " totalsRowShown=\"0\"";
-  if (table.table_type) append_xml_attr(out, "tableType", *table.table_type);
-  if (table.connection_id) {
-    out += " connectionId=\"";
-    out += std::to_string(*table.connection_id);
-    out += '"';
-  }
+  // A query table's marks are valid only with the query table written beside it.
+  const bool typed = table.table_type && (query || *table.table_type != "queryTable");
+  if (typed) append_xml_attr(out, "tableType", *table.table_type);
+  append_dxf_attr(out, "headerRowDxfId", table.header_style, dxfs);
+  append_dxf_attr(out, "dataDxfId", table.data_style, dxfs);
+  if (typed && table.connection_id) append_number_attr(out, "connectionId", *table.connection_id);
   out += '>';
   if (table.header_row && table.filter_button)
-    out += write_auto_filter(filter_range(table), criteria, dxfs);
+    out += write_auto_filter(filter_range(table), criteria, dxfs, hidden_filter_buttons(table));
   out += "<tableColumns count=\"";
   out += std::to_string(headers.size());
   out += "\">";
   for (size_t i = 0; i < headers.size(); ++i) {
     const model::TableColumn* column = i < table.columns.size() ? &table.columns[i] : nullptr;
-    append_table_column(out, i, headers[i], column, table.totals_row, formula_names);
+    append_table_column(out, i, headers[i], column, table.totals_row, query, formula_names, dxfs);
   }
   out += "</tableColumns><tableStyleInfo";
   append_xml_attr(out, "name", table.style.empty() ? kDefaultTableStyle : std::string_view(table.style));
@@ -195,6 +224,15 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
   out += table.banded_cols ? '1' : '0';
   out += "\"/></table>";
   return out;
+}
+
+// The table part's relationships to its query table; empty when the query
+// table's part was not written.
+RelationshipList table_query_rels(const KeptTableQuery* query, const KeptNameMap& kept,
+                                  PackageWriter& package) {
+  RelationshipList rels;
+  if (query) emit_kept_relationships(std::span(&query->rel, 1), kept, rels, &package.kept.written_names);
+  return rels;
 }
 
 }  // namespace
@@ -276,7 +314,7 @@ void plan_table_names(const model::Workbook& workbook, PackageWriter& package) {
 }
 
 std::string write_table_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
-                              RelationshipList& sheet_relationships) {
+                              RelationshipList& sheet_relationships, const KeptNameMap& kept) {
   const model::Sheet* sheet = model::sheet_at(workbook, sheet_index);
   if (!sheet) return {};
   plan_table_names(workbook, package);
@@ -294,9 +332,19 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     std::vector<uint32_t>& ids = package.table_ids[sheet_index];
     if (ids.size() < sheet->tables.size()) ids.resize(sheet->tables.size());
     ids[t] = number;
+    const KeptTableQuery* query = fitting_table_query(*sheet, table);
+    if (!query && kept_query_of(*sheet, table))
+      package.notices.push(fmt::format("sheet \"{}\": table \"{}\" lost its query table on save: its "
+                                       "columns were changed",
+                                       sheet->name, name));
+    const RelationshipList query_rels = table_query_rels(query, kept, package);
+    if (query_rels.entries.empty()) query = nullptr;
     add_part(package, part_name, kTableContentType,
-             table_part_xml(table, table_criteria(*sheet, table), number, name, table_header_names(table), package,
-                            formula_names));
+             table_part_xml(table, table_criteria(*sheet, table), number, name, table_header_names(table),
+                            query, package, formula_names));
+    if (query)
+      add_part(package, "xl/tables/_rels/table" + std::to_string(number) + ".xml.rels", std::nullopt,
+               relationships_xml(query_rels));
     const std::string id =
         add_relationship(sheet_relationships, "table", "../tables/table" + std::to_string(number) + ".xml");
     parts += "<tablePart r:id=\"";

@@ -13,6 +13,7 @@
 
 #include "model/table.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/passthrough_write.h"
 
 namespace model {
 struct Workbook;
@@ -47,8 +48,9 @@ void plan_table_names(const model::Workbook& workbook, PackageWriter& package);
 
 // Adds a table part for each written table of the sheet, numbered from the
 // package's table counter, with the sheet's relationships to them. Returns
-// the "tableParts" element, or nothing when no table is written.
+// the "tableParts" element, or nothing when no table is written. `kept`: the
+// written names of the sheet's kept parts, which hold the tables' query tables.
 std::string write_table_parts(const model::Workbook& workbook, size_t sheet_index, PackageWriter& package,
-                              RelationshipList& sheet_relationships);
+                              RelationshipList& sheet_relationships, const KeptNameMap& kept = {});
 
 }  // namespace xlsx

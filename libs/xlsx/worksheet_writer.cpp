@@ -125,7 +125,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
     out += "<legacyDrawing r:id=\"" + *id + "\"/>";
   }
   out += kept_sheet_fragments_xml(kept);
-  out += write_table_parts(workbook, sheet_index, package, output.rels);
+  out += write_table_parts(workbook, sheet_index, package, output.rels, kept.names);
   const std::string slicer_list = write_sheet_slicers(workbook, sheet_index, package, output.rels);
   out += merge_extension_list(write_worksheet_ext_list(sheet, cond_format_priorities(sheet.cond_formats)),
                               kept_sheet_extensions_xml(kept) + slicer_list);

@@ -115,6 +115,35 @@ bool target_counts(PackageArchive& archive, const std::string& name, std::string
   }
 }
 
+// Whether a cell of one of the package's worksheets takes its text from the
+// shared strings (t="s"). A shared-string table that no cell uses carries
+// nothing a save can lose; an unreadable worksheet counts as using it.
+bool cells_use_shared_strings(std::string_view bytes) {
+  auto opened = open_archive(bytes);
+  if (!opened) return true;
+  PackageArchive& archive = *opened;
+  for (const std::string& name : list_package_entries(archive)) {
+    const std::string key = part_key(name);
+    if (!key.starts_with("xl/worksheets/") || !key.ends_with(".xml") ||
+        key.find("/_rels/") != std::string::npos)
+      continue;
+    auto part = read_package_entry(archive, name);
+    if (!part) return true;
+    xlsx::XmlText text = xlsx::decode_xml_bytes(*part);
+    xlsx::XmlTokenizer tokenizer(text.view());
+    for (xlsx::XmlToken token = tokenizer.next(); token.kind != xlsx::XmlTokenKind::End;
+         token = tokenizer.next()) {
+      if (token.kind == xlsx::XmlTokenKind::Error) return true;
+      if (token.kind != xlsx::XmlTokenKind::StartTag && token.kind != xlsx::XmlTokenKind::EmptyTag) continue;
+      if (token.name.substr(token.name.rfind(':') + 1) != "c") continue;
+      xlsx::XmlAttributeScanner attributes(token.content);
+      for (xlsx::XmlRawAttribute a; attributes.next(a);)
+        if (a.ok && a.name == "t" && a.value == "s") return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 core::Result<std::vector<std::string>> check_written_package(std::string_view bytes) {
@@ -262,6 +291,7 @@ std::vector<std::string> package_findings(std::string_view written, std::string_
   for (const auto& [key, kind] : *input_kinds) {
     // The calculation chain is rebuilt by whoever calculates; losing it is no loss.
     if (key == "calcchain" || written_kinds->contains(key)) continue;
+    if (key == "sharedstrings" && !cells_use_shared_strings(input)) continue;
     findings.push_back(fmt::format("lost relationship {}", kind));
   }
   return findings;

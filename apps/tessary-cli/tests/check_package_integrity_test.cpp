@@ -254,6 +254,30 @@ TEST(CheckPackageIntegrity, LostRelationships) {
   EXPECT_EQ(cli::package_findings(written, "a,b\n1,2\n"), Findings{});
 }
 
+TEST(CheckPackageIntegrity, SharedStringsThatNoCellUsesAreNoLoss) {
+  struct Case {
+    const char* cells;
+    bool lost;
+  } cases[] = {
+      {"<c r=\"A1\"><v>1</v></c>", false},
+      {"<c r=\"A1\" t=\"str\"><f>\"s\"</f><v>s</v></c>", false},
+      {"<c r=\"A1\" t=\"s\"><v>0</v></c>", true},
+      {"<x:c r=\"A1\" t=\"s\"><x:v>0</x:v></x:c>", true},
+  };
+  const std::string written = make_zip(sound_package());
+  for (const Case& c : cases) {
+    PackageFiles input = sound_package();
+    set_part(input, "xl/_rels/workbook.xml.rels",
+             rels_xml({{"rId1", "worksheet", "worksheets/sheet1.xml", ""},
+                       {"rId2", "sharedStrings", "sharedStrings.xml", ""}}));
+    input.emplace_back("xl/sharedStrings.xml", "<sst><si><t>s</t></si></sst>");
+    set_part(input, "xl/worksheets/sheet1.xml",
+             std::string("<worksheet><sheetData><row r=\"1\">") + c.cells + "</row></sheetData></worksheet>");
+    const Findings want = c.lost ? Findings{"lost relationship sharedStrings"} : Findings{};
+    EXPECT_EQ(cli::package_findings(written, make_zip(input)), want) << c.cells;
+  }
+}
+
 TEST(CheckPackageIntegrity, StrictExtendedPropertiesAreTheTransitionalOnes) {
   const std::string strict_type =
       "http://purl.oclc.org/ooxml/officeDocument/relationships/extendedProperties";

@@ -57,7 +57,8 @@ TEST(DrawingReader, WrittenDrawingsReadBackEqual) {
                      model::Anchor{{0, 0}, 0, 0, 10, 10, model::AnchorMode::Absolute},
                      {1, 2, 3, 250},
                      "image/png",
-                     "dot"};
+                     "dot",
+                     {}};
   EXPECT_EQ(round_trip(image, docjson::image_serialize, docjson::image_deserialize), image);
 
   model::Shape shape;

@@ -45,7 +45,12 @@ model::Workbook rich_workbook() {
   first.hyperlinks[{1, 0}] = model::Hyperlink{"https://example.com/a", std::nullopt, true};
   first.hyperlinks[{0, 2}] = model::Hyperlink{"#Sheet2!A1", "go", false};
   first.charts = {full_chart()};
-  first.images = {model::Image{11, full_anchor(), {0x89, 'P', 'N', 'G'}, "image/png", "logo"}};
+  first.images = {model::Image{11,
+                               full_anchor(),
+                               {0x89, 'P', 'N', 'G'},
+                               "image/png",
+                               "logo",
+                               model::ObjectLink{"https://example.com/logo", "Home"}}};
   first.shapes = {full_shape()};
   first.sparklines = {
       model::Sparkline{{0, 7}, "A1:F1", model::SparklineKind::WinLoss, model::Color::from_theme(4, 0), true}};

@@ -89,6 +89,7 @@ inline model::Shape full_shape() {
   shape.format.align = model::TextAlign::Center;
   shape.format.anchor = model::TextAnchor::Bottom;
   shape.format.rotation = 45;
+  shape.link = model::ObjectLink{"mailto:a@example.com", ""};
   return shape;
 }
 
@@ -98,13 +99,26 @@ inline model::Table full_table() {
   table.name = "Sales";
   table.range = {{0, 3}, {10, 4}};
   table.header_row = true;
-  table.columns = {model::TableColumn{"Region", model::TotalsFunction::Sum, "Total", "[@A]*2", "Region1",
-                                      model::XmlColumnPr{1, "/a/b", "string", true}},
-                   model::TableColumn{"Amount", model::TotalsFunction::None, {}, {}, {}, {}}};
+  table.columns = {model::TableColumn{"Region",
+                                      model::TotalsFunction::Sum,
+                                      "Total",
+                                      "[@A]*2",
+                                      "Region1",
+                                      model::XmlColumnPr{1, "/a/b", "string", true},
+                                      {},
+                                      {},
+                                      false},
+                   model::TableColumn{"Amount", model::TotalsFunction::None, {}, {}, {}, {}, {}, {}, false}};
   table.style = "TableStyleMedium2";
   table.filter = {{0, model::FilterCriterion{model::FilterCriterion::Values{{"East"}, true}}}};
   table.table_type = "xml";
   table.connection_id = 2;
+  model::Style bold;
+  bold.font.bold = true;
+  table.header_style = bold;
+  table.columns[1].data_style = bold;
+  table.columns[1].query_field_id = 7;
+  table.columns[1].filter_button_hidden = true;
   return table;
 }
 

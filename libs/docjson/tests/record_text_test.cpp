@@ -442,7 +442,7 @@ TEST(DrawingText, ShapesImagesSparklinesAndNotes) {
     EXPECT_TRUE(plain["format"][key].is_null());
   EXPECT_NE(plain_text.find("\"rotation\": 0.0"), std::string::npos);
 
-  const model::Image image{11, docjson_test::full_anchor(), {0x89, 'P', 'N', 'G'}, "image/png", "logo"};
+  const model::Image image{11, docjson_test::full_anchor(), {0x89, 'P', 'N', 'G'}, "image/png", "logo", {}};
   const ojson image_json = ojson::parse(written(image, docjson::image_serialize));
   EXPECT_EQ(keys_of(image_json), names_of(docjson::kImageFields));
   EXPECT_EQ(image_json["data"], "iVBORw==");

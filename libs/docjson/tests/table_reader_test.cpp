@@ -31,10 +31,24 @@ TEST(TableReader, WrittenTablesFiltersAndSlicersReadBackEqual) {
   table.range = core::RangeRef{{0, 0}, {20, 3}};
   table.header_row = table.banded_rows = true;
   table.style = "TableStyleMedium2";
-  table.columns = {model::TableColumn{"Region", model::TotalsFunction::None, std::nullopt, std::nullopt,
-                                      std::nullopt, std::nullopt},
-                   model::TableColumn{"Amount", model::TotalsFunction::Sum, "Total", "[@Qty]*2", "u1",
-                                      model::XmlColumnPr{1, "/a/b", "decimal", true}}};
+  table.columns = {model::TableColumn{"Region",
+                                      model::TotalsFunction::None,
+                                      std::nullopt,
+                                      std::nullopt,
+                                      std::nullopt,
+                                      std::nullopt,
+                                      {},
+                                      {},
+                                      false},
+                   model::TableColumn{"Amount",
+                                      model::TotalsFunction::Sum,
+                                      "Total",
+                                      "[@Qty]*2",
+                                      "u1",
+                                      model::XmlColumnPr{1, "/a/b", "decimal", true},
+                                      {},
+                                      {},
+                                      false}};
   table.filter = {{0, C{C::Values{{"East", "West"}, true}}},
                   {1, C{C::Custom{{">", "10"}, std::pair<std::string, std::string>{"<", "99"}, true}}},
                   {2, C{C::Top10{true, false, 5}}},

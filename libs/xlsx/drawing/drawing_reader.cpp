@@ -71,6 +71,17 @@ std::vector<const XmlElement*> anchor_objects(const XmlElement& anchor, bool& al
   return out;
 }
 
+// The address an object's "cNvPr" leads to on a click; none without one or
+// when its relationship is missing or not external.
+std::optional<model::ObjectLink> read_click_link(const XmlElement& c_nv,
+                                                 const std::vector<Relationship>& rels) {
+  const XmlElement* click = child(c_nv, "hlinkClick");
+  auto id = click ? attr(*click, "id") : std::nullopt;
+  const Relationship* rel = id ? relationship_by_id(rels, *id) : nullptr;
+  if (!rel || rel->type != "hyperlink" || !rel->external) return std::nullopt;
+  return model::ObjectLink{rel->target, std::string(attr(*click, "tooltip").value_or(""))};
+}
+
 struct DrawingRead {
   ImportContext& context;
   std::string_view part_name;
@@ -109,8 +120,10 @@ XlsxResult<bool> read_picture(DrawingRead& read, const XmlElement& pic, const mo
   image.anchor = anchor;
   image.data.assign((*bytes)->begin(), (*bytes)->end());
   image.mime = std::string(picture_mime(target->target));
-  if (const XmlElement* c_nv = child_path(pic, {"nvPicPr", "cNvPr"}))
+  if (const XmlElement* c_nv = child_path(pic, {"nvPicPr", "cNvPr"})) {
     image.alt = std::string(attr(*c_nv, "descr").value_or(""));
+    image.link = read_click_link(*c_nv, read.relationships);
+  }
   image.id = next_object_id(read.context);
   read.sheet.images.push_back(std::move(image));
   return true;
@@ -291,6 +304,8 @@ XlsxStatus read_drawing(ImportContext& context, std::string_view part_name, mode
         ++candidates;
         if (auto shape = read_shape(*object, *anchor)) {
           shape->id = next_object_id(context);
+          const XmlElement* c_nv = child_path(*object, {name == "sp" ? "nvSpPr" : "nvCxnSpPr", "cNvPr"});
+          if (c_nv) shape->link = read_click_link(*c_nv, *relationships);
           sheet.shapes.push_back(std::move(*shape));
           ++taken;
         }

@@ -178,8 +178,11 @@ TEST(DrawingPart, PictureChartAndShapeItems) {
   model::Chart treemap = chart;
   treemap.kind = model::ChartKind::Treemap;
   const model::Shape box = shape(ShapeKind::Rectangle);
-  const std::vector<xlsx::DrawingItem> items = {
-      {&image, "rId1"}, {&chart, "rId2"}, {&funnel, "rId3"}, {&treemap, "rId4"}, {&box, ""}};
+  const std::vector<xlsx::DrawingItem> items = {{&image, "rId1", ""},
+                                                {&chart, "rId2", ""},
+                                                {&funnel, "rId3", ""},
+                                                {&treemap, "rId4", ""},
+                                                {&box, "", ""}};
   const std::string xml = xlsx::write_drawing(sheet, theme(), items);
   const std::string anchor_a1 =
       "<xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row>"

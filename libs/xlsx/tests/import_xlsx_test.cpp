@@ -97,9 +97,12 @@ TEST(ImportXlsx, SkippedSheetEntriesGiveNotices) {
   spec.set("xl/workbook.xml", wb);
   auto r = imported(spec);
   EXPECT_EQ(sheet_names(r.workbook), (std::vector<std::string>{"Good"}));
-  EXPECT_EQ(r.notices, (std::vector<std::string>{"sheet \"Dialog\" is a dialogsheet and was skipped",
-                                                 "sheet \"NoId\" has no part; skipped",
-                                                 "sheet \"Lost\" has no part; skipped"}));
+  EXPECT_EQ(r.notices, (std::vector<std::string>{
+                           "sheet \"Dialog\" is a dialogsheet: it is not shown, "
+                           "and a save writes it back",
+                           "sheet \"NoId\" has no part; skipped", "sheet \"Lost\" has no part; skipped",
+                           "dialog sheet \"Dialog\" was dropped: xl/worksheets/sheet2.xml "
+                           "has no content type"}));
 }
 
 TEST(ImportXlsx, MissingWorksheetPartLeavesAnEmptyNamedSheet) {

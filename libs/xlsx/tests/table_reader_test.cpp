@@ -30,8 +30,15 @@ TableColumn tc(std::string name, TotalsFunction totals = TotalsFunction::None,
                std::optional<std::string> formula = std::nullopt,
                std::optional<std::string> unique = std::nullopt,
                std::optional<model::XmlColumnPr> xml = std::nullopt) {
-  return TableColumn{std::move(name),   totals,        std::move(label), std::move(formula),
-                     std::move(unique), std::move(xml)};
+  return TableColumn{std::move(name),
+                     totals,
+                     std::move(label),
+                     std::move(formula),
+                     std::move(unique),
+                     std::move(xml),
+                     {},
+                     {},
+                     false};
 }
 
 TEST(ReadTableColumn, Fields) {

@@ -145,7 +145,7 @@ TEST(TableParts, HeaderlessTableAttributesAndNoFilter) {
   Table t = table("Plain", "A1:B3", {"x", "y"});
   t.header_row = false;
   t.filter_button = true;  // no header row, no filter buttons
-  t.table_type = "queryTable";
+  t.table_type = "xml";
   t.connection_id = 4;
   t.style = "TableStyleLight1";
   t.columns[0].totals = TotalsFunction::Sum;  // no totals row: not written
@@ -155,7 +155,7 @@ TEST(TableParts, HeaderlessTableAttributesAndNoFilter) {
   xlsx::write_table_parts(wb, 0, package, rels);
   ASSERT_EQ(package.parts.size(), 1u);
   const std::string& xml = package.parts[0].second;
-  EXPECT_NE(xml.find("ref=\"A1:B3\" headerRowCount=\"0\" totalsRowShown=\"0\" tableType=\"queryTable\" "
+  EXPECT_NE(xml.find("ref=\"A1:B3\" headerRowCount=\"0\" totalsRowShown=\"0\" tableType=\"xml\" "
                      "connectionId=\"4\"><tableColumns count=\"2\"><tableColumn id=\"1\" name=\"x\"/>"),
             std::string::npos)
       << xml;
