@@ -125,6 +125,10 @@ NameSet kept_part_closure(const PartIndex& parts, const KeptRelationship& rel) {
   return seen;
 }
 
+bool is_macro_sheet_type(std::string_view segment) {
+  return core::ascii_iequals(segment, "xlMacrosheet") || core::ascii_iequals(segment, "xlIntlMacrosheet");
+}
+
 // Why a kept chart sheet cannot be written, or none when it can.
 std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const Passthrough& record,
                                                 const PartIndex& parts, const KeptChartSheet& chart_sheet) {
@@ -356,7 +360,7 @@ std::vector<std::string> formula_sheet_names(std::string_view text) {
 // ---- The workbook level ----
 
 KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList& workbook_rels,
-                                    PackageWriter& writer) {
+                                    PackageWriter& writer, bool macros_allowed) {
   KeptWorkbookContent content;
   if (!wb.passthrough) return content;
   const Passthrough& record = *wb.passthrough;
@@ -366,9 +370,15 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   std::vector<const KeptChartSheet*> writable;
   NameSet dropped_ids;
   for (const KeptChartSheet& cs : record.chart_sheets) {
-    if (auto obstacle = chart_sheet_obstacle(wb, record, index, cs)) {
+    const KeptRelationship* rel = rel_by_id(record.rels, cs.rel_id);
+    const bool macro_sheet = rel && is_macro_sheet_type(rel_type_segment(rel->type));
+    std::optional<std::string> obstacle =
+        macro_sheet && !macros_allowed ? std::optional<std::string>("this file type cannot hold macros")
+                                       : chart_sheet_obstacle(wb, record, index, cs);
+    if (obstacle) {
       dropped_ids.insert(cs.rel_id);
-      writer.notices.push(fmt::format("chart sheet \"{}\" was dropped on save: {}", cs.name, *obstacle));
+      writer.notices.push(fmt::format("{} \"{}\" was dropped on save: {}",
+                                      macro_sheet ? "macro sheet" : "chart sheet", cs.name, *obstacle));
     } else {
       writable.push_back(&cs);
     }
@@ -378,6 +388,10 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   for (const std::string& id : dropped_ids) {
     if (const KeptRelationship* rel = rel_by_id(record.rels, id))
       dropped_names.merge(kept_part_closure(index, *rel));
+  }
+  // The macro project is not written without macros, nor are its signatures.
+  if (!macros_allowed) {
+    for (const KeptRelationship& rel : record.vba_rels) dropped_names.merge(kept_part_closure(index, rel));
   }
   if (!dropped_names.empty()) {
     for (const KeptRelationship& r : record.rels) {

@@ -47,9 +47,11 @@ void reserve_kept_part_names(const model::Workbook& wb, PackageWriter& writer);
 
 // Writes the workbook's kept parts and adds its kept relationships to the
 // workbook relationships (call before the writer adds its own, so they take
-// the first ids). Without kept content it changes nothing.
+// the first ids). Without kept content it changes nothing. Without
+// `macros_allowed` (a package kind that holds no macros) kept macro sheets
+// and the macro project's signatures are left out, with a notice for each sheet.
 KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList& workbook_rels,
-                                    PackageWriter& writer);
+                                    PackageWriter& writer, bool macros_allowed);
 // The kept "fileVersion" or "ext" text of the workbook part, or empty text.
 std::string kept_workbook_xml(const model::Workbook& wb, std::string_view name);
 // Names every kept chart and pivot cache whose source the model cannot

@@ -139,7 +139,7 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   // Kept relationships take the first ids of the workbook part.
   reserve_kept_part_names(workbook, parts);
   push_kept_source_notices(workbook, parts);
-  const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts);
+  const KeptWorkbookContent kept = emit_kept_parts(workbook, workbook_rels, parts, is_macro_enabled(kind));
   reserve_shared_sheet_part_names(workbook, parts);
   reserve_kept_vml_blocks(workbook, parts);
   std::vector<uint64_t> chart_sheet_positions;

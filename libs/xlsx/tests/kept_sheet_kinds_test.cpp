@@ -100,7 +100,7 @@ TEST(KeptSheetKinds, AWorksheetTakingTheNameDropsTheKeptSheetWithANotice) {
   ASSERT_TRUE(read.ok());
   model::Workbook wb = std::move(read->workbook);
   model::sheet_mut(wb, 0)->name = "Macro1";
-  const xlsx_test::SavedParts saved = xlsx_test::save(wb);
+  const xlsx_test::SavedParts saved = xlsx_test::save(wb, xlsx::PackageKind::Xlsm);
   const std::string workbook = saved.text("xl/workbook.xml");
   EXPECT_EQ(workbook.find("<sheet name=\"Macro1\""), workbook.rfind("<sheet name=\"Macro1\"")) << workbook;
   EXPECT_NE(workbook.find("<sheet name=\"Dialog1\""), std::string::npos) << workbook;
@@ -109,6 +109,55 @@ TEST(KeptSheetKinds, AWorksheetTakingTheNameDropsTheKeptSheetWithANotice) {
   for (const std::string& n : saved.notices)
     noticed = noticed || n.find("\"Macro1\" was dropped on save") != std::string::npos;
   EXPECT_TRUE(noticed);
+}
+
+// A package without macros cannot hold a macro sheet: it is left out with a
+// notice, as the macro project is; a dialog sheet is no macro and stays.
+TEST(KeptSheetKinds, AMacroFreePackageLeavesOutTheMacroSheet) {
+  auto read = xlsx::import_xlsx(package_with_macro_and_dialog_sheets());
+  ASSERT_TRUE(read.ok());
+  const xlsx_test::SavedParts saved = xlsx_test::save(read->workbook, xlsx::PackageKind::Xlsx);
+  const std::string workbook = saved.text("xl/workbook.xml");
+  EXPECT_EQ(workbook.find("<sheet name=\"Macro1\""), std::string::npos) << workbook;
+  EXPECT_NE(workbook.find("<sheet name=\"Dialog1\""), std::string::npos) << workbook;
+  EXPECT_EQ(saved.text("xl/_rels/workbook.xml.rels").find("xlMacrosheet"), std::string::npos);
+  EXPECT_EQ(saved.text("[Content_Types].xml").find(kMacrosheetType), std::string::npos);
+  for (const std::string& name : saved.names) EXPECT_EQ(name.find("macrosheets/"), std::string::npos) << name;
+  bool noticed = false;
+  for (const std::string& n : saved.notices)
+    noticed = noticed || n == "macro sheet \"Macro1\" was dropped on save: this file type cannot hold macros";
+  EXPECT_TRUE(noticed);
+}
+
+// The macro project's signature is kept with the project: written with it
+// into a macro-enabled package, left out with it of one without macros
+// (where nothing would lead to it).
+TEST(KeptSheetKinds, TheMacroProjectSignatureGoesWithTheProject) {
+  xlsx_test::TypedPackage pkg;
+  pkg.sheets(
+      "<sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
+      {{"rId1", "worksheet", "worksheets/sheet1.xml"},
+       {"rId2", "http://schemas.microsoft.com/office/2006/relationships/vbaProject", "vbaProject.bin"}});
+  pkg.set("xl/vbaProject.bin", "project bytes", "application/vnd.ms-office.vbaProject");
+  pkg.set("xl/_rels/vbaProject.bin.rels",
+          rels_of({{"rId1", "http://schemas.microsoft.com/office/2006/relationships/vbaProjectSignature",
+                    "vbaProjectSignature.bin"}}));
+  pkg.set("xl/vbaProjectSignature.bin", "signature bytes", "application/vnd.ms-office.vbaProjectSignature");
+  auto read = xlsx::import_xlsx(pkg.zip());
+  ASSERT_TRUE(read.ok());
+  ASSERT_TRUE(read->workbook.vba_project);
+
+  const xlsx_test::SavedParts with_macros = xlsx_test::save(read->workbook, xlsx::PackageKind::Xlsm);
+  EXPECT_EQ(with_macros.text("xl/vbaProject.bin"), "project bytes");
+  const std::string project_rels = with_macros.text("xl/_rels/vbaProject.bin.rels");
+  const std::string signature =
+      target_of(project_rels, "http://schemas.microsoft.com/office/2006/relationships/vbaProjectSignature");
+  ASSERT_FALSE(signature.empty()) << project_rels;
+  EXPECT_EQ(with_macros.text(signature), "signature bytes");
+
+  const xlsx_test::SavedParts without = xlsx_test::save(read->workbook, xlsx::PackageKind::Xlsx);
+  for (const std::string& name : without.names) EXPECT_EQ(name.find("vbaProject"), std::string::npos) << name;
+  EXPECT_EQ(without.text("[Content_Types].xml").find("vbaProject"), std::string::npos);
 }
 
 }  // namespace

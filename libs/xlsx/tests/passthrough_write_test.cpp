@@ -99,7 +99,7 @@ WrittenPackage write_back(const model::Workbook& wb) {
   xlsx::add_default_content_type(writer, "rels", "application/vnd.openxmlformats-package.relationships+xml");
   xlsx::add_default_content_type(writer, "xml", "application/xml");
   xlsx::RelationshipList wb_rels;
-  xlsx::KeptWorkbookContent kept = xlsx::emit_kept_parts(wb, wb_rels, writer);
+  xlsx::KeptWorkbookContent kept = xlsx::emit_kept_parts(wb, wb_rels, writer, true);
   std::string sheets;
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
