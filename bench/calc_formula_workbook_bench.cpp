@@ -158,23 +158,45 @@ void put_number(model::Sheet& sheet, uint32_t row, uint32_t col, double x) {
 }
 
 // 100,000 VLOOKUP(key, T, 2, FALSE) into one 1,000-row table (target: under
-// 20 ms for the recalculation).
+// 20 ms for the recalculation). With warm=1 the formulas were computed once
+// before, so their programs exist, as in every recalculation after an edit;
+// with warm=0 each timed recalculation is the workbook's first and compiles
+// them as well.
 void BM_Vlookup100kInto1kTable(benchmark::State& state) {
-  model::Workbook wb = formula_sheet(
-      100'000,
-      [](int r) { return "=VLOOKUP(" + std::to_string(r * 7919 % 1000 + 1) + ",T!$A$1:$B$1000,2,FALSE)"; },
-      [](model::Sheet& t) {
-        for (uint32_t r = 0; r < 1000; ++r) {
-          put_number(t, r, 0, r + 1);
-          put_number(t, r, 1, (r + 1) * 1.5);
-        }
-      });
+  const bool warm = state.range(0) != 0;
+  const auto lookups = [] {
+    return formula_sheet(
+        100'000,
+        [](int r) { return "=VLOOKUP(" + std::to_string(r * 7919 % 1000 + 1) + ",T!$A$1:$B$1000,2,FALSE)"; },
+        [](model::Sheet& t) {
+          for (uint32_t r = 0; r < 1000; ++r) {
+            put_number(t, r, 0, r + 1);
+            put_number(t, r, 1, (r + 1) * 1.5);
+          }
+        });
+  };
+  model::Workbook wb = lookups();
   calc::CalcState calc = calc::new_calc_state();
   calc::rebuild_dependency_index(calc, wb);
-  for (auto _ : state) (void)calc::recalc_all(calc, wb);
+  if (warm) (void)calc::recalc_all(calc, wb);
+  for (auto _ : state) {
+    if (!warm) {
+      state.PauseTiming();
+      wb = lookups();
+      calc = calc::new_calc_state();
+      calc::rebuild_dependency_index(calc, wb);
+      state.ResumeTiming();
+    }
+    (void)calc::recalc_all(calc, wb);
+  }
   state.counters["evaluated"] = double(calc.evaluated_count);
 }
-BENCHMARK(BM_Vlookup100kInto1kTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Vlookup100kInto1kTable)
+    ->ArgName("warm")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // 100,000 SUMIFS over 100,000 rows with two criteria (target: under 1 s).
 void BM_Sumifs100kOver100kRows(benchmark::State& state) {
