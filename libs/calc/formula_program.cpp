@@ -179,20 +179,11 @@ class Compiler {
       return false;
     const formula::CellAddr& a = ref.area.start;
     if (a.row > core::kLastRow || a.col > core::kLastCol) return false;
-    ProgramStep s{ProgramCode::Cell, 0, 0, 0};
-    if (a.row_abs) {
-      s.op |= ProgramStep::kFixedRow;
-      s.row = int32_t(a.row);
-    } else {
-      s.row = int32_t(int64_t(a.row) - int64_t(row_));
-    }
-    if (a.col_abs) {
-      s.op |= ProgramStep::kFixedCol;
-      s.col = int32_t(a.col);
-    } else {
-      s.col = int32_t(int64_t(a.col) - int64_t(col_));
-    }
-    return step(s, 1);
+    const uint8_t fixed =
+        uint8_t((a.row_abs ? ProgramStep::kFixedRow : 0) | (a.col_abs ? ProgramStep::kFixedCol : 0));
+    return step(ProgramStep{ProgramCode::Cell, fixed, held_index(a.row, a.row_abs, row_),
+                            held_index(a.col, a.col_abs, col_)},
+                1);
   }
 
   bool step(const ProgramStep& s, int change) {
