@@ -232,9 +232,7 @@ bool same_step(const ProgramStep& a, const ProgramStep& b) {
 }
 
 bool same_lookup(const ProgramLookup& a, const ProgramLookup& b) {
-  return a.kind == b.kind && a.fixed == b.fixed && a.start_row == b.start_row && a.start_col == b.start_col &&
-         a.end_row == b.end_row && a.end_col == b.end_col && a.sheet_name == b.sheet_name &&
-         a.other == b.other && a.vertical == b.vertical;
+  return same_lookup_table(a, b) && a.other == b.other && a.vertical == b.vertical;
 }
 
 template <class T, class Same>
@@ -243,6 +241,11 @@ bool same_lists(const std::vector<T>& a, const std::vector<T>& b, Same same) {
 }
 
 }  // namespace
+
+bool same_lookup_table(const ProgramLookup& a, const ProgramLookup& b) {
+  return a.kind == b.kind && a.fixed == b.fixed && a.start_row == b.start_row && a.start_col == b.start_col &&
+         a.end_row == b.end_row && a.end_col == b.end_col && a.sheet_name == b.sheet_name;
+}
 
 std::optional<formula::Area> placed_lookup_area(const ProgramLookup& lookup, uint32_t row, uint32_t col) {
   // As the tree evaluator moves a shared tree's reference: every index it
