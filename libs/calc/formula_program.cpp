@@ -179,20 +179,11 @@ class Compiler {
       return false;
     const formula::CellAddr& a = ref.area.start;
     if (a.row > core::kLastRow || a.col > core::kLastCol) return false;
-    ProgramStep s{ProgramCode::Cell, 0, 0, 0};
-    if (a.row_abs) {
-      s.op |= ProgramStep::kFixedRow;
-      s.row = int32_t(a.row);
-    } else {
-      s.row = int32_t(int64_t(a.row) - int64_t(row_));
-    }
-    if (a.col_abs) {
-      s.op |= ProgramStep::kFixedCol;
-      s.col = int32_t(a.col);
-    } else {
-      s.col = int32_t(int64_t(a.col) - int64_t(col_));
-    }
-    return step(s, 1);
+    const uint8_t fixed =
+        uint8_t((a.row_abs ? ProgramStep::kFixedRow : 0) | (a.col_abs ? ProgramStep::kFixedCol : 0));
+    return step(ProgramStep{ProgramCode::Cell, fixed, held_index(a.row, a.row_abs, row_),
+                            held_index(a.col, a.col_abs, col_)},
+                1);
   }
 
   bool step(const ProgramStep& s, int change) {
@@ -241,9 +232,7 @@ bool same_step(const ProgramStep& a, const ProgramStep& b) {
 }
 
 bool same_lookup(const ProgramLookup& a, const ProgramLookup& b) {
-  return a.kind == b.kind && a.fixed == b.fixed && a.start_row == b.start_row && a.start_col == b.start_col &&
-         a.end_row == b.end_row && a.end_col == b.end_col && a.sheet_name == b.sheet_name &&
-         a.other == b.other && a.vertical == b.vertical;
+  return same_lookup_table(a, b) && a.other == b.other && a.vertical == b.vertical;
 }
 
 template <class T, class Same>
@@ -252,6 +241,11 @@ bool same_lists(const std::vector<T>& a, const std::vector<T>& b, Same same) {
 }
 
 }  // namespace
+
+bool same_lookup_table(const ProgramLookup& a, const ProgramLookup& b) {
+  return a.kind == b.kind && a.fixed == b.fixed && a.start_row == b.start_row && a.start_col == b.start_col &&
+         a.end_row == b.end_row && a.end_col == b.end_col && a.sheet_name == b.sheet_name;
+}
 
 std::optional<formula::Area> placed_lookup_area(const ProgramLookup& lookup, uint32_t row, uint32_t col) {
   // As the tree evaluator moves a shared tree's reference: every index it

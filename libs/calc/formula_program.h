@@ -59,6 +59,10 @@ struct ProgramLookup {
   bool vertical = true;
 };
 
+// Whether two lookups name the same table: the same reference, held alike,
+// on the same sheet.
+bool same_lookup_table(const ProgramLookup& a, const ProgramLookup& b);
+
 // The reference of a lookup placed for the cell (row, col); none where an
 // index moved off the sheet (the tree evaluator then gives #REF!).
 std::optional<formula::Area> placed_lookup_area(const ProgramLookup& lookup, uint32_t row, uint32_t col);

@@ -32,11 +32,6 @@ bool moves_with_cols(const ProgramLookup& l) {
   return l.kind != formula::Area::Kind::Rows && (l.fixed & both) != both;
 }
 
-bool same_table(const ProgramLookup& a, const ProgramLookup& b) {
-  return a.kind == b.kind && a.fixed == b.fixed && a.start_row == b.start_row && a.start_col == b.start_col &&
-         a.end_row == b.end_row && a.end_col == b.end_col && a.sheet_name == b.sheet_name;
-}
-
 }  // namespace
 
 std::optional<uint64_t> ProgramLookupMemo::sheet_named(const model::Workbook& wb, std::string_view name) {
@@ -52,7 +47,7 @@ std::optional<uint64_t> ProgramLookupMemo::sheet_named(const model::Workbook& wb
 const ProgramLookupMemo::Table* ProgramLookupMemo::ready(const FormulaProgram& program,
                                                          const ProgramLookup& lookup, const CellKey& cell,
                                                          uint64_t version) const {
-  if (!any_ready_ || version != version_ || !same_table(lookup, lookup_)) return nullptr;
+  if (!any_ready_ || version != version_ || !same_lookup_table(lookup, lookup_)) return nullptr;
   if ((moves_with_rows(lookup) && cell.row != row_) || (moves_with_cols(lookup) && cell.col != col_))
     return nullptr;
   if (lookup.sheet_name == ProgramLookup::kOwnSheet ? cell.sheet != table_.sheet
