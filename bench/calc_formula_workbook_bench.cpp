@@ -14,7 +14,6 @@
 // of the process is printed as peak_rss_mb.
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "allocated_bytes.h"
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
 #include "formula_workbook.h"
@@ -227,14 +227,6 @@ size_t resident_bytes() {
     std::fclose(f);
   }
   return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
-}
-
-// Bytes the allocator hands out and has not had back: unlike the resident
-// size, it grows with every allocation even when freed memory of an earlier
-// benchmark is reused.
-size_t allocated_bytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 // The memory of 1,000,000 formulas =An*2+1 entered beside their numbers

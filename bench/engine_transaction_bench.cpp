@@ -24,6 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "allocated_bytes.h"
 #include "engine/cmd/cells/cell_entry.h"
 #include "engine/engine.h"
 #include "engine/transaction.h"
@@ -95,11 +96,6 @@ BENCHMARK(BM_OneCellEdit)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond);
 
-size_t heap_in_use() {
-  struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
 void BM_UndoHistoryMemory(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -107,7 +103,7 @@ void BM_UndoHistoryMemory(benchmark::State& state) {
     std::vector<engine::WorkbookPtr> history;
     history.reserve(100);
     malloc_trim(0);
-    const size_t before = heap_in_use();
+    const size_t before = allocated_bytes();
     state.ResumeTiming();
     for (uint32_t i = 0; i < 100; ++i) {
       history.push_back(engine.documents[0].workbook);
@@ -118,7 +114,7 @@ void BM_UndoHistoryMemory(benchmark::State& state) {
       if (!r.ok()) state.SkipWithError("edit failed");
     }
     state.PauseTiming();
-    const double added = double(heap_in_use() - before) / (1024.0 * 1024.0);
+    const double added = double(allocated_bytes() - before) / (1024.0 * 1024.0);
     state.counters["added_MiB"] = added;
     std::printf("100 undoable one-cell edits of a 1,000,000-cell sheet: %.2f MiB added\n", added);
     state.ResumeTiming();

@@ -8,7 +8,6 @@
 // nodes stay with the process for later trees, so run it alone and once
 // (--benchmark_filter=Kept, no repetitions) for its counters to mean that.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "allocated_bytes.h"
 #include "formula/parser.h"
 #include "formula/tokenizer.h"
 #include "formula/walk.h"
@@ -68,11 +68,6 @@ void parse_each(benchmark::State& state, const std::vector<std::string>& formula
   state.counters["allocs_per_parse"] = double(allocations - allocations_before) / double(state.iterations());
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(int64_t(bytes));
-}
-
-size_t allocated_bytes() {
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
 }
 
 // Heap nodes of a tree: every node but the root, which the caller holds.

@@ -270,9 +270,11 @@ void rank_by_value(const SortKey& key, uint32_t n, bool match_case, ValueAt valu
           continue;
         }
         many_numbers = true;
+        // The lines before hold ids of numbers already kept: their bits are
+        // taken from there instead of reading the values again.
+        const std::vector<uint64_t>& seen = s.few_numbers.bits();
         for (uint32_t before = 0; before < line; ++before)
-          if (s.classes[before] == kNumber)
-            s.numbers.emplace_back(ordered_bits(value_at(before).as_number()), before);
+          if (s.classes[before] == kNumber) s.numbers.emplace_back(seen[s.within[before]], before);
       }
       s.numbers.emplace_back(bits, line);
     } else if (c == kText) {

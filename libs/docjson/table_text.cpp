@@ -41,12 +41,7 @@ void table_column_serialize(const model::TableColumn& column, core::JsonWriter& 
   write_optional_string_field(w, "totals_label", column.totals_label);
   write_optional_string_field(w, "formula", column.formula);
   write_optional_string_field(w, "unique_name", column.unique_name);
-  w.key("xml");
-  if (column.xml) {
-    xml_column_pr_serialize(*column.xml, w);
-  } else {
-    w.null();
-  }
+  write_optional_record_field(w, "xml", column.xml, xml_column_pr_serialize);
   write_optional_u32_field(w, "query_field_id", column.query_field_id);
   write_optional_record_field(w, "data_style", column.data_style, style_serialize);
   write_json_bool_field(w, "filter_button_hidden", column.filter_button_hidden);

@@ -1,6 +1,5 @@
 #include "model/formula_sharing.h"
 
-#include "core/cell_ref.h"
 #include "core/value.h"
 #include "formula/parser.h"
 #include "formula/printer.h"
@@ -10,17 +9,6 @@
 #include "model/formula_tree.h"
 
 namespace model {
-
-namespace {
-
-// The offsets of a tree written for another cell stay within the sheet's
-// size, as formula_moved_by keeps them.
-bool offsets_in_range(int64_t rows, int64_t cols) {
-  return rows >= -int64_t(core::kMaxRows) && rows <= int64_t(core::kMaxRows) && cols >= -int64_t(core::kMaxCols) &&
-         cols <= int64_t(core::kMaxCols);
-}
-
-}  // namespace
 
 bool formula_node_reads_back(const formula::Expr& node) {
   if (const auto* n = node.get_if<formula::NumberNode>()) return core::round_to_15_digits(n->value) == n->value;
@@ -45,7 +33,7 @@ std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
   // A reference leaving the sheet prints as an error the parse would not give back.
-  if (!offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
+  if (!shared_offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
     return std::nullopt;
   Formula out;
   formula::PrintContext moved;
@@ -65,7 +53,7 @@ bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offse
   if (!formula.shape || !source.shape || formula.shape == source.shape) return false;
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
-  if (!offsets_in_range(rows, cols) || !formula::is_moved_copy(*source.shape, *formula.shape, rows, cols))
+  if (!shared_offsets_in_range(rows, cols) || !formula::is_moved_copy(*source.shape, *formula.shape, rows, cols))
     return false;
   formula.shape = source.shape;
   formula.shape_rows = int32_t(rows);

@@ -45,10 +45,7 @@ Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_
   }
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
-  if (rows < -int64_t(core::kMaxRows) || rows > int64_t(core::kMaxRows) || cols < -int64_t(core::kMaxCols) ||
-      cols > int64_t(core::kMaxCols))
-    return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
-  if (!formula::references_shift_inside(*source.shape, rows, cols))
+  if (!shared_offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
     return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
   Formula f;
   // Printed moved from the shared tree, which is not copied.
@@ -60,6 +57,11 @@ Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_
   f.shape_rows = int32_t(rows);
   f.shape_cols = int32_t(cols);
   return f;
+}
+
+bool shared_offsets_in_range(int64_t rows, int64_t cols) {
+  return rows >= -int64_t(core::kMaxRows) && rows <= int64_t(core::kMaxRows) && cols >= -int64_t(core::kMaxCols) &&
+         cols <= int64_t(core::kMaxCols);
 }
 
 std::shared_ptr<const formula::Expr> formula_ast(const Formula& f) {

@@ -29,6 +29,9 @@ Formula formula_from_ast(formula::Expr tree);
 // whose text parses moves by that parse; text that does not parse is kept as
 // it is.
 Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset);
+// Whether a tree shared at these offsets keeps them within the sheet's size,
+// as formula_moved_by requires before it shares one.
+bool shared_offsets_in_range(int64_t rows, int64_t cols);
 
 // The cached tree shared (built afresh when the formula shares a tree written
 // for another cell), else a fresh parse, else none.
