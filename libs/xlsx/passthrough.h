@@ -112,6 +112,11 @@ using PassthroughRecord = std::shared_ptr<const Passthrough>;
 // The last '/'-separated segment of a relationship type URI.
 std::string_view rel_type_segment(std::string_view type);
 bool rel_type_is(const KeptRelationship& rel, std::string_view segment);
+// A macro sheet's relationship, of either of its two types.
+bool is_macro_sheet_rel(const KeptRelationship& rel);
+// What notices call a kept sheet the model does not load: "chart sheet",
+// "dialog sheet" or "macro sheet".
+std::string_view kept_sheet_kind(const KeptRelationship& rel);
 
 inline constexpr std::string_view kVmlDrawingContentType =
     "application/vnd.openxmlformats-officedocument.vmlDrawing";

@@ -139,15 +139,7 @@ struct ChartSheetEntry {
 // Sheets the model does not load but keeps whole: chart sheets, and macro
 // and dialog sheets, whose cells and controls only a macro engine uses.
 bool is_unloaded_sheet_type(const KeptRelationship& rel) {
-  for (std::string_view type : {"chartsheet", "xlMacrosheet", "xlIntlMacrosheet", "dialogsheet"})
-    if (rel_type_is(rel, type)) return true;
-  return false;
-}
-
-std::string_view sheet_kind(const KeptRelationship& rel) {
-  if (rel_type_is(rel, "chartsheet")) return "chart sheet";
-  if (rel_type_is(rel, "dialogsheet")) return "dialog sheet";
-  return "macro sheet";
+  return rel_type_is(rel, "chartsheet") || rel_type_is(rel, "dialogsheet") || is_macro_sheet_rel(rel);
 }
 
 std::vector<ChartSheetEntry> chart_sheet_entries(const XmlElement& workbook, const std::vector<bool>& loaded,
@@ -421,6 +413,16 @@ bool rel_type_is(const KeptRelationship& rel, std::string_view segment) {
   return core::ascii_iequals(rel_type_segment(rel.type), segment);
 }
 
+bool is_macro_sheet_rel(const KeptRelationship& rel) {
+  return rel_type_is(rel, "xlMacrosheet") || rel_type_is(rel, "xlIntlMacrosheet");
+}
+
+std::string_view kept_sheet_kind(const KeptRelationship& rel) {
+  if (rel_type_is(rel, "chartsheet")) return "chart sheet";
+  if (rel_type_is(rel, "dialogsheet")) return "dialog sheet";
+  return "macro sheet";
+}
+
 SourceContentTypes read_content_types(Package& package) {
   SourceContentTypes types;
   if (auto root_rels = read_kept_part_rels(package, "")) {
@@ -633,7 +635,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
   if (!types.enabled) {
     const std::vector<KeptRelationship> rels = rels_or_none(package, workbook_part);
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
-      notices.push(fmt::format("{} \"{}\" was skipped and is not kept on save", sheet_kind(*e.rel),
+      notices.push(fmt::format("{} \"{}\" was skipped and is not kept on save", kept_sheet_kind(*e.rel),
                                entry_name(*e.entry)));
     if (types.strict) {
       notices.push(
@@ -677,7 +679,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     if (auto kept =
             keep_part_tree(types, package, record, std::span(e.rel, 1), kept_names, kChartSheetAllowedTypes);
         !kept) {
-      notices.push(fmt::format("{} \"{}\" was dropped: {}", sheet_kind(*e.rel), name, kept.error()));
+      notices.push(fmt::format("{} \"{}\" was dropped: {}", kept_sheet_kind(*e.rel), name, kept.error()));
       continue;
     }
     record.chart_sheets.push_back({name, e.rel->id, e.position, chart_sheet_state(*e.entry)});

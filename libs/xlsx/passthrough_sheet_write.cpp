@@ -303,18 +303,26 @@ SheetDrawing sheet_drawing(const model::Sheet& sheet, const Passthrough& record)
   return drawing;
 }
 
+// The kept parts a save of the sheet leaves out: the query tables no written
+// table fits any more, and the parts a deferred drawing no longer reaches.
+std::unordered_set<std::string> unwritten_kept_parts(
+    const model::Workbook& wb, const model::Sheet& sheet, const SheetDrawing& drawing,
+    const std::optional<std::vector<std::string>>& drawing_rel_ids) {
+  std::unordered_set<std::string> unreached;
+  add_unfitting_query_parts(sheet, unreached);
+  if (drawing.deferred && drawing_rel_ids)
+    unreached.merge(parts_left_unreached(wb, *sheet.passthrough, *drawing.part, *drawing_rel_ids));
+  return unreached;
+}
+
 }  // namespace
 
 std::unordered_set<std::string> unreached_kept_parts(const model::Workbook& wb, const model::Sheet& sheet) {
-  std::unordered_set<std::string> unreached;
-  if (!sheet.passthrough) return unreached;
-  add_unfitting_query_parts(sheet, unreached);
+  if (!sheet.passthrough) return {};
   const SheetDrawing drawing = sheet_drawing(sheet, *sheet.passthrough);
-  if (!drawing.deferred) return unreached;
-  auto ids = kept_drawing_rel_ids(sheet, *sheet.passthrough, *drawing.part);
-  if (!ids) return unreached;
-  unreached.merge(parts_left_unreached(wb, *sheet.passthrough, *drawing.part, *ids));
-  return unreached;
+  std::optional<std::vector<std::string>> ids;
+  if (drawing.deferred) ids = kept_drawing_rel_ids(sheet, *sheet.passthrough, *drawing.part);
+  return unwritten_kept_parts(wb, sheet, drawing, ids);
 }
 
 SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model::Sheet& sheet,
@@ -326,8 +334,6 @@ SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model:
   context.record = sheet.passthrough;
   const Passthrough& record = *sheet.passthrough;
   std::unordered_set<std::string> deferred;
-  std::unordered_set<std::string> unreached;
-  add_unfitting_query_parts(sheet, unreached);
   const SheetDrawing drawing = sheet_drawing(sheet, record);
   const KeptRelationship* drawing_rel = drawing.rel;
   const std::string drawing_key = drawing_rel ? normalize_part_name(drawing_rel->target) : std::string();
@@ -336,9 +342,9 @@ SheetKeptContext emit_sheet_kept_content(const model::Workbook& wb, const model:
   if (context.drawing_deferred) {
     deferred.insert(drawing_key);
     context.drawing_rel_ids = kept_drawing_rel_ids(sheet, record, *context.drawing);
-    if (context.drawing_rel_ids)
-      unreached.merge(parts_left_unreached(wb, record, *context.drawing, *context.drawing_rel_ids));
   }
+  const std::unordered_set<std::string> unreached =
+      unwritten_kept_parts(wb, sheet, drawing, context.drawing_rel_ids);
   if (unreached.empty()) {
     context.names = emit_kept_part_list(record.parts, writer, &deferred);
   } else {

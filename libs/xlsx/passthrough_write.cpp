@@ -125,10 +125,6 @@ NameSet kept_part_closure(const PartIndex& parts, const KeptRelationship& rel) {
   return seen;
 }
 
-bool is_macro_sheet_type(std::string_view segment) {
-  return core::ascii_iequals(segment, "xlMacrosheet") || core::ascii_iequals(segment, "xlIntlMacrosheet");
-}
-
 // Why a kept chart sheet cannot be written, or none when it can.
 std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const Passthrough& record,
                                                 const PartIndex& parts, const KeptChartSheet& chart_sheet) {
@@ -371,14 +367,14 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   NameSet dropped_ids;
   for (const KeptChartSheet& cs : record.chart_sheets) {
     const KeptRelationship* rel = rel_by_id(record.rels, cs.rel_id);
-    const bool macro_sheet = rel && is_macro_sheet_type(rel_type_segment(rel->type));
+    const bool macro_sheet = rel && is_macro_sheet_rel(*rel);
     std::optional<std::string> obstacle =
         macro_sheet && !macros_allowed ? std::optional<std::string>("this file type cannot hold macros")
                                        : chart_sheet_obstacle(wb, record, index, cs);
     if (obstacle) {
       dropped_ids.insert(cs.rel_id);
       writer.notices.push(fmt::format("{} \"{}\" was dropped on save: {}",
-                                      macro_sheet ? "macro sheet" : "chart sheet", cs.name, *obstacle));
+                                      rel ? kept_sheet_kind(*rel) : "chart sheet", cs.name, *obstacle));
     } else {
       writable.push_back(&cs);
     }

@@ -111,6 +111,19 @@ TEST(KeptSheetKinds, AWorksheetTakingTheNameDropsTheKeptSheetWithANotice) {
   EXPECT_TRUE(noticed);
 }
 
+// The notice names the kind of sheet that was dropped.
+TEST(KeptSheetKinds, ADroppedDialogSheetIsNoticedAsOne) {
+  auto read = xlsx::import_xlsx(package_with_macro_and_dialog_sheets());
+  ASSERT_TRUE(read.ok());
+  model::Workbook wb = std::move(read->workbook);
+  model::sheet_mut(wb, 0)->name = "Dialog1";
+  const xlsx_test::SavedParts saved = xlsx_test::save(wb, xlsx::PackageKind::Xlsm);
+  bool noticed = false;
+  for (const std::string& n : saved.notices)
+    noticed = noticed || n == "dialog sheet \"Dialog1\" was dropped on save: a sheet of that name exists";
+  EXPECT_TRUE(noticed);
+}
+
 // A package without macros cannot hold a macro sheet: it is left out with a
 // notice, as the macro project is; a dialog sheet is no macro and stays.
 TEST(KeptSheetKinds, AMacroFreePackageLeavesOutTheMacroSheet) {
