@@ -206,9 +206,8 @@ bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_cl
 }
 
 // A text lying wholly inside its own clip and inside `other` draws the same
-// under either, so it may join a mesh clipped by `other`: a grid's texts,
-// each clipped to its cell, then make one mesh and one draw call instead of
-// one per cell.
+// under either, so it may join a mesh clipped by `other` without cropping
+// (the debugging views, which must not crop, join only such texts).
 bool Tessellator::clip_is_moot(const ShapeWithClip& item, const Rect& other) const {
   const auto* text = std::get_if<TextShape>(&item.shape.v);
   if (!text || !text->galley || text->angle != 0 || !text->underline.is_empty()) return false;
