@@ -67,7 +67,6 @@ struct ProgramCache::State {
   uint64_t compiled = 0;
 
   const FormulaProgram* compile(const CellKey& key, const model::Formula& formula) {
-    ++compiled;
     // Legacy array formulas are shaped to their range, which only the tree
     // evaluation does.
     if (formula.array || !formula.shape) return nullptr;
@@ -78,6 +77,7 @@ struct ProgramCache::State {
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
     if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program))
       return nullptr;
+    ++compiled;
     const uint64_t hash = program_hash(scratch_program);
     for (auto [it, end] = by_hash.equal_range(hash); it != end; ++it)
       if (same_program(*it->second, scratch_program)) return it->second;

@@ -43,7 +43,8 @@ class ProgramCache {
 
   size_t cell_count() const;
   size_t program_count() const;
-  // Formulas compiled (or found not to compile) so far.
+  // Formulas compiled into programs so far (a formula found not to compile
+  // is not counted: most stop at their first node).
   uint64_t compile_count() const;
 
  private:
