@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 
 #include "core/unicode_text.h"
+#include "datatools/styled_value_table.h"
 
 namespace datatools {
 namespace {
@@ -161,74 +162,48 @@ class FewNumbers {
   static constexpr uint32_t kNone = UINT32_MAX;
 
   void clear() {
-    slots_.assign(kSlots, kNone);
+    ids_ = StyledValueTable();
     bits_.clear();
   }
   // The id of a number by its ordered bits; kNone once the number would be
-  // one too many.
+  // one too many, after which the ids are no longer asked for.
   uint32_t id(uint64_t bits) {
-    const uint64_t h = (bits ^ (bits >> 29)) * 0xBF58476D1CE4E5B9ull;
-    size_t at = size_t(h ^ (h >> 32)) & (kSlots - 1);
-    for (; slots_[at] != kNone; at = (at + 1) & (kSlots - 1))
-      if (bits_[slots_[at]] == bits) return slots_[at];
+    bool added = false;
+    const uint32_t id = ids_.find_or_add(0, kNumberKind, bits, uint32_t(bits_.size()), added);
+    if (!added) return id;
     if (bits_.size() == kMost) return kNone;
-    slots_[at] = uint32_t(bits_.size());
     bits_.push_back(bits);
-    return slots_[at];
+    return id;
   }
   // The ordered bits of each id.
   const std::vector<uint64_t>& bits() const { return bits_; }
 
  private:
   static constexpr uint32_t kMost = 4096;
-  static constexpr size_t kSlots = 2 * kMost;  // a power of two, at most half full
-  std::vector<uint32_t> slots_;  // ids by hash, open addressing
+  static constexpr uint8_t kNumberKind = 0;
+  StyledValueTable ids_;
   std::vector<uint64_t> bits_;
 };
 
-// The distinct texts of a key, each given an id when first met, in a flat
-// table probed in place: a key of a million lines looks a text up per line.
+// The distinct texts of a key, each given an id when first met: a key of a
+// million lines looks a text up per line.
 class TextIds {
  public:
   void clear() {
-    slots_.assign(64, kFree);
-    hashes_.clear();
+    ids_ = StyledValueTable();
     texts_.clear();
   }
   uint32_t id(std::string_view text) {
-    const size_t h = std::hash<std::string_view>{}(text);
-    const size_t mask = slots_.size() - 1;
-    size_t at = h & mask;
-    for (;; at = (at + 1) & mask) {
-      const uint32_t id = slots_[at];
-      if (id == kFree) break;
-      if (hashes_[id] == h && texts_[id] == text) return id;
-    }
-    const uint32_t id = uint32_t(texts_.size());
-    slots_[at] = id;
-    hashes_.push_back(h);
-    texts_.push_back(text);
-    if (texts_.size() * 2 > slots_.size()) grow();
+    bool added = false;
+    const uint32_t id = ids_.find_or_add(0, text, uint32_t(texts_.size()), added);
+    if (added) texts_.push_back(text);
     return id;
   }
   // The texts by id.
   const std::vector<std::string_view>& texts() const { return texts_; }
 
  private:
-  static constexpr uint32_t kFree = UINT32_MAX;
-
-  void grow() {
-    slots_.assign(slots_.size() * 2, kFree);
-    const size_t mask = slots_.size() - 1;
-    for (uint32_t id = 0; id < texts_.size(); ++id) {
-      size_t at = hashes_[id] & mask;
-      while (slots_[at] != kFree) at = (at + 1) & mask;
-      slots_[at] = id;
-    }
-  }
-
-  std::vector<uint32_t> slots_;  // ids by hash, open addressing, at most half full
-  std::vector<size_t> hashes_;   // by id
+  StyledValueTable ids_;
   std::vector<std::string_view> texts_;
 };
 
