@@ -63,43 +63,52 @@ void paint_icon_with_bar(tk::Painter& painter, const painter::Rect& rect, Icon i
             colors_for_state(current_theme(painter), IconState::Normal, bar));
 }
 
+namespace {
+
+constexpr IconKeyword kIconKeywords[] = {
+    {"check", Icon::Check},
+    {"close", Icon::Close},
+    {"plus", Icon::Plus},
+    {"minus", Icon::Minus},
+    {"chart", Icon::Chart},
+    {"line chart", Icon::ChartLine},
+    {"pie chart", Icon::ChartPie},
+    {"scatter", Icon::ChartScatter},
+    {"table", Icon::Table},
+    {"sum", Icon::AutoSum},
+    {"filter", Icon::Filter},
+    {"lock", Icon::ProtectSheet},
+    {"comment", Icon::NewComment},
+    {"note", Icon::Note},
+    {"picture", Icon::Picture},
+    {"book", Icon::WorkbookFile},
+    {"folder", Icon::Folder},
+    {"search", Icon::Search},
+    {"calculator", Icon::Calculator},
+    {"link", Icon::Link},
+    {"pen", Icon::Pen},
+    {"share", Icon::Share},
+    {"settings", Icon::Options},
+    {"home", Icon::Home},
+    {"save", Icon::Save},
+    {"theme", Icon::Themes},
+    {"shapes", Icon::Shapes},
+    {"text", Icon::TextBox},
+    {"trace", Icon::TracePrecedents},
+    {"validation", Icon::DataValidation},
+    {"warning", Icon::Warning},
+    {"calendar", Icon::Date},
+    {"clock", Icon::Time},
+    {"print", Icon::Print},
+};
+
+}  // namespace
+
+std::span<const IconKeyword> icon_keywords() { return kIconKeywords; }
+
 std::optional<Icon> icon_for_keyword(std::string_view keyword) {
-  static constexpr std::pair<std::string_view, Icon> kKeywords[] = {{"check", Icon::Check},
-                                                                    {"close", Icon::Close},
-                                                                    {"plus", Icon::Plus},
-                                                                    {"minus", Icon::Minus},
-                                                                    {"chart", Icon::Chart},
-                                                                    {"line chart", Icon::ChartLine},
-                                                                    {"pie chart", Icon::ChartPie},
-                                                                    {"scatter", Icon::ChartScatter},
-                                                                    {"table", Icon::Table},
-                                                                    {"sum", Icon::AutoSum},
-                                                                    {"filter", Icon::Filter},
-                                                                    {"lock", Icon::ProtectSheet},
-                                                                    {"comment", Icon::NewComment},
-                                                                    {"note", Icon::Note},
-                                                                    {"picture", Icon::Picture},
-                                                                    {"book", Icon::WorkbookFile},
-                                                                    {"folder", Icon::Folder},
-                                                                    {"search", Icon::Search},
-                                                                    {"calculator", Icon::Calculator},
-                                                                    {"link", Icon::Link},
-                                                                    {"pen", Icon::Pen},
-                                                                    {"share", Icon::Share},
-                                                                    {"settings", Icon::Options},
-                                                                    {"home", Icon::Home},
-                                                                    {"save", Icon::Save},
-                                                                    {"theme", Icon::Themes},
-                                                                    {"shapes", Icon::Shapes},
-                                                                    {"text", Icon::TextBox},
-                                                                    {"trace", Icon::TracePrecedents},
-                                                                    {"validation", Icon::DataValidation},
-                                                                    {"warning", Icon::Warning},
-                                                                    {"calendar", Icon::Date},
-                                                                    {"clock", Icon::Time},
-                                                                    {"print", Icon::Print}};
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  for (const auto& [word, icon] : kKeywords) {
+  for (const auto& [word, icon] : kIconKeywords) {
     if (word.size() != keyword.size()) continue;
     bool same = true;
     for (size_t i = 0; i < word.size() && same; ++i) same = lower(keyword[i]) == word[i];

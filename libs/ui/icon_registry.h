@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "toolkit/paint.h"
@@ -38,6 +39,14 @@ void paint_icon_with_state(tk::Painter& painter, const painter::Rect& rect, Icon
 void paint_icon_with_bar(tk::Painter& painter, const painter::Rect& rect, Icon icon, uint64_t bar_option);
 uint64_t icon_bar_option(std::optional<PaintColor> bar);
 
+// The icon library's 34 keywords in order: the icon picker shows them, and
+// a keyword names its icon.
+struct IconKeyword {
+  std::string_view keyword;  // shown on hover and sent as `name` by the picker
+  Icon icon;
+};
+std::span<const IconKeyword> icon_keywords();
+// Without regard to ASCII case; the first match wins.
 std::optional<Icon> icon_for_keyword(std::string_view keyword);
 
 }  // namespace ui

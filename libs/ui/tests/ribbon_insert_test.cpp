@@ -158,10 +158,9 @@ namespace ui {
 namespace {
 
 TEST(IconPicker, ThirtyFourIconsSixToARow) {
-  ASSERT_EQ(icon_picker_entries().size(), 34u);
+  ASSERT_EQ(icon_keywords().size(), 34u);
   std::set<std::string_view> captions;
-  for (const IconPickerEntry& e : icon_picker_entries())
-    EXPECT_TRUE(captions.insert(e.caption).second) << e.caption;
+  for (const IconKeyword& e : icon_keywords()) EXPECT_TRUE(captions.insert(e.keyword).second) << e.keyword;
   InsertFrames f;
   std::vector<painter::Rect> cells;
   f.frame({}, [&](tk::Ui& ui) {
@@ -192,8 +191,8 @@ TEST(IconPicker, ACellInsertsItsCaptionAndClosesTheMenu) {
                         {32, "clock", Icon::Time},
                         {33, "print", Icon::Print}};
   for (const Case& c : cases) {
-    EXPECT_EQ(icon_picker_entries()[c.index].caption, c.name);
-    EXPECT_EQ(icon_picker_entries()[c.index].icon, c.icon) << c.name;
+    EXPECT_EQ(icon_keywords()[c.index].keyword, c.name);
+    EXPECT_EQ(icon_keywords()[c.index].icon, c.icon) << c.name;
     InsertFrames f;
     f.state.dropdown_request = "insert.icons";
     std::vector<painter::Rect> cells;
