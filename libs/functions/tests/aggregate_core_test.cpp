@@ -23,13 +23,6 @@ std::vector<Value> nums(std::initializer_list<double> xs) {
   return out;
 }
 
-// Formats a result for readable failure messages and exact comparison.
-std::string show(const Value& v) {
-  if (v.is_error()) return std::string(core::error_display_text(v.as_error()));
-  if (v.is_number()) return core::number_to_text(v.as_number());
-  return "<" + std::to_string(int(v.kind())) + ">";
-}
-
 struct NoKCase {
   uint32_t f;
   std::vector<Value> values;

@@ -15,10 +15,12 @@
 #include "core/value.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "test_support.h"
 
 namespace {
 
 using core::Value;
+using functions::testing::show;
 
 // The fixture, rows 1 to 6:
 //   A: East  West    East    North  east   West     (regions; "east" in lower case)
@@ -46,36 +48,6 @@ model::Workbook fixture() {
   put(5, {n(3), n(1), n(2)});
   put(6, {t("b"), t("A"), t("a"), t("c")});
   return wb;
-}
-
-// Numbers in General form, text in quotes, blanks as <blank>, arrays as
-// {a,b;c,d}.
-std::string show(const Value& v) {
-  switch (v.kind()) {
-    case core::ValueKind::Empty:
-      return "<blank>";
-    case core::ValueKind::Number:
-      return core::number_to_text(v.as_number());
-    case core::ValueKind::Text:
-      return "\"" + std::string(v.as_text()) + "\"";
-    case core::ValueKind::Bool:
-      return v.as_bool() ? "TRUE" : "FALSE";
-    case core::ValueKind::Error:
-      return std::string(core::error_display_text(v.as_error()));
-    case core::ValueKind::Array: {
-      const core::Array& a = v.as_array();
-      std::string out = "{";
-      for (uint64_t r = 0; r < a.rows; ++r) {
-        for (uint64_t c = 0; c < a.cols; ++c) {
-          if (c) out += ",";
-          out += show(a.at(r, c));
-        }
-        if (r + 1 < a.rows) out += ";";
-      }
-      return out + "}";
-    }
-  }
-  return "?";
 }
 
 struct Row {

@@ -46,4 +46,34 @@ class FakeContext : public FunctionContext {
   }
 };
 
+// A value for failure messages and exact comparison: numbers in General
+// form, text in quotes, blanks as <blank>, arrays as {a,b;c,d}.
+inline std::string show(const core::Value& v) {
+  switch (v.kind()) {
+    case core::ValueKind::Empty:
+      return "<blank>";
+    case core::ValueKind::Number:
+      return core::number_to_text(v.as_number());
+    case core::ValueKind::Text:
+      return "\"" + std::string(v.as_text()) + "\"";
+    case core::ValueKind::Bool:
+      return v.as_bool() ? "TRUE" : "FALSE";
+    case core::ValueKind::Error:
+      return std::string(core::error_display_text(v.as_error()));
+    case core::ValueKind::Array: {
+      const core::Array& a = v.as_array();
+      std::string out = "{";
+      for (uint64_t r = 0; r < a.rows; ++r) {
+        for (uint64_t c = 0; c < a.cols; ++c) {
+          if (c) out += ",";
+          out += show(a.at(r, c));
+        }
+        if (r + 1 < a.rows) out += ";";
+      }
+      return out + "}";
+    }
+  }
+  return "?";
+}
+
 }  // namespace functions::testing
