@@ -3,12 +3,11 @@
 // EngineError: why a command did not run or did not finish, and the text a
 // caller shows for it. Outcome<T>: a command's value or its EngineError.
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
+
+#include "core/error_or.h"
 
 namespace engine {
 
@@ -43,37 +42,6 @@ EngineError os_error(std::string_view path, int error_number);
 std::string engine_error_display(const EngineError& error);
 
 template <typename T>
-class [[nodiscard]] Outcome {
- public:
-  Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Outcome(EngineError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  const T& value() const& {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::move(*std::get_if<0>(&state_));
-  }
-  const EngineError& error() const& {
-    assert(!ok());
-    return *std::get_if<1>(&state_);
-  }
-  EngineError&& error() && {
-    assert(!ok());
-    return std::move(*std::get_if<1>(&state_));
-  }
-
- private:
-  std::variant<T, EngineError> state_;
-};
+using Outcome = core::ErrorOr<T, EngineError>;
 
 }  // namespace engine

@@ -2,11 +2,10 @@
 
 // Why formula text could not be tokenized or parsed, and where.
 
-#include <cassert>
 #include <cstddef>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "core/error_or.h"
 
 namespace formula {
 
@@ -20,38 +19,6 @@ struct ParseError {
 
 // A value, or the ParseError that prevented it.
 template <typename T>
-class [[nodiscard]] ParseResult {
- public:
-  ParseResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  ParseResult(ParseError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  const T& value() const& {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::move(*std::get_if<0>(&state_));
-  }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-
-  const ParseError& error() const {
-    assert(!ok());
-    return *std::get_if<1>(&state_);
-  }
-
- private:
-  std::variant<T, ParseError> state_;
-};
+using ParseResult = core::ErrorOr<T, ParseError>;
 
 }  // namespace formula

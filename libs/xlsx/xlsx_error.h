@@ -4,11 +4,11 @@
 // XlsxResult<T>, a value or such an error. The kind decides how callers react:
 // only TooLarge ends an import from inside a part reader.
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "core/error_or.h"
 
 namespace xlsx {
 
@@ -31,65 +31,7 @@ struct XlsxError {
 std::string xlsx_error_text(const XlsxError& error);
 
 template <typename T>
-class [[nodiscard]] XlsxResult {
- public:
-  XlsxResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  XlsxResult(XlsxError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-
-  T& value() & {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  const T& value() const& {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::move(*std::get_if<0>(&state_));
-  }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-
-  const XlsxError& error() const& {
-    assert(!ok());
-    return *std::get_if<1>(&state_);
-  }
-  XlsxError&& error() && {
-    assert(!ok());
-    return std::move(*std::get_if<1>(&state_));
-  }
-
- private:
-  std::variant<T, XlsxError> state_;
-};
-
-template <>
-class [[nodiscard]] XlsxResult<void> {
- public:
-  XlsxResult() = default;
-  XlsxResult(XlsxError error) : error_(std::move(error)), failed_(true) {}
-
-  bool ok() const { return !failed_; }
-  explicit operator bool() const { return ok(); }
-  const XlsxError& error() const& {
-    assert(failed_);
-    return error_;
-  }
-  XlsxError&& error() && {
-    assert(failed_);
-    return std::move(error_);
-  }
-
- private:
-  XlsxError error_;
-  bool failed_ = false;
-};
+using XlsxResult = core::ErrorOr<T, XlsxError>;
 
 using XlsxStatus = XlsxResult<void>;
 

@@ -2,11 +2,11 @@
 
 // The outcome of reading or decrypting an encrypted package.
 
-#include <cassert>
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "core/error_or.h"
 
 namespace imports {
 
@@ -25,36 +25,6 @@ struct DecryptError {
 };
 
 template <typename T>
-class [[nodiscard]] DecryptResult {
- public:
-  DecryptResult(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  DecryptResult(DecryptError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-  bool ok() const { return state_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() & {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  T&& value() && {
-    assert(ok());
-    return std::move(*std::get_if<0>(&state_));
-  }
-  const T& value() const& {
-    assert(ok());
-    return *std::get_if<0>(&state_);
-  }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  const DecryptError& error() const {
-    assert(!ok());
-    return *std::get_if<1>(&state_);
-  }
-
- private:
-  std::variant<T, DecryptError> state_;
-};
+using DecryptResult = core::ErrorOr<T, DecryptError>;
 
 }  // namespace imports
