@@ -27,6 +27,9 @@ bool all_digits(std::string_view t) {
 }  // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
+  // Printable ASCII at both ends is no space and no part of one.
+  const auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
   return core::trim_white_space_end(core::trim_white_space_start(text));
 }
 

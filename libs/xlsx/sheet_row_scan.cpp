@@ -1,0 +1,228 @@
+#include "xlsx/sheet_row_scan.h"
+
+#include <array>
+
+namespace xlsx {
+
+namespace {
+
+// Text the tree would keep byte for byte: no reference to resolve, no line
+// end to turn, nothing to check as UTF-8.
+bool plain_text(std::string_view text) {
+  for (char c : text) {
+    if (c == '&' || c == '\r' || (c & 0x80)) return false;
+  }
+  return true;
+}
+
+// An attribute value the tree would keep byte for byte.
+bool plain_value(std::string_view value) {
+  for (char c : value) {
+    if (c == '&' || c == '\t' || c == '\n' || c == '\r' || (c & 0x80)) return false;
+  }
+  return true;
+}
+
+bool all_space(std::string_view text) {
+  for (char c : text) {
+    if (!is_xml_space(c)) return false;
+  }
+  return true;
+}
+
+// Walks a tag's attributes, handing each one's local name and value to
+// `take`, and counts them into `nodes`. False on what the tree would read
+// otherwise: a repeated name, a namespace declaration, a name outside ASCII
+// or a value that needs normalising.
+template <class Take>
+bool scan_attributes(std::string_view area, size_t& nodes, Take take) {
+  constexpr size_t kMaxNames = 16;
+  std::array<std::string_view, kMaxNames> seen;
+  size_t count = 0;
+  XmlAttributeScanner scanner(area);
+  XmlRawAttribute raw;
+  while (scanner.next(raw)) {
+    if (!raw.ok) continue;  // the tree skips it too
+    if (count == kMaxNames || is_namespace_declaration(raw.name) || !plain_value(raw.value)) return false;
+    for (char c : raw.name) {
+      if (c & 0x80) return false;
+    }
+    const std::string_view name = xml_local_name(raw.name);
+    for (size_t i = 0; i < count; ++i) {
+      if (seen[i] == name) return false;
+    }
+    seen[count++] = name;
+    take(name, raw.value);
+  }
+  nodes += count;
+  return true;
+}
+
+void keep_first(std::optional<std::string_view>& field, std::string_view value) {
+  if (!field) field = value;
+}
+
+}  // namespace
+
+bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
+  // A cell's "v" opens two levels below the row.
+  if (budget.depth < 3) return false;
+  row_ = SheetRowFields{};
+  cell_count_ = 0;
+  nodes_ = 1;
+  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
+    if (n == "r")
+      keep_first(row_.r, v);
+    else if (n == "ht")
+      keep_first(row_.ht, v);
+    else if (n == "customHeight")
+      keep_first(row_.custom_height, v);
+    else if (n == "hidden")
+      keep_first(row_.hidden, v);
+    else if (n == "collapsed")
+      keep_first(row_.collapsed, v);
+    else if (n == "outlineLevel")
+      keep_first(row_.outline_level, v);
+    else if (n == "customFormat")
+      keep_first(row_.custom_format, v);
+    else if (n == "s")
+      keep_first(row_.s, v);
+  });
+  if (!attributes_read) return false;
+  for (;;) {
+    const XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::Text:
+        if (!all_space(token.content)) return false;
+        break;
+      case XmlTokenKind::CData:  // the row's own text, which nothing reads
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+        if (xml_local_name(token.name) != "c" || !scan_cell(tokens, token)) return false;
+        break;
+      case XmlTokenKind::EndTag:
+        return nodes_ <= budget.nodes;
+      case XmlTokenKind::End:
+      case XmlTokenKind::Error:
+        return false;
+    }
+  }
+}
+
+bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
+  if (cell_count_ == cells_.size()) cells_.emplace_back();
+  SheetCellFields& cell = cells_[cell_count_++];
+  cell = SheetCellFields{};
+  nodes_ += 1;
+  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
+    if (n == "r")
+      keep_first(cell.r, v);
+    else if (n == "s")
+      keep_first(cell.s, v);
+    else if (n == "t")
+      keep_first(cell.t, v);
+    else if (n == "vm")
+      keep_first(cell.vm, v);
+    else if (n == "cm")
+      cell.has_cm = true;
+  });
+  if (!attributes_read) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  for (;;) {
+    const XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::Text:
+        if (!all_space(token.content)) return false;
+        break;
+      case XmlTokenKind::CData:
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+        if (!scan_child(tokens, token, cell)) return false;
+        break;
+      case XmlTokenKind::EndTag:
+        return true;
+      case XmlTokenKind::End:
+      case XmlTokenKind::Error:
+        return false;
+    }
+  }
+}
+
+bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell) {
+  const std::string_view name = xml_local_name(start.name);
+  const bool is_v = name == "v";
+  // A repeated "v" or "f" is left to the tree, which keeps the first.
+  if (is_v ? cell.v.has_value() : (name != "f" || cell.has_f)) return false;
+  nodes_ += 1;
+  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
+    if (is_v) return;
+    if (n == "t")
+      keep_first(cell.f_t, v);
+    else if (n == "ref")
+      keep_first(cell.f_ref, v);
+    else if (n == "si")
+      keep_first(cell.f_si, v);
+  });
+  if (!attributes_read) return false;
+  std::string_view text;
+  if (start.kind == XmlTokenKind::StartTag) {
+    while (decoded_.size() < 2 * cell_count_) decoded_.emplace_back();
+    std::string& decoded = decoded_[2 * (cell_count_ - 1) + (is_v ? 0 : 1)];
+    if (!scan_text(tokens, text, decoded)) return false;
+  }
+  if (is_v) {
+    cell.v = text;
+  } else {
+    cell.has_f = true;
+    cell.f_text = text;
+  }
+  return true;
+}
+
+bool SheetRowScanner::scan_text(XmlTokenizer& tokens, std::string_view& text, std::string& decoded) {
+  bool seen_text = false;
+  std::string_view raw;
+  for (;;) {
+    const XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::Text:
+        // Runs split by a comment are joined by the tree; rare enough to leave to it.
+        if (seen_text) return false;
+        seen_text = true;
+        raw = token.content;
+        break;
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::EndTag:
+        if (plain_text(raw)) {
+          text = raw;
+          return true;
+        }
+        decoded.clear();
+        if (!append_xml_text(decoded, raw)) return false;
+        text = decoded;
+        return true;
+      case XmlTokenKind::CData:
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+      case XmlTokenKind::End:
+      case XmlTokenKind::Error:
+        return false;
+    }
+  }
+}
+
+}  // namespace xlsx
