@@ -46,6 +46,23 @@ struct SheetCellFields {
   std::string_view f_text;  // the text of the "f" child, untrimmed
   std::optional<std::string_view> f_t, f_ref, f_si;
   const XmlElement* is = nullptr;  // the "is" child
+
+  // Back to a fresh record, field by field: assigning a new one zeroes it
+  // whole, which shows on a million cells.
+  void reset() {
+    r.reset();
+    s.reset();
+    t.reset();
+    vm.reset();
+    has_cm = false;
+    v.reset();
+    has_f = false;
+    f_text = {};
+    f_t.reset();
+    f_ref.reset();
+    f_si.reset();
+    is = nullptr;
+  }
 };
 
 // The master cell of one shared-formula group.

@@ -1,6 +1,7 @@
 #include "xlsx/sheet_row_scan.h"
 
-#include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace xlsx {
 
@@ -9,7 +10,18 @@ namespace {
 // Text the tree would keep byte for byte: no reference to resolve, no line
 // end to turn, nothing to check as UTF-8.
 bool plain_text(std::string_view text) {
-  for (char c : text) {
+  // Eight bytes at a time: a byte outside ASCII sets its top bit, and a byte
+  // equal to '&' or CR turns zero after the xor, which the subtraction finds.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto has_zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if ((w & kHighs) || has_zero_byte(w ^ (kOnes * '&')) || has_zero_byte(w ^ (kOnes * '\r'))) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
     if (c == '&' || c == '\r' || (c & 0x80)) return false;
   }
   return true;
@@ -36,8 +48,10 @@ bool all_space(std::string_view text) {
 // or a value that needs normalising.
 template <class Take>
 bool scan_attributes(std::string_view area, size_t& nodes, Take take) {
+  // Left uninitialised: zeroing them cost more than the scan of a short tag.
   constexpr size_t kMaxNames = 16;
-  std::array<std::string_view, kMaxNames> seen;
+  const char* seen_data[kMaxNames];
+  size_t seen_size[kMaxNames];
   size_t count = 0;
   XmlAttributeScanner scanner(area);
   XmlRawAttribute raw;
@@ -49,9 +63,11 @@ bool scan_attributes(std::string_view area, size_t& nodes, Take take) {
     }
     const std::string_view name = xml_local_name(raw.name);
     for (size_t i = 0; i < count; ++i) {
-      if (seen[i] == name) return false;
+      if (std::string_view(seen_data[i], seen_size[i]) == name) return false;
     }
-    seen[count++] = name;
+    seen_data[count] = name.data();
+    seen_size[count] = name.size();
+    ++count;
     take(name, raw.value);
   }
   nodes += count;
@@ -117,7 +133,7 @@ bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStrea
 bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
   if (cell_count_ == cells_.size()) cells_.emplace_back();
   SheetCellFields& cell = cells_[cell_count_++];
-  cell = SheetCellFields{};
+  cell.reset();
   nodes_ += 1;
   const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
     if (n == "r")

@@ -167,6 +167,9 @@ TEST(SheetRowScan, RowsReadDirectlyMatchRowsReadAsTrees) {
       "<row r=\"4\" ht=\"30\" customHeight=\"1\" hidden=\"1\" outlineLevel=\"2\" collapsed=\"true\">"
       "<c r=\"B4\" t=\"str\"><v>a\r\nb\rc</v></c></row><row r=\"5\" ht=\"15\"><c r=\"A5\"/></row>",
       "<row><c><v>1</v></c>\n <!-- a note --> <c><f>A1+1</f></c></row><row><c><f>A2+1</f><v>3</v></c></row>",
+      // References and bytes outside ASCII past the first eight bytes of a text.
+      "<row r=\"2\"><c r=\"E2\" t=\"str\"><f>CONCATENATE(A2,B2,C2,\"x&amp;y\")</f>"
+      "<v>a longer text, caf\xc3\xa9</v></c><c r=\"F2\" t=\"str\"><v>a longer text\r\nwith a CR</v></c></row>",
       "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>0</v></c></row>"
       "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
       "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"7\"/><v>5</v></c></row>",
