@@ -36,50 +36,19 @@ constexpr std::string_view kSharedMasterNotice =
 
 constexpr float kMaxRowPoints = 409.5f;
 
-// The first attribute of each name the fields keep, in one pass.
+void keep_first(std::optional<std::string_view>& field, std::string_view value) {
+  if (!field) field = value;
+}
+
 SheetRowFields row_fields(const XmlElement& row) {
   SheetRowFields out;
-  for (const XmlAttribute& a : row.attributes) {
-    const std::string& n = a.name;
-    std::optional<std::string_view>* field = nullptr;
-    if (n == "r")
-      field = &out.r;
-    else if (n == "ht")
-      field = &out.ht;
-    else if (n == "customHeight")
-      field = &out.custom_height;
-    else if (n == "hidden")
-      field = &out.hidden;
-    else if (n == "collapsed")
-      field = &out.collapsed;
-    else if (n == "outlineLevel")
-      field = &out.outline_level;
-    else if (n == "customFormat")
-      field = &out.custom_format;
-    else if (n == "s")
-      field = &out.s;
-    if (field && !*field) *field = a.value;
-  }
+  for (const XmlAttribute& a : row.attributes) take_row_attribute(out, a.name, a.value);
   return out;
 }
 
 SheetCellFields cell_fields(const XmlElement& c) {
   SheetCellFields out;
-  for (const XmlAttribute& a : c.attributes) {
-    const std::string& n = a.name;
-    if (n.size() == 1) {
-      if (n[0] == 'r' && !out.r)
-        out.r = a.value;
-      else if (n[0] == 's' && !out.s)
-        out.s = a.value;
-      else if (n[0] == 't' && !out.t)
-        out.t = a.value;
-    } else if (n == "vm") {
-      if (!out.vm) out.vm = a.value;
-    } else if (n == "cm") {
-      out.has_cm = true;
-    }
-  }
+  for (const XmlAttribute& a : c.attributes) take_cell_attribute(out, a.name, a.value);
   for (const XmlElement& ch : c.children) {
     const std::string& n = ch.name;
     if (n == "v") {
@@ -88,9 +57,7 @@ SheetCellFields cell_fields(const XmlElement& c) {
       if (!out.has_f) {
         out.has_f = true;
         out.f_text = ch.text;
-        out.f_t = attr(ch, "t");
-        out.f_ref = attr(ch, "ref");
-        out.f_si = attr(ch, "si");
+        for (const XmlAttribute& a : ch.attributes) take_formula_attribute(out, a.name, a.value);
       }
     } else if (n == "is") {
       if (!out.is) out.is = &ch;
@@ -265,6 +232,47 @@ model::CellPicturePtr picture_for(const ImportContext& ctx, std::string_view vm)
 }
 
 }  // namespace
+
+void take_row_attribute(SheetRowFields& row, std::string_view name, std::string_view value) {
+  if (name == "r")
+    keep_first(row.r, value);
+  else if (name == "ht")
+    keep_first(row.ht, value);
+  else if (name == "customHeight")
+    keep_first(row.custom_height, value);
+  else if (name == "hidden")
+    keep_first(row.hidden, value);
+  else if (name == "collapsed")
+    keep_first(row.collapsed, value);
+  else if (name == "outlineLevel")
+    keep_first(row.outline_level, value);
+  else if (name == "customFormat")
+    keep_first(row.custom_format, value);
+  else if (name == "s")
+    keep_first(row.s, value);
+}
+
+void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::string_view value) {
+  if (name == "r")
+    keep_first(cell.r, value);
+  else if (name == "s")
+    keep_first(cell.s, value);
+  else if (name == "t")
+    keep_first(cell.t, value);
+  else if (name == "vm")
+    keep_first(cell.vm, value);
+  else if (name == "cm")
+    cell.has_cm = true;
+}
+
+void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value) {
+  if (name == "t")
+    keep_first(cell.f_t, value);
+  else if (name == "ref")
+    keep_first(cell.f_ref, value);
+  else if (name == "si")
+    keep_first(cell.f_si, value);
+}
 
 void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const XmlElement& row) {
   // The list's storage is kept in the state from one row to the next.

@@ -65,6 +65,12 @@ struct SheetCellFields {
   }
 };
 
+// Keep an attribute of a "row", "c" or "f" element in the fields when it is
+// one they hold and the first of its name.
+void take_row_attribute(SheetRowFields& row, std::string_view name, std::string_view value);
+void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
+void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
+
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
   model::Formula formula;  // the master's, whose tree its followers share

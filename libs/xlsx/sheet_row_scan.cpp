@@ -74,81 +74,11 @@ bool scan_attributes(std::string_view area, size_t& nodes, Take take) {
   return true;
 }
 
-void keep_first(std::optional<std::string_view>& field, std::string_view value) {
-  if (!field) field = value;
-}
-
-}  // namespace
-
-bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
-  // A cell's "v" opens two levels below the row.
-  if (budget.depth < 3) return false;
-  row_ = SheetRowFields{};
-  cell_count_ = 0;
-  nodes_ = 1;
-  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
-    if (n == "r")
-      keep_first(row_.r, v);
-    else if (n == "ht")
-      keep_first(row_.ht, v);
-    else if (n == "customHeight")
-      keep_first(row_.custom_height, v);
-    else if (n == "hidden")
-      keep_first(row_.hidden, v);
-    else if (n == "collapsed")
-      keep_first(row_.collapsed, v);
-    else if (n == "outlineLevel")
-      keep_first(row_.outline_level, v);
-    else if (n == "customFormat")
-      keep_first(row_.custom_format, v);
-    else if (n == "s")
-      keep_first(row_.s, v);
-  });
-  if (!attributes_read) return false;
-  for (;;) {
-    const XmlToken token = tokens.next();
-    switch (token.kind) {
-      case XmlTokenKind::Text:
-        if (!all_space(token.content)) return false;
-        break;
-      case XmlTokenKind::CData:  // the row's own text, which nothing reads
-      case XmlTokenKind::Comment:
-      case XmlTokenKind::Processing:
-      case XmlTokenKind::Declaration:
-      case XmlTokenKind::Doctype:
-        break;
-      case XmlTokenKind::StartTag:
-      case XmlTokenKind::EmptyTag:
-        if (xml_local_name(token.name) != "c" || !scan_cell(tokens, token)) return false;
-        break;
-      case XmlTokenKind::EndTag:
-        return nodes_ <= budget.nodes;
-      case XmlTokenKind::End:
-      case XmlTokenKind::Error:
-        return false;
-    }
-  }
-}
-
-bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
-  if (cell_count_ == cells_.size()) cells_.emplace_back();
-  SheetCellFields& cell = cells_[cell_count_++];
-  cell.reset();
-  nodes_ += 1;
-  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
-    if (n == "r")
-      keep_first(cell.r, v);
-    else if (n == "s")
-      keep_first(cell.s, v);
-    else if (n == "t")
-      keep_first(cell.t, v);
-    else if (n == "vm")
-      keep_first(cell.vm, v);
-    else if (n == "cm")
-      cell.has_cm = true;
-  });
-  if (!attributes_read) return false;
-  if (start.kind == XmlTokenKind::EmptyTag) return true;
+// Walks an element's content up to its end tag, handing each child's start
+// tag to `child`. White space, comments and the like are what the tree
+// would keep as text nothing reads, or drop; other text is declined.
+template <class Child>
+bool scan_children(XmlTokenizer& tokens, Child child) {
   for (;;) {
     const XmlToken token = tokens.next();
     switch (token.kind) {
@@ -163,7 +93,7 @@ bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
         break;
       case XmlTokenKind::StartTag:
       case XmlTokenKind::EmptyTag:
-        if (!scan_child(tokens, token, cell)) return false;
+        if (!child(token)) return false;
         break;
       case XmlTokenKind::EndTag:
         return true;
@@ -174,22 +104,43 @@ bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
   }
 }
 
+}  // namespace
+
+bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
+  // A cell's "v" opens two levels below the row.
+  if (budget.depth < 3) return false;
+  row_ = SheetRowFields{};
+  cell_count_ = 0;
+  nodes_ = 1;
+  const auto take = [&](std::string_view n, std::string_view v) { take_row_attribute(row_, n, v); };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
+  const bool read = scan_children(tokens, [&](const XmlToken& child) {
+    return xml_local_name(child.name) == "c" && scan_cell(tokens, child);
+  });
+  return read && nodes_ <= budget.nodes;
+}
+
+bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
+  if (cell_count_ == cells_.size()) cells_.emplace_back();
+  SheetCellFields& cell = cells_[cell_count_++];
+  cell.reset();
+  nodes_ += 1;
+  const auto take = [&](std::string_view n, std::string_view v) { take_cell_attribute(cell, n, v); };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  return scan_children(tokens, [&](const XmlToken& child) { return scan_child(tokens, child, cell); });
+}
+
 bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell) {
   const std::string_view name = xml_local_name(start.name);
   const bool is_v = name == "v";
   // A repeated "v" or "f" is left to the tree, which keeps the first.
   if (is_v ? cell.v.has_value() : (name != "f" || cell.has_f)) return false;
   nodes_ += 1;
-  const bool attributes_read = scan_attributes(start.content, nodes_, [&](std::string_view n, std::string_view v) {
-    if (is_v) return;
-    if (n == "t")
-      keep_first(cell.f_t, v);
-    else if (n == "ref")
-      keep_first(cell.f_ref, v);
-    else if (n == "si")
-      keep_first(cell.f_si, v);
-  });
-  if (!attributes_read) return false;
+  const auto take = [&](std::string_view n, std::string_view v) {
+    if (!is_v) take_formula_attribute(cell, n, v);
+  };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
   std::string_view text;
   if (start.kind == XmlTokenKind::StartTag) {
     while (decoded_.size() < 2 * cell_count_) decoded_.emplace_back();
