@@ -1,5 +1,6 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/value.h"
@@ -75,6 +76,12 @@ size_t write_number_text(double x, char* buf) {
     return 1;
   }
   double a = std::fabs(x);
+  // A whole number below 1e15 has at most 15 digits and no shorter form that
+  // reads back (doubles that size lie under 1/8 apart): its digits are the text.
+  if (a < 1e15 && a >= 1 && std::trunc(x) == x) {
+    auto res = std::to_chars(buf, buf + kNumberTextMax, int64_t(x));
+    return size_t(res.ptr - buf);
+  }
   bool scientific = a >= 1e15 || a < 1e-9;
   ShortestForm shortest = shortest_form(x);
   if (shortest.digits <= 15 && std::isnormal(x)) {

@@ -281,43 +281,43 @@ class Printer {
 
   // The reference moved by the context's shift.
   void print_moved_reference(const Reference& ref, std::string_view separator) {
-    if (ctx_.row_shift == 0 && ctx_.col_shift == 0) return print_reference(ref, separator);
-    Reference moved{ref.sheet, ref.area};
-    if (!shift_area(moved.area, ctx_.row_shift, ctx_.col_shift)) {
+    if (ctx_.row_shift == 0 && ctx_.col_shift == 0) return print_reference(ref.sheet, ref.area, separator);
+    // Only the area moves; the sheet is printed from the tree as it is.
+    Area moved = ref.area;
+    if (!shift_area(moved, ctx_.row_shift, ctx_.col_shift)) {
+      if (ctx_.moved_off_sheet) *ctx_.moved_off_sheet = true;
       out_.put(core::error_display_text(core::CellError::Ref));
       return;
     }
-    print_reference(moved, separator);
+    print_reference(ref.sheet, moved, separator);
   }
 
-  void print_reference(const Reference& ref, std::string_view separator) {
-    if (ref.sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
-      std::string joined = ref.sheet.first.str();
-      if (ref.sheet.kind == SheetSpec::Kind::Sheets) joined.append(":").append(ref.sheet.last);
+  void print_reference(const SheetSpec& sheet, const Area& area, std::string_view separator) {
+    if (sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
+      std::string joined = sheet.first.str();
+      if (sheet.kind == SheetSpec::Kind::Sheets) joined.append(":").append(sheet.last);
       put_quoted_sheet_name(joined);
       out_.put('!');
-      Reference unprefixed{SheetSpec{}, ref.area};
-      print_reference(unprefixed, separator);
-      if (ref.area.kind == Area::Kind::Cell) sheet_word_end_ = out_.written();
+      print_reference(SheetSpec{}, area, separator);
+      if (area.kind == Area::Kind::Cell) sheet_word_end_ = out_.written();
       return;
     }
-    if (ref.sheet.kind == SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell) {
+    if (sheet.kind == SheetSpec::Kind::None && area.kind == Area::Kind::Cell) {
       // The most common reference of all, written without the general path.
       char* at = out_.room(detail::kCellTextMax);
-      out_.commit(ctx_.r1c1 ? detail::write_cell_r1c1(ref.area.start, ctx_.base_row, ctx_.base_col, at)
-                            : detail::write_cell_a1(ref.area.start, at));
+      out_.commit(ctx_.r1c1 ? detail::write_cell_r1c1(area.start, ctx_.base_row, ctx_.base_col, at)
+                            : detail::write_cell_a1(area.start, at));
       return;
     }
     if (ctx_.r1c1) {
-      append_reference_r1c1(out_.string(), ref, ctx_.base_row, ctx_.base_col, separator);
+      append_reference_r1c1(out_.string(), sheet, area, ctx_.base_row, ctx_.base_col, separator);
     } else {
-      append_reference_a1(out_.string(), ref, separator);
+      append_reference_a1(out_.string(), sheet, area, separator);
     }
     // Only a lone cell is the word right after the prefix; the last word of
     // 'Sheet1!A:C' would still join a 3-D prefix after it.
-    if (ref.sheet.kind != SheetSpec::Kind::None && ref.area.kind == Area::Kind::Cell)
-      sheet_word_end_ = out_.written();
-    if (ref.area.kind == Area::Kind::Rows) rows_end_ = out_.written();
+    if (sheet.kind != SheetSpec::Kind::None && area.kind == Area::Kind::Cell) sheet_word_end_ = out_.written();
+    if (area.kind == Area::Kind::Rows) rows_end_ = out_.written();
   }
 
   // A name scoped by a sheet is stored as "Sheet!Name" with the sheet unquoted.

@@ -24,6 +24,9 @@ struct PrintContext {
   // holds there).
   int64_t row_shift = 0;
   int64_t col_shift = 0;
+  // When set, told whether any moved reference left the sheet, which saves
+  // a caller a walk of its own to find out.
+  bool* moved_off_sheet = nullptr;
 };
 
 // Appends the text of the tree to `out`. Never fails.
@@ -62,8 +65,11 @@ std::string replace_char(std::string_view text, char c, std::string_view replace
 // Appending forms of the above; print_formula builds on these, and callers
 // that assemble longer texts can use them to avoid temporaries.
 void append_reference_a1(std::string& out, const Reference& ref, std::string_view separator);
+void append_reference_a1(std::string& out, const SheetSpec& sheet, const Area& area, std::string_view separator);
 void append_reference_r1c1(std::string& out, const Reference& ref, uint32_t base_row, uint32_t base_col,
                            std::string_view separator);
+void append_reference_r1c1(std::string& out, const SheetSpec& sheet, const Area& area, uint32_t base_row,
+                           uint32_t base_col, std::string_view separator);
 void append_cell_a1(std::string& out, const CellAddr& cell);
 void append_cell_r1c1(std::string& out, const CellAddr& cell, uint32_t base_row, uint32_t base_col);
 void append_r1c1_component(std::string& out, char letter, uint32_t index, bool absolute, uint32_t base);

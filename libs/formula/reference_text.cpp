@@ -150,8 +150,11 @@ std::string print_cell_r1c1(const CellAddr& cell, uint32_t base_row, uint32_t ba
 }
 
 void append_reference_a1(std::string& out, const Reference& ref, std::string_view separator) {
-  append_sheet_prefix(out, ref.sheet);
-  const Area& area = ref.area;
+  append_reference_a1(out, ref.sheet, ref.area, separator);
+}
+
+void append_reference_a1(std::string& out, const SheetSpec& sheet, const Area& area, std::string_view separator) {
+  append_sheet_prefix(out, sheet);
   char buf[kCellTextMax];
   switch (area.kind) {
     case Area::Kind::Cell:
@@ -183,8 +186,12 @@ std::string print_reference_a1(const Reference& ref, std::string_view separator)
 
 void append_reference_r1c1(std::string& out, const Reference& ref, uint32_t base_row, uint32_t base_col,
                            std::string_view separator) {
-  append_sheet_prefix(out, ref.sheet);
-  const Area& area = ref.area;
+  append_reference_r1c1(out, ref.sheet, ref.area, base_row, base_col, separator);
+}
+
+void append_reference_r1c1(std::string& out, const SheetSpec& sheet, const Area& area, uint32_t base_row,
+                           uint32_t base_col, std::string_view separator) {
+  append_sheet_prefix(out, sheet);
   char buf[2 * kComponentTextMax];
   switch (area.kind) {
     case Area::Kind::Cell:

@@ -32,17 +32,18 @@ std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_
   if (text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars) return std::nullopt;
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
-  // A reference leaving the sheet prints as an error the parse would not give back.
-  if (!shared_offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
-    return std::nullopt;
+  if (!shared_offsets_in_range(rows, cols)) return std::nullopt;
   Formula out;
+  bool off_sheet = false;
   formula::PrintContext moved;
   moved.row_shift = rows;
   moved.col_shift = cols;
+  moved.moved_off_sheet = &off_sheet;
   // Sized once: the moved print is the text itself whenever it matches.
   out.text.reserve(text.size());
   formula::print_formula(out.text, *source.shape, moved);
-  if (out.text != text) return std::nullopt;
+  // A reference leaving the sheet prints as an error the parse would not give back.
+  if (off_sheet || out.text != text) return std::nullopt;
   out.shape = source.shape;
   out.shape_rows = int32_t(rows);
   out.shape_cols = int32_t(cols);

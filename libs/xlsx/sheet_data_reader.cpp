@@ -36,44 +36,42 @@ constexpr std::string_view kSharedMasterNotice =
 
 constexpr float kMaxRowPoints = 409.5f;
 
-// What one "c" element says, gathered in one pass over its attributes and
-// children.
-struct CellElement {
-  std::optional<std::string_view> r, s, t, vm;
-  bool has_cm = false;
-  const XmlElement* v = nullptr;
-  const XmlElement* f = nullptr;
-  const XmlElement* is = nullptr;
-};
+void keep_first(std::optional<std::string_view>& field, std::string_view value) {
+  if (!field) field = value;
+}
 
-CellElement scan_cell(const XmlElement& c) {
-  CellElement out;
-  for (const XmlAttribute& a : c.attributes) {
-    const std::string& n = a.name;
-    if (n.size() == 1) {
-      if (n[0] == 'r' && !out.r)
-        out.r = a.value;
-      else if (n[0] == 's' && !out.s)
-        out.s = a.value;
-      else if (n[0] == 't' && !out.t)
-        out.t = a.value;
-    } else if (n == "vm") {
-      if (!out.vm) out.vm = a.value;
-    } else if (n == "cm") {
-      out.has_cm = true;
-    }
-  }
+SheetRowFields row_fields(const XmlElement& row) {
+  SheetRowFields out;
+  for (const XmlAttribute& a : row.attributes) take_row_attribute(out, a.name, a.value);
+  return out;
+}
+
+SheetCellFields cell_fields(const XmlElement& c) {
+  SheetCellFields out;
+  for (const XmlAttribute& a : c.attributes) take_cell_attribute(out, a.name, a.value);
   for (const XmlElement& ch : c.children) {
     const std::string& n = ch.name;
     if (n == "v") {
-      if (!out.v) out.v = &ch;
+      if (!out.v) out.v = ch.text;
     } else if (n == "f") {
-      if (!out.f) out.f = &ch;
+      if (!out.has_f) {
+        out.has_f = true;
+        out.f_text = ch.text;
+        for (const XmlAttribute& a : ch.attributes) take_formula_attribute(out, a.name, a.value);
+      }
     } else if (n == "is") {
       if (!out.is) out.is = &ch;
     }
   }
   return out;
+}
+
+bool bool_or(std::optional<std::string_view> text, bool fallback) {
+  return text ? parse_xml_bool(*text).value_or(fallback) : fallback;
+}
+
+std::optional<uint32_t> u32_of(std::optional<std::string_view> text) {
+  return text ? parse_xml_u32(*text) : std::nullopt;
 }
 
 core::Value number_value(double x) { return core::Value::number(x == 0.0 ? 0.0 : x); }
@@ -84,16 +82,16 @@ core::Value escaped_text_value(std::string_view text) {
   return core::Value::text(decode_xstring(text));
 }
 
-core::Value read_value(ImportContext& ctx, const CellElement& cell) {
+core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
   std::string_view type = cell.t ? *cell.t : std::string_view("n");
   if (type == "inlineStr") {
     if (cell.is) return core::Value::text(rich_text_plain(*cell.is));
-    if (cell.v) return escaped_text_value(cell.v->text);
+    if (cell.v) return escaped_text_value(*cell.v);
     return {};
   }
   if (!cell.v) return {};
-  if (type == "str") return escaped_text_value(cell.v->text);
-  const std::string_view text = trim_unicode_space(cell.v->text);
+  if (type == "str") return escaped_text_value(*cell.v);
+  const std::string_view text = trim_unicode_space(*cell.v);
   if (type == "s") {
     auto index = parse_xml_u32(text);
     if (!index) return {};
@@ -152,16 +150,15 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
-std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const CellElement& cell,
+std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const SheetCellFields& cell,
                                            core::CellRef at) {
-  const XmlElement& f = *cell.f;
-  const std::string_view form = attr(f, "t").value_or("normal");
+  const std::string_view form = cell.f_t.value_or("normal");
 
   if (form == "dataTable") {
     push_notice_str(ctx.notices, kDataTableNotice);
     return std::nullopt;
   }
-  const std::string_view text = trim_unicode_space(f.text);
+  const std::string_view text = trim_unicode_space(cell.f_text);
   if (form == "normal") {
     // A filled column written out cell by cell takes the tree above without a parse.
     if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col)) return moved;
@@ -170,7 +167,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   if (form == "array") {
     if (!formula) return std::nullopt;
     core::RangeRef range{at, at};
-    if (auto ref = attr(f, "ref")) {
+    if (auto ref = cell.f_ref) {
       if (auto parsed = core::parse_range_ref(*ref)) range = *parsed;
     }
     if (range.rows() * range.cols() > 1) add_array_range(state, range);
@@ -178,7 +175,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
     return formula;
   }
   if (form == "shared") {
-    auto si = attr_u32(f, "si");
+    auto si = u32_of(cell.f_si);
     if (!si) return std::nullopt;
     if (formula) {
       state.shared_formulas[*si] = SharedFormulaMaster{*formula, at.row, at.col};
@@ -197,7 +194,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
 }
 
 std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataState& state,
-                                                const CellElement& cell, core::CellRef at) {
+                                                const SheetCellFields& cell, core::CellRef at) {
   std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
   if (formula) state.column_trees.share(*formula, at.row, at.col);
   if (formula && cell.has_cm && !formula->array)
@@ -208,19 +205,19 @@ std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataSta
 // ---- Rows ---------------------------------------------------------------------
 
 // The row record; none when the row has nothing to record.
-std::optional<model::LineInfo> read_row_record(const ImportContext& ctx, const XmlElement& row) {
+std::optional<model::LineInfo> read_row_record(const ImportContext& ctx, const SheetRowFields& row) {
   model::LineInfo info;
-  if (auto ht = attr_f64(row, "ht")) {
+  if (auto ht = row.ht ? parse_xml_f64(*row.ht) : std::nullopt) {
     // Without "customHeight" the size is kept as read; settle_row_heights
     // drops it once the sheet's default height is known.
-    info.custom = attr_bool_or(row, "customHeight", false);
+    info.custom = bool_or(row.custom_height, false);
     info.size = *ht > 0 ? float(std::min(*ht, double(kMaxRowPoints)) * 4.0 / 3.0) : 0.0f;
   }
-  info.hidden = attr_bool_or(row, "hidden", false);
-  info.collapsed = attr_bool_or(row, "collapsed", false);
-  info.outline = uint8_t(std::min<uint32_t>(attr_u32(row, "outlineLevel").value_or(0), 7));
-  if (attr_bool_or(row, "customFormat", false)) {
-    if (auto s = attr_u32(row, "s")) info.style = xf_style_id(ctx.xf_map, *s);
+  info.hidden = bool_or(row.hidden, false);
+  info.collapsed = bool_or(row.collapsed, false);
+  info.outline = uint8_t(std::min<uint32_t>(u32_of(row.outline_level).value_or(0), 7));
+  if (bool_or(row.custom_format, false)) {
+    if (auto s = u32_of(row.s)) info.style = xf_style_id(ctx.xf_map, *s);
   }
   if (info.style || info.custom || info.hidden || info.collapsed || info.outline != 0 || info.size)
     return info;
@@ -236,10 +233,63 @@ model::CellPicturePtr picture_for(const ImportContext& ctx, std::string_view vm)
 
 }  // namespace
 
+void take_row_attribute(SheetRowFields& row, std::string_view name, std::string_view value) {
+  if (name == "r")
+    keep_first(row.r, value);
+  else if (name == "ht")
+    keep_first(row.ht, value);
+  else if (name == "customHeight")
+    keep_first(row.custom_height, value);
+  else if (name == "hidden")
+    keep_first(row.hidden, value);
+  else if (name == "collapsed")
+    keep_first(row.collapsed, value);
+  else if (name == "outlineLevel")
+    keep_first(row.outline_level, value);
+  else if (name == "customFormat")
+    keep_first(row.custom_format, value);
+  else if (name == "s")
+    keep_first(row.s, value);
+}
+
+void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::string_view value) {
+  if (name == "r")
+    keep_first(cell.r, value);
+  else if (name == "s")
+    keep_first(cell.s, value);
+  else if (name == "t")
+    keep_first(cell.t, value);
+  else if (name == "vm")
+    keep_first(cell.vm, value);
+  else if (name == "cm")
+    cell.has_cm = true;
+}
+
+void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value) {
+  if (name == "t")
+    keep_first(cell.f_t, value);
+  else if (name == "ref")
+    keep_first(cell.f_ref, value);
+  else if (name == "si")
+    keep_first(cell.f_si, value);
+}
+
 void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const XmlElement& row) {
+  // The list's storage is kept in the state from one row to the next.
+  std::vector<SheetCellFields> cells = std::move(state.cell_fields);
+  cells.clear();
+  for (const XmlElement& c : row.children) {
+    if (c.name == "c") cells.push_back(cell_fields(c));
+  }
+  read_sheet_row(ctx, sheet, state, row_fields(row), cells);
+  state.cell_fields = std::move(cells);
+}
+
+void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
+                    std::span<const SheetCellFields> cells) {
   state.rows_seen += 1;
   uint32_t row_index;
-  if (auto r = attr_u32(row, "r")) {
+  if (auto r = u32_of(row.r)) {
     if (*r == 0 || *r > core::kMaxRows) {
       state.dropped += 1;
       return;
@@ -257,10 +307,7 @@ void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& st
   if (auto info = read_row_record(ctx, row)) sheet.rows.mut().set(row_index, std::move(*info));
 
   uint32_t next_col = 0;
-  for (const XmlElement& c : row.children) {
-    if (c.name != "c") continue;
-    const CellElement cell = scan_cell(c);
-
+  for (const SheetCellFields& cell : cells) {
     core::CellRef at{row_index, next_col};
     if (cell.r) {
       auto ref = core::parse_cell_ref_prefix(trim_unicode_space(*cell.r));
@@ -284,7 +331,7 @@ void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& st
 
     if (cell.vm && *cell.vm != "0") {
       if (model::CellPicturePtr picture = picture_for(ctx, *cell.vm)) {
-        if (cell.f) push_notice_str(ctx.notices, kPictureFormulaNotice);
+        if (cell.has_f) push_notice_str(ctx.notices, kPictureFormulaNotice);
         model::set_cell_picture(sheet, at.row, at.col, std::move(picture));
         model::set_cell_style(sheet, at.row, at.col, style);
         continue;
@@ -293,7 +340,7 @@ void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& st
     }
 
     std::optional<model::Formula> formula;
-    if (cell.f) formula = read_cell_formula(ctx, state, cell, at);
+    if (cell.has_f) formula = read_cell_formula(ctx, state, cell, at);
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,6 +31,45 @@ namespace xlsx {
 
 struct ImportContext;
 struct XmlElement;
+
+// What a "row" element says, the first attribute of each name kept.
+struct SheetRowFields {
+  std::optional<std::string_view> r, ht, custom_height, hidden, collapsed, outline_level, custom_format, s;
+};
+
+// What one "c" element says, the first attribute and child of each name kept.
+struct SheetCellFields {
+  std::optional<std::string_view> r, s, t, vm;
+  bool has_cm = false;
+  std::optional<std::string_view> v;  // the text of the "v" child
+  bool has_f = false;
+  std::string_view f_text;  // the text of the "f" child, untrimmed
+  std::optional<std::string_view> f_t, f_ref, f_si;
+  const XmlElement* is = nullptr;  // the "is" child
+
+  // Back to a fresh record, field by field: assigning a new one zeroes it
+  // whole, which shows on a million cells.
+  void reset() {
+    r.reset();
+    s.reset();
+    t.reset();
+    vm.reset();
+    has_cm = false;
+    v.reset();
+    has_f = false;
+    f_text = {};
+    f_t.reset();
+    f_ref.reset();
+    f_si.reset();
+    is = nullptr;
+  }
+};
+
+// Keep an attribute of a "row", "c" or "f" element in the fields when it is
+// one they hold and the first of its name.
+void take_row_attribute(SheetRowFields& row, std::string_view name, std::string_view value);
+void take_cell_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
+void take_formula_attribute(SheetCellFields& cell, std::string_view name, std::string_view value);
 
 // The master cell of one shared-formula group.
 struct SharedFormulaMaster {
@@ -57,12 +97,18 @@ struct SheetDataState {
   std::optional<core::RangeRef> array_bounds;
   std::vector<uint32_t> live_arrays;
   uint32_t sweep_row = 0;
+
+  std::vector<SheetCellFields> cell_fields;  // reused by each row read from a tree
 };
 
 // Reads one "row" element into the sheet. A row height given without
 // "customHeight" is stored as read; `settle_row_heights` later drops the
 // ones that match the sheet's default row height.
 void read_sheet_data(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const XmlElement& row);
+// The same for a row whose fields were gathered without a tree; the views
+// need to last only for the call.
+void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& state, const SheetRowFields& row,
+                    std::span<const SheetCellFields> cells);
 
 // Drops the non-custom row sizes within half a pixel of the sheet's default
 // row height, and row records left with nothing. Run once the sheet's

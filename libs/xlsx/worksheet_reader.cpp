@@ -13,6 +13,7 @@
 #include "xlsx/package.h"
 #include "xlsx/slicer/slicer_reader.h"
 #include "xlsx/sheet_data_reader.h"
+#include "xlsx/sheet_row_scan.h"
 #include "xlsx/styles_reader.h"
 #include "xlsx/worksheet_features.h"
 #include "xlsx/worksheet_layout.h"
@@ -80,7 +81,14 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       read_sheet_data(ctx, sheet, state, row);
       return {};
     };
-    auto parsed = parse_xml_dom(text, {"row"}, to_cells);
+    SheetRowScanner rows;
+    auto rows_to_cells = [&](XmlTokenizer& tokens, const XmlToken& start,
+                             XmlStreamBudget budget) -> XlsxResult<bool> {
+      if (!rows.scan(tokens, start, budget)) return false;
+      read_sheet_row(ctx, sheet, state, rows.row(), rows.cells());
+      return true;
+    };
+    auto parsed = parse_xml_dom_reading(text, {"row"}, rows_to_cells, to_cells);
     if (parsed) {
       root = std::move(parsed).value();
     } else {

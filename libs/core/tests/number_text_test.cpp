@@ -36,6 +36,9 @@ TEST(NumberText, GeneralForm) {
       {1.5e-10, "1.5E-10"},
       {-2.5e-12, "-2.5E-12"},
       {-42, "-42"},
+      {123000, "123000"},
+      {-999999999999999.0, "-999999999999999"},
+      {4503599627370497.0, "4.5035996273705E+15"},
       {1, "1"},
       {0.5, "0.5"},
       {100, "100"},
@@ -92,6 +95,17 @@ std::string plain_general(double x) {
   int d = std::clamp(14 - int(std::floor(std::log10(a))), 0, 30);
   std::snprintf(buf, sizeof buf, "%.*f", d, x);
   return trim(buf);
+}
+
+TEST(NumberText, WholeNumbersAgreeWithThePlainRule) {
+  std::mt19937_64 rng(7);
+  for (int digits = 1; digits <= 16; ++digits) {
+    const uint64_t limit = uint64_t(std::pow(10.0, digits));
+    for (int i = 0; i < 2000; ++i) {
+      const double x = double(rng() % limit) * (i % 2 ? -1 : 1);
+      ASSERT_EQ(number_to_text(x), plain_general(x)) << std::hexfloat << x;
+    }
+  }
 }
 
 TEST(NumberText, AgreesWithThePlainRuleAcrossMagnitudes) {

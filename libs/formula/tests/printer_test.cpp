@@ -239,10 +239,13 @@ TEST(PrintFormula, ShiftPrintsTheMovedTree) {
       PrintContext moved;
       moved.row_shift = rows;
       moved.col_shift = cols;
+      bool off_sheet = false;
+      moved.moved_off_sheet = &off_sheet;
       std::string printed;
       print_formula(printed, *tree, moved);
       EXPECT_EQ(printed, print_formula_string(shift_formula_references(*tree, rows, cols)))
           << text << " moved " << rows << ", " << cols;
+      EXPECT_EQ(off_sheet, !references_shift_inside(*tree, rows, cols)) << text << " moved " << rows << ", " << cols;
     }
   }
 }

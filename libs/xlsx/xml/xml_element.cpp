@@ -24,9 +24,23 @@ bool all_digits(std::string_view t) {
   return true;
 }
 
+// Up to 15 digits: the exact whole number, which every double holds.
+std::optional<double> short_whole_number(std::string_view t) {
+  if (t.empty() || t.size() > 15) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + uint64_t(c - '0');
+  }
+  return double(v);
+}
+
 }  // namespace
 
 std::string_view trim_unicode_space(std::string_view text) {
+  // Printable ASCII at both ends is no space and no part of one.
+  const auto printable = [](char c) { return c > ' ' && c < 0x7F; };
+  if (!text.empty() && printable(text.front()) && printable(text.back())) return text;
   return core::trim_white_space_end(core::trim_white_space_start(text));
 }
 
@@ -69,6 +83,7 @@ std::optional<int64_t> parse_xml_i64(std::string_view t) {
 
 std::optional<double> parse_xml_f64(std::string_view t) {
   t = trim_unicode_space(t);
+  if (auto whole = short_whole_number(t)) return whole;
   bool negative = false;
   if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
     negative = t[0] == '-';

@@ -168,21 +168,13 @@ void normalize_xml_attribute_value(std::string& out, std::string_view raw) {
 
 namespace {
 
-std::string_view local_part(std::string_view qualified) {
-  size_t colon = qualified.rfind(':');
-  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-}
-
-bool is_namespace_declaration(std::string_view name) {
-  return name == "xmlns" || (name.size() > 6 && name.compare(0, 6, "xmlns:") == 0);
-}
-
 // ---- Tree building ----------------------------------------------------------
 
 class TreeBuilder {
  public:
-  TreeBuilder(std::initializer_list<std::string_view> stream_names, XmlSink sink, size_t max_nodes)
-      : stream_names_(stream_names), sink_(sink), max_nodes_(max_nodes) {}
+  TreeBuilder(std::initializer_list<std::string_view> stream_names, XmlSink sink, size_t max_nodes,
+              const XmlStreamReader* reader = nullptr)
+      : stream_names_(stream_names), sink_(sink), max_nodes_(max_nodes), reader_(reader) {}
 
   XlsxResult<XmlElement> run(std::string_view text);
 
@@ -193,6 +185,8 @@ class TreeBuilder {
   };
 
   XlsxStatus build(const XmlToken& tag, XmlElement& element);
+  // Offers a streamed element to the reader; true when it took it.
+  XlsxResult<bool> read_directly(XmlTokenizer& tokenizer, const XmlToken& start);
   XlsxStatus complete(XmlElement&& element, size_t live_before);
   // A streamed element is handed over and then dropped; its storage (and
   // its descendants') is kept for the next elements, so that a part of many
@@ -209,6 +203,7 @@ class TreeBuilder {
   std::initializer_list<std::string_view> stream_names_;
   XmlSink sink_;
   size_t max_nodes_;
+  const XmlStreamReader* reader_;
   std::vector<Open> stack_;
   std::optional<XmlElement> root_;
   size_t live_ = 0;
@@ -249,7 +244,7 @@ void TreeBuilder::recycle(XmlElement&& element) {
 
 XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
   element.name.clear();
-  append_utf8_lossy(element.name, local_part(tag.name));
+  append_utf8_lossy(element.name, xml_local_name(tag.name));
   seen_names_.clear();
   seen_set_.clear();
   XmlAttributeScanner scanner(tag.content);
@@ -259,7 +254,7 @@ XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
     if (!first_of_its_name(raw.name)) continue;
     if (is_namespace_declaration(raw.name)) continue;
     XmlAttribute& a = element.attributes.emplace_back();
-    append_utf8_lossy(a.name, local_part(raw.name));
+    append_utf8_lossy(a.name, xml_local_name(raw.name));
     normalize_xml_attribute_value(a.value, raw.value);
   }
   live_ += 1 + element.attributes.size();
@@ -268,6 +263,15 @@ XlsxStatus TreeBuilder::build(const XmlToken& tag, XmlElement& element) {
         fmt::format("XML part holds more than {} elements and attributes", max_nodes_));
   }
   return {};
+}
+
+XlsxResult<bool> TreeBuilder::read_directly(XmlTokenizer& tokenizer, const XmlToken& start) {
+  // Only elements complete() would hand over: named for streaming, below the root.
+  if (!reader_ || stack_.empty() || !streamed(xml_local_name(start.name))) return false;
+  const size_t after_start = tokenizer.position();
+  auto taken = (*reader_)(tokenizer, start, XmlStreamBudget{max_nodes_ - live_, kMaxXmlDepth - stack_.size()});
+  if (taken && !*taken) tokenizer.rewind(after_start);
+  return taken;
 }
 
 XlsxStatus TreeBuilder::complete(XmlElement&& element, size_t live_before) {
@@ -296,6 +300,9 @@ XlsxResult<XmlElement> TreeBuilder::run(std::string_view text) {
     switch (token.kind) {
       case XmlTokenKind::StartTag: {
         if (stack_.size() >= kMaxXmlDepth) return XlsxError::xml("XML nested too deeply");
+        auto taken = read_directly(tokenizer, token);
+        if (!taken) return std::move(taken).error();
+        if (*taken) break;
         size_t before = live_;
         Open& open = stack_.emplace_back();
         open.element = take_element();
@@ -372,6 +379,14 @@ XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
 XlsxResult<XmlElement> parse_xml_dom(std::string_view bytes,
                                      std::initializer_list<std::string_view> stream_names, XmlSink sink) {
   return parse_xml_dom_within(bytes, stream_names, sink, kMaxXmlTreeNodes);
+}
+
+XlsxResult<XmlElement> parse_xml_dom_reading(std::string_view bytes,
+                                             std::initializer_list<std::string_view> stream_names,
+                                             XmlStreamReader reader, XmlSink sink) {
+  XmlText text = decode_xml_bytes(bytes);
+  TreeBuilder builder(stream_names, sink, kMaxXmlTreeNodes, &reader);
+  return builder.run(text.view());
 }
 
 XlsxStatus append_xml_text(std::string& out, std::string_view raw) { return append_text_run(out, raw); }

@@ -15,6 +15,7 @@
 #include "formula/function_ref.h"
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_tokenizer.h"
 
 namespace xlsx {
 
@@ -51,6 +52,24 @@ using XmlSink = formula::FunctionRef<XlsxStatus(XmlElement&&)>;
 
 XlsxResult<XmlElement> parse_xml_dom(std::string_view bytes,
                                      std::initializer_list<std::string_view> stream_names, XmlSink sink);
+
+// What a streamed element may still take of the tree's bounds.
+struct XmlStreamBudget {
+  size_t nodes = 0;  // elements and attributes
+  size_t depth = 0;  // levels of open elements, the element's own included
+};
+
+// Reads a streamed element straight from the tokens after its start tag, for
+// a part reader that knows the element's usual shape and can skip building
+// its tree. True when it took the element, its end tag included; false when
+// it declines, and the element is then built and handed to the sink as
+// usual. It must decline anything the tree would hold differently or reject
+// (the budget exceeded, text that does not decode, ...).
+using XmlStreamReader =
+    formula::FunctionRef<XlsxResult<bool>(XmlTokenizer&, const XmlToken& start, XmlStreamBudget)>;
+XlsxResult<XmlElement> parse_xml_dom_reading(std::string_view bytes,
+                                             std::initializer_list<std::string_view> stream_names,
+                                             XmlStreamReader reader, XmlSink sink);
 // The same with a smaller tree budget, for callers that expect a small part.
 XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
                                             std::initializer_list<std::string_view> stream_names,

@@ -41,6 +41,12 @@ class XmlTokenizer {
 
   XmlToken next();
   size_t position() const { return pos_; }
+  // Goes back to a position taken earlier, so that tokens read ahead can be
+  // read again; an error met on the way is forgotten and met again.
+  void rewind(size_t position) {
+    pos_ = position;
+    failed_ = false;
+  }
 
  private:
   XmlToken error(const char* description, size_t at);
@@ -76,5 +82,16 @@ class XmlAttributeScanner {
 };
 
 inline bool is_xml_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// A name without its prefix: what follows the last ':'.
+inline std::string_view xml_local_name(std::string_view qualified) {
+  size_t colon = qualified.rfind(':');
+  return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
+}
+
+// "xmlns" or "xmlns:prefix": a namespace declaration, which trees do not keep.
+inline bool is_namespace_declaration(std::string_view name) {
+  return name == "xmlns" || (name.size() > 6 && name.compare(0, 6, "xmlns:") == 0);
+}
 
 }  // namespace xlsx

@@ -1,0 +1,195 @@
+#include "xlsx/sheet_row_scan.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace xlsx {
+
+namespace {
+
+// Text the tree would keep byte for byte: no reference to resolve, no line
+// end to turn, nothing to check as UTF-8.
+bool plain_text(std::string_view text) {
+  // Eight bytes at a time: a byte outside ASCII sets its top bit, and a byte
+  // equal to '&' or CR turns zero after the xor, which the subtraction finds.
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const auto has_zero_byte = [](uint64_t w) { return (w - kOnes) & ~w & kHighs; };
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if ((w & kHighs) || has_zero_byte(w ^ (kOnes * '&')) || has_zero_byte(w ^ (kOnes * '\r'))) return false;
+  }
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '&' || c == '\r' || (c & 0x80)) return false;
+  }
+  return true;
+}
+
+// An attribute value the tree would keep byte for byte.
+bool plain_value(std::string_view value) {
+  for (char c : value) {
+    if (c == '&' || c == '\t' || c == '\n' || c == '\r' || (c & 0x80)) return false;
+  }
+  return true;
+}
+
+bool all_space(std::string_view text) {
+  for (char c : text) {
+    if (!is_xml_space(c)) return false;
+  }
+  return true;
+}
+
+// Walks a tag's attributes, handing each one's local name and value to
+// `take`, and counts them into `nodes`. False on what the tree would read
+// otherwise: a repeated name, a namespace declaration, a name outside ASCII
+// or a value that needs normalising.
+template <class Take>
+bool scan_attributes(std::string_view area, size_t& nodes, Take take) {
+  // Left uninitialised: zeroing them cost more than the scan of a short tag.
+  constexpr size_t kMaxNames = 16;
+  const char* seen_data[kMaxNames];
+  size_t seen_size[kMaxNames];
+  size_t count = 0;
+  XmlAttributeScanner scanner(area);
+  XmlRawAttribute raw;
+  while (scanner.next(raw)) {
+    if (!raw.ok) continue;  // the tree skips it too
+    if (count == kMaxNames || is_namespace_declaration(raw.name) || !plain_value(raw.value)) return false;
+    for (char c : raw.name) {
+      if (c & 0x80) return false;
+    }
+    const std::string_view name = xml_local_name(raw.name);
+    for (size_t i = 0; i < count; ++i) {
+      if (std::string_view(seen_data[i], seen_size[i]) == name) return false;
+    }
+    seen_data[count] = name.data();
+    seen_size[count] = name.size();
+    ++count;
+    take(name, raw.value);
+  }
+  nodes += count;
+  return true;
+}
+
+// Walks an element's content up to its end tag, handing each child's start
+// tag to `child`. White space, comments and the like are what the tree
+// would keep as text nothing reads, or drop; other text is declined.
+template <class Child>
+bool scan_children(XmlTokenizer& tokens, Child child) {
+  for (;;) {
+    const XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::Text:
+        if (!all_space(token.content)) return false;
+        break;
+      case XmlTokenKind::CData:
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+        if (!child(token)) return false;
+        break;
+      case XmlTokenKind::EndTag:
+        return true;
+      case XmlTokenKind::End:
+      case XmlTokenKind::Error:
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
+bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
+  // A cell's "v" opens two levels below the row.
+  if (budget.depth < 3) return false;
+  row_ = SheetRowFields{};
+  cell_count_ = 0;
+  nodes_ = 1;
+  const auto take = [&](std::string_view n, std::string_view v) { take_row_attribute(row_, n, v); };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
+  const bool read = scan_children(tokens, [&](const XmlToken& child) {
+    return xml_local_name(child.name) == "c" && scan_cell(tokens, child);
+  });
+  return read && nodes_ <= budget.nodes;
+}
+
+bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
+  if (cell_count_ == cells_.size()) cells_.emplace_back();
+  SheetCellFields& cell = cells_[cell_count_++];
+  cell.reset();
+  nodes_ += 1;
+  const auto take = [&](std::string_view n, std::string_view v) { take_cell_attribute(cell, n, v); };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  return scan_children(tokens, [&](const XmlToken& child) { return scan_child(tokens, child, cell); });
+}
+
+bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell) {
+  const std::string_view name = xml_local_name(start.name);
+  const bool is_v = name == "v";
+  // A repeated "v" or "f" is left to the tree, which keeps the first.
+  if (is_v ? cell.v.has_value() : (name != "f" || cell.has_f)) return false;
+  nodes_ += 1;
+  const auto take = [&](std::string_view n, std::string_view v) {
+    if (!is_v) take_formula_attribute(cell, n, v);
+  };
+  if (!scan_attributes(start.content, nodes_, take)) return false;
+  std::string_view text;
+  if (start.kind == XmlTokenKind::StartTag) {
+    while (decoded_.size() < 2 * cell_count_) decoded_.emplace_back();
+    std::string& decoded = decoded_[2 * (cell_count_ - 1) + (is_v ? 0 : 1)];
+    if (!scan_text(tokens, text, decoded)) return false;
+  }
+  if (is_v) {
+    cell.v = text;
+  } else {
+    cell.has_f = true;
+    cell.f_text = text;
+  }
+  return true;
+}
+
+bool SheetRowScanner::scan_text(XmlTokenizer& tokens, std::string_view& text, std::string& decoded) {
+  bool seen_text = false;
+  std::string_view raw;
+  for (;;) {
+    const XmlToken token = tokens.next();
+    switch (token.kind) {
+      case XmlTokenKind::Text:
+        // Runs split by a comment are joined by the tree; rare enough to leave to it.
+        if (seen_text) return false;
+        seen_text = true;
+        raw = token.content;
+        break;
+      case XmlTokenKind::Comment:
+      case XmlTokenKind::Processing:
+      case XmlTokenKind::Declaration:
+      case XmlTokenKind::Doctype:
+        break;
+      case XmlTokenKind::EndTag:
+        if (plain_text(raw)) {
+          text = raw;
+          return true;
+        }
+        decoded.clear();
+        if (!append_xml_text(decoded, raw)) return false;
+        text = decoded;
+        return true;
+      case XmlTokenKind::CData:
+      case XmlTokenKind::StartTag:
+      case XmlTokenKind::EmptyTag:
+      case XmlTokenKind::End:
+      case XmlTokenKind::Error:
+        return false;
+    }
+  }
+}
+
+}  // namespace xlsx
