@@ -83,6 +83,16 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
   rect = rect.expand(grow);
   for (float& r : radii) r = r != 0 ? fmax_f(r + grow + 0.4f, w + 0.1f) : 0;
 
+  if (pixel_fringe_ && s.angle == 0 && !s.brush && !outline_visible && !fill.is_transparent() &&
+      s.radii == CornerRadii{} && !(f < s.blur) && rect.min.x < rect.max.x && rect.min.y < rect.max.y &&
+      edge(rect.min.x) == rect.min.x && edge(rect.min.y) == rect.min.y && edge(rect.max.x) == rect.max.x &&
+      edge(rect.max.y) == rect.max.y) {
+    // Edges on whole pixels: the fringe spans from half a pixel inside to
+    // half a pixel outside, full on the pixel centres within and clear on
+    // those without, so the rectangle alone draws the same pixels.
+    add_solid_rect(rect, fill, out);
+    return;
+  }
   rounded_rect_points(points_, rect, radii[0], radii[1], radii[2], radii[3]);
   if (s.angle != 0) {
     Vec2 c = rect.center();
