@@ -33,12 +33,6 @@ struct ClipCrop {
     return (own_side[0] || rect.min.x <= bounds.min.x) && (own_side[1] || rect.min.y <= bounds.min.y) &&
            (own_side[2] || bounds.max.x <= rect.max.x) && (own_side[3] || bounds.max.y <= rect.max.y);
   }
-  // Whether geometry spanning x0..x1, y0..y1 lies wholly and strictly
-  // past a side of the own clip, where crop_quad would drop it.
-  bool drops(float x0, float y0, float x1, float y1) const {
-    return (own_side[0] && x1 < rect.min.x) || (own_side[1] && y1 < rect.min.y) ||
-           (own_side[2] && x0 > rect.max.x) || (own_side[3] && y0 > rect.max.y);
-  }
   bool holds(const MeshVertex* quad) const {
     bool in = true;
     for (int i = 0; i < 4; ++i)

@@ -2,12 +2,33 @@
 // frame's mesh, moved into place, and cropped to the text's clip when it
 // shares a mesh drawn under another one.
 
-#include <algorithm>
-
 #include "painter/log.h"
 #include "painter/tessellator.h"
 
 namespace painter {
+namespace {
+
+// For the corners of an upright or leaning quad (x of top-left, top-right,
+// bottom-left, bottom-right; y of top and bottom): whether all of them lie
+// strictly past one of the own clip's sides, where crop_quad drops it, and
+// whether all lie within the crop, where it keeps the quad untouched. NaN
+// coordinates are neither.
+bool crop_drops(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
+  const Rect& r = c.rect;
+  return (c.own_side[0] && x[0] < r.min.x && x[1] < r.min.x && x[2] < r.min.x && x[3] < r.min.x) ||
+         (c.own_side[1] && y0 < r.min.y && y1 < r.min.y) ||
+         (c.own_side[2] && x[0] > r.max.x && x[1] > r.max.x && x[2] > r.max.x && x[3] > r.max.x) ||
+         (c.own_side[3] && y0 > r.max.y && y1 > r.max.y);
+}
+
+bool crop_holds(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
+  const Rect& r = c.rect;
+  bool in = r.min.y <= y0 && y0 <= r.max.y && r.min.y <= y1 && y1 <= r.max.y;
+  for (float xi : x) in &= r.min.x <= xi && xi <= r.max.x;
+  return in;
+}
+
+}  // namespace
 
 void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
   if (!s.galley) return;
@@ -69,38 +90,45 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
     const bool moves_only = plain && !rotated;
     const bool crop_quads = crop_ && !rotated;
     const PaintColor fallback = s.fallback_color;
+    // Cuts a quad the crop does not hold; false when it is dropped or
+    // cannot be cut exactly (then `crop_refused_` is set).
+    auto keep_cropped = [&](MeshVertex* quad) {
+      const CropFate fate = crop_quad(*crop_, quad);
+      crop_refused_ = fate == CropFate::Refuse;
+      return fate == CropFate::Keep;
+    };
     for (size_t k = 0; k < nq; ++k) {
       const RowQuad& q = rm.quads[k];
       // Made where it lands: a dropped quad is overwritten by the next.
       if (moves_only) {
+        const float x[4] = {origin.x + q.top_left_x, origin.x + q.top_right_x, origin.x + q.bottom_left_x,
+                            origin.x + q.bottom_right_x};
         const float y0 = origin.y + q.top, y1 = origin.y + q.bottom;
+        bool held = true;
         if (crop_quads) {
-          // Glyphs past the clip, the tail of a long cell text, are dropped
-          // before anything is made of them.
-          const float xtl = origin.x + q.top_left_x, xtr = origin.x + q.top_right_x;
-          const float xbl = origin.x + q.bottom_left_x, xbr = origin.x + q.bottom_right_x;
-          if (crop_->drops(std::min({xtl, xtr, xbl, xbr}), std::min(y0, y1), std::max({xtl, xtr, xbl, xbr}),
-                           std::max(y0, y1)))
-            continue;
+          // What the crop would drop whole, the tail of a long cell text,
+          // is dropped before anything is made of it.
+          if (crop_drops(*crop_, x, y0, y1)) continue;
+          held = crop_holds(*crop_, x, y0, y1);
         }
         const float u0 = float(q.min_texel[0]) * uv_scale.x, v0 = float(q.min_texel[1]) * uv_scale.y;
         const float u1 = float(q.max_texel[0]) * uv_scale.x, v1 = float(q.max_texel[1]) * uv_scale.y;
         const PaintColor c = q.color == placeholder ? fallback : q.color;
-        dst[0] = {{origin.x + q.top_left_x, y0}, {u0, v0}, c};
-        dst[1] = {{origin.x + q.top_right_x, y0}, {u1, v0}, c};
-        dst[2] = {{origin.x + q.bottom_left_x, y1}, {u0, v1}, c};
-        dst[3] = {{origin.x + q.bottom_right_x, y1}, {u1, v1}, c};
+        dst[0] = {{x[0], y0}, {u0, v0}, c};
+        dst[1] = {{x[1], y0}, {u1, v0}, c};
+        dst[2] = {{x[2], y1}, {u0, v1}, c};
+        dst[3] = {{x[3], y1}, {u1, v1}, c};
+        if (!held && !keep_cropped(dst)) {
+          if (crop_refused_) return;
+          continue;
+        }
       } else {
         q.corners(dst);
         for (int j = 0; j < 4; ++j) place(dst[j], k >= glyphs_from);
-      }
-      if (crop_quads && !crop_->holds(dst)) {
-        const CropFate fate = crop_quad(*crop_, dst);
-        if (fate == CropFate::Refuse) {
-          crop_refused_ = true;
-          return;
+        if (crop_quads && !crop_->holds(dst) && !keep_cropped(dst)) {
+          if (crop_refused_) return;
+          continue;
         }
-        if (fate == CropFate::Drop) continue;
       }
       dst += 4;
       idx[0] = v;

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "painter/check.h"
+#include "painter/pixel_round.h"
 
 namespace painter {
 
@@ -17,28 +18,17 @@ Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config
       pixel_fringe_(config.anti_alias && config.fringe_px == 1) {}
 
 void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
-  const size_t v0 = out.vertices.size(), i0 = out.indices.size();
+  const uint32_t v = uint32_t(out.vertices.size());
   reserve_more(out.vertices, 4);
   reserve_more(out.indices, 6);
-  out.vertices.resize(v0 + 4);
-  out.indices.resize(i0 + 6);
-  MeshVertex* v = out.vertices.data() + v0;
-  v[0] = {r.min, {0, 0}, color};
-  v[1] = {{r.max.x, r.min.y}, {0, 0}, color};
-  v[2] = {{r.min.x, r.max.y}, {0, 0}, color};
-  v[3] = {r.max, {0, 0}, color};
-  uint32_t* i = out.indices.data() + i0;
-  const uint32_t b = uint32_t(v0);
-  i[0] = b;
-  i[1] = b + 1;
-  i[2] = b + 2;
-  i[3] = b + 2;
-  i[4] = b + 1;
-  i[5] = b + 3;
+  out.vertices.insert(out.vertices.end(),
+                      {MeshVertex{r.min, {0, 0}, color}, MeshVertex{{r.max.x, r.min.y}, {0, 0}, color},
+                       MeshVertex{{r.min.x, r.max.y}, {0, 0}, color}, MeshVertex{r.max, {0, 0}, color}});
+  out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
 }
 
-float Tessellator::edge(float x) const { return std::round(x * ppp_) / ppp_; }
-float Tessellator::center(float x) const { return (std::round(x * ppp_ - 0.5f) + 0.5f) / ppp_; }
+float Tessellator::edge(float x) const { return round_half_away_inline(x * ppp_) / ppp_; }
+float Tessellator::center(float x) const { return (round_half_away_inline(x * ppp_ - 0.5f) + 0.5f) / ppp_; }
 
 namespace {
 
