@@ -19,4 +19,12 @@ namespace painter {
   return std::copysign(t, x);
 }
 
+// A coordinate in points moved onto the nearest pixel edge or centre.
+[[gnu::always_inline]] inline float snap_to_pixel_edge(float x, float ppp) {
+  return round_half_away_inline(x * ppp) / ppp;
+}
+[[gnu::always_inline]] inline float snap_to_pixel_centre(float x, float ppp) {
+  return (round_half_away_inline(x * ppp - 0.5f) + 0.5f) / ppp;
+}
+
 }  // namespace painter

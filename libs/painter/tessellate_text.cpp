@@ -149,7 +149,8 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
     out.indices.resize(size_t(idx - out.indices.data()));
     out.vertices.resize(size_t(dst - out.vertices.data()));
     // Rotated quads and the lines are cropped as triangles.
-    if (crop_ && !crop_triangles(out, rotated ? index_start : lines_start, *crop_)) {
+    if (crop_ && (rotated || !rm.lines.is_empty()) &&
+        !crop_triangles(out, rotated ? index_start : lines_start, *crop_)) {
       crop_refused_ = true;
       return;
     }

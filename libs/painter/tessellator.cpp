@@ -27,8 +27,8 @@ void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
   out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
 }
 
-float Tessellator::edge(float x) const { return round_half_away_inline(x * ppp_) / ppp_; }
-float Tessellator::center(float x) const { return (round_half_away_inline(x * ppp_ - 0.5f) + 0.5f) / ppp_; }
+float Tessellator::edge(float x) const { return snap_to_pixel_edge(x, ppp_); }
+float Tessellator::center(float x) const { return snap_to_pixel_centre(x, ppp_); }
 
 namespace {
 
@@ -341,14 +341,14 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
   if (config_.snap_segments) {
     float q = feathering_ / 4;
     bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
-    auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
+    auto snap_line = [&](float x) { return odd ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_); };
     auto snap_ends = [&](float& s, float& e) {
       if (s < e) {
-        s = center(s + q);
-        e = center(e - q);
+        s = snap_to_pixel_centre(s + q, ppp_);
+        e = snap_to_pixel_centre(e - q, ppp_);
       } else {
-        s = center(s - q);
-        e = center(e + q);
+        s = snap_to_pixel_centre(s - q, ppp_);
+        e = snap_to_pixel_centre(e + q, ppp_);
       }
     };
     if (a.x == b.x) {
