@@ -3,6 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <limits>
 #include <random>
 #include <string>
 
@@ -42,6 +45,11 @@ TextJob cell_job(const std::string& text) {
 // 100,000 distinct cell texts of 5 to 40 characters, each laid out once.
 void BM_LayoutDistinctCellTexts(benchmark::State& state) {
   auto texts = cell_texts(100000, 1);
+  // What an iteration frees stays with the process, as in an interface that
+  // lays out and drops texts frame after frame: whether the allocator hands
+  // a freed heap back to the system, for the next iteration to fault in
+  // page by page, turns on where its last block happened to lie.
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
   for (auto _ : state) {
     state.PauseTiming();
     auto fonts = std::make_unique<Fonts>(TextRenderOptions{}, font_setup_default());

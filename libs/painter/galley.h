@@ -1,6 +1,6 @@
 #pragma once
 
-// Laid-out text: galleys of rows of placed glyphs with ready-made meshes, and
+// Laid-out text: galleys of rows of placed glyphs with their quads, and
 // the character cursors text editing moves through them.
 
 #include <cstdint>
@@ -36,20 +36,46 @@ struct PlacedGlyph {
   float face_height = 0;
   UvRect uv_rect;
   uint32_t span_index = 0;
-  uint32_t first_vertex = 0;
+  uint32_t first_quad = 0;  // of its quad in the row's quads, or of the next visible glyph's
   float center_x() const { return pos.x + advance / 2; }
 };
 
+// One rectangle of a row, a background or a glyph image, in the row's own
+// coordinates with texel coordinates into the atlas. An italic glyph's top
+// edge leans, so each corner keeps its own x.
+struct RowQuad {
+  float top_left_x = 0, top_right_x = 0, bottom_left_x = 0, bottom_right_x = 0;
+  float top = 0, bottom = 0;
+  uint16_t min_texel[2] = {0, 0};
+  uint16_t max_texel[2] = {0, 0};
+  PaintColor color;
+
+  // Corners top-left, top-right, bottom-left, bottom-right; drawn as the
+  // triangles 0 1 2, 2 1 3.
+  void corners(MeshVertex out[4]) const {
+    const Vec2 t0{float(min_texel[0]), float(min_texel[1])}, t1{float(max_texel[0]), float(max_texel[1])};
+    out[0] = {{top_left_x, top}, t0, color};
+    out[1] = {{top_right_x, top}, {t1.x, t0.y}, color};
+    out[2] = {{bottom_left_x, bottom}, {t0.x, t1.y}, color};
+    out[3] = {{bottom_right_x, bottom}, t1, color};
+  }
+};
+static_assert(sizeof(RowQuad) == 36);
+
+// A row's drawing, kept compact: a laid-out text is drawn far less often
+// than it is laid out, and tessellation writes its vertices straight into
+// the frame's mesh.
 struct RowMesh {
-  Mesh mesh;
+  // Backgrounds first, then one per visible glyph.
+  std::vector<RowQuad> quads;
+  size_t first_glyph_quad = 0;
+  // Underlines and strike-throughs, drawn after the quads.
+  Mesh lines;
   Rect mesh_bounds = Rect::nothing();
-  size_t first_glyph_index = 0;
-  std::pair<size_t, size_t> glyph_vertices{0, 0};
-  // The mesh begins with this many quads (backgrounds, then glyphs) of four
-  // vertices of their own, top-left, top-right, bottom-left, bottom-right,
-  // and triangles 0 1 2, 2 1 3: tessellation may write, crop or drop them
-  // one by one.
-  size_t quads = 0;
+
+  bool is_empty() const { return quads.empty() && lines.is_empty(); }
+  size_t vertex_count() const { return 4 * quads.size() + lines.vertices.size(); }
+  size_t index_count() const { return 6 * quads.size() + lines.indices.size(); }
 };
 
 struct GalleyRow {

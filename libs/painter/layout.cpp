@@ -353,8 +353,8 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     layout_detail::build_row_mesh(ctx, r.row);
     galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, r.row.size));
     galley.mesh_bounds = galley.mesh_bounds.union_with(r.row.mesh.mesh_bounds.translate(r.pos));
-    galley.vertex_count += r.row.mesh.mesh.vertices.size();
-    galley.index_count += r.row.mesh.mesh.indices.size();
+    galley.vertex_count += r.row.mesh.vertex_count();
+    galley.index_count += r.row.mesh.index_count();
     galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
   }
   // A text of thousands of paragraphs leaves no lists that large behind.

@@ -12,8 +12,8 @@ size_t galley_bytes(const Galley& g) {
   for (const RowPlacement& r : g.rows) {
     n += sizeof(RowPlacement) + sizeof(GalleyRow);
     n += r.row->glyphs.size() * sizeof(PlacedGlyph);
-    n += r.row->mesh.mesh.vertices.size() * sizeof(MeshVertex) +
-         r.row->mesh.mesh.indices.size() * sizeof(uint32_t);
+    n += r.row->mesh.quads.size() * sizeof(RowQuad) + r.row->mesh.lines.vertices.size() * sizeof(MeshVertex) +
+         r.row->mesh.lines.indices.size() * sizeof(uint32_t);
   }
   return n;
 }

@@ -2,13 +2,15 @@
 
 #include <cmath>
 
+#include "painter/pixel_round.h"
+
 namespace painter {
 
 ClipCrop clip_crop(const Rect& own, const Rect& mesh, float ppp) {
   // The same rounding as the renderer's scissor rectangle.
   auto pixels = [ppp](const Rect& r) {
-    return Rect{{std::round(r.min.x * ppp), std::round(r.min.y * ppp)},
-                {std::round(r.max.x * ppp), std::round(r.max.y * ppp)}};
+    return Rect{{round_half_away_inline(r.min.x * ppp), round_half_away_inline(r.min.y * ppp)},
+                {round_half_away_inline(r.max.x * ppp), round_half_away_inline(r.max.y * ppp)}};
   };
   const Rect o = pixels(own), m = pixels(mesh);
   ClipCrop c;

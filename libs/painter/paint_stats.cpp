@@ -42,14 +42,21 @@ void draw_stats_add_shape(DrawStats& s, const Shape& shape) {
     s.text_shapes.mark_mixed();
     size_t elements = t + r, bytes = t + r * sizeof(RowPlacement);
     for (const RowPlacement& p : g.rows) {
-      const Mesh& m = p.row->mesh.mesh;
-      elements += m.indices.size() + m.vertices.size() + p.row->glyphs.size();
-      bytes += 4 * m.indices.size() + sizeof(MeshVertex) * m.vertices.size() +
+      // A row keeps its quads as records and only its lines as vertices.
+      const RowMesh& rm = p.row->mesh;
+      const Mesh& lines = rm.lines;
+      const size_t quad_bytes = sizeof(RowQuad) * rm.quads.size();
+      elements += rm.quads.size() + lines.indices.size() + lines.vertices.size() + p.row->glyphs.size();
+      bytes += quad_bytes + 4 * lines.indices.size() + sizeof(MeshVertex) * lines.vertices.size() +
                sizeof(PlacedGlyph) * p.row->glyphs.size();
-      s.text_vertices.record_width(sizeof(MeshVertex));
-      s.text_vertices.add(1, m.vertices.size(), sizeof(MeshVertex) * m.vertices.size());
+      s.text_vertices.record_width(sizeof(RowQuad));
+      s.text_vertices.add(1, rm.quads.size(), quad_bytes);
+      if (!lines.vertices.empty()) {
+        s.text_vertices.record_width(sizeof(MeshVertex));
+        s.text_vertices.add(1, lines.vertices.size(), sizeof(MeshVertex) * lines.vertices.size());
+      }
       s.text_indices.record_width(4);
-      s.text_indices.add(1, m.indices.size(), 4 * m.indices.size());
+      s.text_indices.add(1, lines.indices.size(), 4 * lines.indices.size());
     }
     s.text_shapes.add(3 * r + 2, elements, bytes);
   } else if (auto* mesh = std::get_if<MeshShape>(&shape.v)) {

@@ -1,5 +1,5 @@
-// Row meshes: background rectangles, glyph quads and decoration lines in the
-// row's own coordinates, with texel coordinates into the atlas.
+// Row meshes: background rectangles and glyph quads as compact records, and
+// decoration lines as triangles, in the row's own coordinates.
 
 #include <cmath>
 #include <optional>
@@ -10,14 +10,14 @@
 namespace painter::layout_detail {
 namespace {
 
-void add_quad(Mesh& mesh, Vec2 tl, Vec2 tr, Vec2 bl, Vec2 br, Rect uv, PaintColor color) {
-  uint32_t v = uint32_t(mesh.vertices.size());
-  reserve_more(mesh.vertices, 4);
-  reserve_more(mesh.indices, 6);
-  mesh.vertices.insert(mesh.vertices.end(),
-                       {MeshVertex{tl, uv.min, color}, MeshVertex{tr, {uv.max.x, uv.min.y}, color},
-                        MeshVertex{bl, {uv.min.x, uv.max.y}, color}, MeshVertex{br, uv.max, color}});
-  mesh.indices.insert(mesh.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+RowQuad upright_quad(const Rect& r, PaintColor color) {
+  RowQuad q;
+  q.top_left_x = q.bottom_left_x = r.min.x;
+  q.top_right_x = q.bottom_right_x = r.max.x;
+  q.top = r.min.y;
+  q.bottom = r.max.y;
+  q.color = color;
+  return q;
 }
 
 struct GlyphBox {
@@ -29,7 +29,7 @@ GlyphBox glyph_box(const PlacedGlyph& g) {
   return {g.pos.x, top, g.pos.x + g.advance, top + g.line_height};
 }
 
-void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, Mesh& mesh) {
+void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, std::vector<RowQuad>& quads) {
   struct Run {
     PaintColor color;
     float left, top, bottom, margin;
@@ -41,7 +41,7 @@ void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, Mesh& mesh) {
     Rect r{{open->left, open->top}, {x, open->bottom}};
     r = r.expand(open->margin);
     r = {{ctx.round_px(r.min.x), ctx.round_px(r.min.y)}, {ctx.round_px(r.max.x), ctx.round_px(r.max.y)}};
-    add_quad(mesh, r.min, {r.max.x, r.min.y}, {r.min.x, r.max.y}, r.max, Rect{}, open->color);
+    quads.push_back(upright_quad(r, open->color));
     open.reset();
   };
   for (const PlacedGlyph& g : row.glyphs) {
@@ -102,52 +102,55 @@ void build_row_mesh(const LayoutContext& ctx, GalleyRow& row) {
   RowMesh& rm = row.mesh;
   rm = RowMesh{};
   if (!row.glyphs.empty()) {
-    Mesh& mesh = rm.mesh;
-    size_t n = row.glyphs.size();
-    mesh.indices.reserve(6 * n);
-    mesh.vertices.reserve(4 * n);
     bool any_background = false, any_underline = false, any_strike = false;
     for (const TextSpan& s : ctx.job.spans) {
       any_background |= !s.format.background.is_transparent();
       any_underline |= s.format.underline.width != 0 || !s.format.underline.color.is_transparent();
       any_strike |= s.format.strikethrough.width != 0 || !s.format.strikethrough.color.is_transparent();
     }
-    if (any_background) add_backgrounds(ctx, row, mesh);
-    rm.first_glyph_index = mesh.indices.size();
-    rm.glyph_vertices.first = mesh.vertices.size();
+    if (any_background) add_backgrounds(ctx, row, rm.quads);
+    rm.first_glyph_quad = rm.quads.size();
     // Glyph quads are written in place: count the visible glyphs first.
     size_t visible = 0;
     for (const PlacedGlyph& g : row.glyphs)
       visible += !(g.uv_rect.min_texel[0] == g.uv_rect.max_texel[0] &&
                    g.uv_rect.min_texel[1] == g.uv_rect.max_texel[1]);
-    const size_t v0 = mesh.vertices.size(), i0 = mesh.indices.size();
-    mesh.vertices.resize(v0 + 4 * visible);
-    mesh.indices.resize(i0 + 6 * visible);
-    MeshVertex* vout = mesh.vertices.data() + v0;
-    uint32_t* iout = mesh.indices.data() + i0;
-    uint32_t v = uint32_t(v0);
+    const size_t q0 = rm.quads.size();
+    rm.quads.resize(q0 + visible);
+    RowQuad* out = rm.quads.data() + q0;
+    uint32_t k = uint32_t(q0);
+    Rect bounds = Rect::nothing();
     for (PlacedGlyph& g : row.glyphs) {
-      g.first_vertex = v;
+      g.first_quad = k;
       const UvRect& uv = g.uv_rect;
       if (uv.min_texel[0] == uv.max_texel[0] && uv.min_texel[1] == uv.max_texel[1]) continue;
       const SpanFormat& f = ctx.job.spans[g.span_index].format;
       Vec2 tl{ctx.round_px(g.pos.x + uv.offset.x), ctx.round_px(g.pos.y + uv.offset.y)};
       Vec2 br = tl + uv.size;
-      Vec2 t0{float(uv.min_texel[0]), float(uv.min_texel[1])},
-          t1{float(uv.max_texel[0]), float(uv.max_texel[1])};
       float lean = f.italic ? uv.size.y / 4 : 0;
-      *vout++ = {{tl.x + lean, tl.y}, t0, f.color};
-      *vout++ = {{br.x + lean, tl.y}, {t1.x, t0.y}, f.color};
-      *vout++ = {{tl.x, br.y}, {t0.x, t1.y}, f.color};
-      *vout++ = {br, t1, f.color};
-      for (uint32_t k : {0u, 1u, 2u, 2u, 1u, 3u}) *iout++ = v + k;
-      v += 4;
+      RowQuad& q = *out++;
+      q.top_left_x = tl.x + lean;
+      q.top_right_x = br.x + lean;
+      q.bottom_left_x = tl.x;
+      q.bottom_right_x = br.x;
+      q.top = tl.y;
+      q.bottom = br.y;
+      q.min_texel[0] = uv.min_texel[0];
+      q.min_texel[1] = uv.min_texel[1];
+      q.max_texel[0] = uv.max_texel[0];
+      q.max_texel[1] = uv.max_texel[1];
+      q.color = f.color;
+      ++k;
     }
-    rm.glyph_vertices.second = mesh.vertices.size();
-    rm.quads = mesh.vertices.size() / 4;
-    if (any_underline) add_lines(ctx, row, mesh, true);
-    if (any_strike) add_lines(ctx, row, mesh, false);
-    rm.mesh_bounds = mesh.bounds();
+    for (const RowQuad& q : rm.quads) {
+      bounds.extend_with({q.top_left_x, q.top});
+      bounds.extend_with({q.top_right_x, q.top});
+      bounds.extend_with({q.bottom_left_x, q.bottom});
+      bounds.extend_with({q.bottom_right_x, q.bottom});
+    }
+    if (any_underline) add_lines(ctx, row, rm.lines, true);
+    if (any_strike) add_lines(ctx, row, rm.lines, false);
+    rm.mesh_bounds = bounds.union_with(rm.lines.bounds());
   }
   row.first_span = kNoSpan;
   for (PlacedGlyph& g : row.glyphs) g.span_index = kNoSpan;

@@ -82,7 +82,11 @@ void scale_galley(TextShape& text, float s) {
     std::shared_ptr<GalleyRow> row = galley_row_make_unique(std::move(placement.row));
     row->size = row->size * s;
     scale_rect(row->mesh.mesh_bounds);
-    for (MeshVertex& v : row->mesh.mesh.vertices) v.pos = v.pos * s;
+    for (RowQuad& q : row->mesh.quads) {
+      for (float* x : {&q.top_left_x, &q.top_right_x, &q.bottom_left_x, &q.bottom_right_x, &q.top, &q.bottom})
+        *x *= s;
+    }
+    for (MeshVertex& v : row->mesh.lines.vertices) v.pos = v.pos * s;
     placement.row = std::move(row);
   }
   text.galley = std::move(g);

@@ -1,23 +1,31 @@
-// Positioned text galleys: each row's ready-made mesh copied into the frame's
-// mesh, moved into place, and cropped to the text's clip when it shares a
-// mesh drawn under another one.
+// Positioned text galleys: each row's quads and lines written into the
+// frame's mesh, moved into place, and cropped to the text's clip when it
+// shares a mesh drawn under another one.
 
 #include "painter/log.h"
 #include "painter/tessellator.h"
 
 namespace painter {
-
 namespace {
 
-// Whether the row's mesh keeps the promise of `RowMesh::quads`: the quads
-// fit, and the triangles after them use only the vertices after them, so the
-// quads may be dropped without renumbering what follows out of range.
-bool row_quads_usable(const RowMesh& rm) {
-  const size_t q4 = 4 * rm.quads, n = rm.mesh.vertices.size();
-  if (rm.quads == 0 || q4 > n || 6 * rm.quads > rm.mesh.indices.size()) return false;
-  for (size_t j = 6 * rm.quads; j < rm.mesh.indices.size(); ++j)
-    if (rm.mesh.indices[j] < q4 || rm.mesh.indices[j] >= n) return false;
-  return true;
+// For the corners of an upright or leaning quad (x of top-left, top-right,
+// bottom-left, bottom-right; y of top and bottom): whether all of them lie
+// strictly past one of the own clip's sides, where crop_quad drops it, and
+// whether all lie within the crop, where it keeps the quad untouched. NaN
+// coordinates are neither.
+bool crop_drops(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
+  const Rect& r = c.rect;
+  return (c.own_side[0] && x[0] < r.min.x && x[1] < r.min.x && x[2] < r.min.x && x[3] < r.min.x) ||
+         (c.own_side[1] && y0 < r.min.y && y1 < r.min.y) ||
+         (c.own_side[2] && x[0] > r.max.x && x[1] > r.max.x && x[2] > r.max.x && x[3] > r.max.x) ||
+         (c.own_side[3] && y0 > r.max.y && y1 > r.max.y);
+}
+
+bool crop_holds(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
+  const Rect& r = c.rect;
+  bool in = r.min.y <= y0 && y0 <= r.max.y && r.min.y <= y1 && y1 <= r.max.y;
+  for (float xi : x) in &= r.min.x <= xi && xi <= r.max.x;
+  return in;
 }
 
 }  // namespace
@@ -47,97 +55,104 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
   const PaintColor placeholder = PaintColor::placeholder();
   for (const RowPlacement& placement : g.rows) {
     const GalleyRow& row = *placement.row;
-    const Mesh& rm = row.mesh.mesh;
+    const RowMesh& rm = row.mesh;
     if (rm.is_empty()) continue;
     Vec2 origin = pos + (rotated ? rotate(placement.pos, s.angle) : placement.pos);
-    Rect row_rect = row.mesh.mesh_bounds;
+    Rect row_rect = rm.mesh_bounds;
     if (rotated) row_rect = row_rect.rotated_bounds(s.angle, {0, 0});
     row_rect = row_rect.translate(origin);
     if (config_.cull_offscreen && !row_rect.touches(clip_)) continue;
-    auto [glyph_start, glyph_end] = row.mesh.glyph_vertices;
-    auto place = [&](MeshVertex& v, size_t i) {
+    const size_t glyphs_from = rm.first_glyph_quad;
+    auto place = [&](MeshVertex& v, bool glyph) {
       PaintColor c = v.color;
       if (s.override_color) {
-        if (i >= glyph_start && i < glyph_end) c = *s.override_color;
+        if (glyph) c = *s.override_color;
       } else if (c == placeholder) {
         c = s.fallback_color;
       }
       if (fade) c = c.faded(s.opacity);
-      v = {origin + (rotated ? rotate(v.pos, s.angle) : v.pos), {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y}, c};
+      v = {
+          origin + (rotated ? rotate(v.pos, s.angle) : v.pos), {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y}, c};
     };
-    // Without rotation, fading or an override colour, a vertex only moves.
-    auto place_plain = [&](MeshVertex& v) {
-      v.pos = origin + v.pos;
-      v.uv = {v.uv.x * uv_scale.x, v.uv.y * uv_scale.y};
-      if (v.color == placeholder) v.color = s.fallback_color;
-    };
+    // The quads' vertices are made where they land in the frame's mesh;
+    // cropped ones are written packed, dropped ones not at all.
+    const size_t nq = rm.quads.size(), nl = rm.lines.vertices.size();
     const uint32_t base = uint32_t(out.vertices.size());
     const size_t index_start = out.indices.size();
-    const size_t n = rm.vertices.size();
-    if (crop_ && !rotated && row_quads_usable(row.mesh)) {
-      // One pass from the row to the frame's mesh: each quad is moved into
-      // place, cropped, and written packed unless dropped; the triangles
-      // after the quads follow, renumbered.
-      reserve_more(out.vertices, n);
-      reserve_more(out.indices, rm.indices.size());
-      out.vertices.resize(base + n);
-      out.indices.resize(index_start + rm.indices.size());
-      const MeshVertex* src = rm.vertices.data();
-      MeshVertex* dst = out.vertices.data() + base;
-      uint32_t* idx = out.indices.data() + index_start;
-      const size_t quads = row.mesh.quads, q4 = 4 * quads;
-      uint32_t kept = 0;
-      for (size_t k = 0; k < quads; ++k) {
-        MeshVertex q[4] = {src[4 * k], src[4 * k + 1], src[4 * k + 2], src[4 * k + 3]};
-        if (plain) {
-          for (MeshVertex& v : q) place_plain(v);
-        } else {
-          for (size_t j = 0; j < 4; ++j) place(q[j], 4 * k + j);
+    reserve_more(out.vertices, 4 * nq + nl);
+    reserve_more(out.indices, 6 * nq + rm.lines.indices.size());
+    out.vertices.resize(base + 4 * nq + nl);
+    out.indices.resize(index_start + 6 * nq + rm.lines.indices.size());
+    MeshVertex* dst = out.vertices.data() + base;
+    uint32_t* idx = out.indices.data() + index_start;
+    uint32_t v = base;
+    // Without rotation, fading or an override colour a corner only moves.
+    const bool moves_only = plain && !rotated;
+    const bool crop_quads = crop_ && !rotated;
+    const PaintColor fallback = s.fallback_color;
+    // Cuts a quad the crop does not hold; false when it is dropped or
+    // cannot be cut exactly (then `crop_refused_` is set).
+    auto keep_cropped = [&](MeshVertex* quad) {
+      const CropFate fate = crop_quad(*crop_, quad);
+      crop_refused_ = fate == CropFate::Refuse;
+      return fate == CropFate::Keep;
+    };
+    for (size_t k = 0; k < nq; ++k) {
+      const RowQuad& q = rm.quads[k];
+      // Made where it lands: a dropped quad is overwritten by the next.
+      if (moves_only) {
+        const float x[4] = {origin.x + q.top_left_x, origin.x + q.top_right_x, origin.x + q.bottom_left_x,
+                            origin.x + q.bottom_right_x};
+        const float y0 = origin.y + q.top, y1 = origin.y + q.bottom;
+        bool held = true;
+        if (crop_quads) {
+          // What the crop would drop whole, the tail of a long cell text,
+          // is dropped before anything is made of it.
+          if (crop_drops(*crop_, x, y0, y1)) continue;
+          held = crop_holds(*crop_, x, y0, y1);
         }
-        const CropFate fate = crop_->holds(q) ? CropFate::Keep : crop_quad(*crop_, q);
-        if (fate == CropFate::Refuse) {
-          crop_refused_ = true;
-          return;
+        const float u0 = float(q.min_texel[0]) * uv_scale.x, v0 = float(q.min_texel[1]) * uv_scale.y;
+        const float u1 = float(q.max_texel[0]) * uv_scale.x, v1 = float(q.max_texel[1]) * uv_scale.y;
+        const PaintColor c = q.color == placeholder ? fallback : q.color;
+        dst[0] = {{x[0], y0}, {u0, v0}, c};
+        dst[1] = {{x[1], y0}, {u1, v0}, c};
+        dst[2] = {{x[2], y1}, {u0, v1}, c};
+        dst[3] = {{x[3], y1}, {u1, v1}, c};
+        if (!held && !keep_cropped(dst)) {
+          if (crop_refused_) return;
+          continue;
         }
-        if (fate == CropFate::Drop) continue;
-        for (size_t j = 0; j < 4; ++j) dst[4 * kept + j] = q[j];
-        const uint32_t v = base + 4 * kept;
-        for (uint32_t d : {0u, 1u, 2u, 2u, 1u, 3u}) *idx++ = v + d;
-        ++kept;
-      }
-      const uint32_t shift = uint32_t(q4) - 4 * kept;
-      for (size_t i = q4; i < n; ++i) {
-        MeshVertex v = src[i];
-        place(v, i);
-        dst[i - shift] = v;
-      }
-      const size_t rest_start = size_t(idx - out.indices.data());
-      for (size_t j = 6 * quads; j < rm.indices.size(); ++j) *idx++ = base + rm.indices[j] - shift;
-      out.indices.resize(size_t(idx - out.indices.data()));
-      out.vertices.resize(base + n - shift);
-      if (!crop_triangles(out, rest_start, *crop_)) {
-        crop_refused_ = true;
-        return;
-      }
-    } else {
-      // Copy the row's mesh as it is, then move it into place where it
-      // landed: the copy is a plain memory copy and the pass over it stays
-      // in cache.
-      out.indices.insert(out.indices.end(), rm.indices.begin(), rm.indices.end());
-      out.vertices.insert(out.vertices.end(), rm.vertices.begin(), rm.vertices.end());
-      MeshVertex* dst = out.vertices.data() + base;
-      for (uint32_t *i = out.indices.data() + index_start, *e = out.indices.data() + out.indices.size(); i != e;
-           ++i)
-        *i += base;
-      if (!rotated && plain) {
-        for (size_t i = 0; i < n; ++i) place_plain(dst[i]);
       } else {
-        for (size_t i = 0; i < n; ++i) place(dst[i], i);
+        q.corners(dst);
+        for (int j = 0; j < 4; ++j) place(dst[j], k >= glyphs_from);
+        if (crop_quads && !crop_->holds(dst) && !keep_cropped(dst)) {
+          if (crop_refused_) return;
+          continue;
+        }
       }
-      if (crop_ && !crop_triangles(out, index_start, *crop_)) {
-        crop_refused_ = true;
-        return;
-      }
+      dst += 4;
+      idx[0] = v;
+      idx[1] = v + 1;
+      idx[2] = v + 2;
+      idx[3] = v + 2;
+      idx[4] = v + 1;
+      idx[5] = v + 3;
+      idx += 6;
+      v += 4;
+    }
+    const size_t lines_start = size_t(idx - out.indices.data());
+    for (const MeshVertex& line_vertex : rm.lines.vertices) {
+      *dst = line_vertex;
+      place(*dst++, false);
+    }
+    for (uint32_t i : rm.lines.indices) *idx++ = v + i;
+    out.indices.resize(size_t(idx - out.indices.data()));
+    out.vertices.resize(size_t(dst - out.vertices.data()));
+    // Rotated quads and the lines are cropped as triangles.
+    if (crop_ && (rotated || !rm.lines.is_empty()) &&
+        !crop_triangles(out, rotated ? index_start : lines_start, *crop_)) {
+      crop_refused_ = true;
+      return;
     }
     if (!s.underline.is_empty()) {
       const size_t line_start = out.indices.size();

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "painter/check.h"
+#include "painter/pixel_round.h"
 
 namespace painter {
 
@@ -13,10 +14,21 @@ Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config
       config_(config),
       atlas_size_(atlas_size),
       discs_(std::move(discs)),
-      feathering_(config.anti_alias ? config.fringe_px * (1 / pixels_per_point) : 0) {}
+      feathering_(config.anti_alias ? config.fringe_px * (1 / pixels_per_point) : 0),
+      pixel_fringe_(config.anti_alias && config.fringe_px == 1) {}
 
-float Tessellator::edge(float x) const { return std::round(x * ppp_) / ppp_; }
-float Tessellator::center(float x) const { return (std::round(x * ppp_ - 0.5f) + 0.5f) / ppp_; }
+void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
+  const uint32_t v = uint32_t(out.vertices.size());
+  reserve_more(out.vertices, 4);
+  reserve_more(out.indices, 6);
+  out.vertices.insert(out.vertices.end(),
+                      {MeshVertex{r.min, {0, 0}, color}, MeshVertex{{r.max.x, r.min.y}, {0, 0}, color},
+                       MeshVertex{{r.min.x, r.max.y}, {0, 0}, color}, MeshVertex{r.max, {0, 0}, color}});
+  out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+}
+
+float Tessellator::edge(float x) const { return snap_to_pixel_edge(x, ppp_); }
+float Tessellator::center(float x) const { return snap_to_pixel_centre(x, ppp_); }
 
 namespace {
 
@@ -35,7 +47,7 @@ PathLineStyle outline_style(const LineStyle& s, StrokePlacement placement) {
 }
 
 // A frame's texts lie scattered over the heap, each behind a chain of
-// pointers (galley, its job and rows, a row's mesh) that the processor
+// pointers (galley, its job and rows, a row's quads) that the processor
 // cannot guess: texts a few shapes ahead are fetched one link per step, so
 // that each link has arrived by the time the next is followed.
 constexpr int kTextPrefetchStages = 4;
@@ -65,11 +77,9 @@ constexpr int kTextPrefetchStages = 4;
     __builtin_prefetch(reinterpret_cast<const char*>(&row->mesh) + 64);
     return;
   }
-  const Mesh& m = row->mesh.mesh;
-  for (size_t b = 0; b < m.vertices.size() * sizeof(MeshVertex) && b < 1024; b += 64)
-    __builtin_prefetch(reinterpret_cast<const char*>(m.vertices.data()) + b);
-  for (size_t b = 0; b < m.indices.size() * sizeof(uint32_t) && b < 512; b += 64)
-    __builtin_prefetch(reinterpret_cast<const char*>(m.indices.data()) + b);
+  const std::vector<RowQuad>& quads = row->mesh.quads;
+  for (size_t b = 0; b < quads.size() * sizeof(RowQuad) && b < 1024; b += 64)
+    __builtin_prefetch(reinterpret_cast<const char*>(quads.data()) + b);
 }
 
 }  // namespace
@@ -82,7 +92,9 @@ std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> 
 std::vector<ClippedMesh> Tessellator::tessellate_all(std::vector<ShapeWithClip> shapes,
                                                      std::vector<MeshSize>& sizes) {
   std::vector<ClippedMesh> out;
-  out.reserve(shapes.size());  // at most one mesh per shape bar lists
+  // At most one mesh per shape bar lists, but shapes mostly share meshes:
+  // a frame like the last one needs about as many as it had.
+  out.reserve(sizes.empty() ? shapes.size() : std::min(shapes.size(), sizes.size() + sizes.size() / 4 + 16));
   size_hints_ = &sizes;
   const size_t n = shapes.size();
   for (size_t i = 0; i < n; ++i) {
@@ -329,14 +341,14 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
   if (config_.snap_segments) {
     float q = feathering_ / 4;
     bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
-    auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
+    auto snap_line = [&](float x) { return odd ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_); };
     auto snap_ends = [&](float& s, float& e) {
       if (s < e) {
-        s = center(s + q);
-        e = center(e - q);
+        s = snap_to_pixel_centre(s + q, ppp_);
+        e = snap_to_pixel_centre(e - q, ppp_);
       } else {
-        s = center(s - q);
-        e = center(e + q);
+        s = snap_to_pixel_centre(s - q, ppp_);
+        e = snap_to_pixel_centre(e + q, ppp_);
       }
     };
     if (a.x == b.x) {
@@ -346,6 +358,18 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
     if (a.y == b.y) {
       a.y = b.y = snap_line(a.y);
       snap_ends(a.x, b.x);
+    }
+    const float w_px = w * ppp_;
+    if (pixel_fringe_ && w_px == std::floor(w_px) && (a.x == b.x) != (a.y == b.y) &&
+        std::isfinite(a.x + a.y + b.x + b.y + w_px)) {
+      // A line of whole pixels along the grid, its sides on pixel edges and
+      // its ends on pixel centres: its fringe fades to nothing exactly at
+      // the pixel centres next to it, so it draws the pixels of the
+      // rectangle that reaches half a pixel past its ends.
+      const float along = 0.5f / ppp_, across = w / 2;
+      const Vec2 grow = a.x == b.x ? Vec2{across, along} : Vec2{along, across};
+      add_solid_rect(Rect::from_two_points(a, b).expand2(grow), stroke.color, out);
+      return;
     }
   }
   path_.clear();

@@ -92,6 +92,9 @@ class Tessellator {
 
  private:
   static PathLineStyle outline_style_inside(float w, PaintColor color);
+  // An upright rectangle of one colour without a fringe, for shapes whose
+  // fringe would cover no pixel centre.
+  static void add_solid_rect(const Rect& r, PaintColor color, Mesh& out);
   float edge(float x) const;
   float center(float x) const;
 
@@ -100,6 +103,8 @@ class Tessellator {
   std::array<size_t, 2> atlas_size_;
   std::vector<PreparedDisc> discs_;
   float feathering_;
+  // The fringe is one pixel wide: edges on whole pixels then need none.
+  bool pixel_fringe_;
   const std::vector<MeshSize>* size_hints_ = nullptr;
   Rect clip_ = Rect::everything();
   // While a text joins a mesh under another clip: the crop its glyph quads

@@ -11,15 +11,18 @@ namespace {
 using testing::default_fonts;
 using testing::format;
 
-TEST(RowMesh, SpacesRecordTheirFirstVertex) {
+TEST(RowMesh, SpacesRecordTheirFirstQuad) {
   auto fonts = default_fonts();
   Galley g = layout_text(*fonts, 1, testing::simple_job("a  b"));
   const GalleyRow& row = *g.rows[0].row;
-  EXPECT_EQ(row.mesh.mesh.vertices.size(), 8u);  // two visible glyphs
-  EXPECT_EQ(row.glyphs[1].first_vertex, 4u);
-  EXPECT_EQ(row.glyphs[2].first_vertex, 4u);
-  EXPECT_EQ(row.glyphs[3].first_vertex, 4u);
-  EXPECT_EQ(row.mesh.glyph_vertices, (std::pair<size_t, size_t>{0, 8}));
+  EXPECT_EQ(row.mesh.quads.size(), 2u);  // two visible glyphs
+  EXPECT_EQ(row.glyphs[1].first_quad, 1u);
+  EXPECT_EQ(row.glyphs[2].first_quad, 1u);
+  EXPECT_EQ(row.glyphs[3].first_quad, 1u);
+  EXPECT_EQ(row.mesh.first_glyph_quad, 0u);
+  EXPECT_TRUE(row.mesh.lines.is_empty());
+  EXPECT_EQ(g.vertex_count, 8u);
+  EXPECT_EQ(g.index_count, 12u);
   EXPECT_EQ(row.first_span, kNoSpan);
 }
 
@@ -39,11 +42,11 @@ TEST(RowMesh, BackgroundsMergeAcrossEqualSpans) {
     text_job_add_span(*job, "cd", 0, f);
     Galley g = layout_text(*fonts, 1, job);
     const RowMesh& rm = g.rows[0].row->mesh;
-    EXPECT_EQ(rm.first_glyph_index, 6 * c.quads) << c.second_row_height;
-    const MeshVertex& v = rm.mesh.vertices[0];
-    EXPECT_EQ(v.color, (PaintColor{0, 0, 200, 255}));
-    EXPECT_FLOAT_EQ(v.pos.x, std::round(v.pos.x));  // edges on whole pixels
-    EXPECT_LE(v.pos.x, -1);                         // reaching the margin beyond the glyph boxes
+    EXPECT_EQ(rm.first_glyph_quad, c.quads) << c.second_row_height;
+    const RowQuad& q = rm.quads[0];
+    EXPECT_EQ(q.color, (PaintColor{0, 0, 200, 255}));
+    EXPECT_FLOAT_EQ(q.top_left_x, std::round(q.top_left_x));  // edges on whole pixels
+    EXPECT_LE(q.top_left_x, -1);                              // reaching the margin beyond the glyph boxes
   }
 }
 
@@ -60,11 +63,11 @@ TEST(RowMesh, UnderlineSnapsByWidth) {
     text_job_add_span(*job, "under", 0, f);
     Galley g = layout_text(*fonts, 1, job);
     const RowMesh& rm = g.rows[0].row->mesh;
-    // The line's centre is the mean of its vertices after the glyph quads.
-    const auto& vs = rm.mesh.vertices;
+    // The line's centre is the mean of its vertices.
+    const auto& vs = rm.lines.vertices;
     float sum = 0;
     size_t n = 0;
-    for (size_t i = rm.glyph_vertices.second; i < vs.size(); ++i, ++n) sum += vs[i].pos.y;
+    for (size_t i = 0; i < vs.size(); ++i, ++n) sum += vs[i].pos.y;
     ASSERT_GT(n, 0u);
     float y = sum / float(n);
     float frac = y - std::floor(y);
@@ -79,8 +82,9 @@ TEST(RowMesh, ItalicQuadsLean) {
   f.italic = true;
   text_job_add_span(*job, "I", 0, f);
   Galley g = layout_text(*fonts, 1, job);
-  const auto& v = g.rows[0].row->mesh.mesh.vertices;
-  ASSERT_EQ(v.size(), 4u);
+  ASSERT_EQ(g.rows[0].row->mesh.quads.size(), 1u);
+  MeshVertex v[4];
+  g.rows[0].row->mesh.quads[0].corners(v);
   float height = v[2].pos.y - v[0].pos.y;
   EXPECT_NEAR(v[0].pos.x - v[2].pos.x, height / 4, 1e-4);
   EXPECT_FLOAT_EQ(v[1].pos.x - v[3].pos.x, v[0].pos.x - v[2].pos.x);

@@ -104,6 +104,120 @@ TEST(Tessellator, SegmentSnapping) {
   EXPECT_NEAR(m.vertices[1].pos.y + 0.5f, 0.5f, 1.01f);
 }
 
+// Lines of whole pixels along the grid and rectangles on whole pixels are
+// drawn as one rectangle without a fringe, which draws the same pixels (the
+// offscreen renderer's tests compare them); anything else keeps its fringe.
+TEST(Tessellator, ShapesOnWholePixelsDropTheirFringe) {
+  struct Case {
+    const char* name;
+    float ppp;
+    TessellatorConfig config;
+    Shape shape;
+    size_t vertices;
+    Rect bounds;  // when not nothing
+  };
+  TessellatorConfig no_aa;
+  no_aa.anti_alias = false;
+  TessellatorConfig wide_fringe;
+  wide_fringe.fringe_px = 2;
+  const LineStyle one{1, PaintColor::black()};
+  auto rect = [](Rect r, auto&& edit) {
+    RectShape s;
+    s.rect = r;
+    s.fill = PaintColor{0, 0, 100, 128};
+    edit(s);
+    return s;
+  };
+  auto plain = [](RectShape&) {};
+  const Rect none = Rect::nothing();
+  const Case cases[] = {
+      {"one-pixel line off the grid",
+       1,
+       {},
+       SegmentShape{{10.2f, 5.3f}, {40.7f, 5.3f}, one},
+       4,
+       {{10, 5}, {41, 6}}},
+      {"reversed vertical line", 1, {}, SegmentShape{{7, 40}, {7, 12}, one}, 4, {{7, 12}, {8, 40}}},
+      {"two-pixel line",
+       1,
+       {},
+       SegmentShape{{3, 8.4f}, {20, 8.4f}, {2, PaintColor::black()}},
+       4,
+       {{3, 7}, {20, 9}}},
+      {"one point at two pixels per point",
+       2,
+       {},
+       SegmentShape{{3, 8.3f}, {20, 8.3f}, one},
+       4,
+       {{3, 8}, {20, 9}}},
+      {"line and a half", 1, {}, SegmentShape{{3, 8}, {20, 8}, {1.5f, PaintColor::black()}}, 8, none},
+      {"one point at 1.5 pixels per point", 1.5f, {}, SegmentShape{{3, 8}, {20, 8}, one}, 8, none},
+      {"diagonal line", 1, {}, SegmentShape{{3, 8}, {20, 9}, one}, 8, none},
+      {"line without anti-aliasing",
+       1,
+       no_aa,
+       SegmentShape{{10.2f, 5.3f}, {40.7f, 5.3f}, one},
+       4,
+       {{10.5f, 5}, {40.5f, 6}}},
+      {"line with a wider fringe", 1, wide_fringe, SegmentShape{{3, 8}, {20, 8}, one}, 6, none},
+      {"line of zero length", 1, {}, SegmentShape{{3.3f, 8}, {3.4f, 8}, one}, 8, none},
+      {"rectangle on whole pixels", 1, {}, rect({{10, 10}, {30, 20}}, plain), 4, {{10, 10}, {30, 20}}},
+      {"rectangle snapped to whole pixels",
+       1,
+       {},
+       rect({{10.3f, 10.6f}, {30.2f, 20.4f}}, plain),
+       4,
+       {{10, 11}, {30, 20}}},
+      {"rectangle at 1.5 pixels per point",
+       1.5f,
+       {},
+       rect({{10.5f, 10}, {30, 20}}, plain),
+       4,
+       {{16 / 1.5f, 10}, {30, 20}}},
+      {"rectangle left off the grid",
+       1,
+       {},
+       rect({{10.3f, 10}, {30, 20}}, [](RectShape& s) { s.round_to_pixels = false; }),
+       8,
+       none},
+      {"rounded rectangle",
+       1,
+       {},
+       rect({{10, 10}, {30, 20}}, [](RectShape& s) { s.radii = CornerRadii::same(2); }),
+       0,
+       none},
+      {"outlined rectangle",
+       1,
+       {},
+       rect({{10, 10}, {30, 20}},
+            [](RectShape& s) {
+              s.stroke = {1, PaintColor::black()};
+            }),
+       16,
+       none},
+      {"blurred rectangle", 1, {}, rect({{10, 10}, {30, 20}}, [](RectShape& s) { s.blur = 4; }), 0, none},
+      {"turned rectangle", 1, {}, rect({{10, 10}, {30, 20}}, [](RectShape& s) { s.angle = 0.5f; }), 8, none},
+      {"rectangle under a wider fringe", 1, wide_fringe, rect({{10, 10}, {30, 20}}, plain), 8, none},
+  };
+  for (const Case& c : cases) {
+    Tessellator t = make(c.ppp, c.config);
+    t.set_clip(kClip);
+    Mesh m;
+    Shape shape = c.shape;
+    t.shape_to_mesh(shape, m);
+    if (c.vertices == 4) {
+      ASSERT_EQ(m.vertices.size(), 4u) << c.name;
+      EXPECT_EQ(m.bounds(), c.bounds) << c.name;
+      EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3})) << c.name;
+    } else {
+      EXPECT_GT(m.vertices.size(), 4u) << c.name;
+      if (c.vertices) {
+        EXPECT_EQ(m.vertices.size(), c.vertices) << c.name;
+      }
+    }
+  }
+}
+
 TEST(Tessellator, OpenPolylineIsNeverFilled) {
   Tessellator t = make();
   t.set_clip(kClip);
@@ -237,24 +351,22 @@ std::shared_ptr<const Galley> one_row_galley(float ppp, PaintColor glyph_color) 
   g->job = job;
   g->pixels_per_point = ppp;
   auto row = std::make_shared<GalleyRow>();
-  Mesh& m = row->mesh.mesh;
   // A background quad, then a glyph quad.
   for (PaintColor c : {PaintColor{0, 0, 200, 255}, glyph_color}) {
-    uint32_t v = uint32_t(m.vertices.size());
-    m.vertices.push_back({{0, 0}, {0, 0}, c});
-    m.vertices.push_back({{10, 0}, {8, 0}, c});
-    m.vertices.push_back({{0, 10}, {0, 8}, c});
-    m.vertices.push_back({{10, 10}, {8, 8}, c});
-    m.add_triangle(v, v + 1, v + 2);
-    m.add_triangle(v + 2, v + 1, v + 3);
+    RowQuad q;
+    q.top_left_x = q.bottom_left_x = 0;
+    q.top_right_x = q.bottom_right_x = 10;
+    q.top = 0;
+    q.bottom = 10;
+    q.max_texel[0] = q.max_texel[1] = 8;
+    q.color = c;
+    row->mesh.quads.push_back(q);
   }
-  row->mesh.glyph_vertices = {4, 8};
-  row->mesh.first_glyph_index = 6;
-  row->mesh.quads = 2;
-  row->mesh.mesh_bounds = m.bounds();
+  row->mesh.first_glyph_quad = 1;
+  row->mesh.mesh_bounds = {{0, 0}, {10, 10}};
   row->size = {10, 10};
   g->rows.push_back({row, {0, 0}, false});
-  g->mesh_bounds = m.bounds();
+  g->mesh_bounds = row->mesh.mesh_bounds;
   g->rect = {{0, 0}, {10, 10}};
   g->vertex_count = 8;
   g->index_count = 12;
@@ -369,24 +481,30 @@ std::shared_ptr<const Galley> quads_galley(const std::vector<Rect>& quads, bool 
   job->spans.push_back({0, {0, 1}, SpanFormat{}});
   g->job = job;
   auto row = std::make_shared<GalleyRow>();
-  Mesh& m = row->mesh.mesh;
-  for (const Rect& q : quads) {
-    uint32_t v = uint32_t(m.vertices.size());
+  Rect bounds = Rect::nothing();
+  for (const Rect& r : quads) {
+    RowQuad q;
     float l = lean ? 2 : 0;
-    m.vertices.push_back({{q.min.x + l, q.min.y}, q.min, PaintColor::black()});
-    m.vertices.push_back({{q.max.x + l, q.min.y}, {q.max.x, q.min.y}, PaintColor::black()});
-    m.vertices.push_back({{q.min.x, q.max.y}, {q.min.x, q.max.y}, PaintColor::black()});
-    m.vertices.push_back({q.max, q.max, PaintColor::black()});
-    for (uint32_t i : {0u, 1u, 2u, 2u, 1u, 3u}) m.indices.push_back(v + i);
+    q.top_left_x = r.min.x + l;
+    q.top_right_x = r.max.x + l;
+    q.bottom_left_x = r.min.x;
+    q.bottom_right_x = r.max.x;
+    q.top = r.min.y;
+    q.bottom = r.max.y;
+    q.min_texel[0] = uint16_t(r.min.x);
+    q.min_texel[1] = uint16_t(r.min.y);
+    q.max_texel[0] = uint16_t(r.max.x);
+    q.max_texel[1] = uint16_t(r.max.y);
+    q.color = PaintColor::black();
+    row->mesh.quads.push_back(q);
+    bounds = bounds.union_with({{r.min.x, r.min.y}, {r.max.x + l, r.max.y}});
   }
-  row->mesh.glyph_vertices = {0, m.vertices.size()};
-  row->mesh.quads = quads.size();
-  row->mesh.mesh_bounds = m.bounds();
+  row->mesh.mesh_bounds = bounds;
   g->rows.push_back({row, {0, 0}, false});
-  g->mesh_bounds = m.bounds();
-  g->rect = m.bounds();
-  g->vertex_count = m.vertices.size();
-  g->index_count = m.indices.size();
+  g->mesh_bounds = bounds;
+  g->rect = bounds;
+  g->vertex_count = 4 * quads.size();
+  g->index_count = 6 * quads.size();
   return g;
 }
 
@@ -442,7 +560,8 @@ TEST(Tessellator, TextsCroppedToTheirClipsJoinTheMeshBefore) {
       EXPECT_FLOAT_EQ(q[0].uv.y * 32, e.min.y - 20) << c.name << " quad " << k;
       EXPECT_FLOAT_EQ(q[3].uv.y * 32, e.max.y - 20) << c.name << " quad " << k;
       const uint32_t pattern[6] = {0, 1, 2, 2, 1, 3};
-      for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(m.indices[i0 + 6 * k + i], uint32_t(v0 + 4 * k) + pattern[i]);
+      for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(m.indices[i0 + 6 * k + i], uint32_t(v0 + 4 * k) + pattern[i]);
     }
     EXPECT_TRUE(mesh_is_valid(m));
   }
@@ -483,7 +602,8 @@ TEST(Tessellator, ShapesThatCannotBeCroppedKeepTheirOwnClip) {
       {"blurred rectangle cut", blurred, cutting, 2},
       {"blurred rectangle inside", blurred, holding, 1},
       {"segment cut", SegmentShape{{20, 30}, {40, 30}, {1, PaintColor::black()}}, cutting, 2},
-      {"polyline inside", PolylineShape{{{20, 20}, {40, 30}}, false, {}, {1, PaintColor::black()}}, holding, 1},
+      {"polyline inside", PolylineShape{{{20, 20}, {40, 30}}, false, {}, {1, PaintColor::black()}}, holding,
+       1},
   };
   for (Case& c : cases) {
     Tessellator t = make();

@@ -282,7 +282,8 @@ void cut_cells_scene(Frame& f, std::vector<ShapeWithClip>& out) {
       out.push_back({cell, t});
     }
   }
-  TextJob italic = text_job_simple("italic cut", {12, FontFamily::proportional()}, PaintColor::black(), INFINITY);
+  TextJob italic =
+      text_job_simple("italic cut", {12, FontFamily::proportional()}, PaintColor::black(), INFINITY);
   italic.spans[0].format.italic = true;
   TextShape t;
   t.galley = f.layout(std::move(italic));
@@ -303,6 +304,73 @@ TEST_F(GoldenTest, CroppedTextsDrawWhatTheirClipsShowed) {
     size_t off = 0;
     for (size_t i = 0; i < alone.pixels.size(); ++i) off += !(alone.pixels[i] == shared.pixels[i]);
     EXPECT_EQ(off, 0u) << "pixels differing at " << ppp << " pixels per point";
+  }
+}
+
+// Lines of whole pixels along the grid and rectangles with edges on whole
+// pixels are drawn without their fringe; they must draw exactly what the
+// general outline with its fringe drew. Coordinates are given in pixels on
+// the positions snapping keeps, so that the general outline can be built
+// from them directly.
+TEST_F(GoldenTest, ShapesWithoutFringeDrawWhatTheFringedOutlineDrew) {
+  struct Line {
+    Vec2 a, b;  // pixels
+    float width_px;
+    PaintColor color;
+  };
+  const PaintColor grey{200, 200, 200, 255}, glass{0, 0, 100, 128};
+  const Line lines[] = {
+      {{3.5f, 10.5f}, {60.5f, 10.5f}, 1, grey},  {{60.5f, 14.5f}, {3.5f, 14.5f}, 1, glass},
+      {{8.5f, 2.5f}, {8.5f, 70.5f}, 1, grey},    {{12.5f, 70.5f}, {12.5f, 30.5f}, 1, glass},
+      {{3.5f, 20}, {60.5f, 20}, 2, grey},        {{20, 3.5f}, {20, 60.5f}, 2, glass},
+      {{3.5f, 26.5f}, {40.5f, 26.5f}, 3, glass}, {{30.5f, 40.5f}, {31.5f, 40.5f}, 1, grey},
+      {{44, 40.5f}, {44, 41.5f}, 2, glass},      {{50, 3.5f}, {50, 60.5f}, 4, grey},
+  };
+  const Rect rects[] = {
+      {{2, 44}, {30, 60}},
+      {{24, 50}, {70, 58}},
+      {{40, 4}, {43, 30}},
+      {{5, 62}, {66, 65}},
+  };
+  const PaintColor fills[] = {{250, 250, 235, 255}, glass, {180, 0, 0, 255}, {0, 60, 0, 60}};
+  for (float ppp : {1.0f, 1.5f, 2.0f}) {
+    const Rect clip{{0, 0}, {72 / ppp, 72 / ppp}};
+    auto fast = [&](Frame&, std::vector<ShapeWithClip>& out) {
+      for (const Line& l : lines)
+        out.push_back({clip, SegmentShape{l.a / ppp, l.b / ppp, {l.width_px / ppp, l.color}}});
+      for (size_t k = 0; k < std::size(rects); ++k) {
+        RectShape r;
+        r.rect = {rects[k].min / ppp, rects[k].max / ppp};
+        r.fill = fills[k];
+        out.push_back({clip, r});
+      }
+    };
+    auto fringed = [&](Frame&, std::vector<ShapeWithClip>& out) {
+      auto mesh = std::make_shared<Mesh>();
+      const float f = 1 / ppp;
+      Path path;
+      for (const Line& l : lines) {
+        path.clear();
+        outline_segment(path, l.a / ppp, l.b / ppp);
+        PathLineStyle style{l.width_px / ppp, StrokeColor(l.color), StrokePlacement::Middle};
+        stroke_with_fill(f, path, false, style, PaintColor::transparent(), *mesh);
+      }
+      std::vector<Vec2> points;
+      for (size_t k = 0; k < std::size(rects); ++k) {
+        rounded_rect_points(points, {rects[k].min / ppp, rects[k].max / ppp}, 0, 0, 0, 0);
+        path.clear();
+        outline_closed(path, points);
+        fill_convex(f, path, fills[k], *mesh);
+      }
+      out.push_back({clip, MeshShape{mesh}});
+    };
+    const Vec2 size{72 / ppp, 72 / ppp};
+    PixelImage a = frame.render(ppp, size, fast), b = frame.render(ppp, size, fringed);
+    ASSERT_EQ(a.size, b.size);
+    size_t off = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) off += !(a.pixels[i] == b.pixels[i]);
+    EXPECT_EQ(off, 0u) << "pixels differing at " << ppp << " pixels per point";
+    EXPECT_EQ(a.at(30, 10), grey) << ppp;  // the lines are drawn at all
   }
 }
 
