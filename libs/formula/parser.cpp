@@ -77,11 +77,33 @@ InfixOp infix_op(const Token& t, bool union_allowed) {
   }
 }
 
-// A whole cell address such as 'B3' or '$B$3', nothing left over.
-std::optional<CellAddr> complete_cell(std::string_view word) {
-  const auto p = core::parse_cell_ref_prefix(word);
-  if (!p || !p->rest.empty()) return std::nullopt;
-  return CellAddr{p->row, p->col, p->row_abs, p->col_abs};
+// A whole cell address such as 'B3' or '$B$3', nothing left over: one to
+// three letters and one to seven digits, each part optionally after "$",
+// within the sheet. Read inline, since every reference of a formula passes
+// here.
+[[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  CellAddr cell;
+  if (p < end && *p == '$') cell.col_abs = true, ++p;
+  uint32_t col = 0;
+  const char* const letters = p;
+  for (; p < end && core::is_ascii_alpha(*p); ++p) {
+    if (p - letters == 3) return std::nullopt;
+    col = col * 26 + uint32_t((*p & ~0x20) - 'A' + 1);
+  }
+  if (p == letters || col > core::kMaxCols) return std::nullopt;
+  if (p < end && *p == '$') cell.row_abs = true, ++p;
+  uint32_t row = 0;
+  const char* const digits = p;
+  for (; p < end && is_ascii_digit(*p); ++p) {
+    if (p - digits == 7) return std::nullopt;
+    row = row * 10 + uint32_t(*p - '0');
+  }
+  if (p != end || p == digits || row == 0 || row > core::kMaxRows) return std::nullopt;
+  cell.row = row - 1;
+  cell.col = col - 1;
+  return cell;
 }
 
 // Skips every leading "$"; true when there was one.
@@ -129,17 +151,19 @@ bool begins_like_number(std::string_view word) {
 // node keeps long formulas cheap. A null Node means the parse failed.
 using Node = std::unique_ptr<Expr>;
 
+// The node is built in its slot: no temporary to move from and destroy.
 template <typename T, typename... Args>
 Node make_node(Args&&... args) {
-  return Node(new Expr{ExprNode(std::in_place_type<T>, T{std::forward<Args>(args)...})});
+  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
 }
 
 Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, ExprBox(std::move(operand))); }
 
-Node make_ref(SheetSpec&& sheet, const Area& area) {
+// `sheet` null: a reference without a sheet prefix.
+[[gnu::always_inline]] inline Node make_ref(SheetSpec* sheet, const Area& area) {
   Node n = make_node<RefNode>();
   Reference& ref = n->as<RefNode>().ref;
-  if (sheet.kind != SheetSpec::Kind::None) ref.sheet = std::move(sheet);
+  if (sheet) ref.sheet = std::move(*sheet);
   ref.area = area;
   return n;
 }
@@ -220,7 +244,8 @@ class Parser {
   // Reads arguments up to the closing ")"; false on failure.
   bool parse_arguments(std::vector<Expr>& args);
   Node parse_function(const Token& func);
-  Node parse_reference_word(SheetSpec&& sheet, std::string_view word);
+  // `sheet` null: no sheet prefix. A given sheet may be moved from.
+  Node parse_reference_word(SheetSpec* sheet, std::string_view word);
   Node parse_array();
   Node structured_reference(std::string_view table, const Token& bracket, size_t error_pos);
 
@@ -297,7 +322,7 @@ Node Parser::parse_primary(bool union_allowed) {
         ++pos_;
         return structured_reference(t.text, next, next.start);
       }
-      return parse_reference_word(SheetSpec(), t.text);
+      return parse_reference_word(nullptr, t.text);
     }
     case TokenKind::Sheet: {
       SheetSpec sheet =
@@ -305,7 +330,7 @@ Node Parser::parse_primary(bool union_allowed) {
       const Token& target = consume();
       if (target.kind == TokenKind::Error && target.error() == core::CellError::Ref)
         return make_node<ErrorNode>(core::CellError::Ref);
-      if (target.kind == TokenKind::Word) return parse_reference_word(std::move(sheet), target.text);
+      if (target.kind == TokenKind::Word) return parse_reference_word(&sheet, target.text);
       return fail("expected a reference after the sheet name, found " + describe_token(target));
     }
     case TokenKind::Func:
@@ -399,7 +424,7 @@ Node Parser::parse_function(const Token& func) {
   return make_node<CallNode>(std::move(name), std::move(args));
 }
 
-Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
+Node Parser::parse_reference_word(SheetSpec* sheet, std::string_view word) {
   const Token& t1 = current();
   const Token& t2 = peek(1);
   const bool range_op = t1.kind == TokenKind::Colon || t1.kind == TokenKind::Trim;
@@ -412,10 +437,10 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
     if (range_op && t2.kind == TokenKind::Word) {
       if (const auto c2 = complete_cell(t2.text)) {
         pos_ += 2;
-        return wrap_trim(make_ref(std::move(sheet), Area{Area::Kind::Range, *c1, *c2}));
+        return wrap_trim(make_ref(sheet, Area{Area::Kind::Range, *c1, *c2}));
       }
     }
-    Node ref = make_ref(std::move(sheet), Area{Area::Kind::Cell, *c1, {}});
+    Node ref = make_ref(sheet, Area{Area::Kind::Cell, *c1, {}});
     if (op_char(t1) == '#') {
       ++pos_;
       return make_unary(UnaryOp::SpillRange, std::move(ref));
@@ -462,17 +487,17 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
       }
       if (found) {
         pos_ += 2;
-        return wrap_trim(make_ref(std::move(sheet), area));
+        return wrap_trim(make_ref(sheet, area));
       }
     }
   }
 
-  switch (sheet.kind) {
+  switch (sheet ? sheet->kind : SheetSpec::Kind::None) {
     case SheetSpec::Kind::Sheet: {
       // Only the row part of a row range begins with a digit; no name does
       // ('Sheet1!4:A' is no reference either).
       if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
-      std::string name = sheet.first.str();
+      std::string name = sheet->first.str();
       name += '!';
       name += word;
       return make_node<NameNode>(std::move(name));
