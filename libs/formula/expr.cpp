@@ -106,26 +106,19 @@ void ExprBox::destroy_tree() noexcept {
   static const core::SharedText kNoText;
   while (!pending.empty()) {
     Expr* e = pending.pop();
+    // Whether the node, its children taken, still owns anything: most do
+    // not, and then their destructors would only make calls that find
+    // nothing to release (a reference naming no sheet holds empty texts).
+    bool owns_more = false;
     switch (e->kind()) {
-      case ExprKind::Number:
-      case ExprKind::Bool:
-      case ExprKind::Error:
-      case ExprKind::Missing:
-        // Nothing to destroy.
-        Expr::operator delete(e, sizeof(Expr));
-        continue;
       case ExprKind::Ref: {
-        // Most references name no sheet and then own nothing; the destructor
-        // would only make calls that find nothing to release.
         const SheetSpec& sheet = e->as<RefNode>().ref.sheet;
-        if (sheet.first.same_storage(kNoText) && sheet.last.same_storage(kNoText)) {
-          Expr::operator delete(e, sizeof(Expr));
-          continue;
-        }
+        owns_more = !sheet.first.same_storage(kNoText) || !sheet.last.same_storage(kNoText);
         break;
       }
       case ExprKind::Array:
         for (auto& row : e->as<ArrayNode>().rows) take_all(row);
+        owns_more = true;
         break;
       case ExprKind::Unary:
         take(e->as<UnaryNode>().operand);
@@ -136,18 +129,29 @@ void ExprBox::destroy_tree() noexcept {
         break;
       case ExprKind::Call:
         take_all(e->as<CallNode>().args);
+        owns_more = true;
         break;
       case ExprKind::CallExpr:
         take(e->as<CallExprNode>().callee);
         take_all(e->as<CallExprNode>().args);
+        owns_more = true;
         break;
       case ExprKind::Paren:
         take(e->as<ParenNode>().inner);
         break;
+      case ExprKind::Number:
+      case ExprKind::Bool:
+      case ExprKind::Error:
+      case ExprKind::Missing:
+        break;
       default:
+        owns_more = true;
         break;
     }
-    delete e;
+    if (owns_more)
+      delete e;
+    else
+      Expr::operator delete(e, sizeof(Expr));
   }
 }
 

@@ -168,7 +168,9 @@ Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, Expr
   return n;
 }
 
-Node make_binary(BinaryOp op, Node left, Node right) {
+// Takes its operands by reference, so that no moved-from pointer is left to
+// destroy: this runs once per operator.
+Node make_binary(BinaryOp op, Node&& left, Node&& right) {
   if (op == BinaryOp::Range) {
     RefNode* l = left->get_if<RefNode>();
     const RefNode* r = right->get_if<RefNode>();
@@ -177,7 +179,7 @@ Node make_binary(BinaryOp op, Node left, Node right) {
       // Two cells joined by ":" are one range on the left cell's sheet.
       l->ref.area.kind = Area::Kind::Range;
       l->ref.area.end = r->ref.area.start;
-      return left;
+      return std::move(left);
     }
   }
   return make_node<BinaryNode>(op, ExprBox(std::move(left)), ExprBox(std::move(right)));
@@ -264,6 +266,19 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
   size_t postfix_steps = 0;
   for (;;) {
     const Token& t = current();
+    // Most operands end at an operator that binds less tightly, or at a
+    // closing token: answered before the rarer postfix forms are tried.
+    const InfixOp op = infix_op(t, union_allowed);
+    if (op.power != 0) {
+      if (op.power < min_power) break;
+      ++pos_;
+      // Left-associative: the right operand takes only tighter operators, so
+      // a chain of equal operators is built by this loop, not by recursion.
+      Node right = parse_expression(op.power + 1, union_allowed);
+      if (!right) return nullptr;
+      left = make_binary(op.op, std::move(left), std::move(right));
+      continue;
+    }
     if (op_char(t) == '%') {
       if (kPowPercent < min_power) break;
       if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
@@ -293,14 +308,7 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
       left = make_unary(op, make_binary(BinaryOp::Range, std::move(left), std::move(right)));
       continue;
     }
-    const InfixOp op = infix_op(t, union_allowed);
-    if (op.power == 0 || op.power < min_power) break;
-    ++pos_;
-    // Left-associative: the right operand takes only tighter operators, so a
-    // chain of equal operators is built by this loop, not by recursion.
-    Node right = parse_expression(op.power + 1, union_allowed);
-    if (!right) return nullptr;
-    left = make_binary(op.op, std::move(left), std::move(right));
+    break;
   }
   --depth_;
   return left;
@@ -575,7 +583,8 @@ Node Parser::parse_array() {
 // and the start of the next; every other space goes.
 void drop_insignificant_spaces(std::vector<Token>& tokens) {
   size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  while (kept < tokens.size() && tokens[kept].kind != TokenKind::Space) ++kept;
+  for (size_t i = kept; i < tokens.size(); ++i) {
     if (tokens[i].kind == TokenKind::Space) {
       const TokenKind before = kept > 0 ? tokens[kept - 1].kind : TokenKind::Eof;
       const TokenKind after = tokens[i + 1].kind;  // never past the end: Eof is last

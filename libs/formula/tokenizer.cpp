@@ -17,6 +17,24 @@ using core::is_ascii_digit;
 
 constexpr bool is_formula_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// An operator of one character that never begins a longer token.
+constexpr bool is_single_char_operator(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '&':
+    case '%':
+    case '@':
+    case '=':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What may follow the "." of a trim operator (':.', '.:.') for the "." to
 // belong to it: the start of a reference, a quoted sheet name included.
 constexpr bool begins_trimmed_operand(char c) {
@@ -107,9 +125,10 @@ class Tokenizer {
  private:
   bool at(size_t i, char c) const { return i < n_ && s_[i] == c; }
   bool digit_at(size_t i) const { return i < n_ && is_ascii_digit(s_[i]); }
+  // The first byte decides nearly always, so it is compared before the rest.
   bool dec_at(size_t i) const {
-    return i < n_ && n_ - i >= dec_len_ &&
-           s_.compare(i, dec_len_, std::string_view(dec_bytes_, dec_len_)) == 0;
+    return i < n_ && s_[i] == dec_bytes_[0] &&
+           (dec_len_ == 1 || (n_ - i >= dec_len_ && s_.compare(i, dec_len_, std::string_view(dec_bytes_, dec_len_)) == 0));
   }
   bool inside_braces() const { return braces_ > 0; }
   // The array column separator that ends a word inside braces ("\" when the
@@ -185,6 +204,12 @@ std::optional<ParseError> Tokenizer::run() {
     }
     if (is_ascii_digit(c)) {
       if ((err = number())) return err;
+      continue;
+    }
+    // Only a number that begins with the decimal separator outranks these.
+    if (is_single_char_operator(c) && !(dec_at(i_) && digit_at(i_ + dec_len_))) {
+      push(TokenKind::Op, i_, i_ + 1).text = std::string_view(s_.data() + i_, 1);
+      ++i_;
       continue;
     }
     if (is_formula_space(c)) {
@@ -269,18 +294,6 @@ std::optional<ParseError> Tokenizer::run() {
       }
     }
     switch (c) {
-      case '+':
-      case '-':
-      case '*':
-      case '/':
-      case '^':
-      case '&':
-      case '%':
-      case '@':
-      case '=':
-        push(TokenKind::Op, i_, i_ + 1).text = s_.substr(i_, 1);
-        ++i_;
-        continue;
       case '<': {
         const size_t len = (at(i_ + 1, '=') || at(i_ + 1, '>')) ? 2 : 1;
         push(TokenKind::Op, i_, i_ + len).text = s_.substr(i_, len);
@@ -482,7 +495,7 @@ std::optional<ParseError> Tokenizer::number() {
 void Tokenizer::word() {
   const size_t start = i_;
   const size_t j = word_end(i_);
-  const std::string_view w = s_.substr(start, j - start);
+  const std::string_view w(s_.data() + start, j - start);
   // A sheet prefix is never followed by another, so after one the colon is a
   // range operator: 'Sheet1!A1:Sheet1!B2' is a range of two references.
   const bool after_sheet = !out_.empty() && out_.back().kind == TokenKind::Sheet;
@@ -507,8 +520,11 @@ void Tokenizer::word() {
     i_ = j + 1;
     return;
   }
-  const bool is_true = w.size() == 4 && core::ascii_iequals(w, "TRUE");
-  if ((is_true || (w.size() == 5 && core::ascii_iequals(w, "FALSE"))) && !at(j, '[')) {
+  // The first letter first: most four-letter words are cell addresses.
+  const char first = char(w[0] & ~0x20);
+  const bool is_true = w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE");
+  const bool is_false = w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE");
+  if ((is_true || is_false) && !at(j, '[')) {
     push(TokenKind::Bool, start, j).code = is_true;
     i_ = j;
     return;
