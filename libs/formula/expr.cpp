@@ -41,6 +41,25 @@ bool has_children(const Expr& e) {
   }
 }
 
+// Whether a node has nothing to free but itself: no children and no texts.
+// Most leaves are plain numbers and references naming no sheet.
+bool owns_nothing(const Expr& e) {
+  static const core::SharedText kNoText;
+  switch (e.kind()) {
+    case ExprKind::Number:
+    case ExprKind::Bool:
+    case ExprKind::Error:
+    case ExprKind::Missing:
+      return true;
+    case ExprKind::Ref: {
+      const SheetSpec& sheet = e.as<RefNode>().ref.sheet;
+      return sheet.first.same_storage(kNoText) && sheet.last.same_storage(kNoText);
+    }
+    default:
+      return false;
+  }
+}
+
 // The nodes a deep destruction has still to free; a chain keeps it short,
 // so it starts on the stack.
 class NodeWorkList {
@@ -96,62 +115,61 @@ void ExprBox::destroy_tree() noexcept {
   // array items) that have children move to a node of their own.
   NodeWorkList pending;
   pending.push(p_.release());
-  auto take = [&](ExprBox& box) {
+  auto take = [&](ExprBox& box) __attribute__((always_inline)) {
     if (box.p_) pending.push(box.p_.release());
   };
   auto take_all = [&](std::vector<Expr>& items) {
     for (Expr& item : items)
       if (has_children(item)) pending.push(new Expr(std::move(item)));
   };
-  static const core::SharedText kNoText;
+  // A node that owns nothing more, its children taken, is given back
+  // without its destructor, which would only make calls that find nothing
+  // to release.
+  auto free_bare = [](Expr* e) __attribute__((always_inline)) { Expr::operator delete(e, sizeof(Expr)); };
   while (!pending.empty()) {
     Expr* e = pending.pop();
-    // Whether the node, its children taken, still owns anything: most do
-    // not, and then their destructors would only make calls that find
-    // nothing to release (a reference naming no sheet holds empty texts).
-    bool owns_more = false;
-    switch (e->kind()) {
-      case ExprKind::Ref: {
-        const SheetSpec& sheet = e->as<RefNode>().ref.sheet;
-        owns_more = !sheet.first.same_storage(kNoText) || !sheet.last.same_storage(kNoText);
-        break;
+    // A chain of binary operators is followed down its left side, so that
+    // only right operands with children of their own wait on the list.
+    while (e && e->kind() == ExprKind::Binary) {
+      BinaryNode& b = e->as<BinaryNode>();
+      Expr* left = b.left.p_.release();
+      if (Expr* right = b.right.p_.release()) {
+        if (owns_nothing(*right))
+          free_bare(right);
+        else
+          pending.push(right);
       }
+      free_bare(e);
+      e = left;
+    }
+    if (!e) continue;
+    switch (e->kind()) {
       case ExprKind::Array:
         for (auto& row : e->as<ArrayNode>().rows) take_all(row);
-        owns_more = true;
         break;
       case ExprKind::Unary:
         take(e->as<UnaryNode>().operand);
-        break;
-      case ExprKind::Binary:
-        take(e->as<BinaryNode>().left);
-        take(e->as<BinaryNode>().right);
-        break;
+        free_bare(e);
+        continue;
       case ExprKind::Call:
         take_all(e->as<CallNode>().args);
-        owns_more = true;
         break;
       case ExprKind::CallExpr:
         take(e->as<CallExprNode>().callee);
         take_all(e->as<CallExprNode>().args);
-        owns_more = true;
         break;
       case ExprKind::Paren:
         take(e->as<ParenNode>().inner);
-        break;
-      case ExprKind::Number:
-      case ExprKind::Bool:
-      case ExprKind::Error:
-      case ExprKind::Missing:
-        break;
+        free_bare(e);
+        continue;
       default:
-        owns_more = true;
+        if (owns_nothing(*e)) {
+          free_bare(e);
+          continue;
+        }
         break;
     }
-    if (owns_more)
-      delete e;
-    else
-      Expr::operator delete(e, sizeof(Expr));
+    delete e;
   }
 }
 

@@ -32,7 +32,7 @@ struct InfixOp {
 };
 constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
 
-InfixOp infix_op(const Token& t, bool union_allowed) {
+[[gnu::always_inline]] inline InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
     case TokenKind::Op: {
       const std::string_view s = t.text;
@@ -82,25 +82,21 @@ InfixOp infix_op(const Token& t, bool union_allowed) {
 // within the sheet. Read inline, since every reference of a formula passes
 // here.
 [[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
-  const char* p = word.data();
-  const char* const end = p + word.size();
+  const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+  const size_t n = word.size();
   CellAddr cell;
-  if (p < end && *p == '$') cell.col_abs = true, ++p;
+  size_t i = 0;
+  if (i < n && s[i] == '$') cell.col_abs = true, ++i;
+  // Overlong letter or digit runs fail below, whatever their value became.
   uint32_t col = 0;
-  const char* const letters = p;
-  for (; p < end && core::is_ascii_alpha(*p); ++p) {
-    if (p - letters == 3) return std::nullopt;
-    col = col * 26 + uint32_t((*p & ~0x20) - 'A' + 1);
-  }
-  if (p == letters || col > core::kMaxCols) return std::nullopt;
-  if (p < end && *p == '$') cell.row_abs = true, ++p;
+  const size_t letters = i;
+  for (uint32_t c; i < n && (c = uint32_t(s[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
+  if (i == letters || i - letters > 3 || col > core::kMaxCols) return std::nullopt;
+  if (i < n && s[i] == '$') cell.row_abs = true, ++i;
   uint32_t row = 0;
-  const char* const digits = p;
-  for (; p < end && is_ascii_digit(*p); ++p) {
-    if (p - digits == 7) return std::nullopt;
-    row = row * 10 + uint32_t(*p - '0');
-  }
-  if (p != end || p == digits || row == 0 || row > core::kMaxRows) return std::nullopt;
+  const size_t digits = i;
+  for (uint32_t d; i < n && (d = uint32_t(s[i]) - '0') < 10; ++i) row = row * 10 + d;
+  if (i != n || i == digits || i - digits > 7 || row == 0 || row > core::kMaxRows) return std::nullopt;
   cell.row = row - 1;
   cell.col = col - 1;
   return cell;
@@ -242,6 +238,9 @@ class Parser {
   }
   bool nested_too_deeply(size_t extra) const { return depth_ + extra > kMaxNestingDepth; }
 
+  // The operators after `left` that bind at least as tightly as
+  // `min_power`; ends the nesting level that parse_expression began.
+  Node continue_expression(Node left, int min_power, bool union_allowed);
   Node parse_primary(bool union_allowed);
   // Reads arguments up to the closing ")"; false on failure.
   bool parse_arguments(std::vector<Expr>& args);
@@ -263,6 +262,19 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
   if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
   Node left = parse_primary(union_allowed);
   if (!left) return nullptr;
+  return continue_expression(std::move(left), min_power, union_allowed);
+}
+
+// Whether the operand just read ends at `t` for certain: at an infix operator
+// that binds less tightly than `min_power`, or at a token that is no
+// operator. Postfix and call forms are left to continue_expression.
+bool operand_ends_at(const Token& t, int min_power, bool union_allowed) {
+  const InfixOp op = infix_op(t, union_allowed);
+  if (op.power != 0) return op.power < min_power;
+  return t.kind != TokenKind::Op && t.kind != TokenKind::LParen && t.kind != TokenKind::Trim;
+}
+
+Node Parser::continue_expression(Node left, int min_power, bool union_allowed) {
   size_t postfix_steps = 0;
   for (;;) {
     const Token& t = current();
@@ -274,8 +286,17 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
       ++pos_;
       // Left-associative: the right operand takes only tighter operators, so
       // a chain of equal operators is built by this loop, not by recursion.
-      Node right = parse_expression(op.power + 1, union_allowed);
+      // An operand that is a single primary, as in most chains, is read here
+      // without a call of its own.
+      if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
+      Node right = parse_primary(union_allowed);
       if (!right) return nullptr;
+      if (operand_ends_at(current(), op.power + 1, union_allowed)) {
+        --depth_;
+      } else {
+        right = continue_expression(std::move(right), op.power + 1, union_allowed);
+        if (!right) return nullptr;
+      }
       left = make_binary(op.op, std::move(left), std::move(right));
       continue;
     }
@@ -324,6 +345,10 @@ Node Parser::parse_primary(bool union_allowed) {
       return literal(t);
     case TokenKind::Word: {
       const Token& next = current();
+      // The commonest operand of all, a lone cell address, taken directly.
+      if (next.kind != TokenKind::Colon && next.kind != TokenKind::Trim && op_char(next) != '#') {
+        if (const auto cell = complete_cell(t.text)) return make_ref(nullptr, Area{Area::Kind::Cell, *cell, {}});
+      }
       if (next.kind == TokenKind::Struct && !complete_cell(t.text)) {
         if (begins_like_number(t.text)) return fail("unexpected " + describe_token(t));
         // A table name and its brackets; errors point at the brackets.

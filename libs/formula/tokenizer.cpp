@@ -50,6 +50,19 @@ constexpr std::array<bool, 128> make_ascii_word_table() {
 }
 constexpr std::array<bool, 128> kAsciiWord = make_ascii_word_table();
 
+// How a byte bears on a word: it continues it whatever the context (the
+// ASCII word characters but the backslash, which ends a word inside braces
+// in some locales), it ends it, or it needs a closer look (the backslash,
+// and the bytes of non-ASCII characters).
+enum class WordByte : uint8_t { Ends, Continues, Check };
+constexpr std::array<WordByte, 256> make_word_byte_table() {
+  std::array<WordByte, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWord[c] ? WordByte::Continues : WordByte::Ends;
+  return t;
+}
+constexpr std::array<WordByte, 256> kWordByte = make_word_byte_table();
+
 // Error literals in the order they are tried; the index is the error code.
 // "#CIRC!" is deliberately absent: it cannot be written in a formula.
 constexpr std::string_view kErrorLiterals[] = {
@@ -147,17 +160,20 @@ class Tokenizer {
   }
   size_t word_end(size_t i) const {
     while (i < n_) {
-      const unsigned char c = static_cast<unsigned char>(s_[i]);
-      if (c < 0x80 && kAsciiWord[c] && c != '\\') {
+      const WordByte kind = kWordByte[static_cast<unsigned char>(s_[i])];
+      if (kind == WordByte::Continues) {
         ++i;
         continue;
       }
+      if (kind == WordByte::Ends) break;
       uint32_t len = 0;
       if (!is_word_char_at(i, &len)) break;
       i += len;
     }
     return i;
   }
+
+  bool follows_sheet_prefix() const { return !out_.empty() && out_.back().kind == TokenKind::Sheet; }
 
   Token& push(TokenKind kind, size_t start, size_t end) {
     Token& t = out_.emplace_back();
@@ -496,10 +512,10 @@ void Tokenizer::word() {
   const size_t start = i_;
   const size_t j = word_end(i_);
   const std::string_view w(s_.data() + start, j - start);
+  const char next = j < n_ ? s_[j] : '\0';
   // A sheet prefix is never followed by another, so after one the colon is a
   // range operator: 'Sheet1!A1:Sheet1!B2' is a range of two references.
-  const bool after_sheet = !out_.empty() && out_.back().kind == TokenKind::Sheet;
-  if (at(j, ':') && !after_sheet) {
+  if (next == ':' && !follows_sheet_prefix()) {
     const size_t m = word_end(j + 1);
     if (m > j + 1 && at(m, '!')) {
       Token& t = push(TokenKind::Sheet, start, m + 1);
@@ -510,12 +526,12 @@ void Tokenizer::word() {
       return;
     }
   }
-  if (at(j, '!')) {
+  if (next == '!') {
     push(TokenKind::Sheet, start, j + 1).text = w;
     i_ = j + 1;
     return;
   }
-  if (at(j, '(')) {
+  if (next == '(') {
     push(TokenKind::Func, start, j + 1).text = w;
     i_ = j + 1;
     return;
@@ -524,12 +540,12 @@ void Tokenizer::word() {
   const char first = char(w[0] & ~0x20);
   const bool is_true = w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE");
   const bool is_false = w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE");
-  if ((is_true || is_false) && !at(j, '[')) {
+  if ((is_true || is_false) && next != '[') {
     push(TokenKind::Bool, start, j).code = is_true;
     i_ = j;
     return;
   }
-  if (w.size() >= 2 && w.back() == '.' && at(j, ':') && is_reference_part(w.substr(0, w.size() - 1))) {
+  if (next == ':' && w.size() >= 2 && w.back() == '.' && is_reference_part(w.substr(0, w.size() - 1))) {
     push(TokenKind::Word, start, j - 1).text = w.substr(0, w.size() - 1);
     i_ = j - 1;
     return;
