@@ -1,5 +1,6 @@
 #include "formula/parser.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -32,33 +33,31 @@ struct InfixOp {
 };
 constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
 
+// The infix operators of one character, by character: a lookup instead of a
+// jump per operator.
+constexpr std::array<InfixOp, 128> make_one_char_infix_table() {
+  std::array<InfixOp, 128> t{};
+  t.fill(kNoInfixOp);
+  t['='] = {BinaryOp::Eq, kPowCompare};
+  t['<'] = {BinaryOp::Lt, kPowCompare};
+  t['>'] = {BinaryOp::Gt, kPowCompare};
+  t['&'] = {BinaryOp::Concat, kPowConcat};
+  t['+'] = {BinaryOp::Add, kPowAdd};
+  t['-'] = {BinaryOp::Sub, kPowAdd};
+  t['*'] = {BinaryOp::Mul, kPowMul};
+  t['/'] = {BinaryOp::Div, kPowMul};
+  t['^'] = {BinaryOp::Pow, kPowPow};
+  return t;
+}
+constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
+
 [[gnu::always_inline]] inline InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
     case TokenKind::Op: {
       const std::string_view s = t.text;
       if (s.size() == 1) {
-        switch (s[0]) {
-          case '=':
-            return InfixOp{BinaryOp::Eq, kPowCompare};
-          case '<':
-            return InfixOp{BinaryOp::Lt, kPowCompare};
-          case '>':
-            return InfixOp{BinaryOp::Gt, kPowCompare};
-          case '&':
-            return InfixOp{BinaryOp::Concat, kPowConcat};
-          case '+':
-            return InfixOp{BinaryOp::Add, kPowAdd};
-          case '-':
-            return InfixOp{BinaryOp::Sub, kPowAdd};
-          case '*':
-            return InfixOp{BinaryOp::Mul, kPowMul};
-          case '/':
-            return InfixOp{BinaryOp::Div, kPowMul};
-          case '^':
-            return InfixOp{BinaryOp::Pow, kPowPow};
-          default:
-            return kNoInfixOp;
-        }
+        const auto c = static_cast<unsigned char>(s[0]);
+        return c < kOneCharInfix.size() ? kOneCharInfix[c] : kNoInfixOp;
       }
       if (s == "<>") return InfixOp{BinaryOp::Ne, kPowCompare};
       if (s == "<=") return InfixOp{BinaryOp::Le, kPowCompare};
