@@ -148,7 +148,7 @@ using Node = std::unique_ptr<Expr>;
 
 // The node is built in its slot: no temporary to move from and destroy.
 template <typename T, typename... Args>
-Node make_node(Args&&... args) {
+[[gnu::always_inline]] inline Node make_node(Args&&... args) {
   return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
 }
 
