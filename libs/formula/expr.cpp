@@ -43,8 +43,9 @@ bool has_children(const Expr& e) {
 
 // Whether a node has nothing to free but itself: no children and no texts.
 // Most leaves are plain numbers and references naming no sheet.
-bool owns_nothing(const Expr& e) {
-  static const core::SharedText kNoText;
+[[gnu::always_inline]] inline bool owns_nothing(const Expr& e) {
+  // Never destroyed: trees held by other statics may die after it.
+  static const core::SharedText& kNoText = *new core::SharedText();
   switch (e.kind()) {
     case ExprKind::Number:
     case ExprKind::Bool:
