@@ -107,9 +107,9 @@ void BM_ParseTypicalMix(benchmark::State& s) { parse_each(s, {kSimple, kSum, kLo
 void BM_ParseSum200Terms(benchmark::State& s) { parse_each(s, {long_sum(200)}); }
 void BM_ParseMixWith200TermSum(benchmark::State& s) { parse_each(s, {kSimple, kSum, kLookup, long_sum(200)}); }
 
-void BM_TokenizeIfVlookup(benchmark::State& state) {
+void tokenize_each(benchmark::State& state, const std::string& formula) {
   std::vector<formula::Token> tokens;
-  const std::string_view text = std::string_view(kLookup).substr(1);
+  const std::string_view text = std::string_view(formula).substr(1);
   for (auto _ : state) {
     auto err = formula::tokenize_formula_into(text, U'.', tokens);
     benchmark::DoNotOptimize(err);
@@ -119,6 +119,9 @@ void BM_TokenizeIfVlookup(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
 }
 
+void BM_TokenizeIfVlookup(benchmark::State& s) { tokenize_each(s, kLookup); }
+void BM_TokenizeSum200Terms(benchmark::State& s) { tokenize_each(s, long_sum(200)); }
+
 BENCHMARK(BM_ParseSimple);
 BENCHMARK(BM_ParseSumRange);
 BENCHMARK(BM_ParseIfVlookup);
@@ -127,5 +130,6 @@ BENCHMARK(BM_ParseSum200Terms);
 BENCHMARK(BM_ParseMixWith200TermSum);
 BENCHMARK(BM_ParseSum200TermsKept)->Iterations(8);
 BENCHMARK(BM_TokenizeIfVlookup);
+BENCHMARK(BM_TokenizeSum200Terms);
 
 }  // namespace

@@ -41,6 +41,26 @@ bool has_children(const Expr& e) {
   }
 }
 
+// Whether a node has nothing to free but itself: no children and no texts.
+// Most leaves are plain numbers and references naming no sheet.
+[[gnu::always_inline]] inline bool owns_nothing(const Expr& e) {
+  // Never destroyed: trees held by other statics may die after it.
+  static const core::SharedText& kNoText = *new core::SharedText();
+  switch (e.kind()) {
+    case ExprKind::Number:
+    case ExprKind::Bool:
+    case ExprKind::Error:
+    case ExprKind::Missing:
+      return true;
+    case ExprKind::Ref: {
+      const SheetSpec& sheet = e.as<RefNode>().ref.sheet;
+      return sheet.first.same_storage(kNoText) && sheet.last.same_storage(kNoText);
+    }
+    default:
+      return false;
+  }
+}
+
 // The nodes a deep destruction has still to free; a chain keeps it short,
 // so it starts on the stack.
 class NodeWorkList {
@@ -89,71 +109,69 @@ ExprBox& ExprBox::operator=(const ExprBox& o) {
   return *this;
 }
 // A long sum is a chain of boxes thousands deep; destroying it member by
-// member would recurse once per level. Shallow trees are destroyed the plain
-// way; below a fixed depth the children of each node are instead moved out
-// onto a work list, so every node dies with no children left.
-ExprBox::~ExprBox() {
-  if (!p_) return;
-  constexpr unsigned kRecursiveDepth = 128;
-  thread_local unsigned depth = 0;
-  if (depth < kRecursiveDepth) {
-    ++depth;
-    p_.reset();
-    --depth;
-    return;
-  }
-  if (!has_children(*p_)) return;
-
-  // Out of line, so that the work list does not weigh on every plain call.
-  struct Deep {
-    [[gnu::noinline]] static void destroy(Expr* root) {
-      // Each node on the work list gives up its children before it is freed.
-      // Boxed children are taken by pointer (those without children of
-      // their own die at once); the few inline ones (arguments, array items)
-      // that have children move to a node of their own.
-      NodeWorkList pending;
-      pending.push(root);
-      auto take = [&](ExprBox& box) {
-        if (!box.p_) return;
-        if (has_children(*box.p_))
-          pending.push(box.p_.release());
-        else
-          box.p_.reset();
-      };
-      auto take_all = [&](std::vector<Expr>& items) {
-        for (Expr& item : items)
-          if (has_children(item)) pending.push(new Expr(std::move(item)));
-      };
-      while (!pending.empty()) {
-        std::unique_ptr<Expr> e(pending.pop());
-        switch (e->kind()) {
-          case ExprKind::Array:
-            for (auto& row : e->as<ArrayNode>().rows) take_all(row);
-            break;
-          case ExprKind::Unary:
-            take(e->as<UnaryNode>().operand);
-            break;
-          case ExprKind::Binary:
-            take(e->as<BinaryNode>().left);
-            take(e->as<BinaryNode>().right);
-            break;
-          case ExprKind::Call:
-            take_all(e->as<CallNode>().args);
-            break;
-          case ExprKind::CallExpr:
-            take(e->as<CallExprNode>().callee);
-            take_all(e->as<CallExprNode>().args);
-            break;
-          case ExprKind::Paren:
-            take(e->as<ParenNode>().inner);
-            break;
-          default:
-            break;
-        }
-      }
-    }
+// member would recurse once per level. Instead the children of each node are
+// moved out onto a work list, so every node dies with no children left.
+void ExprBox::destroy_tree() noexcept {
+  // Boxed children are taken by pointer; the few inline ones (arguments,
+  // array items) that have children move to a node of their own.
+  NodeWorkList pending;
+  pending.push(p_.release());
+  auto take = [&](ExprBox& box) __attribute__((always_inline)) {
+    if (box.p_) pending.push(box.p_.release());
   };
-  Deep::destroy(p_.release());
+  auto take_all = [&](std::vector<Expr>& items) {
+    for (Expr& item : items)
+      if (has_children(item)) pending.push(new Expr(std::move(item)));
+  };
+  // A node that owns nothing more, its children taken, is given back
+  // without its destructor, which would only make calls that find nothing
+  // to release.
+  auto free_bare = [](Expr* e) __attribute__((always_inline)) { Expr::operator delete(e, sizeof(Expr)); };
+  while (!pending.empty()) {
+    Expr* e = pending.pop();
+    // A chain of binary operators is followed down its left side, so that
+    // only right operands with children of their own wait on the list.
+    while (e && e->kind() == ExprKind::Binary) {
+      BinaryNode& b = e->as<BinaryNode>();
+      Expr* left = b.left.p_.release();
+      if (Expr* right = b.right.p_.release()) {
+        if (owns_nothing(*right))
+          free_bare(right);
+        else
+          pending.push(right);
+      }
+      free_bare(e);
+      e = left;
+    }
+    if (!e) continue;
+    switch (e->kind()) {
+      case ExprKind::Array:
+        for (auto& row : e->as<ArrayNode>().rows) take_all(row);
+        break;
+      case ExprKind::Unary:
+        take(e->as<UnaryNode>().operand);
+        free_bare(e);
+        continue;
+      case ExprKind::Call:
+        take_all(e->as<CallNode>().args);
+        break;
+      case ExprKind::CallExpr:
+        take(e->as<CallExprNode>().callee);
+        take_all(e->as<CallExprNode>().args);
+        break;
+      case ExprKind::Paren:
+        take(e->as<ParenNode>().inner);
+        free_bare(e);
+        continue;
+      default:
+        if (owns_nothing(*e)) {
+          free_bare(e);
+          continue;
+        }
+        break;
+    }
+    delete e;
+  }
 }
 
 bool operator==(const ExprBox& a, const ExprBox& b) {

@@ -102,7 +102,9 @@ class ExprBox {
   ExprBox(ExprBox&&) noexcept = default;
   ExprBox& operator=(const ExprBox& o);
   ExprBox& operator=(ExprBox&&) noexcept = default;
-  ~ExprBox();
+  ~ExprBox() {
+    if (p_) destroy_tree();
+  }
 
   Expr& operator*() { return *p_; }
   const Expr& operator*() const { return *p_; }
@@ -113,6 +115,9 @@ class ExprBox {
   friend bool operator==(const ExprBox& a, const ExprBox& b);
 
  private:
+  // Frees the node and everything below it, without recursion.
+  void destroy_tree() noexcept;
+
   std::unique_ptr<Expr> p_;
 };
 

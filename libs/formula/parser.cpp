@@ -1,5 +1,6 @@
 #include "formula/parser.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -32,33 +33,31 @@ struct InfixOp {
 };
 constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
 
-InfixOp infix_op(const Token& t, bool union_allowed) {
+// The infix operators of one character, by character: a lookup instead of a
+// jump per operator.
+constexpr std::array<InfixOp, 128> make_one_char_infix_table() {
+  std::array<InfixOp, 128> t{};
+  t.fill(kNoInfixOp);
+  t['='] = {BinaryOp::Eq, kPowCompare};
+  t['<'] = {BinaryOp::Lt, kPowCompare};
+  t['>'] = {BinaryOp::Gt, kPowCompare};
+  t['&'] = {BinaryOp::Concat, kPowConcat};
+  t['+'] = {BinaryOp::Add, kPowAdd};
+  t['-'] = {BinaryOp::Sub, kPowAdd};
+  t['*'] = {BinaryOp::Mul, kPowMul};
+  t['/'] = {BinaryOp::Div, kPowMul};
+  t['^'] = {BinaryOp::Pow, kPowPow};
+  return t;
+}
+constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
+
+[[gnu::always_inline]] inline InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
     case TokenKind::Op: {
       const std::string_view s = t.text;
       if (s.size() == 1) {
-        switch (s[0]) {
-          case '=':
-            return InfixOp{BinaryOp::Eq, kPowCompare};
-          case '<':
-            return InfixOp{BinaryOp::Lt, kPowCompare};
-          case '>':
-            return InfixOp{BinaryOp::Gt, kPowCompare};
-          case '&':
-            return InfixOp{BinaryOp::Concat, kPowConcat};
-          case '+':
-            return InfixOp{BinaryOp::Add, kPowAdd};
-          case '-':
-            return InfixOp{BinaryOp::Sub, kPowAdd};
-          case '*':
-            return InfixOp{BinaryOp::Mul, kPowMul};
-          case '/':
-            return InfixOp{BinaryOp::Div, kPowMul};
-          case '^':
-            return InfixOp{BinaryOp::Pow, kPowPow};
-          default:
-            return kNoInfixOp;
-        }
+        const auto c = static_cast<unsigned char>(s[0]);
+        return c < kOneCharInfix.size() ? kOneCharInfix[c] : kNoInfixOp;
       }
       if (s == "<>") return InfixOp{BinaryOp::Ne, kPowCompare};
       if (s == "<=") return InfixOp{BinaryOp::Le, kPowCompare};
@@ -77,11 +76,29 @@ InfixOp infix_op(const Token& t, bool union_allowed) {
   }
 }
 
-// A whole cell address such as 'B3' or '$B$3', nothing left over.
-std::optional<CellAddr> complete_cell(std::string_view word) {
-  const auto p = core::parse_cell_ref_prefix(word);
-  if (!p || !p->rest.empty()) return std::nullopt;
-  return CellAddr{p->row, p->col, p->row_abs, p->col_abs};
+// A whole cell address such as 'B3' or '$B$3', nothing left over: one to
+// three letters and one to seven digits, each part optionally after "$",
+// within the sheet. Read inline, since every reference of a formula passes
+// here.
+[[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
+  const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+  const size_t n = word.size();
+  CellAddr cell;
+  size_t i = 0;
+  if (i < n && s[i] == '$') cell.col_abs = true, ++i;
+  // Overlong letter or digit runs fail below, whatever their value became.
+  uint32_t col = 0;
+  const size_t letters = i;
+  for (uint32_t c; i < n && (c = uint32_t(s[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
+  if (i == letters || i - letters > 3 || col > core::kMaxCols) return std::nullopt;
+  if (i < n && s[i] == '$') cell.row_abs = true, ++i;
+  uint32_t row = 0;
+  const size_t digits = i;
+  for (uint32_t d; i < n && (d = uint32_t(s[i]) - '0') < 10; ++i) row = row * 10 + d;
+  if (i != n || i == digits || i - digits > 7 || row == 0 || row > core::kMaxRows) return std::nullopt;
+  cell.row = row - 1;
+  cell.col = col - 1;
+  return cell;
 }
 
 // Skips every leading "$"; true when there was one.
@@ -129,22 +146,26 @@ bool begins_like_number(std::string_view word) {
 // node keeps long formulas cheap. A null Node means the parse failed.
 using Node = std::unique_ptr<Expr>;
 
+// The node is built in its slot: no temporary to move from and destroy.
 template <typename T, typename... Args>
-Node make_node(Args&&... args) {
-  return Node(new Expr{ExprNode(std::in_place_type<T>, T{std::forward<Args>(args)...})});
+[[gnu::always_inline]] inline Node make_node(Args&&... args) {
+  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
 }
 
 Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, ExprBox(std::move(operand))); }
 
-Node make_ref(SheetSpec&& sheet, const Area& area) {
+// `sheet` null: a reference without a sheet prefix.
+[[gnu::always_inline]] inline Node make_ref(SheetSpec* sheet, const Area& area) {
   Node n = make_node<RefNode>();
   Reference& ref = n->as<RefNode>().ref;
-  if (sheet.kind != SheetSpec::Kind::None) ref.sheet = std::move(sheet);
+  if (sheet) ref.sheet = std::move(*sheet);
   ref.area = area;
   return n;
 }
 
-Node make_binary(BinaryOp op, Node left, Node right) {
+// Takes its operands by reference, so that no moved-from pointer is left to
+// destroy: this runs once per operator.
+Node make_binary(BinaryOp op, Node&& left, Node&& right) {
   if (op == BinaryOp::Range) {
     RefNode* l = left->get_if<RefNode>();
     const RefNode* r = right->get_if<RefNode>();
@@ -153,7 +174,7 @@ Node make_binary(BinaryOp op, Node left, Node right) {
       // Two cells joined by ":" are one range on the left cell's sheet.
       l->ref.area.kind = Area::Kind::Range;
       l->ref.area.end = r->ref.area.start;
-      return left;
+      return std::move(left);
     }
   }
   return make_node<BinaryNode>(op, ExprBox(std::move(left)), ExprBox(std::move(right)));
@@ -216,11 +237,15 @@ class Parser {
   }
   bool nested_too_deeply(size_t extra) const { return depth_ + extra > kMaxNestingDepth; }
 
+  // The operators after `left` that bind at least as tightly as
+  // `min_power`; ends the nesting level that parse_expression began.
+  Node continue_expression(Node left, int min_power, bool union_allowed);
   Node parse_primary(bool union_allowed);
   // Reads arguments up to the closing ")"; false on failure.
   bool parse_arguments(std::vector<Expr>& args);
   Node parse_function(const Token& func);
-  Node parse_reference_word(SheetSpec&& sheet, std::string_view word);
+  // `sheet` null: no sheet prefix. A given sheet may be moved from.
+  Node parse_reference_word(SheetSpec* sheet, std::string_view word);
   Node parse_array();
   Node structured_reference(std::string_view table, const Token& bracket, size_t error_pos);
 
@@ -236,9 +261,44 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
   if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
   Node left = parse_primary(union_allowed);
   if (!left) return nullptr;
+  return continue_expression(std::move(left), min_power, union_allowed);
+}
+
+// Whether the operand just read ends at `t` for certain: at an infix operator
+// that binds less tightly than `min_power`, or at a token that is no
+// operator. Postfix and call forms are left to continue_expression.
+bool operand_ends_at(const Token& t, int min_power, bool union_allowed) {
+  const InfixOp op = infix_op(t, union_allowed);
+  if (op.power != 0) return op.power < min_power;
+  return t.kind != TokenKind::Op && t.kind != TokenKind::LParen && t.kind != TokenKind::Trim;
+}
+
+Node Parser::continue_expression(Node left, int min_power, bool union_allowed) {
   size_t postfix_steps = 0;
   for (;;) {
     const Token& t = current();
+    // Most operands end at an operator that binds less tightly, or at a
+    // closing token: answered before the rarer postfix forms are tried.
+    const InfixOp op = infix_op(t, union_allowed);
+    if (op.power != 0) {
+      if (op.power < min_power) break;
+      ++pos_;
+      // Left-associative: the right operand takes only tighter operators, so
+      // a chain of equal operators is built by this loop, not by recursion.
+      // An operand that is a single primary, as in most chains, is read here
+      // without a call of its own.
+      if (++depth_ > kMaxNestingDepth) return fail("formula is nested too deeply");
+      Node right = parse_primary(union_allowed);
+      if (!right) return nullptr;
+      if (operand_ends_at(current(), op.power + 1, union_allowed)) {
+        --depth_;
+      } else {
+        right = continue_expression(std::move(right), op.power + 1, union_allowed);
+        if (!right) return nullptr;
+      }
+      left = make_binary(op.op, std::move(left), std::move(right));
+      continue;
+    }
     if (op_char(t) == '%') {
       if (kPowPercent < min_power) break;
       if (nested_too_deeply(++postfix_steps)) return fail("formula is nested too deeply");
@@ -268,14 +328,7 @@ Node Parser::parse_expression(int min_power, bool union_allowed) {
       left = make_unary(op, make_binary(BinaryOp::Range, std::move(left), std::move(right)));
       continue;
     }
-    const InfixOp op = infix_op(t, union_allowed);
-    if (op.power == 0 || op.power < min_power) break;
-    ++pos_;
-    // Left-associative: the right operand takes only tighter operators, so a
-    // chain of equal operators is built by this loop, not by recursion.
-    Node right = parse_expression(op.power + 1, union_allowed);
-    if (!right) return nullptr;
-    left = make_binary(op.op, std::move(left), std::move(right));
+    break;
   }
   --depth_;
   return left;
@@ -291,13 +344,17 @@ Node Parser::parse_primary(bool union_allowed) {
       return literal(t);
     case TokenKind::Word: {
       const Token& next = current();
+      // The commonest operand of all, a lone cell address, taken directly.
+      if (next.kind != TokenKind::Colon && next.kind != TokenKind::Trim && op_char(next) != '#') {
+        if (const auto cell = complete_cell(t.text)) return make_ref(nullptr, Area{Area::Kind::Cell, *cell, {}});
+      }
       if (next.kind == TokenKind::Struct && !complete_cell(t.text)) {
         if (begins_like_number(t.text)) return fail("unexpected " + describe_token(t));
         // A table name and its brackets; errors point at the brackets.
         ++pos_;
         return structured_reference(t.text, next, next.start);
       }
-      return parse_reference_word(SheetSpec(), t.text);
+      return parse_reference_word(nullptr, t.text);
     }
     case TokenKind::Sheet: {
       SheetSpec sheet =
@@ -305,7 +362,7 @@ Node Parser::parse_primary(bool union_allowed) {
       const Token& target = consume();
       if (target.kind == TokenKind::Error && target.error() == core::CellError::Ref)
         return make_node<ErrorNode>(core::CellError::Ref);
-      if (target.kind == TokenKind::Word) return parse_reference_word(std::move(sheet), target.text);
+      if (target.kind == TokenKind::Word) return parse_reference_word(&sheet, target.text);
       return fail("expected a reference after the sheet name, found " + describe_token(target));
     }
     case TokenKind::Func:
@@ -399,7 +456,7 @@ Node Parser::parse_function(const Token& func) {
   return make_node<CallNode>(std::move(name), std::move(args));
 }
 
-Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
+Node Parser::parse_reference_word(SheetSpec* sheet, std::string_view word) {
   const Token& t1 = current();
   const Token& t2 = peek(1);
   const bool range_op = t1.kind == TokenKind::Colon || t1.kind == TokenKind::Trim;
@@ -412,10 +469,10 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
     if (range_op && t2.kind == TokenKind::Word) {
       if (const auto c2 = complete_cell(t2.text)) {
         pos_ += 2;
-        return wrap_trim(make_ref(std::move(sheet), Area{Area::Kind::Range, *c1, *c2}));
+        return wrap_trim(make_ref(sheet, Area{Area::Kind::Range, *c1, *c2}));
       }
     }
-    Node ref = make_ref(std::move(sheet), Area{Area::Kind::Cell, *c1, {}});
+    Node ref = make_ref(sheet, Area{Area::Kind::Cell, *c1, {}});
     if (op_char(t1) == '#') {
       ++pos_;
       return make_unary(UnaryOp::SpillRange, std::move(ref));
@@ -462,17 +519,17 @@ Node Parser::parse_reference_word(SheetSpec&& sheet, std::string_view word) {
       }
       if (found) {
         pos_ += 2;
-        return wrap_trim(make_ref(std::move(sheet), area));
+        return wrap_trim(make_ref(sheet, area));
       }
     }
   }
 
-  switch (sheet.kind) {
+  switch (sheet ? sheet->kind : SheetSpec::Kind::None) {
     case SheetSpec::Kind::Sheet: {
       // Only the row part of a row range begins with a digit; no name does
       // ('Sheet1!4:A' is no reference either).
       if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
-      std::string name = sheet.first.str();
+      std::string name = sheet->first.str();
       name += '!';
       name += word;
       return make_node<NameNode>(std::move(name));
@@ -550,7 +607,8 @@ Node Parser::parse_array() {
 // and the start of the next; every other space goes.
 void drop_insignificant_spaces(std::vector<Token>& tokens) {
   size_t kept = 0;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  while (kept < tokens.size() && tokens[kept].kind != TokenKind::Space) ++kept;
+  for (size_t i = kept; i < tokens.size(); ++i) {
     if (tokens[i].kind == TokenKind::Space) {
       const TokenKind before = kept > 0 ? tokens[kept - 1].kind : TokenKind::Eof;
       const TokenKind after = tokens[i + 1].kind;  // never past the end: Eof is last

@@ -17,6 +17,24 @@ using core::is_ascii_digit;
 
 constexpr bool is_formula_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// An operator of one character that never begins a longer token.
+constexpr bool is_single_char_operator(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '&':
+    case '%':
+    case '@':
+    case '=':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // What may follow the "." of a trim operator (':.', '.:.') for the "." to
 // belong to it: the start of a reference, a quoted sheet name included.
 constexpr bool begins_trimmed_operand(char c) {
@@ -31,6 +49,19 @@ constexpr std::array<bool, 128> make_ascii_word_table() {
   return t;
 }
 constexpr std::array<bool, 128> kAsciiWord = make_ascii_word_table();
+
+// How a byte bears on a word: it continues it whatever the context (the
+// ASCII word characters but the backslash, which ends a word inside braces
+// in some locales), it ends it, or it needs a closer look (the backslash,
+// and the bytes of non-ASCII characters).
+enum class WordByte : uint8_t { Ends, Continues, Check };
+constexpr std::array<WordByte, 256> make_word_byte_table() {
+  std::array<WordByte, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWord[c] ? WordByte::Continues : WordByte::Ends;
+  return t;
+}
+constexpr std::array<WordByte, 256> kWordByte = make_word_byte_table();
 
 // Error literals in the order they are tried; the index is the error code.
 // "#CIRC!" is deliberately absent: it cannot be written in a formula.
@@ -107,9 +138,10 @@ class Tokenizer {
  private:
   bool at(size_t i, char c) const { return i < n_ && s_[i] == c; }
   bool digit_at(size_t i) const { return i < n_ && is_ascii_digit(s_[i]); }
+  // The first byte decides nearly always, so it is compared before the rest.
   bool dec_at(size_t i) const {
-    return i < n_ && n_ - i >= dec_len_ &&
-           s_.compare(i, dec_len_, std::string_view(dec_bytes_, dec_len_)) == 0;
+    return i < n_ && s_[i] == dec_bytes_[0] &&
+           (dec_len_ == 1 || (n_ - i >= dec_len_ && s_.compare(i, dec_len_, std::string_view(dec_bytes_, dec_len_)) == 0));
   }
   bool inside_braces() const { return braces_ > 0; }
   // The array column separator that ends a word inside braces ("\" when the
@@ -128,17 +160,20 @@ class Tokenizer {
   }
   size_t word_end(size_t i) const {
     while (i < n_) {
-      const unsigned char c = static_cast<unsigned char>(s_[i]);
-      if (c < 0x80 && kAsciiWord[c] && c != '\\') {
+      const WordByte kind = kWordByte[static_cast<unsigned char>(s_[i])];
+      if (kind == WordByte::Continues) {
         ++i;
         continue;
       }
+      if (kind == WordByte::Ends) break;
       uint32_t len = 0;
       if (!is_word_char_at(i, &len)) break;
       i += len;
     }
     return i;
   }
+
+  bool follows_sheet_prefix() const { return !out_.empty() && out_.back().kind == TokenKind::Sheet; }
 
   Token& push(TokenKind kind, size_t start, size_t end) {
     Token& t = out_.emplace_back();
@@ -185,6 +220,12 @@ std::optional<ParseError> Tokenizer::run() {
     }
     if (is_ascii_digit(c)) {
       if ((err = number())) return err;
+      continue;
+    }
+    // Only a number that begins with the decimal separator outranks these.
+    if (is_single_char_operator(c) && !(dec_at(i_) && digit_at(i_ + dec_len_))) {
+      push(TokenKind::Op, i_, i_ + 1).text = std::string_view(s_.data() + i_, 1);
+      ++i_;
       continue;
     }
     if (is_formula_space(c)) {
@@ -269,18 +310,6 @@ std::optional<ParseError> Tokenizer::run() {
       }
     }
     switch (c) {
-      case '+':
-      case '-':
-      case '*':
-      case '/':
-      case '^':
-      case '&':
-      case '%':
-      case '@':
-      case '=':
-        push(TokenKind::Op, i_, i_ + 1).text = s_.substr(i_, 1);
-        ++i_;
-        continue;
       case '<': {
         const size_t len = (at(i_ + 1, '=') || at(i_ + 1, '>')) ? 2 : 1;
         push(TokenKind::Op, i_, i_ + len).text = s_.substr(i_, len);
@@ -482,11 +511,11 @@ std::optional<ParseError> Tokenizer::number() {
 void Tokenizer::word() {
   const size_t start = i_;
   const size_t j = word_end(i_);
-  const std::string_view w = s_.substr(start, j - start);
+  const std::string_view w(s_.data() + start, j - start);
+  const char next = j < n_ ? s_[j] : '\0';
   // A sheet prefix is never followed by another, so after one the colon is a
   // range operator: 'Sheet1!A1:Sheet1!B2' is a range of two references.
-  const bool after_sheet = !out_.empty() && out_.back().kind == TokenKind::Sheet;
-  if (at(j, ':') && !after_sheet) {
+  if (next == ':' && !follows_sheet_prefix()) {
     const size_t m = word_end(j + 1);
     if (m > j + 1 && at(m, '!')) {
       Token& t = push(TokenKind::Sheet, start, m + 1);
@@ -497,23 +526,26 @@ void Tokenizer::word() {
       return;
     }
   }
-  if (at(j, '!')) {
+  if (next == '!') {
     push(TokenKind::Sheet, start, j + 1).text = w;
     i_ = j + 1;
     return;
   }
-  if (at(j, '(')) {
+  if (next == '(') {
     push(TokenKind::Func, start, j + 1).text = w;
     i_ = j + 1;
     return;
   }
-  const bool is_true = w.size() == 4 && core::ascii_iequals(w, "TRUE");
-  if ((is_true || (w.size() == 5 && core::ascii_iequals(w, "FALSE"))) && !at(j, '[')) {
+  // The first letter first: most four-letter words are cell addresses.
+  const char first = char(w[0] & ~0x20);
+  const bool is_true = w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE");
+  const bool is_false = w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE");
+  if ((is_true || is_false) && next != '[') {
     push(TokenKind::Bool, start, j).code = is_true;
     i_ = j;
     return;
   }
-  if (w.size() >= 2 && w.back() == '.' && at(j, ':') && is_reference_part(w.substr(0, w.size() - 1))) {
+  if (next == ':' && w.size() >= 2 && w.back() == '.' && is_reference_part(w.substr(0, w.size() - 1))) {
     push(TokenKind::Word, start, j - 1).text = w.substr(0, w.size() - 1);
     i_ = j - 1;
     return;
