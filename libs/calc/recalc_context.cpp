@@ -151,10 +151,14 @@ const Value* RecalcContext::stored_value_ref(uint64_t sheet, uint32_t row, uint3
 void RecalcContext::compute(uint32_t root) {
   if (state_[root] != kPending || depth_ != 0) return;
   stack_base_ = frame_address();
+  // Mostly the cell computes at once: the work list is needed only once it
+  // waits for a cell it may not nest.
+  eval_slot(root);
+  if (blocked_ == kNoSlot) return;
   work_.push_back(root);
-  while (!work_.empty()) {
+  for (bool evaluated = true; !work_.empty(); evaluated = false) {
     const uint32_t slot = work_.back();
-    eval_slot(slot);
+    if (!evaluated) eval_slot(slot);
     if (blocked_ != kNoSlot) {
       // The computation needs a cell it may not nest: it waits, and that cell
       // is computed first.
@@ -248,14 +252,14 @@ Value RecalcContext::tree_value(uint32_t slot) {
   return value;
 }
 
-Value RecalcContext::finish(uint32_t slot, Value&& value) {
+const Value& RecalcContext::finish(uint32_t slot, Value&& value) {
   // The common case, a number and no spill in the round, without a call.
   if (value.is_number() && spills_.empty()) {
     const double x = value.as_number();
     Value& stored = results_[slot];
     stored.~Value();
     new (&stored) Value(Value::number(x));
-    return Value::number(x);
+    return stored;
   }
   // A cell cannot show nothing as its result: a reference to one empty cell
   // gives 0, as each empty element of a spilled array does.
@@ -282,8 +286,10 @@ Value RecalcContext::finish(uint32_t slot, Value&& value) {
       value = Value::error(CellError::Spill);
     }
   }
-  results_[slot] = value;
-  return value;
+  // Moved, not copied: a text or array result gains a reference only for
+  // the copy the caller takes.
+  results_[slot] = std::move(value);
+  return results_[slot];
 }
 
 Value RecalcContext::reenter(uint32_t slot) {
@@ -619,7 +625,9 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
       if (state_[slot] != kDone) return false;
   }
   // Spilled values, stored or of the round, are read through the array.
-  if (sheet_has_round_spill(sheet) || spill_has_value_in(*s, rect)) return false;
+  if ((!spills_.empty() && sheet_has_round_spill(sheet)) ||
+      (!s->spilled_values->empty() && spill_has_value_in(*s, rect)))
+    return false;
   if (shareable) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
     if (!ranges_read_.insert(range_hash).second) return false;

@@ -155,7 +155,8 @@ class RecalcContext final : public EvalContext {
   // evaluation would; false when the call must go the tree's way.
   bool ready_lookup_table(const FormulaProgram& program, const ProgramLookup& lookup, const CellKey& cell,
                           ProgramLookupMemo::Table& out);
-  core::Value finish(uint32_t slot, core::Value&& value);
+  // Stores the slot's value; the reference stays valid for the round.
+  const core::Value& finish(uint32_t slot, core::Value&& value);
   core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col);
   const core::Value* stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col);
   // The value a formula of the round reads at the position.

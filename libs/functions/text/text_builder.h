@@ -4,6 +4,7 @@
 // result that fits costs only the one allocation of its value.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,10 +17,11 @@ class TextBuilder {
   TextBuilder(const TextBuilder&) = delete;
   TextBuilder& operator=(const TextBuilder&) = delete;
 
-  void append(std::string_view text) {
+  // Inlined: a join appends several short parts per call.
+  [[gnu::always_inline]] void append(std::string_view text) {
     if (text.empty()) return;  // an empty view may hold no pointer
     if (heap_.empty() && size_ + text.size() <= kInline) {
-      std::memcpy(inline_ + size_, text.data(), text.size());
+      copy_into(inline_ + size_, text.data(), text.size());
       size_ += text.size();
       return;
     }
@@ -42,6 +44,31 @@ class TextBuilder {
 
  private:
   static constexpr size_t kInline = 256;
+
+  // Joined parts are mostly a few bytes long: copied by overlapping word
+  // moves that read and write only their own bytes, never through a call.
+  // `n` is at least 1.
+  [[gnu::always_inline]] static void copy_into(char* to, const char* from, size_t n) {
+    if (n >= 8 && n <= 16) {
+      uint64_t head, tail;
+      std::memcpy(&head, from, 8);
+      std::memcpy(&tail, from + n - 8, 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else if (n < 4) {
+      to[0] = from[0];
+      to[n / 2] = from[n / 2];
+      to[n - 1] = from[n - 1];
+    } else {
+      std::memcpy(to, from, n);
+    }
+  }
 
   void spill() {
     if (heap_.empty()) heap_.assign(inline_, size_);
