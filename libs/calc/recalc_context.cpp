@@ -28,7 +28,10 @@ namespace {
 constexpr uint8_t kRestartLimit = 3;
 
 // What reads return while computations are being abandoned; never stored.
-Value abandoned_value() { return Value::error(CellError::Calc); }
+const Value& abandoned_value() {
+  static const Value kAbandoned = Value::error(CellError::Calc);
+  return kAbandoned;
+}
 
 bool keeps_blank_elements(const formula::Expr& tree) {
   const auto* call = tree.get_if<formula::CallNode>();
@@ -184,7 +187,7 @@ void RecalcContext::compute(uint32_t root) {
   }
 }
 
-Value RecalcContext::eval_slot(uint32_t slot) {
+const Value& RecalcContext::eval_slot(uint32_t slot) {
   const uint8_t state = state_[slot];
   if (state == kDone) {
     if (iterative && (flags_[slot] & kCycleAffected) != 0) read_cycle_value_ = true;
@@ -192,7 +195,10 @@ Value RecalcContext::eval_slot(uint32_t slot) {
   }
   // While computations are abandoned nothing is computed or recorded.
   if (blocked_ != kNoSlot) return abandoned_value();
-  if (state != kPending) return reenter(slot);
+  if (state != kPending) {
+    reentered_ = reenter(slot);
+    return reentered_;
+  }
   if (depth_ >= kMaxNestedComputations || stack_used() > kNestedStackBudget) {
     blocked_ = slot;
     return abandoned_value();
@@ -200,7 +206,7 @@ Value RecalcContext::eval_slot(uint32_t slot) {
   return run_formula(slot);
 }
 
-Value RecalcContext::run_formula(uint32_t slot) {
+const Value& RecalcContext::run_formula(uint32_t slot) {
   state_[slot] = kInProgress;
   ++depth_;
   const bool outer_read_cycle_value = read_cycle_value_;
