@@ -3,6 +3,7 @@
 // A text under construction: short texts stay in an inline buffer, so a
 // result that fits costs only the one allocation of its value.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,27 +21,17 @@ class TextBuilder {
   // Inlined: a join appends several short parts per call.
   [[gnu::always_inline]] void append(std::string_view text) {
     if (text.empty()) return;  // an empty view may hold no pointer
-    if (heap_.empty() && size_ + text.size() <= kInline) {
-      copy_into(inline_ + size_, text.data(), text.size());
-      size_ += text.size();
-      return;
-    }
-    spill();
-    heap_.append(text);
+    if (text.size() > capacity_ - size_) grow(text.size());
+    copy_into(data_ + size_, text.data(), text.size());
+    size_ += text.size();
   }
   void push_back(char c) {
-    if (heap_.empty() && size_ < kInline) {
-      inline_[size_++] = c;
-      return;
-    }
-    spill();
-    heap_.push_back(c);
+    if (size_ == capacity_) grow(1);
+    data_[size_++] = c;
   }
-  size_t size() const { return heap_.empty() ? size_ : heap_.size(); }
-  bool empty() const { return size() == 0; }
-  std::string_view view() const {
-    return heap_.empty() ? std::string_view(inline_, size_) : std::string_view(heap_);
-  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::string_view view() const { return std::string_view(data_, size_); }
 
  private:
   static constexpr size_t kInline = 256;
@@ -70,13 +61,21 @@ class TextBuilder {
     }
   }
 
-  void spill() {
-    if (heap_.empty()) heap_.assign(inline_, size_);
+  // Room for `more` bytes past the text, in the heap; at least doubled, so
+  // that appending stays linear.
+  [[gnu::noinline]] void grow(size_t more) {
+    const bool leaving_inline = data_ == inline_;
+    heap_.resize(std::max(size_ + more, 2 * capacity_));
+    if (leaving_inline) std::memcpy(heap_.data(), inline_, size_);
+    data_ = heap_.data();
+    capacity_ = heap_.size();
   }
 
   char inline_[kInline];
+  char* data_ = inline_;
   size_t size_ = 0;
-  std::string heap_;  // in use once not empty
+  size_t capacity_ = kInline;
+  std::string heap_;  // the text's storage once it outgrows inline_
 };
 
 }  // namespace functions
