@@ -178,7 +178,17 @@ CALC_NOINLINE void begin_call(CallState& st, const FunctionSpec& spec, size_t n)
 CALC_NOINLINE EvalResult call_library(EvalFrame& frame, const FunctionSpec& spec, FormArgs args) {
   CallState st;
   begin_call(st, spec, args.size());
-  for (size_t i = 0; i < args.size(); ++i) take_arg(frame, st, i, eval_nested_result(frame, args[i]));
+  for (size_t i = 0; i < args.size(); ++i) {
+    // A constant written in the call (a delimiter, a flag) is its own record:
+    // nothing in take_arg adjusts a value unless it sizes a sum range.
+    if (!st.resizes_sum_range && frame.depth < kMaxEvalDepth) {
+      if (std::optional<Value> constant = leaf_value(args[i])) {
+        st.args.push_back(FunctionArg{std::move(*constant), false});
+        continue;
+      }
+    }
+    take_arg(frame, st, i, eval_nested_result(frame, args[i]));
+  }
   return invoke_call(frame, spec, st);
 }
 

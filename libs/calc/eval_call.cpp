@@ -104,8 +104,25 @@ constexpr std::array kEntries = {
 static_assert(std::is_sorted(kEntries.begin(), kEntries.end(),
                              [](const Entry& a, const Entry& b) { return a.name < b.name; }));
 
+constexpr size_t kLongestName = 11;
+
+// Bit (c - 'A') of kFirstLetters[n] is set when some entry of n letters
+// starts with c: most library calls (SUM, TEXTJOIN, VLOOKUP) are told apart
+// from every form by one test instead of a search.
+constexpr std::array<uint32_t, kLongestName + 1> kFirstLetters = [] {
+  std::array<uint32_t, kLongestName + 1> masks{};
+  for (const Entry& e : kEntries) masks[e.name.size()] |= uint32_t(1) << (e.name[0] - 'A');
+  return masks;
+}();
+
+static_assert(std::all_of(kEntries.begin(), kEntries.end(), [](const Entry& e) {
+  return e.name.size() >= 2 && e.name.size() <= kLongestName && e.name[0] >= 'A' && e.name[0] <= 'Z';
+}));
+
 CALC_NOINLINE const Entry* find_entry(std::string_view name) {
-  if (name.size() < 2 || name.size() > 11) return nullptr;
+  if (name.size() < 2 || name.size() > kLongestName) return nullptr;
+  const unsigned letter = static_cast<unsigned char>(name[0]) - unsigned('A');
+  if (letter >= 26 || (kFirstLetters[name.size()] >> letter & 1) == 0) return nullptr;
   // Names this short compare faster letter by letter than through a call.
   auto it = std::lower_bound(kEntries.begin(), kEntries.end(), name, [](const Entry& e, std::string_view n) {
     const size_t common = std::min(e.name.size(), n.size());

@@ -181,6 +181,13 @@ EvalResult eval_array_node(EvalFrame& frame, const formula::ArrayNode& node) {
 }
 
 EvalResult eval_ref_node(EvalFrame& frame, const formula::Reference& ref) {
+  // A reference on the formula's own sheet, the common case, is one area
+  // built in place.
+  if (ref.sheet.kind == formula::SheetSpec::Kind::None) {
+    const core::CellResult<core::RangeRef> rect = frame_area_rectangle(frame, ref.area);
+    if (!rect) return EvalResult::error(rect.error());
+    return EvalResult(RefArea::from_range(frame.sheet, *rect));
+  }
   auto areas = reference_areas(frame, ref);
   if (!areas) return EvalResult::error(areas.error());
   return EvalResult(std::move(areas.value()));

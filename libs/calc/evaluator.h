@@ -57,6 +57,9 @@ std::optional<RefArea> clipped_area(EvalFrame& frame, const RefArea& area);
 core::RangeRef area_rectangle(const formula::Area& area);
 // The rectangles a reference names (one per sheet of a 3-D reference).
 core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref);
+// The rectangle of one area as the frame's cell reads it: moved by the
+// frame's shape offsets; #REF! when that leaves the sheet.
+core::CellResult<core::RangeRef> frame_area_rectangle(const EvalFrame& frame, const formula::Area& area);
 
 // The meaning of a name: a local binding, a defined name, a table, or #NAME?.
 EvalResult resolve_name(EvalFrame& frame, std::string_view name);

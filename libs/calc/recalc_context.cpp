@@ -28,7 +28,10 @@ namespace {
 constexpr uint8_t kRestartLimit = 3;
 
 // What reads return while computations are being abandoned; never stored.
-Value abandoned_value() { return Value::error(CellError::Calc); }
+const Value& abandoned_value() {
+  static const Value kAbandoned = Value::error(CellError::Calc);
+  return kAbandoned;
+}
 
 bool keeps_blank_elements(const formula::Expr& tree) {
   const auto* call = tree.get_if<formula::CallNode>();
@@ -151,10 +154,14 @@ const Value* RecalcContext::stored_value_ref(uint64_t sheet, uint32_t row, uint3
 void RecalcContext::compute(uint32_t root) {
   if (state_[root] != kPending || depth_ != 0) return;
   stack_base_ = frame_address();
+  // Mostly the cell computes at once: the work list is needed only once it
+  // waits for a cell it may not nest.
+  eval_slot(root);
+  if (blocked_ == kNoSlot) return;
   work_.push_back(root);
-  while (!work_.empty()) {
+  for (bool evaluated = true; !work_.empty(); evaluated = false) {
     const uint32_t slot = work_.back();
-    eval_slot(slot);
+    if (!evaluated) eval_slot(slot);
     if (blocked_ != kNoSlot) {
       // The computation needs a cell it may not nest: it waits, and that cell
       // is computed first.
@@ -180,7 +187,7 @@ void RecalcContext::compute(uint32_t root) {
   }
 }
 
-Value RecalcContext::eval_slot(uint32_t slot) {
+const Value& RecalcContext::eval_slot(uint32_t slot) {
   const uint8_t state = state_[slot];
   if (state == kDone) {
     if (iterative && (flags_[slot] & kCycleAffected) != 0) read_cycle_value_ = true;
@@ -188,7 +195,10 @@ Value RecalcContext::eval_slot(uint32_t slot) {
   }
   // While computations are abandoned nothing is computed or recorded.
   if (blocked_ != kNoSlot) return abandoned_value();
-  if (state != kPending) return reenter(slot);
+  if (state != kPending) {
+    reentered_ = reenter(slot);
+    return reentered_;
+  }
   if (depth_ >= kMaxNestedComputations || stack_used() > kNestedStackBudget) {
     blocked_ = slot;
     return abandoned_value();
@@ -196,7 +206,7 @@ Value RecalcContext::eval_slot(uint32_t slot) {
   return run_formula(slot);
 }
 
-Value RecalcContext::run_formula(uint32_t slot) {
+const Value& RecalcContext::run_formula(uint32_t slot) {
   state_[slot] = kInProgress;
   ++depth_;
   const bool outer_read_cycle_value = read_cycle_value_;
@@ -248,14 +258,14 @@ Value RecalcContext::tree_value(uint32_t slot) {
   return value;
 }
 
-Value RecalcContext::finish(uint32_t slot, Value&& value) {
+const Value& RecalcContext::finish(uint32_t slot, Value&& value) {
   // The common case, a number and no spill in the round, without a call.
   if (value.is_number() && spills_.empty()) {
     const double x = value.as_number();
     Value& stored = results_[slot];
     stored.~Value();
     new (&stored) Value(Value::number(x));
-    return Value::number(x);
+    return stored;
   }
   // A cell cannot show nothing as its result: a reference to one empty cell
   // gives 0, as each empty element of a spilled array does.
@@ -282,8 +292,10 @@ Value RecalcContext::finish(uint32_t slot, Value&& value) {
       value = Value::error(CellError::Spill);
     }
   }
-  results_[slot] = value;
-  return value;
+  // Moved, not copied: a text or array result gains a reference only for
+  // the copy the caller takes.
+  results_[slot] = std::move(value);
+  return results_[slot];
 }
 
 Value RecalcContext::reenter(uint32_t slot) {
@@ -619,7 +631,9 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
       if (state_[slot] != kDone) return false;
   }
   // Spilled values, stored or of the round, are read through the array.
-  if (sheet_has_round_spill(sheet) || spill_has_value_in(*s, rect)) return false;
+  if ((!spills_.empty() && sheet_has_round_spill(sheet)) ||
+      (!s->spilled_values->empty() && spill_has_value_in(*s, rect)))
+    return false;
   if (shareable) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
     if (!ranges_read_.insert(range_hash).second) return false;

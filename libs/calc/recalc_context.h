@@ -101,8 +101,9 @@ class RecalcContext final : public EvalContext {
   // Computes the cell of the slot, and whatever it needs, unless it is
   // computed already.
   void compute(uint32_t slot);
-  // The value of a cell of the round, computed on demand.
-  core::Value eval_slot(uint32_t slot);
+  // The value of a cell of the round, computed on demand: valid until the
+  // round computes or reads another cell.
+  const core::Value& eval_slot(uint32_t slot);
 
   // When the dependency index is given, a round that keeps restarting the
   // same computation orders its remaining cells by their recorded
@@ -140,7 +141,7 @@ class RecalcContext final : public EvalContext {
   enum : uint8_t { kPending = 0, kInProgress = 1, kWaiting = 2, kDone = 3 };
   enum : uint8_t { kCycleMember = 1, kCycleAffected = 2, kHasPrevious = 4 };
 
-  core::Value run_formula(uint32_t slot);
+  const core::Value& run_formula(uint32_t slot);
   core::Value reenter(uint32_t slot);
   // The value of the slot's formula through its program where it has one
   // that runs to the end, else through the tree evaluator.
@@ -155,7 +156,8 @@ class RecalcContext final : public EvalContext {
   // evaluation would; false when the call must go the tree's way.
   bool ready_lookup_table(const FormulaProgram& program, const ProgramLookup& lookup, const CellKey& cell,
                           ProgramLookupMemo::Table& out);
-  core::Value finish(uint32_t slot, core::Value&& value);
+  // Stores the slot's value; the reference stays valid for the round.
+  const core::Value& finish(uint32_t slot, core::Value&& value);
   core::Value stored_value(uint64_t sheet, uint32_t row, uint32_t col);
   const core::Value* stored_value_ref(uint64_t sheet, uint32_t row, uint32_t col);
   // The value a formula of the round reads at the position.
@@ -211,6 +213,8 @@ class RecalcContext final : public EvalContext {
   // Iterative only: cells waiting or in progress, innermost last.
   std::vector<uint32_t> eval_stack_;
   bool read_cycle_value_ = false;
+  // What eval_slot last gave for a cell read again while in progress.
+  core::Value reentered_;
   uintptr_t stack_base_ = 0;
   uint64_t restarted_ = 0;
   LargeVector<uint8_t>& restarts_;  // per slot; sized on the first deferral

@@ -85,6 +85,9 @@ void compute_round(RecalcContext& context) {
   // Cells with programs read no tree.
   const auto has_tree = [&](uint32_t slot) { return slot < n && cells.program(slot) == nullptr; };
   for (uint32_t slot = 0; slot < n; ++slot) {
+    // A shared tree is reached through its cell's formula record, a miss of
+    // its own: it is brought in first, so that finding the tree never waits.
+    if (has_tree(slot + 2 * kAhead)) cells.prefetch_tree_record(slot + 2 * kAhead);
     if (has_tree(slot + kAhead)) prefetch_node(&cells.tree(slot + kAhead));
     if (has_tree(slot + kAhead / 2)) prefetch_operands(cells.tree(slot + kAhead / 2));
     if (has_tree(slot + kAhead / 4)) prefetch_grand_operands(cells.tree(slot + kAhead / 4));

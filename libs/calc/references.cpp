@@ -32,16 +32,20 @@ core::RangeRef area_rectangle(const Area& area) {
   return {};
 }
 
-core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref) {
-  core::RangeRef rect;
+core::CellResult<core::RangeRef> frame_area_rectangle(const EvalFrame& frame, const Area& area) {
   if (frame.shape_rows != 0 || frame.shape_cols != 0) [[unlikely]] {
-    Area moved = ref.area;
+    Area moved = area;
     // A shared tree is only given to cells that it fits, so this holds.
     if (!formula::shift_area(moved, frame.shape_rows, frame.shape_cols)) return CellError::Ref;
-    rect = area_rectangle(moved);
-  } else {
-    rect = area_rectangle(ref.area);
+    return area_rectangle(moved);
   }
+  return area_rectangle(area);
+}
+
+core::CellResult<RefList> reference_areas(EvalFrame& frame, const formula::Reference& ref) {
+  const core::CellResult<core::RangeRef> moved = frame_area_rectangle(frame, ref.area);
+  if (!moved) return moved.error();
+  const core::RangeRef& rect = *moved;
   switch (ref.sheet.kind) {
     case SheetSpec::Kind::None:
       return RefList(RefArea::from_range(frame.sheet, rect));

@@ -148,6 +148,11 @@ const formula::Expr& RoundCells::tree(uint32_t slot) const {
   return *reinterpret_cast<const model::Formula*>(p & ~kFormulaTag)->shape;
 }
 
+void RoundCells::prefetch_tree_record(uint32_t slot) const {
+  const uintptr_t p = trees_[slot];
+  if ((p & kFormulaTag) != 0) __builtin_prefetch(reinterpret_cast<const void*>(p & ~kFormulaTag));
+}
+
 std::pair<int32_t, int32_t> RoundCells::shape_offsets(uint32_t slot) const {
   const uintptr_t p = trees_[slot];
   if ((p & kFormulaTag) == 0) return {0, 0};

@@ -50,6 +50,10 @@ class RoundCells {
   // How far the slot's tree sits from one written for its cell (see
   // model::Formula::shape): rows, then columns.
   std::pair<int32_t, int32_t> shape_offsets(uint32_t slot) const;
+  // Brings the slot's formula record into the cache when its tree is reached
+  // through it (a shared tree), so that tree() and shape_offsets() need not
+  // wait for it.
+  void prefetch_tree_record(uint32_t slot) const;
   // The compiled program of the slot's formula; null when it keeps its tree.
   const FormulaProgram* program(uint32_t slot) const { return programs_.empty() ? nullptr : programs_[slot]; }
   // The range of a legacy array formula anchored at the slot, if it is one.

@@ -92,7 +92,10 @@ TEST(Dispatch, SpecialNamesAreExactAndComplete) {
   };
   EXPECT_EQ(special.size(), 41u);
   for (const std::string& name : special) EXPECT_TRUE(calc::is_special_name(name)) << name;
-  for (const char* other : {"XMATCH", "if", "Rows", "SUM", "I", "", "RANDBETWEENX", "INDIRECTS"})
+  // Names of a form's length and first letter, and names starting with no
+  // letter, are searched for or turned away without a match.
+  for (const char* other : {"XMATCH", "if", "Rows", "SUM", "I", "", "RANDBETWEENX", "INDIRECTS", "TEXTJOIN",
+                            "ROWX", "TEXTS", "_IF", "1F", "@ROW", "\x80IF"})
     EXPECT_FALSE(calc::is_special_name(other)) << other;
 }
 
