@@ -140,6 +140,11 @@ class LoadedFace {
   bool configure(const ScaledMetrics& m, float pixel_size);
   // Nothing when the atlas refused the block.
   std::optional<AtlasGlyph> draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin);
+  struct HintedOutline;
+  struct OutlineCache;
+  // The glyph's outline as loaded and hinted at the metrics' size; null when
+  // it draws nothing.
+  const HintedOutline* hinted_outline(const ScaledMetrics& m, uint32_t glyph);
 
   std::string name_;
   std::shared_ptr<FreeTypeLibrary> library_;
@@ -173,6 +178,8 @@ class LoadedFace {
   uint32_t fast_ppp_bits_ = 0, fast_scale_bits_ = 0;
   uint64_t fast_coords_hash_ = 0;
   std::vector<AtlasGlyph> fast_results_;
+  std::unique_ptr<OutlineCache> outlines_;
+  std::vector<uint8_t> coverage_;  // the glyph being drawn, reused
 };
 
 }  // namespace painter
