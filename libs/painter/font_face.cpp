@@ -255,6 +255,9 @@ float LoadedFace::char_advance(char32_t c, const ScaledMetrics& m) {
 
 ScaledMetrics LoadedFace::scaled_metrics(float ppp, float font_size,
                                          std::span<const VariationCoord> variations) {
+  const uint32_t ppp_bits = std::bit_cast<uint32_t>(ppp), size_bits = std::bit_cast<uint32_t>(font_size);
+  if (axis_count_ == 0 && last_metrics_ && ppp_bits == last_ppp_bits_ && size_bits == last_size_bits_)
+    return *last_metrics_;
   ScaledMetrics m;
   if (axis_count_ > 0) {
     std::vector<hb_variation_t> settings;
@@ -280,6 +283,11 @@ ScaledMetrics LoadedFace::scaled_metrics(float ppp, float font_size,
   float descent = round32(descender_ * k);
   float gap = round32(line_gap_ * k);
   m.row_height = m.ascent - descent + gap;
+  if (axis_count_ == 0) {
+    last_metrics_ = m;
+    last_ppp_bits_ = ppp_bits;
+    last_size_bits_ = size_bits;
+  }
   return m;
 }
 
@@ -327,17 +335,7 @@ bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {
   return true;
 }
 
-std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const ScaledMetrics& m,
-                                                     uint32_t glyph, float x, bool no_subpixel) {
-  if (glyph == 0) return {AtlasGlyph{}, round_to_i32(x)};
-  int32_t position;
-  uint32_t bin;
-  if (!subpixel_ || no_subpixel) {
-    position = round_to_i32(x);
-    bin = 0;
-  } else {
-    std::tie(position, bin) = subpixel_position(x);
-  }
+AtlasGlyph LoadedFace::rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin) {
   // Consecutive glyphs nearly always share a size: compare before hashing.
   const uint32_t ppp_bits = std::bit_cast<uint32_t>(m.pixels_per_point);
   const uint32_t scale_bits = std::bit_cast<uint32_t>(m.pixel_scale);
@@ -352,7 +350,7 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
   }
   const size_t slot = size_t(glyph) * 4 + bin;
   if (slot < fast_table_->slots.size() && fast_table_->slots[slot] >= 0)
-    return {fast_results_[size_t(fast_table_->slots[slot])], position};
+    return fast_results_[size_t(fast_table_->slots[slot])];
 
   uint64_t key = mix64(glyph);
   key = hash_combine(key, std::bit_cast<uint32_t>(m.pixels_per_point));
@@ -367,7 +365,7 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
     std::optional<AtlasGlyph> drawn = draw(atlas, m, glyph, bin);
     // A glyph the atlas refused is drawn empty this frame and tried again
     // after the rebuild.
-    if (!drawn) return {AtlasGlyph{}, position};
+    if (!drawn) return AtlasGlyph{};
     result = *drawn;
     raster_cache_.emplace(key, result);
   }
@@ -376,7 +374,7 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
     fast_table_->slots[slot] = int32_t(fast_results_.size());
     fast_results_.push_back(result);
   }
-  return {result, position};
+  return result;
 }
 
 const LoadedFace::HintedOutline* LoadedFace::hinted_outline(const ScaledMetrics& m, uint32_t glyph) {

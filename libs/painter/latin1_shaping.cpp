@@ -207,22 +207,23 @@ class LookupAnalysis {
   // its class could be completed by the run's glyphs.
   bool chained_by_class(size_t st) {
     const size_t coverage = st + t_.u16(st + 2);
-    std::array<size_t, 3> defs{};
     std::array<std::vector<bool>, 3> reachable;
+    std::array<uint16_t, kSlots> input_classes{};
     for (int k = 0; k < 3; ++k) {
       uint16_t off = t_.u16(st + 4 + 2 * k);
-      defs[k] = off ? st + off : 0;
+      const std::array<uint16_t, kSlots> classes = classes_of(off ? st + off : 0);
       for (size_t c = 0; c < glyphs_.size(); ++c) {
         if (glyphs_[c] == kNoGlyph) continue;
-        uint16_t cls = class_of(defs[k], glyphs_[c]);
+        uint16_t cls = classes[c];
         if (reachable[k].size() <= cls) reachable[k].resize(size_t(cls) + 1);
         reachable[k][cls] = true;
       }
+      if (k == 1) input_classes = classes;
     }
     auto attainable = [&](int k, uint16_t cls) { return cls < reachable[k].size() && reachable[k][cls]; };
     const uint16_t sets = t_.u16(st + 10);
     for_covered(coverage, [&](size_t c, size_t) {
-      const uint16_t cls = class_of(defs[1], glyphs_[c]);
+      const uint16_t cls = input_classes[c];
       if (cls >= sets) return;
       const uint16_t set_off = t_.u16(st + 12 + 2 * size_t(cls));
       if (!set_off) return;
@@ -243,22 +244,35 @@ class LookupAnalysis {
     return t_.ok();
   }
 
-  uint16_t class_of(size_t def, uint32_t glyph) {
-    if (!def || glyph == kNoGlyph) return 0;
+  // The class of every character's glyph; 0 for no definition, no glyph or
+  // no range. Of overlapping ranges the first listed counts.
+  std::array<uint16_t, kSlots> classes_of(size_t def) {
+    std::array<uint16_t, kSlots> out{};
+    if (!def) return out;
     const uint16_t format = t_.u16(def);
     if (format == 1) {
       const uint16_t start = t_.u16(def + 2), count = t_.u16(def + 4);
-      return glyph >= start && glyph < size_t(start) + count ? t_.u16(def + 6 + 2 * (glyph - start)) : 0;
-    }
-    if (format == 2) {
+      for (size_t c = 0; c < glyphs_.size(); ++c) {
+        const uint32_t glyph = glyphs_[c];
+        if (glyph != kNoGlyph && glyph >= start && glyph < size_t(start) + count)
+          out[c] = t_.u16(def + 6 + 2 * (glyph - start));
+      }
+    } else if (format == 2) {
+      std::array<bool, kSlots> assigned{};
       for (size_t k = 0, n = t_.u16(def + 2); k < n && t_.ok(); ++k) {
         const size_t r = def + 4 + 6 * k;
-        if (glyph >= t_.u16(r) && glyph <= t_.u16(r + 2)) return t_.u16(r + 4);
+        const uint16_t first = t_.u16(r), last = t_.u16(r + 2), cls = t_.u16(r + 4);
+        if (first > last) continue;
+        for (auto [glyph, c] : chars_of(first, last))
+          if (!assigned[c]) {
+            assigned[c] = true;
+            out[c] = cls;
+          }
       }
-      return 0;
+    } else {
+      t_.fail();
     }
-    t_.fail();
-    return 0;
+    return out;
   }
 
   // True when the coverage lists a glyph of the run's characters.
