@@ -8,6 +8,7 @@
 #include <string>
 
 #include "painter/font_system.h"
+#include "sfnt_writer.h"
 #include "text_support.h"
 
 namespace painter {
@@ -148,6 +149,60 @@ TEST_F(Latin1ShapingFixture, LigaturesAndOtherCharactersGoToHarfBuzz) {
   EXPECT_FALSE(shaper.shape("\xC3", out));                    // a cut character
   EXPECT_FALSE(shaper.shape("tab\there", out));
   EXPECT_FALSE(shaper.shape("", out));
+}
+
+// A font whose square glyph stands for the space, 'A' and the no-break space,
+// with a kerning lookup that widens it by 100 units wherever it stands.
+std::vector<uint8_t> shared_glyph_font() {
+  using testing::sfnt::put16;
+  namespace sfnt = testing::sfnt;
+  std::map<std::string, std::vector<uint8_t>> tables;
+  sfnt::add_square_glyph_tables(tables);
+  tables["hmtx"] = {0x02, 0x58, 0, 0, 0x02, 0x58, 0, 0};  // 600 / 0 for both glyphs
+  std::vector<uint8_t> cmap;
+  for (uint16_t x : {0, 1, 3, 1, 0, 12}) put16(cmap, x);
+  // Format 4, four segments: U+0020, U+0041 and U+00A0 to glyph 1, then the closing one.
+  for (uint16_t x : {4, 48, 0, 8, 8, 2, 0, 0x20, 0x41, 0xA0, 0xFFFF, 0, 0x20, 0x41, 0xA0, 0xFFFF, 0xFFE1, 0xFFC0,
+                     0xFF61, 1, 0, 0, 0, 0})
+    put16(cmap, x);
+  tables["cmap"] = cmap;
+  std::vector<uint8_t> gpos;
+  for (uint16_t x : {1, 0, 10, 30, 44}) put16(gpos, x);  // version, script, feature and lookup lists
+  put16(gpos, 1);                                        // one script: DFLT
+  sfnt::tag(gpos, "DFLT");
+  for (uint16_t x : {8, 4, 0, 0, 0xFFFF, 1, 0}) put16(gpos, x);  // its default language: feature 0
+  put16(gpos, 1);                                                // one feature: kern
+  sfnt::tag(gpos, "kern");
+  for (uint16_t x : {8, 0, 1, 0}) put16(gpos, x);                 // lookup 0
+  for (uint16_t x : {1, 4, 1, 0, 1, 8}) put16(gpos, x);           // one single adjustment lookup
+  for (uint16_t x : {1, 8, 0x0004, 100, 1, 1, 1}) put16(gpos, x);  // x advance +100 for glyph 1
+  tables["GPOS"] = gpos;
+  return sfnt::assemble(tables);
+}
+
+TEST(Latin1SharedGlyphTest, ALookupOnAGlyphKeepsEveryCharacterOfItFromTheFastPath) {
+  const std::vector<uint8_t> bytes = shared_glyph_font();
+  hb_blob_t* blob = hb_blob_create(reinterpret_cast<const char*>(bytes.data()), unsigned(bytes.size()),
+                                   HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_buffer_t* buffer = hb_buffer_create();
+  {
+    Latin1Shaper shaper(font);
+    EXPECT_TRUE(shaper.usable());
+    for (const char* run : {" ", "A", "\xC2\xA0", "A\xC2\xA0 "}) {
+      std::vector<ShapedGlyph> general, fast;
+      shape_with_harfbuzz(font, buffer, run, true, true, general);
+      ASSERT_FALSE(general.empty());
+      EXPECT_EQ(general[0].glyph, 1u);
+      EXPECT_EQ(general[0].x_advance, 700) << run;  // the lookup applies
+      EXPECT_FALSE(shaper.shape(run, fast)) << run;
+    }
+  }
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
 }
 
 }  // namespace
