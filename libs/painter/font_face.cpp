@@ -335,7 +335,8 @@ bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {
   return true;
 }
 
-AtlasGlyph LoadedFace::rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin) {
+AtlasGlyph LoadedFace::rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
+                                      uint32_t bin) {
   // Consecutive glyphs nearly always share a size: compare before hashing.
   const uint32_t ppp_bits = std::bit_cast<uint32_t>(m.pixels_per_point);
   const uint32_t scale_bits = std::bit_cast<uint32_t>(m.pixel_scale);

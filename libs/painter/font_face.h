@@ -129,7 +129,7 @@ class LoadedFace {
   // The glyph's atlas place and the whole-pixel x it was drawn at. Inline:
   // every placed glyph asks, and nearly every answer is a table read.
   [[gnu::always_inline]] std::pair<AtlasGlyph, int32_t> rasterize(TextureAtlas& atlas, const ScaledMetrics& m,
-                                                                   uint32_t glyph, float x, bool no_subpixel) {
+                                                                  uint32_t glyph, float x, bool no_subpixel) {
     if (glyph == 0) return {AtlasGlyph{}, round_to_i32(x)};
     int32_t position;
     uint32_t bin;

@@ -192,7 +192,8 @@ class LookupAnalysis {
       const size_t lig = set + t_.u16(set + 2 + 2 * k);
       const uint16_t components = t_.u16(lig + 2);
       bool all_in_run = true;
-      for (size_t j = 1; j < components && all_in_run; ++j) all_in_run = !chars_of(t_.u16(lig + 2 + 2 * j)).empty();
+      for (size_t j = 1; j < components && all_in_run; ++j)
+        all_in_run = !chars_of(t_.u16(lig + 2 + 2 * j)).empty();
       if (!all_in_run) continue;
       if (components < 2) {
         safe_[first] = false;
@@ -235,7 +236,8 @@ class LookupAnalysis {
           const uint16_t count = t_.u16(at);
           // The input sequence leaves out the covered first glyph.
           const size_t listed = part == 1 ? (count > 0 ? count - 1 : 0) : count;
-          for (size_t j = 0; j < listed; ++j) can_match = can_match && attainable(part, t_.u16(at + 2 + 2 * j));
+          for (size_t j = 0; j < listed; ++j)
+            can_match = can_match && attainable(part, t_.u16(at + 2 + 2 * j));
           at += 2 + 2 * listed;
         }
         if (can_match) safe_[c] = false;
@@ -289,7 +291,9 @@ class LookupAnalysis {
     auto hi = std::upper_bound(lo, by_glyph_.end(), std::pair<uint32_t, uint8_t>{last, 0xFF});
     return {lo, hi};
   }
-  std::span<const std::pair<uint32_t, uint8_t>> chars_of(uint32_t glyph) const { return chars_of(glyph, glyph); }
+  std::span<const std::pair<uint32_t, uint8_t>> chars_of(uint32_t glyph) const {
+    return chars_of(glyph, glyph);
+  }
 
   // Calls covered(character, coverage index) for each character whose glyph
   // the coverage table lists.
@@ -372,7 +376,9 @@ bool fits_i16(int32_t v) {
 
 }  // namespace
 
-Latin1Shaper::Latin1Shaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) { usable_ = analyse(); }
+Latin1Shaper::Latin1Shaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) {
+  usable_ = analyse();
+}
 
 Latin1Shaper::~Latin1Shaper() { hb_buffer_destroy(buffer_); }
 
@@ -423,7 +429,9 @@ bool Latin1Shaper::analyse() {
   return true;
 }
 
-char32_t Latin1Shaper::slot_char(size_t slot) const { return slot == kMissing ? missing_sample_ : char_at(slot); }
+char32_t Latin1Shaper::slot_char(size_t slot) const {
+  return slot == kMissing ? missing_sample_ : char_at(slot);
+}
 
 bool Latin1Shaper::lacks_ideograph(char32_t c) {
   if (ideographs_.empty()) ideographs_.resize(kLastIdeograph - kFirstIdeograph + 1, 0);

@@ -86,8 +86,8 @@ class Latin1Shaper {
   bool usable_ = false;
   std::array<uint32_t, kSlots> glyph_{};
   std::array<int32_t, kSlots> advance_{};
-  std::array<Plan, 3> plans_;  // by Script
-  char32_t missing_sample_ = 0;  // an ideograph the face lacks; 0 when it has all tried
+  std::array<Plan, 3> plans_;        // by Script
+  char32_t missing_sample_ = 0;      // an ideograph the face lacks; 0 when it has all tried
   std::vector<uint8_t> ideographs_;  // per ideograph: 0 not yet asked, 1 lacking, 2 present
 };
 

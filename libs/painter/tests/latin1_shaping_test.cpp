@@ -123,7 +123,8 @@ TEST_F(Latin1ShapingFixture, CellLikeAndRandomRunsShapeAsHarfBuzzDoes) {
       std::string s;
       for (size_t n = 1 + rng() % 40; n > 0; --n) {
         char32_t c = k % 2 ? chars[rng() % chars.size()] : letters[rng() % letters.size()];
-        if (k % 3 == 0 && rng() % 8 == 0) c = kIdeographsAndNeighbours[rng() % std::size(kIdeographsAndNeighbours)];
+        if (k % 3 == 0 && rng() % 8 == 0)
+          c = kIdeographsAndNeighbours[rng() % std::size(kIdeographsAndNeighbours)];
         s += utf8({c});
       }
       compare(*f, s);
@@ -162,8 +163,11 @@ std::vector<uint8_t> shared_glyph_font() {
   std::vector<uint8_t> cmap;
   for (uint16_t x : {0, 1, 3, 1, 0, 12}) put16(cmap, x);
   // Format 4, four segments: U+0020, U+0041 and U+00A0 to glyph 1, then the closing one.
-  for (uint16_t x : {4, 48, 0, 8, 8, 2, 0, 0x20, 0x41, 0xA0, 0xFFFF, 0, 0x20, 0x41, 0xA0, 0xFFFF, 0xFFE1, 0xFFC0,
-                     0xFF61, 1, 0, 0, 0, 0})
+  for (uint16_t x : {4, 48, 0, 8, 8, 2, 0})  // format, length, language, segments and their search
+    put16(cmap, x);
+  for (uint16_t x : {0x20, 0x41, 0xA0, 0xFFFF, 0, 0x20, 0x41, 0xA0, 0xFFFF})  // ends, a pad, starts
+    put16(cmap, x);
+  for (uint16_t x : {0xFFE1, 0xFFC0, 0xFF61, 1, 0, 0, 0, 0})  // deltas to glyph 1, no range offsets
     put16(cmap, x);
   tables["cmap"] = cmap;
   std::vector<uint8_t> gpos;
