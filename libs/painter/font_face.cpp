@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include <fmt/format.h>
 
@@ -104,6 +105,43 @@ uint16_t box_extent(float lo, float hi, int32_t& start) {
 }
 
 }  // namespace
+
+// A hinted outline depends on the glyph and the size, not on the sub-pixel
+// position it is drawn at: kept, the other positions of a glyph are drawn
+// without loading and hinting it again.
+struct LoadedFace::HintedOutline {
+  uint32_t glyph = 0;
+  uint32_t size_bits = 0;
+  uint64_t coords_hash = 0;
+  bool valid = false;
+  bool drawable = false;
+  std::vector<FT_Vector> points;
+  std::vector<std::remove_pointer_t<decltype(FT_Outline::tags)>> tags;
+  std::vector<std::remove_pointer_t<decltype(FT_Outline::contours)>> contours;
+  int flags = 0;
+  Rect box;  // bounds at no sub-pixel shift
+};
+
+struct LoadedFace::OutlineCache {
+  // Indexed by glyph id: the glyphs of one size rarely collide, and the cache
+  // stays bounded however many glyphs a session meets.
+  std::array<HintedOutline, 256> slots;
+  // The copy a draw translates and scales.
+  HintedOutline work;
+  FT_Outline working_outline(const HintedOutline& o) {
+    work.points.assign(o.points.begin(), o.points.end());
+    work.tags.assign(o.tags.begin(), o.tags.end());
+    work.contours.assign(o.contours.begin(), o.contours.end());
+    FT_Outline out{};
+    out.n_contours = decltype(out.n_contours)(work.contours.size());
+    out.n_points = decltype(out.n_points)(work.points.size());
+    out.points = work.points.data();
+    out.tags = work.tags.data();
+    out.contours = work.contours.data();
+    out.flags = o.flags;
+    return out;
+  }
+};
 
 FreeTypeLibrary::FreeTypeLibrary() { FT_Init_FreeType(&lib_); }
 FreeTypeLibrary::~FreeTypeLibrary() {
@@ -217,6 +255,9 @@ float LoadedFace::char_advance(char32_t c, const ScaledMetrics& m) {
 
 ScaledMetrics LoadedFace::scaled_metrics(float ppp, float font_size,
                                          std::span<const VariationCoord> variations) {
+  const uint32_t ppp_bits = std::bit_cast<uint32_t>(ppp), size_bits = std::bit_cast<uint32_t>(font_size);
+  if (axis_count_ == 0 && last_metrics_ && ppp_bits == last_ppp_bits_ && size_bits == last_size_bits_)
+    return *last_metrics_;
   ScaledMetrics m;
   if (axis_count_ > 0) {
     std::vector<hb_variation_t> settings;
@@ -242,6 +283,11 @@ ScaledMetrics LoadedFace::scaled_metrics(float ppp, float font_size,
   float descent = round32(descender_ * k);
   float gap = round32(line_gap_ * k);
   m.row_height = m.ascent - descent + gap;
+  if (axis_count_ == 0) {
+    last_metrics_ = m;
+    last_ppp_bits_ = ppp_bits;
+    last_size_bits_ = size_bits;
+  }
   return m;
 }
 
@@ -289,17 +335,8 @@ bool LoadedFace::configure(const ScaledMetrics& m, float pixel_size) {
   return true;
 }
 
-std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const ScaledMetrics& m,
-                                                     uint32_t glyph, float x, bool no_subpixel) {
-  if (glyph == 0) return {AtlasGlyph{}, round_to_i32(x)};
-  int32_t position;
-  uint32_t bin;
-  if (!subpixel_ || no_subpixel) {
-    position = round_to_i32(x);
-    bin = 0;
-  } else {
-    std::tie(position, bin) = subpixel_position(x);
-  }
+AtlasGlyph LoadedFace::rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
+                                      uint32_t bin) {
   // Consecutive glyphs nearly always share a size: compare before hashing.
   const uint32_t ppp_bits = std::bit_cast<uint32_t>(m.pixels_per_point);
   const uint32_t scale_bits = std::bit_cast<uint32_t>(m.pixel_scale);
@@ -314,7 +351,7 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
   }
   const size_t slot = size_t(glyph) * 4 + bin;
   if (slot < fast_table_->slots.size() && fast_table_->slots[slot] >= 0)
-    return {fast_results_[size_t(fast_table_->slots[slot])], position};
+    return fast_results_[size_t(fast_table_->slots[slot])];
 
   uint64_t key = mix64(glyph);
   key = hash_combine(key, std::bit_cast<uint32_t>(m.pixels_per_point));
@@ -329,7 +366,7 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
     std::optional<AtlasGlyph> drawn = draw(atlas, m, glyph, bin);
     // A glyph the atlas refused is drawn empty this frame and tried again
     // after the rebuild.
-    if (!drawn) return {AtlasGlyph{}, position};
+    if (!drawn) return AtlasGlyph{};
     result = *drawn;
     raster_cache_.emplace(key, result);
   }
@@ -338,25 +375,52 @@ std::pair<AtlasGlyph, int32_t> LoadedFace::rasterize(TextureAtlas& atlas, const 
     fast_table_->slots[slot] = int32_t(fast_results_.size());
     fast_results_.push_back(result);
   }
-  return {result, position};
+  return result;
+}
+
+const LoadedFace::HintedOutline* LoadedFace::hinted_outline(const ScaledMetrics& m, uint32_t glyph) {
+  if (!outlines_) outlines_ = std::make_unique<OutlineCache>();
+  HintedOutline& o = outlines_->slots[glyph % outlines_->slots.size()];
+  const uint32_t size_bits = std::bit_cast<uint32_t>(m.pixel_size);
+  if (o.valid && o.glyph == glyph && o.size_bits == size_bits && o.coords_hash == m.coords_hash)
+    return o.drawable ? &o : nullptr;
+  o.valid = false;
+  if (!configure(m, m.pixel_size)) return nullptr;
+  FT_Int32 flags = FT_LOAD_NO_BITMAP;
+  if (!hinting_)
+    flags |= FT_LOAD_NO_HINTING;
+  else
+    flags |= adjust().hinting_light ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_NORMAL;
+  if (FT_Load_Glyph(face_, glyph, flags) != 0) return nullptr;
+  FT_GlyphSlot slot = face_->glyph;
+  o.glyph = glyph;
+  o.size_bits = size_bits;
+  o.coords_hash = m.coords_hash;
+  o.valid = true;
+  o.drawable = slot->format == FT_GLYPH_FORMAT_OUTLINE && slot->outline.n_points > 0;
+  if (!o.drawable) return nullptr;
+  FT_Outline& src = slot->outline;
+  o.points.assign(src.points, src.points + src.n_points);
+  o.tags.assign(src.tags, src.tags + src.n_points);
+  o.contours.assign(src.contours, src.contours + src.n_contours);
+  o.flags = src.flags;
+  o.box = outline_bounds(&src, 0, 1);
+  return &o;
 }
 
 std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
                                            uint32_t bin) {
   const float p = m.pixels_per_point;
   const float bin_offset = float(bin) * 0.25f;
-  if (!configure(m, m.pixel_size)) return AtlasGlyph{};
-  FT_Int32 flags = FT_LOAD_NO_BITMAP;
-  if (!hinting_)
-    flags |= FT_LOAD_NO_HINTING;
-  else
-    flags |= adjust().hinting_light ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_NORMAL;
-  if (FT_Load_Glyph(face_, glyph, flags) != 0) return AtlasGlyph{};
-  FT_GlyphSlot slot = face_->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->outline.n_points == 0) return AtlasGlyph{};
-  FT_Outline* outline = &slot->outline;
+  const HintedOutline* hinted = hinted_outline(m, glyph);
+  if (!hinted) return AtlasGlyph{};
+  FT_Outline working = outlines_->working_outline(*hinted);
+  FT_Outline* outline = &working;
 
-  Rect box = outline_bounds(outline, bin_offset, 1);
+  // Rounding is monotonic, so shifting the bounds equals bounding the shifted points.
+  Rect box = hinted->box;
+  box.min.x += bin_offset;
+  box.max.x += bin_offset;
   int32_t left, top;
   uint16_t w = box_extent(box.min.x, box.max.x, left);
   uint16_t h = box_extent(box.min.y, box.max.y, top);
@@ -403,7 +467,8 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
     if (w == 0 || h == 0) return AtlasGlyph{};
   }
 
-  std::vector<uint8_t> coverage(size_t(w) * h, 0);
+  std::vector<uint8_t>& coverage = coverage_;
+  coverage.assign(size_t(w) * h, 0);
   FT_Bitmap bitmap{};
   bitmap.rows = h;
   bitmap.width = w;
@@ -421,12 +486,12 @@ std::optional<AtlasGlyph> LoadedFace::draw(TextureAtlas& atlas, const ScaledMetr
   const TextRenderOptions& o = atlas.options();
   bool copy = o.coverage == CoverageMode::Linear || (o.coverage == CoverageMode::Power && o.power == 1.0f);
   for (size_t j = 0; j < h; ++j) {
-    for (size_t i = 0; i < w; ++i) {
-      uint8_t c = coverage[j * w + i];
-      if (copy)
-        atlas.image().at(ax + i, ay + j) = {c, c, c, c};
-      else
-        atlas.set_coverage(ax + i, ay + j, float(c) / 255);
+    const uint8_t* from = coverage.data() + j * w;
+    if (copy) {
+      PaintColor* to = &atlas.image().at(ax, ay + j);
+      for (size_t i = 0; i < w; ++i) to[i] = {from[i], from[i], from[i], from[i]};
+    } else {
+      for (size_t i = 0; i < w; ++i) atlas.set_coverage(ax + i, ay + j, float(from[i]) / 255);
     }
   }
   float pk = p * k;

@@ -5,6 +5,7 @@
 // positions. FreeType parses, hints and rasterises; HarfBuzz shapes.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -124,9 +126,27 @@ class LoadedFace {
                                std::span<const VariationCoord> variations);
   // The installed advance hook's answer, in pixels.
   std::optional<float> hook_advance(uint32_t glyph, const ScaledMetrics& m) const;
-  // The glyph's atlas place and the whole-pixel x it was drawn at.
-  std::pair<AtlasGlyph, int32_t> rasterize(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph,
-                                           float x, bool no_subpixel);
+  // The glyph's atlas place and the whole-pixel x it was drawn at. Inline:
+  // every placed glyph asks, and nearly every answer is a table read.
+  [[gnu::always_inline]] std::pair<AtlasGlyph, int32_t> rasterize(TextureAtlas& atlas, const ScaledMetrics& m,
+                                                                  uint32_t glyph, float x, bool no_subpixel) {
+    if (glyph == 0) return {AtlasGlyph{}, round_to_i32(x)};
+    int32_t position;
+    uint32_t bin;
+    if (!subpixel_ || no_subpixel) {
+      position = round_to_i32(x);
+      bin = 0;
+    } else {
+      std::tie(position, bin) = subpixel_position(x);
+    }
+    if (fast_table_ && std::bit_cast<uint32_t>(m.pixels_per_point) == fast_ppp_bits_ &&
+        std::bit_cast<uint32_t>(m.pixel_scale) == fast_scale_bits_ && m.coords_hash == fast_coords_hash_) {
+      const size_t slot = size_t(glyph) * 4 + bin;
+      if (slot < fast_table_->slots.size() && fast_table_->slots[slot] >= 0)
+        return {fast_results_[size_t(fast_table_->slots[slot])], position};
+    }
+    return {rasterize_slow(atlas, m, glyph, bin), position};
+  }
 
   // HarfBuzz font at the default instance or at the metrics' coordinates.
   hb_font_t* shaping_font(const ScaledMetrics& m);
@@ -138,8 +158,15 @@ class LoadedFace {
  private:
   LoadedFace() = default;
   bool configure(const ScaledMetrics& m, float pixel_size);
+  // The fast table's miss: finds or draws the glyph and enters it.
+  AtlasGlyph rasterize_slow(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin);
   // Nothing when the atlas refused the block.
   std::optional<AtlasGlyph> draw(TextureAtlas& atlas, const ScaledMetrics& m, uint32_t glyph, uint32_t bin);
+  struct HintedOutline;
+  struct OutlineCache;
+  // The glyph's outline as loaded and hinted at the metrics' size; null when
+  // it draws nothing.
+  const HintedOutline* hinted_outline(const ScaledMetrics& m, uint32_t glyph);
 
   std::string name_;
   std::shared_ptr<FreeTypeLibrary> library_;
@@ -173,6 +200,11 @@ class LoadedFace {
   uint32_t fast_ppp_bits_ = 0, fast_scale_bits_ = 0;
   uint64_t fast_coords_hash_ = 0;
   std::vector<AtlasGlyph> fast_results_;
+  std::unique_ptr<OutlineCache> outlines_;
+  // The last metrics of a face without axes, asked for again by every run.
+  std::optional<ScaledMetrics> last_metrics_;
+  uint32_t last_ppp_bits_ = 0, last_size_bits_ = 0;
+  std::vector<uint8_t> coverage_;  // the glyph being drawn, reused
 };
 
 }  // namespace painter

@@ -4,8 +4,10 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 
 namespace painter {
@@ -30,7 +32,10 @@ void shape_with_harfbuzz(hb_font_t* font, hb_buffer_t* buffer, std::string_view 
 namespace {
 
 constexpr size_t kChars = Latin1Shaper::kChars;
-constexpr size_t kNotKnown = kChars;
+constexpr size_t kSlots = Latin1Shaper::kSlots;
+constexpr size_t kMissing = kChars;  // the slot of the ideographs the face lacks
+constexpr size_t kNotKnown = kSlots;
+constexpr char32_t kFirstIdeograph = 0x4E00, kLastIdeograph = 0x9FFF;
 constexpr uint32_t kNoGlyph = std::numeric_limits<uint32_t>::max();
 
 // Index of a character the fast path knows, or kNotKnown.
@@ -57,9 +62,15 @@ size_t append_utf8(char32_t c, char* out) {
     out[0] = char(c);
     return 1;
   }
-  out[0] = char(0xC0 | (c >> 6));
-  out[1] = char(0x80 | (c & 0x3F));
-  return 2;
+  if (c < 0x800) {
+    out[0] = char(0xC0 | (c >> 6));
+    out[1] = char(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = char(0xE0 | (c >> 12));
+  out[1] = char(0x80 | ((c >> 6) & 0x3F));
+  out[2] = char(0x80 | (c & 0x3F));
+  return 3;
 }
 
 // Big-endian reads that turn any offset past the table's end into a failure.
@@ -88,7 +99,7 @@ class TableReader {
   bool ok_ = true;
 };
 
-using CharSet = std::array<bool, kChars>;
+using CharSet = std::array<bool, kSlots>;
 
 // Reads the lookups of one plan and marks unsafe every character whose glyph
 // one of them may act at within a run of such characters. Pair adjustments
@@ -99,9 +110,13 @@ class LookupAnalysis {
  public:
   enum class Table { Sub, Pos };
 
-  LookupAnalysis(TableReader& t, Table which, const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
+  LookupAnalysis(TableReader& t, Table which, const std::array<uint32_t, kSlots>& glyphs, CharSet& safe,
                  std::vector<std::pair<uint8_t, uint8_t>>& forbidden)
-      : t_(t), which_(which), glyphs_(glyphs), safe_(safe), forbidden_(forbidden) {}
+      : t_(t), which_(which), glyphs_(glyphs), safe_(safe), forbidden_(forbidden) {
+    for (size_t c = 0; c < glyphs.size(); ++c)
+      if (glyphs[c] != kNoGlyph) by_glyph_.push_back({glyphs[c], uint8_t(c)});
+    std::sort(by_glyph_.begin(), by_glyph_.end());
+  }
 
   // False for a table this reader does not understand.
   bool lookup(size_t list, uint16_t index) {
@@ -176,18 +191,16 @@ class LookupAnalysis {
     for (size_t k = 0, n = t_.u16(set); k < n && t_.ok(); ++k) {
       const size_t lig = set + t_.u16(set + 2 + 2 * k);
       const uint16_t components = t_.u16(lig + 2);
-      std::optional<size_t> second;
       bool all_in_run = true;
-      for (size_t j = 1; j < components && all_in_run; ++j) {
-        std::optional<size_t> c = char_of(t_.u16(lig + 2 + 2 * j));
-        all_in_run = c.has_value();
-        if (j == 1) second = c;
-      }
+      for (size_t j = 1; j < components && all_in_run; ++j)
+        all_in_run = !chars_of(t_.u16(lig + 2 + 2 * j)).empty();
       if (!all_in_run) continue;
-      if (!second)
+      if (components < 2) {
         safe_[first] = false;
-      else
-        forbidden_.push_back({uint8_t(first), uint8_t(*second)});
+        continue;
+      }
+      // Characters sharing the second component's glyph all start the ligature.
+      for (auto [glyph, second] : chars_of(t_.u16(lig + 4))) forbidden_.push_back({uint8_t(first), second});
     }
   }
 
@@ -195,22 +208,23 @@ class LookupAnalysis {
   // its class could be completed by the run's glyphs.
   bool chained_by_class(size_t st) {
     const size_t coverage = st + t_.u16(st + 2);
-    std::array<size_t, 3> defs{};
     std::array<std::vector<bool>, 3> reachable;
+    std::array<uint16_t, kSlots> input_classes{};
     for (int k = 0; k < 3; ++k) {
       uint16_t off = t_.u16(st + 4 + 2 * k);
-      defs[k] = off ? st + off : 0;
+      const std::array<uint16_t, kSlots> classes = classes_of(off ? st + off : 0);
       for (size_t c = 0; c < glyphs_.size(); ++c) {
         if (glyphs_[c] == kNoGlyph) continue;
-        uint16_t cls = class_of(defs[k], glyphs_[c]);
+        uint16_t cls = classes[c];
         if (reachable[k].size() <= cls) reachable[k].resize(size_t(cls) + 1);
         reachable[k][cls] = true;
       }
+      if (k == 1) input_classes = classes;
     }
     auto attainable = [&](int k, uint16_t cls) { return cls < reachable[k].size() && reachable[k][cls]; };
     const uint16_t sets = t_.u16(st + 10);
     for_covered(coverage, [&](size_t c, size_t) {
-      const uint16_t cls = class_of(defs[1], glyphs_[c]);
+      const uint16_t cls = input_classes[c];
       if (cls >= sets) return;
       const uint16_t set_off = t_.u16(st + 12 + 2 * size_t(cls));
       if (!set_off) return;
@@ -222,7 +236,8 @@ class LookupAnalysis {
           const uint16_t count = t_.u16(at);
           // The input sequence leaves out the covered first glyph.
           const size_t listed = part == 1 ? (count > 0 ? count - 1 : 0) : count;
-          for (size_t j = 0; j < listed; ++j) can_match = can_match && attainable(part, t_.u16(at + 2 + 2 * j));
+          for (size_t j = 0; j < listed; ++j)
+            can_match = can_match && attainable(part, t_.u16(at + 2 + 2 * j));
           at += 2 + 2 * listed;
         }
         if (can_match) safe_[c] = false;
@@ -231,22 +246,35 @@ class LookupAnalysis {
     return t_.ok();
   }
 
-  uint16_t class_of(size_t def, uint32_t glyph) {
-    if (!def || glyph == kNoGlyph) return 0;
+  // The class of every character's glyph; 0 for no definition, no glyph or
+  // no range. Of overlapping ranges the first listed counts.
+  std::array<uint16_t, kSlots> classes_of(size_t def) {
+    std::array<uint16_t, kSlots> out{};
+    if (!def) return out;
     const uint16_t format = t_.u16(def);
     if (format == 1) {
       const uint16_t start = t_.u16(def + 2), count = t_.u16(def + 4);
-      return glyph >= start && glyph < size_t(start) + count ? t_.u16(def + 6 + 2 * (glyph - start)) : 0;
-    }
-    if (format == 2) {
+      for (size_t c = 0; c < glyphs_.size(); ++c) {
+        const uint32_t glyph = glyphs_[c];
+        if (glyph != kNoGlyph && glyph >= start && glyph < size_t(start) + count)
+          out[c] = t_.u16(def + 6 + 2 * (glyph - start));
+      }
+    } else if (format == 2) {
+      std::array<bool, kSlots> assigned{};
       for (size_t k = 0, n = t_.u16(def + 2); k < n && t_.ok(); ++k) {
         const size_t r = def + 4 + 6 * k;
-        if (glyph >= t_.u16(r) && glyph <= t_.u16(r + 2)) return t_.u16(r + 4);
+        const uint16_t first = t_.u16(r), last = t_.u16(r + 2), cls = t_.u16(r + 4);
+        if (first > last) continue;
+        for (auto [glyph, c] : chars_of(first, last))
+          if (!assigned[c]) {
+            assigned[c] = true;
+            out[c] = cls;
+          }
       }
-      return 0;
+    } else {
+      t_.fail();
     }
-    t_.fail();
-    return 0;
+    return out;
   }
 
   // True when the coverage lists a glyph of the run's characters.
@@ -256,10 +284,15 @@ class LookupAnalysis {
     return any;
   }
 
-  std::optional<size_t> char_of(uint32_t glyph) const {
-    for (size_t c = 0; c < glyphs_.size(); ++c)
-      if (glyphs_[c] == glyph) return c;
-    return std::nullopt;
+  // The characters whose glyph lies in first..last: several characters may
+  // share a glyph (a space and a no-break space, say), and a lookup acts on all.
+  std::span<const std::pair<uint32_t, uint8_t>> chars_of(uint32_t first, uint32_t last) const {
+    auto lo = std::lower_bound(by_glyph_.begin(), by_glyph_.end(), std::pair<uint32_t, uint8_t>{first, 0});
+    auto hi = std::upper_bound(lo, by_glyph_.end(), std::pair<uint32_t, uint8_t>{last, 0xFF});
+    return {lo, hi};
+  }
+  std::span<const std::pair<uint32_t, uint8_t>> chars_of(uint32_t glyph) const {
+    return chars_of(glyph, glyph);
   }
 
   // Calls covered(character, coverage index) for each character whose glyph
@@ -269,13 +302,13 @@ class LookupAnalysis {
     const uint16_t format = t_.u16(coverage), count = t_.u16(coverage + 2);
     if (format == 1) {
       for (size_t k = 0; k < count && t_.ok(); ++k)
-        if (std::optional<size_t> c = char_of(t_.u16(coverage + 4 + 2 * k))) covered(*c, k);
+        for (auto [glyph, c] : chars_of(t_.u16(coverage + 4 + 2 * k))) covered(c, k);
     } else if (format == 2) {
       for (size_t k = 0; k < count && t_.ok(); ++k) {
         const size_t r = coverage + 4 + 6 * k;
         const uint16_t first = t_.u16(r), last = t_.u16(r + 2), index = t_.u16(r + 4);
-        for (size_t c = 0; c < glyphs_.size(); ++c)
-          if (glyphs_[c] >= first && glyphs_[c] <= last) covered(c, index + (glyphs_[c] - first));
+        if (first > last) continue;
+        for (auto [glyph, c] : chars_of(first, last)) covered(c, index + (glyph - first));
       }
     } else {
       t_.fail();
@@ -284,14 +317,15 @@ class LookupAnalysis {
 
   TableReader& t_;
   Table which_;
-  const std::array<uint32_t, kChars>& glyphs_;
+  const std::array<uint32_t, kSlots>& glyphs_;
   CharSet& safe_;
   std::vector<std::pair<uint8_t, uint8_t>>& forbidden_;
+  std::vector<std::pair<uint32_t, uint8_t>> by_glyph_;  // (glyph, character), sorted
 };
 
 // Runs the analysis over the lookups a shaping plan applies from one table.
 bool analyse_plan_table(hb_face_t* face, hb_shape_plan_t* plan, LookupAnalysis::Table which,
-                        const std::array<uint32_t, kChars>& glyphs, CharSet& safe,
+                        const std::array<uint32_t, kSlots>& glyphs, CharSet& safe,
                         std::vector<std::pair<uint8_t, uint8_t>>& forbidden) {
   const hb_tag_t tag = which == LookupAnalysis::Table::Sub ? HB_OT_TAG_GSUB : HB_OT_TAG_GPOS;
   hb_set_t* lookups = hb_set_create();
@@ -343,7 +377,6 @@ bool fits_i16(int32_t v) {
 }  // namespace
 
 Latin1Shaper::Latin1Shaper(hb_font_t* font) : font_(font), buffer_(hb_buffer_create()) {
-  plans_[0].guessed_latin = true;
   usable_ = analyse();
 }
 
@@ -355,20 +388,28 @@ bool Latin1Shaper::analyse() {
       hb_aat_layout_has_positioning(face) || hb_aat_layout_has_tracking(face) ||
       !legacy_kerning_is_pairwise(face))
     return false;
-  std::array<bool, kChars> drawable{};
-  for (size_t c = 0; c < kChars; ++c) {
+  // Any ideograph the face lacks stands for all: each becomes the missing glyph.
+  for (char32_t c = kFirstIdeograph; c < kFirstIdeograph + 256 && !missing_sample_; ++c)
+    if (lacks_ideograph(c)) missing_sample_ = c;
+  std::array<bool, kSlots> drawable{};
+  for (size_t c = 0; c < kSlots; ++c) {
     hb_codepoint_t g = 0;
-    drawable[c] = hb_font_get_nominal_glyph(font_, hb_codepoint_t(char_at(c)), &g) && g != 0;
+    if (c == kMissing)
+      drawable[c] = missing_sample_ != 0;
+    else
+      drawable[c] = hb_font_get_nominal_glyph(font_, hb_codepoint_t(char_at(c)), &g) && g != 0;
     hb_ot_layout_glyph_class_t cls = hb_ot_layout_get_glyph_class(face, g);
     drawable[c] = drawable[c] && (cls == HB_OT_LAYOUT_GLYPH_CLASS_UNCLASSIFIED ||
                                   cls == HB_OT_LAYOUT_GLYPH_CLASS_BASE_GLYPH);
     glyph_[c] = drawable[c] ? g : kNoGlyph;
     advance_[c] = drawable[c] ? hb_font_get_glyph_h_advance(font_, g) : 0;
   }
-  for (Plan& plan : plans_) {
+  for (size_t k = 0; k < plans_.size(); ++k) {
+    Plan& plan = plans_[k];
     // The properties HarfBuzz guesses for such a run, and the plan it takes.
+    static constexpr const char* kSamples[] = {"a", "1", "\xE4\xB8\x80"};  // by Script
     hb_buffer_clear_contents(buffer_);
-    hb_buffer_add_utf8(buffer_, plan.guessed_latin ? "a" : "1", 1, 0, 1);
+    hb_buffer_add_utf8(buffer_, kSamples[k], -1, 0, -1);
     hb_buffer_guess_segment_properties(buffer_);
     hb_segment_properties_t props;
     hb_buffer_get_segment_properties(buffer_, &props);
@@ -388,14 +429,30 @@ bool Latin1Shaper::analyse() {
   return true;
 }
 
-bool Latin1Shaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
-  char text[4];
-  const size_t first = append_utf8(char_at(a), text);
-  const size_t length = first + append_utf8(char_at(b), text + first);
+char32_t Latin1Shaper::slot_char(size_t slot) const {
+  return slot == kMissing ? missing_sample_ : char_at(slot);
+}
+
+bool Latin1Shaper::lacks_ideograph(char32_t c) {
+  if (ideographs_.empty()) ideographs_.resize(kLastIdeograph - kFirstIdeograph + 1, 0);
+  uint8_t& known = ideographs_[c - kFirstIdeograph];
+  if (known == 0) {
+    hb_codepoint_t g = 0;
+    known = hb_font_get_nominal_glyph(font_, hb_codepoint_t(c), &g) && g != 0 ? 2 : 1;
+  }
+  return known == 1;
+}
+
+bool Latin1Shaper::measure(Script script, size_t a, size_t b, PairAdjust& out) {
+  char text[8];
+  const size_t first = append_utf8(slot_char(a), text);
+  const size_t length = first + append_utf8(slot_char(b), text + first);
   hb_buffer_clear_contents(buffer_);
   hb_buffer_add_utf8(buffer_, text, int(length), 0, int(length));
   hb_buffer_set_flags(buffer_, hb_buffer_flags_t(HB_BUFFER_FLAG_BOT | HB_BUFFER_FLAG_EOT));
-  if (plan.guessed_latin) hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+  // A pair of neither a letter nor an ideograph takes the script of its run.
+  if (script == Script::Latin) hb_buffer_set_script(buffer_, HB_SCRIPT_LATIN);
+  if (script == Script::Han) hb_buffer_set_script(buffer_, HB_SCRIPT_HAN);
   hb_buffer_guess_segment_properties(buffer_);
   hb_shape(font_, buffer_, nullptr, 0);
   unsigned count = 0;
@@ -415,33 +472,48 @@ bool Latin1Shaper::measure(Plan& plan, size_t a, size_t b, PairAdjust& out) {
   return true;
 }
 
+Latin1Shaper::PairAdjust* Latin1Shaper::pair_row(Plan& plan, size_t first) {
+  plan.pairs[first] = std::make_unique<PairAdjust[]>(kSlots);
+  PairAdjust* row = plan.pairs[first].get();
+  for (auto [a, b] : plan.forbidden)
+    if (a == first) row[b].state = 2;
+  return row;
+}
+
 bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
   if (!usable_ || run.empty() || run.size() > std::numeric_limits<uint32_t>::max()) return false;
   // Decodes into `out` first: character indices in `glyph`, byte offsets in `cluster`.
   out.clear();
-  bool latin = false;
+  std::optional<Script> script;  // of the first Latin letter or ideograph
   for (size_t i = 0; i < run.size();) {
     const uint8_t b = uint8_t(run[i]);
     char32_t c = b;
-    size_t length = 1;
-    if (b >= 0x80) {
-      if ((b != 0xC2 && b != 0xC3) || i + 1 >= run.size() || (uint8_t(run[i + 1]) & 0xC0) != 0x80) return false;
+    size_t length = 1, index;
+    auto continues = [&](size_t k) { return i + k < run.size() && (uint8_t(run[i + k]) & 0xC0) == 0x80; };
+    if (b < 0x80) {
+      index = char_index(c);
+    } else if ((b == 0xC2 || b == 0xC3) && continues(1)) {
       c = char32_t((b & 0x1F) << 6 | (uint8_t(run[i + 1]) & 0x3F));
       length = 2;
+      index = char_index(c);
+    } else if (b >= 0xE4 && b <= 0xE9 && continues(1) && continues(2)) {
+      c = char32_t((b & 0x0F) << 12 | (uint8_t(run[i + 1]) & 0x3F) << 6 | (uint8_t(run[i + 2]) & 0x3F));
+      length = 3;
+      if (c < kFirstIdeograph || !lacks_ideograph(c)) return false;
+      index = kMissing;
+      if (!script) script = Script::Han;
+    } else {
+      return false;
     }
-    const size_t index = char_index(c);
     if (index == kNotKnown) return false;
-    latin |= is_latin_letter(c);
+    if (!script && is_latin_letter(c)) script = Script::Latin;
     out.push_back({uint32_t(index), uint32_t(i), 0, 0, 0});
     i += length;
   }
-  Plan& plan = plans_[latin ? 0 : 1];
+  const Script plan_script = script.value_or(Script::None);
+  Plan& plan = plans_[size_t(plan_script)];
   for (const ShapedGlyph& g : out)
     if (!plan.safe[g.glyph]) return false;
-  if (!plan.pairs) {
-    plan.pairs = std::make_unique<PairAdjust[]>(kChars * kChars);
-    for (auto [a, b] : plan.forbidden) plan.pairs[size_t(a) * kChars + b].state = 2;
-  }
   size_t prev = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     ShapedGlyph& g = out[i];
@@ -449,8 +521,10 @@ bool Latin1Shaper::shape(std::string_view run, std::vector<ShapedGlyph>& out) {
     g.glyph = glyph_[c];
     g.x_advance = advance_[c];
     if (i > 0) {
-      PairAdjust& p = plan.pairs[prev * kChars + c];
-      if (p.state == 0) p.state = measure(plan, prev, c, p) ? 1 : 2;
+      PairAdjust* row = plan.pairs[prev].get();
+      if (!row) row = pair_row(plan, prev);
+      PairAdjust& p = row[c];
+      if (p.state == 0) p.state = measure(plan_script, prev, c, p) ? 1 : 2;
       if (p.state != 1) return false;
       out[i - 1].x_advance += p.first_advance;
       g.x_advance += p.second_advance;

@@ -5,6 +5,9 @@
 // or mark positioning of the face can reach gets the same answer without it:
 // nominal glyphs and advances plus pair adjustments that HarfBuzz measured
 // once per pair. Cell texts (numbers, dates, words) mostly are such runs.
+// Unified CJK ideographs the face has no glyph for take the path too: HarfBuzz
+// gives each the face's missing glyph, which the analysis covers like any
+// other, and the layout draws them from a fallback face.
 
 #include <array>
 #include <cstdint>
@@ -46,6 +49,8 @@ class Latin1Shaper {
 
   // U+0020..U+007E, then U+00A0..U+00FF without the soft hyphen.
   static constexpr size_t kChars = 190;
+  // Those, then any ideograph of U+4E00..U+9FFF the face lacks.
+  static constexpr size_t kSlots = kChars + 1;
 
  private:
   // What a pair changes: the first glyph's advance, the second's advance
@@ -57,23 +62,33 @@ class Latin1Shaper {
     int16_t second_x = 0;
     uint8_t state = 0;  // 0 not yet measured, 1 usable, 2 not
   };
-  // Runs with a Latin letter shape under the Latin script, others under none.
+  // A run shapes under the script of its first Latin letter or ideograph, as
+  // HarfBuzz guesses it, and under none without either.
+  enum class Script : uint8_t { Latin = 0, None = 1, Han = 2 };
   struct Plan {
-    std::array<bool, kChars> safe{};
+    std::array<bool, kSlots> safe{};
     std::vector<std::pair<uint8_t, uint8_t>> forbidden;  // pairs a ligature starts
-    std::unique_ptr<PairAdjust[]> pairs;                  // made on first use
-    bool guessed_latin = false;
+    // One row per first character, made on its first use: a text meets few
+    // of the pairs, and a row is a small block to clear and to keep in cache.
+    std::array<std::unique_ptr<PairAdjust[]>, kSlots> pairs;
   };
 
   bool analyse();
-  bool measure(Plan& plan, size_t a, size_t b, PairAdjust& out);
+  bool measure(Script script, size_t a, size_t b, PairAdjust& out);
+  PairAdjust* pair_row(Plan& plan, size_t first);
+  // The character a slot stands for when a pair is measured.
+  char32_t slot_char(size_t slot) const;
+  // True when the face has no glyph for the ideograph (U+4E00..U+9FFF).
+  bool lacks_ideograph(char32_t c);
 
   hb_font_t* font_;
   hb_buffer_t* buffer_ = nullptr;
   bool usable_ = false;
-  std::array<uint32_t, kChars> glyph_{};
-  std::array<int32_t, kChars> advance_{};
-  std::array<Plan, 2> plans_;  // Latin, no script
+  std::array<uint32_t, kSlots> glyph_{};
+  std::array<int32_t, kSlots> advance_{};
+  std::array<Plan, 3> plans_;        // by Script
+  char32_t missing_sample_ = 0;      // an ideograph the face lacks; 0 when it has all tried
+  std::vector<uint8_t> ideographs_;  // per ideograph: 0 not yet asked, 1 lacking, 2 present
 };
 
 }  // namespace painter

@@ -136,6 +136,38 @@ TEST_F(FaceFixture, BinsAreCachedSeparately) {
   (void)g4;
 }
 
+// A glyph drawn at one bin after its other bins and sizes (from the kept
+// outline) has the box and the pixels of the same bin drawn first.
+TEST(Glyphs, LaterBinsDrawAsFirstOnes) {
+  auto block = [](FontSystem& fonts, const AtlasGlyph& g) {
+    std::vector<uint8_t> out;
+    for (uint16_t y = g.min[1]; y < g.max[1]; ++y)
+      for (uint16_t x = g.min[0]; x < g.max[0]; ++x) out.push_back(fonts.atlas().image().at(x, y).a);
+    return out;
+  };
+  auto face_of = [](FontSystem& fonts) -> LoadedFace& {
+    return *fonts.face(fonts.family(FontFamily::proportional()).fallback.front());
+  };
+  auto together = testing::default_fonts();
+  LoadedFace& face = face_of(*together);
+  for (char32_t c : {U'a', U'W', U'g', U'%', U'\u00DC'}) {
+    const uint32_t glyph = face.lookup(c).glyph;
+    for (float size : {11.f, 13.5f}) {
+      ScaledMetrics m = face.scaled_metrics(1, size, {});
+      for (float x : {0.f, 0.25f, 0.5f, 0.75f, 3.f}) {
+        auto [g, px] = face.rasterize(together->atlas(), m, glyph, x, false);
+        auto alone = testing::default_fonts();
+        LoadedFace& first = face_of(*alone);
+        auto [h, qx] = first.rasterize(alone->atlas(), first.scaled_metrics(1, size, {}), glyph, x, false);
+        EXPECT_EQ(g.offset, h.offset) << char(c) << " " << size << " " << x;
+        EXPECT_EQ(g.size, h.size) << char(c) << " " << size << " " << x;
+        EXPECT_EQ(px, qx);
+        EXPECT_EQ(block(*together, g), block(*alone, h)) << char(c) << " " << size << " " << x;
+      }
+    }
+  }
+}
+
 // The built-in path is FreeType's own rasteriser: coverage matches a plain
 // FreeType render of the same glyph.
 TEST_F(FaceFixture, CoverageMatchesFreeTypeRender) {
