@@ -93,7 +93,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     const CellKey& k = *found_[i].key;
     const model::FormulaPtr& formula_ptr = *found_[i].formula;
     const uint64_t compiled = programs != nullptr ? programs->compile_count() : 0;
-    CellNumbers numbers;
+    CellNumbers numbers{};
     const FormulaProgram* program =
         programs != nullptr ? programs->find_or_compile(k, formula_ptr, numbers) : nullptr;
     compiling = programs != nullptr && programs->compile_count() != compiled;

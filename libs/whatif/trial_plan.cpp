@@ -123,7 +123,7 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
     const model::CellView cell = model::find_cell(wb.sheets[key.sheet]->cells, key.row, key.col);
     if (!cell || !cell.has_formula()) continue;
     // A table lookup reads cells the plan does not follow.
-    calc::CellNumbers numbers;
+    calc::CellNumbers numbers{};
     const calc::FormulaProgram* program = state.programs.find_or_compile(key, cell.formula_ptr(), numbers);
     if (program == nullptr || !program->lookups.empty()) return false;
     formula_keys_.push_back(key);

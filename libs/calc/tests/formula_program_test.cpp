@@ -271,6 +271,7 @@ TEST(FormulaProgram, EditsRecalculateThroughPrograms) {
       {"B50", "=A50*3+\"x\"", "C50", "#VALUE!"},
       {"B50", "=SUM(A50,A51)", "C50", "51"},  // one the tree computes
       {"B50", "=A50*2+1", "C50", "11"},       // and back to the shared program
+      {"B50", "=A50*5+1", "C50", "41"},       // the same program with numbers of its own
       {"B50", "", "C50", "-10"},              // the formula goes: B50 reads as empty
       {"A50", "abc", "C50", "#VALUE!"},
   };
