@@ -6,7 +6,8 @@
 // formula it was compiled from, which keeps that formula alive: an entry
 // counts only while the cell still holds that very formula, so a cache that
 // missed an edit can be slow but never wrong. Programs that are the same
-// (a filled column) are stored once.
+// (a filled column, or formulas differing only in the numbers they hold
+// apart) are stored once; each entry keeps its formula's numbers.
 
 #include <cstddef>
 #include <cstdint>
