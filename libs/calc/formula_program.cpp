@@ -73,7 +73,9 @@ int32_t held_index(uint32_t index, bool absolute, uint32_t base) {
 
 class Compiler {
  public:
-  Compiler(uint32_t row, uint32_t col, FormulaProgram& out) : row_(row), col_(col), program_(out) {
+  Compiler(uint32_t row, uint32_t col, FormulaProgram& out, CellNumbers& numbers)
+      : row_(row), col_(col), program_(out), numbers_(numbers) {
+    numbers_.fill(0);
     program_.steps.clear();
     program_.constants.clear();
     program_.lookups.clear();
@@ -115,6 +117,10 @@ class Compiler {
 
  private:
   bool constant(Value v) {
+    if (v.is_number() && number_count_ < kMaxCellNumbers) {
+      numbers_[number_count_] = v.as_number();
+      return step(ProgramStep{ProgramCode::Number, 0, 0, int32_t(number_count_++)}, 1);
+    }
     program_.constants.push_back(std::move(v));
     return step(ProgramStep{ProgramCode::Constant, 0, 0, int32_t(program_.constants.size() - 1)}, 1);
   }
@@ -197,6 +203,8 @@ class Compiler {
   uint32_t col_;
   int depth_ = 0;
   FormulaProgram& program_;
+  CellNumbers& numbers_;
+  size_t number_count_ = 0;
 };
 
 // One round of a multiply-xorshift mix: each word fed moves every bit.
@@ -276,15 +284,16 @@ std::optional<formula::Area> placed_lookup_area(const ProgramLookup& lookup, uin
   return area;
 }
 
-bool compile_formula_program_into(const Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out) {
+bool compile_formula_program_into(const Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out,
+                                  CellNumbers& numbers) {
   if (row > core::kLastRow || col > core::kLastCol) return false;
-  return Compiler(row, col, out).emit(tree, 0);
+  return Compiler(row, col, out, numbers).emit(tree, 0);
 }
 
-std::optional<FormulaProgram> compile_formula_program(const Expr& tree, uint32_t row, uint32_t col) {
-  FormulaProgram program;
-  if (!compile_formula_program_into(tree, row, col, program)) return std::nullopt;
-  return program;
+std::optional<CompiledFormula> compile_formula_program(const Expr& tree, uint32_t row, uint32_t col) {
+  CompiledFormula compiled;
+  if (!compile_formula_program_into(tree, row, col, compiled.program, compiled.numbers)) return std::nullopt;
+  return compiled;
 }
 
 bool same_program(const FormulaProgram& a, const FormulaProgram& b) {

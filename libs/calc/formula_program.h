@@ -6,7 +6,10 @@
 // HLOOKUP calls into one rectangle (=VLOOKUP(A2,T!$A$1:$C$99,2,FALSE)). A
 // program is a postfix list of steps with references held relative to the
 // formula's cell unless written absolute, so the formulas of a filled
-// column share one program. Running one allocates nothing for numbers and
+// column share one program. The first number constants are not part of the
+// program but of each formula (its CellNumbers), so that formulas differing
+// only in such numbers (=VLOOKUP(17,T!$A$1:$B$99,2,FALSE) and the same with
+// 18) share one program too. Running one allocates nothing for numbers and
 // reads its cells in the order the tree evaluator does, giving the same
 // value; every other formula is left to the tree evaluator, and so is a
 // formula whose lookup the runner's caller cannot answer on its quick path.
@@ -20,12 +23,13 @@
 
 #include "calc/evaluator.h"
 #include "calc/number_arithmetic.h"
+#include "calc/program_numbers.h"
 #include "core/value.h"
 #include "formula/expr.h"
 
 namespace calc {
 
-enum class ProgramCode : uint8_t { Constant, Cell, Unary, Binary, TableLookup };
+enum class ProgramCode : uint8_t { Constant, Number, Cell, Unary, Binary, TableLookup };
 
 struct ProgramStep {
   static constexpr uint8_t kFixedRow = 1;
@@ -35,8 +39,8 @@ struct ProgramStep {
   // Unary: the UnaryOp; Binary: the BinaryOp; Cell: kFixedRow | kFixedCol.
   uint8_t op = 0;
   // Cell: the row and column, or their offsets from the formula's cell
-  // where not fixed. Constant: `col` indexes the constants; TableLookup:
-  // the lookups.
+  // where not fixed. Constant: `col` indexes the constants; Number: the
+  // formula's CellNumbers; TableLookup: the lookups.
   int32_t row = 0;
   int32_t col = 0;
 };
@@ -79,12 +83,18 @@ struct FormulaProgram {
 inline constexpr size_t kMaxProgramSteps = 64;
 inline constexpr uint32_t kMaxProgramStack = 16;
 
-// The program of `tree` placed in the cell (row, col); none when the tree
-// holds anything a program does not cover.
-std::optional<FormulaProgram> compile_formula_program(const formula::Expr& tree, uint32_t row, uint32_t col);
-// The same into `out`, reusing its storage; false (and `out` unspecified)
-// when the tree is not covered.
-bool compile_formula_program_into(const formula::Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out);
+struct CompiledFormula {
+  FormulaProgram program;
+  CellNumbers numbers{};
+};
+
+// The program of `tree` placed in the cell (row, col), with the formula's
+// numbers; none when the tree holds anything a program does not cover.
+std::optional<CompiledFormula> compile_formula_program(const formula::Expr& tree, uint32_t row, uint32_t col);
+// The same into `out` and `numbers`, reusing the program's storage; false
+// (and both unspecified) when the tree is not covered.
+bool compile_formula_program_into(const formula::Expr& tree, uint32_t row, uint32_t col, FormulaProgram& out,
+                                  CellNumbers& numbers);
 
 // Whether two programs are the same: equal steps, lookups and constants,
 // numbers bit for bit.
@@ -92,13 +102,15 @@ bool same_program(const FormulaProgram& a, const FormulaProgram& b);
 // A hash of the program that same programs share.
 uint64_t program_hash(const FormulaProgram& program);
 
-// The value of the program for the cell (row, col). `read(row, col)` gives
+// The value of the program for the cell (row, col) whose formula holds
+// `numbers`. `read(row, col)` gives
 // the value of a cell of the formula's sheet; `look_up(lookup, key)` the
 // value of a table lookup step for the lookup value `key`, or none when the
 // caller leaves the formula to the tree evaluator, and then so does this.
 template <typename ReadCell, typename LookUp>
-std::optional<core::Value> run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col,
-                                               bool date1904, ReadCell&& read, LookUp&& look_up);
+std::optional<core::Value> run_formula_program(const FormulaProgram& program, const CellNumbers& numbers,
+                                               uint32_t row, uint32_t col, bool date1904, ReadCell&& read,
+                                               LookUp&& look_up);
 
 // ---- Implementation ----------------------------------------------------------
 
@@ -148,14 +160,18 @@ inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::
 }  // namespace program_detail
 
 template <typename ReadCell, typename LookUp>
-std::optional<core::Value> run_formula_program(const FormulaProgram& program, uint32_t row, uint32_t col,
-                                               bool date1904, ReadCell&& read, LookUp&& look_up) {
+std::optional<core::Value> run_formula_program(const FormulaProgram& program, const CellNumbers& numbers,
+                                               uint32_t row, uint32_t col, bool date1904, ReadCell&& read,
+                                               LookUp&& look_up) {
   using program_detail::replace;
   program_detail::ValueStack stack;
   for (const ProgramStep& s : program.steps) {
     switch (s.code) {
       case ProgramCode::Constant:
         new (stack.grow()) core::Value(program_detail::copy_value(program.constants[size_t(s.col)]));
+        break;
+      case ProgramCode::Number:
+        new (stack.grow()) core::Value(core::Value::number(numbers[size_t(s.col)]));
         break;
       case ProgramCode::Cell: {
         const uint32_t r = (s.op & ProgramStep::kFixedRow) ? uint32_t(s.row) : uint32_t(int64_t(row) + s.row);

@@ -18,6 +18,7 @@ struct ProgramCacheEntry {
   uint32_t col;
   model::FormulaPtr formula;
   const FormulaProgram* program;  // null: the formula keeps its tree
+  CellNumbers numbers;
 };
 
 namespace {
@@ -37,10 +38,18 @@ struct ProgramCache::State {
   // column. Map nodes keep their addresses, so last_entries stays valid.
   std::unordered_map<uint64_t, Entries> bands;
   std::deque<FormulaProgram> programs;  // stable addresses
-  // program_hash -> the programs of that hash.
-  std::unordered_multimap<uint64_t, const FormulaProgram*> by_hash;
+  // The programs by program_hash, open-addressed: a probe compares the
+  // hashes held in one array before it reads any program. At most half full.
+  struct Stored {
+    uint64_t hash;
+    const FormulaProgram* program;  // null: a free place
+  };
+  std::vector<Stored> by_hash;
   // Scratch of compile, kept so that compiling allocates only for a new program.
   FormulaProgram scratch_program;
+  // The program compile gave last: the formulas of a column mostly share it,
+  // and then need no hash.
+  const FormulaProgram* last_program = nullptr;
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
   Entries* last_entries = nullptr;
@@ -66,7 +75,7 @@ struct ProgramCache::State {
 
   uint64_t compiled = 0;
 
-  const FormulaProgram* compile(const CellKey& key, const model::Formula& formula) {
+  const FormulaProgram* compile(const CellKey& key, const model::Formula& formula, CellNumbers& numbers) {
     // Legacy array formulas are shaped to their range, which only the tree
     // evaluation does.
     if (formula.array || !formula.shape) return nullptr;
@@ -75,17 +84,45 @@ struct ProgramCache::State {
     const int64_t row = int64_t(key.row) - formula.shape_rows;
     const int64_t col = int64_t(key.col) - formula.shape_cols;
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
-    if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program))
+    if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program, numbers))
       return nullptr;
     ++compiled;
+    if (last_program != nullptr && same_program(*last_program, scratch_program)) return last_program;
+    last_program = stored_program();
+    return last_program;
+  }
+
+  // The stored program the same as the scratch one, stored now if new; null
+  // when there is no room.
+  const FormulaProgram* stored_program() {
     const uint64_t hash = program_hash(scratch_program);
-    for (auto [it, end] = by_hash.equal_range(hash); it != end; ++it)
-      if (same_program(*it->second, scratch_program)) return it->second;
+    if (by_hash.empty()) by_hash.assign(64, Stored{0, nullptr});
+    size_t i = place_of(hash);
+    for (; by_hash[i].program != nullptr; i = (i + 1) & (by_hash.size() - 1))
+      if (by_hash[i].hash == hash && same_program(*by_hash[i].program, scratch_program))
+        return by_hash[i].program;
     if (programs.size() >= kMaxCachedPrograms) return nullptr;
     programs.push_back(scratch_program);
     const FormulaProgram* stored = &programs.back();
-    by_hash.emplace(hash, stored);
+    by_hash[i] = Stored{hash, stored};
+    if (2 * programs.size() > by_hash.size()) grow_by_hash();
     return stored;
+  }
+
+  size_t place_of(uint64_t hash) const {
+    // The hash's high bits are its best mixed.
+    return size_t((hash ^ hash >> 29) * 0xbf58476d1ce4e5b9ull >> 32) & (by_hash.size() - 1);
+  }
+
+  void grow_by_hash() {
+    std::vector<Stored> old = std::move(by_hash);
+    by_hash.assign(old.size() * 2, Stored{0, nullptr});
+    for (const Stored& s : old) {
+      if (s.program == nullptr) continue;
+      size_t i = place_of(s.hash);
+      while (by_hash[i].program != nullptr) i = (i + 1) & (by_hash.size() - 1);
+      by_hash[i] = s;
+    }
   }
 };
 
@@ -108,7 +145,8 @@ ProgramCache& ProgramCache::operator=(ProgramCache&& other) noexcept {
 }
 ProgramCache::~ProgramCache() = default;
 
-const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const model::FormulaPtr& formula) {
+const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const model::FormulaPtr& formula,
+                                                    CellNumbers& numbers) {
   if (!formula || key.sheet > UINT32_MAX) return nullptr;
   State& s = *state_;
   Entries& entries = *s.band_entries(key.sheet, model::band_of_row(key.row), true);
@@ -124,13 +162,14 @@ const FormulaProgram* ProgramCache::find_or_compile(const CellKey& key, const mo
   if (i < entries.size() && at(entries[i], key)) {
     Entry& e = entries[i];
     if (e.formula.get() != formula.get()) {
-      e.program = s.compile(key, *formula);
+      e.program = s.compile(key, *formula, e.numbers);
       e.formula = formula;
     }
+    numbers = e.numbers;
     return e.program;
   }
-  const FormulaProgram* program = s.compile(key, *formula);
-  entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program});
+  const FormulaProgram* program = s.compile(key, *formula, numbers);
+  entries.insert(entries.begin() + ptrdiff_t(i), Entry{key.row, key.col, formula, program, numbers});
   return program;
 }
 

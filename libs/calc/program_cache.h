@@ -6,13 +6,15 @@
 // formula it was compiled from, which keeps that formula alive: an entry
 // counts only while the cell still holds that very formula, so a cache that
 // missed an edit can be slow but never wrong. Programs that are the same
-// (a filled column) are stored once.
+// (a filled column, or formulas differing only in the numbers they hold
+// apart) are stored once; each entry keeps its formula's numbers.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include "calc/eval_types.h"
+#include "calc/program_numbers.h"
 #include "model/cell.h"
 
 namespace calc {
@@ -32,10 +34,12 @@ class ProgramCache {
   ProgramCache& operator=(ProgramCache&& other) noexcept;
   ~ProgramCache();
 
-  // The program of the formula the cell holds, compiled on first use; null
+  // The program of the formula the cell holds, compiled on first use, and
+  // the formula's numbers it runs with; null (and `numbers` unspecified)
   // when the formula is not one a program covers (or has no tree). Valid
   // until clear(). Lookups in key order are the quickest.
-  const FormulaProgram* find_or_compile(const CellKey& key, const model::FormulaPtr& formula);
+  const FormulaProgram* find_or_compile(const CellKey& key, const model::FormulaPtr& formula,
+                                        CellNumbers& numbers);
 
   // Drops the cell's entry (its formula changed or went).
   void forget(const CellKey& key);

@@ -47,12 +47,17 @@ std::optional<uint64_t> ProgramLookupMemo::sheet_named(const model::Workbook& wb
 const ProgramLookupMemo::Table* ProgramLookupMemo::ready(const FormulaProgram& program,
                                                          const ProgramLookup& lookup, const CellKey& cell,
                                                          uint64_t version) const {
-  if (!any_ready_ || version != version_ || !same_lookup_table(lookup, lookup_)) return nullptr;
+  if (!any_ready_ || version != version_) return nullptr;
+  // The very lookup noted (of one program, unchanged in the round) names the
+  // same table by the same sheet name without comparing them.
+  if (&lookup != noted_) {
+    if (!same_lookup_table(lookup, lookup_)) return nullptr;
+    if (lookup.sheet_name != ProgramLookup::kOwnSheet && sheet_name_of(program, lookup) != lookup_sheet_)
+      return nullptr;
+  }
   if ((moves_with_rows(lookup) && cell.row != row_) || (moves_with_cols(lookup) && cell.col != col_))
     return nullptr;
-  if (lookup.sheet_name == ProgramLookup::kOwnSheet ? cell.sheet != table_.sheet
-                                                    : sheet_name_of(program, lookup) != lookup_sheet_)
-    return nullptr;
+  if (lookup.sheet_name == ProgramLookup::kOwnSheet && cell.sheet != table_.sheet) return nullptr;
   return &table_;
 }
 
@@ -60,6 +65,7 @@ void ProgramLookupMemo::note_ready(const FormulaProgram& program, const ProgramL
                                    const CellKey& cell, uint64_t version, const Table& table) {
   any_ready_ = true;
   version_ = version;
+  noted_ = &lookup;
   lookup_ = lookup;
   lookup_sheet_.assign(sheet_name_of(program, lookup));
   row_ = cell.row;

@@ -34,7 +34,8 @@ class ProgramLookupMemo {
     functions::RangeKey key;
   };
   // The table noted for the same lookup from the same place at the same
-  // round version, if it is the one noted last.
+  // round version, if it is the one noted last. Programs must not change
+  // during the round.
   const Table* ready(const FormulaProgram& program, const ProgramLookup& lookup, const CellKey& cell,
                      uint64_t version) const;
   void note_ready(const FormulaProgram& program, const ProgramLookup& lookup, const CellKey& cell,
@@ -47,6 +48,7 @@ class ProgramLookupMemo {
 
   bool any_ready_ = false;
   uint64_t version_ = 0;
+  const ProgramLookup* noted_ = nullptr;
   ProgramLookup lookup_;
   std::string lookup_sheet_;
   uint32_t row_ = 0, col_ = 0;

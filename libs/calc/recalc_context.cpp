@@ -239,7 +239,7 @@ Value RecalcContext::program_value(uint32_t slot) {
   if (program == nullptr) return tree_value(slot);
   const CellKey& key = cells_.key(slot);
   std::optional<Value> value = run_formula_program(
-      *program, key.row, key.col, date1904_,
+      *program, cells_.numbers(slot), key.row, key.col, date1904_,
       [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); },
       [&](const ProgramLookup& lookup, const Value& lookup_value) {
         return program_lookup(*program, lookup, key, lookup_value);

@@ -24,13 +24,17 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   row_cols_.clear();
   trees_.clear();
   programs_.clear();
+  numbers_.clear();
   arrays_.clear();
   parsed_.clear();
   sheets_.clear();
   keys_.reserve(sorted_keys.size());
   row_cols_.reserve(sorted_keys.size());
   trees_.reserve(sorted_keys.size());
-  if (programs != nullptr) programs_.reserve(sorted_keys.size());
+  if (programs != nullptr) {
+    programs_.reserve(sorted_keys.size());
+    numbers_.reserve(sorted_keys.size());
+  }
   sheet_pos_.assign(wb.sheets.size(), -1);
 
   // Consecutive keys mostly share a band, so the band found last is tried
@@ -45,6 +49,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
   // The formula records first, then their trees: reading a record is a
   // cache miss each, taken a few cells ahead instead of one at a time.
   found_.clear();
+  found_.reserve(sorted_keys.size());
   for (const CellKey& k : sorted_keys) {
     if (k.sheet >= wb.sheets.size()) break;  // sorted: every later key is out of range too
     if (k.sheet != sheet_index) {
@@ -88,7 +93,9 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     const CellKey& k = *found_[i].key;
     const model::FormulaPtr& formula_ptr = *found_[i].formula;
     const uint64_t compiled = programs != nullptr ? programs->compile_count() : 0;
-    const FormulaProgram* program = programs != nullptr ? programs->find_or_compile(k, formula_ptr) : nullptr;
+    CellNumbers numbers{};
+    const FormulaProgram* program =
+        programs != nullptr ? programs->find_or_compile(k, formula_ptr, numbers) : nullptr;
     compiling = programs != nullptr && programs->compile_count() != compiled;
     prefetch = program == nullptr || compiling;
     const uint32_t slot = uint32_t(keys_.size());
@@ -107,7 +114,10 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
       trees_.push_back(reinterpret_cast<uintptr_t>(tree));
       if (formula.array) arrays_.emplace_back(slot, *formula.array);
     }
-    if (programs != nullptr) programs_.push_back(program);
+    if (programs != nullptr) {
+      programs_.push_back(program);
+      numbers_.push_back(program != nullptr ? numbers : CellNumbers{});
+    }
     keys_.push_back(k);
     row_cols_.push_back(row_col(k.row, k.col));
     if (sheet_pos_[k.sheet] < 0) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calc/eval_types.h"
+#include "calc/program_numbers.h"
 #include "calc/large_alloc.h"
 #include "core/cell_ref.h"
 #include "formula/expr.h"
@@ -56,6 +57,8 @@ class RoundCells {
   void prefetch_tree_record(uint32_t slot) const;
   // The compiled program of the slot's formula; null when it keeps its tree.
   const FormulaProgram* program(uint32_t slot) const { return programs_.empty() ? nullptr : programs_[slot]; }
+  // The numbers the slot's program runs with; only for a slot with one.
+  const CellNumbers& numbers(uint32_t slot) const { return numbers_[slot]; }
   // The range of a legacy array formula anchored at the slot, if it is one.
   const core::RangeRef* array_area(uint32_t slot) const;
 
@@ -99,6 +102,7 @@ class RoundCells {
   LargeVector<uintptr_t> trees_;
   // Per slot when a cache was given, else empty.
   LargeVector<const FormulaProgram*> programs_;
+  LargeVector<CellNumbers> numbers_;
   // Slots holding legacy array formulas, ascending, with their ranges: kept
   // apart so that computing a cell never has to read its formula record.
   std::vector<std::pair<uint32_t, core::RangeRef>> arrays_;

@@ -117,15 +117,18 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
   std::vector<model::CellKey> closure = calc::dependency_closure(state.index, cells_, true);
   calc::sort_unique_cell_keys(closure);
   std::vector<const calc::FormulaProgram*> found;
+  std::vector<calc::CellNumbers> found_numbers;
   for (const model::CellKey& key : closure) {
     if (key.sheet >= wb.sheets.size()) break;  // sorted: so is every later key
     const model::CellView cell = model::find_cell(wb.sheets[key.sheet]->cells, key.row, key.col);
     if (!cell || !cell.has_formula()) continue;
     // A table lookup reads cells the plan does not follow.
-    const calc::FormulaProgram* program = state.programs.find_or_compile(key, cell.formula_ptr());
+    calc::CellNumbers numbers{};
+    const calc::FormulaProgram* program = state.programs.find_or_compile(key, cell.formula_ptr(), numbers);
     if (program == nullptr || !program->lookups.empty()) return false;
     formula_keys_.push_back(key);
     found.push_back(program);
+    found_numbers.push_back(numbers);
   }
   const uint32_t count = uint32_t(formula_keys_.size());
   values_.resize(count + cells_.size());
@@ -140,7 +143,7 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
     begin.push_back(uint32_t(reads.size()));
     const model::CellKey& key = formula_keys_[f];
     const model::Sheet& sheet = *wb.sheets[key.sheet];
-    (void)calc::run_formula_program(*found[f], key.row, key.col, date1904_, [&](uint32_t row, uint32_t col) {
+    (void)calc::run_formula_program(*found[f], found_numbers[f], key.row, key.col, date1904_, [&](uint32_t row, uint32_t col) {
       const model::CellKey at{key.sheet, row, col};
       uint32_t place = position_of(formula_keys_, at);
       if (place == UINT32_MAX) {
@@ -169,7 +172,7 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
   for (uint32_t f : order) {
     auto [it, added] = program_index.try_emplace(found[f], uint32_t(programs_.size()));
     if (added) programs_.push_back(*found[f]);
-    steps_.push_back({it->second, formula_keys_[f].row, formula_keys_[f].col, f});
+    steps_.push_back({it->second, formula_keys_[f].row, formula_keys_[f].col, f, found_numbers[f]});
     operands_.insert(operands_.end(), reads.begin() + begin[f], reads.begin() + begin[f + 1]);
   }
   return true;
@@ -185,7 +188,8 @@ bool TrialPlan::build(calc::CalcState& state, const model::Workbook& wb) {
   };
   for (const Step& step : steps_) {
     std::optional<core::Value> run =
-        calc::run_formula_program(programs_[step.program], step.row, step.col, date1904_, read, no_table_lookups);
+        calc::run_formula_program(programs_[step.program], step.numbers, step.row, step.col, date1904_, read,
+                                  no_table_lookups);
     if (!run) return false;
     core::Value value = std::move(*run);
     // A cell cannot show nothing: a reference to an empty cell gives 0.

@@ -50,6 +50,7 @@ class TrialPlan {
     uint32_t row;
     uint32_t col;
     uint32_t value;  // where its result goes in values_
+    calc::CellNumbers numbers;  // the formula's own, which its program runs with
   };
 
   bool build(calc::CalcState& state, const model::Workbook& wb);

@@ -89,25 +89,38 @@ TEST(FormulaProgram, WhichFormulasCompile) {
 TEST(FormulaProgram, RelativeShapesAreShared) {
   // The same formula filled down a column is one program; absolute parts
   // stay fixed, so =$A$1*B2 filled down is one program too, while two cells
-  // reading the one same relative cell differ.
+  // reading the one same relative cell differ. The first two numbers are the
+  // formula's own, so formulas differing only in them share the program.
   struct Case {
     const char* a;
     uint32_t row_a;
     const char* b;
     uint32_t row_b;
-    bool same;
+    bool same;          // program
+    bool same_numbers;  // when the same program
   };
   const Case cases[] = {
-      {"A5*2+1", 4, "A6*2+1", 5, true}, {"$A$1*B5", 4, "$A$1*B6", 5, true}, {"A$1+1", 4, "A$1+1", 9, true},
-      {"A1+1", 4, "A1+1", 5, false},    {"A5*2+1", 4, "A6*3+1", 5, false},  {"A5*2", 4, "A6*\"2\"", 5, false},
+      {"A5*2+1", 4, "A6*2+1", 5, true, true},
+      {"$A$1*B5", 4, "$A$1*B6", 5, true, true},
+      {"A$1+1", 4, "A$1+1", 9, true, true},
+      {"A1+1", 4, "A1+1", 5, false, false},
+      {"A5*2+1", 4, "A6*3+1", 5, true, false},
+      {"A5*2", 4, "A6*\"2\"", 5, false, false},
+      {"A5*2", 4, "A6*TRUE", 5, false, false},
+      {"A5+1+2+3", 4, "A6+7+8+3", 5, true, false},
+      {"A5+1+2+3", 4, "A6+1+2+4", 5, false, false},  // the third number is the program's
+      {"VLOOKUP(17,T!$A$1:$B$9,2,FALSE)", 4, "VLOOKUP(18,T!$A$1:$B$9,2,FALSE)", 5, true, false},
+      {"VLOOKUP(17,T!$A$1:$B$9,2,FALSE)", 4, "VLOOKUP(17,T!$A$1:$B$9,1,FALSE)", 5, false, false},
+      {"VLOOKUP(17,T!$A$1:$B$9,2,FALSE)", 4, "VLOOKUP(\"17\",T!$A$1:$B$9,2,FALSE)", 5, false, false},
   };
   for (const Case& c : cases) {
     auto pa = calc::compile_formula_program(parse(c.a), c.row_a, 1);
     auto pb = calc::compile_formula_program(parse(c.b), c.row_b, 1);
     ASSERT_TRUE(pa && pb) << c.a << " / " << c.b;
-    EXPECT_EQ(calc::same_program(*pa, *pb), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(calc::same_program(pa->program, pb->program), c.same) << c.a << " / " << c.b;
     if (c.same) {
-      EXPECT_EQ(calc::program_hash(*pa), calc::program_hash(*pb)) << c.a << " / " << c.b;
+      EXPECT_EQ(calc::program_hash(pa->program), calc::program_hash(pb->program)) << c.a << " / " << c.b;
+      EXPECT_EQ(pa->numbers == pb->numbers, c.same_numbers) << c.a << " / " << c.b;
     }
   }
 }
@@ -258,6 +271,7 @@ TEST(FormulaProgram, EditsRecalculateThroughPrograms) {
       {"B50", "=A50*3+\"x\"", "C50", "#VALUE!"},
       {"B50", "=SUM(A50,A51)", "C50", "51"},  // one the tree computes
       {"B50", "=A50*2+1", "C50", "11"},       // and back to the shared program
+      {"B50", "=A50*5+1", "C50", "41"},       // the same program with numbers of its own
       {"B50", "", "C50", "-10"},              // the formula goes: B50 reads as empty
       {"A50", "abc", "C50", "#VALUE!"},
   };
@@ -269,29 +283,41 @@ TEST(FormulaProgram, EditsRecalculateThroughPrograms) {
 }
 
 TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
-  // A cache that missed an edit compiles the cell's new formula.
+  // A cache that missed an edit compiles the cell's new formula, and hands
+  // out the new formula's numbers with the program it shares.
   calc::ProgramCache cache;
   const calc::CellKey k{0, 4, 1};
   auto f1 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*2"));
   auto f2 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*3"));
-  auto f3 = std::make_shared<const model::Formula>(model::formula_from_text("=SUM(A5)"));
-  const calc::FormulaProgram* p1 = cache.find_or_compile(k, f1);
+  auto f3 = std::make_shared<const model::Formula>(model::formula_from_text("=A5&\"x\""));
+  auto f4 = std::make_shared<const model::Formula>(model::formula_from_text("=SUM(A5)"));
+  calc::CellNumbers numbers{};
+  const calc::FormulaProgram* p1 = cache.find_or_compile(k, f1, numbers);
   ASSERT_NE(p1, nullptr);
-  EXPECT_EQ(cache.find_or_compile(k, f1), p1);
-  const calc::FormulaProgram* p2 = cache.find_or_compile(k, f2);
-  ASSERT_NE(p2, nullptr);
-  EXPECT_NE(p2, p1);
-  EXPECT_EQ(cache.find_or_compile(k, f3), nullptr);
+  EXPECT_EQ(numbers[0], 2);
+  numbers = {};
+  EXPECT_EQ(cache.find_or_compile(k, f1, numbers), p1);
+  EXPECT_EQ(numbers[0], 2);
+  EXPECT_EQ(cache.find_or_compile(k, f2, numbers), p1);
+  EXPECT_EQ(numbers[0], 3);
+  const calc::FormulaProgram* p3 = cache.find_or_compile(k, f3, numbers);
+  ASSERT_NE(p3, nullptr);
+  EXPECT_NE(p3, p1);
+  EXPECT_EQ(cache.find_or_compile(k, f4, numbers), nullptr);
   EXPECT_EQ(cache.cell_count(), 1u);
+  EXPECT_EQ(cache.program_count(), 2u);
+  EXPECT_EQ(cache.find_or_compile(k, f2, numbers), p1);
+  EXPECT_EQ(numbers[0], 3);
   cache.forget(k);
   EXPECT_EQ(cache.cell_count(), 0u);
   // Copies start empty; moves keep what was compiled.
-  cache.find_or_compile(k, f1);
+  cache.find_or_compile(k, f1, numbers);
   calc::ProgramCache copy = cache;
   EXPECT_EQ(copy.cell_count(), 0u);
   calc::ProgramCache moved = std::move(cache);
   EXPECT_EQ(moved.cell_count(), 1u);
-  EXPECT_EQ(moved.find_or_compile(k, f1), moved.find_or_compile(k, f1));
+  EXPECT_EQ(moved.find_or_compile(k, f1, numbers), moved.find_or_compile(k, f1, numbers));
+  EXPECT_EQ(numbers[0], 2);
 }
 
 TEST(FormulaProgram, ChainsAndCyclesThroughPrograms) {

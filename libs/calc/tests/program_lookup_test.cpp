@@ -58,14 +58,16 @@ core::Value random_entry(std::mt19937& rng) {
 }
 
 // Keys as formula text: constants of each kind, wildcards, and cells of the
-// formula's row (a stored value, and a formula cell of the round).
+// formula's row (a stored value, and a formula cell of the round). Formulas
+// whose keys are numbers share programs and hold their keys apart, the
+// third number of a key being the program's own.
 std::string random_key(std::mt19937& rng, int row) {
   const std::string r = std::to_string(row);
   const std::string keys[] = {"1",         "2",        "7",       "0.3",         "0.1+0.2",
                               "0",         "1E+15+1",  "\"apple\"", "\"APPLE\"",  "\"b\"",
                               "\"x*\"",    "\"a?\"",   "TRUE",    "#N/A",        "\"\"",
                               "\"\xc3\xbc" "ber\"",    "A" + r,   "A" + r + "&\"\"", "B" + r,
-                              "A" + r + "*1"};
+                              "A" + r + "*1", "123456789012345.6", "-0", "1+2+4", "2.5", "-7"};
   return keys[rng() % std::size(keys)];
 }
 
@@ -197,6 +199,8 @@ TEST(ProgramLookups, AColumnOfLookupsIsAnsweredFromTheIndex) {
     }
     EXPECT_EQ(context.program_lookups_answered(), iterative ? 0u : 198u);
   }
+  // Their keys are the formulas' own numbers: one program serves them all.
+  EXPECT_EQ(d.state.programs.program_count(), 1u);
 }
 
 // What a program resolved in one round holds nothing into the next: a

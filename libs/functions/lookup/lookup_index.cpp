@@ -59,11 +59,11 @@ size_t LookupIndex::number_home(double key) const {
 
 void LookupIndex::grow_numbers() {
   std::vector<NumberSlot> old = std::move(numbers_);
-  numbers_.assign(old.empty() ? 64 : old.size() * 2, NumberSlot{0, {}, false});
+  numbers_.assign(old.empty() ? 64 : old.size() * 2, NumberSlot{std::nan(""), {}});
   for (const NumberSlot& s : old) {
-    if (!s.used) continue;
+    if (!s.used()) continue;
     size_t i = number_home(s.key);
-    while (numbers_[i].used) i = (i + 1) & (numbers_.size() - 1);
+    while (numbers_[i].used()) i = (i + 1) & (numbers_.size() - 1);
     numbers_[i] = s;
   }
 }
@@ -72,14 +72,16 @@ void LookupIndex::add(const core::Value& e, uint32_t at) {
   if (e.is_number()) {
     if (2 * (number_count_ + 1) > numbers_.size()) grow_numbers();
     const double key = number_key(e.as_number());
+    // Equal to nothing, a NaN is found by no lookup.
+    if (std::isnan(key)) return;
     size_t i = number_home(key);
-    for (; numbers_[i].used; i = (i + 1) & (numbers_.size() - 1)) {
+    for (; numbers_[i].used(); i = (i + 1) & (numbers_.size() - 1)) {
       if (numbers_[i].key == key) {
         numbers_[i].hits.last = at;
         return;
       }
     }
-    numbers_[i] = NumberSlot{key, LookupHits{at, at}, true};
+    numbers_[i] = NumberSlot{key, LookupHits{at, at}};
     ++number_count_;
   } else if (e.is_text() && texts_indexed_) {
     const std::string_view t = e.as_text();
@@ -101,7 +103,7 @@ std::optional<LookupHits> LookupIndex::find(const core::Value& value) const {
   if (value.is_number()) {
     if (number_count_ == 0) return std::nullopt;
     const double key = number_key(value.as_number());
-    for (size_t i = number_home(key); numbers_[i].used; i = (i + 1) & (numbers_.size() - 1))
+    for (size_t i = number_home(key); numbers_[i].used(); i = (i + 1) & (numbers_.size() - 1))
       if (numbers_[i].key == key) return numbers_[i].hits;
     return std::nullopt;
   }

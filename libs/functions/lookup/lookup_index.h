@@ -51,10 +51,12 @@ class LookupIndex {
  private:
   // Numbers in an open-addressed table (a probe is one or two reads of one
   // array, where a node-based map chases a pointer per probe).
+  // Sixteen bytes, so that a table of a thousand keys stays in the first
+  // level cache: a free slot holds a NaN, which no key is.
   struct NumberSlot {
     double key;
     LookupHits hits;
-    bool used;
+    bool used() const { return key == key; }
   };
   size_t number_home(double key) const;
   void grow_numbers();
