@@ -25,12 +25,76 @@ void compact_dirty(Map& intervals, auto& dirty) {
   dirty.clear();
 }
 
-ColumnEntry column_entry(const ColumnSpan& span, const CellKey& dependent) {
+ColumnEntry column_entry(const ColumnSpan& span, uint32_t dependent) {
   return ColumnEntry{span.first_row, span.last_row, dependent};
 }
 
-AreaEntry area_entry(const WideArea& area, const CellKey& dependent) {
+AreaEntry area_entry(const WideArea& area, uint32_t dependent) {
   return AreaEntry{area.first_row, area.last_row, area.first_col, area.last_col, dependent};
+}
+
+uint32_t formula_id(const DependencyIndex& index, CellKeyMap<IndexedRecord>::const_iterator it) {
+  return uint32_t(it - index.formulas.begin());
+}
+
+// Files the split areas of the formula `id`.
+void file_entries(DependencyIndex& index, const SplitAreas& split, uint32_t id) {
+  for (const CellKey& cell : split.cells) index.dependents[cell].insert(id);
+  for (const ColumnSpan& span : split.spans) {
+    const SheetColumn sc{span.sheet, span.col};
+    interval_insert(index.column_index[sc], column_entry(span, id));
+    index.dirty_columns.insert(sc);
+  }
+  for (const WideArea& area : split.wide) {
+    interval_insert(index.area_index[area.sheet], area_entry(area, id));
+    index.dirty_sheets.insert(area.sheet);
+  }
+}
+
+// Takes out the entries file_entries made.
+void unfile_entries(DependencyIndex& index, const SplitAreas& split, uint32_t id) {
+  for (const CellKey& cell : split.cells) {
+    auto it = index.dependents.find(cell);
+    if (it == index.dependents.end()) continue;
+    it->second.erase(id);
+    if (it->second.empty()) index.dependents.erase(it);
+  }
+  for (const ColumnSpan& span : split.spans) {
+    const SheetColumn sc{span.sheet, span.col};
+    auto it = index.column_index.find(sc);
+    if (it == index.column_index.end()) continue;
+    interval_remove(it->second, column_entry(span, id));
+    index.dirty_columns.insert(sc);
+  }
+  for (const WideArea& area : split.wide) {
+    auto it = index.area_index.find(area.sheet);
+    if (it == index.area_index.end()) continue;
+    interval_remove(it->second, area_entry(area, id));
+    index.dirty_sheets.insert(area.sheet);
+  }
+}
+
+// Moves the entries of a formula whose id changed from `from` to `to`.
+void renumber_entries(DependencyIndex& index, const SplitAreas& split, uint32_t from, uint32_t to) {
+  for (const CellKey& cell : split.cells) {
+    auto it = index.dependents.find(cell);
+    if (it != index.dependents.end()) it->second.replace(from, to);
+  }
+  for (const ColumnSpan& span : split.spans) {
+    const SheetColumn sc{span.sheet, span.col};
+    auto it = index.column_index.find(sc);
+    if (it == index.column_index.end()) continue;
+    interval_remove(it->second, column_entry(span, from));
+    interval_insert(it->second, column_entry(span, to));
+    index.dirty_columns.insert(sc);
+  }
+  for (const WideArea& area : split.wide) {
+    auto it = index.area_index.find(area.sheet);
+    if (it == index.area_index.end()) continue;
+    interval_remove(it->second, area_entry(area, from));
+    interval_insert(it->second, area_entry(area, to));
+    index.dirty_sheets.insert(area.sheet);
+  }
 }
 
 // Removed records leave their runs in the area list; past this many, and
@@ -97,29 +161,17 @@ bool holds_record(const DependencyIndex& index, const CellKey& key, const Preced
 void remove_formula(DependencyIndex& index, const CellKey& key) {
   auto found = index.formulas.find(key);
   if (found == index.formulas.end()) return;
+  const uint32_t id = formula_id(index, found);
   const IndexedRecord record = found->second;
+  SplitAreas split = split_precedent_areas(record_areas(index, record));
+  unfile_entries(index, split, id);
   index.formulas.erase(found);
   index.dead_areas += record.area_count;
-
-  const SplitAreas split = split_precedent_areas(record_areas(index, record));
-  for (const CellKey& cell : split.cells) {
-    auto it = index.dependents.find(cell);
-    if (it == index.dependents.end()) continue;
-    it->second.erase(key);
-    if (it->second.empty()) index.dependents.erase(it);
-  }
-  for (const ColumnSpan& span : split.spans) {
-    const SheetColumn sc{span.sheet, span.col};
-    auto it = index.column_index.find(sc);
-    if (it == index.column_index.end()) continue;
-    interval_remove(it->second, column_entry(span, key));
-    index.dirty_columns.insert(sc);
-  }
-  for (const WideArea& area : split.wide) {
-    auto it = index.area_index.find(area.sheet);
-    if (it == index.area_index.end()) continue;
-    interval_remove(it->second, area_entry(area, key));
-    index.dirty_sheets.insert(area.sheet);
+  // The last formula took the removed one's place, and with it its id.
+  if (id < index.formulas.size()) {
+    const uint32_t moved_from = uint32_t(index.formulas.size());
+    split_precedent_areas(record_areas(index, (index.formulas.begin() + id)->second), split);
+    renumber_entries(index, split, moved_from, id);
   }
   index.volatile_cells.erase(key);
   index.name_dependent_cells.erase(key);
@@ -127,17 +179,9 @@ void remove_formula(DependencyIndex& index, const CellKey& key) {
 
 void set_formula_precedents(DependencyIndex& index, const CellKey& key, PrecedentRecord record) {
   remove_formula(index, key);
-  const SplitAreas split = split_precedent_areas(record.areas);
-  for (const CellKey& cell : split.cells) index.dependents[cell].insert(key);
-  for (const ColumnSpan& span : split.spans) {
-    const SheetColumn sc{span.sheet, span.col};
-    interval_insert(index.column_index[sc], column_entry(span, key));
-    index.dirty_columns.insert(sc);
-  }
-  for (const WideArea& area : split.wide) {
-    interval_insert(index.area_index[area.sheet], area_entry(area, key));
-    index.dirty_sheets.insert(area.sheet);
-  }
+  // A new formula comes last among the entries: its id is the count so far.
+  const uint32_t id = uint32_t(index.formulas.size());
+  file_entries(index, split_precedent_areas(record.areas), id);
   set_flags(index, key, record);
   const IndexedRecord held{index.areas.size(), uint32_t(record.areas.size()), record.is_volatile,
                            record.uses_names, record.signature};
@@ -193,7 +237,8 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   std::array<RecentCell, 16> recent{};
 
   SplitAreas split;
-  for (auto& [key, record] : records) {
+  for (uint32_t id = 0; id < records.size(); ++id) {
+    const auto& [key, record] = records[id];
     split_precedent_areas(std::span<const RefArea>(areas.data() + record.first_area, record.area_count),
                           split);
     for (const CellKey& cell : split.cells) {
@@ -203,7 +248,7 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
         const auto it = index.dependents.try_emplace(cell).first;
         seen = RecentCell{cell, uint32_t(it - index.dependents.begin())};
       }
-      (index.dependents.begin() + seen.at)->second.insert(key);
+      (index.dependents.begin() + seen.at)->second.insert(id);
     }
     for (const ColumnSpan& span : split.spans) {
       const SheetColumn sc{span.sheet, span.col};
@@ -211,9 +256,9 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
         last_entries = &columns[sc];
         last_column = sc;
       }
-      last_entries->push_back(column_entry(span, key));
+      last_entries->push_back(column_entry(span, id));
     }
-    for (const WideArea& area : split.wide) wide_areas[area.sheet].push_back(area_entry(area, key));
+    for (const WideArea& area : split.wide) wide_areas[area.sheet].push_back(area_entry(area, id));
     set_flags(index, key, record);
   }
   index.formulas.assign(std::move(records));

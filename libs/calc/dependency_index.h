@@ -11,6 +11,11 @@
 //     column's interval index (whole columns and lookup ranges land here);
 //   - a wider rectangle whole, in its sheet's interval index.
 // Nothing here points into a workbook: the index holds keys and numbers only.
+//
+// The dependents lists name formula cells by their formula id, the position
+// of their entry in `formulas` (4 bytes where a key takes 16). Removing a
+// formula moves the last entry into its place; the index then renumbers
+// that formula's entries, found from its own record.
 
 #include <compare>
 #include <cstddef>
@@ -56,7 +61,7 @@ struct DependencyIndex {
   // are the workbook's formula cells (one whose text does not parse is not
   // among them). record_areas and stored_record read a record.
   CellKeyMap<IndexedRecord> formulas;
-  // Single precedent cell -> the formula cells whose records name exactly it.
+  // Single precedent cell -> the formula ids whose records name exactly it.
   CellKeyMap<DependentSet> dependents;
   // (sheet, column) -> row spans of rectangles at most 64 columns wide.
   std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
@@ -72,6 +77,11 @@ struct DependencyIndex {
   LargeVector<RefArea> areas;
   size_t dead_areas = 0;
 };
+
+// The formula cell of a formula id; valid until the index next changes.
+inline const CellKey& formula_key(const DependencyIndex& index, uint32_t id) {
+  return (index.formulas.begin() + id)->first;
+}
 
 // A record's precedent rectangles, in scan order; valid until the index
 // next changes.

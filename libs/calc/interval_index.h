@@ -25,7 +25,7 @@ namespace calc {
 struct ColumnEntry {
   uint32_t first_row = 0;
   uint32_t last_row = 0;
-  CellKey dependent;  // the formula cell that reads the span
+  uint32_t dependent = 0;  // the formula id of the cell that reads the span
 
   friend constexpr bool operator==(const ColumnEntry&, const ColumnEntry&) = default;
   friend constexpr std::strong_ordering operator<=>(const ColumnEntry&, const ColumnEntry&) = default;
@@ -38,7 +38,7 @@ struct AreaEntry {
   uint32_t last_row = 0;
   uint32_t first_col = 0;
   uint32_t last_col = 0;
-  CellKey dependent;
+  uint32_t dependent = 0;  // formula id
 
   friend constexpr bool operator==(const AreaEntry&, const AreaEntry&) = default;
   friend constexpr std::strong_ordering operator<=>(const AreaEntry&, const AreaEntry&) = default;

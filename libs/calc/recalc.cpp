@@ -236,7 +236,7 @@ RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {
 }
 
 RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
-  const std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
+  std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
   wb.load_dirty_cells.reset();
   if (!listed) return rebuild_and_recalc_all(state, wb);
   const double t_index = wall_clock_ms();
@@ -261,16 +261,23 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   }
   sort_unique_cell_keys(showing_errors);
   seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
+  // The lists are let go before computing: for a file without values each
+  // names every formula.
+  listed.reset();
+  showing_errors = {};
 
   const double t0 = wall_clock_ms();
   // A file without values names every formula: nothing is left to reach.
-  std::vector<CellKey> closure = seeds;
-  sort_unique_cell_keys(closure);
-  if (closure.size() != state.index.formulas.size()) closure = dependency_closure(state.index, seeds, true);
+  const size_t seed_count = seeds.size();
+  sort_unique_cell_keys(seeds);
+  std::vector<CellKey> closure = seeds.size() == state.index.formulas.size()
+                                     ? std::move(seeds)
+                                     : dependency_closure(state.index, seeds, true);
+  seeds = {};
   const size_t closure_size = closure.size();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   if (recalc_profiling())
-    fmt::print(stderr, "load: cached values kept, {} seeds, {} formulas calculated {:.1f} ms\n", seeds.size(),
+    fmt::print(stderr, "load: cached values kept, {} seeds, {} formulas calculated {:.1f} ms\n", seed_count,
                closure_size, wall_clock_ms() - t0);
   return outcome;
 }

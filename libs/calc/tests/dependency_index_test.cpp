@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/dependency_queries.h"
@@ -23,18 +24,22 @@ using calc_test::area;
 using calc_test::key;
 using calc_test::record;
 
-// The live entries of every interval index, by where they are filed.
+// The live entries of every interval index, by where they are filed, with
+// each formula id resolved to its cell: (rows, [columns,] dependent).
+using KeyedSpan = std::tuple<uint32_t, uint32_t, CellKey>;
+using KeyedArea = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, CellKey>;
 struct LiveEntries {
-  std::map<SheetColumn, std::set<calc::ColumnEntry>> columns;
-  std::map<uint64_t, std::set<calc::AreaEntry>> areas;
+  std::map<SheetColumn, std::set<KeyedSpan>> columns;
+  std::map<uint64_t, std::set<KeyedArea>> areas;
   friend bool operator==(const LiveEntries&, const LiveEntries&) = default;
 };
 
-template <typename Entry>
-std::set<Entry> live_of(const calc::IntervalIndex<Entry>& x) {
-  std::set<Entry> live(x.overflow.begin(), x.overflow.end());
+template <typename Entry, typename Keyed>
+auto live_of(const calc::IntervalIndex<Entry>& x, Keyed keyed) {
+  std::set<decltype(keyed(x.items.front()))> live;
+  for (const Entry& e : x.overflow) live.insert(keyed(e));
   for (size_t i = 0; i < x.items.size(); ++i) {
-    if (x.removed[i] == 0) live.insert(x.items[i]);
+    if (x.removed[i] == 0) live.insert(keyed(x.items[i]));
   }
   return live;
 }
@@ -42,11 +47,15 @@ std::set<Entry> live_of(const calc::IntervalIndex<Entry>& x) {
 LiveEntries live_entries(const DependencyIndex& index) {
   LiveEntries out;
   for (const auto& [sc, x] : index.column_index) {
-    auto live = live_of(x);
+    auto live = live_of(x, [&](const calc::ColumnEntry& e) {
+      return KeyedSpan{e.first_row, e.last_row, calc::formula_key(index, e.dependent)};
+    });
     if (!live.empty()) out.columns[sc] = std::move(live);
   }
   for (const auto& [s, x] : index.area_index) {
-    auto live = live_of(x);
+    auto live = live_of(x, [&](const calc::AreaEntry& e) {
+      return KeyedArea{e.first_row, e.last_row, e.first_col, e.last_col, calc::formula_key(index, e.dependent)};
+    });
     if (!live.empty()) out.areas[s] = std::move(live);
   }
   return out;
@@ -62,10 +71,10 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
     const calc::SplitAreas split = calc::split_precedent_areas(rec.areas);
     for (const CellKey& c : split.cells) cells[c].insert(k);
     for (const ColumnSpan& s : split.spans) {
-      want.columns[SheetColumn{s.sheet, s.col}].insert(calc::ColumnEntry{s.first_row, s.last_row, k});
+      want.columns[SheetColumn{s.sheet, s.col}].insert(KeyedSpan{s.first_row, s.last_row, k});
     }
     for (const WideArea& w : split.wide) {
-      want.areas[w.sheet].insert(calc::AreaEntry{w.first_row, w.last_row, w.first_col, w.last_col, k});
+      want.areas[w.sheet].insert(KeyedArea{w.first_row, w.last_row, w.first_col, w.last_col, k});
     }
     if (rec.is_volatile) volatile_cells.insert(k);
     if (rec.uses_names) name_cells.insert(k);
@@ -81,7 +90,7 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
   std::map<CellKey, std::set<CellKey>> got_cells;
   for (const auto& [c, set] : index.dependents) {
     EXPECT_FALSE(set.empty());
-    got_cells[c] = std::set<CellKey>(set.begin(), set.end());
+    for (uint32_t id : set) got_cells[c].insert(calc::formula_key(index, id));
   }
   EXPECT_EQ(got_cells, cells);
   EXPECT_EQ(std::set<CellKey>(index.volatile_cells.begin(), index.volatile_cells.end()), volatile_cells);

@@ -11,12 +11,11 @@
 
 namespace {
 
-using calc::CellKey;
 using calc::ColumnEntry;
 using calc::ColumnIntervals;
 
 ColumnEntry entry(uint32_t first, uint32_t last, uint32_t dependent_row) {
-  return ColumnEntry{first, last, CellKey{0, dependent_row, 1}};
+  return ColumnEntry{first, last, dependent_row};
 }
 
 std::vector<ColumnEntry> query(const ColumnIntervals& x, uint32_t lo, uint32_t hi) {
