@@ -109,11 +109,14 @@ void set_flags(DependencyIndex& index, const CellKey& key, const Record& record)
 
 }  // namespace
 
-void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out) {
+namespace {
+
+template <typename Areas>
+void split_into(const Areas& areas, SplitAreas& out) {
   out.cells.clear();
   out.spans.clear();
   out.wide.clear();
-  for (const RefArea& a : areas) {
+  for (const RefArea a : areas) {
     if (a.first_row == a.last_row && a.first_col == a.last_col) {
       out.cells.push_back(CellKey{a.sheet, a.first_row, a.first_col});
     } else if (uint32_t(a.last_col - a.first_col) >= kWideAreaColumns - 1) {
@@ -132,14 +135,19 @@ void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out) {
   sort_unique(out.wide);
 }
 
+}  // namespace
+
+void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out) { split_into(areas, out); }
+void split_precedent_areas(const RecordAreas& areas, SplitAreas& out) { split_into(areas, out); }
+
 SplitAreas split_precedent_areas(std::span<const RefArea> areas) {
   SplitAreas out;
   split_precedent_areas(areas, out);
   return out;
 }
 
-PrecedentRecord stored_record(const DependencyIndex& index, const IndexedRecord& record) {
-  const std::span<const RefArea> areas = record_areas(index, record);
+PrecedentRecord stored_record(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+  const RecordAreas areas = record_areas(index, key, record);
   PrecedentRecord out;
   out.areas.assign(areas.begin(), areas.end());
   out.signature = record.signature;
@@ -152,7 +160,7 @@ bool holds_record(const DependencyIndex& index, const CellKey& key, const Preced
   auto it = index.formulas.find(key);
   if (it == index.formulas.end()) return false;
   const IndexedRecord& held = it->second;
-  const std::span<const RefArea> areas = record_areas(index, held);
+  const RecordAreas areas = record_areas(index, key, held);
   return held.signature == record.signature && held.is_volatile == record.is_volatile &&
          held.uses_names == record.uses_names &&
          std::equal(areas.begin(), areas.end(), record.areas.begin(), record.areas.end());
@@ -163,14 +171,17 @@ void remove_formula(DependencyIndex& index, const CellKey& key) {
   if (found == index.formulas.end()) return;
   const uint32_t id = formula_id(index, found);
   const IndexedRecord record = found->second;
-  SplitAreas split = split_precedent_areas(record_areas(index, record));
+  SplitAreas split;
+  split_precedent_areas(record_areas(index, key, record), split);
   unfile_entries(index, split, id);
   index.formulas.erase(found);
-  index.dead_areas += record.area_count;
+  // A shape's run stays for the other formulas that share it.
+  if (!record.shaped) index.dead_areas += record.area_count;
   // The last formula took the removed one's place, and with it its id.
   if (id < index.formulas.size()) {
     const uint32_t moved_from = uint32_t(index.formulas.size());
-    split_precedent_areas(record_areas(index, (index.formulas.begin() + id)->second), split);
+    const auto& [moved_key, moved_record] = *(index.formulas.begin() + id);
+    split_precedent_areas(record_areas(index, moved_key, moved_record), split);
     renumber_entries(index, split, moved_from, id);
   }
   index.volatile_cells.erase(key);
@@ -184,25 +195,42 @@ void set_formula_precedents(DependencyIndex& index, const CellKey& key, Preceden
   file_entries(index, split_precedent_areas(record.areas), id);
   set_flags(index, key, record);
   const IndexedRecord held{index.areas.size(), uint32_t(record.areas.size()), record.is_volatile,
-                           record.uses_names, record.signature};
+                           record.uses_names, false, record.signature};
   index.areas.insert(index.areas.end(), record.areas.begin(), record.areas.end());
   index.formulas.insert_or_assign(key, held);
 }
 
 namespace {
 
-// Copies the live runs to a new list once removed ones take most of it.
+// Copies the live runs to a new list once removed ones take most of it;
+// shapes no formula names any more go with them.
 void compact_areas(DependencyIndex& index) {
   const size_t live = index.areas.size() - index.dead_areas;
   if (index.dead_areas <= kMinDeadAreas || index.dead_areas <= live) return;
   LargeVector<RefArea> kept;
   kept.reserve(live);
+  std::vector<AreaShape> kept_shapes;
+  std::vector<uint32_t> shape_at(index.shapes.size(), UINT32_MAX);  // old number -> new
   for (auto& [key, record] : index.formulas) {
-    const std::span<const RefArea> run = record_areas(index, record);
-    record.first_area = kept.size();
-    kept.insert(kept.end(), run.begin(), run.end());
+    if (!record.shaped) {
+      const auto run = index.areas.begin() + ptrdiff_t(record.first_area);
+      record.first_area = kept.size();
+      kept.insert(kept.end(), run, run + record.area_count);
+      continue;
+    }
+    uint32_t& at = shape_at[record.first_area];
+    if (at == UINT32_MAX) {
+      AreaShape shape = index.shapes[record.first_area];
+      const auto run = index.areas.begin() + ptrdiff_t(shape.first_area);
+      shape.first_area = kept.size();
+      kept.insert(kept.end(), run, run + record.area_count);
+      at = uint32_t(kept_shapes.size());
+      kept_shapes.push_back(shape);
+    }
+    record.first_area = at;
   }
   index.areas = std::move(kept);
+  index.shapes = std::move(kept_shapes);
   index.dead_areas = 0;
 }
 
@@ -214,7 +242,8 @@ void compact_dependency_index(DependencyIndex& index) {
   compact_areas(index);
 }
 
-void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas) {
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                                std::vector<AreaShape> shapes) {
   index = DependencyIndex{};
   // Most formulas name a cell or two of their own; growing the map costs
   // more than a guess that is somewhat too large.
@@ -239,8 +268,7 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   SplitAreas split;
   for (uint32_t id = 0; id < records.size(); ++id) {
     const auto& [key, record] = records[id];
-    split_precedent_areas(std::span<const RefArea>(areas.data() + record.first_area, record.area_count),
-                          split);
+    split_precedent_areas(record_areas(areas, shapes, key, record), split);
     for (const CellKey& cell : split.cells) {
       RecentCell& seen = recent[(cell.row * 7 + cell.col) % recent.size()];
       if (seen.at == UINT32_MAX || seen.cell != cell) {
@@ -263,6 +291,7 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   }
   index.formulas.assign(std::move(records));
   index.areas = std::move(areas);
+  index.shapes = std::move(shapes);
 
   // Each entry names its own dependent, so distinct keys give distinct
   // entries; sorting is all that is left.

@@ -30,6 +30,7 @@
 #include "calc/eval_types.h"
 #include "calc/interval_index.h"
 #include "calc/precedents.h"
+#include "calc/record_areas.h"
 
 namespace calc {
 
@@ -45,16 +46,6 @@ struct SheetColumnHash {
 };
 
 using CellKeySet = std::unordered_set<CellKey, CellKeyHash>;
-
-// A precedent record as the index keeps it: its areas lie in the index's
-// shared area list, so that indexing a formula allocates nothing of its own.
-struct IndexedRecord {
-  uint64_t first_area = 0;  // into DependencyIndex::areas
-  uint32_t area_count = 0;
-  bool is_volatile = false;
-  bool uses_names = false;
-  uint64_t signature = 0;
-};
 
 struct DependencyIndex {
   // Every indexed formula cell with the record it was indexed from; its keys
@@ -72,9 +63,11 @@ struct DependencyIndex {
   // Interval indexes changed since the last compaction.
   std::unordered_set<SheetColumn, SheetColumnHash> dirty_columns;
   std::unordered_set<uint64_t> dirty_sheets;
-  // The areas of every record of `formulas`, each record's in one run.
-  // Runs of removed or replaced records stay until compaction drops them.
+  // The areas of every record of `formulas` (see record_areas.h): each
+  // record's own run, or the run of its shape. Runs of removed or replaced
+  // records stay until compaction drops them.
   LargeVector<RefArea> areas;
+  std::vector<AreaShape> shapes;
   size_t dead_areas = 0;
 };
 
@@ -83,13 +76,13 @@ inline const CellKey& formula_key(const DependencyIndex& index, uint32_t id) {
   return (index.formulas.begin() + id)->first;
 }
 
-// A record's precedent rectangles, in scan order; valid until the index
-// next changes.
-inline std::span<const RefArea> record_areas(const DependencyIndex& index, const IndexedRecord& record) {
-  return {index.areas.data() + record.first_area, record.area_count};
+// The precedent rectangles of the record of the formula cell `key`, in
+// scan order; valid until the index next changes.
+inline RecordAreas record_areas(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+  return record_areas(index.areas, index.shapes, key, record);
 }
-// The record as the scan gave it.
-PrecedentRecord stored_record(const DependencyIndex& index, const IndexedRecord& record);
+// The record of the formula cell `key` as the scan gave it.
+PrecedentRecord stored_record(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record);
 // Whether the index holds exactly `record` (areas, signature and flags) for
 // the formula cell `key`.
 bool holds_record(const DependencyIndex& index, const CellKey& key, const PrecedentRecord& record);
@@ -127,6 +120,7 @@ struct SplitAreas {
 SplitAreas split_precedent_areas(std::span<const RefArea> areas);
 // The same into `out`, reusing its storage.
 void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out);
+void split_precedent_areas(const RecordAreas& areas, SplitAreas& out);
 
 // Replaces whatever the index holds for `key` by the record's entries.
 void set_formula_precedents(DependencyIndex& index, const CellKey& key, PrecedentRecord record);
@@ -139,9 +133,11 @@ void compact_dependency_index(DependencyIndex& index);
 
 // Empties the index and files every record at once, as setting them one by
 // one and compacting would, without the per-entry cost of the overflow sets.
-// Each record's areas are its run in `areas`; keys must be distinct. Both
-// lists are taken over.
+// Each record's areas are its run in `areas` or its shape in `shapes` (as
+// RecordAreaWriter files them); keys must be distinct. The lists are taken
+// over.
 using IndexedRecords = LargeVector<std::pair<CellKey, IndexedRecord>>;
-void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas);
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                                std::vector<AreaShape> shapes = {});
 
 }  // namespace calc

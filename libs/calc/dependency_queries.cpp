@@ -93,7 +93,7 @@ void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, cons
 std::vector<RefArea> precedents_of_cell(const DependencyIndex& index, const CellKey& key) {
   auto it = index.formulas.find(key);
   if (it == index.formulas.end()) return {};
-  const std::span<const RefArea> areas = record_areas(index, it->second);
+  const RecordAreas areas = record_areas(index, key, it->second);
   return std::vector<RefArea>(areas.begin(), areas.end());
 }
 
@@ -109,7 +109,7 @@ std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyInd
                                                              uint64_t& counter, const CellKey& key) {
   std::vector<CellKey> found;
   if (auto it = index.formulas.find(key); it != index.formulas.end()) {
-    for (const RefArea& a : record_areas(index, it->second)) {
+    for (const RefArea a : record_areas(index, key, it->second)) {
       auto col = formula_cells.lower_bound(SheetColumn{a.sheet, a.first_col});
       const auto col_end = formula_cells.upper_bound(SheetColumn{a.sheet, a.last_col});
       for (; col != col_end; ++col) {

@@ -83,7 +83,7 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
   for (const auto& [k, rec] : model) {
     auto it = index.formulas.find(k);
     ASSERT_NE(it, index.formulas.end());
-    EXPECT_EQ(calc::stored_record(index, it->second), rec);
+    EXPECT_EQ(calc::stored_record(index, k, it->second), rec);
     EXPECT_TRUE(calc::holds_record(index, k, rec));
   }
   EXPECT_TRUE(live_entries(index) == want);
@@ -221,6 +221,52 @@ TEST(DependencyIndex, ReplacedRecordsLeaveTheAreaListAtCompaction) {
   calc::compact_dependency_index(index);
   EXPECT_EQ(index.areas.size(), 10000u);
   EXPECT_EQ(index.dead_areas, 200u);
+}
+
+TEST(DependencyIndex, RecordsSharingAShapeSurviveRemovalsReplacementsAndCompaction) {
+  // Column B reads A{r} and the fixed C1:C9: one shape for all of it.
+  std::map<CellKey, calc::PrecedentRecord> model;
+  calc::IndexedRecords indexed;
+  calc::LargeVector<RefArea> areas;
+  std::vector<calc::AreaShape> shapes;
+  calc::RecordAreaWriter writer(areas, shapes);
+  for (uint32_t r = 0; r < 3000; ++r) {
+    const CellKey k{0, r, 1};
+    model[k] = record({"A" + std::to_string(r + 1), "C1:C9"});
+    indexed.emplace_back(k, writer.add(k, model[k]));
+  }
+  DependencyIndex index;
+  calc::bulk_load_dependency_index(index, std::move(indexed), std::move(areas), std::move(shapes));
+  EXPECT_EQ(index.areas.size(), 2u);
+  expect_index_holds(index, model);
+
+  // Replacing most of them by records of their own, then removing those,
+  // leaves dead runs enough for compaction, which keeps the shape.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t r = 0; r < 3000; r += 3) {
+      const CellKey k{0, r, 1};
+      model[k] = record({"D1", "E1", "F1", "G" + std::to_string(r + 1 + pass)});
+      calc::set_formula_precedents(index, k, model[k]);
+    }
+  }
+  expect_index_holds(index, model);
+  for (uint32_t r = 0; r < 3000; r += 3) {
+    if (r % 2 == 0) continue;
+    model.erase(CellKey{0, r, 1});
+    calc::remove_formula(index, CellKey{0, r, 1});
+  }
+  for (uint32_t r = 1; r < 3000; r += 7) {
+    model.erase(CellKey{0, r, 1});
+    calc::remove_formula(index, CellKey{0, r, 1});
+  }
+  EXPECT_GT(index.dead_areas, 4096u);
+  calc::compact_dependency_index(index);
+  EXPECT_EQ(index.dead_areas, 0u);
+  EXPECT_EQ(index.shapes.size(), 1u);
+  size_t own_runs = 0;
+  for (const auto& [k, rec] : model) own_runs += rec.areas.size() == 4;
+  EXPECT_EQ(index.areas.size(), 2u + 4u * own_runs);
+  expect_index_holds(index, model);
 }
 
 TEST(DependencyIndex, HoldsRecordComparesAreasSignatureAndFlags) {
@@ -383,7 +429,7 @@ TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc::LargeVector<RefArea> areas;
   for (const auto& [k, rec] : records) {
     indexed.emplace_back(k, calc::IndexedRecord{areas.size(), uint32_t(rec.areas.size()), rec.is_volatile,
-                                                rec.uses_names, rec.signature});
+                                                rec.uses_names, false, rec.signature});
     areas.insert(areas.end(), rec.areas.begin(), rec.areas.end());
   }
   calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas));
