@@ -26,7 +26,8 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   LargeVector<RefArea> areas;
   areas.reserve(formula_cells * 4);
   std::vector<AreaShape> shapes;
-  RecordAreaWriter writer(areas, shapes);
+  RecordSignatures signatures;
+  RecordWriter writer(areas, shapes, signatures);
   PrecedentRecord scanned;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];
@@ -47,7 +48,8 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
       records.emplace_back(key, writer.add(key, scanned));
     });
   }
-  bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes));
+  bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes),
+                             std::move(signatures));
   state.programs.clear();
   state.names_fingerprint = compute_names_fingerprint(wb);
 }

@@ -74,29 +74,6 @@ void unfile_entries(DependencyIndex& index, const SplitAreas& split, uint32_t id
   }
 }
 
-// Moves the entries of a formula whose id changed from `from` to `to`.
-void renumber_entries(DependencyIndex& index, const SplitAreas& split, uint32_t from, uint32_t to) {
-  for (const CellKey& cell : split.cells) {
-    auto it = index.dependents.find(cell);
-    if (it != index.dependents.end()) it->second.replace(from, to);
-  }
-  for (const ColumnSpan& span : split.spans) {
-    const SheetColumn sc{span.sheet, span.col};
-    auto it = index.column_index.find(sc);
-    if (it == index.column_index.end()) continue;
-    interval_remove(it->second, column_entry(span, from));
-    interval_insert(it->second, column_entry(span, to));
-    index.dirty_columns.insert(sc);
-  }
-  for (const WideArea& area : split.wide) {
-    auto it = index.area_index.find(area.sheet);
-    if (it == index.area_index.end()) continue;
-    interval_remove(it->second, area_entry(area, from));
-    interval_insert(it->second, area_entry(area, to));
-    index.dirty_sheets.insert(area.sheet);
-  }
-}
-
 // Removed records leave their runs in the area list; past this many, and
 // past the live areas, compaction copies the live runs to a new list.
 constexpr size_t kMinDeadAreas = 4096;
@@ -106,10 +83,6 @@ void set_flags(DependencyIndex& index, const CellKey& key, const Record& record)
   if (record.is_volatile) index.volatile_cells.insert(key);
   if (record.uses_names) index.name_dependent_cells.insert(key);
 }
-
-}  // namespace
-
-namespace {
 
 template <typename Areas>
 void split_into(const Areas& areas, SplitAreas& out) {
@@ -150,7 +123,7 @@ PrecedentRecord stored_record(const DependencyIndex& index, const CellKey& key, 
   const RecordAreas areas = record_areas(index, key, record);
   PrecedentRecord out;
   out.areas.assign(areas.begin(), areas.end());
-  out.signature = record.signature;
+  out.signature = record_signature(index, key, record);
   out.is_volatile = record.is_volatile;
   out.uses_names = record.uses_names;
   return out;
@@ -161,7 +134,7 @@ bool holds_record(const DependencyIndex& index, const CellKey& key, const Preced
   if (it == index.formulas.end()) return false;
   const IndexedRecord& held = it->second;
   const RecordAreas areas = record_areas(index, key, held);
-  return held.signature == record.signature && held.is_volatile == record.is_volatile &&
+  return record_signature(index, key, held) == record.signature && held.is_volatile == record.is_volatile &&
          held.uses_names == record.uses_names &&
          std::equal(areas.begin(), areas.end(), record.areas.begin(), record.areas.end());
 }
@@ -182,8 +155,10 @@ void remove_formula(DependencyIndex& index, const CellKey& key) {
     const uint32_t moved_from = uint32_t(index.formulas.size());
     const auto& [moved_key, moved_record] = *(index.formulas.begin() + id);
     split_precedent_areas(record_areas(index, moved_key, moved_record), split);
-    renumber_entries(index, split, moved_from, id);
+    unfile_entries(index, split, moved_from);
+    file_entries(index, split, id);
   }
+  if (record.own_signature) index.signatures.erase(key);
   index.volatile_cells.erase(key);
   index.name_dependent_cells.erase(key);
 }
@@ -194,8 +169,10 @@ void set_formula_precedents(DependencyIndex& index, const CellKey& key, Preceden
   const uint32_t id = uint32_t(index.formulas.size());
   file_entries(index, split_precedent_areas(record.areas), id);
   set_flags(index, key, record);
+  const bool own_signature = record.signature != plain_signature();
+  if (own_signature) index.signatures.insert_or_assign(key, record.signature);
   const IndexedRecord held{index.areas.size(), uint32_t(record.areas.size()), record.is_volatile,
-                           record.uses_names, false, record.signature};
+                           record.uses_names, false, own_signature};
   index.areas.insert(index.areas.end(), record.areas.begin(), record.areas.end());
   index.formulas.insert_or_assign(key, held);
 }
@@ -243,7 +220,7 @@ void compact_dependency_index(DependencyIndex& index) {
 }
 
 void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
-                                std::vector<AreaShape> shapes) {
+                                std::vector<AreaShape> shapes, RecordSignatures signatures) {
   index = DependencyIndex{};
   // Most formulas name a cell or two of their own; growing the map costs
   // more than a guess that is somewhat too large.
@@ -292,6 +269,7 @@ void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, 
   index.formulas.assign(std::move(records));
   index.areas = std::move(areas);
   index.shapes = std::move(shapes);
+  index.signatures = std::move(signatures);
 
   // Each entry names its own dependent, so distinct keys give distinct
   // entries; sorting is all that is left.

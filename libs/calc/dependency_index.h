@@ -14,8 +14,8 @@
 //
 // The dependents lists name formula cells by their formula id, the position
 // of their entry in `formulas` (4 bytes where a key takes 16). Removing a
-// formula moves the last entry into its place; the index then renumbers
-// that formula's entries, found from its own record.
+// formula moves the last entry into its place; the index then files that
+// formula's entries, found from its own record, under its new id.
 
 #include <compare>
 #include <cstddef>
@@ -69,6 +69,8 @@ struct DependencyIndex {
   LargeVector<RefArea> areas;
   std::vector<AreaShape> shapes;
   size_t dead_areas = 0;
+  // The signatures of records that keep their own (see IndexedRecord).
+  RecordSignatures signatures;
 };
 
 // The formula cell of a formula id; valid until the index next changes.
@@ -80,6 +82,10 @@ inline const CellKey& formula_key(const DependencyIndex& index, uint32_t id) {
 // scan order; valid until the index next changes.
 inline RecordAreas record_areas(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
   return record_areas(index.areas, index.shapes, key, record);
+}
+// The signature of the record of the formula cell `key`.
+inline uint64_t record_signature(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+  return record.own_signature ? index.signatures.at(key) : plain_signature();
 }
 // The record of the formula cell `key` as the scan gave it.
 PrecedentRecord stored_record(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record);
@@ -133,11 +139,11 @@ void compact_dependency_index(DependencyIndex& index);
 
 // Empties the index and files every record at once, as setting them one by
 // one and compacting would, without the per-entry cost of the overflow sets.
-// Each record's areas are its run in `areas` or its shape in `shapes` (as
-// RecordAreaWriter files them); keys must be distinct. The lists are taken
-// over.
+// Each record's areas are its run in `areas` or its shape in `shapes`, its
+// signature in `signatures` where it keeps its own (as RecordWriter files
+// them); keys must be distinct. The lists are taken over.
 using IndexedRecords = LargeVector<std::pair<CellKey, IndexedRecord>>;
 void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
-                                std::vector<AreaShape> shapes = {});
+                                std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {});
 
 }  // namespace calc

@@ -125,22 +125,6 @@ bool DependentSet::erase(uint32_t id) {
   return true;
 }
 
-bool DependentSet::replace(uint32_t from, uint32_t to) {
-  const ptrdiff_t at = find(from);
-  if (at < 0) return false;
-  if (is_inline()) {
-    inline_[at] = to;
-    return true;
-  }
-  Many& m = *many();
-  m.members[size_t(at)] = to;
-  if (m.positions) {
-    m.positions->erase(from);
-    m.positions->emplace(to, uint32_t(at));
-  }
-  return true;
-}
-
 bool operator==(const DependentSet& a, const DependentSet& b) {
   if (a.size() != b.size()) return false;
   for (uint32_t id : a) {

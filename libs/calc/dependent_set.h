@@ -35,9 +35,6 @@ class DependentSet {
   bool insert(uint32_t id);
   // False when the id was not a member.
   bool erase(uint32_t id);
-  // Puts `to` in the place of the member `from`; false when `from` was not
-  // one. `to` must not be a member.
-  bool replace(uint32_t from, uint32_t to);
 
   // Same members, whatever their order.
   friend bool operator==(const DependentSet& a, const DependentSet& b);

@@ -250,9 +250,6 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
                state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
   if (!acyclic) return recalc_all(state, wb);
 
-  std::vector<CellKey> seeds;
-  for (const CellKey& k : *listed)
-    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
   std::vector<CellKey> showing_errors;
   for (const auto& [key, record] : state.index.formulas) {
     if (key.sheet >= wb.sheets.size()) continue;
@@ -260,6 +257,12 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
     if (v != nullptr && v->is_error()) showing_errors.push_back(key);
   }
   sort_unique_cell_keys(showing_errors);
+  // Sized once: for a file without values the list holds every formula and
+  // is computed from to the end.
+  std::vector<CellKey> seeds;
+  seeds.reserve(listed->size() + showing_errors.size());
+  for (const CellKey& k : *listed)
+    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
   seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
   // The lists are let go before computing: for a file without values each
   // names every formula.

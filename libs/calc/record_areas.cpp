@@ -4,6 +4,8 @@
 
 namespace calc {
 
+static_assert(sizeof(IndexedRecord) == 16);
+
 RecordAreas record_areas(const LargeVector<RefArea>& areas, const std::vector<AreaShape>& shapes,
                          const CellKey& key, const IndexedRecord& record) {
   if (!record.shaped) return RecordAreas(areas.data() + record.first_area, record.area_count, 0, 0, 0);
@@ -12,7 +14,7 @@ RecordAreas record_areas(const LargeVector<RefArea>& areas, const std::vector<Ar
                      key.col - shape.col);
 }
 
-bool RecordAreaWriter::fits(const Recent& recent, const CellKey& key, const PrecedentRecord& scanned,
+bool RecordWriter::fits(const Recent& recent, const CellKey& key, const PrecedentRecord& scanned,
                             AreaShape& shape) const {
   if (recent.sheet != key.sheet || recent.col != key.col || recent.count != scanned.areas.size()) return false;
   shape = recent.shape == UINT32_MAX ? AreaShape{recent.first_area, recent.row, recent.col, 0, 0}
@@ -44,9 +46,11 @@ bool RecordAreaWriter::fits(const Recent& recent, const CellKey& key, const Prec
   return true;
 }
 
-IndexedRecord RecordAreaWriter::add(const CellKey& key, const PrecedentRecord& scanned) {
+IndexedRecord RecordWriter::add(const CellKey& key, const PrecedentRecord& scanned) {
+  const bool own_signature = scanned.signature != plain_signature();
+  if (own_signature) signatures_.insert_or_assign(key, scanned.signature);
   IndexedRecord record{0, uint32_t(scanned.areas.size()), scanned.is_volatile, scanned.uses_names, false,
-                       scanned.signature};
+                       own_signature};
   const uint32_t count = record.area_count;
   if (count == 0) return record;
   Recent& recent = recent_[key.col % recent_.size()];

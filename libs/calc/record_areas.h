@@ -16,6 +16,7 @@
 #include <iterator>
 #include <vector>
 
+#include "calc/cell_key_map.h"
 #include "calc/eval_types.h"
 #include "calc/large_alloc.h"
 
@@ -23,15 +24,20 @@ namespace calc {
 
 struct PrecedentRecord;
 
-// A precedent record as the index keeps it.
+// A precedent record as the index keeps it, in 16 bytes.
 struct IndexedRecord {
   uint64_t first_area = 0;  // into the area list, or the shape's number when `shaped`
   uint32_t area_count = 0;
   bool is_volatile = false;
   bool uses_names = false;
   bool shaped = false;
-  uint64_t signature = 0;
+  // Whether the signature is kept apart, in the record signatures; else it
+  // is the one of a scan that met no defined names (plain_signature()).
+  bool own_signature = false;
 };
+
+// The signatures of the records that keep their own, by formula cell.
+using RecordSignatures = CellKeyMap<uint64_t>;
 
 // A run of areas shared by the formulas of a column that read alike.
 struct AreaShape {
@@ -109,10 +115,12 @@ RecordAreas record_areas(const LargeVector<RefArea>& areas, const std::vector<Ar
 
 // Files scanned records one after another, sharing the run of an earlier
 // formula of the same column where this one reads the same areas moved
-// along with it, and appending a run of its own otherwise.
-class RecordAreaWriter {
+// along with it, and appending a run of its own otherwise. A signature
+// other than the plain one goes to `signatures`.
+class RecordWriter {
  public:
-  RecordAreaWriter(LargeVector<RefArea>& areas, std::vector<AreaShape>& shapes) : areas_(areas), shapes_(shapes) {}
+  RecordWriter(LargeVector<RefArea>& areas, std::vector<AreaShape>& shapes, RecordSignatures& signatures)
+      : areas_(areas), shapes_(shapes), signatures_(signatures) {}
   IndexedRecord add(const CellKey& key, const PrecedentRecord& scanned);
 
  private:
@@ -129,6 +137,7 @@ class RecordAreaWriter {
 
   LargeVector<RefArea>& areas_;
   std::vector<AreaShape>& shapes_;
+  RecordSignatures& signatures_;
   std::array<Recent, 64> recent_{};
 };
 

@@ -229,14 +229,16 @@ TEST(DependencyIndex, RecordsSharingAShapeSurviveRemovalsReplacementsAndCompacti
   calc::IndexedRecords indexed;
   calc::LargeVector<RefArea> areas;
   std::vector<calc::AreaShape> shapes;
-  calc::RecordAreaWriter writer(areas, shapes);
+  calc::RecordSignatures signatures;
+  calc::RecordWriter writer(areas, shapes, signatures);
   for (uint32_t r = 0; r < 3000; ++r) {
     const CellKey k{0, r, 1};
     model[k] = record({"A" + std::to_string(r + 1), "C1:C9"});
     indexed.emplace_back(k, writer.add(k, model[k]));
   }
   DependencyIndex index;
-  calc::bulk_load_dependency_index(index, std::move(indexed), std::move(areas), std::move(shapes));
+  calc::bulk_load_dependency_index(index, std::move(indexed), std::move(areas), std::move(shapes),
+                                   std::move(signatures));
   EXPECT_EQ(index.areas.size(), 2u);
   expect_index_holds(index, model);
 
@@ -427,12 +429,12 @@ TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc::set_formula_precedents(bulk, key("ZZ9"), record({"A1"}));  // emptied by the load
   calc::IndexedRecords indexed;
   calc::LargeVector<RefArea> areas;
-  for (const auto& [k, rec] : records) {
-    indexed.emplace_back(k, calc::IndexedRecord{areas.size(), uint32_t(rec.areas.size()), rec.is_volatile,
-                                                rec.uses_names, false, rec.signature});
-    areas.insert(areas.end(), rec.areas.begin(), rec.areas.end());
-  }
-  calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas));
+  std::vector<calc::AreaShape> shapes;
+  calc::RecordSignatures signatures;
+  calc::RecordWriter writer(areas, shapes, signatures);
+  for (const auto& [k, rec] : records) indexed.emplace_back(k, writer.add(k, rec));
+  calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas), std::move(shapes),
+                                   std::move(signatures));
 
   std::map<CellKey, calc::PrecedentRecord> model(records.begin(), records.end());
   expect_index_holds(bulk, model);

@@ -29,16 +29,6 @@ TEST(DependentSet, AgreesWithAnOrderedSetAcrossEverySize) {
     ASSERT_EQ(s.size(), model.size());
     ASSERT_EQ(members(s), model) << step;
     EXPECT_EQ(s.contains(2), model.count(2) == 1);
-    if (step % 7 == 0 && !model.empty()) {
-      // Renumbering a member to a free id keeps the others.
-      const uint32_t from = *model.begin(), to = 1000 + uint32_t(step);
-      ASSERT_TRUE(s.replace(from, to));
-      model.erase(from);
-      model.insert(to);
-      ASSERT_EQ(members(s), model) << step;
-      ASSERT_TRUE(s.erase(to));
-      model.erase(to);
-    }
   }
 }
 
@@ -53,7 +43,6 @@ TEST(DependentSet, CopiesAreIndependentAndCompareByMembers) {
   DependentSet c;
   for (uint32_t r = 50; r-- > 0;) c.insert(r);  // another order
   EXPECT_TRUE(a == c);
-  EXPECT_FALSE(c.replace(99, 100));
 }
 
 TEST(DependentSet, MovesCarryTheMembersAndTakesSixteenBytes) {

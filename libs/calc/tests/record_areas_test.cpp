@@ -27,7 +27,8 @@ struct Filed {
 struct Store {
   calc::LargeVector<RefArea> areas;
   std::vector<calc::AreaShape> shapes;
-  calc::RecordAreaWriter writer{areas, shapes};
+  calc::RecordSignatures signatures;
+  calc::RecordWriter writer{areas, shapes, signatures};
   std::vector<Filed> filed;
 
   Store() = default;
