@@ -43,8 +43,8 @@ class FormulaGraph {
   }
 
   uint32_t size() const { return uint32_t(nodes_.size()); }
-  std::span<const RefArea> areas_of(uint32_t node) const {
-    return record_areas(index_, *nodes_[node].record);
+  RecordAreas areas_of(uint32_t node) const {
+    return record_areas(index_, nodes_[node].key, *nodes_[node].record);
   }
 
   // The node of a formula cell, or UINT32_MAX.
@@ -137,7 +137,7 @@ Proof precedents_come_first(const DependencyIndex& index, const FormulaRowBounds
     return col < f.col || (col == f.col && row < f.row);
   };
   for (const auto& [key, record] : index.formulas) {
-    for (const RefArea& a : record_areas(index, record)) {
+    for (const RefArea a : record_areas(index, key, record)) {
       if ((steps += 2) > step_budget) return Proof::Unknown;
       if (a.sheet < key.sheet) continue;
       if (a.first_col > a.last_col || a.first_row > a.last_row) return Proof::Unknown;
@@ -198,7 +198,7 @@ bool depth_first_acyclic(const DependencyIndex& index, uint64_t step_budget) {
       if (++steps > step_budget) return false;
       Frame& f = stack.back();
       if (!f.is_area) {
-        const std::span<const RefArea> precedents = graph.areas_of(f.node);
+        const RecordAreas precedents = graph.areas_of(f.node);
         if (f.next == precedents.size()) {
           mark[f.node] = kClosed;
           stack.pop_back();

@@ -21,9 +21,13 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   IndexedRecords records;
   records.reserve(formula_cells);
   // Reserved pages cost nothing until written, so the guess errs large:
-  // growing would copy every area read so far.
+  // growing would copy every area read so far. Formulas that share a shape
+  // write no areas at all.
   LargeVector<RefArea> areas;
   areas.reserve(formula_cells * 4);
+  std::vector<AreaShape> shapes;
+  RecordSignatures signatures;
+  RecordWriter writer(areas, shapes, signatures);
   PrecedentRecord scanned;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];
@@ -41,12 +45,11 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
       }
       const CellKey key{i, cur.row(), cur.col()};
       scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned, f->shape_rows, f->shape_cols);
-      records.emplace_back(key, IndexedRecord{areas.size(), uint32_t(scanned.areas.size()),
-                                              scanned.is_volatile, scanned.uses_names, scanned.signature});
-      areas.insert(areas.end(), scanned.areas.begin(), scanned.areas.end());
+      records.emplace_back(key, writer.add(key, scanned));
     });
   }
-  bulk_load_dependency_index(state.index, std::move(records), std::move(areas));
+  bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes),
+                             std::move(signatures));
   state.programs.clear();
   state.names_fingerprint = compute_names_fingerprint(wb);
 }

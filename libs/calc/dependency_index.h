@@ -11,6 +11,11 @@
 //     column's interval index (whole columns and lookup ranges land here);
 //   - a wider rectangle whole, in its sheet's interval index.
 // Nothing here points into a workbook: the index holds keys and numbers only.
+//
+// The dependents lists name formula cells by their formula id, the position
+// of their entry in `formulas` (4 bytes where a key takes 16). Removing a
+// formula moves the last entry into its place; the index then files that
+// formula's entries, found from its own record, under its new id.
 
 #include <compare>
 #include <cstddef>
@@ -25,6 +30,7 @@
 #include "calc/eval_types.h"
 #include "calc/interval_index.h"
 #include "calc/precedents.h"
+#include "calc/record_areas.h"
 
 namespace calc {
 
@@ -41,22 +47,12 @@ struct SheetColumnHash {
 
 using CellKeySet = std::unordered_set<CellKey, CellKeyHash>;
 
-// A precedent record as the index keeps it: its areas lie in the index's
-// shared area list, so that indexing a formula allocates nothing of its own.
-struct IndexedRecord {
-  uint64_t first_area = 0;  // into DependencyIndex::areas
-  uint32_t area_count = 0;
-  bool is_volatile = false;
-  bool uses_names = false;
-  uint64_t signature = 0;
-};
-
 struct DependencyIndex {
   // Every indexed formula cell with the record it was indexed from; its keys
   // are the workbook's formula cells (one whose text does not parse is not
   // among them). record_areas and stored_record read a record.
   CellKeyMap<IndexedRecord> formulas;
-  // Single precedent cell -> the formula cells whose records name exactly it.
+  // Single precedent cell -> the formula ids whose records name exactly it.
   CellKeyMap<DependentSet> dependents;
   // (sheet, column) -> row spans of rectangles at most 64 columns wide.
   std::unordered_map<SheetColumn, ColumnIntervals, SheetColumnHash> column_index;
@@ -67,19 +63,32 @@ struct DependencyIndex {
   // Interval indexes changed since the last compaction.
   std::unordered_set<SheetColumn, SheetColumnHash> dirty_columns;
   std::unordered_set<uint64_t> dirty_sheets;
-  // The areas of every record of `formulas`, each record's in one run.
-  // Runs of removed or replaced records stay until compaction drops them.
+  // The areas of every record of `formulas` (see record_areas.h): each
+  // record's own run, or the run of its shape. Runs of removed or replaced
+  // records stay until compaction drops them.
   LargeVector<RefArea> areas;
+  std::vector<AreaShape> shapes;
   size_t dead_areas = 0;
+  // The signatures of records that keep their own (see IndexedRecord).
+  RecordSignatures signatures;
 };
 
-// A record's precedent rectangles, in scan order; valid until the index
-// next changes.
-inline std::span<const RefArea> record_areas(const DependencyIndex& index, const IndexedRecord& record) {
-  return {index.areas.data() + record.first_area, record.area_count};
+// The formula cell of a formula id; valid until the index next changes.
+inline const CellKey& formula_key(const DependencyIndex& index, uint32_t id) {
+  return (index.formulas.begin() + id)->first;
 }
-// The record as the scan gave it.
-PrecedentRecord stored_record(const DependencyIndex& index, const IndexedRecord& record);
+
+// The precedent rectangles of the record of the formula cell `key`, in
+// scan order; valid until the index next changes.
+inline RecordAreas record_areas(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+  return record_areas(index.areas, index.shapes, key, record);
+}
+// The signature of the record of the formula cell `key`.
+inline uint64_t record_signature(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record) {
+  return record.own_signature ? index.signatures.at(key) : plain_signature();
+}
+// The record of the formula cell `key` as the scan gave it.
+PrecedentRecord stored_record(const DependencyIndex& index, const CellKey& key, const IndexedRecord& record);
 // Whether the index holds exactly `record` (areas, signature and flags) for
 // the formula cell `key`.
 bool holds_record(const DependencyIndex& index, const CellKey& key, const PrecedentRecord& record);
@@ -117,6 +126,7 @@ struct SplitAreas {
 SplitAreas split_precedent_areas(std::span<const RefArea> areas);
 // The same into `out`, reusing its storage.
 void split_precedent_areas(std::span<const RefArea> areas, SplitAreas& out);
+void split_precedent_areas(const RecordAreas& areas, SplitAreas& out);
 
 // Replaces whatever the index holds for `key` by the record's entries.
 void set_formula_precedents(DependencyIndex& index, const CellKey& key, PrecedentRecord record);
@@ -129,9 +139,11 @@ void compact_dependency_index(DependencyIndex& index);
 
 // Empties the index and files every record at once, as setting them one by
 // one and compacting would, without the per-entry cost of the overflow sets.
-// Each record's areas are its run in `areas`; keys must be distinct. Both
-// lists are taken over.
+// Each record's areas are its run in `areas` or its shape in `shapes`, its
+// signature in `signatures` where it keeps its own (as RecordWriter files
+// them); keys must be distinct. The lists are taken over.
 using IndexedRecords = LargeVector<std::pair<CellKey, IndexedRecord>>;
-void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas);
+void bulk_load_dependency_index(DependencyIndex& index, IndexedRecords records, LargeVector<RefArea> areas,
+                                std::vector<AreaShape> shapes = {}, RecordSignatures signatures = {});
 
 }  // namespace calc

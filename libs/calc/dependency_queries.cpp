@@ -7,19 +7,40 @@
 
 namespace calc {
 
-void dependents_of_cell(const DependencyIndex& index, uint64_t sheet, uint32_t row, uint32_t col,
-                        std::vector<CellKey>& out) {
-  if (auto it = index.dependents.find(CellKey{sheet, row, col}); it != index.dependents.end()) {
-    out.insert(out.end(), it->second.begin(), it->second.end());
+namespace {
+
+// What a column can hold that a one-cell query meets.
+constexpr uint8_t kHoldsFormulas = 1, kHoldsCells = 2, kHoldsSpans = 4;
+constexpr uint8_t kAllColumnContents = kHoldsFormulas | kHoldsCells | kHoldsSpans;
+
+// The formula ids of dependents_of_cell, skipping what `flags` says holds
+// nothing.
+void append_dependent_ids(const DependencyIndex& index, const CellKey& cell, uint8_t flags,
+                          std::vector<uint32_t>& out) {
+  if (flags & kHoldsCells) {
+    if (auto it = index.dependents.find(cell); it != index.dependents.end())
+      out.insert(out.end(), it->second.begin(), it->second.end());
   }
-  if (auto it = index.column_index.find(SheetColumn{sheet, col}); it != index.column_index.end()) {
-    interval_query(it->second, row, row, [&](const ColumnEntry& e) { out.push_back(e.dependent); });
+  if (flags & kHoldsSpans) {
+    if (auto it = index.column_index.find(SheetColumn{cell.sheet, cell.col}); it != index.column_index.end())
+      interval_query(it->second, cell.row, cell.row,
+                     [&](const ColumnEntry& e) { out.push_back(e.dependent); });
   }
-  if (auto it = index.area_index.find(sheet); it != index.area_index.end()) {
-    interval_query(it->second, row, row, [&](const AreaEntry& e) {
-      if (e.first_col <= col && col <= e.last_col) out.push_back(e.dependent);
+  if (index.area_index.empty()) return;
+  if (auto it = index.area_index.find(cell.sheet); it != index.area_index.end()) {
+    interval_query(it->second, cell.row, cell.row, [&](const AreaEntry& e) {
+      if (e.first_col <= cell.col && cell.col <= e.last_col) out.push_back(e.dependent);
     });
   }
+}
+
+}  // namespace
+
+void dependents_of_cell(const DependencyIndex& index, uint64_t sheet, uint32_t row, uint32_t col,
+                        std::vector<CellKey>& out) {
+  std::vector<uint32_t> ids;
+  append_dependent_ids(index, CellKey{sheet, row, col}, kAllColumnContents, ids);
+  for (uint32_t id : ids) out.push_back(formula_key(index, id));
 }
 
 void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, const core::RangeRef& rect,
@@ -37,19 +58,20 @@ void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, cons
   if (rows * cols > kProbeCellsLimit) {
     for (const auto& [cell, set] : index.dependents) {
       if (cell.sheet == sheet && r1 <= cell.row && cell.row <= r2 && c1 <= cell.col && cell.col <= c2) {
-        out.insert(out.end(), set.begin(), set.end());
+        for (uint32_t id : set) out.push_back(formula_key(index, id));
       }
     }
   } else if (!index.dependents.empty()) {
     for (uint64_t r = r1; r <= r2; ++r) {
       for (uint64_t c = c1; c <= c2; ++c) {
         auto it = index.dependents.find(CellKey{sheet, uint32_t(r), uint32_t(c)});
-        if (it != index.dependents.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+        if (it != index.dependents.end())
+          for (uint32_t id : it->second) out.push_back(formula_key(index, id));
       }
     }
   }
 
-  auto push_column = [&](const ColumnEntry& e) { out.push_back(e.dependent); };
+  auto push_column = [&](const ColumnEntry& e) { out.push_back(formula_key(index, e.dependent)); };
   if (index.column_index.size() < cols) {
     for (const auto& [sc, intervals] : index.column_index) {
       if (sc.sheet == sheet && c1 <= sc.col && sc.col <= c2) interval_query(intervals, r1, r2, push_column);
@@ -63,7 +85,7 @@ void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, cons
 
   if (auto it = index.area_index.find(sheet); it != index.area_index.end()) {
     interval_query(it->second, r1, r2, [&](const AreaEntry& e) {
-      if (e.first_col <= c2 && e.last_col >= c1) out.push_back(e.dependent);
+      if (e.first_col <= c2 && e.last_col >= c1) out.push_back(formula_key(index, e.dependent));
     });
   }
 }
@@ -71,7 +93,7 @@ void collect_range_dependents(const DependencyIndex& index, uint64_t sheet, cons
 std::vector<RefArea> precedents_of_cell(const DependencyIndex& index, const CellKey& key) {
   auto it = index.formulas.find(key);
   if (it == index.formulas.end()) return {};
-  const std::span<const RefArea> areas = record_areas(index, it->second);
+  const RecordAreas areas = record_areas(index, key, it->second);
   return std::vector<RefArea>(areas.begin(), areas.end());
 }
 
@@ -87,7 +109,7 @@ std::optional<std::vector<CellKey>> formula_precedents_among(const DependencyInd
                                                              uint64_t& counter, const CellKey& key) {
   std::vector<CellKey> found;
   if (auto it = index.formulas.find(key); it != index.formulas.end()) {
-    for (const RefArea& a : record_areas(index, it->second)) {
+    for (const RefArea a : record_areas(index, key, it->second)) {
       auto col = formula_cells.lower_bound(SheetColumn{a.sheet, a.first_col});
       const auto col_end = formula_cells.upper_bound(SheetColumn{a.sheet, a.last_col});
       for (; col != col_end; ++col) {
@@ -111,12 +133,10 @@ namespace {
 // them, which for a pasted block is most of its columns.
 class ColumnContents {
  public:
-  static constexpr uint8_t kFormulas = 1, kCells = 2, kSpans = 4;
-
   explicit ColumnContents(const DependencyIndex& index) {
-    for (const auto& entry : index.formulas) mark(entry.first.sheet, entry.first.col, kFormulas);
-    for (const auto& entry : index.dependents) mark(entry.first.sheet, entry.first.col, kCells);
-    for (const auto& entry : index.column_index) mark(entry.first.sheet, entry.first.col, kSpans);
+    for (const auto& entry : index.formulas) mark(entry.first.sheet, entry.first.col, kHoldsFormulas);
+    for (const auto& entry : index.dependents) mark(entry.first.sheet, entry.first.col, kHoldsCells);
+    for (const auto& entry : index.column_index) mark(entry.first.sheet, entry.first.col, kHoldsSpans);
     // Marking leaves the last column remembered without its flags; the
     // first query must look it up, not read the stale flags.
     last_ = SheetColumn{~uint64_t{0}, 0};
@@ -149,26 +169,6 @@ class ColumnContents {
   uint8_t last_flags_ = 0;
 };
 
-// dependents_of_cell, skipping what `flags` says holds nothing.
-void append_dependents(const DependencyIndex& index, const CellKey& cell, uint8_t flags,
-                       std::vector<CellKey>& out) {
-  if (flags & ColumnContents::kCells) {
-    if (auto it = index.dependents.find(cell); it != index.dependents.end())
-      out.insert(out.end(), it->second.begin(), it->second.end());
-  }
-  if (flags & ColumnContents::kSpans) {
-    if (auto it = index.column_index.find(SheetColumn{cell.sheet, cell.col}); it != index.column_index.end())
-      interval_query(it->second, cell.row, cell.row,
-                     [&](const ColumnEntry& e) { out.push_back(e.dependent); });
-  }
-  if (index.area_index.empty()) return;
-  if (auto it = index.area_index.find(cell.sheet); it != index.area_index.end()) {
-    interval_query(it->second, cell.row, cell.row, [&](const AreaEntry& e) {
-      if (e.first_col <= cell.col && cell.col <= e.last_col) out.push_back(e.dependent);
-    });
-  }
-}
-
 }  // namespace
 
 std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> seeds,
@@ -178,17 +178,19 @@ std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<
 
 std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<const CellKey> first,
                                         std::span<const CellKey> then, bool include_volatile) {
-  // Whatever is reached is an indexed formula cell, so a flag per entry of
-  // `formulas` marks it; `visited_elsewhere` would take any other.
+  // Whatever is reached is an indexed formula cell, so a flag per formula
+  // id marks it; `visited_elsewhere` would take any other.
   std::vector<uint8_t> visited(index.formulas.size(), 0);
   CellKeySet visited_elsewhere;
   std::vector<CellKey> order;  // also the queue: order[head..] are still to expand
+  auto reach_id = [&](uint32_t id) {
+    if (std::exchange(visited[id], uint8_t{1}) == 0) order.push_back(formula_key(index, id));
+  };
   auto reach = [&](const CellKey& key) {
-    auto it = index.formulas.find(key);
-    const bool fresh = it != index.formulas.end()
-                           ? std::exchange(visited[size_t(it - index.formulas.begin())], uint8_t{1}) == 0
-                           : visited_elsewhere.insert(key).second;
-    if (fresh) order.push_back(key);
+    if (auto it = index.formulas.find(key); it != index.formulas.end())
+      reach_id(uint32_t(it - index.formulas.begin()));
+    else if (visited_elsewhere.insert(key).second)
+      order.push_back(key);
   };
 
   // Building the column summary costs a pass over the index: worth it only
@@ -199,18 +201,19 @@ std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<
   std::optional<ColumnContents> columns;
   if (summarize) columns.emplace(index);
   auto flags_of = [&](const CellKey& cell) -> uint8_t {
-    return columns ? columns->at(cell.sheet, cell.col)
-                   : uint8_t(ColumnContents::kFormulas | ColumnContents::kCells | ColumnContents::kSpans);
+    return columns ? columns->at(cell.sheet, cell.col) : kAllColumnContents;
   };
 
-  std::vector<CellKey> scratch;
+  std::vector<uint32_t> scratch;
   for (const std::span<const CellKey> seeds : {first, then}) {
     for (const CellKey& seed : seeds) {
       const uint8_t flags = flags_of(seed);
-      if ((flags & ColumnContents::kFormulas) && index.formulas.count(seed) != 0) reach(seed);
+      if (flags & kHoldsFormulas)
+        if (auto it = index.formulas.find(seed); it != index.formulas.end())
+          reach_id(uint32_t(it - index.formulas.begin()));
       scratch.clear();
-      append_dependents(index, seed, flags, scratch);
-      for (const CellKey& d : scratch) reach(d);
+      append_dependent_ids(index, seed, flags, scratch);
+      for (uint32_t d : scratch) reach_id(d);
     }
   }
   if (include_volatile) {
@@ -219,8 +222,8 @@ std::vector<CellKey> dependency_closure(const DependencyIndex& index, std::span<
   for (size_t head = 0; head < order.size(); ++head) {
     const CellKey cell = order[head];
     scratch.clear();
-    append_dependents(index, cell, flags_of(cell), scratch);
-    for (const CellKey& d : scratch) reach(d);
+    append_dependent_ids(index, cell, flags_of(cell), scratch);
+    for (uint32_t d : scratch) reach_id(d);
   }
   return order;
 }

@@ -38,9 +38,13 @@ void remove_entry(IntervalIndex<Entry>& x, const Entry& entry) {
 
 template <typename Entry>
 void build_max_end(IntervalIndex<Entry>& x) {
-  const size_t n = std::bit_ceil(std::max<size_t>(x.items.size(), 1));
+  const size_t blocks = (x.items.size() + kIntervalLeafItems - 1) / kIntervalLeafItems;
+  const size_t n = std::bit_ceil(std::max<size_t>(blocks, 1));
   x.max_end.assign(2 * n, 0);
-  for (size_t i = 0; i < x.items.size(); ++i) x.max_end[n + i] = x.items[i].last_row;
+  for (size_t i = 0; i < x.items.size(); ++i) {
+    uint32_t& leaf = x.max_end[n + i / kIntervalLeafItems];
+    leaf = std::max(leaf, x.items[i].last_row);
+  }
   for (size_t k = n - 1; k >= 1; --k) x.max_end[k] = std::max(x.max_end[2 * k], x.max_end[2 * k + 1]);
 }
 
@@ -93,17 +97,19 @@ void descend(const IntervalIndex<Entry>& x, size_t d, uint32_t lo, size_t k, siz
   // Walks down the tree; only the right child loops, so the call depth stays
   // within the tree's height.
   for (;;) {
-    if (a >= d || k >= x.max_end.size()) return;
+    // Node k covers the blocks [a, b); d is in items.
+    if (a * kIntervalLeafItems >= d || k >= x.max_end.size()) return;
     if (x.max_end[k] < lo) return;
     if (b - a < 2) {
-      if (a < x.items.size() && a < x.removed.size() && x.removed[a] == 0 && x.items[a].last_row >= lo) {
-        visit(x.items[a]);
+      const size_t end = std::min({(a + 1) * kIntervalLeafItems, d, x.items.size(), x.removed.size()});
+      for (size_t i = a * kIntervalLeafItems; i < end; ++i) {
+        if (x.removed[i] == 0 && x.items[i].last_row >= lo) visit(x.items[i]);
       }
       return;
     }
     const size_t m = a + (b - a) / 2;
     descend(x, d, lo, 2 * k, a, m, visit);
-    if (m >= d) return;
+    if (m * kIntervalLeafItems >= d) return;
     k = 2 * k + 1;
     a = m;
   }

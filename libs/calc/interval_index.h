@@ -25,7 +25,7 @@ namespace calc {
 struct ColumnEntry {
   uint32_t first_row = 0;
   uint32_t last_row = 0;
-  CellKey dependent;  // the formula cell that reads the span
+  uint32_t dependent = 0;  // the formula id of the cell that reads the span
 
   friend constexpr bool operator==(const ColumnEntry&, const ColumnEntry&) = default;
   friend constexpr std::strong_ordering operator<=>(const ColumnEntry&, const ColumnEntry&) = default;
@@ -38,7 +38,7 @@ struct AreaEntry {
   uint32_t last_row = 0;
   uint32_t first_col = 0;
   uint32_t last_col = 0;
-  CellKey dependent;
+  uint32_t dependent = 0;  // formula id
 
   friend constexpr bool operator==(const AreaEntry&, const AreaEntry&) = default;
   friend constexpr std::strong_ordering operator<=>(const AreaEntry&, const AreaEntry&) = default;
@@ -50,9 +50,11 @@ struct IntervalIndex {
   LargeVector<Entry> items;
   // One byte per item: 1 when the item has been removed since.
   LargeVector<uint8_t> removed;
-  // Implicit tree over `items`, 2n slots for n the smallest power of two not
-  // below the item count (at least 1): slot n + i holds item i's last row,
-  // slot k the larger of slots 2k and 2k + 1, slot 0 unused.
+  // Implicit tree over blocks of kIntervalLeafItems items, 2n slots for n
+  // the smallest power of two not below the block count (at least 1): slot
+  // n + i holds the largest last row of block i, slot k the larger of slots
+  // 2k and 2k + 1, slot 0 unused. Blocks rather than single items keep the
+  // tree an eighth of the size; a query scans the few items of a block.
   LargeVector<uint32_t> max_end;
   size_t removed_count = 0;
   // Entries added since the last compaction that are not among `items`.
@@ -60,6 +62,8 @@ struct IntervalIndex {
 
   friend bool operator==(const IntervalIndex&, const IntervalIndex&) = default;
 };
+
+inline constexpr size_t kIntervalLeafItems = 8;
 
 using ColumnIntervals = IntervalIndex<ColumnEntry>;
 using AreaIntervals = IntervalIndex<AreaEntry>;

@@ -308,6 +308,11 @@ class Scanner {
 
 }  // namespace
 
+uint64_t plain_signature() {
+  static const uint64_t plain = Hash64().finish();
+  return plain;
+}
+
 bool is_volatile_call(std::string_view name) {
   return std::find(kVolatileCalls.begin(), kVolatileCalls.end(), name) != kVolatileCalls.end();
 }

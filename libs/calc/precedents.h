@@ -51,6 +51,9 @@ void scan_precedents_into(const model::Workbook& wb, uint64_t sheet, uint32_t ro
                           const formula::Expr& tree, PrecedentRecord& record, int32_t shape_rows = 0,
                           int32_t shape_cols = 0);
 
+// The signature of a scan that met no defined names.
+uint64_t plain_signature();
+
 // Whether a call of this normalised name makes a formula volatile.
 bool is_volatile_call(std::string_view name);
 

@@ -236,7 +236,7 @@ RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {
 }
 
 RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
-  const std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
+  std::shared_ptr<const std::vector<CellKey>> listed = std::move(wb.load_dirty_cells);
   wb.load_dirty_cells.reset();
   if (!listed) return rebuild_and_recalc_all(state, wb);
   const double t_index = wall_clock_ms();
@@ -250,9 +250,6 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
                state.index.formulas.size(), t_check - t_index, wall_clock_ms() - t_check);
   if (!acyclic) return recalc_all(state, wb);
 
-  std::vector<CellKey> seeds;
-  for (const CellKey& k : *listed)
-    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
   std::vector<CellKey> showing_errors;
   for (const auto& [key, record] : state.index.formulas) {
     if (key.sheet >= wb.sheets.size()) continue;
@@ -260,17 +257,30 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
     if (v != nullptr && v->is_error()) showing_errors.push_back(key);
   }
   sort_unique_cell_keys(showing_errors);
+  // Sized once: for a file without values the list holds every formula and
+  // is computed from to the end.
+  std::vector<CellKey> seeds;
+  seeds.reserve(listed->size() + showing_errors.size());
+  for (const CellKey& k : *listed)
+    if (state.index.formulas.count(k) != 0) seeds.push_back(k);
   seeds.insert(seeds.end(), showing_errors.begin(), showing_errors.end());
+  // The lists are let go before computing: for a file without values each
+  // names every formula.
+  listed.reset();
+  showing_errors = {};
 
   const double t0 = wall_clock_ms();
   // A file without values names every formula: nothing is left to reach.
-  std::vector<CellKey> closure = seeds;
-  sort_unique_cell_keys(closure);
-  if (closure.size() != state.index.formulas.size()) closure = dependency_closure(state.index, seeds, true);
+  const size_t seed_count = seeds.size();
+  sort_unique_cell_keys(seeds);
+  std::vector<CellKey> closure = seeds.size() == state.index.formulas.size()
+                                     ? std::move(seeds)
+                                     : dependency_closure(state.index, seeds, true);
+  seeds = {};
   const size_t closure_size = closure.size();
   RecalcOutcome outcome = run_recalc(state, wb, std::move(closure));
   if (recalc_profiling())
-    fmt::print(stderr, "load: cached values kept, {} seeds, {} formulas calculated {:.1f} ms\n", seeds.size(),
+    fmt::print(stderr, "load: cached values kept, {} seeds, {} formulas calculated {:.1f} ms\n", seed_count,
                closure_size, wall_clock_ms() - t0);
   return outcome;
 }

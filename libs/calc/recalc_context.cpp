@@ -344,7 +344,7 @@ void RecalcContext::order_remaining_by_precedents(uint32_t root) {
     seen[slot] = 1;
     const size_t begin = children.size();
     if (auto it = index_->formulas.find(cells_.key(slot)); it != index_->formulas.end()) {
-      for (const RefArea& a : record_areas(*index_, it->second))
+      for (const RefArea a : record_areas(*index_, it->first, it->second))
         cells_.slots_in(a.sheet, a.range(), children);
     }
     stack.push_back(Frame{slot, begin, begin, children.size()});

@@ -38,7 +38,7 @@ std::vector<core::Value> evaluate_with_inputs(WhatIfScratch& scratch, std::span<
       if (indexed != scratch.calc.index.formulas.end() &&
           std::none_of(replaced.begin(), replaced.end(),
                        [&](const auto& r) { return r.first == input.cell; }))
-        replaced.emplace_back(input.cell, calc::stored_record(scratch.calc.index, indexed->second));
+        replaced.emplace_back(input.cell, calc::stored_record(scratch.calc.index, input.cell, indexed->second));
     }
     model::set_cell_value(*model::sheet_mut(trial, input.cell.sheet), input.cell.row, input.cell.col,
                           input.value);

@@ -84,7 +84,7 @@ TEST(RebuildDependencyIndex, MatchesIndexingTheFormulasOneByOne) {
 
   calc::DependencyIndex one_by_one;
   for (const auto& [k, rec] : rebuilt.index.formulas) {
-    calc::set_formula_precedents(one_by_one, k, calc::stored_record(rebuilt.index, rec));
+    calc::set_formula_precedents(one_by_one, k, calc::stored_record(rebuilt.index, k, rec));
   }
   calc::compact_dependency_index(one_by_one);
   ASSERT_EQ(rebuilt.index.column_index.size(), one_by_one.column_index.size());

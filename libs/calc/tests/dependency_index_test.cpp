@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calc/dependency_queries.h"
@@ -23,18 +24,22 @@ using calc_test::area;
 using calc_test::key;
 using calc_test::record;
 
-// The live entries of every interval index, by where they are filed.
+// The live entries of every interval index, by where they are filed, with
+// each formula id resolved to its cell: (rows, [columns,] dependent).
+using KeyedSpan = std::tuple<uint32_t, uint32_t, CellKey>;
+using KeyedArea = std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, CellKey>;
 struct LiveEntries {
-  std::map<SheetColumn, std::set<calc::ColumnEntry>> columns;
-  std::map<uint64_t, std::set<calc::AreaEntry>> areas;
+  std::map<SheetColumn, std::set<KeyedSpan>> columns;
+  std::map<uint64_t, std::set<KeyedArea>> areas;
   friend bool operator==(const LiveEntries&, const LiveEntries&) = default;
 };
 
-template <typename Entry>
-std::set<Entry> live_of(const calc::IntervalIndex<Entry>& x) {
-  std::set<Entry> live(x.overflow.begin(), x.overflow.end());
+template <typename Entry, typename Keyed>
+auto live_of(const calc::IntervalIndex<Entry>& x, Keyed keyed) {
+  std::set<decltype(keyed(x.items.front()))> live;
+  for (const Entry& e : x.overflow) live.insert(keyed(e));
   for (size_t i = 0; i < x.items.size(); ++i) {
-    if (x.removed[i] == 0) live.insert(x.items[i]);
+    if (x.removed[i] == 0) live.insert(keyed(x.items[i]));
   }
   return live;
 }
@@ -42,11 +47,15 @@ std::set<Entry> live_of(const calc::IntervalIndex<Entry>& x) {
 LiveEntries live_entries(const DependencyIndex& index) {
   LiveEntries out;
   for (const auto& [sc, x] : index.column_index) {
-    auto live = live_of(x);
+    auto live = live_of(x, [&](const calc::ColumnEntry& e) {
+      return KeyedSpan{e.first_row, e.last_row, calc::formula_key(index, e.dependent)};
+    });
     if (!live.empty()) out.columns[sc] = std::move(live);
   }
   for (const auto& [s, x] : index.area_index) {
-    auto live = live_of(x);
+    auto live = live_of(x, [&](const calc::AreaEntry& e) {
+      return KeyedArea{e.first_row, e.last_row, e.first_col, e.last_col, calc::formula_key(index, e.dependent)};
+    });
     if (!live.empty()) out.areas[s] = std::move(live);
   }
   return out;
@@ -62,10 +71,10 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
     const calc::SplitAreas split = calc::split_precedent_areas(rec.areas);
     for (const CellKey& c : split.cells) cells[c].insert(k);
     for (const ColumnSpan& s : split.spans) {
-      want.columns[SheetColumn{s.sheet, s.col}].insert(calc::ColumnEntry{s.first_row, s.last_row, k});
+      want.columns[SheetColumn{s.sheet, s.col}].insert(KeyedSpan{s.first_row, s.last_row, k});
     }
     for (const WideArea& w : split.wide) {
-      want.areas[w.sheet].insert(calc::AreaEntry{w.first_row, w.last_row, w.first_col, w.last_col, k});
+      want.areas[w.sheet].insert(KeyedArea{w.first_row, w.last_row, w.first_col, w.last_col, k});
     }
     if (rec.is_volatile) volatile_cells.insert(k);
     if (rec.uses_names) name_cells.insert(k);
@@ -74,14 +83,14 @@ void expect_index_holds(const DependencyIndex& index, const std::map<CellKey, ca
   for (const auto& [k, rec] : model) {
     auto it = index.formulas.find(k);
     ASSERT_NE(it, index.formulas.end());
-    EXPECT_EQ(calc::stored_record(index, it->second), rec);
+    EXPECT_EQ(calc::stored_record(index, k, it->second), rec);
     EXPECT_TRUE(calc::holds_record(index, k, rec));
   }
   EXPECT_TRUE(live_entries(index) == want);
   std::map<CellKey, std::set<CellKey>> got_cells;
   for (const auto& [c, set] : index.dependents) {
     EXPECT_FALSE(set.empty());
-    got_cells[c] = std::set<CellKey>(set.begin(), set.end());
+    for (uint32_t id : set) got_cells[c].insert(calc::formula_key(index, id));
   }
   EXPECT_EQ(got_cells, cells);
   EXPECT_EQ(std::set<CellKey>(index.volatile_cells.begin(), index.volatile_cells.end()), volatile_cells);
@@ -212,6 +221,54 @@ TEST(DependencyIndex, ReplacedRecordsLeaveTheAreaListAtCompaction) {
   calc::compact_dependency_index(index);
   EXPECT_EQ(index.areas.size(), 10000u);
   EXPECT_EQ(index.dead_areas, 200u);
+}
+
+TEST(DependencyIndex, RecordsSharingAShapeSurviveRemovalsReplacementsAndCompaction) {
+  // Column B reads A{r} and the fixed C1:C9: one shape for all of it.
+  std::map<CellKey, calc::PrecedentRecord> model;
+  calc::IndexedRecords indexed;
+  calc::LargeVector<RefArea> areas;
+  std::vector<calc::AreaShape> shapes;
+  calc::RecordSignatures signatures;
+  calc::RecordWriter writer(areas, shapes, signatures);
+  for (uint32_t r = 0; r < 3000; ++r) {
+    const CellKey k{0, r, 1};
+    model[k] = record({"A" + std::to_string(r + 1), "C1:C9"});
+    indexed.emplace_back(k, writer.add(k, model[k]));
+  }
+  DependencyIndex index;
+  calc::bulk_load_dependency_index(index, std::move(indexed), std::move(areas), std::move(shapes),
+                                   std::move(signatures));
+  EXPECT_EQ(index.areas.size(), 2u);
+  expect_index_holds(index, model);
+
+  // Replacing most of them by records of their own, then removing those,
+  // leaves dead runs enough for compaction, which keeps the shape.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (uint32_t r = 0; r < 3000; r += 3) {
+      const CellKey k{0, r, 1};
+      model[k] = record({"D1", "E1", "F1", "G" + std::to_string(r + 1 + pass)});
+      calc::set_formula_precedents(index, k, model[k]);
+    }
+  }
+  expect_index_holds(index, model);
+  for (uint32_t r = 0; r < 3000; r += 3) {
+    if (r % 2 == 0) continue;
+    model.erase(CellKey{0, r, 1});
+    calc::remove_formula(index, CellKey{0, r, 1});
+  }
+  for (uint32_t r = 1; r < 3000; r += 7) {
+    model.erase(CellKey{0, r, 1});
+    calc::remove_formula(index, CellKey{0, r, 1});
+  }
+  EXPECT_GT(index.dead_areas, 4096u);
+  calc::compact_dependency_index(index);
+  EXPECT_EQ(index.dead_areas, 0u);
+  EXPECT_EQ(index.shapes.size(), 1u);
+  size_t own_runs = 0;
+  for (const auto& [k, rec] : model) own_runs += rec.areas.size() == 4;
+  EXPECT_EQ(index.areas.size(), 2u + 4u * own_runs);
+  expect_index_holds(index, model);
 }
 
 TEST(DependencyIndex, HoldsRecordComparesAreasSignatureAndFlags) {
@@ -372,12 +429,12 @@ TEST(DependencyIndex, BulkLoadEqualsSettingOneByOne) {
   calc::set_formula_precedents(bulk, key("ZZ9"), record({"A1"}));  // emptied by the load
   calc::IndexedRecords indexed;
   calc::LargeVector<RefArea> areas;
-  for (const auto& [k, rec] : records) {
-    indexed.emplace_back(k, calc::IndexedRecord{areas.size(), uint32_t(rec.areas.size()), rec.is_volatile,
-                                                rec.uses_names, rec.signature});
-    areas.insert(areas.end(), rec.areas.begin(), rec.areas.end());
-  }
-  calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas));
+  std::vector<calc::AreaShape> shapes;
+  calc::RecordSignatures signatures;
+  calc::RecordWriter writer(areas, shapes, signatures);
+  for (const auto& [k, rec] : records) indexed.emplace_back(k, writer.add(k, rec));
+  calc::bulk_load_dependency_index(bulk, std::move(indexed), std::move(areas), std::move(shapes),
+                                   std::move(signatures));
 
   std::map<CellKey, calc::PrecedentRecord> model(records.begin(), records.end());
   expect_index_holds(bulk, model);

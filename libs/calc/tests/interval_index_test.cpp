@@ -11,12 +11,11 @@
 
 namespace {
 
-using calc::CellKey;
 using calc::ColumnEntry;
 using calc::ColumnIntervals;
 
 ColumnEntry entry(uint32_t first, uint32_t last, uint32_t dependent_row) {
-  return ColumnEntry{first, last, CellKey{0, dependent_row, 1}};
+  return ColumnEntry{first, last, dependent_row};
 }
 
 std::vector<ColumnEntry> query(const ColumnIntervals& x, uint32_t lo, uint32_t hi) {
@@ -53,11 +52,13 @@ TEST(IntervalIndex, MaxEndTreeHoldsTheLargestLastRowBelowEachSlot) {
   }
   calc::interval_compact(x);
   ASSERT_EQ(x.items.size(), 40u);
-  ASSERT_EQ(x.max_end.size(), 128u);  // 64 leaves
-  for (size_t i = 0; i < 64; ++i) {
-    EXPECT_EQ(x.max_end[64 + i], i < 40 ? x.items[i].last_row : 0u) << i;
+  ASSERT_EQ(x.max_end.size(), 16u);  // five blocks of eight items: 8 leaves
+  for (size_t leaf = 0; leaf < 8; ++leaf) {
+    uint32_t want = 0;
+    for (size_t i = leaf * 8; i < std::min<size_t>(leaf * 8 + 8, 40); ++i) want = std::max(want, x.items[i].last_row);
+    EXPECT_EQ(x.max_end[8 + leaf], want) << leaf;
   }
-  for (size_t k = 1; k < 64; ++k) EXPECT_EQ(x.max_end[k], std::max(x.max_end[2 * k], x.max_end[2 * k + 1]));
+  for (size_t k = 1; k < 8; ++k) EXPECT_EQ(x.max_end[k], std::max(x.max_end[2 * k], x.max_end[2 * k + 1]));
 }
 
 TEST(IntervalIndex, OverflowRebuildsPastThirtyTwoInsertions) {

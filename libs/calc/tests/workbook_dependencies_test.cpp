@@ -244,7 +244,7 @@ TEST_F(WorkbookDependencies, QueriesAgreeWithTheWrittenReferences) {
   calc::rebuild_dependency_index(fresh, wb_);
   expect_agrees(fresh.index, "after a second rebuild");
   for (const auto& [k, rec] : fresh.index.formulas) {
-    EXPECT_TRUE(calc::holds_record(state.index, k, calc::stored_record(fresh.index, rec)));
+    EXPECT_TRUE(calc::holds_record(state.index, k, calc::stored_record(fresh.index, k, rec)));
   }
 }
 

@@ -102,7 +102,7 @@ TEST(EvaluateWithInputs, ReplacedFormulasKeepTheirIndexRecords) {
   whatif::WhatIfScratch scratch = whatif::whatif_scratch(doc.calc, *doc.workbook);
   const model::CellKey b1{0, 0, 1};
   const calc::PrecedentRecord before =
-      calc::stored_record(scratch.calc.index, scratch.calc.index.formulas.find(b1)->second);
+      calc::stored_record(scratch.calc.index, b1, scratch.calc.index.formulas.find(b1)->second);
   const whatif::TrialInput input{b1, core::Value::number(5)};
   const std::vector<model::CellKey> outputs = {{0, 0, 2}};
   EXPECT_EQ(whatif::evaluate_with_inputs(scratch, {&input, 1}, outputs),
