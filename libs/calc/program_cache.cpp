@@ -50,6 +50,14 @@ struct ProgramCache::State {
   // The program compile gave last: the formulas of a column mostly share it,
   // and then need no hash.
   const FormulaProgram* last_program = nullptr;
+  // The shared tree compiled last, for the cell it was written for, and what
+  // it gave: the cells of a filled column hold one tree, which compiles the
+  // same for every one of them. Held, so that its address stays its own.
+  std::shared_ptr<const formula::Expr> last_shape;
+  int64_t last_shape_row = -1;
+  int64_t last_shape_col = -1;
+  const FormulaProgram* last_shape_program = nullptr;
+  CellNumbers last_shape_numbers{};
   // The band looked up last and where in it.
   uint64_t last_band = UINT64_MAX;
   Entries* last_entries = nullptr;
@@ -84,12 +92,24 @@ struct ProgramCache::State {
     const int64_t row = int64_t(key.row) - formula.shape_rows;
     const int64_t col = int64_t(key.col) - formula.shape_cols;
     if (row < 0 || col < 0 || row > core::kLastRow || col > core::kLastCol) return nullptr;
-    if (!compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program, numbers))
-      return nullptr;
-    ++compiled;
-    if (last_program != nullptr && same_program(*last_program, scratch_program)) return last_program;
-    last_program = stored_program();
-    return last_program;
+    if (formula.shape == last_shape && row == last_shape_row && col == last_shape_col) {
+      numbers = last_shape_numbers;
+      return last_shape_program;
+    }
+    const FormulaProgram* program = nullptr;
+    if (compile_formula_program_into(*formula.shape, uint32_t(row), uint32_t(col), scratch_program,
+                                     numbers)) {
+      ++compiled;
+      if (last_program == nullptr || !same_program(*last_program, scratch_program))
+        last_program = stored_program();
+      program = last_program;
+    }
+    last_shape = formula.shape;
+    last_shape_row = row;
+    last_shape_col = col;
+    last_shape_program = program;
+    last_shape_numbers = numbers;
+    return program;
   }
 
   // The stored program the same as the scratch one, stored now if new; null
