@@ -104,7 +104,12 @@ TEST(FormulaToOoxml, AddsFilePrefixes) {
       {"=SUM(A1", "SUM(A1"},
       {"=LET(x,", "LET(x,"},
   };
-  for (const auto& c : cases) EXPECT_EQ(xlsx::formula_to_ooxml(c.input), c.want) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(xlsx::formula_to_ooxml(c.input), c.want) << c.input;
+    // A stored formula, whose text may be printed only on demand, writes the same.
+    const model::Formula stored = model::formula_from_text(c.input);
+    EXPECT_EQ(xlsx::cell_formula_to_ooxml(stored, xlsx::default_formula_name_context()), c.want) << c.input;
+  }
 }
 
 // Model text that goes to the file and back comes out as the model printed it.
