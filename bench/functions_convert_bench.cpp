@@ -38,14 +38,15 @@ std::string generated_package() {
                           model::Cell{core::Value::text("item " + row + " of the list"), nullptr, 0});
     uint32_t col = 3;
     for (const char* pattern : kRowFormulas) {
-      auto formula = std::make_shared<model::Formula>();
+      std::string text;
       for (const char* c = pattern; *c; ++c) {
         if (*c == '#') {
-          formula->text += row;
+          text += row;
         } else {
-          formula->text += *c;
+          text += *c;
         }
       }
+      auto formula = std::make_shared<model::Formula>(std::move(text));
       model::cell_store_set(sheet.cells, r, col++, model::Cell{core::Value{}, formula, 0});
     }
   }

@@ -101,7 +101,7 @@ void BM_LibxlsxwriterSameCells(benchmark::State& state) {
       lxw_format* format = cell.style() < 3 ? formats[cell.style()] : nullptr;
       const core::Value& v = cell.value();
       if (cell.has_formula()) {
-        worksheet_write_formula_num(ws, row, lxw_col_t(col), cell.formula()->text.c_str(), format,
+        worksheet_write_formula_num(ws, row, lxw_col_t(col), cell.formula()->text().c_str(), format,
                                     v.is_number() ? v.as_number() : 0);
       } else if (v.is_number()) {
         worksheet_write_number(ws, row, lxw_col_t(col), v.as_number(), format);

@@ -96,7 +96,7 @@ void autofit_row_height(model::Workbook& wb, size_t sheet_index, uint32_t row) {
     } else {
       if (sheet.show_formulas && e.cell.has_formula() && !numfmt::formula_hidden(wb, sheet, e.row, e.col)) {
         text.assign(1, '=');
-        text += e.cell.formula()->text;
+        e.cell.formula()->append_text(text);
       } else {
         text = numfmt::cell_text(wb, sheet, e.row, e.col);
       }

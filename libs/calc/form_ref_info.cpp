@@ -196,9 +196,8 @@ EvalResult form_formulatext(EvalFrame& frame, FormArgs args) {
   const model::Formula* f = first_cell_formula(frame, r);
   if (f == nullptr) return EvalResult::error(CellError::NA);
   std::string text;
-  text.reserve(f->text.size() + 1);
   text += '=';
-  text += f->text;
+  f->append_text(text);
   return Value::text(text);
 }
 

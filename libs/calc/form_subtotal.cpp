@@ -48,7 +48,8 @@ bool contains_ci(std::string_view text, std::string_view upper_needle) {
 }
 
 bool holds_total(const model::Formula& f) {
-  return contains_ci(f.text, "SUBTOTAL(") || contains_ci(f.text, "AGGREGATE(");
+  const std::string text = f.text();
+  return contains_ci(text, "SUBTOTAL(") || contains_ci(text, "AGGREGATE(");
 }
 
 class Gatherer {

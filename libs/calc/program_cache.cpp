@@ -86,7 +86,7 @@ struct ProgramCache::State {
   const FormulaProgram* compile(const CellKey& key, const model::Formula& formula, CellNumbers& numbers) {
     // Legacy array formulas are shaped to their range, which only the tree
     // evaluation does.
-    if (formula.array || !formula.shape) return nullptr;
+    if (formula.array() || !formula.shape) return nullptr;
     // A shared tree compiles for the cell it was written for: references
     // relative to that cell are the same relative to this one.
     const int64_t row = int64_t(key.row) - formula.shape_rows;

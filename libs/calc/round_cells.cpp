@@ -101,7 +101,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     const uint32_t slot = uint32_t(keys_.size());
     if (program != nullptr || formula_ptr->has_shifted_shape()) {
       trees_.push_back(reinterpret_cast<uintptr_t>(formula_ptr.get()) | kFormulaTag);
-      if (program == nullptr && formula_ptr->array) arrays_.emplace_back(slot, *formula_ptr->array);
+      if (program == nullptr && formula_ptr->array()) arrays_.emplace_back(slot, *formula_ptr->array());
     } else {
       const model::Formula& formula = *formula_ptr;
       const formula::Expr* tree = formula.shape.get();
@@ -112,7 +112,7 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
         parsed_.push_back(std::move(parsed));
       }
       trees_.push_back(reinterpret_cast<uintptr_t>(tree));
-      if (formula.array) arrays_.emplace_back(slot, *formula.array);
+      if (formula.array()) arrays_.emplace_back(slot, *formula.array());
     }
     if (programs != nullptr) {
       programs_.push_back(program);

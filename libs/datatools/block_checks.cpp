@@ -23,8 +23,8 @@ bool block_meets_array_area(const model::Sheet& sheet, const core::RangeRef& blo
     for (const model::FormulaSlot& f : cells.band(b)->formulas()) {
       if (f.row > block.end.row) break;
       if (f.col > block.end.col) continue;
-      if (!f.formula || !f.formula->array) continue;
-      const core::RangeRef& area = *f.formula->array;
+      if (!f.formula || !f.formula->array()) continue;
+      const core::RangeRef& area = *f.formula->array();
       if (area.start != area.end && core::range_intersection(area, block)) return true;
     }
   }

@@ -289,12 +289,15 @@ bool array_deserialize(TextReader& r, core::Array& out) {
 }
 
 bool formula_deserialize(TextReader& r, model::FormulaPtr& out, const CellTreeSharing* sharing) {
-  model::Formula formula;
+  std::string text;
+  std::optional<core::RangeRef> array;
   if (!read_record(r, kFormulaShape, [&](TextReader& r, size_t field) {
-        if (field == 0) return read_text(r, formula.text);
-        return read_optional(r, formula.array, range_ref_deserialize);
+        if (field == 0) return read_text(r, text);
+        return read_optional(r, array, range_ref_deserialize);
       }))
     return false;
+  model::Formula formula(std::move(text));
+  formula.set_array(array);
   if (sharing) sharing->columns.give_tree(formula, sharing->row, sharing->col);
   out = std::make_shared<const model::Formula>(std::move(formula));
   return true;

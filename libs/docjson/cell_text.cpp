@@ -66,10 +66,10 @@ void cell_serialize(core::JsonWriter& w, const core::Value& value, const model::
 
 void formula_serialize(core::JsonWriter& w, const model::Formula& formula) {
   w.begin_object();
-  write_json_string_field(w, "text", formula.text);
+  write_json_string_field(w, "text", formula.text());
   w.key("array");
-  if (formula.array) {
-    core::range_ref_serialize(w, *formula.array);
+  if (formula.array()) {
+    core::range_ref_serialize(w, *formula.array());
   } else {
     w.null();
   }

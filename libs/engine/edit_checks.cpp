@@ -41,7 +41,7 @@ bool cells_equal(const model::CellView& a, const model::CellView& b) {
     if (!a.has_formula() || !b.has_formula()) return false;
     const model::Formula* fa = a.formula();
     const model::Formula* fb = b.formula();
-    return fa->text == fb->text && fa->array == fb->array;
+    return fa->text() == fb->text() && fa->array() == fb->array();
   }
   // Exact: same variant and payload, NaN never equal.
   return a.value() == b.value();
@@ -102,8 +102,8 @@ std::optional<EngineError> check_array_edits(std::span<const model::SheetSlot> o
         if (anchor == pos) continue;
         model::CellView anchor_cell = model::find_cell(new_sheet->cells, anchor.row, anchor.col);
         const model::Formula* f = anchor_cell ? anchor_cell.formula() : nullptr;
-        if (!f || !f->array || f->array->start != anchor) continue;
-        if (f->array->contains(pos)) return failed_error(kArrayPartMessage);
+        if (!f || !f->array() || f->array()->start != anchor) continue;
+        if (f->array()->contains(pos)) return failed_error(kArrayPartMessage);
       }
     }
   }

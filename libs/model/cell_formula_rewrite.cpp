@@ -32,7 +32,7 @@ std::vector<Rewritten> rewritten_formulas(const Sheet& sheet, CellTreeRewriter r
     std::optional<formula::Expr> next_tree = rewrite(*tree, e.row, e.col);
     if (!next_tree) continue;
     Formula next = formula_from_ast(std::move(*next_tree));
-    next.array = f->array;
+    next.set_array(f->array());
     out.push_back({e.row, e.col, std::make_shared<const Formula>(std::move(next))});
   }
   return out;

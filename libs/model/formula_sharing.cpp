@@ -33,21 +33,18 @@ std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
   if (!shared_offsets_in_range(rows, cols)) return std::nullopt;
-  Formula out;
   bool off_sheet = false;
   formula::PrintContext moved;
   moved.row_shift = rows;
   moved.col_shift = cols;
   moved.moved_off_sheet = &off_sheet;
   // Sized once: the moved print is the text itself whenever it matches.
-  out.text.reserve(text.size());
-  formula::print_formula(out.text, *source.shape, moved);
+  std::string printed;
+  printed.reserve(text.size());
+  formula::print_formula(printed, *source.shape, moved);
   // A reference leaving the sheet prints as an error the parse would not give back.
-  if (off_sheet || out.text != text) return std::nullopt;
-  out.shape = source.shape;
-  out.shape_rows = int32_t(rows);
-  out.shape_cols = int32_t(cols);
-  return out;
+  if (off_sheet || printed != text) return std::nullopt;
+  return Formula::printed(source.shape, int32_t(rows), int32_t(cols));
 }
 
 bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offset, int64_t col_offset) {
@@ -63,10 +60,10 @@ bool share_moved_tree(Formula& formula, const Formula& source, int64_t row_offse
 }
 
 void share_tree_with_cell_above(const CellStore& cells, uint32_t row, uint32_t col, Formula& formula) {
-  if (row == 0 || formula.array || formula.has_shifted_shape()) return;
+  if (row == 0 || formula.array() || formula.has_shifted_shape()) return;
   const CellView above = find_cell(cells, row - 1, col);
   const Formula* source = above ? above.formula() : nullptr;
-  if (source && !source->array) share_moved_tree(formula, *source, 1, 0);
+  if (source && !source->array()) share_moved_tree(formula, *source, 1, 0);
 }
 
 std::optional<Formula> ColumnTreeSharing::moved_down(std::string_view text, uint32_t row, uint32_t col) {
@@ -84,7 +81,7 @@ std::optional<Formula> ColumnTreeSharing::moved_down(std::string_view text, uint
 }
 
 void ColumnTreeSharing::share(Formula& formula, uint32_t row, uint32_t col) {
-  if (!formula.shape || formula.array || formula.has_shifted_shape()) return;
+  if (!formula.shape || formula.array() || formula.has_shifted_shape()) return;
   if (columns_.size() <= col) columns_.resize(size_t(col) + 1);
   Last& last = columns_[col];
   if (last.shape.shape && last.row < row) share_moved_tree(formula, last.shape, int64_t(row) - last.row, 0);
@@ -96,15 +93,17 @@ void ColumnTreeSharing::share(Formula& formula, uint32_t row, uint32_t col) {
 }
 
 void ColumnTreeSharing::give_tree(Formula& formula, uint32_t row, uint32_t col) {
-  if (!formula.shape && !formula.array) {
-    if (std::optional<Formula> moved = moved_down(formula.text, row, col)) {
-      formula.shape = std::move(moved->shape);
-      formula.shape_rows = moved->shape_rows;
-      formula.shape_cols = moved->shape_cols;
+  if (!formula.shape && !formula.array()) {
+    // Its text is the moved print, so it need not be kept.
+    if (std::optional<Formula> moved = moved_down(formula.text(), row, col)) {
+      formula = std::move(*moved);
       return;
     }
   }
-  if (!formula.shape) formula.shape = formula_ast(formula);
+  if (!formula.shape) {
+    formula.shape = formula_ast(formula);
+    formula.forget_text_if_printed();
+  }
   share(formula, row, col);
 }
 

@@ -25,38 +25,27 @@ Formula formula_from_text(std::string_view typed) {
   std::string_view rest = typed;
   if (!rest.empty() && rest.front() == '=') rest.remove_prefix(1);
   auto parsed = parse_stored(rest);
-  if (!parsed) return Formula{std::string(rest), std::nullopt, nullptr};
+  if (!parsed) return Formula(std::string(rest));
   return formula_from_ast(std::move(parsed).value());
 }
 
 Formula formula_from_ast(formula::Expr tree) {
-  Formula f;
-  f.text = formula::print_formula_string(tree);
-  f.shape = std::make_shared<const formula::Expr>(std::move(tree));
-  return f;
+  return Formula::printed(std::make_shared<const formula::Expr>(std::move(tree)));
 }
 
 Formula formula_moved_by(const Formula& source, int64_t row_offset, int64_t col_offset) {
   if (!source.shape) {
     // Stored text read back without its tree still moves when it parses.
-    auto parsed = parse_stored(source.text);
-    if (!parsed) return Formula{source.text, std::nullopt, nullptr};
+    auto parsed = parse_stored(source.text());
+    if (!parsed) return Formula(source.text());
     return formula_from_ast(formula::shift_formula_references(std::move(parsed).value(), row_offset, col_offset));
   }
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
   if (!shared_offsets_in_range(rows, cols) || !formula::references_shift_inside(*source.shape, rows, cols))
     return formula_from_ast(formula::shift_formula_references(*source.shape, rows, cols));
-  Formula f;
-  // Printed moved from the shared tree, which is not copied.
-  formula::PrintContext moved;
-  moved.row_shift = rows;
-  moved.col_shift = cols;
-  formula::print_formula(f.text, *source.shape, moved);
-  f.shape = source.shape;
-  f.shape_rows = int32_t(rows);
-  f.shape_cols = int32_t(cols);
-  return f;
+  // Its text is printed moved from the shared tree, which is not copied.
+  return Formula::printed(source.shape, int32_t(rows), int32_t(cols));
 }
 
 bool shared_offsets_in_range(int64_t rows, int64_t cols) {
@@ -69,14 +58,14 @@ std::shared_ptr<const formula::Expr> formula_ast(const Formula& f) {
     return std::make_shared<const formula::Expr>(
         formula::shift_formula_references(*f.shape, f.shape_rows, f.shape_cols));
   if (f.shape) return f.shape;
-  auto parsed = parse_stored(f.text);
+  auto parsed = parse_stored(f.text());
   if (!parsed) return nullptr;
   return std::make_shared<const formula::Expr>(std::move(parsed).value());
 }
 
 std::optional<formula::Expr> formula_ast_owned(const Formula& f) {
   if (f.shape) return formula::shift_formula_references(*f.shape, f.shape_rows, f.shape_cols);
-  auto parsed = parse_stored(f.text);
+  auto parsed = parse_stored(f.text());
   if (!parsed) return std::nullopt;
   return std::move(parsed).value();
 }

@@ -138,7 +138,7 @@ std::optional<RespelledFormula> canonicalize_cell_lambda_calls(const std::vector
   formula::Expr respelled = canonicalize_lambda_calls(lambda_names, *tree);
   if (respelled == *tree) return std::nullopt;
   Formula out = formula_from_ast(std::move(respelled));
-  out.array = formula->array;
+  out.set_array(formula->array());
   return RespelledFormula{row, col, std::make_shared<const Formula>(std::move(out))};
 }
 

@@ -99,7 +99,7 @@ bool formula_hidden(const model::Workbook& wb, const model::Sheet& sheet, uint32
 std::string cell_view_text(const model::Workbook& wb, const model::Sheet& sheet, uint32_t row, uint32_t col) {
   if (sheet.show_formulas) {
     model::CellView c = model::cell(sheet, row, col);
-    if (c && c.has_formula() && !formula_hidden(wb, sheet, row, col)) return "=" + c.formula()->text;
+    if (c && c.has_formula() && !formula_hidden(wb, sheet, row, col)) return "=" + c.formula()->text();
   }
   return cell_text(wb, sheet, row, col);
 }

@@ -30,8 +30,8 @@ model::FormulaPtr rewritten_formula(const model::Formula& f, std::string_view ho
   std::optional<formula::Expr> out = rw.rewrite(formula::Expr(*tree), home, FormulaSite::Cell);
   if (!out) return nullptr;
   model::Formula next = model::formula_from_ast(std::move(*out));
-  if (next.text == f.text) return nullptr;
-  next.array = f.array;
+  if (next.text() == f.text()) return nullptr;
+  next.set_array(f.array());
   return std::make_shared<const model::Formula>(std::move(next));
 }
 

@@ -111,11 +111,11 @@ void adjust_array_areas(model::Workbook& wb, std::string_view changed_sheet, con
   const model::Sheet& sheet = *wb.sheets[*index];
   for (model::CellCursor cursor(sheet.cells, kEverySheetCell); !cursor.done(); cursor.advance()) {
     const model::Formula* f = cursor.cell().formula();
-    if (!f || !f->array) continue;
-    std::optional<core::RangeRef> area = adjust_range_for_change(*f->array, change);
-    if (area == f->array) continue;
+    if (!f || !f->array()) continue;
+    std::optional<core::RangeRef> area = adjust_range_for_change(*f->array(), change);
+    if (area == f->array()) continue;
     model::Formula next = *f;
-    next.array = area;
+    next.set_array(area);
     writes.push_back({cursor.row(), cursor.col(), std::make_shared<const model::Formula>(std::move(next))});
   }
   if (writes.empty()) return;

@@ -220,7 +220,7 @@ void sync_table_columns(HeaderSync& ctx) {
       text = std::string(value.as_text());
     } else if (sheet.show_formulas && stored && stored.has_formula() &&
                !numfmt::formula_hidden(wb, sheet, key.row, key.col)) {
-      text = "=" + stored.formula()->text;
+      text = "=" + stored.formula()->text();
     } else {
       text = numfmt::cell_text(wb, sheet, key.row, key.col);
     }

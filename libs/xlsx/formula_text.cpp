@@ -3,6 +3,8 @@
 #include "xlsx/formula_text.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/ascii.h"
@@ -92,16 +94,19 @@ Expr* plain_child(Expr& e, uint32_t i) {
 // Structured reference texts that hold "!" would be split by the printer as
 // if they named a sheet, so they are printed through a placeholder: a
 // control character that the source text does not contain, which therefore
-// cannot come out of the printer except as the placeholder.
+// cannot come out of the printer except as the placeholder. The source text
+// is asked for only then, as a stored formula may have to print it.
 class HeldTexts {
  public:
-  explicit HeldTexts(std::string_view source) : source_(source) {}
+  using SourceText = std::function<std::string()>;
+  explicit HeldTexts(SourceText source) : source_(std::move(source)) {}
 
   // The placeholder for `text`, or none when no free marker exists.
   std::optional<std::string> hold(std::string text) {
     if (!marker_) {
+      const std::string source = source_();
       for (char c = 1; c < 32 && !marker_; ++c) {
-        if (source_.find(c) == std::string_view::npos) marker_ = c;
+        if (source.find(c) == std::string::npos) marker_ = c;
       }
       if (!marker_) return std::nullopt;
     }
@@ -125,14 +130,14 @@ class HeldTexts {
   }
 
  private:
-  std::string_view source_;
+  SourceText source_;
   std::optional<char> marker_;
   std::vector<std::string> texts_;
 };
 
-std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, std::string_view source) {
+std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, HeldTexts::SourceText source) {
   tree = add_future_prefixes(std::move(tree));
-  HeldTexts held(source);
+  HeldTexts held(std::move(source));
   tree = formula::rewrite_formula(std::move(tree), [&](Expr&& e) -> Expr {
     const bool structured = e.kind() == ExprKind::StructRef;
     Expr out = ooxml_node_rewrite(std::move(e), names);
@@ -233,10 +238,7 @@ std::optional<model::Formula> cell_formula_from_ooxml(std::string_view text) {
   // Text past the parser's length limit would not read back at all.
   if (printed.front() == '=' || printed.size() > formula::kMaxFormulaChars)
     return model::formula_from_text(printed);
-  model::Formula out;
-  out.text = std::move(printed);
-  out.shape = std::make_shared<const Expr>(std::move(tree));
-  return out;
+  return model::Formula::printed(std::make_shared<const Expr>(std::move(tree)));
 }
 
 std::string formula_to_ooxml(std::string_view text) {
@@ -247,13 +249,13 @@ std::string formula_to_ooxml(std::string_view text, const FormulaNameContext& na
   text = without_leading_equals(text);
   auto parsed = formula::parse_formula(text, U'.', false);
   if (!parsed) return std::string(text);
-  return tree_to_ooxml(std::move(parsed).value(), names, text);
+  return tree_to_ooxml(std::move(parsed).value(), names, [text] { return std::string(text); });
 }
 
 std::string cell_formula_to_ooxml(const model::Formula& f, const FormulaNameContext& names) {
   std::optional<Expr> tree = model::formula_ast_owned(f);
-  if (!tree) return f.text;
-  return tree_to_ooxml(std::move(*tree), names, f.text);
+  if (!tree) return f.text();
+  return tree_to_ooxml(std::move(*tree), names, [&f] { return f.text(); });
 }
 
 Expr add_future_prefixes(Expr tree, std::span<const std::string> outer_scope) {

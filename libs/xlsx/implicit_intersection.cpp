@@ -241,7 +241,7 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
     std::vector<UnchangedTree> unchanged;
     for (auto [row, col, cell] : model::cells_in_range(read.cells, whole)) {
       const model::Formula* f = cell.formula();
-      if (!f || f->array) continue;
+      if (!f || f->array()) continue;
       if (std::binary_search(dynamic.begin(), dynamic.end(), model::CellKey{s, row, col})) continue;
       const model::Table* table = read.tables.empty() ? nullptr : model::table_at(read, row, col);
       if (f->shape && col < unchanged.size() && unchanged[col].tree == f->shape.get() &&

@@ -52,7 +52,7 @@ void respell_sheet(const std::vector<std::string>& lambda_names, model::SheetSlo
     formula::Expr respelled = respell_tree(lambda_names, *tree);
     if (respelled == *tree) continue;
     model::Formula replacement = model::formula_from_ast(std::move(respelled));
-    replacement.array = f->array;
+    replacement.set_array(f->array());
     changed.push_back({row, col, std::make_shared<const model::Formula>(std::move(replacement))});
   }
   if (changed.empty()) return;

@@ -54,7 +54,7 @@ std::vector<std::pair<core::CellRef, core::RangeRef>> dynamic_array_spills(const
     model::CellView cell = model::find_cell(sheet.cells, anchor.row, anchor.col);
     if (!cell) continue;
     const model::Formula* formula = cell.formula();
-    if (!formula || formula->array) continue;
+    if (!formula || formula->array()) continue;
     out.emplace_back(anchor, range);
   }
   return out;

@@ -171,7 +171,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
       if (auto parsed = core::parse_range_ref(*ref)) range = *parsed;
     }
     if (range.rows() * range.cols() > 1) add_array_range(state, range);
-    if (!cell.has_cm) formula->array = range;
+    if (!cell.has_cm) formula->set_array(range);
     return formula;
   }
   if (form == "shared") {
@@ -197,7 +197,7 @@ std::optional<model::Formula> read_cell_formula(ImportContext& ctx, SheetDataSta
                                                 const SheetCellFields& cell, core::CellRef at) {
   std::optional<model::Formula> formula = read_formula(ctx, state, cell, at);
   if (formula) state.column_trees.share(*formula, at.row, at.col);
-  if (formula && cell.has_cm && !formula->array)
+  if (formula && cell.has_cm && !formula->array())
     ctx.sheet_dynamic_cells.push_back(PendingCell{at.row, at.col});
   return formula;
 }
@@ -344,7 +344,7 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is;
-      const bool multi_cell_array = formula->array && formula->array->rows() * formula->array->cols() > 1;
+      const bool multi_cell_array = formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)
         ctx.pending_cells.push_back(PendingCell{at.row, at.col});

@@ -214,7 +214,7 @@ class SheetDataWriter {
     // A formula that means the same in the plain form (its "@", if any,
     // stand where that form intersects anyway) is stored in that form.
     std::optional<model::Formula> plain;
-    if (!dynamic && !formula.array && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
+    if (!dynamic && !formula.array() && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
       if (const auto tree = model::formula_ast(formula)) {
         if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))
           plain = model::formula_from_ast(std::move(*stripped));
@@ -222,7 +222,7 @@ class SheetDataWriter {
       if (!plain) dynamic = core::RangeRef{at, at};
     }
 
-    if (dynamic && !formula.array) {
+    if (dynamic && !formula.array()) {
       out_ += " cm=\"1\"";
       package_.uses_dynamic_arrays = true;
     }
@@ -245,7 +245,7 @@ class SheetDataWriter {
         break;
     }
     out_ += '>';
-    const std::optional<core::RangeRef> array_range = formula.array ? formula.array : dynamic;
+    const std::optional<core::RangeRef> array_range = formula.array() ? formula.array() : dynamic;
     if (array_range) {
       out_ += "<f t=\"array\" ref=\"";
       append_range(*array_range);

@@ -178,7 +178,7 @@ class MismatchIndex {
 };
 
 std::string mismatch_formula_text(const core::Value& value, const model::Formula& formula) {
-  if (formula.array) return fmt::format("{{={}}}", formula.text);
+  if (formula.array()) return fmt::format("{{={}}}", formula.text());
   return model::cell_input_text(value, &formula);
 }
 

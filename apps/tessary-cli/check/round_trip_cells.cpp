@@ -80,7 +80,7 @@ std::string formula_text(model::CellView cell) {
   if (!cell) return {};
   const model::Formula* formula = cell.formula();
   if (!formula) return {};
-  if (formula->array) return "{=" + formula->text + "}";
+  if (formula->array()) return "{=" + formula->text() + "}";
   return model::cell_input_text(cell.value(), formula);
 }
 

@@ -357,7 +357,7 @@ TEST(RoundTripCompare, MissingCellsAndArrayFormulas) {
   model::Sheet& s = sheet(input, 0);
   set_formula(s, 0, 0, "=A5*2", Value::number(8));
   model::Formula array = model::formula_from_text("=B1:B2*2");
-  array.array = range(0, 3, 1, 3);
+  array.set_array(range(0, 3, 1, 3));
   model::Cell anchor = model::new_formula_cell(std::make_shared<const model::Formula>(array));
   anchor.value = core::array_value(core::array_column({Value::number(2), Value::number(4)}));
   model::sheet_set_cell(s, 0, 3, anchor);

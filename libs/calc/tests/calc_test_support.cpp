@@ -101,7 +101,7 @@ void Book::formula(std::string_view a1, std::string_view text, core::Value store
   const core::CellRef c = cell(a1);
   auto f = std::make_shared<model::Formula>();
   if (!text.empty() && text.front() == '=') text.remove_prefix(1);
-  f->text = std::string(text);
+  f->set_text(std::string(text));
   auto parsed = formula::parse_formula_default(text);
   if (parsed) f->shape = std::make_shared<const formula::Expr>(std::move(parsed.value()));
   model::sheet_set_cell(sheet(sheet_index), c.row, c.col, model::Cell{std::move(stored), std::move(f), 0});

@@ -212,7 +212,7 @@ TEST(FormulaProgram, RecalculationGivesWhatTheTreeGives) {
       ASSERT_TRUE(cell && cell.formula() && cell.formula()->shape);
       const std::shared_ptr<const formula::Expr> own = model::formula_ast(*cell.formula());
       const formula::Expr& tree = *own;
-      const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text;
+      const std::string what = std::string(in[i].label) + ": =" + cell.formula()->text();
       ASSERT_TRUE(calc::compile_formula_program(tree, row, col).has_value()) << what;
       core::Value by_tree = calc::eval_formula_at(d.wb, 0, row, col, tree);
       // A cell shows a result of one empty cell as 0.

@@ -21,12 +21,12 @@ inline void expect_same_as_plain_path(const Doc& d, const std::vector<std::strin
     const core::CellRef at = recalc_test::ref(cell);
     const model::CellView stored = model::find_cell(d.sheet(0).cells, at.row, at.col);
     ASSERT_TRUE(stored && stored.formula());
-    core::Value plain = calc::eval_formula_text(d.wb, 0, at.row, at.col, stored.formula()->text);
+    core::Value plain = calc::eval_formula_text(d.wb, 0, at.row, at.col, stored.formula()->text());
     if (plain.is_empty()) plain = core::Value::number(0);  // a cell showing one empty cell holds 0
     const core::Value computed = d.at(cell);
     EXPECT_TRUE(computed == plain ||
                 (computed.is_number() && plain.is_number() && computed.as_number() == plain.as_number()))
-        << cell << " =" << stored.formula()->text << ": " << show_value(computed) << " vs "
+        << cell << " =" << stored.formula()->text() << ": " << show_value(computed) << " vs "
         << show_value(plain);
   }
 }

@@ -348,7 +348,7 @@ TEST(RecalcSpill, LegacyArrayFormulaFillsItsRange) {
   d.put("C1", "5");
   d.put("C2", "6");
   model::Formula f = model::formula_from_text("=C1:C2*2");
-  f.array = range("A1:A3");
+  f.set_array(range("A1:A3"));
   model::sheet_set_cell(d.sheet_mut(), 0, 0,
                         model::new_formula_cell(std::make_shared<const model::Formula>(f)));
   d.recalc_all();

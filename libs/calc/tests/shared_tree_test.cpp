@@ -123,7 +123,7 @@ void build(Pair& p, calc_test::Random& rng) {
     ASSERT_TRUE(home.shape) << tpl.text;
     for (uint32_t r = 0; r < kRows; ++r) {
       model::Formula moved = model::formula_moved_by(home, int64_t(r) - tpl.home, 0);
-      const std::string text = moved.text;
+      const std::string text = moved.text();
       model::sheet_set_cell(
           p.shared.sheet_mut(), r, col,
           model::new_formula_cell(std::make_shared<const model::Formula>(std::move(moved))));
@@ -147,8 +147,8 @@ TEST(SharedTrees, FilledCellsShareOneTree) {
   const model::Formula above = model::formula_moved_by(home, -10, 1);
   EXPECT_EQ(below.shape, home.shape);
   EXPECT_EQ(above.shape, home.shape);
-  EXPECT_EQ(below.text, "A16*2+1");
-  EXPECT_EQ(above.text, "B1*2+1");
+  EXPECT_EQ(below.text(), "A16*2+1");
+  EXPECT_EQ(above.text(), "B1*2+1");
 }
 
 TEST(SharedTrees, RandomSheetsComputeAsOwnTrees) {

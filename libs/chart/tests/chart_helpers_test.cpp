@@ -64,7 +64,7 @@ TEST(FirstNumber, SkipsEverythingButNumbers) {
 
 model::Cell empty_formula_cell() {
   auto formula = std::make_shared<model::Formula>();
-  formula->text = "SEQUENCE(2)";
+  formula->set_text("SEQUENCE(2)");
   return model::Cell{core::Value(), formula, 0};
 }
 

@@ -114,7 +114,7 @@ TEST(RangeSort, MergedAreasAndArrayPartsRefuseAndChangeNothing) {
     if (c.merge) sheet.merges.push_back(rr(c.merge));
     if (c.array) {
       model::Formula f = model::formula_from_text("=1");
-      f.array = rr(c.array);
+      f.set_array(rr(c.array));
       model::sheet_set_cell(sheet, rr(c.array).start.row, rr(c.array).start.col,
                             model::new_formula_cell(std::make_shared<const model::Formula>(f)));
     }

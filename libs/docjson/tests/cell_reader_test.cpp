@@ -74,8 +74,8 @@ TEST(CellReader, WrittenStoreReadsBackEqual) {
   EXPECT_EQ(write_store(back), text);
   const model::CellView formula = model::find_cell(back, 70, 3);
   ASSERT_TRUE(formula.formula());
-  EXPECT_EQ(formula.formula()->text, "TRANSPOSE(A1:B2)");
-  EXPECT_EQ(formula.formula()->array, (core::RangeRef{{70, 3}, {71, 4}}));
+  EXPECT_EQ(formula.formula()->text(), "TRANSPOSE(A1:B2)");
+  EXPECT_EQ(formula.formula()->array(), (core::RangeRef{{70, 3}, {71, 4}}));
 }
 
 // A column filled with one formula reads back with one tree, its texts as
@@ -101,7 +101,7 @@ TEST(CellReader, AFilledColumnSharesOneTree) {
     EXPECT_EQ(f->shape_rows, int32_t(r < 120 ? r : r - 120)) << r;
   }
   // Filling or pasting a formula read back moves its references.
-  EXPECT_EQ(model::formula_moved_by(*first, 200, 1).text, "B201*2+1");
+  EXPECT_EQ(model::formula_moved_by(*first, 200, 1).text(), "B201*2+1");
 }
 
 TEST(CellReader, BandMapsKeyedByNumbers) {
@@ -195,8 +195,8 @@ TEST(CellReader, CellsAndValues) {
                       &cell),
             "ok");
   ASSERT_TRUE(cell.formula);
-  EXPECT_EQ(cell.formula->text, "SUM(A1:A3)");
-  EXPECT_FALSE(cell.formula->array);
+  EXPECT_EQ(cell.formula->text(), "SUM(A1:A3)");
+  EXPECT_FALSE(cell.formula->array());
   ASSERT_EQ(
       cell_text(
           R"J([{"v": {"rows": 1, "cols": 2, "data": [["Number", 1], {"t": "Error", "v": {"Div0": null}}]},
@@ -206,7 +206,7 @@ TEST(CellReader, CellsAndValues) {
   ASSERT_EQ(cell.value.kind(), core::ValueKind::Array);
   EXPECT_EQ(cell.value.as_array().cols, 2u);
   EXPECT_EQ(cell.value.as_array().data[1].as_error(), core::CellError::Div0);
-  EXPECT_EQ(cell.formula->array, (core::RangeRef{{0, 0}, {5, 5}}));
+  EXPECT_EQ(cell.formula->array(), (core::RangeRef{{0, 0}, {5, 5}}));
   // A number the writer could not write reads as the error it was.
   ASSERT_EQ(cell_text(R"J([{"t": "Number", "v": null}, null, 0])J", &cell), "ok");
   EXPECT_EQ(cell.value.as_error(), core::CellError::Num);

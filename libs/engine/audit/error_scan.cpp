@@ -12,7 +12,7 @@ std::vector<ErrorCell> scan_error_cells(const model::Workbook& wb, size_t limit)
       if (!cursor.value().is_error()) continue;
       ErrorCell entry{s, cursor.row(), cursor.col(), cursor.value().as_error(), std::nullopt};
       if (cursor.has_formula()) {
-        if (const model::Formula* f = cursor.cell().formula()) entry.formula = "=" + f->text;
+        if (const model::Formula* f = cursor.cell().formula()) entry.formula = "=" + f->text();
       }
       out.push_back(std::move(entry));
       if (out.size() >= limit) break;

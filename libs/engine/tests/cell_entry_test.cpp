@@ -29,7 +29,7 @@ TEST(CellEntry, StoresValuesAndFormulas) {
   EXPECT_EQ(get(e.wb(), 0, "A1").value(), core::Value::number(12.5));
   EXPECT_EQ(get(e.wb(), 0, "B1").value(), core::Value::text("hello"));
   EXPECT_EQ(formula_text(e.wb(), 0, "C1"), "A1*2");
-  EXPECT_FALSE(get(e.wb(), 0, "C1").formula()->array);
+  EXPECT_FALSE(get(e.wb(), 0, "C1").formula()->array());
   EXPECT_EQ(e.style_of("D1").num_fmt, "0.0");
   EXPECT_EQ(e.ctx.changed, (std::vector<model::CellKey>{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}}));
   EXPECT_TRUE(e.ctx.rows_to_refit.empty());
@@ -76,8 +76,8 @@ TEST(CellEntry, ArrayFormulaOverTheSelection) {
   ASSERT_TRUE(engine::enter_cell(e.ctx, array("C3", "=A1:C3*2")).ok());
   model::CellView anchor = get(e.wb(), 0, "B2");
   ASSERT_TRUE(anchor && anchor.formula());
-  EXPECT_EQ(anchor.formula()->text, "A1:C3*2");
-  EXPECT_EQ(anchor.formula()->array, rr("B2:D4"));
+  EXPECT_EQ(anchor.formula()->text(), "A1:C3*2");
+  EXPECT_EQ(anchor.formula()->array(), rr("B2:D4"));
   // The others lose values and formulas and keep their styles.
   ASSERT_TRUE(get(e.wb(), 0, "C3"));
   EXPECT_TRUE(get(e.wb(), 0, "C3").value().is_empty());
@@ -104,7 +104,7 @@ TEST(CellEntry, ArrayOfOneCellOutsideTheSelection) {
     model::CellView cell =
         model::find_cell(e.wb().sheets[c.request.sheet]->cells, c.request.cell.row, c.request.cell.col);
     ASSERT_TRUE(cell && cell.formula()) << c.what;
-    EXPECT_EQ(cell.formula()->array, (core::RangeRef{c.request.cell, c.request.cell})) << c.what;
+    EXPECT_EQ(cell.formula()->array(), (core::RangeRef{c.request.cell, c.request.cell})) << c.what;
   }
 }
 

@@ -87,7 +87,7 @@ TEST(CellInput, ValuesFormulasAndFormats) {
       EXPECT_TRUE(v.as_bool()) << c.input;
     } else {
       ASSERT_TRUE(cell->formula) << c.input;
-      EXPECT_EQ(cell->formula->text, c.content) << c.input;
+      EXPECT_EQ(cell->formula->text(), c.content) << c.input;
       EXPECT_TRUE(v.is_empty()) << c.input;
     }
     EXPECT_EQ(p.num_fmt, c.num_fmt) << c.input;
@@ -152,7 +152,7 @@ TEST(CellInput, Failures) {
       engine::engine_error_display(nine.result.error()).starts_with("There's a problem with this formula: "));
   Parsed eight = parse(wb, "=((((((((1");
   ASSERT_TRUE(eight.result.ok());
-  EXPECT_EQ(eight.result.value()->formula->text, "((((((((1))))))))");
+  EXPECT_EQ(eight.result.value()->formula->text(), "((((((((1))))))))");
   EXPECT_EQ(wb.styles->styles.size(), styles_before);
 }
 
@@ -193,7 +193,7 @@ TEST(CellInput, FormulaTypedBelowTheSameShapeSharesItsTree) {
   const model::FormulaPtr below = type_into("=SUM(A2:B2)*2", "C2");
   const model::FormulaPtr other = type_into("=SUM(A3:B3)*3", "C3");
   const model::FormulaPtr after = type_into("=SUM(A4:B4)*3", "C4");
-  EXPECT_EQ(below->text, "SUM(A2:B2)*2");
+  EXPECT_EQ(below->text(), "SUM(A2:B2)*2");
   EXPECT_EQ(below->shape, top->shape);
   EXPECT_EQ(below->shape_rows, 1);
   EXPECT_NE(other->shape, top->shape);

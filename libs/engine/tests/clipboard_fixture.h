@@ -68,7 +68,7 @@ struct Book {
   std::string show(std::string_view a1, size_t s = 0, size_t d = 0) {
     model::CellView c = testcells::get(wb(d), s, a1);
     if (!c) return "";
-    if (c.formula()) return "=" + c.formula()->text;
+    if (c.formula()) return "=" + c.formula()->text();
     const core::Value& v = c.value();
     if (v.is_number()) {
       char buf[64];

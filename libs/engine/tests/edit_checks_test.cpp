@@ -24,7 +24,7 @@ using testcells::number;
 
 model::Cell array_formula_cell(std::string_view text, std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
-  f.array = array;
+  f.set_array(array);
   return model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0};
 }
 

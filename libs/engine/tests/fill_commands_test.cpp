@@ -47,7 +47,7 @@ struct Book {
   std::string show(std::string_view a1) const {
     model::CellView c = get(wb(), 0, a1);
     if (!c) return "";
-    if (c.formula()) return "=" + c.formula()->text;
+    if (c.formula()) return "=" + c.formula()->text();
     const core::Value& v = c.value();
     if (v.is_number()) {
       char buf[64];

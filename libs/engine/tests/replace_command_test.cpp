@@ -164,14 +164,14 @@ TEST(Replace, ArrayFormulaKeepsItsArea) {
   put(wb, 0, "A1", testcells::number(1));
   put(wb, 0, "A2", testcells::number(2));
   model::Formula f = model::formula_from_text("=A1:A2+10");
-  f.array = testcells::rr("B1:B2");
+  f.set_array(testcells::rr("B1:B2"));
   put(wb, 0, "B1", model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0});
   Engine engine = testing_support::engine_with(std::move(wb));
   EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "10"}, {"with", "20"}}), (json{{"replaced", 1}}));
   model::CellView b1 = cell_at(engine, 0, "B1");
   ASSERT_TRUE(b1 && b1.formula());
-  EXPECT_EQ(b1.formula()->text, "A1:A2+20");
-  EXPECT_EQ(b1.formula()->array, testcells::rr("B1:B2"));
+  EXPECT_EQ(b1.formula()->text(), "A1:A2+20");
+  EXPECT_EQ(b1.formula()->array(), testcells::rr("B1:B2"));
   EXPECT_EQ(model::cell_value(*first_book(engine).sheets[0], 0, 1), core::Value::number(21));
   EXPECT_EQ(model::cell_value(*first_book(engine).sheets[0], 1, 1), core::Value::number(22));
 }

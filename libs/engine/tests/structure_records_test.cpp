@@ -240,15 +240,15 @@ TEST(StructureRecords, TextsThatDoNotParseStay) {
 TEST(StructureRecords, ArrayAreasFollowTheirAnchor) {
   Edit e(model::new_workbook_model());
   model::Formula f = model::formula_from_text("A1:A3*2");
-  f.array = rr("C5:C7");
+  f.set_array(rr("C5:C7"));
   put(e.wb(), 0, "C5", model::new_formula_cell(std::make_shared<const model::Formula>(f)));
   ASSERT_TRUE(engine::insert_lines_body(e.ctx, 0, false, 0, 2).ok());
   model::CellView c = get(e.wb(), 0, "C7");
   ASSERT_TRUE(c && c.formula());
-  EXPECT_EQ(core::range_ref_text(*c.formula()->array), "C7:C9");
-  EXPECT_EQ(c.formula()->text, "A3:A5*2");
+  EXPECT_EQ(core::range_ref_text(*c.formula()->array()), "C7:C9");
+  EXPECT_EQ(c.formula()->text(), "A3:A5*2");
   ASSERT_TRUE(engine::delete_lines_body(e.ctx, std::vector<engine::LineBlock>{{7, 2}}, 0, false).ok());
-  EXPECT_EQ(core::range_ref_text(*get(e.wb(), 0, "C7").formula()->array), "C7");
+  EXPECT_EQ(core::range_ref_text(*get(e.wb(), 0, "C7").formula()->array()), "C7");
 }
 
 TEST(StructureRecords, FilterCriteriaFollowTheirColumns) {

@@ -141,7 +141,7 @@ TEST(InsertTable, RefusalsChangeNothing) {
   model::make_sheet_mut(wb.sheets[0]).tables.push_back(below);
   model::Cell array_cell = formula_cell("=A2:A3");
   model::Formula f = *array_cell.formula;
-  f.array = rr("H1:H2");
+  f.set_array(rr("H1:H2"));
   array_cell.formula = std::make_shared<const model::Formula>(f);
   put(wb, 0, "H1", array_cell);
   engine::Engine engine = engine_with(std::move(wb));
@@ -401,7 +401,7 @@ TEST(TableRename, FormulasOnEverySheetFollowUnlessADefinedNameHidesTheBareName) 
   auto formula_text = [&](size_t sheet, std::string_view a1) {
     const core::CellRef c = at(a1);
     const model::CellView v = model::cell(*active_book(engine).sheets[sheet], c.row, c.col);
-    return v && v.has_formula() ? v.formula()->text : std::string("(none)");
+    return v && v.has_formula() ? v.formula()->text() : std::string("(none)");
   };
   EXPECT_EQ(formula_text(0, "F1"), "SUM(Revenue[Amount])");
   EXPECT_EQ(formula_text(1, "A1"), "SUM(Revenue)+SUM(Revenue[Units])");
@@ -462,7 +462,7 @@ TEST(TableConvertToRange, CellsKeepTheLookAndFormulasReadTheSameCells) {
   auto formula_text = [&](size_t sheet, std::string_view a1) {
     const core::CellRef c = at(a1);
     const model::CellView v = model::cell(*active_book(engine).sheets[sheet], c.row, c.col);
-    return v && v.has_formula() ? v.formula()->text : std::string("(none)");
+    return v && v.has_formula() ? v.formula()->text() : std::string("(none)");
   };
   auto value_at = [&](size_t sheet, std::string_view a1) {
     const core::CellRef c = at(a1);

@@ -143,7 +143,7 @@ TEST(Transaction, ArrayRefusal) {
   model::Workbook wb = model::new_workbook_model();
   model::Cell anchor = formula_cell("=ROW(A1:A3)");
   model::Formula f = *anchor.formula;
-  f.array = rr("A1:A3");
+  f.set_array(rr("A1:A3"));
   anchor.formula = std::make_shared<const model::Formula>(f);
   put(wb, 0, "A1", anchor);
   Doc doc(std::move(wb));

@@ -356,7 +356,7 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   uint32_t row = 0;
   for (const char* text : kFormulas) {
     auto formula = std::make_shared<model::Formula>();
-    formula->text = text;
+    formula->set_text(text);
     // No cached value: every program computes the cell itself.
     model::cell_store_set(sheet.cells, row++, 0, model::Cell{core::Value{}, formula, 0});
   }

@@ -53,7 +53,7 @@ std::string text_at(const model::Workbook& wb, size_t sheet, const char* a1) {
   const model::CellView c = model::find_cell(wb.sheets[sheet]->cells, at.row, at.col);
   if (!c) return "(none)";
   std::string out;
-  if (c.formula()) out = "=" + c.formula()->text + " ";
+  if (c.formula()) out = "=" + c.formula()->text() + " ";
   const core::Value& v = c.value();
   if (v.is_text())
     out += "'" + std::string(v.as_text()) + "'";
@@ -142,13 +142,13 @@ TEST(XlsImport, AFilledColumnSharesOneTree) {
   for (uint16_t row = 0; row < 4; ++row) {
     const model::Formula* f = model::find_cell(cells, row, 3).formula();
     ASSERT_TRUE(f) << row;
-    EXPECT_EQ(f->text, "C" + std::to_string(row + 1) + "*2");
+    EXPECT_EQ(f->text(), "C" + std::to_string(row + 1) + "*2");
     EXPECT_EQ(f->shape, top->shape) << row;
     EXPECT_EQ(f->shape_rows, row);
   }
   const model::Formula* other = model::find_cell(cells, 4, 3).formula();  // =C1*2 again, not moved
   ASSERT_TRUE(other && other->shape);
-  EXPECT_EQ(other->text, "C1*2");
+  EXPECT_EQ(other->text(), "C1*2");
   EXPECT_NE(other->shape, top->shape);
 }
 
@@ -175,8 +175,8 @@ TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
   xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
   EXPECT_EQ(text_at(r.workbook, 0, "A1"), "=B1:B3*2 0");
   const model::Formula* f = model::find_cell(r.workbook.sheets[0]->cells, 0, 0).formula();
-  ASSERT_TRUE(f && f->array);
-  EXPECT_EQ(*f->array, *core::parse_range_ref("A1:A3"));
+  ASSERT_TRUE(f && f->array());
+  EXPECT_EQ(*f->array(), *core::parse_range_ref("A1:A3"));
   EXPECT_EQ(text_at(r.workbook, 0, "A2"), "(none)");
   ASSERT_TRUE(r.workbook.load_dirty_cells);
   EXPECT_EQ(*r.workbook.load_dirty_cells, (std::vector<model::CellKey>{{0, 0, 0}}));
@@ -311,7 +311,7 @@ bool covered_by_array(const model::Workbook& wb, size_t sheet, core::CellRef at)
   for (const model::CellKey& key : *wb.load_dirty_cells) {
     if (key.sheet != sheet) continue;
     const model::Formula* f = model::find_cell(wb.sheets[sheet]->cells, key.row, key.col).formula();
-    if (f && f->array && f->array->contains(at)) return true;
+    if (f && f->array() && f->array()->contains(at)) return true;
   }
   return false;
 }

@@ -238,7 +238,7 @@ class SheetReader {
       if (e.row == e.master_row && e.col == e.master_col) continue;
       const model::CellView master = model::find_cell(read_.sheet.cells, e.master_row, e.master_col);
       const model::Formula* f = master ? master.formula() : nullptr;
-      if (!f || !f->array || !f->array->contains(core::CellRef{e.row, e.col})) continue;
+      if (!f || !f->array() || !f->array()->contains(core::CellRef{e.row, e.col})) continue;
       const uint32_t style = model::cell_style_index(read_.sheet, e.row, e.col);
       model::cell_store_set(read_.sheet.cells, e.row, e.col, model::Cell{core::Value(), nullptr, style});
     }
@@ -282,7 +282,7 @@ class SheetReader {
       return;
     }
     if (array) {
-      f.array = *range;
+      f.set_array(*range);
       read_.array_masters.emplace_back(row, col);
     }
     if (!moved) column_trees_.share(f, row, col);

@@ -48,7 +48,7 @@ inline model::CellView get(const model::Workbook& wb, size_t sheet, std::string_
 
 inline std::string formula_text(const model::Workbook& wb, size_t sheet, std::string_view a1) {
   model::CellView c = get(wb, sheet, a1);
-  return c && c.formula() ? c.formula()->text : "";
+  return c && c.formula() ? c.formula()->text() : "";
 }
 
 }  // namespace testcells

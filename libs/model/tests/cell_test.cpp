@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+#include "model/formula_sharing.h"
+#include "model/formula_tree.h"
+
 namespace {
 
 using core::Value;
@@ -63,6 +66,85 @@ TEST(Cell, EqualityComparesValueFormulaAndStyle) {
       {"NaN", {Value::number(std::nan("")), nullptr, 0}, {Value::number(std::nan("")), nullptr, 0}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(model::cells_equal(c.a, c.b), c.equal) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+std::shared_ptr<const formula::Expr> tree_of(const char* text) { return model::formula_from_text(text).shape; }
+
+TEST(FormulaRecord, TextIsKeptOnlyWhereTheTreeDoesNotPrintIt) {
+  const model::Formula first = model::formula_from_text("=a1*2+1");
+  model::Formula read_back("sum(a1)");
+  model::ColumnTreeSharing columns;
+  columns.give_tree(read_back, 0, 0);
+  model::Formula moved_print("SUM(A2)");
+  columns.give_tree(moved_print, 1, 0);
+  struct Case {
+    const char* name;
+    model::Formula formula;
+    const char* text;
+    bool printed;
+  } cases[] = {
+      {"typed", first, "A1*2+1", true},
+      {"filled copy", model::formula_moved_by(first, 5, 0), "A6*2+1", true},
+      {"filled copy of a copy", model::formula_moved_by(model::formula_moved_by(first, 5, 0), 0, 2), "C6*2+1", true},
+      {"copy off the sheet", model::formula_moved_by(first, -1, 0), "#REF!*2+1", true},
+      {"unparsable", model::formula_from_text("=1+("), "1+(", false},
+      {"stored text unlike its print", read_back, "sum(a1)", false},
+      {"stored text that is the moved print", moved_print, "SUM(A2)", true},
+      {"stored text with a tree", model::Formula("A1*2+1", tree_of("A1*2+1")), "A1*2+1", false},
+      {"no text at all", model::Formula(), "", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.formula.text(), c.text) << c.name;
+    EXPECT_EQ(c.formula.text_is_printed(), c.printed) << c.name;
+    std::string appended = "=";
+    c.formula.append_text(appended);
+    EXPECT_EQ(appended, "=" + std::string(c.text)) << c.name;
+  }
+  EXPECT_EQ(cases[1].formula.shape, first.shape);
+}
+
+TEST(FormulaRecord, KeptTextIsForgottenOnlyWhenItIsThePrint) {
+  model::Formula same("A1*2+1", tree_of("A1*2+1"));
+  same.forget_text_if_printed();
+  EXPECT_TRUE(same.text_is_printed());
+  EXPECT_EQ(same.text(), "A1*2+1");
+  model::Formula spelled("a1*2+1", tree_of("A1*2+1"));
+  spelled.forget_text_if_printed();
+  EXPECT_FALSE(spelled.text_is_printed());
+  EXPECT_EQ(spelled.text(), "a1*2+1");
+}
+
+TEST(FormulaRecord, ArrayAreaAndKeptTextAreCopiedApart) {
+  const core::RangeRef area{{0, 0}, {1, 1}};
+  model::Formula f = model::formula_from_text("=TRANSPOSE(B1:C2)");
+  EXPECT_FALSE(f.array());
+  f.set_array(area);
+  model::Formula copy = f;
+  copy.set_array(std::nullopt);
+  copy.set_text("transpose(b1:c2)");
+  EXPECT_EQ(f.array(), area);
+  EXPECT_EQ(f.text(), "TRANSPOSE(B1:C2)");
+  EXPECT_TRUE(f.text_is_printed());
+  EXPECT_FALSE(copy.array());
+  EXPECT_EQ(copy.text(), "transpose(b1:c2)");
+  copy = f;
+  EXPECT_EQ(copy.array(), area);
+  EXPECT_TRUE(model::formulas_equal(copy, f));
+}
+
+TEST(FormulaRecord, FilledCopiesEqualTheirOwnParse) {
+  const model::Formula first = model::formula_from_text("=A1*2+1");
+  for (int64_t rows : {1, 7, 1000}) {
+    const model::Formula moved = model::formula_moved_by(first, rows, 0);
+    const model::Formula parsed = model::formula_from_text(moved.text());
+    EXPECT_TRUE(model::formulas_equal(moved, parsed)) << rows;
+    EXPECT_TRUE(model::formulas_equal(moved, model::formula_moved_by(first, rows, 0))) << rows;
+    EXPECT_FALSE(model::formulas_equal(moved, model::formula_moved_by(first, rows + 1, 0))) << rows;
+  }
 }
 
 }  // namespace

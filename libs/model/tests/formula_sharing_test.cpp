@@ -12,7 +12,7 @@ namespace {
 // A shared result must be exactly what a parse of the text builds.
 void expect_same_as_parsed(const model::Formula& shared, const std::string& text) {
   const model::Formula parsed = model::formula_from_text(text);
-  EXPECT_EQ(shared.text, parsed.text) << text;
+  EXPECT_EQ(shared.text(), parsed.text()) << text;
   ASSERT_TRUE(parsed.shape) << text;
   EXPECT_EQ(*model::formula_ast(shared), *parsed.shape) << text;
   EXPECT_TRUE(model::formulas_equal(shared, parsed)) << text;
@@ -79,7 +79,7 @@ TEST(ColumnTreeSharing, FormulasDownAColumnShareOneTreeUntilTheShapeChanges) {
   EXPECT_FALSE(other.has_shifted_shape());
   EXPECT_EQ(again.shape, other.shape);
   EXPECT_EQ(again.shape_rows, 1);
-  for (const auto* f : {&a2, &a5, &again}) expect_same_as_parsed(*f, f->text);
+  for (const auto* f : {&a2, &a5, &again}) expect_same_as_parsed(*f, f->text());
   // Another column and a row above the last are compared with nothing.
   EXPECT_FALSE(columns.moved_down("A8+1", 7, 3));
   EXPECT_FALSE(columns.moved_down("A6+1", 5, 2));
@@ -93,10 +93,10 @@ TEST(ColumnTreeSharing, AParsedFormulaEqualToTheOneAboveMovedTakesItsTree) {
   columns.share(below, 12, 0);
   EXPECT_EQ(below.shape, top.shape);
   EXPECT_EQ(below.shape_rows, 2);
-  EXPECT_EQ(below.text, "SUM(A3:B3)");
+  EXPECT_EQ(below.text(), "SUM(A3:B3)");
   // An array formula keeps its own tree and is not compared with.
   model::Formula array = model::formula_from_text("SUM(A4:B4)");
-  array.array = core::RangeRef{{13, 0}, {13, 1}};
+  array.set_array(core::RangeRef{{13, 0}, {13, 1}});
   const auto own = array.shape;
   columns.share(array, 13, 0);
   EXPECT_EQ(array.shape, own);
@@ -107,12 +107,12 @@ TEST(ColumnTreeSharing, StoredTextKeepsItsTextAndGetsATree) {
   model::Formula first{"sum(a1)", {}, nullptr};
   columns.give_tree(first, 0, 0);
   ASSERT_TRUE(first.shape);
-  EXPECT_EQ(first.text, "sum(a1)");
+  EXPECT_EQ(first.text(), "sum(a1)");
   EXPECT_EQ(*first.shape, *model::formula_from_text("SUM(A1)").shape);
   model::Formula second{"sum(a2)", {}, nullptr};  // equal once parsed
   columns.give_tree(second, 1, 0);
   EXPECT_EQ(second.shape, first.shape);
-  EXPECT_EQ(second.text, "sum(a2)");
+  EXPECT_EQ(second.text(), "sum(a2)");
   model::Formula third{"SUM(A3)", {}, nullptr};  // the moved print, no parse
   columns.give_tree(third, 2, 0);
   EXPECT_EQ(third.shape, first.shape);
@@ -120,7 +120,7 @@ TEST(ColumnTreeSharing, StoredTextKeepsItsTextAndGetsATree) {
   model::Formula broken{"1+(", {}, nullptr};
   columns.give_tree(broken, 3, 0);
   EXPECT_FALSE(broken.shape);
-  EXPECT_EQ(broken.text, "1+(");
+  EXPECT_EQ(broken.text(), "1+(");
 }
 
 TEST(ShareTreeWithCellAbove, ATypedFormulaTakesTheTreeAboveWhenItIsThatOneMoved) {

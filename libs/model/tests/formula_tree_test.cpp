@@ -40,13 +40,13 @@ namespace {
 
 TEST(FormulaText, TypedTextIsKeptInPrintedNormalForm) {
   model::Formula f = model::formula_from_text("=sum(a1:b2)+1");
-  EXPECT_EQ(f.text, "SUM(A1:B2)+1");
+  EXPECT_EQ(f.text(), "SUM(A1:B2)+1");
   ASSERT_TRUE(f.shape);
-  EXPECT_FALSE(f.array);
+  EXPECT_FALSE(f.array());
   EXPECT_EQ(model::cell_input_text(model::new_formula_cell(std::make_shared<model::Formula>(f))),
             "=SUM(A1:B2)+1");
   // Without a leading "=" the text is parsed all the same.
-  EXPECT_EQ(model::formula_from_text("1+2").text, "1+2");
+  EXPECT_EQ(model::formula_from_text("1+2").text(), "1+2");
 }
 
 TEST(FormulaText, UnparsableTextIsKeptAsTypedWithoutTree) {
@@ -56,7 +56,7 @@ TEST(FormulaText, UnparsableTextIsKeptAsTypedWithoutTree) {
   } cases[] = {{"=1+(", "1+("}, {"==1", "=1"}, {"=SUM(", "SUM("}};
   for (const auto& c : cases) {
     model::Formula f = model::formula_from_text(c.typed);
-    EXPECT_EQ(f.text, c.text) << c.typed;
+    EXPECT_EQ(f.text(), c.text) << c.typed;
     EXPECT_FALSE(f.shape) << c.typed;
     // Asking for its tree parses the stored text again and fails again.
     EXPECT_FALSE(model::formula_ast(f)) << c.typed;
@@ -67,8 +67,8 @@ TEST(FormulaText, TreeAndItsPrintedTextGiveTheSameFormula) {
   auto tree = Expr::binary(formula::BinaryOp::Mul, Expr::call("ROUND", {Expr::number(2.5), Expr::number(0)}),
                            Expr::paren(Expr::number(3)));
   model::Formula from_tree = model::formula_from_ast(tree);
-  model::Formula from_text = model::formula_from_text(from_tree.text);
-  EXPECT_EQ(from_tree.text, from_text.text);
+  model::Formula from_text = model::formula_from_text(from_tree.text());
+  EXPECT_EQ(from_tree.text(), from_text.text());
   EXPECT_EQ(*from_tree.shape, tree);
   EXPECT_TRUE(model::formulas_equal(from_tree, from_text));
 }
@@ -101,7 +101,7 @@ TEST(FormulaMovedBy, SharesTheTreeOnlyWhileReferencesStayOnTheSheet) {
   for (const Case& c : cases) {
     const model::Formula source = model::formula_from_text(c.source);
     const model::Formula moved = model::formula_moved_by(source, c.rows, c.cols);
-    EXPECT_EQ(moved.text, c.text) << c.source;
+    EXPECT_EQ(moved.text(), c.text) << c.source;
     EXPECT_EQ(moved.shape == source.shape, c.shared) << c.source;
     ASSERT_TRUE(moved.shape) << c.source;
     // The tree asked for is the moved one, equal to a parse of the text.
@@ -117,8 +117,8 @@ TEST(FormulaMovedBy, MovesAddUpAndMoveBackToTheSource) {
   const model::Formula source = model::formula_from_text("=A5+$B5");
   const model::Formula down = model::formula_moved_by(source, 3, 2);
   const model::Formula back = model::formula_moved_by(down, -3, -2);
-  EXPECT_EQ(down.text, "C8+$B8");
-  EXPECT_EQ(back.text, source.text);
+  EXPECT_EQ(down.text(), "C8+$B8");
+  EXPECT_EQ(back.text(), source.text());
   EXPECT_EQ(back.shape, source.shape);
   EXPECT_FALSE(back.has_shifted_shape());
   EXPECT_FALSE(model::formulas_equal(down, source));
@@ -128,7 +128,7 @@ TEST(FormulaMovedBy, MovesAddUpAndMoveBackToTheSource) {
 TEST(FormulaMovedBy, TextWithoutTreeIsKept) {
   const model::Formula source{"1+(", {}, nullptr};
   const model::Formula moved = model::formula_moved_by(source, 4, 0);
-  EXPECT_EQ(moved.text, "1+(");
+  EXPECT_EQ(moved.text(), "1+(");
   EXPECT_FALSE(moved.shape);
 }
 
@@ -137,7 +137,7 @@ TEST(FormulaMovedBy, TextWithoutTreeIsKept) {
 TEST(FormulaMovedBy, ParsableTextWithoutTreeMovesByItsParse) {
   const model::Formula source{"A1*2+$B$1", {}, nullptr};
   const model::Formula moved = model::formula_moved_by(source, 4, 1);
-  EXPECT_EQ(moved.text, "B5*2+$B$1");
+  EXPECT_EQ(moved.text(), "B5*2+$B$1");
   ASSERT_TRUE(moved.shape);
   EXPECT_EQ(*moved.shape, *model::formula_from_text("B5*2+$B$1").shape);
 }

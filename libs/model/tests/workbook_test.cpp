@@ -177,19 +177,19 @@ TEST(Workbook, CellFormulasTakeTheDefinedSpellingOfLambdaCalls) {
     return model::canonicalize_cell_lambda_calls(list, 4, 5, &f);
   };
   model::Formula f = model::formula_from_text("=double(2)+DOUBLE(1)");
-  f.array = array;
+  f.set_array(array);
   auto got = respell(f, names);
   ASSERT_TRUE(got);
   EXPECT_EQ(got->row, 4u);
   EXPECT_EQ(got->col, 5u);
-  EXPECT_EQ(got->formula->text, "Double(2)+Double(1)");
+  EXPECT_EQ(got->formula->text(), "Double(2)+Double(1)");
   ASSERT_TRUE(got->formula->shape);
-  EXPECT_EQ(got->formula->array, array);
+  EXPECT_EQ(got->formula->array(), array);
 
   // A formula stored without its tree is parsed for the purpose.
   auto untreed = respell(model::Formula{"double(3)", {}, nullptr}, names);
   ASSERT_TRUE(untreed);
-  EXPECT_EQ(untreed->formula->text, "Double(3)");
+  EXPECT_EQ(untreed->formula->text(), "Double(3)");
 
   // The parser upper-cases call names, so only a tree can hold the defined spelling already.
   EXPECT_FALSE(

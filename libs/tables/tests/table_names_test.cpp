@@ -76,7 +76,7 @@ struct TableFixture {
   std::string formula_at(size_t sheet, std::string_view a1) const {
     core::CellRef c = at(a1);
     const model::Formula* f = model::find_cell(ctx->workbook.sheets[sheet]->cells, c.row, c.col).formula();
-    return f ? f->text : "";
+    return f ? f->text() : "";
   }
   core::Value value_at(std::string_view a1) const {
     core::CellRef c = at(a1);
@@ -219,7 +219,7 @@ TEST(TableNames, StructuralEditsExamineEveryHeader) {
 TEST(TableNames, UnparsableFormulasKeepTheirText) {
   TableFixture f;
   model::Formula broken;
-  broken.text = "SUM(Sales[Qty]";  // stored as read, without a tree
+  broken.set_text("SUM(Sales[Qty]");  // stored as read, without a tree
   f.set(0, "F1", model::Cell{core::Value(), std::make_shared<const model::Formula>(broken), 0});
   f.reset();
   f.edit(0, "B1", text("Units"));
@@ -231,15 +231,15 @@ TEST(TableNames, UnparsableFormulasKeepTheirText) {
 TEST(TableNames, ArrayFormulasKeepTheirArea) {
   TableFixture f;
   model::Formula arr = model::formula_from_text("=Sales[Qty]*2");
-  arr.array = core::parse_range_ref("G1:G3");
+  arr.set_array(core::parse_range_ref("G1:G3"));
   f.set(0, "G1", model::Cell{core::Value(), std::make_shared<const model::Formula>(arr), 0});
   f.reset();
   f.edit(0, "B1", text("Units"));
   sync(*f.ctx);
   const model::Formula* g1 = model::find_cell(f.ctx->workbook.sheets[0]->cells, 0, 6).formula();
   ASSERT_NE(g1, nullptr);
-  EXPECT_EQ(g1->text, "Sales[Units]*2");
-  EXPECT_EQ(g1->array, core::parse_range_ref("G1:G3"));
+  EXPECT_EQ(g1->text(), "Sales[Units]*2");
+  EXPECT_EQ(g1->array(), core::parse_range_ref("G1:G3"));
 }
 
 TEST(TableNames, SpansOutsideCellsAndPivotSources) {

@@ -75,7 +75,7 @@ model::Workbook renaming_book() {
 std::string formula_text(const model::Workbook& wb, size_t sheet, std::string_view a1) {
   const core::CellRef c = at(a1);
   const model::CellView v = model::cell(*wb.sheets[sheet], c.row, c.col);
-  return v && v.has_formula() ? v.formula()->text : std::string("(none)");
+  return v && v.has_formula() ? v.formula()->text() : std::string("(none)");
 }
 
 TEST(RenameTableEverywhere, CellsPivotSourcesAndSlicersFollow) {

@@ -147,7 +147,7 @@ DisplayText compute_display_text(const CellPaintInput& in, uint32_t row, uint32_
   if (sheet.show_formulas) {
     model::CellView c = model::cell(sheet, row, col);
     if (c && c.has_formula() && !numfmt::formula_hidden(in.wb, sheet, row, col)) {
-      out.text = numfmt::grid_formula_text(in.cache.formulas, row, col, "=" + c.formula()->text, in.decimal,
+      out.text = numfmt::grid_formula_text(in.cache.formulas, row, col, "=" + c.formula()->text(), in.decimal,
                                            in.spanish, in.wb, in.sheet_index);
       out.formula = true;
       return out;

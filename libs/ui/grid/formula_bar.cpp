@@ -119,7 +119,7 @@ std::string active_cell_bar_text(const engine::Document& doc, char32_t decimal, 
     if (!c.has_formula()) return numfmt::cell_edit_text(wb, sheet, cell.row, cell.col);
     if (numfmt::formula_hidden(wb, sheet, cell.row, cell.col)) return {};
     std::string text = localized_formula(wb, c.to_cell(), decimal, spanish);
-    if (c.formula()->array) return "{" + text + "}";
+    if (c.formula()->array()) return "{" + text + "}";
     return text;
   }
   // A cell a dynamic array spilled into shows the formula of its anchor.

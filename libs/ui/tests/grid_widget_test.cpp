@@ -73,7 +73,7 @@ TEST(GridWidget, AFormulaTypedAndPointedWithTheMouse) {
   w.frame({tk::TextEvent{")"}, key(tk::Key::Enter)});
   const model::CellView c = model::cell(w.sheet(), 0, 3);
   ASSERT_TRUE(c && c.has_formula());
-  EXPECT_EQ(c.formula()->text, "SUM(B1)");
+  EXPECT_EQ(c.formula()->text(), "SUM(B1)");
 }
 
 TEST(GridWidget, ArrowKeysMoveAndShiftExtends) {

@@ -89,8 +89,8 @@ std::string first_difference(const model::Workbook& a, const model::Workbook& b)
       }
       if (!(ca.value() == cb.value()))
         return cell + ": value " + describe(ca.value()) + " -> " + describe(cb.value());
-      const std::string fa = ca.formula() ? ca.formula()->text : "";
-      const std::string fb = cb.formula() ? cb.formula()->text : "";
+      const std::string fa = ca.formula() ? ca.formula()->text() : "";
+      const std::string fb = cb.formula() ? cb.formula()->text() : "";
       if (fa != fb) return cell + ": formula \"" + fa + "\" -> \"" + fb + "\"";
       if (!(model::style_at(*a.styles, ca.style()) == model::style_at(*b.styles, cb.style())))
         return cell + ": style differs";

@@ -35,7 +35,7 @@ void set(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, con
   model::FormulaPtr f;
   if (formula) {
     auto made = std::make_shared<model::Formula>();
-    made->text = formula;
+    made->set_text(formula);
     f = made;
   }
   model::cell_store_set(sheet.cells, row, col, model::Cell{std::move(value), f, 0});

@@ -104,7 +104,12 @@ TEST(FormulaToOoxml, AddsFilePrefixes) {
       {"=SUM(A1", "SUM(A1"},
       {"=LET(x,", "LET(x,"},
   };
-  for (const auto& c : cases) EXPECT_EQ(xlsx::formula_to_ooxml(c.input), c.want) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(xlsx::formula_to_ooxml(c.input), c.want) << c.input;
+    // A stored formula, whose text may be printed only on demand, writes the same.
+    const model::Formula stored = model::formula_from_text(c.input);
+    EXPECT_EQ(xlsx::cell_formula_to_ooxml(stored, xlsx::default_formula_name_context()), c.want) << c.input;
+  }
 }
 
 // Model text that goes to the file and back comes out as the model printed it.
@@ -262,7 +267,7 @@ std::optional<model::Formula> read_in_two_passes(std::string_view file_text) {
 
 std::string describe(const std::optional<model::Formula>& f) {
   if (!f) return "<none>";
-  std::string out = f->text;
+  std::string out = f->text();
   if (!f->shape) return out + " (no tree)";
   return out + " / " + formula::print_formula_string(*model::formula_ast(*f));
 }
@@ -272,12 +277,12 @@ void expect_same_as_two_passes(std::string_view file_text) {
   const std::optional<model::Formula> twice = read_in_two_passes(file_text);
   ASSERT_EQ(once.has_value(), twice.has_value()) << file_text;
   if (!once) return;
-  EXPECT_EQ(once->text, twice->text) << file_text;
+  EXPECT_EQ(once->text(), twice->text()) << file_text;
   ASSERT_EQ(once->shape != nullptr, twice->shape != nullptr) << file_text;
   if (once->shape) {
     EXPECT_TRUE(*once->shape == *twice->shape) << file_text << " -> " << describe(once);
   }
-  EXPECT_FALSE(once->array.has_value());
+  EXPECT_FALSE(once->array().has_value());
 }
 
 }  // namespace cell_formula
@@ -336,7 +341,7 @@ TEST(CellFormulaFromOoxml, KeepsTheTextAndTreeOfTheTwoPassRead) {
       continue;
     }
     ASSERT_TRUE(f.has_value());
-    EXPECT_EQ(f->text, c.text);
+    EXPECT_EQ(f->text(), c.text);
     ASSERT_EQ(f->shape != nullptr, c.has_tree);
     if (f->shape) {
       EXPECT_EQ(formula::print_formula_string(*model::formula_ast(*f)), c.text);

@@ -142,7 +142,7 @@ model::Workbook load(const xlsx_test::PackageSpec& spec) {
 std::string formula_text(const model::Sheet& sheet, const char* cell) {
   auto ref = core::parse_cell_ref(cell);
   const model::Formula* f = model::cell(sheet, ref->row, ref->col).formula();
-  return f ? f->text : std::string("(no formula)");
+  return f ? f->text() : std::string("(no formula)");
 }
 
 // Cell reference -> the cell's "f" element, as the sheet part holds it.

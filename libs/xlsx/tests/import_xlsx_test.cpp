@@ -293,7 +293,7 @@ TEST(ImportXlsx, LambdaCallsTakeTheDefinedSpelling) {
   auto r = imported(spec);
   const model::Sheet& sheet = *r.workbook.sheets[0];
   ASSERT_TRUE(model::cell(sheet, 0, 0).formula());
-  EXPECT_EQ(model::cell(sheet, 0, 0).formula()->text, "MyFn(2)");
+  EXPECT_EQ(model::cell(sheet, 0, 0).formula()->text(), "MyFn(2)");
   EXPECT_EQ(model::cell(sheet, 0, 0).value(), core::Value::number(4));
 }
 

@@ -12,7 +12,7 @@ namespace {
 void put_formula(model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col, std::string_view text,
                  std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
-  f.array = array;
+  f.set_array(array);
   model::Cell c = model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f)));
   c.value = core::Value::number(7);
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[sheet]), row, col, std::move(c));
@@ -20,7 +20,7 @@ void put_formula(model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col, 
 
 std::string formula_at(const model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col) {
   const model::Formula* f = model::cell(*wb.sheets[sheet], row, col).formula();
-  return f ? f->text : "<none>";
+  return f ? f->text() : "<none>";
 }
 
 void add_name(model::Workbook& wb, std::string name, std::string formula) {
@@ -62,8 +62,8 @@ TEST(LambdaRespell, CellAndNameFormulasTakeTheDefinedSpelling) {
   EXPECT_EQ(formula_at(wb, 0, 1, 0), "MyFn(2)+SUM(1)");
   EXPECT_EQ(formula_at(wb, 0, 2, 0), "MyFn(A1:A2)");
   const model::Formula* array = model::cell(*wb.sheets[0], 2, 0).formula();
-  ASSERT_TRUE(array && array->array);
-  EXPECT_EQ(*array->array, (core::RangeRef{{2, 0}, {3, 0}}));
+  ASSERT_TRUE(array && array->array());
+  EXPECT_EQ(*array->array(), (core::RangeRef{{2, 0}, {3, 0}}));
   EXPECT_EQ(formula_at(wb, 0, 4, 0), "MYFN(");
   EXPECT_EQ(model::cell(*wb.sheets[0], 4, 0).value(), core::Value::number(7));
   EXPECT_EQ(model::cell(*wb.sheets[0], 0, 0).value(), core::Value::number(7));

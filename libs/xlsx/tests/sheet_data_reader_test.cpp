@@ -30,7 +30,7 @@ constexpr const char* kSharedStringNotice = "some cells refer to missing shared 
 
 std::string formula_at(const model::Sheet& sheet, uint32_t row, uint32_t col) {
   auto c = model::cell(sheet, row, col);
-  return c && c.formula() ? c.formula()->text : std::string("<none>");
+  return c && c.formula() ? c.formula()->text() : std::string("<none>");
 }
 
 Value value_at(const model::Sheet& sheet, uint32_t row, uint32_t col) {
@@ -287,7 +287,7 @@ TEST(SheetDataReader, FormulasFilledDownAColumnShareOneTree) {
   for (const auto& c : cases) {
     const model::Formula* f = formula(c.row, c.col);
     ASSERT_TRUE(f && f->shape) << c.text;
-    EXPECT_EQ(f->text, c.text);
+    EXPECT_EQ(f->text(), c.text);
     EXPECT_EQ(f->shape, formula(c.tree_row, c.col)->shape) << c.text;
     EXPECT_EQ(formula::print_formula_string(*model::formula_ast(*f)), c.text);
   }
@@ -350,7 +350,7 @@ TEST(SheetDataReader, FormulasMovedDownReadAsTheirTextAlone) {
       const std::optional<model::Formula> alone = xlsx::cell_formula_from_ooxml(text);
       const model::Formula* read = model::find_cell(sheet.cells, r, uint32_t(t + 1)).formula();
       ASSERT_TRUE(alone && read) << text;
-      EXPECT_EQ(read->text, alone->text) << text;
+      EXPECT_EQ(read->text(), alone->text()) << text;
       const auto read_tree = model::formula_ast(*read), alone_tree = model::formula_ast(*alone);
       ASSERT_EQ(read_tree != nullptr, alone_tree != nullptr) << text;
       if (read_tree) {
@@ -415,7 +415,7 @@ TEST(SheetDataReader, FormulasKeepTheTextAndTreeTheyReadAs) {
     auto c = model::cell(sheet, at.row, at.col);
     ASSERT_TRUE(c && c.formula());
     const model::Formula& f = *c.formula();
-    EXPECT_EQ(f.text, e.text);
+    EXPECT_EQ(f.text(), e.text);
     ASSERT_EQ(f.shape != nullptr, e.has_tree);
     if (!f.shape) continue;
     const std::shared_ptr<const formula::Expr> tree = model::formula_ast(f);
@@ -424,7 +424,7 @@ TEST(SheetDataReader, FormulasKeepTheTextAndTreeTheyReadAs) {
     ASSERT_TRUE(reread.ok());
     EXPECT_TRUE(*tree == *reread);
   }
-  EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array, core::parse_range_ref("C1:D2"));
+  EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array(), core::parse_range_ref("C1:D2"));
 }
 
 TEST(SheetDataReader, NormalFormulasAreConvertedFromTheFileForm) {
@@ -459,11 +459,11 @@ TEST(SheetDataReader, ArrayFormulaEmptiesTheCellsItCovers) {
     model::Sheet sheet = fx.sheet();
     auto anchor = model::cell(sheet, 0, 0);
     ASSERT_TRUE(anchor && anchor.formula());
-    EXPECT_EQ(anchor.formula()->text, "SEQUENCE(3,2)");
+    EXPECT_EQ(anchor.formula()->text(), "SEQUENCE(3,2)");
     if (dynamic) {
-      EXPECT_FALSE(anchor.formula()->array.has_value());
+      EXPECT_FALSE(anchor.formula()->array().has_value());
     } else {
-      EXPECT_EQ(anchor.formula()->array, core::parse_range_ref("A1:B3"));
+      EXPECT_EQ(anchor.formula()->array(), core::parse_range_ref("A1:B3"));
     }
     EXPECT_EQ(anchor.value(), Value::number(1));
     EXPECT_TRUE(value_at(sheet, 0, 1).is_empty());
@@ -490,7 +490,7 @@ TEST(SheetDataReader, ArrayRangeEmptiesOnlyCellsReadAfterIt) {
   EXPECT_TRUE(value_at(sheet, 1, 0).is_empty());
   // A one-cell array formula keeps its range and needs no calculation.
   ASSERT_TRUE(model::cell(sheet, 0, 2).formula());
-  EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array, core::parse_range_ref("C1"));
+  EXPECT_EQ(model::cell(sheet, 0, 2).formula()->array(), core::parse_range_ref("C1"));
   EXPECT_EQ(fx.ctx().pending_cells, (std::vector<xlsx::PendingCell>{{0, 0}}));
 }
 

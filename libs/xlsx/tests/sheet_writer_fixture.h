@@ -41,7 +41,7 @@ inline void put(model::Sheet& sheet, const char* at, core::Value value, uint32_t
 inline void put_formula(model::Sheet& sheet, const char* at, std::string_view text, core::Value cached = {},
                         std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
-  f.array = array;
+  f.set_array(array);
   const core::CellRef c = cell(at);
   model::cell_store_set(sheet.cells, c.row, c.col,
                         model::Cell{std::move(cached), std::make_shared<const model::Formula>(std::move(f)), 0});

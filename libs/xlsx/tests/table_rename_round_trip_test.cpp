@@ -29,7 +29,7 @@ model::Workbook reopen(const model::Workbook& wb) {
 std::string formula_at(const model::Workbook& wb, size_t sheet, const char* at) {
   const core::CellRef c = cell(at);
   const model::Formula* f = model::find_cell(wb.sheets[sheet]->cells, c.row, c.col).formula();
-  return f ? f->text : std::string("<no formula>");
+  return f ? f->text() : std::string("<no formula>");
 }
 
 model::Table sales_table(std::string name) {

@@ -51,8 +51,8 @@ void expect_same_cells(const model::Sheet& written, const model::Sheet& read) {
       EXPECT_EQ(a.style(), b.style()) << core::cell_ref_text({row, col});
       ASSERT_EQ(a.has_formula(), b.has_formula()) << core::cell_ref_text({row, col});
       if (a.has_formula()) {
-        EXPECT_EQ(a.formula()->text, b.formula()->text);
-        EXPECT_EQ(a.formula()->array, b.formula()->array);
+        EXPECT_EQ(a.formula()->text(), b.formula()->text());
+        EXPECT_EQ(a.formula()->array(), b.formula()->array());
       }
     }
   }

@@ -32,8 +32,8 @@ TEST(WorksheetSave, SpillWritesTheDynamicArrayMetadata) {
   ASSERT_TRUE(read.ok());
   const model::CellView anchor = model::find_cell(read->workbook.sheets[0]->cells, 0, 0);
   ASSERT_TRUE(anchor && anchor.has_formula());
-  EXPECT_EQ(anchor.formula()->text, "SEQUENCE(3)");
-  EXPECT_FALSE(anchor.formula()->array);  // a dynamic array, not a legacy one
+  EXPECT_EQ(anchor.formula()->text(), "SEQUENCE(3)");
+  EXPECT_FALSE(anchor.formula()->array());  // a dynamic array, not a legacy one
 }
 
 TEST(WorksheetSave, FormulaWithoutValueAsksForFullCalculation) {
@@ -67,7 +67,7 @@ TEST(WorksheetSave, SheetsReadBackThroughTheImport) {
   EXPECT_EQ(model::find_cell(back.cells, 0, 0).value(), Value::text("name"));
   EXPECT_EQ(model::find_cell(back.cells, 0, 1).value(), Value::number(2.5));
   EXPECT_EQ(model::find_cell(back.cells, 0, 2).value(), Value::error(core::CellError::Circ));
-  EXPECT_EQ(model::find_cell(back.cells, 0, 3).formula()->text, "B1*2");
+  EXPECT_EQ(model::find_cell(back.cells, 0, 3).formula()->text(), "B1*2");
   EXPECT_EQ(model::style_at(*read->workbook.styles, model::find_cell(back.cells, 0, 1).style()),
             model::style_at(*wb.styles, 2));
   EXPECT_EQ(back.merges, sheet.merges);

@@ -58,7 +58,7 @@ Outcome<nlohmann::json> enter_array(EditContext& ctx, const CellEntryRequest& en
     anchor = std::move(*parsed.value());
     if (anchor.formula) {
       model::Formula own = *anchor.formula;
-      own.array = rect;
+      own.set_array(rect);
       anchor.formula = std::make_shared<const model::Formula>(std::move(own));
     }
   }

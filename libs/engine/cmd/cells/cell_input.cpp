@@ -124,7 +124,7 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
     if (sheet) model::share_tree_with_cell_above(sheet->cells, row, col, typed);
     auto f = std::make_shared<const model::Formula>(std::move(typed));
     if (number_format() == "General") {
-      if (auto code = implied_formula_format(f->text))
+      if (auto code = implied_formula_format(f->text()))
         style = style_with_number_format_text(wb.styles.mut(), style, *code);
     }
     return std::optional<model::Cell>(model::Cell{core::Value(), std::move(f), style});

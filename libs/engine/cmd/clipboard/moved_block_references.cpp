@@ -31,9 +31,9 @@ void rewrite_sheet(model::SheetSlot& slot, std::string_view source_sheet, const 
     if (!tree) continue;
     formula::Expr moved = formula::apply_structural_change(std::move(*tree), host, source_sheet, change);
     std::string text = formula::print_formula_string(moved);
-    if (text == site.formula->text) continue;
+    if (text == site.formula->text()) continue;
     model::Formula next = model::formula_from_ast(std::move(moved));
-    next.array = site.formula->array;
+    next.set_array(site.formula->array());
     if (!sheet) sheet = &model::make_sheet_mut(slot);
     if (model::CellMut cell = model::cell_mut(sheet->cells, site.row, site.col)) {
       cell.set_formula(std::make_shared<const model::Formula>(std::move(next)));

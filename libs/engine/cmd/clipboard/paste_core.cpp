@@ -394,14 +394,16 @@ class PasteRun {
     if (!req_.cut_move) {
       // A copy has no array area; a formula without relative references
       // reads the same anywhere.
-      if (!f->array && ((dr == 0 && dc == 0) || !formula::has_relative_reference(*tree))) return f;
+      if (!f->array() && ((dr == 0 && dc == 0) || !formula::has_relative_reference(*tree))) return f;
       return std::make_shared<const model::Formula>(model::formula_moved_by(*f, dr, dc));
     }
     std::optional<core::RangeRef> array;
-    if (f->array) array = moved_range(*f->array, dr, dc);
+    if (f->array()) array = moved_range(*f->array(), dr, dc);
     if (req_.dest_sheet == req_.source_sheet) {
-      if (!f->array) return f;
-      return std::make_shared<const model::Formula>(model::Formula{f->text, array, tree});
+      if (!f->array()) return f;
+      model::Formula moved(f->text(), tree);
+      moved.set_array(array);
+      return std::make_shared<const model::Formula>(std::move(moved));
     }
     // Onto another sheet, references without a sheet keep naming the source.
     formula::Expr qualified = formula::rewrite_formula(*tree, [&](formula::Expr&& e) -> formula::Expr {
@@ -411,7 +413,7 @@ class PasteRun {
       return std::move(e);
     });
     model::Formula moved = model::formula_from_ast(std::move(qualified));
-    moved.array = array;
+    moved.set_array(array);
     return std::make_shared<const model::Formula>(std::move(moved));
   }
 
@@ -449,7 +451,7 @@ class PasteRun {
     const std::optional<char> sign = operation_sign(req_.operation);
     if (dest.formula && sign && (pasted.is_empty() || pasted.is_number())) {
       std::string text = "=(";
-      text += dest.formula->text;
+      text += dest.formula->text();
       text += ')';
       text += *sign;
       core::append_number_text(text, pasted.is_number() ? pasted.as_number() : 0.0);

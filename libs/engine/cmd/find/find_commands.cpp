@@ -117,7 +117,7 @@ void enter_again(EditContext& ctx, size_t sheet_index, model::Sheet& sheet,
       // would make its anchor an ordinary formula and orphan the rest.
       if (r.array && cell->formula) {
         auto kept = std::make_shared<model::Formula>(*cell->formula);
-        kept->array = r.array;
+        kept->set_array(r.array);
         cell->formula = std::move(kept);
       }
       model::sheet_set_cell(sheet, r.row, r.col, std::move(*cell));
@@ -143,7 +143,7 @@ Outcome<nlohmann::json> replace_in(EditContext& ctx, const ReplaceOptions& optio
       std::string edit_text = model::cell_input_text(cell.value(), cell.formula());
       if (!pattern.matches(edit_text)) return;
       std::optional<core::RangeRef> array;
-      if (const model::Formula* f = cell.formula()) array = f->array;
+      if (const model::Formula* f = cell.formula()) array = f->array();
       replacements.push_back(Replacement{row, col, replaced_text(options, edit_text), array});
     };
     if (options.all) {

@@ -113,7 +113,7 @@ CommandResult cmd_formulas_evaluate_formula(Engine& engine, const nlohmann::json
     if (wb.active_sheet < wb.sheets.size())
       stored = model::cell(*wb.sheets[wb.active_sheet], cell.row, cell.col).formula();
     if (!stored) return failed_error(std::string(kNoFormulaMessage));
-    text = stored->text;
+    text = stored->text();
   }
   auto tree = formula::parse_formula_default(text);
   if (!tree) return failed_error(tree.error().message);

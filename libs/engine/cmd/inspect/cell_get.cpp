@@ -88,7 +88,7 @@ CommandResult cmd_cell_get(Engine& engine, const nlohmann::json& params) {
     result["comment"] = nullptr;
   }
   if (stored && stored.has_formula() && !hidden) {
-    result["formula"] = "=" + stored.formula()->text;
+    result["formula"] = "=" + stored.formula()->text();
   } else {
     result["formula"] = nullptr;
   }

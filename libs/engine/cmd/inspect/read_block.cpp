@@ -67,7 +67,7 @@ nlohmann::json position_json(const model::Workbook& workbook, const model::Sheet
   if (options.formulas) {
     model::CellView cell = model::cell(sheet, row, col);
     if (cell && cell.has_formula() && !numfmt::formula_hidden(workbook, sheet, row, col)) {
-      return "=" + cell.formula()->text;
+      return "=" + cell.formula()->text();
     }
   }
   if (options.formatted) return numfmt::cell_view_text(workbook, sheet, row, col);

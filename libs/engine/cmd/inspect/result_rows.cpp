@@ -105,7 +105,7 @@ nlohmann::json watch_item_json(const model::Workbook& workbook, std::string_view
   }
   model::CellView stored = model::cell(*sheet, cell.row, cell.col);
   if (stored && stored.has_formula()) {
-    row["formula"] = "=" + stored.formula()->text;
+    row["formula"] = "=" + stored.formula()->text();
   } else {
     row["formula"] = nullptr;
   }

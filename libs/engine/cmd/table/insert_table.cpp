@@ -32,8 +32,8 @@ bool overlaps_multi_cell_array(const model::Sheet& sheet, const core::RangeRef& 
   bool overlaps = false;
   model::for_each_formula_cell(sheet.cells, [&](const model::CellCursor& cur) {
     const model::Formula* f = cur.cell().formula();
-    if (!f || !f->array || f->array->rows() * f->array->cols() <= 1) return;
-    if (core::range_intersection(*f->array, range)) overlaps = true;
+    if (!f || !f->array() || f->array()->rows() * f->array()->cols() <= 1) return;
+    if (core::range_intersection(*f->array(), range)) overlaps = true;
   });
   return overlaps;
 }
