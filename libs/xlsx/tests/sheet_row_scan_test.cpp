@@ -122,7 +122,7 @@ std::string formula_print(const model::Formula* f) {
   if (!f) return "<none>";
   std::string tree;
   if (f->shape) formula::print_formula(tree, *f->shape, {});
-  return f->text + " | " + tree + " | " + std::to_string(f->shape_rows) + "," + std::to_string(f->shape_cols);
+  return f->text() + " | " + tree + " | " + std::to_string(f->shape_rows) + "," + std::to_string(f->shape_cols);
 }
 
 // The sheet of `rows` read as each row's tree is built and handed over.
