@@ -1,4 +1,4 @@
-// The lifted forms of LEFT, MID, UPPER, LOWER, FIND, SEARCH and EDATE read
+// The lifted forms of LEN, EXACT, LEFT, MID, UPPER, LOWER, FIND, SEARCH and EDATE read
 // the other arguments once and take text or number elements in place; every
 // element must still get exactly what a call with that element alone gives.
 
@@ -29,6 +29,8 @@ std::vector<Value> mixed_column() {
           txt("ab"),
           txt(""),
           txt("Ta-ta*TA?"),
+          txt("a text of more than sixteen bytes, ASCII all through"),
+          txt("eight by€es then more"),
           txt("2024-03-31"),
           num(45382.75),
           num(60),
@@ -50,6 +52,12 @@ struct LiftCase {
 
 TEST(LiftedTextDate, EachElementMatchesItsOwnCall) {
   const std::vector<LiftCase> cases = {
+      {"LEN", 0, {}},
+      {"EXACT", 0, {txt("ab")}},
+      {"EXACT", 1, {txt("ALL UPPER")}},
+      {"EXACT", 1, {txt("all upper")}},
+      {"EXACT", 0, {num(60)}},
+      {"EXACT", 1, {err(CellError::NA)}},
       {"LEFT", 0, {}},
       {"LEFT", 0, {num(4)}},
       {"LEFT", 0, {num(0)}},

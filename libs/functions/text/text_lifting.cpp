@@ -1,4 +1,4 @@
-// LEFT, MID, UPPER, LOWER, FIND and SEARCH over a column of texts: the
+// LEN, EXACT, LEFT, MID, UPPER, LOWER, FIND and SEARCH over a column of texts: the
 // other arguments are read once, and each text is taken in place. Any
 // element that is not text goes through the function itself.
 
@@ -29,6 +29,19 @@ Value over_texts(const FunctionSpec& spec, std::span<const FunctionArg> args, si
 std::optional<Value> lift_text_kernel(const FunctionSpec& spec, std::span<const FunctionArg> args,
                                       size_t position, const core::Array& array, FunctionContext& context) {
   const Implementation f = spec.implementation;
+  if (f == function_len && position == 0 && args.size() == 1) {
+    return over_texts(spec, args, position, array, context, [](const Value& v) {
+      return Value::number(static_cast<double>(char_count(v.as_text())));
+    });
+  }
+  if (f == function_exact && args.size() == 2) {
+    // The other text is read once; anything but a text there takes the
+    // function's own way.
+    const Value& other = scalar_of(args[1 - position].value);
+    if (!other.is_text()) return std::nullopt;
+    return over_texts(spec, args, position, array, context,
+                      [o = other.as_text()](const Value& v) { return Value::boolean(v.as_text() == o); });
+  }
   if (f == function_left && position == 0) {
     auto count = arg_text_count(args, 1, 1);
     if (!count) return std::nullopt;
