@@ -126,7 +126,10 @@ Value function_datedif(Args args, FunctionContext& context) {
   std::string storage;
   auto unit_read = arg_text_view(args, 2, storage);
   if (!unit_read) return finish_result(unit_read.error());
-  const std::string_view unit = *unit_read;
+  return datedif_of_days(*start, *end, *unit_read, date1904);
+}
+
+Value datedif_of_days(int64_t start, int64_t end, std::string_view unit, bool date1904) {
   // The unit, ASCII case ignored, in at most two letters.
   char u[3] = {};
   if (unit.size() <= 2) {
@@ -136,10 +139,10 @@ Value function_datedif(Args args, FunctionContext& context) {
     }
   }
   auto is = [&](const char* name) { return unit.size() == std::strlen(name) && std::strcmp(u, name) == 0; };
-  if (*end < *start) return finish_result(CellError::Num);
-  auto a = day_parts(date1904, *start);
+  if (end < start) return finish_result(CellError::Num);
+  auto a = day_parts(date1904, start);
   if (!a) return finish_result(a.error());
-  auto b = day_parts(date1904, *end);
+  auto b = day_parts(date1904, end);
   if (!b) return finish_result(b.error());
   int64_t months = (b.value().year - a.value().year) * 12 + (b.value().month - a.value().month) -
                    (b.value().day < a.value().day ? 1 : 0);
@@ -149,7 +152,7 @@ Value function_datedif(Args args, FunctionContext& context) {
   } else if (is("M")) {
     result = static_cast<double>(months);
   } else if (is("D")) {
-    result = static_cast<double>(*end - *start);
+    result = static_cast<double>(end - start);
   } else if (is("YM")) {
     result = static_cast<double>(months % 12);
   } else if (is("MD")) {
@@ -169,7 +172,7 @@ Value function_datedif(Args args, FunctionContext& context) {
     int day = std::min(a.value().day, month_length(year, a.value().month));
     auto anniversary = date_serial(date1904, year, a.value().month, day);
     if (!anniversary) return finish_result(CellError::Num);
-    result = static_cast<double>(*end) - *anniversary;
+    result = static_cast<double>(end) - *anniversary;
   } else {
     return finish_result(CellError::Num);
   }
@@ -189,7 +192,11 @@ Value function_yearfrac(Args args, FunctionContext& context) {
     if (*b < 0 || *b > 4) return finish_result(CellError::Num);
     basis = *b;
   }
-  const int64_t lo = std::min(*first, *second), hi = std::max(*first, *second);
+  return yearfrac_of_days(*first, *second, basis, date1904);
+}
+
+Value yearfrac_of_days(int64_t first, int64_t second, int64_t basis, bool date1904) {
+  const int64_t lo = std::min(first, second), hi = std::max(first, second);
   auto a = day_parts(date1904, lo);
   if (!a) return finish_result(a.error());
   auto b = day_parts(date1904, hi);

@@ -2,6 +2,9 @@
 
 // The date and time functions the date rows point at.
 
+#include <cstdint>
+#include <string_view>
+
 #include "core/value.h"
 #include "functions/args.h"
 #include "functions/function_context.h"
@@ -29,6 +32,10 @@ core::Value function_timevalue(Args args, FunctionContext& context);
 core::Value function_edate(Args args, FunctionContext& context);
 // EDATE of a whole day already read, for its lifted form.
 core::Value edate_of_day(int64_t day, int64_t months, bool date1904);
+// DATEDIF and YEARFRAC of two day numbers (whole serials in range) and a
+// unit or basis already read, as the functions give them.
+core::Value datedif_of_days(int64_t start, int64_t end, std::string_view unit, bool date1904);
+core::Value yearfrac_of_days(int64_t first, int64_t second, int64_t basis, bool date1904);
 core::Value function_eomonth(Args args, FunctionContext& context);
 core::Value function_days(Args args, FunctionContext& context);
 core::Value function_days360(Args args, FunctionContext& context);

@@ -1,4 +1,5 @@
-// The lifted forms of LEN, EXACT, LEFT, MID, UPPER, LOWER, FIND, SEARCH and EDATE read
+// The lifted forms of LEN, EXACT, LEFT, MID, UPPER, LOWER, FIND, SEARCH, EDATE,
+// DATEDIF and YEARFRAC read
 // the other arguments once and take text or number elements in place; every
 // element must still get exactly what a call with that element alone gives.
 
@@ -88,6 +89,24 @@ TEST(LiftedTextDate, EachElementMatchesItsOwnCall) {
       {"EDATE", 0, {num(-13)}},
       {"EDATE", 0, {num(-1400000)}},
       {"EDATE", 0, {txt("two")}},
+      {"DATEDIF", 0, {num(45500), txt("MD")}},
+      {"DATEDIF", 0, {num(45500), txt("y")}},
+      {"DATEDIF", 0, {num(45500), txt("YD")}},
+      {"DATEDIF", 0, {num(45500), txt("YM")}},
+      {"DATEDIF", 0, {num(61), txt("D")}},
+      {"DATEDIF", 0, {num(45500), txt("days")}},
+      {"DATEDIF", 0, {err(CellError::NA), txt("M")}},
+      {"DATEDIF", 0, {num(45500), num(1)}},
+      {"YEARFRAC", 0, {num(45500)}},
+      {"YEARFRAC", 0, {num(45500), num(0)}},
+      {"YEARFRAC", 0, {num(45500), num(1)}},
+      {"YEARFRAC", 0, {num(61), num(1)}},
+      {"YEARFRAC", 0, {txt("2020-02-29"), num(1)}},
+      {"YEARFRAC", 0, {num(45500), num(2)}},
+      {"YEARFRAC", 0, {num(45500), num(3)}},
+      {"YEARFRAC", 0, {num(45500), num(4)}},
+      {"YEARFRAC", 0, {num(45500), num(5)}},
+      {"YEARFRAC", 0, {num(45500), empty()}},
   };
   const std::vector<Value> column = mixed_column();
   for (bool date1904 : {false, true}) {
