@@ -2,7 +2,7 @@
 
 #include <unicode/uchar.h>
 
-#include <cstring>
+#include "core/ascii.h"
 
 namespace formula {
 
@@ -11,13 +11,7 @@ std::optional<size_t> first_invalid_utf8(std::string_view s) {
   size_t i = 0;
   auto cont = [&](size_t k) { return k < n && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
   while (i < n) {
-    // Eight ASCII bytes at a time.
-    while (n - i >= 8) {
-      uint64_t block;
-      std::memcpy(&block, s.data() + i, 8);
-      if (block & 0x8080808080808080ull) break;
-      i += 8;
-    }
+    i = core::skip_ascii(s, i);
     if (i == n) break;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {

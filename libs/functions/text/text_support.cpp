@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "functions/results.h"
 
@@ -13,14 +14,8 @@ namespace functions {
 using core::CellError;
 
 size_t char_count(std::string_view text) {
-  size_t i = 0;
+  size_t i = core::skip_ascii(text);
   const size_t n = text.size();
-  // Eight bytes at a time while they are all ASCII.
-  for (uint64_t word; i + 8 <= n; i += 8) {
-    std::memcpy(&word, text.data() + i, 8);
-    if ((word & 0x8080808080808080ull) != 0) break;
-  }
-  while (i < n && static_cast<unsigned char>(text[i]) < 0x80) ++i;
   if (i == n) return n;
   size_t count = i;
   while (i < n) {

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cstdint>
-#include <cstring>
+#include "core/ascii.h"
 
 namespace xlsx {
 
@@ -44,13 +43,7 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size(), i = 0;
   while (i < n) {
-    // Fast path over ASCII, eight bytes at a time.
-    while (i + 8 <= n) {
-      uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
+    i = core::skip_ascii(bytes, i);
     if (i >= n) break;
     if (p[i] < 0x80) {
       ++i;
