@@ -173,6 +173,9 @@ TEST_F(SaveFaults, ReadOnlyTargetIsRefusedForAnOrdinaryUser) {
 pid_t start_large_save(const fs::path& dir, const fs::path& target, size_t size) {
   const pid_t child = ::fork();
   if (child == 0) {
+    // At the lowest priority the writer yields to this process, which must
+    // wake while the bytes are still going out even on a busy machine.
+    (void)!::nice(19);
     const std::string bytes(size, 'x');
     ::_exit(write_file_atomic(target.string(), bytes) ? 0 : 1);
   }
