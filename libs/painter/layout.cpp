@@ -18,6 +18,7 @@
 namespace painter {
 
 using layout_detail::LayoutContext;
+using layout_detail::LayoutGlyph;
 using layout_detail::LayoutParagraph;
 using layout_detail::RowBuild;
 
@@ -147,7 +148,7 @@ class Placer {
     for (size_t piece = 0;; ++piece) {
       size_t nl = ctx_.job.newline_starts_row ? t.find('\n', piece_start) : std::string_view::npos;
       size_t piece_end = nl == std::string_view::npos ? t.size() : nl;
-      if (piece > 0) paragraphs_.push_back({{}, 0, k, line_height, false});
+      if (piece > 0) paragraphs_.push_back({{glyphs_.size(), glyphs_.size()}, 0, k, line_height, false});
       if (piece_end > piece_start) piece_step(s, t.substr(piece_start, piece_end - piece_start));
       if (nl == std::string_view::npos) break;
       piece_start = nl + 1;
@@ -156,8 +157,7 @@ class Placer {
 
  private:
   void piece_step(SpanState& s, std::string_view piece) {
-    std::vector<PlacedGlyph>& glyphs = paragraphs_.back().glyphs;
-    reserve_more(glyphs, piece.size());  // at most one glyph per byte, bar ligature surplus
+    reserve_more(glyphs_, piece.size());  // at most one glyph per byte, bar ligature surplus
     grapheme_splitter().split(piece, bounds_);
     runs_.clear();
     for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
@@ -177,25 +177,11 @@ class Placer {
     }
   }
 
-  PlacedGlyph make_glyph(const SpanState& s, char32_t c, float x, float advance,
-                         const ScaledMetrics& face_metrics, const AtlasGlyph& atlas_glyph) const {
-    PlacedGlyph g;
-    g.ch = c;
-    g.pos = {x, std::numeric_limits<float>::quiet_NaN()};
-    g.advance = advance;
-    g.line_height = s.line_height;
-    g.font_ascent = s.metrics.ascent;
-    g.font_height = s.metrics.row_height;
-    g.face_ascent = face_metrics.ascent;
-    g.face_height = face_metrics.row_height;
-    g.uv_rect.offset = atlas_glyph.offset;
-    g.uv_rect.size = atlas_glyph.size;
-    g.uv_rect.min_texel[0] = atlas_glyph.min[0];
-    g.uv_rect.min_texel[1] = atlas_glyph.min[1];
-    g.uv_rect.max_texel[0] = atlas_glyph.max[0];
-    g.uv_rect.max_texel[1] = atlas_glyph.max[1];
-    g.span_index = s.index;
-    return g;
+  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const ScaledMetrics& face_metrics,
+                 const AtlasGlyph& atlas_glyph) {
+    glyphs_.push_back(layout_detail::make_layout_glyph(c, x, advance, s.index, s.line_height, s.metrics,
+                                                       face_metrics, atlas_glyph));
+    paragraphs_.back().glyphs.end = glyphs_.size();
   }
 
   // Gives every character of a cluster shaped into fewer glyphs one of its own.
@@ -207,7 +193,7 @@ class Placer {
     for (size_t pos = a; pos < b; ++index) {
       char32_t c = core::utf8_next(run, pos);
       if (index < stored) continue;
-      p.glyphs.push_back(make_glyph(s, c, std::round(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{}));
+      add_glyph(s, c, std::round(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{});
     }
   }
 
@@ -274,7 +260,7 @@ class Placer {
         x = float(px) / ppp;
       }
       p.pen += advance;
-      p.glyphs.push_back(make_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph));
+      add_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph);
       ++stored;
     }
     if (count > 0) pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
@@ -298,6 +284,7 @@ class Placer {
 
   LayoutContext& ctx_;
   std::vector<LayoutParagraph>& paragraphs_;
+  layout_detail::LayoutGlyphs& glyphs_ = ctx_.glyphs;
   hb_buffer_t* buffer_;
   std::vector<size_t>& bounds_ = scratch().bounds;
   std::vector<FaceRun>& runs_ = scratch().runs;
@@ -305,6 +292,32 @@ class Placer {
 };
 
 }  // namespace
+
+namespace layout_detail {
+
+LayoutGlyph make_layout_glyph(char32_t c, float x, float advance, uint32_t span_index, float line_height,
+                              const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
+                              const AtlasGlyph& atlas_glyph) {
+  LayoutGlyph g;
+  g.placed.ch = c;
+  g.placed.pos = {x, std::numeric_limits<float>::quiet_NaN()};
+  g.placed.advance = advance;
+  g.line_height = line_height;
+  g.font_ascent = span_metrics.ascent;
+  g.font_height = span_metrics.row_height;
+  g.face_ascent = face_metrics.ascent;
+  g.face_height = face_metrics.row_height;
+  g.uv_rect.offset = atlas_glyph.offset;
+  g.uv_rect.size = atlas_glyph.size;
+  g.uv_rect.min_texel[0] = atlas_glyph.min[0];
+  g.uv_rect.min_texel[1] = atlas_glyph.min[1];
+  g.uv_rect.max_texel[0] = atlas_glyph.max[0];
+  g.uv_rect.max_texel[1] = atlas_glyph.max[1];
+  g.span_index = span_index;
+  return g;
+}
+
+}  // namespace layout_detail
 
 Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job) {
   Galley galley;
@@ -315,11 +328,13 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     galley.elided = true;
     return galley;
   }
-  LayoutContext ctx{fonts, ppp, *job};
   // The lists, not their elements, are kept per thread: a text laid out
   // then allocates only what its galley keeps.
+  thread_local layout_detail::LayoutGlyphs glyphs;
   thread_local std::vector<LayoutParagraph> paragraphs;
   thread_local std::vector<RowBuild> rows;
+  LayoutContext ctx{fonts, ppp, *job, glyphs};
+  glyphs.clear();
   paragraphs.clear();
   paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
@@ -336,7 +351,7 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     width = fmax_f(width, p.pen / ppp);
     float h = 0;
     bool any = false;
-    for (const PlacedGlyph& g : p.glyphs) {
+    for (const LayoutGlyph& g : ctx.glyphs_of(p.glyphs)) {
       h = any ? fmax_f(h, g.line_height) : g.line_height;
       any = true;
     }
@@ -350,19 +365,28 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   galley.rect = Rect{};
   galley.rows.reserve(rows.size());
   for (RowBuild& r : rows) {
-    layout_detail::build_row_mesh(ctx, r.row);
-    galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, r.row.size));
-    galley.mesh_bounds = galley.mesh_bounds.union_with(r.row.mesh.mesh_bounds.translate(r.pos));
-    galley.vertex_count += r.row.mesh.vertex_count();
-    galley.index_count += r.row.mesh.index_count();
-    galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
+    auto row = std::make_shared<GalleyRow>();
+    std::span<LayoutGlyph> row_glyphs = ctx.glyphs_of(r.glyphs);
+    layout_detail::build_row_mesh(ctx, row_glyphs, row->mesh);
+    row->glyphs.reserve(row_glyphs.size());
+    for (const LayoutGlyph& g : row_glyphs) row->glyphs.push_back(g.placed);
+    row->size = r.size;
+    // A finished row refers to no span of its job.
+    row->first_span = kNoSpan;
+    galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, row->size));
+    galley.mesh_bounds = galley.mesh_bounds.union_with(row->mesh.mesh_bounds.translate(r.pos));
+    galley.vertex_count += row->mesh.vertex_count();
+    galley.index_count += row->mesh.index_count();
+    galley.rows.push_back({std::move(row), r.pos, r.newline_after});
   }
   // A text of thousands of paragraphs leaves no lists that large behind.
   constexpr size_t kKeptCapacity = 256;
   if (rows.capacity() > kKeptCapacity) rows = {};
   if (paragraphs.capacity() > kKeptCapacity) paragraphs = {};
+  if (glyphs.capacity() > 64 * kKeptCapacity) glyphs = {};
   rows.clear();
   paragraphs.clear();
+  glyphs.clear();
   if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
   return galley;
 }

@@ -126,6 +126,13 @@ TEST(RowBreaking, FirstRowMinimumAndEmptyParagraphHeight) {
 
 TEST(RowBreaking, VerticalAlignInTallRow) {
   auto fonts = default_fonts();
+  // Alone in its row the small line fills it: its baseline sits where the
+  // line's top is that row's top.
+  auto alone = std::make_shared<TextJob>();
+  text_job_add_span(*alone, "a", 0, format(10));
+  Galley solo = layout_text(*fonts, 1, alone);
+  const float baseline_below_top = solo.rows[0].row->glyphs[0].pos.y;
+  const float line_height = solo.rows[0].row->size.y;
   for (AxisAlign va : {AxisAlign::Start, AxisAlign::End}) {
     auto job = std::make_shared<TextJob>();
     SpanFormat small = format(10);
@@ -134,10 +141,10 @@ TEST(RowBreaking, VerticalAlignInTallRow) {
     text_job_add_span(*job, "B", 0, format(30));
     Galley g = layout_text(*fonts, 1, job);
     const GalleyRow& row = *g.rows[0].row;
-    const PlacedGlyph& a = row.glyphs[0];
-    float line_top = a.pos.y - a.face_ascent;
+    ASSERT_GT(row.size.y, line_height + 5);
+    float line_top = row.glyphs[0].pos.y - baseline_below_top;
     // Start puts the small line at the row's top, End at its bottom.
-    float want = va == AxisAlign::Start ? 0 : row.size.y - a.line_height;
+    float want = va == AxisAlign::Start ? 0 : row.size.y - line_height;
     EXPECT_NEAR(line_top, want, 1.0) << int(va);
   }
 }
