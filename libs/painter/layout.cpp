@@ -179,8 +179,8 @@ class Placer {
 
   void add_glyph(const SpanState& s, char32_t c, float x, float advance, const ScaledMetrics& face_metrics,
                  const AtlasGlyph& atlas_glyph) {
-    glyphs_.push_back(layout_detail::make_layout_glyph(c, x, advance, s.index, s.line_height, s.metrics,
-                                                       face_metrics, atlas_glyph));
+    layout_detail::set_layout_glyph(glyphs_.emplace_back(), c, x, advance, s.index, s.line_height, s.metrics,
+                                    face_metrics, atlas_glyph);
     paragraphs_.back().glyphs.end = glyphs_.size();
   }
 
@@ -205,6 +205,9 @@ class Placer {
     const size_t count = shaped_.size();
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
+    // Where the cluster's first character ends: a cluster of one character
+    // with its glyph stored needs no padding.
+    size_t first_char_end = 0;
     const bool hooks = advance_hook() != nullptr;
     for (size_t i = 0; i < count; ++i) {
       const ShapedGlyph& info = shaped_[i];
@@ -213,9 +216,10 @@ class Placer {
         if (auto hooked = face.hook_advance(info.glyph, G)) advance = *hooked;
       size_t offset = info.cluster;
       char32_t c = 0xFFFD;
+      size_t char_end = std::string_view::npos;
       if (offset < run.size() && is_char_boundary(run, offset)) {
-        size_t at = offset;
-        c = core::utf8_next(run, at);
+        char_end = offset;
+        c = core::utf8_next(run, char_end);
       }
       if (c == 0x2009 || c == 0x202F || c == 0x0009) {
         float space = ctx_.fonts.family_glyph(*s.family, U' ', G).advance;
@@ -225,10 +229,12 @@ class Placer {
       bool new_cluster = i == 0 || info.cluster != shaped_[i - 1].cluster;
       bool first_of_cluster = new_cluster;
       if (new_cluster) {
-        if (i > 0) pad_cluster_chars(s, G, run, cluster_start, offset, stored);
+        if (i > 0 && !(stored > 0 && offset == first_char_end))
+          pad_cluster_chars(s, G, run, cluster_start, offset, stored);
         if (p.has_cluster) p.pen += fmt.letter_spacing * ppp;
         p.has_cluster = true;
         cluster_start = offset;
+        first_char_end = char_end;
         stored = 0;
       }
       AtlasGlyph atlas_glyph;
@@ -263,7 +269,8 @@ class Placer {
       add_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph);
       ++stored;
     }
-    if (count > 0) pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
+    if (count > 0 && !(stored > 0 && run.size() == first_char_end))
+      pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
   }
 
   struct FaceRun {
@@ -295,10 +302,9 @@ class Placer {
 
 namespace layout_detail {
 
-LayoutGlyph make_layout_glyph(char32_t c, float x, float advance, uint32_t span_index, float line_height,
-                              const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
-                              const AtlasGlyph& atlas_glyph) {
-  LayoutGlyph g;
+void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
+                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
+                      const AtlasGlyph& atlas_glyph) {
   g.placed.ch = c;
   g.placed.pos = {x, std::numeric_limits<float>::quiet_NaN()};
   g.placed.advance = advance;
@@ -314,7 +320,6 @@ LayoutGlyph make_layout_glyph(char32_t c, float x, float advance, uint32_t span_
   g.uv_rect.max_texel[0] = atlas_glyph.max[0];
   g.uv_rect.max_texel[1] = atlas_glyph.max[1];
   g.span_index = span_index;
-  return g;
 }
 
 }  // namespace layout_detail
@@ -368,8 +373,9 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     auto row = std::make_shared<GalleyRow>();
     std::span<LayoutGlyph> row_glyphs = ctx.glyphs_of(r.glyphs);
     layout_detail::build_row_mesh(ctx, row_glyphs, row->mesh);
-    row->glyphs.reserve(row_glyphs.size());
-    for (const LayoutGlyph& g : row_glyphs) row->glyphs.push_back(g.placed);
+    row->glyphs.resize(row_glyphs.size());
+    PlacedGlyph* out = row->glyphs.data();
+    for (const LayoutGlyph& g : row_glyphs) *out++ = g.placed;
     row->size = r.size;
     // A finished row refers to no span of its job.
     row->first_span = kNoSpan;

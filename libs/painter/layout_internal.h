@@ -68,9 +68,10 @@ struct LayoutContext {
 };
 
 bool is_white_space(char32_t c);
-LayoutGlyph make_layout_glyph(char32_t c, float x, float advance, uint32_t span_index, float line_height,
-                              const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
-                              const AtlasGlyph& atlas_glyph);
+// Fills g in place: a glyph is written where it is kept, not copied there.
+void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
+                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
+                      const AtlasGlyph& atlas_glyph);
 // Rows from paragraphs, with elision, alignment and stacking, into `rows`
 // (cleared first); sets *elided.
 void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,

@@ -223,11 +223,8 @@ void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
         std::tie(atlas_glyph, px) =
             face->rasterize(ctx.fonts.atlas(), G, rg.has_glyph ? rg.glyph : 0, x * ctx.ppp, is_cjk_char(e));
       float line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
-      LayoutGlyph g = make_layout_glyph(e, float(px) / ctx.ppp, a, k, line_height, span_metrics, G, atlas_glyph);
-      if (r.glyphs.end == glyphs.size())
-        glyphs.push_back(g);
-      else
-        glyphs[r.glyphs.end] = g;
+      LayoutGlyph& g = r.glyphs.end == glyphs.size() ? glyphs.emplace_back() : glyphs[r.glyphs.end];
+      set_layout_glyph(g, e, float(px) / ctx.ppp, a, k, line_height, span_metrics, G, atlas_glyph);
       ++r.glyphs.end;
       break;
     }
