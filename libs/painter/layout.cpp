@@ -13,6 +13,7 @@
 #include "core/unicode_text.h"
 #include "painter/check.h"
 #include "painter/layout_internal.h"
+#include "painter/pixel_round.h"
 #include "painter/text_hooks.h"
 
 namespace painter {
@@ -193,7 +194,7 @@ class Placer {
     for (size_t pos = a; pos < b; ++index) {
       char32_t c = core::utf8_next(run, pos);
       if (index < stored) continue;
-      add_glyph(s, c, std::round(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{});
+      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{});
     }
   }
 

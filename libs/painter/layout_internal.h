@@ -7,6 +7,7 @@
 
 #include "painter/font_system.h"
 #include "painter/galley.h"
+#include "painter/pixel_round.h"
 
 namespace painter::layout_detail {
 
@@ -63,7 +64,7 @@ struct LayoutContext {
   float ppp;
   const TextJob& job;
   LayoutGlyphs& glyphs;
-  float round_px(float v) const { return std::round(v * ppp) / ppp; }
+  float round_px(float v) const { return snap_to_pixel_edge(v, ppp); }
   std::span<LayoutGlyph> glyphs_of(GlyphRange r) const { return {glyphs.data() + r.begin, r.size()}; }
 };
 

@@ -82,7 +82,7 @@ void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Me
     float y = underline ? b.bottom : (b.top + b.bottom) / 2;
     float k = L.width * ctx.ppp * 0.5f + 0.25f;
     if (L.width <= 1 / ctx.ppp || k - std::floor(k) > 0.5f)
-      y = (std::round(y * ctx.ppp - 0.5f) + 0.5f) / ctx.ppp;
+      y = snap_to_pixel_centre(y, ctx.ppp);
     else
       y = ctx.round_px(y);
     if (L.is_empty()) {
@@ -118,7 +118,15 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
     rm.quads.resize(q0 + visible);
     RowQuad* out = rm.quads.data() + q0;
     uint32_t k = uint32_t(q0);
+    // Bounds grow quad by quad, backgrounds first, as each glyph quad is written.
     Rect bounds = Rect::nothing();
+    auto extend = [&bounds](const RowQuad& q) {
+      bounds.extend_with({q.top_left_x, q.top});
+      bounds.extend_with({q.top_right_x, q.top});
+      bounds.extend_with({q.bottom_left_x, q.bottom});
+      bounds.extend_with({q.bottom_right_x, q.bottom});
+    };
+    for (size_t i = 0; i < q0; ++i) extend(rm.quads[i]);
     for (LayoutGlyph& g : glyphs) {
       g.placed.first_quad = k;
       const UvRect& uv = g.uv_rect;
@@ -139,13 +147,8 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
       q.max_texel[0] = uv.max_texel[0];
       q.max_texel[1] = uv.max_texel[1];
       q.color = f.color;
+      extend(q);
       ++k;
-    }
-    for (const RowQuad& q : rm.quads) {
-      bounds.extend_with({q.top_left_x, q.top});
-      bounds.extend_with({q.top_right_x, q.top});
-      bounds.extend_with({q.bottom_left_x, q.bottom});
-      bounds.extend_with({q.bottom_right_x, q.bottom});
     }
     if (any_underline) add_lines(ctx, glyphs, rm.lines, true);
     if (any_strike) add_lines(ctx, glyphs, rm.lines, false);
