@@ -206,6 +206,7 @@ class Placer {
     const size_t count = shaped_.size();
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
+    ScaledMetrics fallback_metrics;  // of a fallback face, for glyphs the run's face lacks
     // Where the cluster's first character ends: a cluster of one character
     // with its glyph stored needs no padding.
     size_t first_char_end = 0;
@@ -241,7 +242,6 @@ class Placer {
       AtlasGlyph atlas_glyph;
       float x;
       const ScaledMetrics* face_metrics = &G;
-      ScaledMetrics fallback_metrics;
       if (info.glyph == 0) {
         if (is_combining_mark(c) || !first_of_cluster) continue;
         FaceId other_id = ctx_.fonts.face_for_char(*s.family, c);
@@ -325,11 +325,12 @@ void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32
 
 }  // namespace layout_detail
 
-Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job) {
+Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job_ptr) {
   Galley galley;
-  galley.job = job;
+  const TextJob& job = *job_ptr;
+  galley.job = std::move(job_ptr);
   galley.pixels_per_point = ppp;
-  if (job->wrap.row_limit == 0) {
+  if (job.wrap.row_limit == 0) {
     galley.rect = Rect{};
     galley.elided = true;
     return galley;
@@ -339,14 +340,14 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   thread_local layout_detail::LayoutGlyphs glyphs;
   thread_local std::vector<LayoutParagraph> paragraphs;
   thread_local std::vector<RowBuild> rows;
-  LayoutContext ctx{fonts, ppp, *job, glyphs};
+  LayoutContext ctx{fonts, ppp, job, glyphs};
   glyphs.clear();
   paragraphs.clear();
   paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
   {
     Placer placer(ctx, paragraphs, buffer);
-    for (uint32_t k = 0; k < job->spans.size(); ++k) placer.span_step(k);
+    for (uint32_t k = 0; k < job.spans.size(); ++k) placer.span_step(k);
   }
   hb_buffer_clear_contents(buffer);
   fonts.put_back_shaping_buffer(buffer);
@@ -362,7 +363,7 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
       any = true;
     }
     if (!any) h = p.empty_height;
-    if (i == 0) h = fmax_f(h, job->first_row_height_min);
+    if (i == 0) h = fmax_f(h, job.first_row_height_min);
     height += ctx.round_px(h);
   }
   galley.natural_size = {fmax_f(width, 0.f), height};
@@ -394,7 +395,7 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   rows.clear();
   paragraphs.clear();
   glyphs.clear();
-  if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
+  if (job.snap_to_ui_grid) galley_snap_to_ui_grid(galley);
   return galley;
 }
 
