@@ -83,21 +83,24 @@ struct RowPlacement {
   float bottom() const { return pos.y + row->size.y; }
 };
 
+// The flag sits beside the last float so that a galley and its shared
+// count fit a 128-byte heap block.
 struct Galley {
   std::shared_ptr<const TextJob> job;
   std::vector<RowPlacement> rows;
-  bool elided = false;
   Rect rect;
   Rect mesh_bounds = Rect::nothing();
   size_t vertex_count = 0;
   size_t index_count = 0;
   Vec2 natural_size;
   float pixels_per_point = 1;
+  bool elided = false;
 
   Vec2 size() const { return rect.size(); }
   size_t end_index() const;
   bool is_empty() const { return !job || job->spans.empty(); }
 };
+static_assert(sizeof(Galley) == 104);
 
 struct CharCursor {
   size_t index = 0;
