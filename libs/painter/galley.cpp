@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "painter/pixel_round.h"
+
 namespace painter {
 
 size_t Galley::end_index() const {
@@ -154,7 +156,7 @@ std::pair<CharCursor, std::optional<float>> galley_row_down(const Galley& g, Cha
 
 namespace {
 
-float round_to(float x, float grid) { return std::round(x * grid) / grid; }
+float round_to(float x, float grid) { return snap_to_pixel_edge(x, grid); }
 
 }  // namespace
 

@@ -15,30 +15,18 @@
 
 namespace painter {
 
-struct UvRect {
-  Vec2 offset;  // of the glyph image relative to the glyph's pen position
-  Vec2 size;    // in points; zero for invisible glyphs
-  uint16_t min_texel[2] = {0, 0};
-  uint16_t max_texel[2] = {0, 0};
-  bool is_nothing() const { return size.x <= 0 || size.y <= 0; }
-};
-
 inline constexpr uint32_t kNoSpan = std::numeric_limits<uint32_t>::max();
 
+// A glyph as hit testing, carets and selection read it; what only layout
+// needs stays with the layout run.
 struct PlacedGlyph {
   char32_t ch = 0;
   Vec2 pos;  // x of the pen, y of the baseline, row-local
   float advance = 0;
-  float line_height = 0;
-  float font_ascent = 0;
-  float font_height = 0;
-  float face_ascent = 0;
-  float face_height = 0;
-  UvRect uv_rect;
-  uint32_t span_index = 0;
   uint32_t first_quad = 0;  // of its quad in the row's quads, or of the next visible glyph's
   float center_x() const { return pos.x + advance / 2; }
 };
+static_assert(sizeof(PlacedGlyph) == 20);
 
 // One rectangle of a row, a background or a glyph image, in the row's own
 // coordinates with texel coordinates into the atlas. An italic glyph's top
@@ -95,21 +83,24 @@ struct RowPlacement {
   float bottom() const { return pos.y + row->size.y; }
 };
 
+// The flag sits beside the last float so that a galley and its shared
+// count fit a 128-byte heap block.
 struct Galley {
   std::shared_ptr<const TextJob> job;
   std::vector<RowPlacement> rows;
-  bool elided = false;
   Rect rect;
   Rect mesh_bounds = Rect::nothing();
   size_t vertex_count = 0;
   size_t index_count = 0;
   Vec2 natural_size;
   float pixels_per_point = 1;
+  bool elided = false;
 
   Vec2 size() const { return rect.size(); }
   size_t end_index() const;
   bool is_empty() const { return !job || job->spans.empty(); }
 };
+static_assert(sizeof(Galley) == 104);
 
 struct CharCursor {
   size_t index = 0;

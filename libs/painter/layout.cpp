@@ -13,11 +13,13 @@
 #include "core/unicode_text.h"
 #include "painter/check.h"
 #include "painter/layout_internal.h"
+#include "painter/pixel_round.h"
 #include "painter/text_hooks.h"
 
 namespace painter {
 
 using layout_detail::LayoutContext;
+using layout_detail::LayoutGlyph;
 using layout_detail::LayoutParagraph;
 using layout_detail::RowBuild;
 
@@ -147,7 +149,7 @@ class Placer {
     for (size_t piece = 0;; ++piece) {
       size_t nl = ctx_.job.newline_starts_row ? t.find('\n', piece_start) : std::string_view::npos;
       size_t piece_end = nl == std::string_view::npos ? t.size() : nl;
-      if (piece > 0) paragraphs_.push_back({{}, 0, k, line_height, false});
+      if (piece > 0) paragraphs_.push_back({{glyphs_.size(), glyphs_.size()}, 0, k, line_height, false});
       if (piece_end > piece_start) piece_step(s, t.substr(piece_start, piece_end - piece_start));
       if (nl == std::string_view::npos) break;
       piece_start = nl + 1;
@@ -156,8 +158,7 @@ class Placer {
 
  private:
   void piece_step(SpanState& s, std::string_view piece) {
-    std::vector<PlacedGlyph>& glyphs = paragraphs_.back().glyphs;
-    reserve_more(glyphs, piece.size());  // at most one glyph per byte, bar ligature surplus
+    reserve_more(glyphs_, piece.size());  // at most one glyph per byte, bar ligature surplus
     grapheme_splitter().split(piece, bounds_);
     runs_.clear();
     for (size_t i = 0; i + 1 < bounds_.size(); ++i) {
@@ -177,25 +178,11 @@ class Placer {
     }
   }
 
-  PlacedGlyph make_glyph(const SpanState& s, char32_t c, float x, float advance,
-                         const ScaledMetrics& face_metrics, const AtlasGlyph& atlas_glyph) const {
-    PlacedGlyph g;
-    g.ch = c;
-    g.pos = {x, std::numeric_limits<float>::quiet_NaN()};
-    g.advance = advance;
-    g.line_height = s.line_height;
-    g.font_ascent = s.metrics.ascent;
-    g.font_height = s.metrics.row_height;
-    g.face_ascent = face_metrics.ascent;
-    g.face_height = face_metrics.row_height;
-    g.uv_rect.offset = atlas_glyph.offset;
-    g.uv_rect.size = atlas_glyph.size;
-    g.uv_rect.min_texel[0] = atlas_glyph.min[0];
-    g.uv_rect.min_texel[1] = atlas_glyph.min[1];
-    g.uv_rect.max_texel[0] = atlas_glyph.max[0];
-    g.uv_rect.max_texel[1] = atlas_glyph.max[1];
-    g.span_index = s.index;
-    return g;
+  void add_glyph(const SpanState& s, char32_t c, float x, float advance, const ScaledMetrics& face_metrics,
+                 const AtlasGlyph& atlas_glyph) {
+    layout_detail::set_layout_glyph(glyphs_.emplace_back(), c, x, advance, s.index, s.line_height, s.metrics,
+                                    face_metrics, atlas_glyph);
+    paragraphs_.back().glyphs.end = glyphs_.size();
   }
 
   // Gives every character of a cluster shaped into fewer glyphs one of its own.
@@ -207,7 +194,7 @@ class Placer {
     for (size_t pos = a; pos < b; ++index) {
       char32_t c = core::utf8_next(run, pos);
       if (index < stored) continue;
-      p.glyphs.push_back(make_glyph(s, c, std::round(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{}));
+      add_glyph(s, c, round_half_away_inline(p.pen) / ctx_.ppp, 0, face_metrics, AtlasGlyph{});
     }
   }
 
@@ -219,6 +206,10 @@ class Placer {
     const size_t count = shaped_.size();
     LayoutParagraph& p = paragraphs_.back();
     size_t cluster_start = 0, stored = 0;
+    ScaledMetrics fallback_metrics;  // of a fallback face, for glyphs the run's face lacks
+    // Where the cluster's first character ends: a cluster of one character
+    // with its glyph stored needs no padding.
+    size_t first_char_end = 0;
     const bool hooks = advance_hook() != nullptr;
     for (size_t i = 0; i < count; ++i) {
       const ShapedGlyph& info = shaped_[i];
@@ -227,9 +218,10 @@ class Placer {
         if (auto hooked = face.hook_advance(info.glyph, G)) advance = *hooked;
       size_t offset = info.cluster;
       char32_t c = 0xFFFD;
+      size_t char_end = std::string_view::npos;
       if (offset < run.size() && is_char_boundary(run, offset)) {
-        size_t at = offset;
-        c = core::utf8_next(run, at);
+        char_end = offset;
+        c = core::utf8_next(run, char_end);
       }
       if (c == 0x2009 || c == 0x202F || c == 0x0009) {
         float space = ctx_.fonts.family_glyph(*s.family, U' ', G).advance;
@@ -239,16 +231,17 @@ class Placer {
       bool new_cluster = i == 0 || info.cluster != shaped_[i - 1].cluster;
       bool first_of_cluster = new_cluster;
       if (new_cluster) {
-        if (i > 0) pad_cluster_chars(s, G, run, cluster_start, offset, stored);
+        if (i > 0 && !(stored > 0 && offset == first_char_end))
+          pad_cluster_chars(s, G, run, cluster_start, offset, stored);
         if (p.has_cluster) p.pen += fmt.letter_spacing * ppp;
         p.has_cluster = true;
         cluster_start = offset;
+        first_char_end = char_end;
         stored = 0;
       }
       AtlasGlyph atlas_glyph;
       float x;
       const ScaledMetrics* face_metrics = &G;
-      ScaledMetrics fallback_metrics;
       if (info.glyph == 0) {
         if (is_combining_mark(c) || !first_of_cluster) continue;
         FaceId other_id = ctx_.fonts.face_for_char(*s.family, c);
@@ -274,10 +267,11 @@ class Placer {
         x = float(px) / ppp;
       }
       p.pen += advance;
-      p.glyphs.push_back(make_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph));
+      add_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph);
       ++stored;
     }
-    if (count > 0) pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
+    if (count > 0 && !(stored > 0 && run.size() == first_char_end))
+      pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
   }
 
   struct FaceRun {
@@ -298,6 +292,7 @@ class Placer {
 
   LayoutContext& ctx_;
   std::vector<LayoutParagraph>& paragraphs_;
+  layout_detail::LayoutGlyphs& glyphs_ = ctx_.glyphs;
   hb_buffer_t* buffer_;
   std::vector<size_t>& bounds_ = scratch().bounds;
   std::vector<FaceRun>& runs_ = scratch().runs;
@@ -306,26 +301,53 @@ class Placer {
 
 }  // namespace
 
-Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job) {
+namespace layout_detail {
+
+void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
+                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
+                      const AtlasGlyph& atlas_glyph) {
+  g.placed.ch = c;
+  g.placed.pos = {x, std::numeric_limits<float>::quiet_NaN()};
+  g.placed.advance = advance;
+  g.line_height = line_height;
+  g.font_ascent = span_metrics.ascent;
+  g.font_height = span_metrics.row_height;
+  g.face_ascent = face_metrics.ascent;
+  g.face_height = face_metrics.row_height;
+  g.uv_rect.offset = atlas_glyph.offset;
+  g.uv_rect.size = atlas_glyph.size;
+  g.uv_rect.min_texel[0] = atlas_glyph.min[0];
+  g.uv_rect.min_texel[1] = atlas_glyph.min[1];
+  g.uv_rect.max_texel[0] = atlas_glyph.max[0];
+  g.uv_rect.max_texel[1] = atlas_glyph.max[1];
+  g.span_index = span_index;
+}
+
+}  // namespace layout_detail
+
+Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> job_ptr) {
   Galley galley;
-  galley.job = job;
+  const TextJob& job = *job_ptr;
+  galley.job = std::move(job_ptr);
   galley.pixels_per_point = ppp;
-  if (job->wrap.row_limit == 0) {
+  if (job.wrap.row_limit == 0) {
     galley.rect = Rect{};
     galley.elided = true;
     return galley;
   }
-  LayoutContext ctx{fonts, ppp, *job};
   // The lists, not their elements, are kept per thread: a text laid out
   // then allocates only what its galley keeps.
+  thread_local layout_detail::LayoutGlyphs glyphs;
   thread_local std::vector<LayoutParagraph> paragraphs;
   thread_local std::vector<RowBuild> rows;
+  LayoutContext ctx{fonts, ppp, job, glyphs};
+  glyphs.clear();
   paragraphs.clear();
   paragraphs.emplace_back();
   hb_buffer_t* buffer = fonts.take_shaping_buffer();
   {
     Placer placer(ctx, paragraphs, buffer);
-    for (uint32_t k = 0; k < job->spans.size(); ++k) placer.span_step(k);
+    for (uint32_t k = 0; k < job.spans.size(); ++k) placer.span_step(k);
   }
   hb_buffer_clear_contents(buffer);
   fonts.put_back_shaping_buffer(buffer);
@@ -336,12 +358,12 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
     width = fmax_f(width, p.pen / ppp);
     float h = 0;
     bool any = false;
-    for (const PlacedGlyph& g : p.glyphs) {
+    for (const LayoutGlyph& g : ctx.glyphs_of(p.glyphs)) {
       h = any ? fmax_f(h, g.line_height) : g.line_height;
       any = true;
     }
     if (!any) h = p.empty_height;
-    if (i == 0) h = fmax_f(h, job->first_row_height_min);
+    if (i == 0) h = fmax_f(h, job.first_row_height_min);
     height += ctx.round_px(h);
   }
   galley.natural_size = {fmax_f(width, 0.f), height};
@@ -350,20 +372,30 @@ Galley layout_text(FontSystem& fonts, float ppp, std::shared_ptr<const TextJob> 
   galley.rect = Rect{};
   galley.rows.reserve(rows.size());
   for (RowBuild& r : rows) {
-    layout_detail::build_row_mesh(ctx, r.row);
-    galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, r.row.size));
-    galley.mesh_bounds = galley.mesh_bounds.union_with(r.row.mesh.mesh_bounds.translate(r.pos));
-    galley.vertex_count += r.row.mesh.vertex_count();
-    galley.index_count += r.row.mesh.index_count();
-    galley.rows.push_back({std::make_shared<const GalleyRow>(std::move(r.row)), r.pos, r.newline_after});
+    auto row = std::make_shared<GalleyRow>();
+    std::span<LayoutGlyph> row_glyphs = ctx.glyphs_of(r.glyphs);
+    layout_detail::build_row_mesh(ctx, row_glyphs, row->mesh);
+    row->glyphs.resize(row_glyphs.size());
+    PlacedGlyph* out = row->glyphs.data();
+    for (const LayoutGlyph& g : row_glyphs) *out++ = g.placed;
+    row->size = r.size;
+    // A finished row refers to no span of its job.
+    row->first_span = kNoSpan;
+    galley.rect = galley.rect.union_with(Rect::from_min_size(r.pos, row->size));
+    galley.mesh_bounds = galley.mesh_bounds.union_with(row->mesh.mesh_bounds.translate(r.pos));
+    galley.vertex_count += row->mesh.vertex_count();
+    galley.index_count += row->mesh.index_count();
+    galley.rows.push_back({std::move(row), r.pos, r.newline_after});
   }
   // A text of thousands of paragraphs leaves no lists that large behind.
   constexpr size_t kKeptCapacity = 256;
   if (rows.capacity() > kKeptCapacity) rows = {};
   if (paragraphs.capacity() > kKeptCapacity) paragraphs = {};
+  if (glyphs.capacity() > 64 * kKeptCapacity) glyphs = {};
   rows.clear();
   paragraphs.clear();
-  if (job->snap_to_ui_grid) galley_snap_to_ui_grid(galley);
+  glyphs.clear();
+  if (job.snap_to_ui_grid) galley_snap_to_ui_grid(galley);
   return galley;
 }
 

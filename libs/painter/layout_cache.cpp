@@ -71,7 +71,7 @@ std::pair<uint64_t, std::shared_ptr<const Galley>> LayoutCache::layout(FontSyste
                        j.wrap.row_limit == std::numeric_limits<size_t>::max() &&
                        j.text.find('\n') != std::string::npos;
   if (!by_paragraphs) {
-    auto galley = std::make_shared<const Galley>(layout_text(fonts, ppp, shared_job));
+    auto galley = std::make_shared<const Galley>(layout_text(fonts, ppp, std::move(shared_job)));
     insert(hash, galley, nullptr);
     return {hash, galley};
   }

@@ -2,15 +2,48 @@
 
 // Stages of layout_text shared between its source files.
 
+#include <span>
 #include <vector>
 
 #include "painter/font_system.h"
 #include "painter/galley.h"
+#include "painter/pixel_round.h"
 
 namespace painter::layout_detail {
 
+struct UvRect {
+  Vec2 offset;  // of the glyph image relative to the glyph's pen position
+  Vec2 size;    // in points; zero for invisible glyphs
+  uint16_t min_texel[2] = {0, 0};
+  uint16_t max_texel[2] = {0, 0};
+  bool is_nothing() const { return size.x <= 0 || size.y <= 0; }
+};
+
+// What layout needs of a glyph beyond what its galley keeps: its atlas
+// image, its span and the metrics that place it vertically in its row.
+struct LayoutGlyph {
+  PlacedGlyph placed;
+  UvRect uv_rect;
+  uint32_t span_index = 0;
+  float line_height = 0;
+  float font_ascent = 0;
+  float font_height = 0;
+  float face_ascent = 0;
+  float face_height = 0;
+};
+
+// All glyphs of a text while it is laid out, paragraph after paragraph;
+// paragraphs and rows are ranges of it.
+using LayoutGlyphs = std::vector<LayoutGlyph>;
+
+struct GlyphRange {
+  size_t begin = 0, end = 0;
+  bool empty() const { return begin == end; }
+  size_t size() const { return end - begin; }
+};
+
 struct LayoutParagraph {
-  std::vector<PlacedGlyph> glyphs;
+  GlyphRange glyphs;
   float pen = 0;  // physical pixels
   uint32_t first_span = 0;
   float empty_height = 0;
@@ -19,7 +52,9 @@ struct LayoutParagraph {
 
 // A row while layout still changes it.
 struct RowBuild {
-  GalleyRow row;
+  GlyphRange glyphs;
+  uint32_t first_span = 0;
+  Vec2 size;
   Vec2 pos;
   bool newline_after = false;
 };
@@ -28,14 +63,21 @@ struct LayoutContext {
   FontSystem& fonts;
   float ppp;
   const TextJob& job;
-  float round_px(float v) const { return std::round(v * ppp) / ppp; }
+  LayoutGlyphs& glyphs;
+  float round_px(float v) const { return snap_to_pixel_edge(v, ppp); }
+  std::span<LayoutGlyph> glyphs_of(GlyphRange r) const { return {glyphs.data() + r.begin, r.size()}; }
 };
 
 bool is_white_space(char32_t c);
+// Fills g in place: a glyph is written where it is kept, not copied there.
+void set_layout_glyph(LayoutGlyph& g, char32_t c, float x, float advance, uint32_t span_index,
+                      float line_height, const ScaledMetrics& span_metrics, const ScaledMetrics& face_metrics,
+                      const AtlasGlyph& atlas_glyph);
 // Rows from paragraphs, with elision, alignment and stacking, into `rows`
 // (cleared first); sets *elided.
 void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bool& elided,
                 std::vector<RowBuild>& rows);
-void build_row_mesh(const LayoutContext& ctx, GalleyRow& row);
+// The row's drawing; records each glyph's first quad.
+void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, RowMesh& mesh);
 
 }  // namespace painter::layout_detail

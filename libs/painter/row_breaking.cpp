@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "painter/layout.h"
 #include "painter/layout_internal.h"
@@ -97,18 +98,18 @@ bool is_ascii_punctuation(char32_t c) {
 struct BreakCandidates {
   std::optional<size_t> space, cjk, dash, punctuation, before_cjk, any;
 
-  void record(const std::vector<PlacedGlyph>& glyphs, size_t i) {
-    char32_t c = glyphs[i].ch;
+  void record(std::span<const LayoutGlyph> glyphs, size_t i) {
+    char32_t c = glyphs[i].placed.ch;
     bool has_next = i + 1 < glyphs.size();
     if (is_white_space(c) && c != 0xA0) {
       space = i;
-    } else if (is_cjk_char(c) && (!has_next || !is_row_start_excluded(glyphs[i + 1].ch))) {
+    } else if (is_cjk_char(c) && (!has_next || !is_row_start_excluded(glyphs[i + 1].placed.ch))) {
       cjk = i;
     } else if (c == U'-') {
       dash = i;
     } else if (is_ascii_punctuation(c)) {
       punctuation = i;
-    } else if (has_next && is_cjk_char(glyphs[i + 1].ch)) {
+    } else if (has_next && is_cjk_char(glyphs[i + 1].placed.ch)) {
       before_cjk = i;
     }
     any = i;
@@ -134,45 +135,44 @@ struct BreakCandidates {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-RowBuild make_row(std::vector<PlacedGlyph> glyphs, Vec2 size, uint32_t first_span, Vec2 pos) {
+RowBuild make_row(GlyphRange glyphs, Vec2 size, uint32_t first_span, Vec2 pos) {
   RowBuild r;
-  r.row.glyphs = std::move(glyphs);
-  r.row.size = size;
-  r.row.first_span = first_span;
+  r.glyphs = glyphs;
+  r.size = size;
+  r.first_span = first_span;
   r.pos = pos;
   return r;
 }
 
+// Each glyph goes to one row, so rows shift their glyphs in place.
 void break_paragraph(const LayoutContext& ctx, LayoutParagraph& p, float W, std::vector<RowBuild>& rows,
                      bool& elided) {
   const WrapSettings& wrap = ctx.job.wrap;
-  std::vector<PlacedGlyph>& g = p.glyphs;
+  std::span<LayoutGlyph> g = ctx.glyphs_of(p.glyphs);
+  const size_t base = p.glyphs.begin;
   size_t n = g.size(), s = 0;
-  float row_start_x = 0, indentation = g[0].pos.x;
+  float row_start_x = 0, indentation = g[0].placed.pos.x;
   BreakCandidates cand;
   for (size_t i = 0; i < n; ++i) {
     if (rows.size() >= wrap.row_limit) {
       elided = true;
       break;
     }
-    if (g[i].pos.x + g[i].advance - row_start_x > W) {
+    if (g[i].placed.pos.x + g[i].placed.advance - row_start_x > W) {
       std::optional<size_t> j = cand.best(wrap.break_in_words);
       if (indentation > 0 && !cand.has_good(wrap.break_in_words)) {
-        rows.push_back(make_row({}, {0, 0}, p.first_span, {0, kNaN}));
+        rows.push_back(make_row({base + s, base + s}, {0, 0}, p.first_span, {0, kNaN}));
         row_start_x += indentation;
         indentation = 0;
       } else if (j) {
-        std::vector<PlacedGlyph> row(g.begin() + ptrdiff_t(s), g.begin() + ptrdiff_t(*j) + 1);
-        for (PlacedGlyph& x : row) x.pos.x -= row_start_x;
-        Vec2 size{row.back().pos.x + row.back().advance, 0};
+        std::span<LayoutGlyph> row = g.subspan(s, *j + 1 - s);
+        for (LayoutGlyph& x : row) x.placed.pos.x -= row_start_x;
+        Vec2 size{row.back().placed.pos.x + row.back().placed.advance, 0};
         uint32_t span = row.front().span_index;
-        rows.push_back(make_row(std::move(row), size, span, {0, kNaN}));
+        rows.push_back(make_row({base + s, base + *j + 1}, size, span, {0, kNaN}));
         s = *j + 1;
-        row_start_x = s < n ? g[s].pos.x : row_start_x;
+        row_start_x = s < n ? g[s].placed.pos.x : row_start_x;
         cand.forget_before(s);
-      }
-      if (rows.size() >= wrap.row_limit && s < n) {
-        // Checked again at the top of the next round.
       }
     }
     cand.record(g, i);
@@ -182,19 +182,21 @@ void break_paragraph(const LayoutContext& ctx, LayoutParagraph& p, float W, std:
       elided = true;
       return;
     }
-    float min_x = g[s].pos.x - row_start_x;
-    float max_x = g[n - 1].pos.x + g[n - 1].advance - row_start_x;
-    std::vector<PlacedGlyph> row(g.begin() + ptrdiff_t(s), g.end());
-    for (PlacedGlyph& x : row) x.pos.x -= row_start_x + min_x;
-    uint32_t span = row.front().span_index;
-    rows.push_back(make_row(std::move(row), {max_x - min_x, 0}, span, {min_x, 0}));
+    float min_x = g[s].placed.pos.x - row_start_x;
+    float max_x = g[n - 1].placed.pos.x + g[n - 1].placed.advance - row_start_x;
+    for (LayoutGlyph& x : g.subspan(s)) x.placed.pos.x -= row_start_x + min_x;
+    uint32_t span = g[s].span_index;
+    rows.push_back(make_row({base + s, base + n}, {max_x - min_x, 0}, span, {min_x, 0}));
   }
 }
 
+// The row is the last, so the glyphs past its end belong to no row and
+// the elision character may take the place of the first of them.
 void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
+  LayoutGlyphs& glyphs = ctx.glyphs;
   if (ctx.job.wrap.elision_char) {
     char32_t e = *ctx.job.wrap.elision_char;
-    uint32_t k = r.row.glyphs.empty() ? r.row.first_span : r.row.glyphs.back().span_index;
+    uint32_t k = r.glyphs.empty() ? r.first_span : glyphs[r.glyphs.end - 1].span_index;
     for (;;) {
       const TextSpan& S = ctx.job.spans[k];
       FamilyFonts& family = ctx.fonts.family(S.format.font.family);
@@ -204,12 +206,12 @@ void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
       ResolvedGlyph rg = ctx.fonts.family_glyph(family, e, G);
       float a = rg.advance * G.pixel_scale / ctx.ppp;
       float x = 0;
-      if (!r.row.glyphs.empty()) {
-        const PlacedGlyph& last = r.row.glyphs.back();
-        x = last.pos.x + last.advance + S.format.letter_spacing;
+      if (!r.glyphs.empty()) {
+        const LayoutGlyph& last = glyphs[r.glyphs.end - 1];
+        x = last.placed.pos.x + last.placed.advance + S.format.letter_spacing;
         if (!(x + a <= W)) {
           k = last.span_index;
-          r.row.glyphs.pop_back();
+          --r.glyphs.end;
           continue;
         }
       }
@@ -220,27 +222,17 @@ void elide_last_row(LayoutContext& ctx, RowBuild& r, float W) {
       if (face)
         std::tie(atlas_glyph, px) =
             face->rasterize(ctx.fonts.atlas(), G, rg.has_glyph ? rg.glyph : 0, x * ctx.ppp, is_cjk_char(e));
-      PlacedGlyph g;
-      g.ch = e;
-      g.pos = {float(px) / ctx.ppp, kNaN};
-      g.advance = a;
-      g.line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
-      g.font_ascent = span_metrics.ascent;
-      g.font_height = span_metrics.row_height;
-      g.face_ascent = G.ascent;
-      g.face_height = G.row_height;
-      g.uv_rect.offset = atlas_glyph.offset;
-      g.uv_rect.size = atlas_glyph.size;
-      g.uv_rect.min_texel[0] = atlas_glyph.min[0];
-      g.uv_rect.min_texel[1] = atlas_glyph.min[1];
-      g.uv_rect.max_texel[0] = atlas_glyph.max[0];
-      g.uv_rect.max_texel[1] = atlas_glyph.max[1];
-      g.span_index = k;
-      r.row.glyphs.push_back(g);
+      float line_height = S.format.row_height ? *S.format.row_height : span_metrics.row_height;
+      LayoutGlyph& g = r.glyphs.end == glyphs.size() ? glyphs.emplace_back() : glyphs[r.glyphs.end];
+      set_layout_glyph(g, e, float(px) / ctx.ppp, a, k, line_height, span_metrics, G, atlas_glyph);
+      ++r.glyphs.end;
       break;
     }
   }
-  if (!r.row.glyphs.empty()) r.row.size.x = r.row.glyphs.back().pos.x + r.row.glyphs.back().advance;
+  if (!r.glyphs.empty()) {
+    const PlacedGlyph& last = glyphs[r.glyphs.end - 1].placed;
+    r.size.x = last.pos.x + last.advance;
+  }
 }
 
 void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
@@ -249,19 +241,19 @@ void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
   if (!justify_any && job.align == AxisAlign::Start) return;
   for (size_t i = 0; i < rows.size(); ++i) {
     RowBuild& r = rows[i];
-    std::vector<PlacedGlyph>& g = r.row.glyphs;
+    std::span<LayoutGlyph> g = ctx.glyphs_of(r.glyphs);
     if (g.empty()) continue;
     bool justify = justify_any && i + 1 != rows.size() && !r.newline_after;
     size_t first = 0, last = g.size();
-    while (first < g.size() && is_white_space(g[first].ch)) ++first;
+    while (first < g.size() && is_white_space(g[first].placed.ch)) ++first;
     if (first == g.size()) {
       first = 0;
     } else if (!job.keep_trailing_spaces) {
-      while (last > first && is_white_space(g[last - 1].ch)) --last;
+      while (last > first && is_white_space(g[last - 1].placed.ch)) --last;
     }
     size_t m = std::max<size_t>(1, last - first);
-    float min_x = g[first].pos.x;
-    float w = g[last - 1].pos.x + g[last - 1].advance - min_x;
+    float min_x = g[first].placed.pos.x;
+    float w = g[last - 1].placed.pos.x + g[last - 1].placed.advance - min_x;
     float t = justify && m >= 2 ? job.wrap.width : w;
     float left = job.align == AxisAlign::Start ? 0 : job.align == AxisAlign::Center ? -0.5f * t : -t;
     float right = job.align == AxisAlign::Start ? t : job.align == AxisAlign::Center ? 0.5f * t : 0;
@@ -269,19 +261,19 @@ void align_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
     float e_s = 0;
     size_t spaces = 0;
     for (size_t k = first; k < last; ++k)
-      if (is_white_space(g[k].ch)) ++spaces;
+      if (is_white_space(g[k].placed.ch)) ++spaces;
     if (spaces > 0 && spaces < m) {
       e_g = std::floor(e_g * ctx.ppp) / ctx.ppp;
       e_s = (t - w - float(m - 1) * e_g) / float(spaces);
     }
     r.pos.x = ctx.round_px(left);
     float d = -min_x - float(first) * e_g;
-    for (PlacedGlyph& x : g) {
-      x.pos.x = ctx.round_px(x.pos.x + d);
+    for (LayoutGlyph& x : g) {
+      x.placed.pos.x = ctx.round_px(x.placed.pos.x + d);
       d += e_g;
-      if (is_white_space(x.ch)) d += e_s;
+      if (is_white_space(x.placed.ch)) d += e_s;
     }
-    r.row.size.x = right - left;
+    r.size.x = right - left;
   }
 }
 
@@ -289,19 +281,20 @@ void stack_rows(const LayoutContext& ctx, std::vector<RowBuild>& rows) {
   float y = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     RowBuild& r = rows[i];
+    std::span<LayoutGlyph> glyphs = ctx.glyphs_of(r.glyphs);
     float h = i == 0 ? ctx.job.first_row_height_min : 0;
-    if (!std::isnan(r.row.size.y)) h = fmax_f(h, r.row.size.y);
-    for (const PlacedGlyph& g : r.row.glyphs)
+    if (!std::isnan(r.size.y)) h = fmax_f(h, r.size.y);
+    for (const LayoutGlyph& g : glyphs)
       if (!std::isnan(g.line_height)) h = fmax_f(h, g.line_height);
     h = ctx.round_px(h);
     r.pos.y = y;
-    for (PlacedGlyph& g : r.row.glyphs) {
+    for (LayoutGlyph& g : glyphs) {
       AxisAlign va = ctx.job.spans[g.span_index].format.vertical_align;
       float f = va == AxisAlign::Start ? 0 : va == AxisAlign::Center ? 0.5f : 1;
-      g.pos.y =
+      g.placed.pos.y =
           ctx.round_px(g.face_ascent + f * (h - g.line_height) + 0.5f * (g.font_height - g.face_height));
     }
-    r.row.size.y = h;
+    r.size.y = h;
     y = ctx.round_px(y + h);
   }
 }
@@ -322,11 +315,11 @@ void break_rows(LayoutContext& ctx, std::vector<LayoutParagraph>& paragraphs, bo
       break;
     }
     if (p.glyphs.empty()) {
-      rows.push_back(make_row({}, {0, p.empty_height}, p.first_span, {0, kNaN}));
+      rows.push_back(make_row(p.glyphs, {0, p.empty_height}, p.first_span, {0, kNaN}));
       rows.back().newline_after = !last_paragraph;
     } else if (p.pen / ctx.ppp <= W) {
       float width = p.pen / ctx.ppp;
-      rows.push_back(make_row(std::move(p.glyphs), {width, 0}, p.first_span, {0, kNaN}));
+      rows.push_back(make_row(p.glyphs, {width, 0}, p.first_span, {0, kNaN}));
       rows.back().newline_after = !last_paragraph;
     } else {
       break_paragraph(ctx, p, W, rows, elided);

@@ -24,12 +24,12 @@ struct GlyphBox {
   float left, top, right, bottom;
 };
 
-GlyphBox glyph_box(const PlacedGlyph& g) {
-  float top = g.pos.y - g.font_ascent;
-  return {g.pos.x, top, g.pos.x + g.advance, top + g.line_height};
+GlyphBox glyph_box(const LayoutGlyph& g) {
+  float top = g.placed.pos.y - g.font_ascent;
+  return {g.placed.pos.x, top, g.placed.pos.x + g.placed.advance, top + g.line_height};
 }
 
-void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, std::vector<RowQuad>& quads) {
+void add_backgrounds(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, std::vector<RowQuad>& quads) {
   struct Run {
     PaintColor color;
     float left, top, bottom, margin;
@@ -44,7 +44,7 @@ void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, std::vector<RowQu
     quads.push_back(upright_quad(r, open->color));
     open.reset();
   };
-  for (const PlacedGlyph& g : row.glyphs) {
+  for (const LayoutGlyph& g : glyphs) {
     const SpanFormat& f = ctx.job.spans[g.span_index].format;
     GlyphBox b = glyph_box(g);
     if (f.background.is_transparent()) {
@@ -59,7 +59,7 @@ void add_backgrounds(const LayoutContext& ctx, GalleyRow& row, std::vector<RowQu
   close(prev_right);
 }
 
-void add_lines(const LayoutContext& ctx, GalleyRow& row, Mesh& mesh, bool underline) {
+void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Mesh& mesh, bool underline) {
   struct Line {
     LineStyle style;
     float x, y;
@@ -75,57 +75,64 @@ void add_lines(const LayoutContext& ctx, GalleyRow& row, Mesh& mesh, bool underl
     stroke_with_fill(1 / ctx.ppp, path, false, style, PaintColor::transparent(), mesh);
     open.reset();
   };
-  for (const PlacedGlyph& g : row.glyphs) {
+  for (const LayoutGlyph& g : glyphs) {
     const SpanFormat& f = ctx.job.spans[g.span_index].format;
     const LineStyle& L = underline ? f.underline : f.strikethrough;
     GlyphBox b = glyph_box(g);
     float y = underline ? b.bottom : (b.top + b.bottom) / 2;
     float k = L.width * ctx.ppp * 0.5f + 0.25f;
     if (L.width <= 1 / ctx.ppp || k - std::floor(k) > 0.5f)
-      y = (std::round(y * ctx.ppp - 0.5f) + 0.5f) / ctx.ppp;
+      y = snap_to_pixel_centre(y, ctx.ppp);
     else
       y = ctx.round_px(y);
     if (L.is_empty()) {
       close(prev_right);
     } else if (!(open && open->style.width == L.width && open->style.color == L.color && open->y == y)) {
       close(prev_right);
-      open = Line{L, g.pos.x, y};
+      open = Line{L, g.placed.pos.x, y};
     }
-    prev_right = g.pos.x + g.advance;
+    prev_right = g.placed.pos.x + g.placed.advance;
   }
   close(prev_right);
 }
 
 }  // namespace
 
-void build_row_mesh(const LayoutContext& ctx, GalleyRow& row) {
-  RowMesh& rm = row.mesh;
+void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, RowMesh& rm) {
   rm = RowMesh{};
-  if (!row.glyphs.empty()) {
+  if (!glyphs.empty()) {
     bool any_background = false, any_underline = false, any_strike = false;
     for (const TextSpan& s : ctx.job.spans) {
       any_background |= !s.format.background.is_transparent();
       any_underline |= s.format.underline.width != 0 || !s.format.underline.color.is_transparent();
       any_strike |= s.format.strikethrough.width != 0 || !s.format.strikethrough.color.is_transparent();
     }
-    if (any_background) add_backgrounds(ctx, row, rm.quads);
+    if (any_background) add_backgrounds(ctx, glyphs, rm.quads);
     rm.first_glyph_quad = rm.quads.size();
     // Glyph quads are written in place: count the visible glyphs first.
     size_t visible = 0;
-    for (const PlacedGlyph& g : row.glyphs)
+    for (const LayoutGlyph& g : glyphs)
       visible += !(g.uv_rect.min_texel[0] == g.uv_rect.max_texel[0] &&
                    g.uv_rect.min_texel[1] == g.uv_rect.max_texel[1]);
     const size_t q0 = rm.quads.size();
     rm.quads.resize(q0 + visible);
     RowQuad* out = rm.quads.data() + q0;
     uint32_t k = uint32_t(q0);
+    // Bounds grow quad by quad, backgrounds first, as each glyph quad is written.
     Rect bounds = Rect::nothing();
-    for (PlacedGlyph& g : row.glyphs) {
-      g.first_quad = k;
+    auto extend = [&bounds](const RowQuad& q) {
+      bounds.extend_with({q.top_left_x, q.top});
+      bounds.extend_with({q.top_right_x, q.top});
+      bounds.extend_with({q.bottom_left_x, q.bottom});
+      bounds.extend_with({q.bottom_right_x, q.bottom});
+    };
+    for (size_t i = 0; i < q0; ++i) extend(rm.quads[i]);
+    for (LayoutGlyph& g : glyphs) {
+      g.placed.first_quad = k;
       const UvRect& uv = g.uv_rect;
       if (uv.min_texel[0] == uv.max_texel[0] && uv.min_texel[1] == uv.max_texel[1]) continue;
       const SpanFormat& f = ctx.job.spans[g.span_index].format;
-      Vec2 tl{ctx.round_px(g.pos.x + uv.offset.x), ctx.round_px(g.pos.y + uv.offset.y)};
+      Vec2 tl{ctx.round_px(g.placed.pos.x + uv.offset.x), ctx.round_px(g.placed.pos.y + uv.offset.y)};
       Vec2 br = tl + uv.size;
       float lean = f.italic ? uv.size.y / 4 : 0;
       RowQuad& q = *out++;
@@ -140,20 +147,13 @@ void build_row_mesh(const LayoutContext& ctx, GalleyRow& row) {
       q.max_texel[0] = uv.max_texel[0];
       q.max_texel[1] = uv.max_texel[1];
       q.color = f.color;
+      extend(q);
       ++k;
     }
-    for (const RowQuad& q : rm.quads) {
-      bounds.extend_with({q.top_left_x, q.top});
-      bounds.extend_with({q.top_right_x, q.top});
-      bounds.extend_with({q.bottom_left_x, q.bottom});
-      bounds.extend_with({q.bottom_right_x, q.bottom});
-    }
-    if (any_underline) add_lines(ctx, row, rm.lines, true);
-    if (any_strike) add_lines(ctx, row, rm.lines, false);
+    if (any_underline) add_lines(ctx, glyphs, rm.lines, true);
+    if (any_strike) add_lines(ctx, glyphs, rm.lines, false);
     rm.mesh_bounds = bounds.union_with(rm.lines.bounds());
   }
-  row.first_span = kNoSpan;
-  for (PlacedGlyph& g : row.glyphs) g.span_index = kNoSpan;
 }
 
 }  // namespace painter::layout_detail

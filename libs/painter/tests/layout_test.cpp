@@ -31,7 +31,7 @@ TEST(Layout, SimpleLineHasOneGlyphPerCharacter) {
   EXPECT_GT(g.rect.height(), 10);
   EXPECT_FALSE(g.elided);
   EXPECT_GT(g.vertex_count, 0u);
-  for (const PlacedGlyph& gl : g.rows[0].row->glyphs) EXPECT_EQ(gl.span_index, kNoSpan);
+  EXPECT_EQ(g.rows[0].row->first_span, kNoSpan);
 }
 
 TEST(Layout, RowLimitZeroIsElidedAndEmpty) {

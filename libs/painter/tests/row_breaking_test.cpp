@@ -78,6 +78,83 @@ TEST(RowBreaking, RowLimitAndElision) {
   EXPECT_EQ(rows_of(layout_text(*fonts, 1, no_char)), (std::vector<std::string>{"a"}));
 }
 
+// Same glyphs, positions and quads, row-local.
+void expect_same_row(const GalleyRow& a, const GalleyRow& b, const std::string& what) {
+  ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << what;
+  for (size_t i = 0; i < a.glyphs.size(); ++i) {
+    EXPECT_EQ(a.glyphs[i].ch, b.glyphs[i].ch) << what << " glyph " << i;
+    EXPECT_EQ(a.glyphs[i].pos, b.glyphs[i].pos) << what << " glyph " << i;
+    EXPECT_EQ(a.glyphs[i].advance, b.glyphs[i].advance) << what << " glyph " << i;
+    EXPECT_EQ(a.glyphs[i].first_quad, b.glyphs[i].first_quad) << what << " glyph " << i;
+  }
+  EXPECT_EQ(a.size, b.size) << what;
+  ASSERT_EQ(a.mesh.quads.size(), b.mesh.quads.size()) << what;
+  for (size_t q = 0; q < a.mesh.quads.size(); ++q) {
+    const RowQuad &x = a.mesh.quads[q], &y = b.mesh.quads[q];
+    EXPECT_TRUE(x.top_left_x == y.top_left_x && x.bottom_right_x == y.bottom_right_x && x.top == y.top &&
+                x.bottom == y.bottom && x.min_texel[0] == y.min_texel[0] && x.max_texel[1] == y.max_texel[1])
+        << what << " quad " << q;
+  }
+}
+
+TEST(RowBreaking, EachParagraphIsLaidOutAsIfAlone) {
+  auto fonts = default_fonts();
+  const std::vector<std::string> paragraphs = {"north revenue Q3 12.5%", "", "x", "Überweisung 净利润 pending",
+                                               "=SUM(B2:B9) 2026-12-18 Apples"};
+  struct Case {
+    float wrap;
+    AxisAlign align;
+    bool justified;
+  } cases[] = {{INFINITY, AxisAlign::Start, false},
+               {60, AxisAlign::Start, false},
+               {60, AxisAlign::Center, false},
+               {45, AxisAlign::End, true},
+               {1, AxisAlign::Start, false}};
+  for (const Case& c : cases) {
+    auto job_for = [&](const std::string& text) {
+      auto job = std::make_shared<TextJob>(*simple_job(text, c.wrap));
+      job->align = c.align;
+      job->justified = c.justified;
+      return job;
+    };
+    std::string joined;
+    for (const std::string& p : paragraphs) joined += (joined.empty() ? "" : "\n") + p;
+    Galley whole = layout_text(*fonts, 1, job_for(joined));
+    size_t row = 0;
+    for (const std::string& p : paragraphs) {
+      Galley alone = layout_text(*fonts, 1, job_for(p));
+      for (const RowPlacement& r : alone.rows) {
+        ASSERT_LT(row, whole.rows.size()) << p;
+        EXPECT_EQ(whole.rows[row].pos.x, r.pos.x) << p;
+        expect_same_row(*whole.rows[row].row, *r.row, p + " at width " + std::to_string(c.wrap));
+        ++row;
+      }
+    }
+    EXPECT_EQ(row, whole.rows.size()) << c.wrap;
+  }
+}
+
+TEST(RowBreaking, ElisionLeavesTheRowsAboveAlone) {
+  auto fonts = default_fonts();
+  const float width = width_of(*fonts, "aaaa bb");
+  for (const char* text : {"aaaa bbbb cccc dddd", "aaaa bbbb\ncccc dddd", "aaaa\nbbbb\ncccc"}) {
+    auto full = std::make_shared<TextJob>(*simple_job(text, width));
+    auto limited = std::make_shared<TextJob>(*full);
+    limited->wrap.row_limit = 2;
+    Galley all = layout_text(*fonts, 1, full);
+    Galley cut = layout_text(*fonts, 1, limited);
+    ASSERT_EQ(cut.rows.size(), 2u) << text;
+    EXPECT_TRUE(cut.elided) << text;
+    expect_same_row(*cut.rows[0].row, *all.rows[0].row, text);
+    // The ellipsis ends the last row and is drawn.
+    const GalleyRow& last = *cut.rows[1].row;
+    ASSERT_FALSE(last.glyphs.empty()) << text;
+    EXPECT_EQ(last.glyphs.back().ch, U'\u2026') << text;
+    EXPECT_EQ(last.glyphs.back().first_quad + 1, last.mesh.quads.size()) << text;
+    EXPECT_EQ(row_text(last).substr(0, 4), "bbbb") << text;
+  }
+}
+
 TEST(RowBreaking, AlignmentIgnoresTrailingSpaces) {
   auto fonts = default_fonts();
   float w = width_of(*fonts, "hello wor");
@@ -126,6 +203,13 @@ TEST(RowBreaking, FirstRowMinimumAndEmptyParagraphHeight) {
 
 TEST(RowBreaking, VerticalAlignInTallRow) {
   auto fonts = default_fonts();
+  // Alone in its row the small line fills it: its baseline sits where the
+  // line's top is that row's top.
+  auto alone = std::make_shared<TextJob>();
+  text_job_add_span(*alone, "a", 0, format(10));
+  Galley solo = layout_text(*fonts, 1, alone);
+  const float baseline_below_top = solo.rows[0].row->glyphs[0].pos.y;
+  const float line_height = solo.rows[0].row->size.y;
   for (AxisAlign va : {AxisAlign::Start, AxisAlign::End}) {
     auto job = std::make_shared<TextJob>();
     SpanFormat small = format(10);
@@ -134,10 +218,10 @@ TEST(RowBreaking, VerticalAlignInTallRow) {
     text_job_add_span(*job, "B", 0, format(30));
     Galley g = layout_text(*fonts, 1, job);
     const GalleyRow& row = *g.rows[0].row;
-    const PlacedGlyph& a = row.glyphs[0];
-    float line_top = a.pos.y - a.face_ascent;
+    ASSERT_GT(row.size.y, line_height + 5);
+    float line_top = row.glyphs[0].pos.y - baseline_below_top;
     // Start puts the small line at the row's top, End at its bottom.
-    float want = va == AxisAlign::Start ? 0 : row.size.y - a.line_height;
+    float want = va == AxisAlign::Start ? 0 : row.size.y - line_height;
     EXPECT_NEAR(line_top, want, 1.0) << int(va);
   }
 }

@@ -147,16 +147,14 @@ TEST(TextEngine, PainterUsesTheInstalledEngine) {
   ASSERT_EQ(g.rows.size(), 1u);
   const auto& glyphs = g.rows[0].row->glyphs;
   ASSERT_EQ(glyphs.size(), 11u);
-  size_t inked = 0;
-  for (const painter::PlacedGlyph& gl : glyphs) {
+  for (const painter::PlacedGlyph& gl : glyphs)
     EXPECT_EQ(gl.advance, std::round(gl.advance)) << char(gl.ch);  // whole-pixel advances from the engine
-    if (gl.uv_rect.max_texel[0] > gl.uv_rect.min_texel[0]) {
-      ++inked;
-      // Boxes from the engine are grown by two pixels on every side.
-      EXPECT_GE(gl.uv_rect.max_texel[0] - gl.uv_rect.min_texel[0], 5) << char(gl.ch);
-    }
+  const painter::RowMesh& mesh = g.rows[0].row->mesh;
+  ASSERT_EQ(mesh.quads.size() - mesh.first_glyph_quad, 10u);  // a quad for all but the space
+  for (size_t q = mesh.first_glyph_quad; q < mesh.quads.size(); ++q) {
+    // Boxes from the engine are grown by two pixels on every side.
+    EXPECT_GE(mesh.quads[q].max_texel[0] - mesh.quads[q].min_texel[0], 5) << q;
   }
-  EXPECT_EQ(inked, 10u);  // all but the space
 }
 
 }  // namespace
