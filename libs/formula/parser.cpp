@@ -10,6 +10,7 @@
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "formula/char_class.h"
+#include "formula/direct_parser.h"
 #include "formula/parse_nodes.h"
 #include "formula/struct_ref_parser.h"
 #include "formula/tokenizer.h"
@@ -460,6 +461,12 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
       if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
     }
   } release_large_buffers;
+
+  // Most formulas are read straight from their text; the rest, and every
+  // error, are left to the tokens.
+  if (decimal_separator == U'.') {
+    if (Node root = parse_common_formula(text, scratch)) return std::move(*root);
+  }
 
   if (auto err = tokenize_formula_into(text, decimal_separator, tokens)) return std::move(*err);
   drop_insignificant_spaces(tokens);
