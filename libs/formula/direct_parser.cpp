@@ -1,5 +1,6 @@
 #include "formula/direct_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -101,7 +102,7 @@ class DirectParser {
   }
   Node continue_expression(Node left, int min_power, bool union_allowed);
   Node parse_primary(bool union_allowed);
-  Node plain_cell();
+  [[gnu::always_inline]] inline Node plain_cell();
   Node word();
   Node number();
   Node text();
@@ -116,6 +117,36 @@ class DirectParser {
   size_t depth_ = 0;
   std::vector<Node>& scratch_;
 };
+
+// A cell address that stands alone at the current byte, read in one pass;
+// null, with nothing consumed, for anything else.
+inline Node DirectParser::plain_cell() {
+  if (at_end()) return nullptr;
+  const auto* p = reinterpret_cast<const unsigned char*>(s_);
+  size_t i = i_;
+  CellAddr cell;
+  if (p[i] == '$') cell.col_abs = true, ++i;
+  // One letter or digit past the most an address has is read, so that an
+  // overlong run fails; the bounds fold the end of the text in.
+  const size_t letters = i;
+  const size_t letters_bound = std::min(n_, letters + 4);
+  uint32_t col = 0;
+  for (uint32_t c; i < letters_bound && (c = uint32_t(p[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
+  const size_t letter_count = i - letters;
+  if (letter_count == 0 || letter_count > 3 || col > core::kMaxCols) return nullptr;
+  if (i < n_ && p[i] == '$') cell.row_abs = true, ++i;
+  const size_t digits = i;
+  const size_t digits_bound = std::min(n_, digits + 8);
+  uint32_t row = 0;
+  for (uint32_t d; i < digits_bound && (d = uint32_t(p[i]) - '0') < 10; ++i) row = row * 10 + d;
+  const size_t digit_count = i - digits;
+  if (digit_count == 0 || digit_count > 7 || row == 0 || row > core::kMaxRows) return nullptr;
+  if (i < n_ && !kPlainCellEnd[p[i]]) return nullptr;
+  cell.row = row - 1;
+  cell.col = col - 1;
+  i_ = i;
+  return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
+}
 
 Node DirectParser::continue_expression(Node left, int min_power, bool union_allowed) {
   size_t postfix_steps = 0;
@@ -204,32 +235,6 @@ Node DirectParser::parse_primary(bool union_allowed) {
     default:
       return nullptr;
   }
-}
-
-// A cell address that stands alone at the current byte, read in one pass;
-// null, with nothing consumed, for anything else.
-Node DirectParser::plain_cell() {
-  if (at_end()) return nullptr;
-  const auto* p = reinterpret_cast<const unsigned char*>(s_);
-  size_t i = i_;
-  CellAddr cell;
-  if (p[i] == '$') cell.col_abs = true, ++i;
-  const size_t letters = i;
-  uint32_t col = 0;
-  for (uint32_t c; i < n_ && i - letters < 4 && (c = uint32_t(p[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
-  const size_t letters_end = i;
-  if (i < n_ && p[i] == '$') cell.row_abs = true, ++i;
-  const size_t digits = i;
-  uint32_t row = 0;
-  for (uint32_t d; i < n_ && i - digits < 8 && (d = uint32_t(p[i]) - '0') < 10; ++i) row = row * 10 + d;
-  if (letters_end != letters && letters_end - letters <= 3 && col <= core::kMaxCols && i != digits &&
-      i - digits <= 7 && row != 0 && row <= core::kMaxRows && (i == n_ || kPlainCellEnd[p[i]])) {
-    cell.row = row - 1;
-    cell.col = col - 1;
-    i_ = i;
-    return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
-  }
-  return nullptr;
 }
 
 Node DirectParser::word() {

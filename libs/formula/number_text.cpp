@@ -1,7 +1,6 @@
 #include "formula/number_text.h"
 
 #include <charconv>
-#include <cstdint>
 
 #include "core/ascii.h"
 
@@ -43,13 +42,7 @@ bool overflows(std::string_view num) {
 
 }  // namespace
 
-std::optional<double> decimal_number_value(std::string_view num, bool whole) {
-  if (whole && num.size() <= 15) {
-    // Exact in a double.
-    uint64_t v = 0;
-    for (char ch : num) v = v * 10 + uint64_t(ch - '0');
-    return double(v);
-  }
+std::optional<double> rounded_number_value(std::string_view num) {
   double value = 0;
   const auto r = std::from_chars(num.data(), num.data() + num.size(), value);
   if (r.ec == std::errc::result_out_of_range && !overflows(num)) return 0.0;  // the nearest is zero

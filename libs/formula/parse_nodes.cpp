@@ -130,8 +130,30 @@ bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& 
   const size_t count = scratch.size() - base;
   if (count > kMaxCallArguments) return false;
   args.reserve(count);
-  for (size_t i = base; i < scratch.size(); ++i)
-    args.push_back(scratch[i] ? std::move(*scratch[i]) : Expr::missing());
+  for (size_t i = base; i < scratch.size(); ++i) {
+    Node& arg = scratch[i];
+    if (!arg) {
+      args.push_back(Expr::missing());
+      continue;
+    }
+    args.push_back(std::move(*arg));
+    // Most arguments are references, numbers and operators, whose moved-from
+    // nodes hold nothing: their slots go back without a destructor run.
+    switch (args.back().kind()) {
+      case ExprKind::Number:
+      case ExprKind::Bool:
+      case ExprKind::Error:
+      case ExprKind::Missing:
+      case ExprKind::Ref:
+      case ExprKind::Unary:
+      case ExprKind::Binary:
+      case ExprKind::Paren:
+        Expr::operator delete(arg.release(), sizeof(Expr));
+        break;
+      default:
+        break;
+    }
+  }
   scratch.resize(base);
   return true;
 }
