@@ -38,6 +38,14 @@ constexpr std::array<bool, 256> make_plain_cell_end_table() {
 }
 constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
 
+// TRUE or FALSE in any case; the tokenizer reads such a word as a logical
+// value unless "[" follows.
+bool is_logical(std::string_view w) {
+  const char first = char(w[0] & ~0x20);
+  return (w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE")) ||
+         (w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE"));
+}
+
 constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool begins_word(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
 
@@ -257,12 +265,9 @@ Node DirectParser::word() {
     i_ = end + 1;
     return call(w);
   }
-  const char first = char(w[0] & ~0x20);
-  const bool is_true = w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE");
-  const bool is_false = w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE");
   if (next == '[') return nullptr;  // a structured reference, or a name before one
   i_ = end;
-  if (is_true || is_false) return make_node<BoolNode>(is_true);
+  if (is_logical(w)) return make_node<BoolNode>(w.size() == 4);
   return reference_word(nullptr, w);
 }
 
@@ -283,9 +288,9 @@ Node DirectParser::number() {
       while (is_ascii_digit(at(j))) ++j;
     }
   }
-  // A digit run before ":" may be the row part of a row range, which the
-  // tokenizer keeps as a word; whatever it is, it needs the full parser.
-  if (at(digits_end) == ':' || at(j) == ':') return nullptr;
+  // A digit run before ":" may be the row part of a row range ('1:5'),
+  // which the tokenizer keeps as a word: the ":" after the operand makes
+  // the caller give up.
   const auto value = decimal_number_value(std::string_view(s_ + start, j - start), digits_end == j);
   if (!value) return nullptr;
   i_ = j;
@@ -344,6 +349,7 @@ Node DirectParser::sheet_target(SheetSpec& sheet) {
   const char next = at(end);
   if (next == '(' || next == '!' || next == '[') return nullptr;
   const std::string_view w(s_ + i_, end - i_);
+  if (is_logical(w)) return nullptr;  // no reference
   i_ = end;
   return reference_word(&sheet, w);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formula/parse_error.h"
 #include "formula/parse_nodes.h"
 
 namespace formula::detail {
@@ -20,5 +21,9 @@ namespace formula::detail {
 // when the text needs the full parser. `scratch` holds arguments being
 // collected; it may be left with entries when this gives up.
 Node parse_common_formula(std::string_view text, std::vector<Node>& scratch);
+
+// The full parser, from the tokens of `text` (after its "=", within the
+// length limit): every form and every error.
+ParseResult<Expr> parse_formula_tokens(std::string_view text, char32_t decimal_separator, bool localized);
 
 }  // namespace formula::detail

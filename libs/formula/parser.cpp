@@ -445,28 +445,35 @@ std::string normalize_function_name(std::string_view name) {
   return upper;
 }
 
-ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
-  if (!text.empty() && text[0] == '=') text.remove_prefix(1);
-  if (text.size() > kMaxFormulaChars && count_utf8_chars(text) > kMaxFormulaChars)
-    return ParseError{"formula is longer than 8192 characters", 0};
+namespace {
 
-  // Buffers reused across calls on this thread, so that a typical parse
-  // allocates only the tree.
-  thread_local std::vector<Token> tokens;
+// Collected arguments, reused across calls on this thread; a guard empties
+// it after each parse and gives back what a very long formula grew.
+std::vector<Node>& argument_scratch() {
   thread_local std::vector<Node> scratch;
-  struct ReleaseLargeBuffers {
-    ~ReleaseLargeBuffers() {
-      if (tokens.capacity() > 4096) std::vector<Token>().swap(tokens);
-      scratch.clear();
-      if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
-    }
-  } release_large_buffers;
-
-  // Most formulas are read straight from their text; the rest, and every
-  // error, are left to the tokens.
-  if (decimal_separator == U'.') {
-    if (Node root = parse_common_formula(text, scratch)) return std::move(*root);
+  return scratch;
+}
+struct ScratchRelease {
+  std::vector<Node>& scratch;
+  ~ScratchRelease() {
+    scratch.clear();
+    if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
   }
+};
+
+}  // namespace
+
+ParseResult<Expr> detail::parse_formula_tokens(std::string_view text, char32_t decimal_separator, bool localized) {
+  // Reused across calls on this thread, so that a typical parse allocates
+  // only the tree.
+  thread_local std::vector<Token> tokens;
+  struct ReleaseLargeTokens {
+    ~ReleaseLargeTokens() {
+      if (tokens.capacity() > 4096) std::vector<Token>().swap(tokens);
+    }
+  } release_large_tokens;
+  std::vector<Node>& scratch = argument_scratch();
+  ScratchRelease release_scratch{scratch};
 
   if (auto err = tokenize_formula_into(text, decimal_separator, tokens)) return std::move(*err);
   drop_insignificant_spaces(tokens);
@@ -478,6 +485,20 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   const Token& rest = parser.current();
   if (rest.kind != TokenKind::Eof) return ParseError{"unexpected " + describe_token(rest), rest.start};
   return std::move(*root);
+}
+
+ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
+  if (!text.empty() && text[0] == '=') text.remove_prefix(1);
+  if (text.size() > kMaxFormulaChars && count_utf8_chars(text) > kMaxFormulaChars)
+    return ParseError{"formula is longer than 8192 characters", 0};
+  // Most formulas are read straight from their text; the rest, and every
+  // error, are left to the tokens.
+  if (decimal_separator == U'.') {
+    std::vector<Node>& scratch = argument_scratch();
+    ScratchRelease release_scratch{scratch};
+    if (Node root = parse_common_formula(text, scratch)) return std::move(*root);
+  }
+  return parse_formula_tokens(text, decimal_separator, localized);
 }
 
 ParseResult<Expr> parse_formula_default(std::string_view text) { return parse_formula(text, U'.', false); }
