@@ -68,8 +68,9 @@ class DirectParser {
   // start and no follower either, so it gives up all the same).
   char at(size_t i) const { return i < n_ ? s_[i] : '\0'; }
   bool at_end() const { return i_ == n_; }
-  // Spaces are dropped wherever the full parser would drop them: this skips
-  // them only where no intersection can stand.
+  // Spaces are skipped before an operand and after one; where they stand
+  // between two operands (an intersection), the byte after them makes the
+  // caller give up, so only spaces the full parser drops are ever skipped.
   void skip_spaces() {
     while (i_ < n_ && is_space(s_[i_])) ++i_;
   }

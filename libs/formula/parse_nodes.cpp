@@ -126,6 +126,24 @@ Node finish_call(std::string name, std::vector<Expr> args) {
   return make_node<CallNode>(std::move(name), std::move(args));
 }
 
+void drop_moved_from(Node& node) noexcept {
+  switch (node->kind()) {
+    case ExprKind::Number:
+    case ExprKind::Bool:
+    case ExprKind::Error:
+    case ExprKind::Missing:
+    case ExprKind::Ref:
+    case ExprKind::Unary:
+    case ExprKind::Binary:
+    case ExprKind::Paren:
+      Expr::operator delete(node.release(), sizeof(Expr));
+      break;
+    default:
+      node.reset();
+      break;
+  }
+}
+
 bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args) {
   const size_t count = scratch.size() - base;
   if (count > kMaxCallArguments) return false;
@@ -137,22 +155,7 @@ bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& 
       continue;
     }
     args.push_back(std::move(*arg));
-    // Most arguments are references, numbers and operators, whose moved-from
-    // nodes hold nothing: their slots go back without a destructor run.
-    switch (args.back().kind()) {
-      case ExprKind::Number:
-      case ExprKind::Bool:
-      case ExprKind::Error:
-      case ExprKind::Missing:
-      case ExprKind::Ref:
-      case ExprKind::Unary:
-      case ExprKind::Binary:
-      case ExprKind::Paren:
-        Expr::operator delete(arg.release(), sizeof(Expr));
-        break;
-      default:
-        break;
-    }
+    drop_moved_from(arg);
   }
   scratch.resize(base);
   return true;

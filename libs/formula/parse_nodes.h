@@ -136,6 +136,12 @@ Node name_reference(const SheetSpec* sheet, std::string_view word, NextToRange&&
 // the operators that files write in function form become their operators.
 Node finish_call(std::string name, std::vector<Expr> args);
 
+// Frees a node whose value has been moved out. Most are references,
+// numbers and operators, whose moved-from state holds nothing (their texts
+// and children are shared texts and boxes, emptied by the move): their slots
+// go back without a destructor run.
+void drop_moved_from(Node& node) noexcept;
+
 // Moves the arguments collected in `scratch` from `base` on into `args` and
 // drops them from `scratch`; false when there are too many.
 bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args);

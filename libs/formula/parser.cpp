@@ -496,7 +496,11 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   if (decimal_separator == U'.') {
     std::vector<Node>& scratch = argument_scratch();
     ScratchRelease release_scratch{scratch};
-    if (Node root = parse_common_formula(text, scratch)) return std::move(*root);
+    if (Node root = parse_common_formula(text, scratch)) {
+      ParseResult<Expr> tree(std::move(*root));
+      drop_moved_from(root);
+      return tree;
+    }
   }
   return parse_formula_tokens(text, decimal_separator, localized);
 }
