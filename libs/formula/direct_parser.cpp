@@ -16,16 +16,6 @@ namespace {
 using core::is_ascii_alpha;
 using core::is_ascii_digit;
 
-// The bytes of a word outside array braces, where the backslash is one too.
-constexpr std::array<bool, 256> make_word_byte_table() {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 128; ++c)
-    t[c] = is_ascii_alpha(char(c)) || is_ascii_digit(char(c)) || c == '$' || c == '.' || c == '?' ||
-           c == '\\' || c == '_';
-  return t;
-}
-constexpr std::array<bool, 256> kWordByte = make_word_byte_table();
-
 // The bytes that may follow a cell address that stands alone: no word byte,
 // nothing that could make it part of a range, a sheet prefix, a call, a
 // structured or spill reference, and no character only the full tokenizer
@@ -33,7 +23,7 @@ constexpr std::array<bool, 256> kWordByte = make_word_byte_table();
 constexpr std::array<bool, 256> make_plain_cell_end_table() {
   std::array<bool, 256> t{};
   for (int c = 0; c < 128; ++c)
-    t[c] = !kWordByte[c] && c != ':' && c != '!' && c != '(' && c != '[' && c != '#';
+    t[c] = !kAsciiWordByte[c] && c != ':' && c != '!' && c != '(' && c != '[' && c != '#';
   return t;
 }
 constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
@@ -74,8 +64,10 @@ class DirectParser {
   void skip_spaces() {
     while (i_ < n_ && is_space(s_[i_])) ++i_;
   }
+  // Outside array braces the backslash continues a word too, so the ASCII
+  // word bytes are all there is to it.
   size_t word_end(size_t i) const {
-    while (i < n_ && kWordByte[static_cast<unsigned char>(s_[i])]) ++i;
+    while (i < n_ && kAsciiWordByte[static_cast<unsigned char>(s_[i])]) ++i;
     return i;
   }
   // Whether a word ending at `end` may go on past it, with a character only

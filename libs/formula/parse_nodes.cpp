@@ -40,30 +40,31 @@ std::optional<std::pair<uint32_t, bool>> row_part(std::string_view s) {
   return std::pair{row - 1, abs};
 }
 
+// Both ends of a line range, from two parts that `part` reads, into the
+// fields `index` and `abs` of each end; false, and nothing stored, unless
+// both parts read.
+template <typename Part>
+bool read_line_ends(Part part, std::string_view first, std::string_view second, uint32_t CellAddr::*index,
+                    bool CellAddr::*abs, Area& area) {
+  const auto a = part(first);
+  if (!a) return false;
+  const auto b = part(second);
+  if (!b) return false;
+  area.start.*index = a->first;
+  area.start.*abs = a->second;
+  area.end.*index = b->first;
+  area.end.*abs = b->second;
+  return true;
+}
+
 }  // namespace
 
 std::optional<Area> line_range(std::string_view first, std::string_view second) {
   Area area;
-  if (const auto a = column_part(first)) {
-    if (const auto b = column_part(second)) {
-      area.kind = Area::Kind::Cols;
-      area.start.col = a->first;
-      area.start.col_abs = a->second;
-      area.end.col = b->first;
-      area.end.col_abs = b->second;
-      return area;
-    }
-  }
-  if (const auto a = row_part(first)) {
-    if (const auto b = row_part(second)) {
-      area.kind = Area::Kind::Rows;
-      area.start.row = a->first;
-      area.start.row_abs = a->second;
-      area.end.row = b->first;
-      area.end.row_abs = b->second;
-      return area;
-    }
-  }
+  area.kind = Area::Kind::Cols;
+  if (read_line_ends(column_part, first, second, &CellAddr::col, &CellAddr::col_abs, area)) return area;
+  area.kind = Area::Kind::Rows;
+  if (read_line_ends(row_part, first, second, &CellAddr::row, &CellAddr::row_abs, area)) return area;
   return std::nullopt;
 }
 
@@ -111,8 +112,9 @@ Node literal(const Token& t) {
 }
 
 Node finish_call(std::string name, std::vector<Expr> args) {
-  if (args.size() == 1) {
-    // Operators that files write in function form.
+  // Operators that files write in function form; their names are long and
+  // begin with one of three letters, which rules most calls out at once.
+  if (args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
     auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
     if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
     if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);

@@ -1,9 +1,7 @@
 #include "formula/parser.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <optional>
 #include <vector>
 

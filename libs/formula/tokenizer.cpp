@@ -1,7 +1,6 @@
 #include "formula/tokenizer.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 
 #include "core/ascii.h"
@@ -42,15 +41,6 @@ constexpr bool begins_trimmed_operand(char c) {
   return c == '$' || c == '\'' || is_ascii_digit(c) || is_ascii_alpha(c);
 }
 
-constexpr std::array<bool, 128> make_ascii_word_table() {
-  std::array<bool, 128> t{};
-  for (int c = 0; c < 128; ++c)
-    t[c] = is_ascii_alpha(char(c)) || is_ascii_digit(char(c)) || c == '$' || c == '.' || c == '?' ||
-           c == '\\' || c == '_';
-  return t;
-}
-constexpr std::array<bool, 128> kAsciiWord = make_ascii_word_table();
-
 // How a byte bears on a word: it continues it whatever the context (the
 // ASCII word characters but the backslash, which ends a word inside braces
 // in some locales), it ends it, or it needs a closer look (the backslash,
@@ -59,7 +49,7 @@ enum class WordByte : uint8_t { Ends, Continues, Check };
 constexpr std::array<WordByte, 256> make_word_byte_table() {
   std::array<WordByte, 256> t{};
   for (int c = 0; c < 256; ++c)
-    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWord[c] ? WordByte::Continues : WordByte::Ends;
+    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWordByte[c] ? WordByte::Continues : WordByte::Ends;
   return t;
 }
 constexpr std::array<WordByte, 256> kWordByte = make_word_byte_table();
@@ -123,7 +113,7 @@ class Tokenizer {
     const unsigned char c = static_cast<unsigned char>(s_[i]);
     if (c < 0x80) {
       *len = 1;
-      return kAsciiWord[c] && !ends_word_in_braces(c);
+      return kAsciiWordByte[c] && !ends_word_in_braces(c);
     }
     const DecodedChar d = decode_utf8(s_, i);
     *len = d.len;
