@@ -273,7 +273,8 @@ TEST(DirectParseAgreement, ParseFormulaGivesTheFullParsersErrors) {
   // Whatever the direct parser gives up on, the caller sees the full parser's
   // result, errors and their positions included.
   const char* const kCases[] = {"A1+", "SUM(A1", "A1 B1", "{1,2", "Jan:Mar!A1", "A1:B2:C3", "\"abc", "#BAD!",
-                                "1:5", "A1\xC3", "A1+\x80", "((A1)", "SUM(A1;B1)", "A1)", "Sheet1!", "", " "};
+                                "1:5", "A1\xC3", "A1+\x80", "\"\xC3\"", "'\xFF'!A1", "\"\xED\xA0\x80\"",
+                                "((A1)", "SUM(A1;B1)", "A1)", "Sheet1!", "", " "};
   for (const char* f : kCases) {
     const auto got = parse_formula_default(std::string("=") + f);
     const auto want = detail::parse_formula_tokens(f, U'.', false);
