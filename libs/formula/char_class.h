@@ -3,6 +3,7 @@
 // UTF-8 decoding and the Unicode character classes that formula text needs.
 // Formula text is UTF-8; callers validate it once and then decode freely.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,19 @@
 #include <string_view>
 
 namespace formula {
+
+// The ASCII bytes that continue a word (a name, a reference, a function
+// name): letters, digits, "$", ".", "?", "\\" and "_". Bytes of other
+// characters are not among them; whether those continue a word depends on
+// the character.
+constexpr std::array<bool, 256> make_ascii_word_byte_table() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 128; ++c)
+    t[c] = (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '$' || c == '.' ||
+           c == '?' || c == '\\' || c == '_';
+  return t;
+}
+inline constexpr std::array<bool, 256> kAsciiWordByte = make_ascii_word_byte_table();
 
 struct DecodedChar {
   char32_t cp;

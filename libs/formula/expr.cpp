@@ -126,7 +126,13 @@ void ExprBox::destroy_tree() noexcept {
   // A node that owns nothing more, its children taken, is given back
   // without its destructor, which would only make calls that find nothing
   // to release.
-  auto free_bare = [](Expr* e) __attribute__((always_inline)) { Expr::operator delete(e, sizeof(Expr)); };
+  detail::SlotReleaser released;
+  auto free_bare = [&](Expr* e) __attribute__((always_inline)) {
+    if constexpr (kPoolNodes)
+      released.add(e);
+    else
+      Expr::operator delete(e, sizeof(Expr));
+  };
   while (!pending.empty()) {
     Expr* e = pending.pop();
     // A chain of binary operators is followed down its left side, so that

@@ -1,6 +1,7 @@
 #include "formula/node_pool.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -24,6 +25,7 @@ struct FreeSlot {
   uint32_t count;
 };
 static_assert(sizeof(FreeSlot) <= kNodeSlotBytes);
+static_assert(offsetof(FreeSlot, next) == 0, "SlotReleaser links slots through their first word");
 
 // Links the fresh slots [begin, end) into one chain; returns its head.
 FreeSlot* chain(char* begin, char* end, uint32_t& count) {
@@ -167,6 +169,21 @@ void* allocate_slow(ThreadSlots& t) {
   return slot;
 }
 
+// Keeps a full batch for later; beyond the spares a thread keeps, the oldest
+// goes to the shared pool.
+void keep_spare_batch(ThreadSlots& t, FreeSlot* batch) {
+  batch->next_batch = t.spare;
+  t.spare = batch;
+  if (++t.spare_batches > kMaxSpareBatches) {
+    FreeSlot* oldest = t.spare;
+    t.spare = oldest->next_batch;
+    --t.spare_batches;
+    SharedPool& pool = shared_pool();
+    std::lock_guard lock(pool.mutex);
+    pool.give(oldest, kBatchSlots);
+  }
+}
+
 void free_slow(ThreadSlots& t, FreeSlot* slot) {
   if (t.state == CacheState::Fresh) open_slots(t);
   if (t.state == CacheState::Closed) {
@@ -177,18 +194,9 @@ void free_slow(ThreadSlots& t, FreeSlot* slot) {
     return;
   }
   if (t.free_count == kBatchSlots) {
-    t.free->next_batch = t.spare;
-    t.spare = t.free;
+    keep_spare_batch(t, t.free);
     t.free = nullptr;
     t.free_count = 0;
-    if (++t.spare_batches > kMaxSpareBatches) {
-      FreeSlot* batch = t.spare;
-      t.spare = batch->next_batch;
-      --t.spare_batches;
-      SharedPool& pool = shared_pool();
-      std::lock_guard lock(pool.mutex);
-      pool.give(batch, kBatchSlots);
-    }
   }
   slot->next = t.free;
   t.free = slot;
@@ -217,6 +225,31 @@ void free_node_slot(void* p) noexcept {
     return;
   }
   free_slow(t, slot);
+}
+
+void SlotReleaser::free_node_slots(void* head, void* tail, uint32_t count) noexcept {
+  static_assert(kMaxChain == kBatchSlots);
+  ThreadSlots& t = thread_slots;
+  auto* first = static_cast<FreeSlot*>(head);
+  auto* last = static_cast<FreeSlot*>(tail);
+  if (t.state == CacheState::Open) {
+    if (t.free_count + count <= kBatchSlots) {
+      last->next = t.free;
+      t.free = first;
+      t.free_count += count;
+      return;
+    }
+    if (count == kBatchSlots) {
+      last->next = nullptr;
+      keep_spare_batch(t, first);
+      return;
+    }
+  }
+  while (count-- > 0) {
+    FreeSlot* next = first->next;
+    free_node_slot(first);
+    first = next;
+  }
 }
 
 NodePoolStats node_pool_stats() {

@@ -1,15 +1,15 @@
 #include "formula/parser.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <optional>
 #include <vector>
 
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "formula/char_class.h"
+#include "formula/direct_parser.h"
+#include "formula/parse_nodes.h"
 #include "formula/struct_ref_parser.h"
 #include "formula/tokenizer.h"
 
@@ -20,36 +20,7 @@ namespace {
 using core::ascii_iequals;
 using core::is_ascii_digit;
 
-// Binding powers; a higher power binds tighter.
-constexpr int kPowCompare = 10, kPowConcat = 20, kPowAdd = 30, kPowMul = 40, kPowPow = 50,
-              kPowPrefixSign = 60, kPowPercent = 70, kPowUnion = 80, kPowIntersect = 85, kPowRange = 90,
-              kPowPrefixAt = 95;
-
-// Power 0: the token is no infix operator. Plain values, not an optional,
-// so that the answer comes back in registers: this runs for every token.
-struct InfixOp {
-  BinaryOp op;
-  int power;
-};
-constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
-
-// The infix operators of one character, by character: a lookup instead of a
-// jump per operator.
-constexpr std::array<InfixOp, 128> make_one_char_infix_table() {
-  std::array<InfixOp, 128> t{};
-  t.fill(kNoInfixOp);
-  t['='] = {BinaryOp::Eq, kPowCompare};
-  t['<'] = {BinaryOp::Lt, kPowCompare};
-  t['>'] = {BinaryOp::Gt, kPowCompare};
-  t['&'] = {BinaryOp::Concat, kPowConcat};
-  t['+'] = {BinaryOp::Add, kPowAdd};
-  t['-'] = {BinaryOp::Sub, kPowAdd};
-  t['*'] = {BinaryOp::Mul, kPowMul};
-  t['/'] = {BinaryOp::Div, kPowMul};
-  t['^'] = {BinaryOp::Pow, kPowPow};
-  return t;
-}
-constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
+using namespace detail;
 
 [[gnu::always_inline]] inline InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
@@ -59,10 +30,7 @@ constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
         const auto c = static_cast<unsigned char>(s[0]);
         return c < kOneCharInfix.size() ? kOneCharInfix[c] : kNoInfixOp;
       }
-      if (s == "<>") return InfixOp{BinaryOp::Ne, kPowCompare};
-      if (s == "<=") return InfixOp{BinaryOp::Le, kPowCompare};
-      if (s == ">=") return InfixOp{BinaryOp::Ge, kPowCompare};
-      return kNoInfixOp;
+      return s.size() == 2 ? two_char_infix(s[0], s[1]) : kNoInfixOp;
     }
     case TokenKind::Comma:
       if (union_allowed) return InfixOp{BinaryOp::Union, kPowUnion};
@@ -73,126 +41,6 @@ constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
       return InfixOp{BinaryOp::Range, kPowRange};
     default:
       return kNoInfixOp;
-  }
-}
-
-// A whole cell address such as 'B3' or '$B$3', nothing left over: one to
-// three letters and one to seven digits, each part optionally after "$",
-// within the sheet. Read inline, since every reference of a formula passes
-// here.
-[[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
-  const auto* s = reinterpret_cast<const unsigned char*>(word.data());
-  const size_t n = word.size();
-  CellAddr cell;
-  size_t i = 0;
-  if (i < n && s[i] == '$') cell.col_abs = true, ++i;
-  // Overlong letter or digit runs fail below, whatever their value became.
-  uint32_t col = 0;
-  const size_t letters = i;
-  for (uint32_t c; i < n && (c = uint32_t(s[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
-  if (i == letters || i - letters > 3 || col > core::kMaxCols) return std::nullopt;
-  if (i < n && s[i] == '$') cell.row_abs = true, ++i;
-  uint32_t row = 0;
-  const size_t digits = i;
-  for (uint32_t d; i < n && (d = uint32_t(s[i]) - '0') < 10; ++i) row = row * 10 + d;
-  if (i != n || i == digits || i - digits > 7 || row == 0 || row > core::kMaxRows) return std::nullopt;
-  cell.row = row - 1;
-  cell.col = col - 1;
-  return cell;
-}
-
-// Skips every leading "$"; true when there was one.
-bool strip_dollars(std::string_view& s) {
-  const size_t n = s.find_first_not_of('$');
-  const bool abs = n != 0;
-  s.remove_prefix(n == std::string_view::npos ? s.size() : n);
-  return abs;
-}
-
-// A column part of a whole-column range: zero-based index and "$" flag.
-std::optional<std::pair<uint32_t, bool>> column_part(std::string_view s) {
-  const bool abs = strip_dollars(s);
-  if (s.empty() || s.size() > 3) return std::nullopt;
-  for (char c : s)
-    if (!core::is_ascii_alpha(c)) return std::nullopt;
-  const auto col = core::parse_column_letters(s);
-  if (!col || *col < 1 || *col > core::kMaxCols) return std::nullopt;
-  return std::pair{*col - 1, abs};
-}
-
-// A row part of a whole-row range: zero-based index and "$" flag.
-std::optional<std::pair<uint32_t, bool>> parse_row_part(std::string_view s) {
-  const bool abs = strip_dollars(s);
-  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  uint32_t row = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), row);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !is_ascii_digit(s[0])) return std::nullopt;
-  if (row < 1 || row > core::kMaxRows) return std::nullopt;
-  return std::pair{row - 1, abs};
-}
-
-// Whether a word would read as a number where "." is the decimal separator,
-// as in the formula text that is stored: such a word can name nothing ('1A',
-// or '.5' read with a comma as the separator).
-bool begins_like_number(std::string_view word) {
-  if (word.empty()) return false;
-  if (is_ascii_digit(word[0])) return true;
-  return word[0] == '.' && word.size() > 1 && is_ascii_digit(word[1]);
-}
-
-// Nodes are built where they will stay: on the heap, owned by a unique
-// pointer that becomes the parent's ExprBox. Moving a pointer instead of a
-// node keeps long formulas cheap. A null Node means the parse failed.
-using Node = std::unique_ptr<Expr>;
-
-// The node is built in its slot: no temporary to move from and destroy.
-template <typename T, typename... Args>
-[[gnu::always_inline]] inline Node make_node(Args&&... args) {
-  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
-}
-
-Node make_unary(UnaryOp op, Node operand) { return make_node<UnaryNode>(op, ExprBox(std::move(operand))); }
-
-// `sheet` null: a reference without a sheet prefix.
-[[gnu::always_inline]] inline Node make_ref(SheetSpec* sheet, const Area& area) {
-  Node n = make_node<RefNode>();
-  Reference& ref = n->as<RefNode>().ref;
-  if (sheet) ref.sheet = std::move(*sheet);
-  ref.area = area;
-  return n;
-}
-
-// Takes its operands by reference, so that no moved-from pointer is left to
-// destroy: this runs once per operator.
-Node make_binary(BinaryOp op, Node&& left, Node&& right) {
-  if (op == BinaryOp::Range) {
-    RefNode* l = left->get_if<RefNode>();
-    const RefNode* r = right->get_if<RefNode>();
-    if (l && r && l->ref.area.kind == Area::Kind::Cell && r->ref.area.kind == Area::Kind::Cell &&
-        r->ref.sheet.kind == SheetSpec::Kind::None) {
-      // Two cells joined by ":" are one range on the left cell's sheet.
-      l->ref.area.kind = Area::Kind::Range;
-      l->ref.area.end = r->ref.area.start;
-      return std::move(left);
-    }
-  }
-  return make_node<BinaryNode>(op, ExprBox(std::move(left)), ExprBox(std::move(right)));
-}
-
-// The node of a Number, Text, Bool or Error token.
-Node literal(const Token& t) {
-  switch (t.kind) {
-    case TokenKind::Number:
-      return make_node<NumberNode>(t.number);
-    case TokenKind::Text:
-      if (t.text.empty()) return make_node<TextNode>();
-      if (t.has_escapes) return make_node<TextNode>(core::SharedText(t.text_value()));
-      return make_node<TextNode>(core::SharedText(t.text));
-    case TokenKind::Bool:
-      return make_node<BoolNode>(t.boolean());
-    default:
-      return make_node<ErrorNode>(t.error());
   }
 }
 
@@ -424,15 +272,10 @@ bool Parser::parse_arguments(std::vector<Expr>& args) {
     fail("expected `,` or `)`, found " + describe_token(sep));
     return false;
   }
-  const size_t count = scratch_.size() - base;
-  if (count > kMaxCallArguments) {
+  if (!take_arguments(scratch_, base, args)) {
     fail("too many arguments");
     return false;
   }
-  args.reserve(count);
-  for (size_t i = base; i < scratch_.size(); ++i)
-    args.push_back(scratch_[i] ? std::move(*scratch_[i]) : Expr::missing());
-  scratch_.resize(base);
   return true;
 }
 
@@ -441,19 +284,7 @@ Node Parser::parse_function(const Token& func) {
   std::string name = normalize_function_name(func.text);
   std::vector<Expr> args;
   if (!parse_arguments(args)) return nullptr;
-  if (args.size() == 1) {
-    // Operators that files write in function form.
-    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
-    if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
-    if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);
-    if (name == "_TRO_TRAILING") return unary(UnaryOp::TrimTrailing);
-    if (name == "_TRO_ALL") return unary(UnaryOp::TrimBoth);
-    if (name == "ANCHORARRAY") {
-      const RefNode* ref = args[0].get_if<RefNode>();
-      if (ref && ref->ref.area.kind == Area::Kind::Cell) return unary(UnaryOp::SpillRange);
-    }
-  }
-  return make_node<CallNode>(std::move(name), std::move(args));
+  return finish_call(std::move(name), std::move(args));
 }
 
 Node Parser::parse_reference_word(SheetSpec* sheet, std::string_view word) {
@@ -493,65 +324,17 @@ Node Parser::parse_reference_word(SheetSpec* sheet, std::string_view word) {
       second = std::string_view(digits, size_t(r.ptr - digits));
     }
     if (!second.empty()) {
-      Area area;
-      bool found = false;
-      if (const auto a = column_part(word)) {
-        if (const auto b = column_part(second)) {
-          area.kind = Area::Kind::Cols;
-          area.start.col = a->first;
-          area.start.col_abs = a->second;
-          area.end.col = b->first;
-          area.end.col_abs = b->second;
-          found = true;
-        }
-      }
-      if (!found) {
-        if (const auto a = parse_row_part(word)) {
-          if (const auto b = parse_row_part(second)) {
-            area.kind = Area::Kind::Rows;
-            area.start.row = a->first;
-            area.start.row_abs = a->second;
-            area.end.row = b->first;
-            area.end.row_abs = b->second;
-            found = true;
-          }
-        }
-      }
-      if (found) {
+      if (const auto area = line_range(word, second)) {
         pos_ += 2;
-        return wrap_trim(make_ref(sheet, area));
+        return wrap_trim(make_ref(sheet, *area));
       }
     }
   }
 
-  switch (sheet ? sheet->kind : SheetSpec::Kind::None) {
-    case SheetSpec::Kind::Sheet: {
-      // Only the row part of a row range begins with a digit; no name does
-      // ('Sheet1!4:A' is no reference either).
-      if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
-      std::string name = sheet->first.str();
-      name += '!';
-      name += word;
-      return make_node<NameNode>(std::move(name));
-    }
-    case SheetSpec::Kind::Sheets:
-      return fail("invalid 3-D reference");
-    case SheetSpec::Kind::None:
-      break;
-  }
-  if (begins_like_number(word)) return fail("unexpected `" + std::string(word) + "`");
-  constexpr std::string_view kLetPrefix = "_xleta.";
-  if (core::ascii_istarts_with(word, kLetPrefix)) {
-    // The prefix stays where the rest would not read back as this name: an
-    // empty rest, a number, a logical value, a cell address, or a column or
-    // row part next to a range operator ('_xleta.x:y' is no column range).
-    const std::string_view rest = word.substr(kLetPrefix.size());
-    if (!rest.empty() && !begins_like_number(rest) && !complete_cell(rest) &&
-        !core::ascii_iequals(rest, "TRUE") && !core::ascii_iequals(rest, "FALSE") &&
-        !(next_to_range_operator() && (column_part(rest) || parse_row_part(rest))))
-      return make_node<NameNode>(core::ascii_to_upper(rest));
-  }
-  return make_node<NameNode>(std::string(word));
+  std::string message;
+  Node name = name_reference(sheet, word, [&] { return next_to_range_operator(); }, message);
+  if (!name) return fail(std::move(message));
+  return name;
 }
 
 Node Parser::parse_array() {
@@ -660,22 +443,35 @@ std::string normalize_function_name(std::string_view name) {
   return upper;
 }
 
-ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
-  if (!text.empty() && text[0] == '=') text.remove_prefix(1);
-  if (text.size() > kMaxFormulaChars && count_utf8_chars(text) > kMaxFormulaChars)
-    return ParseError{"formula is longer than 8192 characters", 0};
+namespace {
 
-  // Buffers reused across calls on this thread, so that a typical parse
-  // allocates only the tree.
-  thread_local std::vector<Token> tokens;
+// Collected arguments, reused across calls on this thread; a guard empties
+// it after each parse and gives back what a very long formula grew.
+std::vector<Node>& argument_scratch() {
   thread_local std::vector<Node> scratch;
-  struct ReleaseLargeBuffers {
-    ~ReleaseLargeBuffers() {
+  return scratch;
+}
+struct ScratchRelease {
+  std::vector<Node>& scratch;
+  ~ScratchRelease() {
+    scratch.clear();
+    if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
+  }
+};
+
+}  // namespace
+
+ParseResult<Expr> detail::parse_formula_tokens(std::string_view text, char32_t decimal_separator, bool localized) {
+  // Reused across calls on this thread, so that a typical parse allocates
+  // only the tree.
+  thread_local std::vector<Token> tokens;
+  struct ReleaseLargeTokens {
+    ~ReleaseLargeTokens() {
       if (tokens.capacity() > 4096) std::vector<Token>().swap(tokens);
-      scratch.clear();
-      if (scratch.capacity() > 256) std::vector<Node>().swap(scratch);
     }
-  } release_large_buffers;
+  } release_large_tokens;
+  std::vector<Node>& scratch = argument_scratch();
+  ScratchRelease release_scratch{scratch};
 
   if (auto err = tokenize_formula_into(text, decimal_separator, tokens)) return std::move(*err);
   drop_insignificant_spaces(tokens);
@@ -687,6 +483,24 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   const Token& rest = parser.current();
   if (rest.kind != TokenKind::Eof) return ParseError{"unexpected " + describe_token(rest), rest.start};
   return std::move(*root);
+}
+
+ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
+  if (!text.empty() && text[0] == '=') text.remove_prefix(1);
+  if (text.size() > kMaxFormulaChars && count_utf8_chars(text) > kMaxFormulaChars)
+    return ParseError{"formula is longer than 8192 characters", 0};
+  // Most formulas are read straight from their text; the rest, and every
+  // error, are left to the tokens.
+  if (decimal_separator == U'.') {
+    std::vector<Node>& scratch = argument_scratch();
+    ScratchRelease release_scratch{scratch};
+    if (Node root = parse_common_formula(text, scratch)) {
+      ParseResult<Expr> tree(std::move(*root));
+      drop_moved_from(root);
+      return tree;
+    }
+  }
+  return parse_formula_tokens(text, decimal_separator, localized);
 }
 
 ParseResult<Expr> parse_formula_default(std::string_view text) { return parse_formula(text, U'.', false); }

@@ -1,12 +1,12 @@
 #include "formula/tokenizer.h"
 
 #include <array>
-#include <charconv>
 #include <string>
 
 #include "core/ascii.h"
 #include "core/unicode_text.h"
 #include "formula/char_class.h"
+#include "formula/number_text.h"
 
 namespace formula {
 
@@ -41,15 +41,6 @@ constexpr bool begins_trimmed_operand(char c) {
   return c == '$' || c == '\'' || is_ascii_digit(c) || is_ascii_alpha(c);
 }
 
-constexpr std::array<bool, 128> make_ascii_word_table() {
-  std::array<bool, 128> t{};
-  for (int c = 0; c < 128; ++c)
-    t[c] = is_ascii_alpha(char(c)) || is_ascii_digit(char(c)) || c == '$' || c == '.' || c == '?' ||
-           c == '\\' || c == '_';
-  return t;
-}
-constexpr std::array<bool, 128> kAsciiWord = make_ascii_word_table();
-
 // How a byte bears on a word: it continues it whatever the context (the
 // ASCII word characters but the backslash, which ends a word inside braces
 // in some locales), it ends it, or it needs a closer look (the backslash,
@@ -58,7 +49,7 @@ enum class WordByte : uint8_t { Ends, Continues, Check };
 constexpr std::array<WordByte, 256> make_word_byte_table() {
   std::array<WordByte, 256> t{};
   for (int c = 0; c < 256; ++c)
-    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWord[c] ? WordByte::Continues : WordByte::Ends;
+    t[c] = c >= 0x80 || c == '\\' ? WordByte::Check : kAsciiWordByte[c] ? WordByte::Continues : WordByte::Ends;
   return t;
 }
 constexpr std::array<WordByte, 256> kWordByte = make_word_byte_table();
@@ -87,36 +78,6 @@ bool is_reference_part(std::string_view s) {
   if (i == s.size() || !is_ascii_digit(s[i])) return false;
   while (i < s.size() && is_ascii_digit(s[i])) ++i;
   return i == s.size();
-}
-
-// Whether an out-of-range decimal text (digits, ".", exponent) is too large
-// rather than too small.
-bool overflows(std::string_view num) {
-  size_t i = 0;
-  long long int_digits = 0, lead_frac_zeros = 0;
-  bool seen_nonzero = false;
-  while (i < num.size() && is_ascii_digit(num[i])) {
-    if (num[i] != '0') seen_nonzero = true;
-    if (seen_nonzero) ++int_digits;
-    ++i;
-  }
-  if (i < num.size() && num[i] == '.') {
-    ++i;
-    while (!seen_nonzero && i < num.size() && num[i] == '0') ++lead_frac_zeros, ++i;
-    while (i < num.size() && is_ascii_digit(num[i])) ++i;
-  }
-  long long exp = 0;
-  bool neg = false;
-  if (i < num.size() && (num[i] == 'e' || num[i] == 'E')) {
-    ++i;
-    if (i < num.size() && (num[i] == '+' || num[i] == '-')) neg = num[i++] == '-';
-    while (i < num.size() && is_ascii_digit(num[i])) {
-      if (exp < 1000000000) exp = exp * 10 + (num[i] - '0');
-      ++i;
-    }
-  }
-  const long long magnitude = (neg ? -exp : exp) + (int_digits > 0 ? int_digits : -lead_frac_zeros);
-  return magnitude > 0;
 }
 
 class Tokenizer {
@@ -152,7 +113,7 @@ class Tokenizer {
     const unsigned char c = static_cast<unsigned char>(s_[i]);
     if (c < 0x80) {
       *len = 1;
-      return kAsciiWord[c] && !ends_word_in_braces(c);
+      return kAsciiWordByte[c] && !ends_word_in_braces(c);
     }
     const DecodedChar d = decode_utf8(s_, i);
     *len = d.len;
@@ -477,14 +438,6 @@ std::optional<ParseError> Tokenizer::number() {
     }
   }
   const std::string_view written = s_.substr(start, j - start);
-  if (digits_end == j && j - start <= 15) {
-    // Whole numbers of up to 15 digits are exact in a double.
-    uint64_t v = 0;
-    for (char ch : written) v = v * 10 + uint64_t(ch - '0');
-    push(TokenKind::Number, start, j).number = double(v);
-    i_ = j;
-    return std::nullopt;
-  }
   std::string replaced;
   std::string_view num = written;
   if (dec_ != U'.') {
@@ -495,15 +448,9 @@ std::optional<ParseError> Tokenizer::number() {
       num = replaced;
     }
   }
-  double value = 0;
-  const auto r = std::from_chars(num.data(), num.data() + num.size(), value);
-  if (r.ec == std::errc::result_out_of_range && !overflows(num)) {
-    value = 0;  // too small for a double: the nearest is zero
-  } else if (r.ec != std::errc() || r.ptr != num.data() + num.size()) {
-    return ParseError{"bad number `" + std::string(written) + "`", start};
-  }
-  Token& t = push(TokenKind::Number, start, j);
-  t.number = value;
+  const std::optional<double> value = decimal_number_value(num, digits_end == j);
+  if (!value) return ParseError{"bad number `" + std::string(written) + "`", start};
+  push(TokenKind::Number, start, j).number = *value;
   i_ = j;
   return std::nullopt;
 }

@@ -127,5 +127,29 @@ TEST(NodePool, TreesCrossThreadsIntact) {
   for (auto& d : droppers) d.join();
 }
 
+// Slots freed in bulk all come back, each once, whether the bulk fits the
+// thread's list of free slots, fills a batch exactly or spans several.
+TEST(NodePool, SlotsReleasedInBulkComeBackOnce) {
+  for (size_t n : {size_t(1), size_t(255), size_t(256), size_t(257), 3 * kBatchSlotsForTests + 5}) {
+    std::thread fresh_cache([n] {
+      const auto released = take_slots(n);
+      {
+        detail::SlotReleaser releaser;
+        for (void* s : released) releaser.add(s);
+      }
+      // The thread's cache gives its free list, then its spare batches,
+      // before anything new; the list held at most a batch of other slots.
+      const auto again = take_slots(n + kBatchSlotsForTests);
+      const std::unordered_set<void*> seen(again.begin(), again.end());
+      EXPECT_EQ(seen.size(), again.size()) << n << " released: a slot was handed out twice";
+      size_t back = 0;
+      for (void* s : released) back += seen.count(s);
+      EXPECT_EQ(back, n) << n << " released: slots were lost";
+      give_back(again);
+    });
+    fresh_cache.join();
+  }
+}
+
 }  // namespace
 }  // namespace formula

@@ -1,0 +1,416 @@
+#include "formula/direct_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "core/ascii.h"
+#include "formula/char_class.h"
+#include "formula/number_text.h"
+#include "formula/parser.h"
+
+namespace formula::detail {
+
+namespace {
+
+using core::is_ascii_alpha;
+using core::is_ascii_digit;
+
+// The bytes that may follow a cell address that stands alone: no word byte,
+// nothing that could make it part of a range, a sheet prefix, a call, a
+// structured or spill reference, and no character only the full tokenizer
+// classifies. The end of the text counts as one of them.
+constexpr std::array<bool, 256> make_plain_cell_end_table() {
+  std::array<bool, 256> t{};
+  for (int c = 0; c < 128; ++c)
+    t[c] = !kAsciiWordByte[c] && c != ':' && c != '!' && c != '(' && c != '[' && c != '#';
+  return t;
+}
+constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
+
+// TRUE or FALSE in any case; the tokenizer reads such a word as a logical
+// value unless "[" follows.
+bool is_logical(std::string_view w) {
+  const char first = char(w[0] & ~0x20);
+  return (w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE")) ||
+         (w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE"));
+}
+
+constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr bool begins_word(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
+
+// Follows the full parser step by step (the same recursion, the same depth
+// count), with each token read from the bytes where that parser would look
+// at it. Every method returns null, or false, to give up.
+class DirectParser {
+ public:
+  DirectParser(std::string_view text, std::vector<Node>& scratch)
+      : s_(text.data()), n_(text.size()), scratch_(scratch) {}
+
+  Node parse() {
+    Node root = parse_expression(0, false);
+    if (!root || i_ != n_) return nullptr;
+    return root;
+  }
+
+ private:
+  // The byte at `i`, or 0 past the end (a NUL byte in the text is no token
+  // start and no follower either, so it gives up all the same).
+  char at(size_t i) const { return i < n_ ? s_[i] : '\0'; }
+  bool at_end() const { return i_ == n_; }
+  // Spaces are skipped before an operand and after one; where they stand
+  // between two operands (an intersection), the byte after them makes the
+  // caller give up, so only spaces the full parser drops are ever skipped.
+  void skip_spaces() {
+    while (i_ < n_ && is_space(s_[i_])) ++i_;
+  }
+  // Outside array braces the backslash continues a word too, so the ASCII
+  // word bytes are all there is to it.
+  size_t word_end(size_t i) const {
+    while (i < n_ && kAsciiWordByte[static_cast<unsigned char>(s_[i])]) ++i;
+    return i;
+  }
+  // Whether a word ending at `end` may go on past it, with a character only
+  // the full tokenizer classifies.
+  bool word_goes_on(size_t end) const { return end < n_ && static_cast<unsigned char>(s_[end]) >= 0x80; }
+
+  // The infix operator at the current byte, and its length.
+  InfixOp infix_here(bool union_allowed, size_t& len) const {
+    const auto c = static_cast<unsigned char>(at(i_));
+    len = 1;
+    if (c < 128 && kOneCharInfix[c].power != 0) {
+      if (c == '<' || c == '>') {
+        const InfixOp two = two_char_infix(char(c), at(i_ + 1));
+        if (two.power != 0) {
+          len = 2;
+          return two;
+        }
+      }
+      return kOneCharInfix[c];
+    }
+    if (c == ',' && union_allowed) return {BinaryOp::Union, kPowUnion};
+    return kNoInfixOp;
+  }
+  // Whether the byte after an operand, spaces skipped, closes it: the end,
+  // ")" or ",". (No operator stands there.)
+  bool operand_closes_here() const { return at_end() || s_[i_] == ')' || s_[i_] == ','; }
+
+  Node parse_expression(int min_power, bool union_allowed) {
+    if (++depth_ > kMaxNestingDepth) return nullptr;
+    Node left = parse_primary(union_allowed);
+    if (!left) return nullptr;
+    return continue_expression(std::move(left), min_power, union_allowed);
+  }
+  Node continue_expression(Node left, int min_power, bool union_allowed);
+  Node parse_primary(bool union_allowed);
+  [[gnu::always_inline]] inline Node plain_cell();
+  Node word();
+  Node number();
+  Node text();
+  Node quoted_sheet();
+  Node sheet_target(SheetSpec& sheet);
+  Node reference_word(SheetSpec* sheet, std::string_view word);
+  Node call(std::string_view name);
+
+  const char* s_;
+  size_t n_;
+  size_t i_ = 0;
+  size_t depth_ = 0;
+  std::vector<Node>& scratch_;
+};
+
+// A cell address that stands alone at the current byte, read in one pass;
+// null, with nothing consumed, for anything else.
+inline Node DirectParser::plain_cell() {
+  if (at_end()) return nullptr;
+  const auto* p = reinterpret_cast<const unsigned char*>(s_);
+  size_t i = i_;
+  CellAddr cell;
+  if (p[i] == '$') cell.col_abs = true, ++i;
+  // One letter or digit past the most an address has is read, so that an
+  // overlong run fails; the bounds fold the end of the text in.
+  const size_t letters = i;
+  const size_t letters_bound = std::min(n_, letters + 4);
+  uint32_t col = 0;
+  for (uint32_t c; i < letters_bound && (c = uint32_t(p[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
+  const size_t letter_count = i - letters;
+  if (letter_count == 0 || letter_count > 3 || col > core::kMaxCols) return nullptr;
+  if (i < n_ && p[i] == '$') cell.row_abs = true, ++i;
+  const size_t digits = i;
+  const size_t digits_bound = std::min(n_, digits + 8);
+  uint32_t row = 0;
+  for (uint32_t d; i < digits_bound && (d = uint32_t(p[i]) - '0') < 10; ++i) row = row * 10 + d;
+  const size_t digit_count = i - digits;
+  if (digit_count == 0 || digit_count > 7 || row == 0 || row > core::kMaxRows) return nullptr;
+  if (i < n_ && !kPlainCellEnd[p[i]]) return nullptr;
+  cell.row = row - 1;
+  cell.col = col - 1;
+  i_ = i;
+  return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
+}
+
+Node DirectParser::continue_expression(Node left, int min_power, bool union_allowed) {
+  size_t postfix_steps = 0;
+  skip_spaces();
+  size_t len;
+  InfixOp op = infix_here(union_allowed, len);
+  for (;;) {
+    if (op.power != 0) {
+      if (op.power < min_power) break;
+      i_ += len;
+      if (++depth_ > kMaxNestingDepth) return nullptr;
+      // Left-associative: the right operand takes only tighter operators, so
+      // a chain of equal operators is built by this loop, not by recursion.
+      // The commonest operand, a lone cell address, is read without a call.
+      Node right = plain_cell();
+      if (!right) right = parse_primary(union_allowed);
+      if (!right) return nullptr;
+      // The operator after the operand is read once, for this test and for
+      // the next round.
+      skip_spaces();
+      size_t next_len;
+      InfixOp next = infix_here(union_allowed, next_len);
+      if (next.power != 0 ? next.power < op.power + 1 : operand_closes_here()) {
+        --depth_;
+      } else {
+        right = continue_expression(std::move(right), op.power + 1, union_allowed);
+        if (!right) return nullptr;
+        next = infix_here(union_allowed, next_len);  // it stopped with the spaces skipped
+      }
+      // No range operator comes here, so the pair never merges into one
+      // reference.
+      left = make_node<BinaryNode>(op.op, ExprBox(std::move(left)), ExprBox(std::move(right)));
+      op = next;
+      len = next_len;
+      continue;
+    }
+    const char c = at(i_);
+    if (c == '%') {
+      if (kPowPercent < min_power) break;
+      if (depth_ + ++postfix_steps > kMaxNestingDepth) return nullptr;
+      ++i_;
+      left = make_unary(UnaryOp::Percent, std::move(left));
+      skip_spaces();
+      op = infix_here(union_allowed, len);
+      continue;
+    }
+    // The end of the operand for its caller to judge; anything else (a call
+    // of the value, a range, a trim or an intersection operator) is left to
+    // the full parser.
+    if (operand_closes_here()) break;
+    return nullptr;
+  }
+  --depth_;
+  return left;
+}
+
+Node DirectParser::parse_primary(bool union_allowed) {
+  skip_spaces();
+  if (at_end()) return nullptr;
+  const char c = s_[i_];
+  if (begins_word(c)) return word();
+  if (is_ascii_digit(c)) return number();
+  switch (c) {
+    case '"':
+      return text();
+    case '\'':
+      return quoted_sheet();
+    case '(': {
+      ++i_;
+      Node inner = parse_expression(0, true);
+      if (!inner) return nullptr;
+      skip_spaces();
+      if (at(i_) != ')') return nullptr;
+      ++i_;
+      return make_node<ParenNode>(ExprBox(std::move(inner)));
+    }
+    case '+':
+    case '-':
+    case '@': {
+      ++i_;
+      Node operand = parse_expression(c == '@' ? kPowPrefixAt : kPowPrefixSign, union_allowed);
+      if (!operand) return nullptr;
+      const UnaryOp u = c == '+' ? UnaryOp::Plus : c == '-' ? UnaryOp::Negate : UnaryOp::ImplicitIntersection;
+      return make_unary(u, std::move(operand));
+    }
+    default:
+      return nullptr;
+  }
+}
+
+Node DirectParser::word() {
+  // Most words are cell addresses that stand alone.
+  if (Node cell = plain_cell()) return cell;
+  const size_t start = i_;
+  const size_t end = word_end(i_);
+  if (word_goes_on(end)) return nullptr;
+  const std::string_view w(s_ + start, end - start);
+  const char next = at(end);
+  if (next == ':') {
+    // 'Jan:Mar!A1' is a 3-D reference.
+    const size_t m = word_end(end + 1);
+    if (word_goes_on(m) || (m > end + 1 && at(m) == '!')) return nullptr;
+  } else if (next == '!') {
+    i_ = end + 1;
+    SheetSpec sheet = SheetSpec::sheet(w);
+    return sheet_target(sheet);
+  } else if (next == '(') {
+    i_ = end + 1;
+    return call(w);
+  }
+  if (next == '[') return nullptr;  // a structured reference, or a name before one
+  i_ = end;
+  if (is_logical(w)) return make_node<BoolNode>(w.size() == 4);
+  return reference_word(nullptr, w);
+}
+
+Node DirectParser::number() {
+  const size_t start = i_;
+  size_t j = i_;
+  while (is_ascii_digit(at(j))) ++j;
+  const size_t digits_end = j;
+  if (at(j) == '.') {
+    ++j;
+    while (is_ascii_digit(at(j))) ++j;
+  }
+  if (at(j) == 'e' || at(j) == 'E') {
+    size_t k = j + 1;
+    if (at(k) == '+' || at(k) == '-') ++k;
+    if (is_ascii_digit(at(k))) {
+      j = k;
+      while (is_ascii_digit(at(j))) ++j;
+    }
+  }
+  // A digit run before ":" may be the row part of a row range ('1:5'),
+  // which the tokenizer keeps as a word: the ":" after the operand makes
+  // the caller give up.
+  const auto value = decimal_number_value(std::string_view(s_ + start, j - start), digits_end == j);
+  if (!value) return nullptr;
+  i_ = j;
+  return make_node<NumberNode>(*value);
+}
+
+// The end of a quoted run that began at `open` with the quote `q`, doubled
+// quotes inside; npos when it never ends.
+size_t quoted_end(std::string_view s, size_t open, char q, bool& escapes) {
+  for (size_t j = open + 1;;) {
+    const size_t close = s.find(q, j);
+    if (close == std::string_view::npos) return close;
+    if (close + 1 < s.size() && s[close + 1] == q) {
+      escapes = true;
+      j = close + 2;
+      continue;
+    }
+    return close;
+  }
+}
+
+bool valid_utf8(std::string_view s) {
+  return core::skip_ascii(s) == s.size() || !first_invalid_utf8(s);
+}
+
+Node DirectParser::text() {
+  const std::string_view s(s_, n_);
+  Token t;
+  t.kind = TokenKind::Text;
+  const size_t close = quoted_end(s, i_, '"', t.has_escapes);
+  if (close == std::string_view::npos) return nullptr;
+  t.text = s.substr(i_ + 1, close - i_ - 1);
+  if (!valid_utf8(t.text)) return nullptr;
+  i_ = close + 1;
+  return literal(t);
+}
+
+Node DirectParser::quoted_sheet() {
+  const std::string_view s(s_, n_);
+  Token t;
+  t.kind = TokenKind::Sheet;
+  const size_t close = quoted_end(s, i_, '\'', t.has_escapes);
+  if (close == std::string_view::npos || at(close + 1) != '!') return nullptr;
+  t.text = s.substr(i_ + 1, close - i_ - 1);
+  if (t.text.find(':') != std::string_view::npos || !valid_utf8(t.text)) return nullptr;
+  i_ = close + 2;
+  SheetSpec sheet = t.has_escapes ? SheetSpec::sheet(t.text_value()) : SheetSpec::sheet(t.text);
+  return sheet_target(sheet);
+}
+
+// The word after a sheet prefix, which must be a reference or a name.
+Node DirectParser::sheet_target(SheetSpec& sheet) {
+  if (!begins_word(at(i_))) return nullptr;
+  const size_t end = word_end(i_);
+  if (word_goes_on(end)) return nullptr;
+  const char next = at(end);
+  if (next == '(' || next == '!' || next == '[') return nullptr;
+  const std::string_view w(s_ + i_, end - i_);
+  if (is_logical(w)) return nullptr;  // no reference
+  i_ = end;
+  return reference_word(&sheet, w);
+}
+
+// The word is consumed; the byte after it decides whether a range goes on.
+Node DirectParser::reference_word(SheetSpec* sheet, std::string_view word) {
+  const auto cell = complete_cell(word);
+  if (at(i_) == ':') {
+    // The second part must be read as a word of its own.
+    const size_t start = i_ + 1;
+    if (!begins_word(at(start))) return nullptr;
+    const size_t end = word_end(start);
+    const char next = at(end);
+    if (word_goes_on(end) || next == '(' || next == '!' || next == ':' || next == '[') return nullptr;
+    const std::string_view second(s_ + start, end - start);
+    if (cell) {
+      const auto last = complete_cell(second);
+      if (!last) return nullptr;
+      i_ = end;
+      return make_ref(sheet, Area{Area::Kind::Range, *cell, *last});
+    }
+    const auto area = line_range(word, second);
+    if (!area) return nullptr;
+    i_ = end;
+    return make_ref(sheet, *area);
+  }
+  if (cell) {
+    if (at(i_) == '#') return nullptr;  // a spill range
+    return make_ref(sheet, Area{Area::Kind::Cell, *cell, {}});
+  }
+  // No range or trim operator is next to the word: the byte after it is no
+  // ":", and the one before it began the word or ended an operator.
+  std::string message;
+  return name_reference(sheet, word, [] { return false; }, message);
+}
+
+Node DirectParser::call(std::string_view name) {
+  std::vector<Expr> args;
+  skip_spaces();
+  if (at(i_) == ')') {
+    ++i_;
+    return finish_call(normalize_function_name(name), std::move(args));
+  }
+  const size_t base = scratch_.size();
+  for (;;) {
+    skip_spaces();
+    const char c = at(i_);
+    if (c == ')' || c == ',') {
+      scratch_.push_back(nullptr);  // an omitted argument
+    } else {
+      Node arg = parse_expression(0, false);
+      if (!arg) return nullptr;
+      scratch_.push_back(std::move(arg));
+    }
+    skip_spaces();
+    const char sep = at(i_);
+    if (sep != ',' && sep != ')') return nullptr;
+    ++i_;
+    if (sep == ')') break;
+  }
+  if (!take_arguments(scratch_, base, args)) return nullptr;
+  return finish_call(normalize_function_name(name), std::move(args));
+}
+
+}  // namespace
+
+Node parse_common_formula(std::string_view text, std::vector<Node>& scratch) {
+  return DirectParser(text, scratch).parse();
+}
+
+}  // namespace formula::detail

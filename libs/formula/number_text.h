@@ -1,0 +1,28 @@
+#pragma once
+
+// The value of a number as formula text writes it.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace formula {
+
+// A number that is not whole, or longer than 15 digits: rounded to the
+// nearest double, and as zero when too small for one. None for text that is
+// no number, or a number too large for a double.
+std::optional<double> rounded_number_value(std::string_view num);
+
+// `num` is digits with an optional "." part and exponent; `whole` says it is
+// digits alone. Whole numbers of up to 15 digits are exact in a double, and
+// most numbers in formulas are such, so they are read inline.
+inline std::optional<double> decimal_number_value(std::string_view num, bool whole) {
+  if (whole && num.size() <= 15) {
+    uint64_t v = 0;
+    for (char ch : num) v = v * 10 + uint64_t(ch - '0');
+    return double(v);
+  }
+  return rounded_number_value(num);
+}
+
+}  // namespace formula

@@ -1,0 +1,166 @@
+#include "formula/parse_nodes.h"
+
+#include <charconv>
+
+#include "core/ascii.h"
+#include "formula/parser.h"
+
+namespace formula::detail {
+
+namespace {
+
+// Skips every leading "$"; true when there was one.
+bool strip_dollars(std::string_view& s) {
+  const size_t n = s.find_first_not_of('$');
+  const bool abs = n != 0;
+  s.remove_prefix(n == std::string_view::npos ? s.size() : n);
+  return abs;
+}
+
+// A column part of a whole-column range: zero-based index and "$" flag.
+std::optional<std::pair<uint32_t, bool>> column_part(std::string_view s) {
+  const bool abs = strip_dollars(s);
+  if (s.empty() || s.size() > 3) return std::nullopt;
+  for (char c : s)
+    if (!core::is_ascii_alpha(c)) return std::nullopt;
+  const auto col = core::parse_column_letters(s);
+  if (!col || *col < 1 || *col > core::kMaxCols) return std::nullopt;
+  return std::pair{*col - 1, abs};
+}
+
+// A row part of a whole-row range: zero-based index and "$" flag.
+std::optional<std::pair<uint32_t, bool>> row_part(std::string_view s) {
+  const bool abs = strip_dollars(s);
+  if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  uint32_t row = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), row);
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !core::is_ascii_digit(s[0])) return std::nullopt;
+  if (row < 1 || row > core::kMaxRows) return std::nullopt;
+  return std::pair{row - 1, abs};
+}
+
+// Both ends of a line range, from two parts that `part` reads, into the
+// fields `index` and `abs` of each end; false, and nothing stored, unless
+// both parts read.
+template <typename Part>
+bool read_line_ends(Part part, std::string_view first, std::string_view second, uint32_t CellAddr::*index,
+                    bool CellAddr::*abs, Area& area) {
+  const auto a = part(first);
+  if (!a) return false;
+  const auto b = part(second);
+  if (!b) return false;
+  area.start.*index = a->first;
+  area.start.*abs = a->second;
+  area.end.*index = b->first;
+  area.end.*abs = b->second;
+  return true;
+}
+
+}  // namespace
+
+std::optional<Area> line_range(std::string_view first, std::string_view second) {
+  Area area;
+  area.kind = Area::Kind::Cols;
+  if (read_line_ends(column_part, first, second, &CellAddr::col, &CellAddr::col_abs, area)) return area;
+  area.kind = Area::Kind::Rows;
+  if (read_line_ends(row_part, first, second, &CellAddr::row, &CellAddr::row_abs, area)) return area;
+  return std::nullopt;
+}
+
+bool is_line_part(std::string_view word) { return column_part(word) || row_part(word); }
+
+bool begins_like_number(std::string_view word) {
+  if (word.empty()) return false;
+  if (core::is_ascii_digit(word[0])) return true;
+  return word[0] == '.' && word.size() > 1 && core::is_ascii_digit(word[1]);
+}
+
+bool let_name_reads_back(std::string_view rest) {
+  return !rest.empty() && !begins_like_number(rest) && !complete_cell(rest) && !core::ascii_iequals(rest, "TRUE") &&
+         !core::ascii_iequals(rest, "FALSE");
+}
+
+Node make_binary(BinaryOp op, Node&& left, Node&& right) {
+  if (op == BinaryOp::Range) {
+    RefNode* l = left->get_if<RefNode>();
+    const RefNode* r = right->get_if<RefNode>();
+    if (l && r && l->ref.area.kind == Area::Kind::Cell && r->ref.area.kind == Area::Kind::Cell &&
+        r->ref.sheet.kind == SheetSpec::Kind::None) {
+      // Two cells joined by ":" are one range on the left cell's sheet.
+      l->ref.area.kind = Area::Kind::Range;
+      l->ref.area.end = r->ref.area.start;
+      return std::move(left);
+    }
+  }
+  return make_node<BinaryNode>(op, ExprBox(std::move(left)), ExprBox(std::move(right)));
+}
+
+Node literal(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::Number:
+      return make_node<NumberNode>(t.number);
+    case TokenKind::Text:
+      if (t.text.empty()) return make_node<TextNode>();
+      if (t.has_escapes) return make_node<TextNode>(core::SharedText(t.text_value()));
+      return make_node<TextNode>(core::SharedText(t.text));
+    case TokenKind::Bool:
+      return make_node<BoolNode>(t.boolean());
+    default:
+      return make_node<ErrorNode>(t.error());
+  }
+}
+
+Node finish_call(std::string name, std::vector<Expr> args) {
+  // Operators that files write in function form; their names are long and
+  // begin with one of three letters, which rules most calls out at once.
+  if (args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
+    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
+    if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
+    if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);
+    if (name == "_TRO_TRAILING") return unary(UnaryOp::TrimTrailing);
+    if (name == "_TRO_ALL") return unary(UnaryOp::TrimBoth);
+    if (name == "ANCHORARRAY") {
+      const RefNode* ref = args[0].get_if<RefNode>();
+      if (ref && ref->ref.area.kind == Area::Kind::Cell) return unary(UnaryOp::SpillRange);
+    }
+  }
+  return make_node<CallNode>(std::move(name), std::move(args));
+}
+
+void drop_moved_from(Node& node) noexcept {
+  switch (node->kind()) {
+    case ExprKind::Number:
+    case ExprKind::Bool:
+    case ExprKind::Error:
+    case ExprKind::Missing:
+    case ExprKind::Ref:
+    case ExprKind::Unary:
+    case ExprKind::Binary:
+    case ExprKind::Paren:
+      Expr::operator delete(node.release(), sizeof(Expr));
+      break;
+    default:
+      node.reset();
+      break;
+  }
+}
+
+bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args) {
+  const size_t count = scratch.size() - base;
+  if (count > kMaxCallArguments) return false;
+  args.reserve(count);
+  for (size_t i = base; i < scratch.size(); ++i) {
+    Node& arg = scratch[i];
+    if (!arg) {
+      args.push_back(Expr::missing());
+      continue;
+    }
+    args.push_back(std::move(*arg));
+    drop_moved_from(arg);
+  }
+  scratch.resize(base);
+  return true;
+}
+
+}  // namespace formula::detail

@@ -1,0 +1,189 @@
+#pragma once
+
+// The pieces of formula parsing that do not depend on how the text is read:
+// operator powers, reference words, and building the tree nodes. Both
+// parsers use them, so that a formula gets one tree whichever reads it.
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ascii.h"
+#include "core/cell_ref.h"
+#include "formula/expr.h"
+#include "formula/token.h"
+
+namespace formula::detail {
+
+// Binding powers; a higher power binds tighter.
+inline constexpr int kPowCompare = 10, kPowConcat = 20, kPowAdd = 30, kPowMul = 40, kPowPow = 50,
+                     kPowPrefixSign = 60, kPowPercent = 70, kPowUnion = 80, kPowIntersect = 85, kPowRange = 90,
+                     kPowPrefixAt = 95;
+
+// Power 0: no infix operator. Plain values, not an optional, so that the
+// answer comes back in registers: this runs for every token.
+struct InfixOp {
+  BinaryOp op;
+  int power;
+};
+inline constexpr InfixOp kNoInfixOp{BinaryOp::Add, 0};
+
+// The infix operators of one character, by character: a lookup instead of a
+// jump per operator.
+constexpr std::array<InfixOp, 128> make_one_char_infix_table() {
+  std::array<InfixOp, 128> t{};
+  t.fill(kNoInfixOp);
+  t['='] = {BinaryOp::Eq, kPowCompare};
+  t['<'] = {BinaryOp::Lt, kPowCompare};
+  t['>'] = {BinaryOp::Gt, kPowCompare};
+  t['&'] = {BinaryOp::Concat, kPowConcat};
+  t['+'] = {BinaryOp::Add, kPowAdd};
+  t['-'] = {BinaryOp::Sub, kPowAdd};
+  t['*'] = {BinaryOp::Mul, kPowMul};
+  t['/'] = {BinaryOp::Div, kPowMul};
+  t['^'] = {BinaryOp::Pow, kPowPow};
+  return t;
+}
+inline constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_table();
+
+// The comparison operators of two characters ("<>", "<=", ">="), else none.
+[[gnu::always_inline]] inline InfixOp two_char_infix(char first, char second) {
+  if (first == '<' && second == '>') return {BinaryOp::Ne, kPowCompare};
+  if (first == '<' && second == '=') return {BinaryOp::Le, kPowCompare};
+  if (first == '>' && second == '=') return {BinaryOp::Ge, kPowCompare};
+  return kNoInfixOp;
+}
+
+// A whole cell address such as 'B3' or '$B$3', nothing left over: one to
+// three letters and one to seven digits, each part optionally after "$",
+// within the sheet. Read inline, since every reference of a formula passes
+// here.
+[[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
+  const auto* s = reinterpret_cast<const unsigned char*>(word.data());
+  const size_t n = word.size();
+  CellAddr cell;
+  size_t i = 0;
+  if (i < n && s[i] == '$') cell.col_abs = true, ++i;
+  // Overlong letter or digit runs fail below, whatever their value became.
+  uint32_t col = 0;
+  const size_t letters = i;
+  for (uint32_t c; i < n && (c = uint32_t(s[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
+  if (i == letters || i - letters > 3 || col > core::kMaxCols) return std::nullopt;
+  if (i < n && s[i] == '$') cell.row_abs = true, ++i;
+  uint32_t row = 0;
+  const size_t digits = i;
+  for (uint32_t d; i < n && (d = uint32_t(s[i]) - '0') < 10; ++i) row = row * 10 + d;
+  if (i != n || i == digits || i - digits > 7 || row == 0 || row > core::kMaxRows) return std::nullopt;
+  cell.row = row - 1;
+  cell.col = col - 1;
+  return cell;
+}
+
+// A whole-column ('A:C', '$A:$C') or whole-row ('$1:$5') range of two
+// words, columns tried first; none when the words are neither.
+std::optional<Area> line_range(std::string_view first, std::string_view second);
+
+// Whether a word would read as a number where "." is the decimal separator,
+// as in the formula text that is stored: such a word can name nothing ('1A',
+// or '.5' read with a comma as the separator).
+bool begins_like_number(std::string_view word);
+
+// Nodes are built where they will stay: on the heap, owned by a unique
+// pointer that becomes the parent's ExprBox. Moving a pointer instead of a
+// node keeps long formulas cheap. A null Node means the parse failed.
+using Node = std::unique_ptr<Expr>;
+
+// The node is built in its slot: no temporary to move from and destroy.
+template <typename T, typename... Args>
+[[gnu::always_inline]] inline Node make_node(Args&&... args) {
+  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
+}
+
+inline Node make_unary(UnaryOp op, Node operand) {
+  return make_node<UnaryNode>(op, ExprBox(std::move(operand)));
+}
+
+// `sheet` null: a reference without a sheet prefix. A given sheet is moved.
+[[gnu::always_inline]] inline Node make_ref(SheetSpec* sheet, const Area& area) {
+  Node n = make_node<RefNode>();
+  Reference& ref = n->as<RefNode>().ref;
+  if (sheet) ref.sheet = std::move(*sheet);
+  ref.area = area;
+  return n;
+}
+
+// Two cells joined by ":" become one range; every other pair a Binary node.
+// Takes its operands by reference, so that no moved-from pointer is left to
+// destroy: this runs once per operator.
+Node make_binary(BinaryOp op, Node&& left, Node&& right);
+
+// The node of a Number, Text, Bool or Error token.
+Node literal(const Token& t);
+
+// A word that is no reference: a defined name, on a sheet or not; null for a
+// word that can name nothing, with `message` saying why. `next_to_range` says
+// whether a range or trim operator stands beside the word; it is asked only
+// for names with the "_xleta." prefix.
+template <typename NextToRange>
+Node name_reference(const SheetSpec* sheet, std::string_view word, NextToRange&& next_to_range,
+                    std::string& message);
+
+// The node of a call of `name` (already normalised) with its arguments;
+// the operators that files write in function form become their operators.
+Node finish_call(std::string name, std::vector<Expr> args);
+
+// Frees a node whose value has been moved out. Most are references,
+// numbers and operators, whose moved-from state holds nothing (their texts
+// and children are shared texts and boxes, emptied by the move): their slots
+// go back without a destructor run.
+void drop_moved_from(Node& node) noexcept;
+
+// Moves the arguments collected in `scratch` from `base` on into `args` and
+// drops them from `scratch`; false when there are too many.
+bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args);
+
+// Names with this prefix are LET variables as files store them.
+inline constexpr std::string_view kLetPrefix = "_xleta.";
+// Whether a LET variable's name without its prefix still reads back as that
+// name: not empty, no number, no logical value, no cell address.
+bool let_name_reads_back(std::string_view rest);
+// Whether a word is a column or row part of a whole-column or -row range.
+bool is_line_part(std::string_view word);
+
+template <typename NextToRange>
+Node name_reference(const SheetSpec* sheet, std::string_view word, NextToRange&& next_to_range,
+                    std::string& message) {
+  switch (sheet ? sheet->kind : SheetSpec::Kind::None) {
+    case SheetSpec::Kind::Sheet: {
+      // Only the row part of a row range begins with a digit; no name does
+      // ('Sheet1!4:A' is no reference either).
+      if (begins_like_number(word)) break;
+      std::string name = sheet->first.str();
+      name += '!';
+      name += word;
+      return make_node<NameNode>(std::move(name));
+    }
+    case SheetSpec::Kind::Sheets:
+      message = "invalid 3-D reference";
+      return nullptr;
+    case SheetSpec::Kind::None:
+      if (begins_like_number(word)) break;
+      if (core::ascii_istarts_with(word, kLetPrefix)) {
+        // The prefix stays where the rest would not read back as this name,
+        // or would be a column or row part next to a range operator
+        // ('_xleta.x:y' is no column range).
+        const std::string_view rest = word.substr(kLetPrefix.size());
+        if (let_name_reads_back(rest) && !(next_to_range() && is_line_part(rest)))
+          return make_node<NameNode>(core::ascii_to_upper(rest));
+      }
+      return make_node<NameNode>(std::string(word));
+  }
+  message = "unexpected `" + std::string(word) + "`";
+  return nullptr;
+}
+
+}  // namespace formula::detail
