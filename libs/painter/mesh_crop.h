@@ -27,6 +27,10 @@ struct ClipCrop {
     return rect.min.x <= bounds.min.x && bounds.max.x <= rect.max.x && rect.min.y <= bounds.min.y &&
            bounds.max.y <= rect.max.y;
   }
+  // The same for bounds that may be empty or reversed, which hold nothing.
+  bool holds_valid(const Rect& bounds) const {
+    return bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y && holds(bounds);
+  }
   // Whether geometry within `bounds` stays within the sides where the
   // mesh's clip is the tighter, where nothing may be cut.
   bool fits_mesh_sides(const Rect& bounds) const {

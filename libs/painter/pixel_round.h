@@ -9,13 +9,15 @@
 
 namespace painter {
 
+// Whether a coordinate ends in .5 or more follows no pattern a processor
+// could predict, so that test is not a branch.
 [[gnu::always_inline]] inline float round_half_away_inline(float x) {
   const float a = std::fabs(x);
   // From 2^23 on every float is whole; NaN fails the test and stays NaN.
   if (!(a < 8388608.f)) return x;
   float t = float(int32_t(a));
-  // Exact: t <= a < t + 1, both below 2^23.
-  if (a - t >= 0.5f) t += 1;
+  // Exact: t <= a < t + 1, both below 2^23; the comparison adds 0 or 1.
+  t += float(int32_t(a - t >= 0.5f));
   return std::copysign(t, x);
 }
 

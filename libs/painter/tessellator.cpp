@@ -19,12 +19,17 @@ Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config
 
 void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
   const uint32_t v = uint32_t(out.vertices.size());
+  const size_t i = out.indices.size();
   reserve_more(out.vertices, 4);
   reserve_more(out.indices, 6);
-  out.vertices.insert(out.vertices.end(),
-                      {MeshVertex{r.min, {0, 0}, color}, MeshVertex{{r.max.x, r.min.y}, {0, 0}, color},
-                       MeshVertex{{r.min.x, r.max.y}, {0, 0}, color}, MeshVertex{r.max, {0, 0}, color}});
-  out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+  out.vertices.resize(v + 4);
+  out.indices.resize(i + 6);
+  MeshVertex* dst = out.vertices.data() + v;
+  dst[0] = {r.min, {0, 0}, color};
+  dst[1] = {{r.max.x, r.min.y}, {0, 0}, color};
+  dst[2] = {{r.min.x, r.max.y}, {0, 0}, color};
+  dst[3] = {r.max, {0, 0}, color};
+  write_quad_indices(out.indices.data() + i, v);
 }
 
 float Tessellator::edge(float x) const { return snap_to_pixel_edge(x, ppp_); }
@@ -342,14 +347,11 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
     float q = feathering_ / 4;
     bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
     auto snap_line = [&](float x) { return odd ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_); };
+    // Both ends move a quarter of the fringe inwards before snapping.
     auto snap_ends = [&](float& s, float& e) {
-      if (s < e) {
-        s = snap_to_pixel_centre(s + q, ppp_);
-        e = snap_to_pixel_centre(e - q, ppp_);
-      } else {
-        s = snap_to_pixel_centre(s - q, ppp_);
-        e = snap_to_pixel_centre(e + q, ppp_);
-      }
+      const float in = s < e ? q : -q;
+      s = snap_to_pixel_centre(s + in, ppp_);
+      e = snap_to_pixel_centre(e - in, ppp_);
     };
     if (a.x == b.x) {
       a.x = b.x = snap_line(a.x);
