@@ -134,9 +134,16 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
         dst[1] = {{x[1], y0}, {u1, v0}, c};
         dst[2] = {{x[2], y1}, {u0, v1}, c};
         dst[3] = {{x[3], y1}, {u1, v1}, c};
-        if (!held && !keep_cropped(dst)) {
-          if (crop_refused_) return;
-          continue;
+        if (!held) {
+          // Such a quad is upright when it does not lean: one colour, its
+          // texture coordinates along its sides.
+          const bool upright = x[0] == x[2] && x[1] == x[3] && x[0] <= x[1] && y0 <= y1;
+          const CropFate fate = upright ? crop_upright_quad(*crop_, dst) : crop_quad(*crop_, dst);
+          if (fate == CropFate::Refuse) {
+            crop_refused_ = true;
+            return;
+          }
+          if (fate == CropFate::Drop) continue;
         }
       } else {
         q.corners(dst);

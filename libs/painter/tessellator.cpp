@@ -1,5 +1,7 @@
 #include "painter/tessellator.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -15,7 +17,8 @@ Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config
       atlas_size_(atlas_size),
       discs_(std::move(discs)),
       feathering_(config.anti_alias ? config.fringe_px * (1 / pixels_per_point) : 0),
-      pixel_fringe_(config.anti_alias && config.fringe_px == 1) {}
+      pixel_fringe_(config.anti_alias && config.fringe_px == 1),
+      pixel_clip_{Rect::nothing(), scissor_pixels(Rect::nothing(), pixels_per_point)} {}
 
 void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
   const uint32_t v = uint32_t(out.vertices.size());
@@ -181,7 +184,12 @@ bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_cl
     shape_to_mesh(item.shape, mesh);
     return true;
   }
-  const ClipCrop crop = clip_crop(item.clip, mesh_clip, ppp_);
+  // Compared by bits: a clip that differs only in the sign of a zero gets
+  // its own rounding.
+  using RectBits = std::array<uint32_t, 4>;
+  if (std::bit_cast<RectBits>(mesh_clip) != std::bit_cast<RectBits>(pixel_clip_.points))
+    pixel_clip_ = {mesh_clip, scissor_pixels(mesh_clip, ppp_)};
+  const ClipCrop crop = clip_crop_in_pixels(item.clip, pixel_clip_.pixels, ppp_);
   const bool is_text = std::holds_alternative<TextShape>(item.shape.v);
   if (!crop.same) {
     if (!crop.rect.is_positive()) return false;

@@ -111,6 +111,13 @@ class Tessellator {
   // get, and whether something could not be cropped exactly.
   const ClipCrop* crop_ = nullptr;
   bool crop_refused_ = false;
+  // The last mesh clip that a shape under another clip tried to join, and
+  // the pixels it scissors.
+  struct PixelClip {
+    Rect points = Rect::nothing();
+    Rect pixels = Rect::nothing();
+  };
+  PixelClip pixel_clip_;
   // The clip of the last mesh that shapes under other clips joined.
   std::optional<Rect> container_clip_;
   Path path_;
