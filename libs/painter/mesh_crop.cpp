@@ -77,7 +77,8 @@ bool is_upright(const MeshVertex* q) {
 // Moves the sides of an upright quad across one axis onto [lo, hi], with
 // the texture coordinates in proportion: `low` and `high` are the vertices
 // on either side.
-[[gnu::always_inline]] inline void cut_axis(MeshVertex* q, float Vec2::*axis, const int (&low)[2], const int (&high)[2], float lo, float hi) {
+[[gnu::always_inline]] inline void cut_axis(MeshVertex* q, float Vec2::*axis, const int (&low)[2],
+                                            const int (&high)[2], float lo, float hi) {
   const float p0 = q[low[0]].pos.*axis, p1 = q[high[0]].pos.*axis;
   const float t0 = q[low[0]].uv.*axis, t1 = q[high[0]].uv.*axis;
   auto at = [&](float p) { return t0 + (t1 - t0) * ((p - p0) / (p1 - p0)); };

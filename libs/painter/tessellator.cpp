@@ -6,13 +6,14 @@
 #include <numbers>
 
 #include "painter/check.h"
-#include "painter/pixel_round.h"
 
 namespace painter {
 
 Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config,
                          std::array<size_t, 2> atlas_size, std::vector<PreparedDisc> discs)
     : ppp_(pixels_per_point),
+      snap_(pixels_per_point),
+      one_pixel_(1 / pixels_per_point),
       config_(config),
       atlas_size_(atlas_size),
       discs_(std::move(discs)),
@@ -34,9 +35,6 @@ void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
   dst[3] = {r.max, {0, 0}, color};
   write_quad_indices(out.indices.data() + i, v);
 }
-
-float Tessellator::edge(float x) const { return snap_to_pixel_edge(x, ppp_); }
-float Tessellator::center(float x) const { return snap_to_pixel_centre(x, ppp_); }
 
 namespace {
 
@@ -196,7 +194,7 @@ bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_cl
     // Only glyph quads are cut; anything else must lie within the clip, and
     // a shape that plainly does not is not tessellated twice. Snapping and
     // the anti-aliasing fringe reach up to a pixel past the bounds.
-    Rect bounds = shape_visual_bounds(item.shape).expand(1 / ppp_ + feathering_);
+    Rect bounds = shape_visual_bounds(item.shape).expand(one_pixel_ + feathering_);
     if (is_text) {
       bounds = bounds.expand(std::get<TextShape>(item.shape.v).underline.width);
       if (!crop.fits_mesh_sides(bounds)) return false;
@@ -353,13 +351,13 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
   if (config_.cull_offscreen && !Rect::from_two_points(a, b).expand(w).touches(clip_)) return;
   if (config_.snap_segments) {
     float q = feathering_ / 4;
-    bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
-    auto snap_line = [&](float x) { return odd ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_); };
+    const bool odd = snaps_to_centres(w);
+    auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
     // Both ends move a quarter of the fringe inwards before snapping.
     auto snap_ends = [&](float& s, float& e) {
       const float in = s < e ? q : -q;
-      s = snap_to_pixel_centre(s + in, ppp_);
-      e = snap_to_pixel_centre(e - in, ppp_);
+      s = center(s + in);
+      e = center(e - in);
     };
     if (a.x == b.x) {
       a.x = b.x = snap_line(a.x);
@@ -376,7 +374,7 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
       // its ends on pixel centres: its fringe fades to nothing exactly at
       // the pixel centres next to it, so it draws the pixels of the
       // rectangle that reaches half a pixel past its ends.
-      const float along = 0.5f / ppp_, across = w / 2;
+      const float along = snap_.to_points(0.5f), across = w / 2;
       const Vec2 grow = a.x == b.x ? Vec2{across, along} : Vec2{along, across};
       add_solid_rect(Rect::from_two_points(a, b).expand2(grow), stroke.color, out);
       return;
