@@ -304,7 +304,7 @@ TEST(Tessellator, NanRectangleAndInvalidMeshNeverCrash) {
   r.fill = PaintColor::white();
   r.stroke = {1, PaintColor::black()};
   auto bad = std::make_shared<Mesh>();
-  bad->vertices.resize(3);
+  bad->vertices.assign(3, MeshVertex{});
   bad->indices = {0, 1, 7};
   std::vector<ShapeWithClip> shapes{{kClip, r}, {kClip, MeshShape{bad}}};
   auto out = t.tessellate_all(std::move(shapes));
