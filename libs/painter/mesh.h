@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "painter/color.h"
@@ -35,9 +36,35 @@ struct TextureId {
   }
 };
 
+// An allocator under which resize() leaves new vertices and indices
+// unwritten: the tessellator sizes a mesh for a whole row or path and then
+// writes every element once, and clearing them first cost a pass over
+// megabytes per frame. Whoever grows a mesh this way writes what it grew.
+template <class T>
+struct UnwrittenGrowth : std::allocator<T> {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  template <class U>
+  struct rebind {
+    using other = UnwrittenGrowth<U>;
+  };
+  UnwrittenGrowth() = default;
+  template <class U>
+  UnwrittenGrowth(const UnwrittenGrowth<U>&) noexcept {}  // NOLINT: allocators convert implicitly
+
+  // Storage from the allocator already holds objects of such types.
+  void construct(T*) noexcept {}
+  template <class... Args>
+  void construct(T* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) T(std::forward<Args>(args)...);
+  }
+};
+
+template <class T>
+using MeshVector = std::vector<T, UnwrittenGrowth<T>>;
+
 struct Mesh {
-  std::vector<uint32_t> indices;
-  std::vector<MeshVertex> vertices;
+  MeshVector<uint32_t> indices;
+  MeshVector<MeshVertex> vertices;
   TextureId texture;
 
   bool is_empty() const { return indices.empty() && vertices.empty(); }
@@ -53,6 +80,17 @@ struct Mesh {
     return r;
   }
 };
+
+// The two triangles of a quad whose corners are vertices v (top-left),
+// v + 1 (top-right), v + 2 (bottom-left) and v + 3 (bottom-right).
+inline void write_quad_indices(uint32_t* idx, uint32_t v) {
+  idx[0] = v;
+  idx[1] = v + 1;
+  idx[2] = v + 2;
+  idx[3] = v + 2;
+  idx[4] = v + 1;
+  idx[5] = v + 3;
+}
 
 // Appends `other` to `target`, offsetting its indices; an empty target adopts
 // the other's texture.

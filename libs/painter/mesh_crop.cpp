@@ -6,13 +6,18 @@
 
 namespace painter {
 
-ClipCrop clip_crop(const Rect& own, const Rect& mesh, float ppp) {
+Rect scissor_pixels(const Rect& r, float ppp) {
   // The same rounding as the renderer's scissor rectangle.
-  auto pixels = [ppp](const Rect& r) {
-    return Rect{{round_half_away_inline(r.min.x * ppp), round_half_away_inline(r.min.y * ppp)},
-                {round_half_away_inline(r.max.x * ppp), round_half_away_inline(r.max.y * ppp)}};
-  };
-  const Rect o = pixels(own), m = pixels(mesh);
+  return Rect{{round_half_away_inline(r.min.x * ppp), round_half_away_inline(r.min.y * ppp)},
+              {round_half_away_inline(r.max.x * ppp), round_half_away_inline(r.max.y * ppp)}};
+}
+
+ClipCrop clip_crop(const Rect& own, const Rect& mesh, float ppp) {
+  return clip_crop_in_pixels(own, scissor_pixels(mesh, ppp), ppp);
+}
+
+ClipCrop clip_crop_in_pixels(const Rect& own, const Rect& m, float ppp) {
+  const Rect o = scissor_pixels(own, ppp);
   ClipCrop c;
   c.same = o == m;
   c.own_side[0] = o.min.x >= m.min.x;
@@ -72,7 +77,8 @@ bool is_upright(const MeshVertex* q) {
 // Moves the sides of an upright quad across one axis onto [lo, hi], with
 // the texture coordinates in proportion: `low` and `high` are the vertices
 // on either side.
-void cut_axis(MeshVertex* q, float Vec2::*axis, const int (&low)[2], const int (&high)[2], float lo, float hi) {
+[[gnu::always_inline]] inline void cut_axis(MeshVertex* q, float Vec2::*axis, const int (&low)[2],
+                                            const int (&high)[2], float lo, float hi) {
   const float p0 = q[low[0]].pos.*axis, p1 = q[high[0]].pos.*axis;
   const float t0 = q[low[0]].uv.*axis, t1 = q[high[0]].uv.*axis;
   auto at = [&](float p) { return t0 + (t1 - t0) * ((p - p0) / (p1 - p0)); };
@@ -99,24 +105,27 @@ void cut_upright(MeshVertex* q, const Rect& r) {
 
 }  // namespace
 
-CropFate crop_quad(const ClipCrop& crop, MeshVertex* q) {
-  if (is_upright(q)) {
-    const Rect& r = crop.rect;
-    const float x0 = q[0].pos.x, x1 = q[1].pos.x, y0 = q[0].pos.y, y1 = q[2].pos.y;
-    const bool inside[4] = {x0 >= r.min.x, y0 >= r.min.y, x1 <= r.max.x, y1 <= r.max.y};
-    const bool beyond[4] = {x1 <= r.min.x, y1 <= r.min.y, x0 >= r.max.x, y0 >= r.max.y};
-    switch (place(crop, inside, beyond)) {
-      case Place::Inside:
-        return CropFate::Keep;
-      case Place::Beyond:
-        return CropFate::Drop;
-      case Place::Cut:
-        cut_upright(q, r);
-        return CropFate::Keep;
-      case Place::Refuse:
-        return CropFate::Refuse;
-    }
+CropFate crop_upright_quad(const ClipCrop& crop, MeshVertex* q) {
+  const Rect& r = crop.rect;
+  const float x0 = q[0].pos.x, x1 = q[1].pos.x, y0 = q[0].pos.y, y1 = q[2].pos.y;
+  const bool inside[4] = {x0 >= r.min.x, y0 >= r.min.y, x1 <= r.max.x, y1 <= r.max.y};
+  const bool beyond[4] = {x1 <= r.min.x, y1 <= r.min.y, x0 >= r.max.x, y0 >= r.max.y};
+  switch (place(crop, inside, beyond)) {
+    case Place::Inside:
+      return CropFate::Keep;
+    case Place::Beyond:
+      return CropFate::Drop;
+    case Place::Cut:
+      cut_upright(q, r);
+      return CropFate::Keep;
+    case Place::Refuse:
+      break;
   }
+  return CropFate::Refuse;
+}
+
+CropFate crop_quad(const ClipCrop& crop, MeshVertex* q) {
+  if (is_upright(q)) return crop_upright_quad(crop, q);
   switch (place_points(crop, {q[0].pos, q[1].pos, q[2].pos, q[3].pos})) {
     case Place::Inside:
       return CropFate::Keep;

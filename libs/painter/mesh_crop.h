@@ -27,6 +27,10 @@ struct ClipCrop {
     return rect.min.x <= bounds.min.x && bounds.max.x <= rect.max.x && rect.min.y <= bounds.min.y &&
            bounds.max.y <= rect.max.y;
   }
+  // The same for bounds that may be empty or reversed, which hold nothing.
+  bool holds_valid(const Rect& bounds) const {
+    return bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y && holds(bounds);
+  }
   // Whether geometry within `bounds` stays within the sides where the
   // mesh's clip is the tighter, where nothing may be cut.
   bool fits_mesh_sides(const Rect& bounds) const {
@@ -43,6 +47,11 @@ struct ClipCrop {
 };
 
 ClipCrop clip_crop(const Rect& own, const Rect& mesh, float pixels_per_point);
+// The same for a mesh clip already in scissor pixels: the texts of a grid
+// all join one mesh, whose clip is then rounded once.
+ClipCrop clip_crop_in_pixels(const Rect& own, const Rect& mesh_pixels, float pixels_per_point);
+// A clip in points rounded to the whole pixels the renderer scissors.
+Rect scissor_pixels(const Rect& clip, float pixels_per_point);
 
 enum class CropFate { Keep, Drop, Refuse };
 
@@ -53,6 +62,10 @@ enum class CropFate { Keep, Drop, Refuse };
 // pixel's colour; any other must lie wholly inside or be dropped whole.
 // Quads the crop holds are kept untouched; callers test that first.
 CropFate crop_quad(const ClipCrop& crop, MeshVertex* quad);
+
+// crop_quad for a quad its caller knows to be upright, of one colour and
+// with texture coordinates that follow its axes.
+CropFate crop_upright_quad(const ClipCrop& crop, MeshVertex* quad);
 
 // Drops the triangles from index `first_index` on that lie wholly outside an
 // own side; returns false when one is cut by the crop rectangle, with the

@@ -204,9 +204,13 @@ class MeshWriter {
   MeshWriter(const MeshWriter&) = delete;
   MeshWriter& operator=(const MeshWriter&) = delete;
   ~MeshWriter() {
-    // A colour callback that throws leaves slots unwritten: they stay zero,
-    // a valid if empty part of the mesh, and the exception goes on its way.
-    if (std::uncaught_exceptions() > 0) return;
+    // A colour callback that throws leaves slots unwritten: they are made
+    // zero, a valid if empty part of the mesh, and the exception goes on its way.
+    if (std::uncaught_exceptions() > 0) {
+      std::fill(v_, out_.vertices.data() + out_.vertices.size(), MeshVertex{});
+      std::fill(i_, out_.indices.data() + out_.indices.size(), 0u);
+      return;
+    }
     PAINTER_CHECK(
         v_ == out_.vertices.data() + out_.vertices.size() && i_ == out_.indices.data() + out_.indices.size(),
         "mesh writer filled a different number of elements than it reserved");

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "painter/pixel_round.h"
 #include "painter/tessellator.h"
 
 namespace painter {
@@ -67,11 +66,8 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
   }
 
   if (round_to_pixels) {
-    bool centre_snap = placement == StrokePlacement::Middle && w > 0 &&
-                       (w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f);
-    auto snap = [&](float x) {
-      return centre_snap ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_);
-    };
+    const bool centre_snap = placement == StrokePlacement::Middle && w > 0 && snaps_to_centres(w);
+    auto snap = [&](float x) { return centre_snap ? center(x) : edge(x); };
     rect = {{snap(rect.min.x), snap(rect.min.y)}, {snap(rect.max.x), snap(rect.max.y)}};
   }
 
@@ -88,10 +84,8 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
 
   if (pixel_fringe_ && s.angle == 0 && !s.brush && !outline_visible && !fill.is_transparent() &&
       s.radii == CornerRadii{} && !(f < s.blur) && rect.min.x < rect.max.x && rect.min.y < rect.max.y &&
-      snap_to_pixel_edge(rect.min.x, ppp_) == rect.min.x &&
-      snap_to_pixel_edge(rect.min.y, ppp_) == rect.min.y &&
-      snap_to_pixel_edge(rect.max.x, ppp_) == rect.max.x &&
-      snap_to_pixel_edge(rect.max.y, ppp_) == rect.max.y) {
+      edge(rect.min.x) == rect.min.x && edge(rect.min.y) == rect.min.y && edge(rect.max.x) == rect.max.x &&
+      edge(rect.max.y) == rect.max.y) {
     // Edges on whole pixels: the fringe spans from half a pixel inside to
     // half a pixel outside, full on the pixel centres within and clear on
     // those without, so the rectangle alone draws the same pixels.

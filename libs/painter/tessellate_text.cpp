@@ -8,25 +8,37 @@
 namespace painter {
 namespace {
 
-// For the corners of an upright or leaning quad (x of top-left, top-right,
-// bottom-left, bottom-right; y of top and bottom): whether all of them lie
-// strictly past one of the own clip's sides, where crop_quad drops it, and
-// whether all lie within the crop, where it keeps the quad untouched. NaN
-// coordinates are neither.
-bool crop_drops(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
-  const Rect& r = c.rect;
-  return (c.own_side[0] && x[0] < r.min.x && x[1] < r.min.x && x[2] < r.min.x && x[3] < r.min.x) ||
-         (c.own_side[1] && y0 < r.min.y && y1 < r.min.y) ||
-         (c.own_side[2] && x[0] > r.max.x && x[1] > r.max.x && x[2] > r.max.x && x[3] > r.max.x) ||
-         (c.own_side[3] && y0 > r.max.y && y1 > r.max.y);
-}
+// A crop's rectangle and own sides copied out of it: kept in registers, as
+// the vertices written meanwhile could alias the crop itself.
+struct CropSides {
+  float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+  bool own[4] = {false, false, false, false};
 
-bool crop_holds(const ClipCrop& c, const float (&x)[4], float y0, float y1) {
-  const Rect& r = c.rect;
-  bool in = r.min.y <= y0 && y0 <= r.max.y && r.min.y <= y1 && y1 <= r.max.y;
-  for (float xi : x) in &= r.min.x <= xi && xi <= r.max.x;
-  return in;
-}
+  CropSides() = default;
+  explicit CropSides(const ClipCrop& c)
+      : min_x(c.rect.min.x),
+        min_y(c.rect.min.y),
+        max_x(c.rect.max.x),
+        max_y(c.rect.max.y),
+        own{c.own_side[0], c.own_side[1], c.own_side[2], c.own_side[3]} {}
+
+  // For the corners of an upright or leaning quad (x of top-left,
+  // top-right, bottom-left, bottom-right; y of top and bottom): whether all
+  // of them lie strictly past one of the own clip's sides, where crop_quad
+  // drops it, and whether all lie within the crop, where it keeps the quad
+  // untouched. NaN coordinates are neither.
+  bool drops(const float (&x)[4], float y0, float y1) const {
+    return (own[0] && x[0] < min_x && x[1] < min_x && x[2] < min_x && x[3] < min_x) ||
+           (own[1] && y0 < min_y && y1 < min_y) ||
+           (own[2] && x[0] > max_x && x[1] > max_x && x[2] > max_x && x[3] > max_x) ||
+           (own[3] && y0 > max_y && y1 > max_y);
+  }
+  bool holds(const float (&x)[4], float y0, float y1) const {
+    bool in = min_y <= y0 && y0 <= max_y && min_y <= y1 && y1 <= max_y;
+    for (float xi : x) in &= min_x <= xi && xi <= max_x;
+    return in;
+  }
+};
 
 }  // namespace
 
@@ -89,6 +101,10 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
     // Without rotation, fading or an override colour a corner only moves.
     const bool moves_only = plain && !rotated;
     const bool crop_quads = crop_ && !rotated;
+    // Nothing in a row the crop holds whole is dropped; its bounds leave out
+    // NaN corners, so each quad is still tested for being held.
+    const bool row_held = crop_quads && crop_->holds_valid(row_rect);
+    const CropSides sides = crop_quads ? CropSides(*crop_) : CropSides();
     const PaintColor fallback = s.fallback_color;
     // Cuts a quad the crop does not hold; false when it is dropped or
     // cannot be cut exactly (then `crop_refused_` is set).
@@ -108,8 +124,8 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
         if (crop_quads) {
           // What the crop would drop whole, the tail of a long cell text,
           // is dropped before anything is made of it.
-          if (crop_drops(*crop_, x, y0, y1)) continue;
-          held = crop_holds(*crop_, x, y0, y1);
+          if (!row_held && sides.drops(x, y0, y1)) continue;
+          held = sides.holds(x, y0, y1);
         }
         const float u0 = float(q.min_texel[0]) * uv_scale.x, v0 = float(q.min_texel[1]) * uv_scale.y;
         const float u1 = float(q.max_texel[0]) * uv_scale.x, v1 = float(q.max_texel[1]) * uv_scale.y;
@@ -118,9 +134,16 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
         dst[1] = {{x[1], y0}, {u1, v0}, c};
         dst[2] = {{x[2], y1}, {u0, v1}, c};
         dst[3] = {{x[3], y1}, {u1, v1}, c};
-        if (!held && !keep_cropped(dst)) {
-          if (crop_refused_) return;
-          continue;
+        if (!held) {
+          // Such a quad is upright when it does not lean: one colour, its
+          // texture coordinates along its sides.
+          const bool upright = x[0] == x[2] && x[1] == x[3] && x[0] <= x[1] && y0 <= y1;
+          const CropFate fate = upright ? crop_upright_quad(*crop_, dst) : crop_quad(*crop_, dst);
+          if (fate == CropFate::Refuse) {
+            crop_refused_ = true;
+            return;
+          }
+          if (fate == CropFate::Drop) continue;
         }
       } else {
         q.corners(dst);
@@ -131,12 +154,7 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
         }
       }
       dst += 4;
-      idx[0] = v;
-      idx[1] = v + 1;
-      idx[2] = v + 2;
-      idx[3] = v + 2;
-      idx[4] = v + 1;
-      idx[5] = v + 3;
+      write_quad_indices(idx, v);
       idx += 6;
       v += 4;
     }

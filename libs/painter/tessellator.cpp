@@ -1,34 +1,40 @@
 #include "painter/tessellator.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "painter/check.h"
-#include "painter/pixel_round.h"
 
 namespace painter {
 
 Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config,
                          std::array<size_t, 2> atlas_size, std::vector<PreparedDisc> discs)
     : ppp_(pixels_per_point),
+      snap_(pixels_per_point),
+      one_pixel_(1 / pixels_per_point),
       config_(config),
       atlas_size_(atlas_size),
       discs_(std::move(discs)),
       feathering_(config.anti_alias ? config.fringe_px * (1 / pixels_per_point) : 0),
-      pixel_fringe_(config.anti_alias && config.fringe_px == 1) {}
+      pixel_fringe_(config.anti_alias && config.fringe_px == 1),
+      pixel_clip_{Rect::nothing(), scissor_pixels(Rect::nothing(), pixels_per_point)} {}
 
 void Tessellator::add_solid_rect(const Rect& r, PaintColor color, Mesh& out) {
   const uint32_t v = uint32_t(out.vertices.size());
+  const size_t i = out.indices.size();
   reserve_more(out.vertices, 4);
   reserve_more(out.indices, 6);
-  out.vertices.insert(out.vertices.end(),
-                      {MeshVertex{r.min, {0, 0}, color}, MeshVertex{{r.max.x, r.min.y}, {0, 0}, color},
-                       MeshVertex{{r.min.x, r.max.y}, {0, 0}, color}, MeshVertex{r.max, {0, 0}, color}});
-  out.indices.insert(out.indices.end(), {v, v + 1, v + 2, v + 2, v + 1, v + 3});
+  out.vertices.resize(v + 4);
+  out.indices.resize(i + 6);
+  MeshVertex* dst = out.vertices.data() + v;
+  dst[0] = {r.min, {0, 0}, color};
+  dst[1] = {{r.max.x, r.min.y}, {0, 0}, color};
+  dst[2] = {{r.min.x, r.max.y}, {0, 0}, color};
+  dst[3] = {r.max, {0, 0}, color};
+  write_quad_indices(out.indices.data() + i, v);
 }
-
-float Tessellator::edge(float x) const { return snap_to_pixel_edge(x, ppp_); }
-float Tessellator::center(float x) const { return snap_to_pixel_centre(x, ppp_); }
 
 namespace {
 
@@ -176,14 +182,19 @@ bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_cl
     shape_to_mesh(item.shape, mesh);
     return true;
   }
-  const ClipCrop crop = clip_crop(item.clip, mesh_clip, ppp_);
+  // Compared by bits: a clip that differs only in the sign of a zero gets
+  // its own rounding.
+  using RectBits = std::array<uint32_t, 4>;
+  if (std::bit_cast<RectBits>(mesh_clip) != std::bit_cast<RectBits>(pixel_clip_.points))
+    pixel_clip_ = {mesh_clip, scissor_pixels(mesh_clip, ppp_)};
+  const ClipCrop crop = clip_crop_in_pixels(item.clip, pixel_clip_.pixels, ppp_);
   const bool is_text = std::holds_alternative<TextShape>(item.shape.v);
   if (!crop.same) {
     if (!crop.rect.is_positive()) return false;
     // Only glyph quads are cut; anything else must lie within the clip, and
     // a shape that plainly does not is not tessellated twice. Snapping and
     // the anti-aliasing fringe reach up to a pixel past the bounds.
-    Rect bounds = shape_visual_bounds(item.shape).expand(1 / ppp_ + feathering_);
+    Rect bounds = shape_visual_bounds(item.shape).expand(one_pixel_ + feathering_);
     if (is_text) {
       bounds = bounds.expand(std::get<TextShape>(item.shape.v).underline.width);
       if (!crop.fits_mesh_sides(bounds)) return false;
@@ -340,16 +351,13 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
   if (config_.cull_offscreen && !Rect::from_two_points(a, b).expand(w).touches(clip_)) return;
   if (config_.snap_segments) {
     float q = feathering_ / 4;
-    bool odd = w <= 1 / ppp_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
-    auto snap_line = [&](float x) { return odd ? snap_to_pixel_centre(x, ppp_) : snap_to_pixel_edge(x, ppp_); };
+    const bool odd = snaps_to_centres(w);
+    auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
+    // Both ends move a quarter of the fringe inwards before snapping.
     auto snap_ends = [&](float& s, float& e) {
-      if (s < e) {
-        s = snap_to_pixel_centre(s + q, ppp_);
-        e = snap_to_pixel_centre(e - q, ppp_);
-      } else {
-        s = snap_to_pixel_centre(s - q, ppp_);
-        e = snap_to_pixel_centre(e + q, ppp_);
-      }
+      const float in = s < e ? q : -q;
+      s = center(s + in);
+      e = center(e - in);
     };
     if (a.x == b.x) {
       a.x = b.x = snap_line(a.x);
@@ -366,7 +374,7 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
       // its ends on pixel centres: its fringe fades to nothing exactly at
       // the pixel centres next to it, so it draws the pixels of the
       // rectangle that reaches half a pixel past its ends.
-      const float along = 0.5f / ppp_, across = w / 2;
+      const float along = snap_.to_points(0.5f), across = w / 2;
       const Vec2 grow = a.x == b.x ? Vec2{across, along} : Vec2{along, across};
       add_solid_rect(Rect::from_two_points(a, b).expand2(grow), stroke.color, out);
       return;

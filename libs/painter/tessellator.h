@@ -10,6 +10,7 @@
 
 #include "painter/mesh_crop.h"
 #include "painter/path.h"
+#include "painter/pixel_round.h"
 #include "painter/shape.h"
 #include "painter/texture_atlas.h"
 
@@ -95,10 +96,17 @@ class Tessellator {
   // An upright rectangle of one colour without a fringe, for shapes whose
   // fringe would cover no pixel centre.
   static void add_solid_rect(const Rect& r, PaintColor color, Mesh& out);
-  float edge(float x) const;
-  float center(float x) const;
+  float edge(float x) const { return snap_.edge(x); }
+  float center(float x) const { return snap_.centre(x); }
+  // Whether a line `w` points wide is snapped with its middle on pixel
+  // centres (an odd number of pixels wide) rather than edges.
+  bool snaps_to_centres(float w) const {
+    return w <= one_pixel_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
+  }
 
   float ppp_;
+  PixelSnap snap_;
+  float one_pixel_;  // in points
   TessellatorConfig config_;
   std::array<size_t, 2> atlas_size_;
   std::vector<PreparedDisc> discs_;
@@ -111,6 +119,13 @@ class Tessellator {
   // get, and whether something could not be cropped exactly.
   const ClipCrop* crop_ = nullptr;
   bool crop_refused_ = false;
+  // The last mesh clip that a shape under another clip tried to join, and
+  // the pixels it scissors.
+  struct PixelClip {
+    Rect points = Rect::nothing();
+    Rect pixels = Rect::nothing();
+  };
+  PixelClip pixel_clip_;
   // The clip of the last mesh that shapes under other clips joined.
   std::optional<Rect> container_clip_;
   Path path_;

@@ -28,7 +28,7 @@ TEST(PaintColor, FadingRoundsHalfUp) {
 Mesh quad(TextureId t) {
   Mesh m;
   m.texture = t;
-  m.vertices.resize(4);
+  m.vertices.assign(4, MeshVertex{});
   m.indices = {0, 1, 2, 2, 1, 3};
   return m;
 }

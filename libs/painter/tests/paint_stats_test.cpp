@@ -39,7 +39,7 @@ TEST(PaintStats, ListsTextMeshesAndOutput) {
   EXPECT_EQ(s.callbacks, 1u);
 
   Mesh m;
-  m.vertices.resize(4);
+  m.vertices.assign(4, MeshVertex{});
   m.indices = {0, 1, 2};
   std::vector<ClippedMesh> out{{Rect::everything(), m}, {Rect::everything(), CallbackShape{}}};
   DrawStats done = draw_stats_add_meshes(s, out);

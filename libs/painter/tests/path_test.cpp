@@ -270,6 +270,19 @@ TEST(Stroke, ThrowingColourCallbackLeavesAValidMesh) {
   EXPECT_THROW(stroke_with_fill(1, p, true, {3, f, StrokePlacement::Middle}, PaintColor::white(), m),
                std::runtime_error);
   EXPECT_TRUE(mesh_is_valid(m));
+
+  // Storage a cleared mesh keeps holds its old indices, which would point
+  // past the new vertices if the slots left unwritten kept them.
+  Mesh reused;
+  Path big = square(500);
+  stroke_with_fill(1, big, true, {3, StrokeColor(PaintColor::black()), StrokePlacement::Middle},
+                   PaintColor::white(), reused);
+  for (uint32_t& i : reused.indices) i = 1000000;
+  reused.vertices.clear();
+  reused.indices.clear();
+  EXPECT_THROW(stroke_with_fill(1, p, true, {3, f, StrokePlacement::Middle}, PaintColor::white(), reused),
+               std::runtime_error);
+  EXPECT_TRUE(mesh_is_valid(reused));
 }
 
 TEST(Fill, NanGeometryDoesNotCrash) {

@@ -55,7 +55,7 @@ TEST(Shapes, DottedLine) {
 TEST(Shapes, ImageQuad) {
   Shape s = shape_image(TextureId::user(3), {{0, 0}, {10, 20}}, {{0, 0}, {1, 1}}, PaintColor::white());
   const Mesh& m = *std::get<MeshShape>(s.v).mesh;
-  EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3}));
+  EXPECT_EQ(m.indices, (MeshVector<uint32_t>{0, 1, 2, 2, 1, 3}));
   EXPECT_EQ(m.vertices[1].pos, (Vec2{10, 0}));
   EXPECT_EQ(m.vertices[2].pos, (Vec2{0, 20}));
   EXPECT_EQ(m.texture, TextureId::user(3));

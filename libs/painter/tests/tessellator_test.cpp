@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 #include "painter/log.h"
@@ -208,7 +210,7 @@ TEST(Tessellator, ShapesOnWholePixelsDropTheirFringe) {
     if (c.vertices == 4) {
       ASSERT_EQ(m.vertices.size(), 4u) << c.name;
       EXPECT_EQ(m.bounds(), c.bounds) << c.name;
-      EXPECT_EQ(m.indices, (std::vector<uint32_t>{0, 1, 2, 2, 1, 3})) << c.name;
+      EXPECT_EQ(m.indices, (MeshVector<uint32_t>{0, 1, 2, 2, 1, 3})) << c.name;
     } else {
       EXPECT_GT(m.vertices.size(), 4u) << c.name;
       if (c.vertices) {
@@ -302,7 +304,7 @@ TEST(Tessellator, NanRectangleAndInvalidMeshNeverCrash) {
   r.fill = PaintColor::white();
   r.stroke = {1, PaintColor::black()};
   auto bad = std::make_shared<Mesh>();
-  bad->vertices.resize(3);
+  bad->vertices.assign(3, MeshVertex{});
   bad->indices = {0, 1, 7};
   std::vector<ShapeWithClip> shapes{{kClip, r}, {kClip, MeshShape{bad}}};
   auto out = t.tessellate_all(std::move(shapes));
@@ -564,6 +566,60 @@ TEST(Tessellator, TextsCroppedToTheirClipsJoinTheMeshBefore) {
         EXPECT_EQ(m.indices[i0 + 6 * k + i], uint32_t(v0 + 4 * k) + pattern[i]);
     }
     EXPECT_TRUE(mesh_is_valid(m));
+  }
+}
+
+// A row whose bounds the crop holds skips the per-quad tests for dropping;
+// the same row with bounds reaching far past the clip takes every test.
+// Both must give the same meshes, also for a corner that is NaN (bounds
+// leave it out) or a quad lying beyond the clip.
+TEST(Tessellator, RowsTheCropHoldsMatchTheQuadByQuadPath) {
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    Rect clip;
+    std::vector<Rect> quads;
+    float nan_corner;  // row x of the first quad's top right corner, or 0 to keep it
+  };
+  const Case cases[] = {
+      {"inside", {{15, 15}, {50, 40}}, {{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}}, 0},
+      {"cut on the right", {{15, 15}, {36, 40}}, {{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}}, 0},
+      {"cut at the bottom", {{15, 15}, {50, 27}}, {{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}}, 0},
+      {"one beyond the right", {{15, 15}, {31, 40}}, {{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}}, 0},
+      {"NaN corner inside", {{15, 15}, {50, 40}}, {{{0, 0}, {10, 10}}, {{12, 0}, {22, 10}}}, nan},
+  };
+  auto galley = [](const Case& c, bool wide_row) {
+    auto g = std::make_shared<Galley>(*quads_galley(c.quads));
+    auto row = std::make_shared<GalleyRow>(*g->rows[0].row);
+    if (c.nan_corner != 0) row->mesh.quads[0].top_right_x = c.nan_corner;
+    if (wide_row) row->mesh.mesh_bounds.max.x += 1000;
+    g->rows[0].row = row;
+    return std::shared_ptr<const Galley>(g);
+  };
+  for (const Case& c : cases) {
+    std::vector<ClippedMesh> outs[2];
+    for (int wide = 0; wide < 2; ++wide) {
+      Tessellator t = make();
+      RectShape r;
+      r.rect = {{0, 0}, {10, 10}};
+      r.fill = PaintColor::white();
+      TextShape text;
+      text.galley = galley(c, wide == 1);
+      text.pos = {20, 20};
+      outs[wide] = t.tessellate_all({{{{0, 0}, {400, 300}}, r}, {c.clip, text}});
+    }
+    ASSERT_EQ(outs[0].size(), outs[1].size()) << c.name;
+    for (size_t k = 0; k < outs[0].size(); ++k) {
+      EXPECT_EQ(outs[0][k].clip, outs[1][k].clip) << c.name;
+      const Mesh &a = *outs[0][k].mesh(), &b = *outs[1][k].mesh();
+      EXPECT_EQ(a.indices, b.indices) << c.name;
+      ASSERT_EQ(a.vertices.size(), b.vertices.size()) << c.name;
+      for (size_t v = 0; v < a.vertices.size(); ++v) {
+        using Bits = std::array<uint32_t, 5>;
+        EXPECT_EQ(std::bit_cast<Bits>(a.vertices[v]), std::bit_cast<Bits>(b.vertices[v]))
+            << c.name << " vertex " << v;
+      }
+    }
   }
 }
 
