@@ -32,10 +32,7 @@ FixedBlockPool::FixedBlockPool(size_t block_size)
   assert(block_size % 8 == 0 && block_size >= sizeof(void*) && blocks_per_slab_ > 1);
 }
 
-FixedBlockPool::~FixedBlockPool() {
-  assert(!open_);
-  std::free(spare_);
-}
+FixedBlockPool::~FixedBlockPool() { assert(!open_ && held_ == 0); }
 
 size_t FixedBlockPool::slab_count() const {
   std::lock_guard lock(mutex_);
@@ -58,24 +55,19 @@ void FixedBlockPool::unlink(Slab* slab) {
 }
 
 FixedBlockPool::Slab* FixedBlockPool::take_slab() {
-  Slab* slab = spare_;
-  if (slab) {
-    spare_ = nullptr;
-  } else {
-    if (unused_.empty()) {
-      slabs_.push_back(nullptr);
-      // Room for every number, so release never allocates.
-      unused_.reserve(slabs_.size());
-      unused_.push_back(uint32_t(slabs_.size() - 1));
-    }
-    void* memory = std::malloc(kSlabBytes);
-    if (!memory) throw std::bad_alloc();
-    slab = new (memory) Slab;
-    slab->number = unused_.back();
-    unused_.pop_back();
-    slabs_[slab->number] = slab;
-    ++held_;
+  if (unused_.empty()) {
+    slabs_.push_back(nullptr);
+    // Room for every number, so release never allocates.
+    unused_.reserve(slabs_.size());
+    unused_.push_back(uint32_t(slabs_.size() - 1));
   }
+  void* memory = std::malloc(kSlabBytes);
+  if (!memory) throw std::bad_alloc();
+  Slab* slab = new (memory) Slab;
+  slab->number = unused_.back();
+  unused_.pop_back();
+  slabs_[slab->number] = slab;
+  ++held_;
   link(slab);
   return slab;
 }
@@ -97,12 +89,6 @@ FixedBlockPool::Block FixedBlockPool::allocate() {
 
 void FixedBlockPool::release(Slab* slab) {
   unlink(slab);
-  if (!spare_) {
-    slab->freed = nullptr;
-    slab->carved = 0;
-    spare_ = slab;
-    return;
-  }
   slabs_[slab->number] = nullptr;
   unused_.push_back(slab->number);
   slab->~Slab();

@@ -2,8 +2,8 @@
 
 // Blocks of one size carved from 64 KiB slabs, for records made by the
 // million: a block carries no allocator header, and a slab whose blocks are
-// all freed goes back to the allocator (one is kept for reuse), so freeing
-// records returns their memory. The caller keeps the number of the slab a
+// all freed goes back to the allocator, so freeing records returns their
+// memory. The caller keeps the number of the slab a
 // block came from (records have room for it) and gives it back with the
 // block, so slabs need no alignment, which the allocator would pay for in
 // padding. Any thread may allocate and free.
@@ -36,7 +36,7 @@ class FixedBlockPool {
   void free(void* block, uint32_t slab) noexcept;
 
   size_t blocks_per_slab() const { return blocks_per_slab_; }
-  // Slabs held, the empty spare included.
+  // Slabs held.
   size_t slab_count() const;
 
  private:
@@ -50,7 +50,6 @@ class FixedBlockPool {
   const size_t blocks_per_slab_;
   mutable std::mutex mutex_;
   Slab* open_ = nullptr;          // slabs with a free block, most recently opened first
-  Slab* spare_ = nullptr;         // an empty slab kept so a slab does not churn
   std::vector<Slab*> slabs_;      // by number; null where a slab went back
   std::vector<uint32_t> unused_;  // numbers free for new slabs
   size_t held_ = 0;

@@ -48,7 +48,7 @@ TEST(FixedBlockPool, FreedBlocksAreReusedBeforeNewSlabs) {
   for (const auto& block : blocks) pool.free(block.memory, block.slab);
 }
 
-TEST(FixedBlockPool, EmptySlabsGoBackKeepingOneSpare) {
+TEST(FixedBlockPool, EmptySlabsGoBack) {
   FixedBlockPool pool(48);
   for (int round = 0; round < 20; ++round) {
     std::vector<FixedBlockPool::Block> blocks(pool.blocks_per_slab() * 10 + 1);
@@ -57,7 +57,7 @@ TEST(FixedBlockPool, EmptySlabsGoBackKeepingOneSpare) {
     // Freed in an order that empties slabs out of turn.
     for (size_t start = 0; start < 3; ++start)
       for (size_t i = start; i < blocks.size(); i += 3) pool.free(blocks[i].memory, blocks[i].slab);
-    EXPECT_EQ(pool.slab_count(), 1u) << "round " << round;
+    EXPECT_EQ(pool.slab_count(), 0u) << "round " << round;
   }
 }
 
@@ -85,7 +85,7 @@ TEST(FixedBlockPool, ThreadsAllocateAndFreeEachOthersBlocks) {
       for (const auto& block : made[(t + 1) % kThreads]) pool.free(block.memory, block.slab);
     });
   for (auto& thread : threads) thread.join();
-  EXPECT_EQ(pool.slab_count(), 1u);
+  EXPECT_EQ(pool.slab_count(), 0u);
 }
 
 }  // namespace

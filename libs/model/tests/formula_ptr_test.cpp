@@ -80,7 +80,7 @@ TEST(FormulaPtr, ClearingAndRefillingASheetDoesNotGrowThePool) {
   EXPECT_GT(full, empty);
   for (int round = 0; round < 5; ++round) {
     (void)model::clear_range(sheet, core::RangeRef{{0, 1}, {kRows - 1, 1}});
-    EXPECT_LE(model::formula_record::slab_count(), empty + 1) << "round " << round;
+    EXPECT_EQ(model::formula_record::slab_count(), empty) << "round " << round;
     fill();
     EXPECT_LE(model::formula_record::slab_count(), full + 1) << "round " << round;
   }
