@@ -30,7 +30,7 @@
 namespace {
 
 void put_formula(model::Sheet& sheet, uint32_t row, uint32_t col, const std::string& text) {
-  auto f = std::make_shared<model::Formula>(text);
+  auto f = model::make_formula(text);
   auto parsed = formula::parse_formula_default(text);
   if (parsed) f->shape = std::make_shared<const formula::Expr>(std::move(*parsed));
   model::sheet_set_cell(sheet, row, col, model::new_formula_cell(std::move(f)));

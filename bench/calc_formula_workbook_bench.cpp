@@ -147,9 +147,8 @@ model::Workbook formula_sheet(int formulas, Text text, Fill fill) {
   fill(model::make_sheet_mut(wb.sheets[1]));
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (int r = 1; r <= formulas; ++r)
-    model::sheet_set_cell(
-        sheet, uint32_t(r - 1), 0,
-        model::new_formula_cell(std::make_shared<const model::Formula>(model::formula_from_text(text(r)))));
+    model::sheet_set_cell(sheet, uint32_t(r - 1), 0,
+                          model::new_formula_cell(model::make_formula(model::formula_from_text(text(r)))));
   return wb;
 }
 
@@ -237,12 +236,29 @@ size_t resident_bytes() {
 // file's shared formula gives it (every cell shares the first cell's tree),
 // and is then computed once, checked against the expected last value; with
 // filled=0 each formula is typed into its cell, taking the tree of the one
-// above as typing gives it.
+// above as typing gives it. The growth from writing 1,000,000 plain numbers
+// into the same column of a like sheet is measured the same way and taken
+// off, leaving what the formulas cost beyond their values: beyond_values_mb
+// and beyond_values_per_formula.
+// The allocated growth from writing `count` numbers into column B beside
+// `count` numbers in column A.
+double number_column_growth(uint32_t count) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 0, r);
+  const size_t before = allocated_bytes();
+  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 1, r * 2.0 + 1);
+  return double(allocated_bytes()) - double(before);
+}
+
 void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   constexpr uint32_t kFormulas = 1'000'000;
   const bool filled = state.range(0) != 0;
-  double growth = 0, resident_growth = 0;
+  double growth = 0, resident_growth = 0, values_growth = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    values_growth = number_column_growth(kFormulas);
+    state.ResumeTiming();
     model::Workbook wb = model::new_workbook_model();
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
     for (uint32_t r = 0; r < kFormulas; ++r) put_number(sheet, r, 0, r);
@@ -253,8 +269,7 @@ void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
       model::Formula f = filled ? model::formula_moved_by(first, r, 0)
                                 : model::formula_from_text("=A" + std::to_string(r + 1) + "*2+1");
       if (!filled) model::share_tree_with_cell_above(sheet.cells, r, 1, f);
-      model::sheet_set_cell(sheet, r, 1,
-                            model::new_formula_cell(std::make_shared<const model::Formula>(std::move(f))));
+      model::sheet_set_cell(sheet, r, 1, model::new_formula_cell(model::make_formula(std::move(f))));
     }
     growth = double(allocated_bytes()) - double(before);
     resident_growth = double(resident_bytes()) - double(resident_before);
@@ -272,6 +287,8 @@ void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   state.counters["formulas_mb"] = growth / 1e6;
   state.counters["bytes_per_formula"] = growth / kFormulas;
   state.counters["resident_mb"] = resident_growth / 1e6;
+  state.counters["beyond_values_mb"] = (growth - values_growth) / 1e6;
+  state.counters["beyond_values_per_formula"] = (growth - values_growth) / kFormulas;
 }
 BENCHMARK(BM_MillionSimpleFormulasMemory)
     ->ArgName("filled")

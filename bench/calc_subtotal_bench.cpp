@@ -17,7 +17,7 @@ namespace {
 model::Workbook column_book(int64_t rows) {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
-  auto total = std::make_shared<model::Formula>("SUBTOTAL(9,B1:B10)");
+  auto total = model::make_formula("SUBTOTAL(9,B1:B10)");
   total->shape = std::make_shared<const formula::Expr>(*formula::parse_formula_default(total->text()));
   for (int64_t r = 0; r < rows; ++r) {
     if (r % 100 == 99) {

@@ -25,7 +25,7 @@ constexpr uint32_t kRows = 50'000;
 void put(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, const char* formula = nullptr) {
   model::Cell cell{std::move(value), nullptr};
   if (formula) {
-    cell.formula = std::make_shared<const model::Formula>(model::formula_from_text(std::string(formula)));
+    cell.formula = model::make_formula(model::formula_from_text(std::string(formula)));
   }
   model::cell_store_set(sheet.cells, row, col, std::move(cell));
 }

@@ -26,7 +26,7 @@ model::Workbook grid_workbook(uint32_t rows, double offset) {
   fixed.num_fmt = core::SharedText("0.00");
   const uint32_t style = model::intern_style(wb.styles.mut(), fixed);
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
-  const auto formula = std::make_shared<const model::Formula>(model::formula_from_text("=SUM(A1:H1)"));
+  const auto formula = model::make_formula(model::formula_from_text("=SUM(A1:H1)"));
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < 8; ++c) {
       model::set_cell_value(sheet, r, c, core::Value::number(r * 8.0 + c + offset));

@@ -40,7 +40,7 @@ model::Workbook generated(uint32_t rows, bool formula_column) {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   uint64_t seed = 88172645463325252ull;
-  auto formula = std::make_shared<const model::Formula>(model::formula_from_text("=A1*2"));
+  auto formula = model::make_formula(model::formula_from_text("=A1*2"));
   for (uint32_t r = 0; r < rows; ++r) {
     model::sheet_set_cell(sheet, r, 0, {core::Value::number(double(next_random(seed) % 1000)), nullptr, 0});
     model::sheet_set_cell(sheet, r, 1, {core::Value::text(label(next_random(seed))), nullptr, 0});

@@ -38,7 +38,7 @@ engine::Engine engine_with_block(bool formulas) {
     for (uint32_t c = 0; c < kCols; ++c) {
       if (formulas && c == kCols - 1) {
         std::string text = "A" + std::to_string(r + 1) + "+I" + std::to_string(r + 1);
-        auto f = std::make_shared<const model::Formula>(model::formula_from_text(text));
+        auto f = model::make_formula(model::formula_from_text(text));
         model::sheet_set_cell(sheet, r, c, model::Cell{core::Value(), f, 0});
       } else {
         model::sheet_set_cell(sheet, r, c, model::Cell{core::Value::number(r * 10.0 + c), nullptr, 0});

@@ -53,11 +53,10 @@ void BM_RenameNameUsedEverywhere(benchmark::State& state) {
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
   for (uint32_t r = 0; r < 100'000; ++r) {
     model::sheet_set_cell(sheet, r, 0, model::Cell{core::Value::number(r), nullptr, 0});
-    model::sheet_set_cell(sheet, r, 1,
-                          model::Cell{core::Value(),
-                                      std::make_shared<const model::Formula>(
-                                          model::formula_from_text("A" + std::to_string(r + 1) + "*Rate")),
-                                      0});
+    model::sheet_set_cell(
+        sheet, r, 1,
+        model::Cell{core::Value(),
+                    model::make_formula(model::formula_from_text("A" + std::to_string(r + 1) + "*Rate")), 0});
   }
   engine::Engine engine = engine_with(std::move(wb));
   const json params = {{"name", "Growth"}, {"refersTo", "=0.1"}, {"oldName", "Rate"}};

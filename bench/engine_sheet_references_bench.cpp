@@ -21,8 +21,7 @@
 namespace {
 
 model::Cell formula(const std::string& text) {
-  return model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(text)),
-                     0};
+  return model::Cell{core::Value(), model::make_formula(model::formula_from_text(text)), 0};
 }
 
 model::Workbook referencing(uint32_t n) {

@@ -73,16 +73,15 @@ void BM_RenameTable100kFormulas(benchmark::State& state) {
   model::Workbook wb = data_book();
   model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
   for (uint32_t r = 1; r <= kRows; ++r) {
-    model::sheet_set_cell(s, r, kCols + 1,
-                          model::Cell{core::Value(),
-                                      std::make_shared<const model::Formula>(model::formula_from_text(
-                                          "=T[@Col0]+SUM(T[[#This Row],[Col1]:[Col2]])")),
-                                      0});
-    model::sheet_set_cell(s, r, kCols + 2,
-                          model::Cell{core::Value(),
-                                      std::make_shared<const model::Formula>(
-                                          model::formula_from_text("=A" + std::to_string(r + 1) + "*2")),
-                                      0});
+    model::sheet_set_cell(
+        s, r, kCols + 1,
+        model::Cell{
+            core::Value(),
+            model::make_formula(model::formula_from_text("=T[@Col0]+SUM(T[[#This Row],[Col1]:[Col2]])")), 0});
+    model::sheet_set_cell(
+        s, r, kCols + 2,
+        model::Cell{core::Value(),
+                    model::make_formula(model::formula_from_text("=A" + std::to_string(r + 1) + "*2")), 0});
   }
   engine::Engine e = engine::engine_new();
   engine::add_document(e, engine::document_new(std::move(wb), std::nullopt, "Bench"));

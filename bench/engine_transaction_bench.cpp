@@ -62,8 +62,7 @@ void BM_OneCellEdit(benchmark::State& state) {
   // Ten formulas on several sheets read Sheet1!A1.
   for (uint32_t k = 0; k < 10; ++k) {
     model::Sheet& sheet = model::make_sheet_mut(wb.sheets[k]);
-    auto f = std::make_shared<const model::Formula>(
-        model::formula_from_text("=Sheet1!A1*" + std::to_string(k + 1)));
+    auto f = model::make_formula(model::formula_from_text("=Sheet1!A1*" + std::to_string(k + 1)));
     model::cell_store_set(sheet.cells, k, kColumns + 2, model::Cell{core::Value(), f, 0});
   }
   engine::Engine engine = engine_with(std::move(wb));

@@ -46,7 +46,7 @@ std::string generated_package() {
           text += *c;
         }
       }
-      auto formula = std::make_shared<model::Formula>(std::move(text));
+      auto formula = model::make_formula(std::move(text));
       model::cell_store_set(sheet.cells, r, col++, model::Cell{core::Value{}, formula, 0});
     }
   }

@@ -15,8 +15,7 @@ void set_formula_cell(model::Sheet& sheet, uint32_t row, uint32_t col, const std
                       uint32_t style) {
   model::sheet_set_cell(
       sheet, row, col,
-      model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(text)),
-                  style});
+      model::Cell{core::Value(), model::make_formula(model::formula_from_text(text)), style});
 }
 
 void set_value_cell(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, uint32_t style) {

@@ -113,7 +113,7 @@ class RoundCells {
   // Scratch of assign: the keys that hold formulas, with their records.
   struct FoundFormula {
     const CellKey* key;
-    const std::shared_ptr<const model::Formula>* formula;
+    const model::FormulaPtr* formula;
   };
   LargeVector<FoundFormula> found_;
 };

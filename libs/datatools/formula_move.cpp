@@ -46,11 +46,11 @@ model::FormulaPtr moved_cell_formula(const model::FormulaPtr& formula, int64_t r
   // reference leaves the sheet.
   if (formula->shape) {
     model::Formula moved = model::formula_moved_by(*formula, row_offset, col_offset);
-    return std::make_shared<const model::Formula>(std::move(moved));
+    return model::make_formula(std::move(moved));
   }
   std::optional<formula::Expr> tree = model::formula_ast_owned(*formula);
   if (!tree) return formula;
-  return std::make_shared<const model::Formula>(
+  return model::make_formula(
       model::formula_from_ast(formula::shift_formula_references(std::move(*tree), row_offset, col_offset)));
 }
 

@@ -299,7 +299,7 @@ bool formula_deserialize(TextReader& r, model::FormulaPtr& out, const CellTreeSh
   model::Formula formula(std::move(text));
   formula.set_array(array);
   if (sharing) sharing->columns.give_tree(formula, sharing->row, sharing->col);
-  out = std::make_shared<const model::Formula>(std::move(formula));
+  out = model::make_formula(std::move(formula));
   return true;
 }
 

@@ -45,6 +45,7 @@ struct FormulaSlot {
   uint32_t col;
   FormulaPtr formula;
 };
+static_assert(sizeof(FormulaSlot) == 16, "a formula cell's side entry must stay 16 bytes");
 
 // A cell with its position, taken out of a store or about to go into one.
 struct TakenCell {

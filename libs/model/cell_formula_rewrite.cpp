@@ -33,7 +33,7 @@ std::vector<Rewritten> rewritten_formulas(const Sheet& sheet, CellTreeRewriter r
     if (!next_tree) continue;
     Formula next = formula_from_ast(std::move(*next_tree));
     next.set_array(f->array());
-    out.push_back({e.row, e.col, std::make_shared<const Formula>(std::move(next))});
+    out.push_back({e.row, e.col, make_formula(std::move(next))});
   }
   return out;
 }

@@ -139,7 +139,7 @@ std::optional<RespelledFormula> canonicalize_cell_lambda_calls(const std::vector
   if (respelled == *tree) return std::nullopt;
   Formula out = formula_from_ast(std::move(respelled));
   out.set_array(formula->array());
-  return RespelledFormula{row, col, std::make_shared<const Formula>(std::move(out))};
+  return RespelledFormula{row, col, make_formula(std::move(out))};
 }
 
 }  // namespace model

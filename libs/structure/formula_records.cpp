@@ -32,7 +32,7 @@ model::FormulaPtr rewritten_formula(const model::Formula& f, std::string_view ho
   model::Formula next = model::formula_from_ast(std::move(*out));
   if (next.text() == f.text()) return nullptr;
   next.set_array(f.array());
-  return std::make_shared<const model::Formula>(std::move(next));
+  return model::make_formula(std::move(next));
 }
 
 size_t rewrite_sheet_cells(model::SheetSlot& slot, const FormulaRewrite& rw) {

@@ -116,7 +116,7 @@ void adjust_array_areas(model::Workbook& wb, std::string_view changed_sheet, con
     if (area == f->array()) continue;
     model::Formula next = *f;
     next.set_array(area);
-    writes.push_back({cursor.row(), cursor.col(), std::make_shared<const model::Formula>(std::move(next))});
+    writes.push_back({cursor.row(), cursor.col(), model::make_formula(std::move(next))});
   }
   if (writes.empty()) return;
   model::Sheet& mut = model::make_sheet_mut(wb.sheets[*index]);

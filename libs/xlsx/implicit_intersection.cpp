@@ -269,8 +269,7 @@ void make_intersections_explicit(model::Workbook& workbook, std::span<const mode
       }
       if (f->has_shifted_shape())
         rewritten = formula::shift_formula_references(std::move(*rewritten), f->shape_rows, f->shape_cols);
-      changed.push_back(
-          {row, col, std::make_shared<const model::Formula>(model::formula_from_ast(std::move(*rewritten)))});
+      changed.push_back({row, col, model::make_formula(model::formula_from_ast(std::move(*rewritten)))});
     }
     if (changed.empty()) continue;
     model::Sheet& sheet = model::make_sheet_mut(workbook.sheets[s]);

@@ -53,7 +53,7 @@ void respell_sheet(const std::vector<std::string>& lambda_names, model::SheetSlo
     if (respelled == *tree) continue;
     model::Formula replacement = model::formula_from_ast(std::move(respelled));
     replacement.set_array(f->array());
-    changed.push_back({row, col, std::make_shared<const model::Formula>(std::move(replacement))});
+    changed.push_back({row, col, model::make_formula(std::move(replacement))});
   }
   if (changed.empty()) return;
   model::Sheet& sheet = model::make_sheet_mut(slot);

@@ -348,9 +348,8 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)
         ctx.pending_cells.push_back(PendingCell{at.row, at.col});
-      model::cell_store_set(
-          sheet.cells, at.row, at.col,
-          model::Cell{std::move(value), std::make_shared<const model::Formula>(std::move(*formula)), style});
+      model::cell_store_set(sheet.cells, at.row, at.col,
+                            model::Cell{std::move(value), model::make_formula(std::move(*formula)), style});
       continue;
     }
     if (covered_by_array(state, at)) value = core::Value();

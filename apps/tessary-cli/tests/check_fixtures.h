@@ -39,7 +39,7 @@ inline void put_value(model::Workbook& wb, size_t sheet, std::string_view a1, co
 inline void put_formula(model::Workbook& wb, size_t sheet, std::string_view a1, std::string_view text,
                         core::Value cached) {
   const core::CellRef ref = at(a1);
-  model::Cell cell{std::move(cached), std::make_shared<const model::Formula>(model::formula_from_text(text))};
+  model::Cell cell{std::move(cached), model::make_formula(model::formula_from_text(text))};
   model::cell_store_set(model::sheet_mut(wb, sheet)->cells, ref.row, ref.col, std::move(cell));
 }
 

@@ -140,9 +140,8 @@ TEST(RowAutofit, WrapUsesTheColumnWidth) {
 TEST(RowAutofit, ShownFormulasAreMeasured) {
   Fixture f;
   model::Formula formula = model::formula_from_text("=\"a\"&CHAR(10)&\"b\"");
-  model::sheet_set_cell(
-      f.sheet(), 0, 0,
-      model::Cell{core::Value::text("a\nb"), std::make_shared<const model::Formula>(formula), 0});
+  model::sheet_set_cell(f.sheet(), 0, 0,
+                        model::Cell{core::Value::text("a\nb"), model::make_formula(formula), 0});
   autofit::autofit_row_height(f.wb, 0, 0);
   EXPECT_EQ(f.height(0), 41.0f);  // the value's two lines
   f.sheet().show_formulas = true;

@@ -99,12 +99,13 @@ void Book::set(std::string_view a1, core::Value v, size_t sheet_index) {
 
 void Book::formula(std::string_view a1, std::string_view text, core::Value stored, size_t sheet_index) {
   const core::CellRef c = cell(a1);
-  auto f = std::make_shared<model::Formula>();
+  model::Formula f;
   if (!text.empty() && text.front() == '=') text.remove_prefix(1);
-  f->set_text(std::string(text));
+  f.set_text(std::string(text));
   auto parsed = formula::parse_formula_default(text);
-  if (parsed) f->shape = std::make_shared<const formula::Expr>(std::move(parsed.value()));
-  model::sheet_set_cell(sheet(sheet_index), c.row, c.col, model::Cell{std::move(stored), std::move(f), 0});
+  if (parsed) f.shape = std::make_shared<const formula::Expr>(std::move(parsed.value()));
+  model::sheet_set_cell(sheet(sheet_index), c.row, c.col,
+                        model::Cell{std::move(stored), model::make_formula(std::move(f)), 0});
 }
 
 void Book::name(std::string name, std::string formula, std::optional<size_t> scope) {

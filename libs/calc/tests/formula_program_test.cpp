@@ -287,10 +287,10 @@ TEST(FormulaProgram, CacheEntryCountsOnlyForTheFormulaItWasCompiledFrom) {
   // out the new formula's numbers with the program it shares.
   calc::ProgramCache cache;
   const calc::CellKey k{0, 4, 1};
-  auto f1 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*2"));
-  auto f2 = std::make_shared<const model::Formula>(model::formula_from_text("=A5*3"));
-  auto f3 = std::make_shared<const model::Formula>(model::formula_from_text("=A5&\"x\""));
-  auto f4 = std::make_shared<const model::Formula>(model::formula_from_text("=SUM(A5)"));
+  auto f1 = model::make_formula(model::formula_from_text("=A5*2"));
+  auto f2 = model::make_formula(model::formula_from_text("=A5*3"));
+  auto f3 = model::make_formula(model::formula_from_text("=A5&\"x\""));
+  auto f4 = model::make_formula(model::formula_from_text("=SUM(A5)"));
   calc::CellNumbers numbers{};
   const calc::FormulaProgram* p1 = cache.find_or_compile(k, f1, numbers);
   ASSERT_NE(p1, nullptr);

@@ -31,12 +31,12 @@ inline core::CellRef cell_at(std::string_view a1) { return core::parse_cell_ref(
 // does not parse.
 inline void put_formula(model::Workbook& wb, size_t sheet, std::string_view a1, std::string_view text) {
   auto parsed = formula::parse_formula_default(text);
-  auto f = std::make_shared<model::Formula>();
-  f->set_text(std::string(text));
-  if (parsed) f->shape = std::make_shared<const formula::Expr>(std::move(*parsed));
+  model::Formula f;
+  f.set_text(std::string(text));
+  if (parsed) f.shape = std::make_shared<const formula::Expr>(std::move(*parsed));
   const core::CellRef c = cell_at(a1);
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[sheet]), c.row, c.col,
-                        model::new_formula_cell(std::move(f)));
+                        model::new_formula_cell(model::make_formula(std::move(f))));
 }
 
 inline void put_number(model::Workbook& wb, size_t sheet, std::string_view a1, double v) {

@@ -63,9 +63,9 @@ TEST(FirstNumber, SkipsEverythingButNumbers) {
 }
 
 model::Cell empty_formula_cell() {
-  auto formula = std::make_shared<model::Formula>();
-  formula->set_text("SEQUENCE(2)");
-  return model::Cell{core::Value(), formula, 0};
+  model::Formula formula;
+  formula.set_text("SEQUENCE(2)");
+  return model::Cell{core::Value(), model::make_formula(std::move(formula)), 0};
 }
 
 TEST(FirstNumber, SpilledValuesCount) {

@@ -40,8 +40,7 @@ model::Cell cell_of(core::Value value, uint32_t style = 0, const char* formula =
   model::Cell cell;
   cell.value = std::move(value);
   cell.style = style;
-  if (formula)
-    cell.formula = std::make_shared<model::Formula>(model::Formula{formula, std::nullopt, nullptr});
+  if (formula) cell.formula = model::make_formula(model::Formula{formula, std::nullopt, nullptr});
   return cell;
 }
 
@@ -52,8 +51,8 @@ TEST(CellReader, WrittenStoreReadsBackEqual) {
   array.cols = 2;
   array.data = {core::Value::number(1), core::Value::text("x"), core::Value::boolean(false),
                 core::Value::error(core::CellError::NA)};
-  auto array_formula = std::make_shared<model::Formula>(
-      model::Formula{"TRANSPOSE(A1:B2)", core::RangeRef{{70, 3}, {71, 4}}, nullptr});
+  auto array_formula =
+      model::make_formula(model::Formula{"TRANSPOSE(A1:B2)", core::RangeRef{{70, 3}, {71, 4}}, nullptr});
   model::Cell spill = cell_of(core::Value::array(array), 2);
   spill.formula = array_formula;
   ASSERT_TRUE(model::cell_store_set(store, 0, 0, cell_of(core::Value::number(2.5))));

@@ -19,10 +19,9 @@ std::string small_store_text() {
   array.rows = 1;
   array.cols = 2;
   array.data = {core::Value::number(1), core::Value::text("a\"b")};
-  model::Cell spill{core::Value::array(array),
-                    std::make_shared<model::Formula>(
-                        model::Formula{"{1,\"a\"\"b\"}", core::RangeRef{{3, 0}, {3, 1}}, nullptr}),
-                    4};
+  model::Cell spill{
+      core::Value::array(array),
+      model::make_formula(model::Formula{"{1,\"a\"\"b\"}", core::RangeRef{{3, 0}, {3, 1}}, nullptr}), 4};
   model::cell_store_set(store, 0, 0, model::Cell{core::Value::number(0.1), nullptr, 0});
   model::cell_store_set(store, 0, 1, model::Cell{core::Value::text("caf\xC3\xA9\n"), nullptr, 2});
   model::cell_store_set(store, 3, 0, std::move(spill));

@@ -10,16 +10,15 @@ model::Workbook rich_workbook() {
   model::cell_store_set(first.cells, 0, 0, model::Cell{core::Value::number(2), nullptr, 0});
   model::cell_store_set(first.cells, 0, 1,
                         model::Cell{core::Value::number(3.141592653589793),
-                                    std::make_shared<model::Formula>(model::Formula{"PI()", {}, {}}), 0});
+                                    model::make_formula(model::Formula{"PI()", {}, {}}), 0});
   model::cell_store_set(first.cells, 4, 2, model::Cell{core::Value::text("tab\there \"q\""), nullptr, 1});
   model::cell_store_set(first.cells, 64, 0, model::Cell{core::Value::boolean(true), nullptr, 0});
   model::cell_store_set(first.cells, 5, 0,
                         model::Cell{core::Value::error(core::CellError::Div0), nullptr, 0});
-  model::cell_store_set(first.cells, 6, 0,
-                        model::Cell{core::Value(),
-                                    std::make_shared<model::Formula>(
-                                        model::Formula{"SEQUENCE(2)", core::RangeRef{{6, 0}, {7, 0}}, {}}),
-                                    0});
+  model::cell_store_set(
+      first.cells, 6, 0,
+      model::Cell{core::Value(),
+                  model::make_formula(model::Formula{"SEQUENCE(2)", core::RangeRef{{6, 0}, {7, 0}}, {}}), 0});
   model::intern_style(wb.styles.mut(), [] {
     model::Style bold = model::style_default();
     bold.font.bold = true;

@@ -42,7 +42,7 @@ TEST(CellStoreText, NumberAndFormulaExample) {
   model::cell_store_set(store, 0, 0, model::Cell{core::Value::number(2), nullptr, 0});
   model::cell_store_set(store, 0, 1,
                         model::Cell{core::Value::number(3.141592653589793),
-                                    std::make_shared<model::Formula>(model::Formula{"PI()", {}, {}}), 0});
+                                    model::make_formula(model::Formula{"PI()", {}, {}}), 0});
   std::string out;
   core::JsonWriter w(out);
   w.begin_object();
@@ -89,9 +89,8 @@ TEST(CellStoreText, BandsRowsAndColumnsAreNumericKeys) {
   model::cell_store_set(store, 128, 0, model::Cell{core::Value::number(1), nullptr, 0});
   model::cell_store_set(
       store, 7, 0,
-      model::Cell{
-          core::Value(),
-          std::make_shared<model::Formula>(model::Formula{"A1:B2", core::RangeRef{{7, 0}, {8, 1}}, {}}), 0});
+      model::Cell{core::Value(),
+                  model::make_formula(model::Formula{"A1:B2", core::RangeRef{{7, 0}, {8, 1}}, {}}), 0});
   std::string out;
   core::JsonWriter w(out);
   w.begin_object();

@@ -79,8 +79,7 @@ TEST(WorkbookDocumentRead, RandomWorkbooksSurviveTheRoundTrip) {
         const uint32_t col = rng() % 4 == 0 ? uint32_t(rng() % 16384) : uint32_t(rng() % 20);
         model::Cell cell{random_value(rng, true), nullptr, uint32_t(rng() % 2)};
         if (rng() % 4 == 0) {
-          cell.formula =
-              std::make_shared<model::Formula>(model::Formula{"SUM(A1:B2)*\"x\"", std::nullopt, nullptr});
+          cell.formula = model::make_formula(model::Formula{"SUM(A1:B2)*\"x\"", std::nullopt, nullptr});
         }
         model::cell_store_set(sheet.cells, row, col, std::move(cell));
       }

@@ -122,8 +122,7 @@ model::Workbook list_with_neighbours() {
     if (r % 6 == 0) sheet.rows.mut().set(r, model::LineInfo{26.0f, false, 0, false, std::nullopt, true});
   }
   auto formula = [](std::string_view text) {
-    return model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(text)),
-                       0};
+    return model::Cell{core::Value(), model::make_formula(model::formula_from_text(text)), 0};
   };
   model::sheet_set_cell(sheet, 30, 1, formula("=SUM(B2:B28)+B10"));
   model::sheet_set_cell(model::make_sheet_mut(wb.sheets[1]), 0, 0, formula("=Sheet1!B5+SUM(Sheet1!D2:D28)"));

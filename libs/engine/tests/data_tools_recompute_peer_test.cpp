@@ -116,8 +116,7 @@ model::Workbook formula_rows(uint32_t rows) {
     model::set_cell_value(sheet, r, 0, core::Value::text(std::string(1, char('a' + (r * 7) % 9))));
     model::set_cell_value(sheet, r, 1, core::Value::number(double((r * 37) % 50)));
     const std::string row = std::to_string(r + 1);
-    auto formula =
-        std::make_shared<const model::Formula>(model::formula_from_text("=B" + row + "*$E$1+ROW()"));
+    auto formula = model::make_formula(model::formula_from_text("=B" + row + "*$E$1+ROW()"));
     model::sheet_set_cell(sheet, r, 2, model::Cell{core::Value(), formula, 0});
   }
   return wb;

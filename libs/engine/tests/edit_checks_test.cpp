@@ -25,7 +25,7 @@ using testcells::number;
 model::Cell array_formula_cell(std::string_view text, std::optional<core::RangeRef> array = std::nullopt) {
   model::Formula f = model::formula_from_text(text);
   f.set_array(array);
-  return model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0};
+  return model::Cell{core::Value(), model::make_formula(std::move(f)), 0};
 }
 
 using testcells::put;

@@ -165,7 +165,7 @@ TEST(Replace, ArrayFormulaKeepsItsArea) {
   put(wb, 0, "A2", testcells::number(2));
   model::Formula f = model::formula_from_text("=A1:A2+10");
   f.set_array(testcells::rr("B1:B2"));
-  put(wb, 0, "B1", model::Cell{core::Value(), std::make_shared<const model::Formula>(std::move(f)), 0});
+  put(wb, 0, "B1", model::Cell{core::Value(), model::make_formula(std::move(f)), 0});
   Engine engine = testing_support::engine_with(std::move(wb));
   EXPECT_EQ(run_ok(engine, "edit.replace", json{{"what", "10"}, {"with", "20"}}), (json{{"replaced", 1}}));
   model::CellView b1 = cell_at(engine, 0, "B1");

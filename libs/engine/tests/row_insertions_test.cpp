@@ -97,7 +97,7 @@ model::Workbook random_book(Generator& g) {
     const uint32_t r = g.below(100);
     model::Formula f = model::formula_from_text("=A" + std::to_string(r + 1) + ":B" + std::to_string(r + 2));
     f.set_array(core::RangeRef{{r, 8}, {r + 1, 9}});
-    model::sheet_set_cell(s, r, 8, model::Cell{core::Value(), std::make_shared<const model::Formula>(f), 0});
+    model::sheet_set_cell(s, r, 8, model::Cell{core::Value(), model::make_formula(f), 0});
   }
   model::Sheet& other = model::make_sheet_mut(wb.sheets[1]);
   for (uint32_t r = 0; r < 40; ++r) {

@@ -142,7 +142,7 @@ TEST(InsertTable, RefusalsChangeNothing) {
   model::Cell array_cell = formula_cell("=A2:A3");
   model::Formula f = *array_cell.formula;
   f.set_array(rr("H1:H2"));
-  array_cell.formula = std::make_shared<const model::Formula>(f);
+  array_cell.formula = model::make_formula(f);
   put(wb, 0, "H1", array_cell);
   engine::Engine engine = engine_with(std::move(wb));
   const auto before = engine.documents[0].workbook;

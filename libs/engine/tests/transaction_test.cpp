@@ -144,7 +144,7 @@ TEST(Transaction, ArrayRefusal) {
   model::Cell anchor = formula_cell("=ROW(A1:A3)");
   model::Formula f = *anchor.formula;
   f.set_array(rr("A1:A3"));
-  anchor.formula = std::make_shared<const model::Formula>(f);
+  anchor.formula = model::make_formula(f);
   put(wb, 0, "A1", anchor);
   Doc doc(std::move(wb));
   ASSERT_EQ(doc.value("A2"), core::Value::number(2));

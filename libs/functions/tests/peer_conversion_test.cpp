@@ -355,10 +355,11 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   sheet.name = "Peers";
   uint32_t row = 0;
   for (const char* text : kFormulas) {
-    auto formula = std::make_shared<model::Formula>();
-    formula->set_text(text);
+    model::Formula formula;
+    formula.set_text(text);
     // No cached value: every program computes the cell itself.
-    model::cell_store_set(sheet.cells, row++, 0, model::Cell{core::Value{}, formula, 0});
+    model::cell_store_set(sheet.cells, row++, 0,
+                          model::Cell{core::Value{}, model::make_formula(std::move(formula)), 0});
   }
   auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
   ASSERT_TRUE(saved.ok()) << saved.error().text;

@@ -287,8 +287,8 @@ class SheetReader {
     }
     if (!moved) column_trees_.share(f, row, col);
     const model::CellView existing = model::find_cell(read_.sheet.cells, row, col);
-    model::Cell cell{existing ? existing.value() : core::Value(),
-                     std::make_shared<const model::Formula>(std::move(f)), existing ? existing.style() : 0u};
+    model::Cell cell{existing ? existing.value() : core::Value(), model::make_formula(std::move(f)),
+                     existing ? existing.style() : 0u};
     model::cell_store_set(read_.sheet.cells, row, col, std::move(cell));
   }
 

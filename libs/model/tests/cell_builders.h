@@ -23,8 +23,7 @@ inline model::Cell text(std::string_view t, uint32_t style = 0) {
   return model::Cell{core::Value::text(t), nullptr, style};
 }
 inline model::Cell formula_cell(std::string_view f, uint32_t style = 0) {
-  return model::Cell{core::Value(), std::make_shared<const model::Formula>(model::formula_from_text(f)),
-                     style};
+  return model::Cell{core::Value(), model::make_formula(model::formula_from_text(f)), style};
 }
 
 inline uint32_t intern(model::Workbook& wb, model::Style s) {

@@ -29,7 +29,7 @@ struct Rig {
 
   explicit Rig(uint64_t seed) : rng(seed) {
     for (int i = 0; i < 4; ++i)
-      formulas.push_back(std::make_shared<model::Formula>(model::Formula{"F" + std::to_string(i), {}, {}}));
+      formulas.push_back(model::make_formula(model::Formula{"F" + std::to_string(i), {}, {}}));
   }
   uint32_t pick(uint32_t n) { return uint32_t(rng() % n); }
 

@@ -50,8 +50,7 @@ TEST(CellStore, EmptyCellRemovesThePositionAndNeverCreatesABand) {
 
   // A style alone, or a formula with an Empty value, is not empty.
   model::cell_store_set(s, 7, 0, Cell{Value(), nullptr, 3});
-  model::cell_store_set(
-      s, 7, 1, model::new_formula_cell(std::make_shared<model::Formula>(model::Formula{"A1", {}, {}})));
+  model::cell_store_set(s, 7, 1, model::new_formula_cell(model::make_formula(model::Formula{"A1", {}, {}})));
   EXPECT_EQ(s.len(), 3u);
   EXPECT_TRUE(model::find_cell(s, 7, 0));
   EXPECT_FALSE(model::cell_has_content(s, 7, 0));
@@ -98,7 +97,7 @@ TEST(CellStore, BandsHoldSixtyFourRows) {
 TEST(CellStore, FindsCellsAndFormulasOfFilledAndGappedBands) {
   std::vector<model::FormulaPtr> formulas;
   for (int i = 0; i < 3; ++i)
-    formulas.push_back(std::make_shared<model::Formula>(model::Formula{"F" + std::to_string(i), {}, {}}));
+    formulas.push_back(model::make_formula(model::Formula{"F" + std::to_string(i), {}, {}}));
   struct Case {
     const char* name;
     std::vector<CellRef> numbers;
@@ -225,8 +224,8 @@ TEST(CellStore, MissesNeverCopyASharedBand) {
 }
 
 TEST(CellStore, FormulasTravelWithTheirCells) {
-  auto f1 = std::make_shared<model::Formula>(model::Formula{"A1+1", {}, {}});
-  auto f2 = std::make_shared<model::Formula>(model::Formula{"B2*2", {}, {}});
+  auto f1 = model::make_formula(model::Formula{"A1+1", {}, {}});
+  auto f2 = model::make_formula(model::Formula{"B2*2", {}, {}});
   CellStore s;
   model::cell_store_set(s, 4, 3, Cell{Value::number(2), f1, 0});
   model::cell_store_set(s, 4, 1, num(7));
@@ -271,7 +270,7 @@ TEST(CellStore, TakeCellsInRangeRemovesAndReturnsThemInOrder) {
 }
 
 TEST(CellStore, TakeFromASharedBandLeavesTheSourceWhole) {
-  auto f = std::make_shared<model::Formula>(model::Formula{"A1+1", {}, {}});
+  auto f = model::make_formula(model::Formula{"A1+1", {}, {}});
   CellStore a;
   for (uint32_t r : {1u, 2u, 3u})
     for (uint32_t c : {0u, 2u, 4u})
@@ -397,8 +396,7 @@ TEST(CellStoreDiff, ListsChangedCellsByBandThenCellsOnlyInTheSecond) {
 TEST(CellStoreDiff, FormulasCompareByTextTreeAndArray) {
   auto tree = std::make_shared<formula::Expr>(formula::Expr::number(1));
   auto make = [&](std::string text, bool with_tree, std::optional<RangeRef> array = {}) {
-    return std::make_shared<model::Formula>(
-        model::Formula{std::move(text), array, with_tree ? tree : nullptr});
+    return model::make_formula(model::Formula{std::move(text), array, with_tree ? tree : nullptr});
   };
   struct Case {
     const char* name;

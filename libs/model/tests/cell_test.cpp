@@ -12,7 +12,7 @@ namespace {
 using core::Value;
 
 model::FormulaPtr formula(std::string text) {
-  return std::make_shared<model::Formula>(model::Formula{std::move(text), {}, {}});
+  return model::make_formula(model::Formula{std::move(text), {}, {}});
 }
 
 TEST(Cell, InputTextIsWhatTheEditorStartsFrom) {

@@ -13,7 +13,7 @@ using model::Cell;
 using model::Sheet;
 
 model::FormulaPtr formula(std::string text) {
-  return std::make_shared<model::Formula>(model::Formula{std::move(text), {}, {}});
+  return model::make_formula(model::Formula{std::move(text), {}, {}});
 }
 
 RangeRef rect(uint32_t r0, uint32_t c0, uint32_t r1, uint32_t c1) { return RangeRef{{r0, c0}, {r1, c1}}; }

@@ -36,9 +36,10 @@ struct Book {
     model::sheet_set_cell(sheet(), row, col, model::Cell{std::move(v), nullptr, style});
   }
   void put_formula(uint32_t row, uint32_t col, const char* text, core::Value v, uint32_t style = 0) {
-    auto f = std::make_shared<model::Formula>();
-    f->set_text(text);
-    model::sheet_set_cell(sheet(), row, col, model::Cell{std::move(v), f, style});
+    model::Formula f;
+    f.set_text(text);
+    model::sheet_set_cell(sheet(), row, col,
+                          model::Cell{std::move(v), model::make_formula(std::move(f)), style});
   }
   std::string text(uint32_t row, uint32_t col) const { return cell_text(wb, csheet(), row, col); }
 };

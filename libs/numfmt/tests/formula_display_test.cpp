@@ -145,9 +145,10 @@ TEST(EditorInput, Formulas) {
 
 TEST(EditorInput, StoredPrefixSurvivesAnUnchangedCommit) {
   Editor e;
-  auto f = std::make_shared<model::Formula>();
-  f->set_text("_xludf.MYFUNC(1.5)");
-  model::sheet_set_cell(e.sheet(), 0, 0, model::Cell{core::Value::number(1), f, 0});
+  model::Formula f;
+  f.set_text("_xludf.MYFUNC(1.5)");
+  model::sheet_set_cell(e.sheet(), 0, 0,
+                        model::Cell{core::Value::number(1), model::make_formula(std::move(f)), 0});
   EXPECT_EQ(e.commit("=MYFUNC(1,5)", U',', false), "=_xludf.MYFUNC(1.5)");
   EXPECT_EQ(e.commit("=MYFUNC(1,5)+1", U',', false), "=MYFUNC(1.5)+1");
 }

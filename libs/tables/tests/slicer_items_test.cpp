@@ -94,8 +94,7 @@ TEST(SlicerItems, ShownTextsDecideUnderFormatsFormulasAndSpills) {
   const core::CellRef c7 = at("C7");
   model::sheet_set_cell(
       s, c7.row, c7.col,
-      model::Cell{core::Value::number(2),
-                  std::make_shared<const model::Formula>(model::formula_from_text("1+1")), 0});
+      model::Cell{core::Value::number(2), model::make_formula(model::formula_from_text("1+1")), 0});
   EXPECT_EQ(tables::slicer_item_values(wb, 0, "Fruit", "Kind"), (std::vector<std::string>{"1", "1.00", "2"}));
   s.show_formulas = true;
   EXPECT_EQ(tables::slicer_item_values(wb, 0, "Fruit", "Kind"),

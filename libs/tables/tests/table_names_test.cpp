@@ -220,7 +220,7 @@ TEST(TableNames, UnparsableFormulasKeepTheirText) {
   TableFixture f;
   model::Formula broken;
   broken.set_text("SUM(Sales[Qty]");  // stored as read, without a tree
-  f.set(0, "F1", model::Cell{core::Value(), std::make_shared<const model::Formula>(broken), 0});
+  f.set(0, "F1", model::Cell{core::Value(), model::make_formula(broken), 0});
   f.reset();
   f.edit(0, "B1", text("Units"));
   sync(*f.ctx);
@@ -232,7 +232,7 @@ TEST(TableNames, ArrayFormulasKeepTheirArea) {
   TableFixture f;
   model::Formula arr = model::formula_from_text("=Sales[Qty]*2");
   arr.set_array(core::parse_range_ref("G1:G3"));
-  f.set(0, "G1", model::Cell{core::Value(), std::make_shared<const model::Formula>(arr), 0});
+  f.set(0, "G1", model::Cell{core::Value(), model::make_formula(arr), 0});
   f.reset();
   f.edit(0, "B1", text("Units"));
   sync(*f.ctx);

@@ -46,10 +46,11 @@ TEST(ActiveCellBarText, MergedPicturesArraysAndSpills) {
     logo->alt = "Logo";
     model::set_cell_picture(sheet, 0, 3, logo);  // D1 also holds 7
     model::set_cell_picture(sheet, 0, 4, std::make_shared<model::CellPicture>());
-    auto array = std::make_shared<model::Formula>();
-    array->set_text("ROW(H1:H3)");
-    array->set_array(core::RangeRef{{0, 7}, {2, 7}});
-    model::sheet_set_cell(sheet, 0, 7, model::Cell{core::Value::number(1), array, 0});
+    model::Formula array;
+    array.set_text("ROW(H1:H3)");
+    array.set_array(core::RangeRef{{0, 7}, {2, 7}});
+    model::sheet_set_cell(sheet, 0, 7,
+                          model::Cell{core::Value::number(1), model::make_formula(std::move(array)), 0});
   });
   struct Case {
     const char* cell;

@@ -34,9 +34,9 @@ using peer_programs::TempDir;
 void set(model::Sheet& sheet, uint32_t row, uint32_t col, core::Value value, const char* formula = nullptr) {
   model::FormulaPtr f;
   if (formula) {
-    auto made = std::make_shared<model::Formula>();
-    made->set_text(formula);
-    f = made;
+    model::Formula made;
+    made.set_text(formula);
+    f = model::make_formula(std::move(made));
   }
   model::cell_store_set(sheet.cells, row, col, model::Cell{std::move(value), f, 0});
 }

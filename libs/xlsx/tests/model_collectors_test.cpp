@@ -20,7 +20,7 @@ RangeRef rr(uint32_t r1, uint32_t c1, uint32_t r2, uint32_t c2) { return RangeRe
 void put_formula(model::Sheet& sheet, uint32_t row, uint32_t col, std::optional<RangeRef> array = {}) {
   model::Formula f = model::formula_from_text("SEQUENCE(3)");
   f.set_array(array);
-  model::sheet_set_cell(sheet, row, col, model::new_formula_cell(std::make_shared<model::Formula>(f)));
+  model::sheet_set_cell(sheet, row, col, model::new_formula_cell(model::make_formula(f)));
 }
 
 TEST(RangeValues, RowsOuterColumnsInner) {

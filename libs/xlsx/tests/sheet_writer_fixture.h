@@ -44,7 +44,7 @@ inline void put_formula(model::Sheet& sheet, const char* at, std::string_view te
   f.set_array(array);
   const core::CellRef c = cell(at);
   model::cell_store_set(sheet.cells, c.row, c.col,
-                        model::Cell{std::move(cached), std::make_shared<const model::Formula>(std::move(f)), 0});
+                        model::Cell{std::move(cached), model::make_formula(std::move(f)), 0});
 }
 
 // The text from the first "<{name}" to the end of its element (the element

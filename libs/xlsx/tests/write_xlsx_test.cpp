@@ -169,9 +169,10 @@ TEST(WriteXlsx, RefusedWorkbooks) {
 TEST(WriteXlsx, PictureCellWithFormulaIsRefusedBeforeNames) {
   model::Workbook wb = workbook_with_sheets({"S", "bad/name"});
   model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
-  auto formula = std::make_shared<model::Formula>();
-  formula->set_text("1+1");
-  model::cell_store_set(s.cells, 2, 1, model::Cell{core::Value::number(2), formula, 0});
+  model::Formula formula;
+  formula.set_text("1+1");
+  model::cell_store_set(s.cells, 2, 1,
+                        model::Cell{core::Value::number(2), model::make_formula(std::move(formula)), 0});
   auto picture = std::make_shared<model::CellPicture>();
   s.cell_pictures.mut()[core::CellRef{2, 1}] = picture;
   EXPECT_EQ(error_of(wb), "a static cell picture cannot also contain a formula");

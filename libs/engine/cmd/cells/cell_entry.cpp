@@ -59,7 +59,7 @@ Outcome<nlohmann::json> enter_array(EditContext& ctx, const CellEntryRequest& en
     if (anchor.formula) {
       model::Formula own = *anchor.formula;
       own.set_array(rect);
-      anchor.formula = std::make_shared<const model::Formula>(std::move(own));
+      anchor.formula = model::make_formula(std::move(own));
     }
   }
   auto sheet_or = sheet_mut_or_error(ctx.workbook, entry.sheet);

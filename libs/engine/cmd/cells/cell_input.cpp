@@ -122,7 +122,7 @@ Outcome<std::optional<model::Cell>> parse_cell_input(std::string_view input, siz
     model::Formula typed = model::formula_from_ast(std::move(tree));
     // Typed down a column, the same relative formula keeps one tree.
     if (sheet) model::share_tree_with_cell_above(sheet->cells, row, col, typed);
-    auto f = std::make_shared<const model::Formula>(std::move(typed));
+    auto f = model::make_formula(std::move(typed));
     if (number_format() == "General") {
       if (auto code = implied_formula_format(f->text()))
         style = style_with_number_format_text(wb.styles.mut(), style, *code);

@@ -27,8 +27,7 @@ Outcome<nlohmann::json> fill_with_input(EditContext& ctx, const RangeFillRequest
         if (parses) {
           const int64_t dr = int64_t(r) - request.active.row;
           const int64_t dc = int64_t(c) - request.active.col;
-          cell.formula =
-              std::make_shared<const model::Formula>(model::formula_moved_by(*base.formula, dr, dc));
+          cell.formula = model::make_formula(model::formula_moved_by(*base.formula, dr, dc));
         }
         auto sheet = sheet_mut_or_error(ctx.workbook, request.sheet);
         if (!sheet) return std::move(sheet).error();

@@ -36,7 +36,7 @@ void rewrite_sheet(model::SheetSlot& slot, std::string_view source_sheet, const 
     next.set_array(site.formula->array());
     if (!sheet) sheet = &model::make_sheet_mut(slot);
     if (model::CellMut cell = model::cell_mut(sheet->cells, site.row, site.col)) {
-      cell.set_formula(std::make_shared<const model::Formula>(std::move(next)));
+      cell.set_formula(model::make_formula(std::move(next)));
     }
   }
 }

@@ -395,7 +395,7 @@ class PasteRun {
       // A copy has no array area; a formula without relative references
       // reads the same anywhere.
       if (!f->array() && ((dr == 0 && dc == 0) || !formula::has_relative_reference(*tree))) return f;
-      return std::make_shared<const model::Formula>(model::formula_moved_by(*f, dr, dc));
+      return model::make_formula(model::formula_moved_by(*f, dr, dc));
     }
     std::optional<core::RangeRef> array;
     if (f->array()) array = moved_range(*f->array(), dr, dc);
@@ -403,7 +403,7 @@ class PasteRun {
       if (!f->array()) return f;
       model::Formula moved(f->text(), tree);
       moved.set_array(array);
-      return std::make_shared<const model::Formula>(std::move(moved));
+      return model::make_formula(std::move(moved));
     }
     // Onto another sheet, references without a sheet keep naming the source.
     formula::Expr qualified = formula::rewrite_formula(*tree, [&](formula::Expr&& e) -> formula::Expr {
@@ -414,7 +414,7 @@ class PasteRun {
     });
     model::Formula moved = model::formula_from_ast(std::move(qualified));
     moved.set_array(array);
-    return std::make_shared<const model::Formula>(std::move(moved));
+    return model::make_formula(std::move(moved));
   }
 
   model::FormulaPtr link_formula(core::CellRef from) {
@@ -424,7 +424,7 @@ class PasteRun {
       text += '!';
     }
     text += core::cell_ref_text(from);
-    return std::make_shared<const model::Formula>(model::formula_from_text(text));
+    return model::make_formula(model::formula_from_text(text));
   }
 
   // The content of a copied cell: its formula moved, else its stored value.
@@ -455,7 +455,7 @@ class PasteRun {
       text += ')';
       text += *sign;
       core::append_number_text(text, pasted.is_number() ? pasted.as_number() : 0.0);
-      cell.formula = std::make_shared<const model::Formula>(model::formula_from_text(text));
+      cell.formula = model::make_formula(model::formula_from_text(text));
       cell.value = core::Value();
     }
   }

@@ -51,7 +51,7 @@ std::optional<model::Cell> stored_cell(const model::Sheet& sheet, uint32_t row, 
 model::Cell rebased_formula_cell(const model::Cell& source, int64_t dr, int64_t dc) {
   if (!model::formula_ast(*source.formula)) return source;
   model::Cell out{core::Value(), nullptr, source.style};
-  out.formula = std::make_shared<const model::Formula>(model::formula_moved_by(*source.formula, dr, dc));
+  out.formula = model::make_formula(model::formula_moved_by(*source.formula, dr, dc));
   return out;
 }
 

@@ -116,9 +116,9 @@ void enter_again(EditContext& ctx, size_t sheet_index, model::Sheet& sheet,
       // An array formula stays one over the same area: typed input alone
       // would make its anchor an ordinary formula and orphan the rest.
       if (r.array && cell->formula) {
-        auto kept = std::make_shared<model::Formula>(*cell->formula);
-        kept->set_array(r.array);
-        cell->formula = std::move(kept);
+        model::Formula kept = *cell->formula;
+        kept.set_array(r.array);
+        cell->formula = model::make_formula(std::move(kept));
       }
       model::sheet_set_cell(sheet, r.row, r.col, std::move(*cell));
     } else {

@@ -171,7 +171,7 @@ void write_table_total_row(model::Sheet& sheet, size_t table_index) {
       const std::string text =
           fmt::format("=SUBTOTAL({},{})", *number, formula::print_structured_ref(ref, false));
       model::Cell cell;
-      cell.formula = std::make_shared<const model::Formula>(model::formula_from_text(text));
+      cell.formula = model::make_formula(model::formula_from_text(text));
       cell.style = model::cell_style_index(sheet, row, col);
       model::sheet_set_cell(sheet, row, col, std::move(cell));
     } else if (column.totals_label) {

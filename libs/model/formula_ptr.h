@@ -1,0 +1,106 @@
+#pragma once
+
+// FormulaPtr: a shared, immutable formula. The holder count lives in the
+// record and records come from a pool, so a formula cell costs one 8-byte
+// pointer and a 40-byte record, with no allocator header or separate control
+// block. The count is atomic: a workbook snapshot handed to another thread
+// (autosave, background statistics) drops its holds there.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "model/formula.h"
+
+namespace model {
+
+class FormulaPtr;
+template <typename... Args>
+FormulaPtr make_formula(Args&&... args);
+
+namespace formula_record {
+
+struct Record {
+  Formula formula;
+  mutable std::atomic<uint32_t> holders{1};
+  uint32_t slab = 0;  // where in the pool the record lives
+};
+
+struct Block {
+  void* memory;
+  uint32_t slab;
+};
+Block allocate();
+void deallocate(Block block) noexcept;
+// Destroys the record and gives its memory back to the pool.
+void destroy(const Record* record) noexcept;
+// Pool slabs currently held, to show that freed records are reused.
+size_t slab_count();
+
+}  // namespace formula_record
+
+class FormulaPtr {
+ public:
+  constexpr FormulaPtr() noexcept = default;
+  constexpr FormulaPtr(std::nullptr_t) noexcept {}
+  FormulaPtr(const FormulaPtr& other) noexcept : record_(other.record_) { hold(); }
+  FormulaPtr(FormulaPtr&& other) noexcept : record_(std::exchange(other.record_, nullptr)) {}
+  FormulaPtr& operator=(const FormulaPtr& other) noexcept {
+    FormulaPtr(other).swap(*this);
+    return *this;
+  }
+  FormulaPtr& operator=(FormulaPtr&& other) noexcept {
+    FormulaPtr(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~FormulaPtr() { drop(); }
+
+  const Formula* get() const noexcept { return record_ ? &record_->formula : nullptr; }
+  const Formula& operator*() const noexcept { return record_->formula; }
+  const Formula* operator->() const noexcept { return &record_->formula; }
+  explicit operator bool() const noexcept { return record_ != nullptr; }
+
+  void reset() noexcept { FormulaPtr().swap(*this); }
+  void swap(FormulaPtr& other) noexcept { std::swap(record_, other.record_); }
+  // How many holders share the record (0 for null).
+  uint32_t use_count() const noexcept {
+    return record_ ? record_->holders.load(std::memory_order_relaxed) : 0;
+  }
+
+  friend bool operator==(const FormulaPtr& a, const FormulaPtr& b) noexcept { return a.record_ == b.record_; }
+  friend bool operator==(const FormulaPtr& a, std::nullptr_t) noexcept { return a.record_ == nullptr; }
+
+ private:
+  template <typename... Args>
+  friend FormulaPtr make_formula(Args&&... args);
+  explicit FormulaPtr(const formula_record::Record* record) noexcept : record_(record) {}
+
+  void hold() const noexcept {
+    if (record_) record_->holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  void drop() noexcept {
+    if (record_ && record_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      formula_record::destroy(record_);
+  }
+
+  const formula_record::Record* record_ = nullptr;
+};
+
+// The one way to make a FormulaPtr: a new record holding
+// Formula(args...).
+template <typename... Args>
+FormulaPtr make_formula(Args&&... args) {
+  const formula_record::Block block = formula_record::allocate();
+  try {
+    auto* record = new (block.memory) formula_record::Record{Formula(std::forward<Args>(args)...)};
+    record->slab = block.slab;
+    return FormulaPtr(record);
+  } catch (...) {
+    formula_record::deallocate(block);
+    throw;
+  }
+}
+
+}  // namespace model
