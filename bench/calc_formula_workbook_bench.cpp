@@ -159,9 +159,9 @@ void put_number(model::Sheet& sheet, uint32_t row, uint32_t col, double x) {
 
 // 100,000 VLOOKUP(key, T, 2, FALSE) into one 1,000-row table (target: under
 // 20 ms for the recalculation). With warm=1 the formulas were computed once
-// before, so their programs exist, as in every recalculation after an edit;
-// with warm=0 each timed recalculation is the workbook's first and compiles
-// them as well.
+// before, as in every recalculation after an edit; with warm=0 each timed
+// recalculation is the workbook's first after its index was built (which
+// compiled the programs), as after opening a file without values.
 void BM_Vlookup100kInto1kTable(benchmark::State& state) {
   const bool warm = state.range(0) != 0;
   const auto lookups = [] {
