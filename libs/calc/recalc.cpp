@@ -231,7 +231,7 @@ RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
 }
 
 RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {
-  rebuild_dependency_index(state, wb);
+  rebuild_dependency_index(state, wb, RebuiltPrograms::Compile);
   return recalc_all(state, wb);
 }
 

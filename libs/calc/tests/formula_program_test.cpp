@@ -249,10 +249,10 @@ TEST(FormulaProgram, FilledColumnSharesOneProgram) {
   EXPECT_EQ(d.shown("B1"), "3");
 }
 
-// A rebuild compiles every formula while it reads its tree for the index,
-// so that the recalculation after it compiles nothing and still computes
-// what the trees give; asked to drop them, it leaves the cache empty. A
-// file with values computes few formulas on load, and compiles only those.
+// Asked to, a rebuild compiles every formula while it reads its tree for
+// the index, so that the recalculation after it compiles nothing and still
+// computes what the trees give; otherwise it leaves the cache empty. A file
+// with values computes few formulas on load, and compiles only those.
 TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
   const auto filled = [](Doc& d) {
     for (int r = 1; r <= 100; ++r) {
@@ -264,7 +264,7 @@ TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
   };
   Doc d;
   filled(d);
-  calc::rebuild_dependency_index(d.state, d.wb);
+  calc::rebuild_dependency_index(d.state, d.wb, calc::RebuiltPrograms::Compile);
   EXPECT_EQ(d.state.programs.cell_count(), 300u);
   EXPECT_EQ(d.state.programs.program_count(), 2u);
   const uint64_t compiled = d.state.programs.compile_count();
@@ -277,7 +277,7 @@ TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
   EXPECT_EQ(d.shown("C6"), "15");   // key 7
   EXPECT_EQ(d.shown("D100"), "5050");
 
-  calc::rebuild_dependency_index(d.state, d.wb, calc::RebuiltPrograms::Drop);
+  calc::rebuild_dependency_index(d.state, d.wb);  // drops them unless asked
   EXPECT_EQ(d.state.programs.cell_count(), 0u);
   EXPECT_EQ(d.state.programs.compile_count(), 0u);
   (void)calc::recalc_all(d.state, d.wb);
