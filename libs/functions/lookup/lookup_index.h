@@ -76,8 +76,8 @@ class LookupIndex {
   std::vector<NumberSlot> numbers_;  // size a power of two, at most half full
   // When every number key is a whole number of [dense_low_, dense_high_]
   // and they fill much of that span: the hits of key k at k - dense_low_
-  // (first == kNoHit where no key is). Eight bytes a key, read directly,
-  // where the table above takes a hash and twice the room.
+  // (first == kNoHit where no key is). At most sixteen bytes a key, read
+  // directly, where the table above takes a hash and at least twice that.
   std::vector<LookupHits> dense_;
   double dense_low_ = 0;
   double dense_high_ = -1;
