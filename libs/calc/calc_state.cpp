@@ -13,7 +13,9 @@ namespace calc {
 
 CalcState new_calc_state() { return CalcState{}; }
 
-void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
+  state.programs.clear();
+  const bool compile = programs == RebuiltPrograms::Compile;
   // Counting first sizes the record list exactly: it becomes the index's
   // formula map as it is, and no formula costs an allocation of its own.
   size_t formula_cells = 0;
@@ -29,6 +31,7 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
   RecordSignatures signatures;
   RecordWriter writer(areas, shapes, signatures);
   PrecedentRecord scanned;
+  CellNumbers numbers{};
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     const model::Sheet& sheet = *wb.sheets[i];
     model::for_each_formula_cell(sheet.cells, [&](const model::CellCursor& cur) {
@@ -46,11 +49,11 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb) {
       const CellKey key{i, cur.row(), cur.col()};
       scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned, f->shape_rows, f->shape_cols);
       records.emplace_back(key, writer.add(key, scanned));
+      if (compile) (void)state.programs.find_or_compile(key, cur.cell().formula_ptr(), numbers);
     });
   }
   bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes),
                              std::move(signatures));
-  state.programs.clear();
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 

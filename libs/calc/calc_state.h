@@ -47,9 +47,18 @@ struct CalcState {
 
 CalcState new_calc_state();
 
+// What a rebuild does with the compiled programs: all dropped, to be
+// compiled when their cells are next computed, or each formula compiled
+// anew while its tree is read for the index anyway. The latter is for a
+// caller that goes on to compute every formula: that run then reads no tree
+// again, where compiling would read each one from memory a second time.
+enum class RebuiltPrograms : uint8_t { Drop, Compile };
+
 // Empties the index and builds it again from every formula of the workbook
 // (a formula whose text does not parse is left out), then stores the names
-// fingerprint. Compiled programs are dropped; the other fields are kept.
-void rebuild_dependency_index(CalcState& state, const model::Workbook& wb);
+// fingerprint. The programs are compiled anew or dropped; the other fields
+// are kept.
+void rebuild_dependency_index(CalcState& state, const model::Workbook& wb,
+                              RebuiltPrograms programs = RebuiltPrograms::Drop);
 
 }  // namespace calc

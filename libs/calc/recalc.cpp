@@ -231,7 +231,7 @@ RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
 }
 
 RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {
-  rebuild_dependency_index(state, wb);
+  rebuild_dependency_index(state, wb, RebuiltPrograms::Compile);
   return recalc_all(state, wb);
 }
 
@@ -240,7 +240,13 @@ RecalcOutcome recalc_after_load(CalcState& state, model::Workbook& wb) {
   wb.load_dirty_cells.reset();
   if (!listed) return rebuild_and_recalc_all(state, wb);
   const double t_index = wall_clock_ms();
-  rebuild_dependency_index(state, wb);
+  // A file without values lists every formula, and all are computed next:
+  // they compile while the index reads their trees. Otherwise only the few
+  // computed compile, when they are.
+  size_t formula_cells = 0;
+  for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
+  rebuild_dependency_index(state, wb,
+                           listed->size() >= formula_cells ? RebuiltPrograms::Compile : RebuiltPrograms::Drop);
   const double t_check = wall_clock_ms();
   // Stored values can be trusted only where every formula comes after its
   // precedents; a cycle (or a graph too large to check) means computing all.

@@ -23,7 +23,7 @@ namespace {
 
 void recalculate(EditContext& ctx, calc::CalcState& state) {
   if (ctx.structure_changed) {
-    calc::rebuild_dependency_index(state, ctx.workbook);
+    calc::rebuild_dependency_index(state, ctx.workbook, calc::RebuiltPrograms::Compile);
     calc::recalc_all(state, ctx.workbook);
     return;
   }

@@ -249,6 +249,61 @@ TEST(FormulaProgram, FilledColumnSharesOneProgram) {
   EXPECT_EQ(d.shown("B1"), "3");
 }
 
+// Asked to, a rebuild compiles every formula while it reads its tree for
+// the index, so that the recalculation after it compiles nothing and still
+// computes what the trees give; otherwise it leaves the cache empty. A file
+// with values computes few formulas on load, and compiles only those.
+TEST(FormulaProgram, IndexRebuildCompilesTheFormulas) {
+  const auto filled = [](Doc& d) {
+    for (int r = 1; r <= 100; ++r) {
+      d.put(a(r), std::to_string(r));
+      d.put("B" + std::to_string(r), "=A" + std::to_string(r) + "*2+1");
+      d.put("C" + std::to_string(r), "=VLOOKUP(" + std::to_string(r % 7 + 1) + ",$A$1:$B$100,2,FALSE)");
+      d.put("D" + std::to_string(r), "=SUM(A1:A" + std::to_string(r) + ")");  // keeps its tree
+    }
+  };
+  Doc d;
+  filled(d);
+  calc::rebuild_dependency_index(d.state, d.wb, calc::RebuiltPrograms::Compile);
+  EXPECT_EQ(d.state.programs.cell_count(), 300u);
+  EXPECT_EQ(d.state.programs.program_count(), 2u);
+  const uint64_t compiled = d.state.programs.compile_count();
+  EXPECT_EQ(compiled, 200u);
+  (void)calc::recalc_all(d.state, d.wb);
+  EXPECT_EQ(d.state.programs.compile_count(), compiled);
+  EXPECT_EQ(d.state.evaluated_count, 300u);
+  EXPECT_EQ(d.shown("B100"), "201");
+  EXPECT_EQ(d.shown("C1"), "5");    // key 2: row 2 holds =A2*2+1
+  EXPECT_EQ(d.shown("C6"), "15");   // key 7
+  EXPECT_EQ(d.shown("D100"), "5050");
+
+  calc::rebuild_dependency_index(d.state, d.wb);  // drops them unless asked
+  EXPECT_EQ(d.state.programs.cell_count(), 0u);
+  EXPECT_EQ(d.state.programs.compile_count(), 0u);
+  (void)calc::recalc_all(d.state, d.wb);
+  EXPECT_EQ(d.state.programs.cell_count(), 300u);
+  EXPECT_EQ(d.shown("C6"), "15");
+
+  // Loaded with values and one cell listed: only that one is computed and
+  // compiled. Listing every formula (a file without values) compiles all.
+  for (const bool every : {false, true}) {
+    Doc loaded;
+    filled(loaded);
+    auto listed = std::make_shared<std::vector<calc::CellKey>>();
+    if (every) {
+      for (const char* col : {"B", "C", "D"})
+        for (int r = 1; r <= 100; ++r) listed->push_back(key(col + std::to_string(r)));
+    } else {
+      listed->push_back(key("D7"));  // read by no formula
+    }
+    loaded.wb.load_dirty_cells = listed;
+    (void)calc::recalc_after_load(loaded.state, loaded.wb);
+    EXPECT_EQ(loaded.state.programs.cell_count(), every ? 300u : 1u) << every;
+    EXPECT_EQ(loaded.shown("D7"), "28") << every;
+    EXPECT_EQ(loaded.shown("C6"), every ? "15" : "<empty>") << every;
+  }
+}
+
 TEST(FormulaProgram, EditsRecalculateThroughPrograms) {
   Doc d;
   for (int r = 1; r <= 100; ++r) {

@@ -64,8 +64,8 @@ core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Val
 // answer for the value.
 std::optional<std::optional<size_t>> first_by_index(const LookupIndex* index, const Value& value) {
   if (index == nullptr || !index->answers(value)) return std::nullopt;
-  const std::optional<LookupHits> hits = index->find(value);
-  return hits ? std::optional<size_t>(hits->first) : std::optional<size_t>();
+  const LookupHits hits = index->hits_of(value);
+  return hits.first != LookupIndex::kNoHit ? std::optional<size_t>(hits.first) : std::optional<size_t>();
 }
 
 // An exact search of a range read in place along `line` (the view's key

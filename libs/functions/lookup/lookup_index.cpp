@@ -42,6 +42,31 @@ void note(Map& map, K&& key, uint32_t at) {
 LookupIndex::LookupIndex(const ValueList& list) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) add(list[i], uint32_t(i));
+  finish_adding();
+}
+
+void LookupIndex::finish_adding() {
+  dense_.clear();
+  if (number_count_ == 0) return;
+  // Whole numbers below 2^52 in magnitude: each is exact, and so is its
+  // distance from any other.
+  constexpr double kLimit = 4503599627370496.0;
+  double low = 0, high = 0;
+  bool first = true;
+  for (const NumberSlot& s : numbers_) {
+    if (!s.used()) continue;
+    if (!(std::fabs(s.key) < kLimit) || s.key != std::trunc(s.key)) return;
+    low = first ? s.key : std::min(low, s.key);
+    high = first ? s.key : std::max(high, s.key);
+    first = false;
+  }
+  // A span much wider than the keys would cost more room than it saves.
+  if (high - low >= double(2 * number_count_ + 64)) return;
+  dense_.assign(size_t(high - low) + 1, LookupHits{kNoHit, kNoHit});
+  for (const NumberSlot& s : numbers_)
+    if (s.used()) dense_[size_t(s.key - low)] = s.hits;
+  dense_low_ = low;
+  dense_high_ = high;
 }
 
 size_t LookupIndex::number_home(double key) const {
@@ -70,6 +95,7 @@ void LookupIndex::grow_numbers() {
 
 void LookupIndex::add(const core::Value& e, uint32_t at) {
   if (e.is_number()) {
+    dense_.clear();
     if (2 * (number_count_ + 1) > numbers_.size()) grow_numbers();
     const double key = number_key(e.as_number());
     // Equal to nothing, a NaN is found by no lookup.
@@ -99,17 +125,22 @@ bool LookupIndex::answers(const core::Value& value) const {
   return value.is_text() && texts_indexed_ && is_ascii(value.as_text());
 }
 
-std::optional<LookupHits> LookupIndex::find(const core::Value& value) const {
+LookupHits LookupIndex::hits_of(const core::Value& value) const {
+  constexpr LookupHits none{kNoHit, kNoHit};
   if (value.is_number()) {
-    if (number_count_ == 0) return std::nullopt;
+    if (number_count_ == 0) return none;
     const double key = number_key(value.as_number());
+    if (!dense_.empty()) {
+      // Every key is a whole number of the span: nothing else meets one.
+      if (!(key >= dense_low_ && key <= dense_high_) || key != std::trunc(key)) return none;
+      return dense_[size_t(key - dense_low_)];
+    }
     for (size_t i = number_home(key); numbers_[i].used(); i = (i + 1) & (numbers_.size() - 1))
       if (numbers_[i].key == key) return numbers_[i].hits;
-    return std::nullopt;
+    return none;
   }
   auto it = texts_.find(text_key(value.as_text()));
-  if (it == texts_.end()) return std::nullopt;
-  return it->second;
+  return it != texts_.end() ? it->second : none;
 }
 
 size_t LookupIndexCache::KeyHash::operator()(const Key& k) const noexcept {
@@ -161,6 +192,7 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
       index->add(v, uint32_t(rows == 1 ? c - c0 : r - r0));
     return true;
   });
+  index->finish_adding();
   return line_entries_.emplace(line, std::move(index)).first->second.get();
 }
 

@@ -38,13 +38,25 @@ class LookupIndex {
 
   // Notes the element at `at`; elements are added in increasing positions.
   void add(const core::Value& element, uint32_t at);
+  // Once every element is added: readies the quick probe of whole-number
+  // keys lying close together (an ID column). A later add() drops it.
+  void finish_adding();
 
   // Whether the index can answer for this lookup value (a number, or a text
   // when the list's texts are all ASCII and so is the value).
   bool answers(const core::Value& value) const;
   // The positions of elements equal to the value; none when there is none.
   // Only for values answers() accepts.
-  std::optional<LookupHits> find(const core::Value& value) const;
+  std::optional<LookupHits> find(const core::Value& value) const {
+    const LookupHits hits = hits_of(value);
+    if (hits.first == kNoHit) return std::nullopt;
+    return hits;
+  }
+  // The same with first == kNoHit for none. Quicker for a probe in a loop:
+  // the compiler builds an optional of these in memory, and reading it
+  // back stalls.
+  static constexpr uint32_t kNoHit = UINT32_MAX;
+  LookupHits hits_of(const core::Value& value) const;
 
   size_t size() const { return number_count_ + texts_.size(); }
 
@@ -62,6 +74,13 @@ class LookupIndex {
   void grow_numbers();
 
   std::vector<NumberSlot> numbers_;  // size a power of two, at most half full
+  // When every number key is a whole number of [dense_low_, dense_high_]
+  // and they fill much of that span: the hits of key k at k - dense_low_
+  // (first == kNoHit where no key is). At most sixteen bytes a key, read
+  // directly, where the table above takes a hash and at least twice that.
+  std::vector<LookupHits> dense_;
+  double dense_low_ = 0;
+  double dense_high_ = -1;
   size_t number_count_ = 0;
   std::unordered_map<std::string, LookupHits> texts_;
   bool texts_indexed_ = true;
