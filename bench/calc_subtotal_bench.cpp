@@ -17,8 +17,8 @@ namespace {
 model::Workbook column_book(int64_t rows) {
   model::Workbook wb = model::new_workbook_model();
   model::Sheet& sheet = *model::sheet_mut(wb, 0);
-  auto total = model::make_formula("SUBTOTAL(9,B1:B10)");
-  total->shape = std::make_shared<const formula::Expr>(*formula::parse_formula_default(total->text()));
+  const std::string text = "SUBTOTAL(9,B1:B10)";
+  auto total = model::make_formula(text, std::make_shared<const formula::Expr>(*formula::parse_formula_default(text)));
   for (int64_t r = 0; r < rows; ++r) {
     if (r % 100 == 99) {
       model::sheet_set_cell(sheet, uint32_t(r), 0, model::Cell{core::Value::number(1e6), total, 0});
