@@ -1,7 +1,6 @@
 // Row meshes: background rectangles and glyph quads as compact records, and
 // decoration lines as triangles, in the row's own coordinates.
 
-#include <cmath>
 #include <optional>
 
 #include "painter/layout_internal.h"
@@ -67,6 +66,7 @@ void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Me
   std::optional<Line> open;
   float prev_right = 0;
   Path path;
+  const PixelSnap snap(ctx.ppp);
   auto close = [&](float x) {
     if (!open) return;
     path.clear();
@@ -80,11 +80,7 @@ void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Me
     const LineStyle& L = underline ? f.underline : f.strikethrough;
     GlyphBox b = glyph_box(g);
     float y = underline ? b.bottom : (b.top + b.bottom) / 2;
-    float k = L.width * ctx.ppp * 0.5f + 0.25f;
-    if (L.width <= 1 / ctx.ppp || k - std::floor(k) > 0.5f)
-      y = snap_to_pixel_centre(y, ctx.ppp);
-    else
-      y = ctx.round_px(y);
+    y = snap.centres_line(L.width) ? snap.centre(y) : snap.edge(y);
     if (L.is_empty()) {
       close(prev_right);
     } else if (!(open && open->style.width == L.width && open->style.color == L.color && open->y == y)) {
