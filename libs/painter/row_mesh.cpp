@@ -107,9 +107,7 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
     rm.first_glyph_quad = rm.quads.size();
     // Glyph quads are written in place: count the visible glyphs first.
     size_t visible = 0;
-    for (const LayoutGlyph& g : glyphs)
-      visible += !(g.uv_rect.min_texel[0] == g.uv_rect.max_texel[0] &&
-                   g.uv_rect.min_texel[1] == g.uv_rect.max_texel[1]);
+    for (const LayoutGlyph& g : glyphs) visible += g.uv_rect.has_texels();
     const size_t q0 = rm.quads.size();
     rm.quads.resize(q0 + visible);
     RowQuad* out = rm.quads.data() + q0;
@@ -126,7 +124,7 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
     for (LayoutGlyph& g : glyphs) {
       g.placed.first_quad = k;
       const UvRect& uv = g.uv_rect;
-      if (uv.min_texel[0] == uv.max_texel[0] && uv.min_texel[1] == uv.max_texel[1]) continue;
+      if (!uv.has_texels()) continue;
       const SpanFormat& f = ctx.job.spans[g.span_index].format;
       Vec2 tl{ctx.round_px(g.placed.pos.x + uv.offset.x), ctx.round_px(g.placed.pos.y + uv.offset.y)};
       Vec2 br = tl + uv.size;
