@@ -210,6 +210,10 @@ class Placer {
     // Where the cluster's first character ends: a cluster of one character
     // with its glyph stored needs no padding.
     size_t first_char_end = 0;
+    auto pad_cluster_to = [&](size_t cluster_end) {
+      if (!(stored > 0 && cluster_end == first_char_end))
+        pad_cluster_chars(s, G, run, cluster_start, cluster_end, stored);
+    };
     const bool hooks = advance_hook() != nullptr;
     for (size_t i = 0; i < count; ++i) {
       const ShapedGlyph& info = shaped_[i];
@@ -231,8 +235,7 @@ class Placer {
       bool new_cluster = i == 0 || info.cluster != shaped_[i - 1].cluster;
       bool first_of_cluster = new_cluster;
       if (new_cluster) {
-        if (i > 0 && !(stored > 0 && offset == first_char_end))
-          pad_cluster_chars(s, G, run, cluster_start, offset, stored);
+        if (i > 0) pad_cluster_to(offset);
         if (p.has_cluster) p.pen += fmt.letter_spacing * ppp;
         p.has_cluster = true;
         cluster_start = offset;
@@ -270,8 +273,7 @@ class Placer {
       add_glyph(s, c, x, advance / ppp, *face_metrics, atlas_glyph);
       ++stored;
     }
-    if (count > 0 && !(stored > 0 && run.size() == first_char_end))
-      pad_cluster_chars(s, G, run, cluster_start, run.size(), stored);
+    if (count > 0) pad_cluster_to(run.size());
   }
 
   struct FaceRun {

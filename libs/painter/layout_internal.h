@@ -16,7 +16,8 @@ struct UvRect {
   Vec2 size;    // in points; zero for invisible glyphs
   uint16_t min_texel[2] = {0, 0};
   uint16_t max_texel[2] = {0, 0};
-  bool is_nothing() const { return size.x <= 0 || size.y <= 0; }
+  // Whether the atlas holds an image of the glyph to draw.
+  bool has_texels() const { return !(min_texel[0] == max_texel[0] && min_texel[1] == max_texel[1]); }
 };
 
 // What layout needs of a glyph beyond what its galley keeps: its atlas

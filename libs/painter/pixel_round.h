@@ -51,6 +51,13 @@ class PixelSnap {
   }
   [[gnu::always_inline]] float edge(float x) const { return to_points(nearest_pixel_edge(x, ppp_)); }
   [[gnu::always_inline]] float centre(float x) const { return to_points(nearest_pixel_centre(x, ppp_)); }
+  // A pixel's width in points.
+  float one_pixel() const { return inverse_; }
+  // Whether a line `width` points wide is snapped with its middle on pixel
+  // centres (an odd number of pixels wide) rather than edges.
+  bool centres_line(float width) const {
+    return width <= inverse_ || (ppp_ * width / 2 + 0.25f) - std::floor(ppp_ * width / 2 + 0.25f) > 0.5f;
+  }
 
  private:
   float ppp_;

@@ -1,7 +1,6 @@
 // Row meshes: background rectangles and glyph quads as compact records, and
 // decoration lines as triangles, in the row's own coordinates.
 
-#include <cmath>
 #include <optional>
 
 #include "painter/layout_internal.h"
@@ -67,6 +66,7 @@ void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Me
   std::optional<Line> open;
   float prev_right = 0;
   Path path;
+  const PixelSnap snap(ctx.ppp);
   auto close = [&](float x) {
     if (!open) return;
     path.clear();
@@ -80,11 +80,7 @@ void add_lines(const LayoutContext& ctx, std::span<const LayoutGlyph> glyphs, Me
     const LineStyle& L = underline ? f.underline : f.strikethrough;
     GlyphBox b = glyph_box(g);
     float y = underline ? b.bottom : (b.top + b.bottom) / 2;
-    float k = L.width * ctx.ppp * 0.5f + 0.25f;
-    if (L.width <= 1 / ctx.ppp || k - std::floor(k) > 0.5f)
-      y = snap_to_pixel_centre(y, ctx.ppp);
-    else
-      y = ctx.round_px(y);
+    y = snap.centres_line(L.width) ? snap.centre(y) : snap.edge(y);
     if (L.is_empty()) {
       close(prev_right);
     } else if (!(open && open->style.width == L.width && open->style.color == L.color && open->y == y)) {
@@ -111,9 +107,7 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
     rm.first_glyph_quad = rm.quads.size();
     // Glyph quads are written in place: count the visible glyphs first.
     size_t visible = 0;
-    for (const LayoutGlyph& g : glyphs)
-      visible += !(g.uv_rect.min_texel[0] == g.uv_rect.max_texel[0] &&
-                   g.uv_rect.min_texel[1] == g.uv_rect.max_texel[1]);
+    for (const LayoutGlyph& g : glyphs) visible += g.uv_rect.has_texels();
     const size_t q0 = rm.quads.size();
     rm.quads.resize(q0 + visible);
     RowQuad* out = rm.quads.data() + q0;
@@ -130,7 +124,7 @@ void build_row_mesh(const LayoutContext& ctx, std::span<LayoutGlyph> glyphs, Row
     for (LayoutGlyph& g : glyphs) {
       g.placed.first_quad = k;
       const UvRect& uv = g.uv_rect;
-      if (uv.min_texel[0] == uv.max_texel[0] && uv.min_texel[1] == uv.max_texel[1]) continue;
+      if (!uv.has_texels()) continue;
       const SpanFormat& f = ctx.job.spans[g.span_index].format;
       Vec2 tl{ctx.round_px(g.placed.pos.x + uv.offset.x), ctx.round_px(g.placed.pos.y + uv.offset.y)};
       Vec2 br = tl + uv.size;

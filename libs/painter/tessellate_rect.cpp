@@ -66,7 +66,7 @@ void Tessellator::rectangle_to_mesh(const RectShape& s, Mesh& out) {
   }
 
   if (round_to_pixels) {
-    const bool centre_snap = placement == StrokePlacement::Middle && w > 0 && snaps_to_centres(w);
+    const bool centre_snap = placement == StrokePlacement::Middle && w > 0 && snap_.centres_line(w);
     auto snap = [&](float x) { return centre_snap ? center(x) : edge(x); };
     rect = {{snap(rect.min.x), snap(rect.min.y)}, {snap(rect.max.x), snap(rect.max.y)}};
   }

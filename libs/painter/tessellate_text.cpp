@@ -106,10 +106,9 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
     const bool row_held = crop_quads && crop_->holds_valid(row_rect);
     const CropSides sides = crop_quads ? CropSides(*crop_) : CropSides();
     const PaintColor fallback = s.fallback_color;
-    // Cuts a quad the crop does not hold; false when it is dropped or
-    // cannot be cut exactly (then `crop_refused_` is set).
-    auto keep_cropped = [&](MeshVertex* quad) {
-      const CropFate fate = crop_quad(*crop_, quad);
+    // What became of a quad the crop does not hold: false when it is
+    // dropped or cannot be cut exactly (then `crop_refused_` is set).
+    auto kept = [&](CropFate fate) {
       crop_refused_ = fate == CropFate::Refuse;
       return fate == CropFate::Keep;
     };
@@ -138,17 +137,15 @@ void Tessellator::text_to_mesh(const TextShape& s, Mesh& out) {
           // Such a quad is upright when it does not lean: one colour, its
           // texture coordinates along its sides.
           const bool upright = x[0] == x[2] && x[1] == x[3] && x[0] <= x[1] && y0 <= y1;
-          const CropFate fate = upright ? crop_upright_quad(*crop_, dst) : crop_quad(*crop_, dst);
-          if (fate == CropFate::Refuse) {
-            crop_refused_ = true;
-            return;
+          if (!kept(upright ? crop_upright_quad(*crop_, dst) : crop_quad(*crop_, dst))) {
+            if (crop_refused_) return;
+            continue;
           }
-          if (fate == CropFate::Drop) continue;
         }
       } else {
         q.corners(dst);
         for (int j = 0; j < 4; ++j) place(dst[j], k >= glyphs_from);
-        if (crop_quads && !crop_->holds(dst) && !keep_cropped(dst)) {
+        if (crop_quads && !crop_->holds(dst) && !kept(crop_quad(*crop_, dst))) {
           if (crop_refused_) return;
           continue;
         }

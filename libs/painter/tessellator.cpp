@@ -13,7 +13,6 @@ Tessellator::Tessellator(float pixels_per_point, const TessellatorConfig& config
                          std::array<size_t, 2> atlas_size, std::vector<PreparedDisc> discs)
     : ppp_(pixels_per_point),
       snap_(pixels_per_point),
-      one_pixel_(1 / pixels_per_point),
       config_(config),
       atlas_size_(atlas_size),
       discs_(std::move(discs)),
@@ -194,7 +193,7 @@ bool Tessellator::join_under_other_clip(ShapeWithClip& item, const Rect& mesh_cl
     // Only glyph quads are cut; anything else must lie within the clip, and
     // a shape that plainly does not is not tessellated twice. Snapping and
     // the anti-aliasing fringe reach up to a pixel past the bounds.
-    Rect bounds = shape_visual_bounds(item.shape).expand(one_pixel_ + feathering_);
+    Rect bounds = shape_visual_bounds(item.shape).expand(snap_.one_pixel() + feathering_);
     if (is_text) {
       bounds = bounds.expand(std::get<TextShape>(item.shape.v).underline.width);
       if (!crop.fits_mesh_sides(bounds)) return false;
@@ -351,7 +350,7 @@ void Tessellator::segment_to_mesh(Vec2 a, Vec2 b, const LineStyle& stroke, Mesh&
   if (config_.cull_offscreen && !Rect::from_two_points(a, b).expand(w).touches(clip_)) return;
   if (config_.snap_segments) {
     float q = feathering_ / 4;
-    const bool odd = snaps_to_centres(w);
+    const bool odd = snap_.centres_line(w);
     auto snap_line = [&](float x) { return odd ? center(x) : edge(x); };
     // Both ends move a quarter of the fringe inwards before snapping.
     auto snap_ends = [&](float& s, float& e) {

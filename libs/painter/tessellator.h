@@ -98,15 +98,9 @@ class Tessellator {
   static void add_solid_rect(const Rect& r, PaintColor color, Mesh& out);
   float edge(float x) const { return snap_.edge(x); }
   float center(float x) const { return snap_.centre(x); }
-  // Whether a line `w` points wide is snapped with its middle on pixel
-  // centres (an odd number of pixels wide) rather than edges.
-  bool snaps_to_centres(float w) const {
-    return w <= one_pixel_ || (ppp_ * w / 2 + 0.25f) - std::floor(ppp_ * w / 2 + 0.25f) > 0.5f;
-  }
 
   float ppp_;
   PixelSnap snap_;
-  float one_pixel_;  // in points
   TessellatorConfig config_;
   std::array<size_t, 2> atlas_size_;
   std::vector<PreparedDisc> discs_;
