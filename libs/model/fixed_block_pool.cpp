@@ -17,7 +17,6 @@ struct FixedBlockPool::Slab {
   size_t used = 0;
   Slab* prev = nullptr;
   Slab* next = nullptr;
-  bool open = false;
 };
 
 namespace {
@@ -44,14 +43,12 @@ void FixedBlockPool::link(Slab* slab) {
   slab->next = open_;
   if (open_) open_->prev = slab;
   open_ = slab;
-  slab->open = true;
 }
 
 void FixedBlockPool::unlink(Slab* slab) {
   (slab->prev ? slab->prev->next : open_) = slab->next;
   if (slab->next) slab->next->prev = slab->prev;
   slab->prev = slab->next = nullptr;
-  slab->open = false;
 }
 
 FixedBlockPool::Slab* FixedBlockPool::take_slab() {
@@ -103,8 +100,9 @@ void FixedBlockPool::free(void* block, uint32_t number) noexcept {
          static_cast<char*>(block) < reinterpret_cast<char*>(slab) + kSlabBytes);
   *static_cast<void**>(block) = slab->freed;
   slab->freed = block;
-  if (!slab->open) link(slab);
-  if (--slab->used == 0) release(slab);
+  // A full slab is off the open list until this block frees up a place.
+  if (slab->used-- == blocks_per_slab_) link(slab);
+  if (slab->used == 0) release(slab);
 }
 
 }  // namespace model

@@ -1,7 +1,6 @@
 #include "model/formula.h"
 
 #include "formula/printer.h"
-#include "model/formula_tree.h"
 
 namespace model {
 

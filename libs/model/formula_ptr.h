@@ -9,7 +9,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include "model/formula.h"
@@ -28,12 +27,8 @@ struct Record {
   uint32_t slab = 0;  // where in the pool the record lives
 };
 
-struct Block {
-  void* memory;
-  uint32_t slab;
-};
-Block allocate();
-void deallocate(Block block) noexcept;
+// A new record holding `formula`, with one holder.
+const Record* create(Formula&& formula);
 // Destroys the record and gives its memory back to the pool.
 void destroy(const Record* record) noexcept;
 // Pool slabs currently held, to show that freed records are reused.
@@ -92,15 +87,7 @@ class FormulaPtr {
 // Formula(args...).
 template <typename... Args>
 FormulaPtr make_formula(Args&&... args) {
-  const formula_record::Block block = formula_record::allocate();
-  try {
-    auto* record = new (block.memory) formula_record::Record{Formula(std::forward<Args>(args)...)};
-    record->slab = block.slab;
-    return FormulaPtr(record);
-  } catch (...) {
-    formula_record::deallocate(block);
-    throw;
-  }
+  return FormulaPtr(formula_record::create(Formula(std::forward<Args>(args)...)));
 }
 
 }  // namespace model
