@@ -229,6 +229,17 @@ size_t resident_bytes() {
   return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
 }
 
+// The allocated growth from writing `count` numbers into column B beside
+// `count` numbers in column A.
+double number_column_growth(uint32_t count) {
+  model::Workbook wb = model::new_workbook_model();
+  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 0, r);
+  const size_t before = allocated_bytes();
+  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 1, r * 2.0 + 1);
+  return double(allocated_bytes()) - double(before);
+}
+
 // The memory of 1,000,000 formulas =An*2+1 entered beside their numbers
 // (target: under 64 MB beyond the values): the growth of allocated bytes
 // from adding the formula cells, printed as formulas_mb and
@@ -241,17 +252,6 @@ size_t resident_bytes() {
 // into the same column of a like sheet is measured the same way and taken
 // off, leaving what the formulas cost beyond their values: beyond_values_mb
 // and beyond_values_per_formula.
-// The allocated growth from writing `count` numbers into column B beside
-// `count` numbers in column A.
-double number_column_growth(uint32_t count) {
-  model::Workbook wb = model::new_workbook_model();
-  model::Sheet& sheet = model::make_sheet_mut(wb.sheets[0]);
-  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 0, r);
-  const size_t before = allocated_bytes();
-  for (uint32_t r = 0; r < count; ++r) put_number(sheet, r, 1, r * 2.0 + 1);
-  return double(allocated_bytes()) - double(before);
-}
-
 void BM_MillionSimpleFormulasMemory(benchmark::State& state) {
   constexpr uint32_t kFormulas = 1'000'000;
   const bool filled = state.range(0) != 0;
