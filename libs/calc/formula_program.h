@@ -111,6 +111,12 @@ template <typename ReadCell, typename LookUp>
 std::optional<core::Value> run_formula_program(const FormulaProgram& program, const CellNumbers& numbers,
                                                uint32_t row, uint32_t col, bool date1904, ReadCell&& read,
                                                LookUp&& look_up);
+// The same, giving the value in `out` (left as it was when false): a hot
+// caller then reads no optional back from memory.
+template <typename ReadCell, typename LookUp>
+bool run_formula_program_into(const FormulaProgram& program, const CellNumbers& numbers, uint32_t row,
+                              uint32_t col, bool date1904, ReadCell&& read, LookUp&& look_up,
+                              core::Value& out);
 
 // ---- Implementation ----------------------------------------------------------
 
@@ -160,9 +166,9 @@ inline bool is_arithmetic(uint8_t op) { return op <= uint8_t(formula::BinaryOp::
 }  // namespace program_detail
 
 template <typename ReadCell, typename LookUp>
-std::optional<core::Value> run_formula_program(const FormulaProgram& program, const CellNumbers& numbers,
-                                               uint32_t row, uint32_t col, bool date1904, ReadCell&& read,
-                                               LookUp&& look_up) {
+bool run_formula_program_into(const FormulaProgram& program, const CellNumbers& numbers, uint32_t row,
+                              uint32_t col, bool date1904, ReadCell&& read, LookUp&& look_up,
+                              core::Value& out) {
   using program_detail::replace;
   program_detail::ValueStack stack;
   for (const ProgramStep& s : program.steps) {
@@ -201,13 +207,23 @@ std::optional<core::Value> run_formula_program(const FormulaProgram& program, co
       case ProgramCode::TableLookup: {
         core::Value& key = stack.top();
         std::optional<core::Value> answer = look_up(program.lookups[size_t(s.col)], std::as_const(key));
-        if (!answer) return std::nullopt;
+        if (!answer) return false;
         replace(key, [&] { return std::move(*answer); });
         break;
       }
     }
   }
-  return program_detail::copy_value(stack.top());
+  replace(out, [&] { return program_detail::copy_value(stack.top()); });
+  return true;
+}
+
+template <typename ReadCell, typename LookUp>
+std::optional<core::Value> run_formula_program(const FormulaProgram& program, const CellNumbers& numbers,
+                                               uint32_t row, uint32_t col, bool date1904, ReadCell&& read,
+                                               LookUp&& look_up) {
+  std::optional<core::Value> value(std::in_place);
+  if (!run_formula_program_into(program, numbers, row, col, date1904, read, look_up, *value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace calc

@@ -238,13 +238,16 @@ Value RecalcContext::program_value(uint32_t slot) {
   const FormulaProgram* program = cells_.program(slot);
   if (program == nullptr) return tree_value(slot);
   const CellKey& key = cells_.key(slot);
-  std::optional<Value> value = run_formula_program(
-      *program, cells_.numbers(slot), key.row, key.col, date1904_,
-      [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); },
-      [&](const ProgramLookup& lookup, const Value& lookup_value) {
-        return program_lookup(*program, lookup, key, lookup_value);
-      });
-  return value ? std::move(*value) : tree_value(slot);
+  Value value;
+  if (!run_formula_program_into(
+          *program, cells_.numbers(slot), key.row, key.col, date1904_,
+          [this, sheet = key.sheet](uint32_t r, uint32_t c) { return read_cell(sheet, r, c); },
+          [&](const ProgramLookup& lookup, const Value& lookup_value) {
+            return program_lookup(*program, lookup, key, lookup_value);
+          },
+          value))
+    value = tree_value(slot);
+  return value;
 }
 
 Value RecalcContext::tree_value(uint32_t slot) {

@@ -5,6 +5,7 @@
 
 #include "calc/dependency_index.h"
 #include "calc/dependency_queries.h"
+#include "calc/prefetch_span.h"
 #include "calc/recalc_context.h"
 #include "calc/spill.h"
 #include "model/cell_store.h"
@@ -82,6 +83,9 @@ class ValueWriter {
       band_index_ = band_index;
       band_ = store_->band(band_index);
       row_index_ = 0;
+      // The next band's cells are brought in while this one's are compared.
+      if (const model::Band* after = store_->band(band_index + 1))
+        prefetch_span(std::span<const model::CellSlot>(after->slots(), after->cell_count()));
     }
     if (band_ == nullptr) return;
     const size_t slot = find_slot(key.row, key.col);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "calc/prefetch_span.h"
 #include "calc/program_cache.h"
 #include "calc/tree_prefetch.h"
 #include "model/band.h"
@@ -61,6 +62,8 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
       band_index = model::band_of_row(k.row);
       band = sheet->cells.band(band_index);
       next_formula = 0;
+      // The next band's formulas are brought in while this one's are read.
+      if (const model::Band* after = sheet->cells.band(band_index + 1)) prefetch_span(after->formulas());
     }
     if (band == nullptr) continue;
     const std::span<const model::FormulaSlot> formulas = band->formulas();
@@ -84,7 +87,10 @@ void RoundCells::assign(const model::Workbook& wb, std::span<const CellKey> sort
     return f != nullptr ? f->shape.get() : nullptr;
   };
   for (size_t i = 0; i < found_.size(); ++i) {
-    if (prefetch && i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula->get());
+    // The formulas' slots were read above, but a large round's no longer
+    // sit in the cache.
+    if (i + kAhead < found_.size()) __builtin_prefetch(found_[i + kAhead].formula);
+    if (prefetch && i + kAhead / 2 < found_.size()) __builtin_prefetch(found_[i + kAhead / 2].formula->get());
     if (compiling) {
       if (const formula::Expr* e = tree_ahead(i + kAhead * 3 / 4)) prefetch_node(e);
       if (const formula::Expr* e = tree_ahead(i + kAhead / 2)) prefetch_operands(*e, true);
