@@ -39,6 +39,9 @@ class SharedText {
 
   // True when both handles point at the same characters (not a text compare).
   bool same_storage(const SharedText& other) const { return rep_ == other.rep_; }
+  // True when the handle holds no storage at all, as the empty text does:
+  // destroying it releases nothing.
+  bool holds_no_storage() const { return rep_ == nullptr; }
   // Number of handles sharing the storage (0 for the empty text); for tests.
   uint32_t use_count() const;
 

@@ -44,8 +44,6 @@ bool has_children(const Expr& e) {
 // Whether a node has nothing to free but itself: no children and no texts.
 // Most leaves are plain numbers and references naming no sheet.
 [[gnu::always_inline]] inline bool owns_nothing(const Expr& e) {
-  // Never destroyed: trees held by other statics may die after it.
-  static const core::SharedText& kNoText = *new core::SharedText();
   switch (e.kind()) {
     case ExprKind::Number:
     case ExprKind::Bool:
@@ -54,7 +52,7 @@ bool has_children(const Expr& e) {
       return true;
     case ExprKind::Ref: {
       const SheetSpec& sheet = e.as<RefNode>().ref.sheet;
-      return sheet.first.same_storage(kNoText) && sheet.last.same_storage(kNoText);
+      return sheet.first.holds_no_storage() && sheet.last.holds_no_storage();
     }
     default:
       return false;
@@ -138,9 +136,10 @@ void ExprBox::destroy_tree() noexcept {
     // A chain of binary operators is followed down its left side, so that
     // only right operands with children of their own wait on the list.
     while (e && e->kind() == ExprKind::Binary) {
+      // The node goes back bare, so its boxes need not be emptied.
       BinaryNode& b = e->as<BinaryNode>();
-      Expr* left = b.left.p_.release();
-      if (Expr* right = b.right.p_.release()) {
+      Expr* left = b.left.p_.get();
+      if (Expr* right = b.right.p_.get()) {
         if (owns_nothing(*right))
           free_bare(right);
         else
