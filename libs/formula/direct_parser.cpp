@@ -149,7 +149,10 @@ inline Node DirectParser::plain_cell() {
   return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
 }
 
-Node DirectParser::continue_expression(Node left, int min_power, bool union_allowed) {
+Node DirectParser::continue_expression(Node first, int min_power, bool union_allowed) {
+  // A local, not the parameter the caller owns, so that the chain's head
+  // stays in a register while the loop builds on it.
+  Node left = std::move(first);
   size_t postfix_steps = 0;
   skip_spaces();
   size_t len;

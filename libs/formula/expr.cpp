@@ -124,12 +124,21 @@ void ExprBox::destroy_tree() noexcept {
   // A node that owns nothing more, its children taken, is given back
   // without its destructor, which would only make calls that find nothing
   // to release.
-  detail::SlotReleaser released;
+  // They go back in batches; the count is a plain local, so that it stays
+  // in a register.
+  constexpr uint32_t kBatch = 256;
+  void* batch[kBatch];
+  uint32_t batched = 0;
   auto free_bare = [&](Expr* e) __attribute__((always_inline)) {
-    if constexpr (kPoolNodes)
-      released.add(e);
-    else
+    if constexpr (kPoolNodes) {
+      batch[batched++] = e;
+      if (batched == kBatch) {
+        detail::free_node_slots(batch, batched);
+        batched = 0;
+      }
+    } else {
       Expr::operator delete(e, sizeof(Expr));
+    }
   };
   while (!pending.empty()) {
     Expr* e = pending.pop();
@@ -177,6 +186,7 @@ void ExprBox::destroy_tree() noexcept {
     }
     delete e;
   }
+  if (batched != 0) detail::free_node_slots(batch, batched);
 }
 
 bool operator==(const ExprBox& a, const ExprBox& b) {

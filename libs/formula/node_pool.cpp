@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -12,31 +13,32 @@ namespace {
 
 constexpr size_t kSlabBytes = 64 * 1024;
 constexpr uint32_t kBatchSlots = 256;
-// Full batches a thread keeps before it gives one to the shared pool: enough
-// for a long formula to be parsed and dropped again without a lock.
+// Free slots a thread holds in its array: enough for a long formula to be
+// parsed and dropped again without touching a list.
+constexpr uint32_t kHeldSlots = 4 * kBatchSlots;
+// Full batches a thread keeps beyond its array before it gives one to the
+// shared pool.
 constexpr uint32_t kMaxSpareBatches = 8;
 static_assert(kSlabBytes % (kNodeSlotBytes * kBatchSlots) == 0);
 
-// A free slot. The first slot of a batch also links the batches and says
-// how many slots its chain holds.
+// A free slot in a chain. The first slot of a batch also links the batches
+// and says how many slots its chain holds. Chains only carry slots between
+// a thread and the shared pool; a thread hands slots out of a plain array,
+// so that taking one never waits on a load from the slot before it.
 struct FreeSlot {
   FreeSlot* next;
   FreeSlot* next_batch;
   uint32_t count;
 };
 static_assert(sizeof(FreeSlot) <= kNodeSlotBytes);
-static_assert(offsetof(FreeSlot, next) == 0, "SlotReleaser links slots through their first word");
 
-// Links the fresh slots [begin, end) into one chain; returns its head.
-FreeSlot* chain(char* begin, char* end, uint32_t& count) {
-  count = 0;
+// Links `count` slots into one chain, in their order; returns its head.
+FreeSlot* link(void* const* slots, uint32_t count) {
   FreeSlot* head = nullptr;
-  for (char* p = end; p != begin;) {
-    p -= kNodeSlotBytes;
-    auto* slot = reinterpret_cast<FreeSlot*>(p);
+  for (uint32_t i = count; i-- > 0;) {
+    auto* slot = static_cast<FreeSlot*>(slots[i]);
     slot->next = head;
     head = slot;
-    ++count;
   }
   return head;
 }
@@ -66,8 +68,8 @@ struct SharedPool {
     free_slots -= count;
     return head;
   }
-  // Fresh slots [begin, end) of at most one batch, cut from the current slab.
-  char* cut(char*& end) {
+  // The first of kBatchSlots fresh slots cut from the current slab.
+  char* cut() {
     if (fresh == fresh_end) {
       // Room first, so that a failure leaves nothing half done.
       if (slabs.size() == slabs.capacity()) slabs.reserve(std::max<size_t>(64, 2 * slabs.capacity()));
@@ -78,7 +80,6 @@ struct SharedPool {
     }
     char* begin = fresh;
     fresh += kNodeSlotBytes * kBatchSlots;
-    end = fresh;
     return begin;
   }
   // One slot, for a thread whose own cache is gone.
@@ -88,10 +89,10 @@ struct SharedPool {
       if (count > 1) give(head->next, count - 1);
       return head;
     }
-    char* end = nullptr;
-    char* begin = cut(end);
-    uint32_t rest = 0;
-    give(chain(begin + kNodeSlotBytes, end, rest), rest);
+    char* begin = cut();
+    void* rest[kBatchSlots - 1];
+    for (uint32_t i = 0; i < kBatchSlots - 1; ++i) rest[i] = begin + (i + 1) * kNodeSlotBytes;
+    give(link(rest, kBatchSlots - 1), kBatchSlots - 1);
     return begin;
   }
 };
@@ -104,15 +105,14 @@ SharedPool& shared_pool() {
 enum class CacheState : uint8_t { Fresh, Open, Closed };
 
 // Trivially destructible, so that it stays usable while the thread's other
-// thread-locals (which may hold trees) are destroyed.
+// thread-locals (which may hold trees) are destroyed. Only an open cache
+// holds slots.
 struct ThreadSlots {
-  FreeSlot* free;  // slots ready for use
-  uint32_t free_count;
-  FreeSlot* spare;  // full batches, linked through next_batch
-  uint32_t spare_batches;
-  char* fresh;  // never-used slots [fresh, fresh_end)
-  char* fresh_end;
+  uint32_t held_count;
   CacheState state;
+  uint32_t spare_batches;
+  FreeSlot* spare;  // full batches, linked through next_batch
+  void* held[kHeldSlots];
 };
 thread_local ThreadSlots thread_slots;
 
@@ -122,14 +122,16 @@ struct ThreadSlotsDrain {
     ThreadSlots& t = thread_slots;
     SharedPool& pool = shared_pool();
     std::lock_guard lock(pool.mutex);
-    if (t.free) pool.give(t.free, t.free_count);
+    for (uint32_t i = 0; i < t.held_count; i += kBatchSlots) {
+      const uint32_t n = std::min(kBatchSlots, t.held_count - i);
+      pool.give(link(t.held + i, n), n);
+    }
     while (FreeSlot* batch = t.spare) {
       t.spare = batch->next_batch;
       pool.give(batch, kBatchSlots);
     }
-    uint32_t fresh_count = 0;
-    if (FreeSlot* fresh = chain(t.fresh, t.fresh_end, fresh_count)) pool.give(fresh, fresh_count);
-    t = ThreadSlots{};
+    t.held_count = 0;
+    t.spare_batches = 0;
     t.state = CacheState::Closed;
   }
 };
@@ -140,6 +142,30 @@ void open_slots(ThreadSlots& t) {
   t.state = CacheState::Open;
 }
 
+// Fills the empty array with a spare batch, a batch of the shared pool or
+// fresh slots, in that order of preference.
+void refill(ThreadSlots& t) {
+  FreeSlot* chain = t.spare;
+  uint32_t count = kBatchSlots;
+  if (chain) {
+    t.spare = chain->next_batch;
+    --t.spare_batches;
+  } else {
+    SharedPool& pool = shared_pool();
+    std::lock_guard lock(pool.mutex);
+    chain = pool.take(count);
+    if (!chain) {
+      // Handed out from the lowest address up.
+      char* begin = pool.cut();
+      for (uint32_t i = 0; i < kBatchSlots; ++i) t.held[i] = begin + (kBatchSlots - 1 - i) * kNodeSlotBytes;
+      t.held_count = kBatchSlots;
+      return;
+    }
+  }
+  for (uint32_t i = count; i-- > 0; chain = chain->next) t.held[i] = chain;
+  t.held_count = count;
+}
+
 void* allocate_slow(ThreadSlots& t) {
   if (t.state == CacheState::Fresh) open_slots(t);
   if (t.state == CacheState::Closed) {
@@ -147,26 +173,8 @@ void* allocate_slow(ThreadSlots& t) {
     std::lock_guard lock(pool.mutex);
     return pool.take_one();
   }
-  if (t.free == nullptr && t.spare) {
-    t.free = t.spare;
-    t.spare = t.spare->next_batch;
-    t.free_count = kBatchSlots;
-    --t.spare_batches;
-  }
-  if (t.free == nullptr && t.fresh == t.fresh_end) {
-    SharedPool& pool = shared_pool();
-    std::lock_guard lock(pool.mutex);
-    t.free = pool.take(t.free_count);
-    if (!t.free) t.fresh = pool.cut(t.fresh_end);
-  }
-  if (FreeSlot* slot = t.free) {
-    t.free = slot->next;
-    --t.free_count;
-    return slot;
-  }
-  void* slot = t.fresh;
-  t.fresh += kNodeSlotBytes;
-  return slot;
+  refill(t);
+  return t.held[--t.held_count];
 }
 
 // Keeps a full batch for later; beyond the spares a thread keeps, the oldest
@@ -184,72 +192,48 @@ void keep_spare_batch(ThreadSlots& t, FreeSlot* batch) {
   }
 }
 
-void free_slow(ThreadSlots& t, FreeSlot* slot) {
+void free_slow(ThreadSlots& t, void* slot) {
   if (t.state == CacheState::Fresh) open_slots(t);
   if (t.state == CacheState::Closed) {
     SharedPool& pool = shared_pool();
     std::lock_guard lock(pool.mutex);
-    slot->next = nullptr;
-    pool.give(slot, 1);
+    pool.give(link(&slot, 1), 1);
     return;
   }
-  if (t.free_count == kBatchSlots) {
-    keep_spare_batch(t, t.free);
-    t.free = nullptr;
-    t.free_count = 0;
+  if (t.held_count == kHeldSlots) {
+    // The slots freed longest ago leave; the recent ones are likelier in cache.
+    keep_spare_batch(t, link(t.held, kBatchSlots));
+    std::memmove(t.held, t.held + kBatchSlots, (kHeldSlots - kBatchSlots) * sizeof(void*));
+    t.held_count -= kBatchSlots;
   }
-  slot->next = t.free;
-  t.free = slot;
-  ++t.free_count;
+  t.held[t.held_count++] = slot;
 }
 
 }  // namespace
 
 void* allocate_node_slot() {
   ThreadSlots& t = thread_slots;
-  if (FreeSlot* slot = t.free) {
-    t.free = slot->next;
-    --t.free_count;
-    return slot;
-  }
+  if (t.held_count != 0) return t.held[--t.held_count];
   return allocate_slow(t);
 }
 
-void free_node_slot(void* p) noexcept {
+void free_node_slot(void* slot) noexcept {
   ThreadSlots& t = thread_slots;
-  auto* slot = static_cast<FreeSlot*>(p);
-  if (t.state == CacheState::Open && t.free_count < kBatchSlots) {
-    slot->next = t.free;
-    t.free = slot;
-    ++t.free_count;
+  if (t.state == CacheState::Open && t.held_count < kHeldSlots) {
+    t.held[t.held_count++] = slot;
     return;
   }
   free_slow(t, slot);
 }
 
-void SlotReleaser::free_node_slots(void* head, void* tail, uint32_t count) noexcept {
-  static_assert(kMaxChain == kBatchSlots);
+void free_node_slots(void* const* slots, uint32_t count) noexcept {
   ThreadSlots& t = thread_slots;
-  auto* first = static_cast<FreeSlot*>(head);
-  auto* last = static_cast<FreeSlot*>(tail);
-  if (t.state == CacheState::Open) {
-    if (t.free_count + count <= kBatchSlots) {
-      last->next = t.free;
-      t.free = first;
-      t.free_count += count;
-      return;
-    }
-    if (count == kBatchSlots) {
-      last->next = nullptr;
-      keep_spare_batch(t, first);
-      return;
-    }
+  if (t.state == CacheState::Open && t.held_count + count <= kHeldSlots) {
+    std::memcpy(t.held + t.held_count, slots, count * sizeof(void*));
+    t.held_count += count;
+    return;
   }
-  while (count-- > 0) {
-    FreeSlot* next = first->next;
-    free_node_slot(first);
-    first = next;
-  }
+  for (uint32_t i = 0; i < count; ++i) free_node_slot(slots[i]);
 }
 
 NodePoolStats node_pool_stats() {

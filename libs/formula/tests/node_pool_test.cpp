@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
 #include <unordered_set>
@@ -133,12 +134,12 @@ TEST(NodePool, SlotsReleasedInBulkComeBackOnce) {
   for (size_t n : {size_t(1), size_t(255), size_t(256), size_t(257), 3 * kBatchSlotsForTests + 5}) {
     std::thread fresh_cache([n] {
       const auto released = take_slots(n);
-      {
-        detail::SlotReleaser releaser;
-        for (void* s : released) releaser.add(s);
+      for (size_t i = 0; i < n; i += kBatchSlotsForTests) {
+        const size_t count = std::min(kBatchSlotsForTests, n - i);
+        detail::free_node_slots(released.data() + i, uint32_t(count));
       }
-      // The thread's cache gives its free list, then its spare batches,
-      // before anything new; the list held at most a batch of other slots.
+      // The thread's cache gives the slots it holds, then its spare
+      // batches, before anything new; it held less than a batch of others.
       const auto again = take_slots(n + kBatchSlotsForTests);
       const std::unordered_set<void*> seen(again.begin(), again.end());
       EXPECT_EQ(seen.size(), again.size()) << n << " released: a slot was handed out twice";
