@@ -14,15 +14,22 @@ namespace formula {
 std::optional<double> rounded_number_value(std::string_view num);
 
 // `num` is digits with an optional "." part and exponent; `whole` says it is
-// digits alone. Whole numbers of up to 15 digits are exact in a double, and
-// most numbers in formulas are such, so they are read inline.
-inline std::optional<double> decimal_number_value(std::string_view num, bool whole) {
+// digits alone. False for text that is no number or too large a number.
+// Whole numbers of up to 15 digits are exact in a double, and most numbers
+// in formulas are such, so they are read inline. The value comes back
+// through a reference, since an optional assembled in memory and read
+// straight back costs a stalled load on every number.
+inline bool decimal_number_value(std::string_view num, bool whole, double& value) {
   if (whole && num.size() <= 15) {
     uint64_t v = 0;
     for (char ch : num) v = v * 10 + uint64_t(ch - '0');
-    return double(v);
+    value = double(v);
+    return true;
   }
-  return rounded_number_value(num);
+  const std::optional<double> rounded = rounded_number_value(num);
+  if (!rounded) return false;
+  value = *rounded;
+  return true;
 }
 
 }  // namespace formula
