@@ -104,6 +104,9 @@ class DirectParser {
   Node continue_expression(Node left, int min_power, bool union_allowed);
   Node parse_primary(bool union_allowed);
   [[gnu::always_inline]] inline Node plain_cell();
+  [[gnu::always_inline]] inline bool cell_before_operator(size_t at, InfixOp op, CellAddr& cell, InfixOp& next,
+                                                          size_t& end) const;
+  [[gnu::always_inline]] inline bool chain_of_cells(Node& left, InfixOp& op, int min_power);
   Node word();
   Node number();
   Node text();
@@ -149,6 +152,81 @@ inline Node DirectParser::plain_cell() {
   return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
 }
 
+// The operators a chain goes on with: one byte each, and every one of them
+// ends a cell address that stands alone.
+constexpr bool chain_operator_ends_cells() {
+  for (const char c : std::string_view("=&+-*/^"))
+    if (!kPlainCellEnd[static_cast<unsigned char>(c)] || kOneCharInfix[static_cast<unsigned char>(c)].power == 0)
+      return false;
+  return true;
+}
+static_assert(chain_operator_ends_cells());
+
+// Whether a lone cell address at byte `at` is followed at once by a
+// one-byte operator that binds no tighter than `op`, so that the pair joins
+// the chain with nothing to recurse into: the address in `cell`, the
+// operator in `next` and its position in `end`, nothing consumed. Only with 16 bytes left, so that no
+// byte read (an address and its follower take at most 13) needs a bound of
+// its own; it accepts what plain_cell accepts before such an operator.
+inline bool DirectParser::cell_before_operator(size_t at, InfixOp op, CellAddr& cell, InfixOp& next,
+                                               size_t& end) const {
+  const auto* p = reinterpret_cast<const unsigned char*>(s_) + at;
+  // The "$" marks are branches, not arithmetic on the byte: where the next
+  // byte is read must not wait for this one to arrive.
+  bool col_abs = false;
+  size_t k = 0;
+  if (__builtin_expect(p[0] == '$', 0)) col_abs = true, k = 1;
+  uint32_t letter = uint32_t(p[k] | 0x20) - 'a';
+  if (letter >= 26) return false;
+  uint32_t col = letter + 1;
+  for (const size_t last = k + 2; (letter = uint32_t(p[++k] | 0x20) - 'a') < 26;) {
+    if (k > last) return false;  // a fourth letter: no column has one, and the reads stay in bounds
+    col = col * 26 + letter + 1;
+  }
+  if (col > core::kMaxCols) return false;
+  bool row_abs = false;
+  if (__builtin_expect(p[k] == '$', 0)) row_abs = true, ++k;
+  uint32_t digit = uint32_t(p[k]) - '0';
+  if (digit >= 10) return false;
+  uint32_t row = digit;
+  for (const size_t last = k + 6; (digit = uint32_t(p[++k]) - '0') < 10;) {
+    if (k > last) return false;  // an eighth digit: likewise
+    row = row * 10 + digit;
+  }
+  if (row == 0 || row > core::kMaxRows) return false;
+  const unsigned char c = p[k];
+  if (c >= 128 || c == '<' || c == '>') return false;  // no operator here, or one of two bytes
+  next = kOneCharInfix[c];
+  if (next.power == 0 || next.power > op.power) return false;
+  cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
+  end = at + k;
+  return true;
+}
+
+// Joins links of "<cell><operator>" to the chain `left` while they last,
+// starting at the operand of `op`, already consumed: false, with nothing
+// consumed, when the first is no such link. It stops before the operator
+// that ends the last link, which `op` then holds, with the level of the
+// operand given back. The position stays in a register meanwhile: through
+// the member, every link's first byte would wait on a store and a load.
+inline bool DirectParser::chain_of_cells(Node& left, InfixOp& op, int min_power) {
+  CellAddr cell;
+  InfixOp next;
+  size_t next_at;
+  if (!cell_before_operator(i_, op, cell, next, next_at)) return false;
+  for (;;) {
+    Node right = make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
+    left = make_node<BinaryNode>(op.op, ExprBox(std::move(left)), ExprBox(std::move(right)));
+    op = next;
+    const size_t at = next_at + 1;
+    if (op.power < min_power || n_ - at < 16 || !cell_before_operator(at, op, cell, next, next_at)) {
+      i_ = at - 1;
+      --depth_;
+      return true;
+    }
+  }
+}
+
 Node DirectParser::continue_expression(Node first, int min_power, bool union_allowed) {
   // A local, not the parameter the caller owns, so that the chain's head
   // stays in a register while the loop builds on it.
@@ -164,7 +242,13 @@ Node DirectParser::continue_expression(Node first, int min_power, bool union_all
       if (++depth_ > kMaxNestingDepth) return nullptr;
       // Left-associative: the right operand takes only tighter operators, so
       // a chain of equal operators is built by this loop, not by recursion.
-      // The commonest operand, a lone cell address, is read without a call.
+      // The commonest link of a chain, a lone cell and the next operator,
+      // is read in one step.
+      if (n_ - i_ >= 16 && chain_of_cells(left, op, min_power)) {
+        len = 1;
+        continue;
+      }
+      // Else a lone cell address is still read without a call.
       Node right = plain_cell();
       if (!right) right = parse_primary(union_allowed);
       if (!right) return nullptr;

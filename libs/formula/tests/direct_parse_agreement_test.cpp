@@ -47,6 +47,22 @@ class FormulaGenerator {
 
   std::string formula() { return expression(0); }
 
+  // A chain of 2 to 41 cells joined by operators, without spaces but now and
+  // then with an operand of another kind, a space or a follower.
+  std::string chain() {
+    static const char* const kJoins[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<",
+                                         ">", "<=", ">=", "+", "+", "-", "*"};
+    static const char* const kOthers[] = {"1",  "(A1)", "SUM(A1)",   "A1:B2", "A1%",  "-A1",
+                                          "A1#", "A1.:B2", "Sheet2!A1", " A1",  "A1 ", "\"x\"", "A1,B1"};
+    std::string f = cell();
+    const int links = 1 + pick(40);
+    for (int i = 0; i < links; ++i) {
+      f += one_of(kJoins);
+      f += pick(10) == 0 ? one_of(kOthers) : cell();
+    }
+    return f;
+  }
+
   // The formula with one to three bytes inserted, deleted or replaced.
   std::string damaged(std::string f) {
     static const std::string kBytes = "+-*/^&=<>%@:!,;()[]{}#$'\". \t\n_?\\.0123456789AZaz\xC3\xA9\x80";
@@ -216,6 +232,21 @@ TEST(DirectParseAgreement, DamagedFormulasAreLeftToTheFullParserOrAgree) {
   }
 }
 
+// Chains of lone cells are read link by link while 16 bytes are left, and
+// by the general steps near the end: every operator, every kind of address
+// (overlong and out-of-range ones too) and every follower a link can meet.
+TEST(DirectParseAgreement, ChainsOfCellsGiveTheFullParsersTree) {
+  FormulaGenerator gen(1219);
+  size_t taken = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string f = gen.chain();
+    const Outcome out = compare_parsers(f);
+    EXPECT_EQ(out.problem, "") << "formula: " << f;
+    taken += out.taken;
+  }
+  EXPECT_GT(taken, 500u);
+}
+
 TEST(DirectParseAgreement, NestingAtTheLimitMatches) {
   // Just below, at and beyond the depth the parser allows, in each form that
   // nests: parentheses, calls, prefix signs, percent signs, and a chain whose
@@ -266,7 +297,9 @@ TEST(DirectParseAgreement, CommonFormsAreReadDirectly) {
   // The long sums of real sheets.
   std::string sum = "A1";
   for (int i = 2; i <= 500; ++i) sum += "+A" + std::to_string(i);
-  EXPECT_TRUE(compare_parsers(sum).taken);
+  const Outcome long_sum = compare_parsers(sum);
+  EXPECT_TRUE(long_sum.taken);
+  EXPECT_EQ(long_sum.problem, "");
 }
 
 TEST(DirectParseAgreement, ParseFormulaGivesTheFullParsersErrors) {
