@@ -104,8 +104,8 @@ class DirectParser {
   Node continue_expression(Node left, int min_power, bool union_allowed);
   Node parse_primary(bool union_allowed);
   [[gnu::always_inline]] inline Node plain_cell();
-  [[gnu::always_inline]] inline bool cell_before_operator(size_t at, InfixOp op, CellAddr& cell, InfixOp& next,
-                                                          size_t& end) const;
+  [[gnu::always_inline]] inline bool cell_before_operator(size_t at, InfixOp op, CellAddr& cell,
+                                                          InfixOp& next, size_t& end) const;
   [[gnu::always_inline]] inline bool chain_of_cells(Node& left, InfixOp& op, int min_power);
   Node word();
   Node number();
@@ -156,7 +156,8 @@ inline Node DirectParser::plain_cell() {
 // ends a cell address that stands alone.
 constexpr bool chain_operator_ends_cells() {
   for (const char c : std::string_view("=&+-*/^"))
-    if (!kPlainCellEnd[static_cast<unsigned char>(c)] || kOneCharInfix[static_cast<unsigned char>(c)].power == 0)
+    if (!kPlainCellEnd[static_cast<unsigned char>(c)] ||
+        kOneCharInfix[static_cast<unsigned char>(c)].power == 0)
       return false;
   return true;
 }

@@ -50,10 +50,10 @@ class FormulaGenerator {
   // A chain of 2 to 41 cells joined by operators, without spaces but now and
   // then with an operand of another kind, a space or a follower.
   std::string chain() {
-    static const char* const kJoins[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<",
-                                         ">", "<=", ">=", "+", "+", "-", "*"};
-    static const char* const kOthers[] = {"1",  "(A1)", "SUM(A1)",   "A1:B2", "A1%",  "-A1",
-                                          "A1#", "A1.:B2", "Sheet2!A1", " A1",  "A1 ", "\"x\"", "A1,B1"};
+    static const char* const kJoins[] = {"+", "-", "*",  "/",  "^", "&", "=", "<>",
+                                         "<", ">", "<=", ">=", "+", "+", "-", "*"};
+    static const char* const kOthers[] = {"1",      "(A1)",      "SUM(A1)", "A1:B2", "A1%",   "-A1",  "A1#",
+                                          "A1.:B2", "Sheet2!A1", " A1",     "A1 ",   "\"x\"", "A1,B1"};
     std::string f = cell();
     const int links = 1 + pick(40);
     for (int i = 0; i < links; ++i) {
