@@ -122,33 +122,58 @@ class DirectParser {
   std::vector<Node>& scratch_;
 };
 
-// A cell address that stands alone at the current byte, read in one pass;
-// null, with nothing consumed, for anything else.
+// The length of the cell address at `p`, with `avail` bytes there, and the
+// address in `cell`; 0 when there is none. One to three letters and one to
+// seven digits, each part after an optional "$", within the sheet; what
+// follows is the caller's to judge. Past the end a byte reads as NUL, which
+// continues nothing. With kAhead bytes or more available no byte needs a
+// bound (an address and its follower take at most 13), and `Bounded` false
+// leaves the bounds out.
+template <bool Bounded>
+[[gnu::always_inline]] inline size_t read_cell_address(const unsigned char* p, size_t avail, CellAddr& cell) {
+  auto byte = [&](size_t k) __attribute__((always_inline)) -> uint32_t {
+    if constexpr (Bounded) return k < avail ? p[k] : 0;
+    return p[k];
+  };
+  // The "$" marks are branches, not arithmetic on the byte: where the next
+  // byte is read must not wait for this one to arrive.
+  bool col_abs = false;
+  size_t k = 0;
+  if (__builtin_expect(byte(0) == '$', 0)) col_abs = true, k = 1;
+  uint32_t letter = (byte(k) | 0x20) - 'a';
+  if (letter >= 26) return 0;
+  uint32_t col = letter + 1;
+  for (const size_t last = k + 2; (letter = (byte(++k) | 0x20) - 'a') < 26;) {
+    if (k > last) return 0;  // a fourth letter: no column has one, and the reads stay in bounds
+    col = col * 26 + letter + 1;
+  }
+  if (col > core::kMaxCols) return 0;
+  bool row_abs = false;
+  if (__builtin_expect(byte(k) == '$', 0)) row_abs = true, ++k;
+  uint32_t digit = byte(k) - '0';
+  if (digit >= 10) return 0;
+  uint32_t row = digit;
+  for (const size_t last = k + 6; (digit = byte(++k) - '0') < 10;) {
+    if (k > last) return 0;  // an eighth digit: likewise
+    row = row * 10 + digit;
+  }
+  if (row == 0 || row > core::kMaxRows) return 0;
+  cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
+  return k;
+}
+
+inline constexpr size_t kAhead = 16;
+
+// A cell address that stands alone at the current byte; null, with nothing
+// consumed, for anything else.
 inline Node DirectParser::plain_cell() {
-  if (at_end()) return nullptr;
-  const auto* p = reinterpret_cast<const unsigned char*>(s_);
-  size_t i = i_;
+  const auto* p = reinterpret_cast<const unsigned char*>(s_) + i_;
+  const size_t avail = n_ - i_;
   CellAddr cell;
-  if (p[i] == '$') cell.col_abs = true, ++i;
-  // One letter or digit past the most an address has is read, so that an
-  // overlong run fails; the bounds fold the end of the text in.
-  const size_t letters = i;
-  const size_t letters_bound = std::min(n_, letters + 4);
-  uint32_t col = 0;
-  for (uint32_t c; i < letters_bound && (c = uint32_t(p[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
-  const size_t letter_count = i - letters;
-  if (letter_count == 0 || letter_count > 3 || col > core::kMaxCols) return nullptr;
-  if (i < n_ && p[i] == '$') cell.row_abs = true, ++i;
-  const size_t digits = i;
-  const size_t digits_bound = std::min(n_, digits + 8);
-  uint32_t row = 0;
-  for (uint32_t d; i < digits_bound && (d = uint32_t(p[i]) - '0') < 10; ++i) row = row * 10 + d;
-  const size_t digit_count = i - digits;
-  if (digit_count == 0 || digit_count > 7 || row == 0 || row > core::kMaxRows) return nullptr;
-  if (i < n_ && !kPlainCellEnd[p[i]]) return nullptr;
-  cell.row = row - 1;
-  cell.col = col - 1;
-  i_ = i;
+  const size_t len =
+      avail >= kAhead ? read_cell_address<false>(p, avail, cell) : read_cell_address<true>(p, avail, cell);
+  if (len == 0 || (len < avail && !kPlainCellEnd[p[len]])) return nullptr;
+  i_ += len;
   return make_ref(nullptr, Area{Area::Kind::Cell, cell, {}});
 }
 
@@ -163,44 +188,21 @@ constexpr bool chain_operator_ends_cells() {
 }
 static_assert(chain_operator_ends_cells());
 
-// Whether a lone cell address at byte `at` is followed at once by a
-// one-byte operator that binds no tighter than `op`, so that the pair joins
-// the chain with nothing to recurse into: the address in `cell`, the
-// operator in `next` and its position in `end`, nothing consumed. Only with 16 bytes left, so that no
-// byte read (an address and its follower take at most 13) needs a bound of
-// its own; it accepts what plain_cell accepts before such an operator.
+// Whether a lone cell address at byte `at`, with kAhead bytes or more left,
+// is followed at once by a one-byte operator that binds no tighter than
+// `op`, so that the pair joins the chain with nothing to recurse into: the
+// address in `cell`, the operator in `next` and its position in `end`,
+// nothing consumed.
 inline bool DirectParser::cell_before_operator(size_t at, InfixOp op, CellAddr& cell, InfixOp& next,
                                                size_t& end) const {
   const auto* p = reinterpret_cast<const unsigned char*>(s_) + at;
-  // The "$" marks are branches, not arithmetic on the byte: where the next
-  // byte is read must not wait for this one to arrive.
-  bool col_abs = false;
-  size_t k = 0;
-  if (__builtin_expect(p[0] == '$', 0)) col_abs = true, k = 1;
-  uint32_t letter = uint32_t(p[k] | 0x20) - 'a';
-  if (letter >= 26) return false;
-  uint32_t col = letter + 1;
-  for (const size_t last = k + 2; (letter = uint32_t(p[++k] | 0x20) - 'a') < 26;) {
-    if (k > last) return false;  // a fourth letter: no column has one, and the reads stay in bounds
-    col = col * 26 + letter + 1;
-  }
-  if (col > core::kMaxCols) return false;
-  bool row_abs = false;
-  if (__builtin_expect(p[k] == '$', 0)) row_abs = true, ++k;
-  uint32_t digit = uint32_t(p[k]) - '0';
-  if (digit >= 10) return false;
-  uint32_t row = digit;
-  for (const size_t last = k + 6; (digit = uint32_t(p[++k]) - '0') < 10;) {
-    if (k > last) return false;  // an eighth digit: likewise
-    row = row * 10 + digit;
-  }
-  if (row == 0 || row > core::kMaxRows) return false;
-  const unsigned char c = p[k];
+  const size_t len = read_cell_address<false>(p, n_ - at, cell);
+  if (len == 0) return false;
+  const unsigned char c = p[len];
   if (c >= 128 || c == '<' || c == '>') return false;  // no operator here, or one of two bytes
   next = kOneCharInfix[c];
   if (next.power == 0 || next.power > op.power) return false;
-  cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
-  end = at + k;
+  end = at + len;
   return true;
 }
 
@@ -220,7 +222,7 @@ inline bool DirectParser::chain_of_cells(Node& left, InfixOp& op, int min_power)
     left = make_node<BinaryNode>(op.op, ExprBox(std::move(left)), ExprBox(std::move(right)));
     op = next;
     const size_t at = next_at + 1;
-    if (op.power < min_power || n_ - at < 16 || !cell_before_operator(at, op, cell, next, next_at)) {
+    if (op.power < min_power || n_ - at < kAhead || !cell_before_operator(at, op, cell, next, next_at)) {
       i_ = at - 1;
       --depth_;
       return true;
@@ -245,7 +247,7 @@ Node DirectParser::continue_expression(Node first, int min_power, bool union_all
       // a chain of equal operators is built by this loop, not by recursion.
       // The commonest link of a chain, a lone cell and the next operator,
       // is read in one step.
-      if (n_ - i_ >= 16 && chain_of_cells(left, op, min_power)) {
+      if (n_ - i_ >= kAhead && chain_of_cells(left, op, min_power)) {
         len = 1;
         continue;
       }
