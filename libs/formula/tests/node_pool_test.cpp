@@ -129,9 +129,11 @@ TEST(NodePool, TreesCrossThreadsIntact) {
 }
 
 // Slots freed in bulk all come back, each once, whether the bulk fits the
-// thread's list of free slots, fills a batch exactly or spans several.
+// slots a thread holds, fills a batch exactly, spans several or overflows
+// what a thread holds (4 batches), so that batches move to its spares.
 TEST(NodePool, SlotsReleasedInBulkComeBackOnce) {
-  for (size_t n : {size_t(1), size_t(255), size_t(256), size_t(257), 3 * kBatchSlotsForTests + 5}) {
+  for (size_t n : {size_t(1), size_t(255), size_t(256), size_t(257), 3 * kBatchSlotsForTests + 5,
+                   6 * kBatchSlotsForTests + 3}) {
     std::thread fresh_cache([n] {
       const auto released = take_slots(n);
       for (size_t i = 0; i < n; i += kBatchSlotsForTests) {
