@@ -122,13 +122,16 @@ class DirectParser {
   std::vector<Node>& scratch_;
 };
 
+// Bytes an address can be read from without a bound per byte: an address
+// and the byte after it take at most 13.
+inline constexpr size_t kAhead = 16;
+
 // The length of the cell address at `p`, with `avail` bytes there, and the
 // address in `cell`; 0 when there is none. One to three letters and one to
 // seven digits, each part after an optional "$", within the sheet; what
 // follows is the caller's to judge. Past the end a byte reads as NUL, which
 // continues nothing. With kAhead bytes or more available no byte needs a
-// bound (an address and its follower take at most 13), and `Bounded` false
-// leaves the bounds out.
+// bound, and `Bounded` false leaves the bounds out.
 template <bool Bounded>
 [[gnu::always_inline]] inline size_t read_cell_address(const unsigned char* p, size_t avail, CellAddr& cell) {
   auto byte = [&](size_t k) __attribute__((always_inline)) -> uint32_t {
@@ -161,8 +164,6 @@ template <bool Bounded>
   cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
   return k;
 }
-
-inline constexpr size_t kAhead = 16;
 
 // A cell address that stands alone at the current byte; null, with nothing
 // consumed, for anything else.
