@@ -380,11 +380,11 @@ Node DirectParser::reference_word(SheetSpec* sheet, std::string_view word) {
 }
 
 Node DirectParser::call(std::string_view name) {
-  std::vector<Expr> args;
+  Node node = begin_call(name);
   skip_spaces();
   if (at(i_) == ')') {
     ++i_;
-    return finish_call(normalize_function_name(name), std::move(args));
+    return finish_call(std::move(node));
   }
   const size_t base = scratch_.size();
   for (;;) {
@@ -403,8 +403,8 @@ Node DirectParser::call(std::string_view name) {
     ++i_;
     if (sep == ')') break;
   }
-  if (!take_arguments(scratch_, base, args)) return nullptr;
-  return finish_call(normalize_function_name(name), std::move(args));
+  if (!take_arguments(scratch_, base, node->as<CallNode>().args)) return nullptr;
+  return finish_call(std::move(node));
 }
 
 }  // namespace

@@ -111,39 +111,31 @@ Node literal(const Token& t) {
   }
 }
 
-Node finish_call(std::string name, std::vector<Expr> args) {
+Node begin_call(std::string_view name) {
+  Node call = make_node<CallNode>();
+  std::string& normalized = call->as<CallNode>().name;
+  normalized.assign(name);
+  normalize_function_name_in_place(normalized);
+  return call;
+}
+
+Node finish_call(Node call) {
   // Operators that files write in function form; their names are long and
   // begin with one of three letters, which rules most calls out at once.
-  if (args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
-    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
+  CallNode& c = call->as<CallNode>();
+  const std::string& name = c.name;
+  if (c.args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
+    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(c.args[0]))); };
     if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
     if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);
     if (name == "_TRO_TRAILING") return unary(UnaryOp::TrimTrailing);
     if (name == "_TRO_ALL") return unary(UnaryOp::TrimBoth);
     if (name == "ANCHORARRAY") {
-      const RefNode* ref = args[0].get_if<RefNode>();
+      const RefNode* ref = c.args[0].get_if<RefNode>();
       if (ref && ref->ref.area.kind == Area::Kind::Cell) return unary(UnaryOp::SpillRange);
     }
   }
-  return make_node<CallNode>(std::move(name), std::move(args));
-}
-
-void drop_moved_from(Node& node) noexcept {
-  switch (node->kind()) {
-    case ExprKind::Number:
-    case ExprKind::Bool:
-    case ExprKind::Error:
-    case ExprKind::Missing:
-    case ExprKind::Ref:
-    case ExprKind::Unary:
-    case ExprKind::Binary:
-    case ExprKind::Paren:
-      Expr::operator delete(node.release(), sizeof(Expr));
-      break;
-    default:
-      node.reset();
-      break;
-  }
+  return call;
 }
 
 bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args) {
@@ -153,11 +145,10 @@ bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& 
   for (size_t i = base; i < scratch.size(); ++i) {
     Node& arg = scratch[i];
     if (!arg) {
-      args.push_back(Expr::missing());
+      args.emplace_back(MissingNode{});
       continue;
     }
-    args.push_back(std::move(*arg));
-    drop_moved_from(arg);
+    move_out_of_slot(arg, [&](auto&& value) { args.emplace_back(std::move(value)); });
   }
   scratch.resize(base);
   return true;
