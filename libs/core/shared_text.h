@@ -18,7 +18,11 @@ class SharedText {
   SharedText(SharedText&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
   SharedText& operator=(const SharedText& other) noexcept;
   SharedText& operator=(SharedText&& other) noexcept;
-  ~SharedText() { release(); }
+  // Most handles destroyed hold no storage (moved from, or empty): they
+  // cost no call.
+  ~SharedText() {
+    if (rep_) release();
+  }
 
   // A text of `size` bytes that `fill(char* chars)` writes before any other
   // handle can see them: built in its own storage, with no copy in between.

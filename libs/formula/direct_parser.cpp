@@ -284,10 +284,10 @@ Node DirectParser::number() {
   // A digit run before ":" may be the row part of a row range ('1:5'),
   // which the tokenizer keeps as a word: the ":" after the operand makes
   // the caller give up.
-  const auto value = decimal_number_value(std::string_view(s_ + start, j - start), digits_end == j);
-  if (!value) return nullptr;
+  double value;
+  if (!decimal_number_value(std::string_view(s_ + start, j - start), digits_end == j, value)) return nullptr;
   i_ = j;
-  return make_node<NumberNode>(*value);
+  return make_node<NumberNode>(value);
 }
 
 // The end of a quoted run that began at `open` with the quote `q`, doubled

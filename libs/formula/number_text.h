@@ -15,14 +15,20 @@ std::optional<double> rounded_number_value(std::string_view num);
 
 // `num` is digits with an optional "." part and exponent; `whole` says it is
 // digits alone. Whole numbers of up to 15 digits are exact in a double, and
-// most numbers in formulas are such, so they are read inline.
-inline std::optional<double> decimal_number_value(std::string_view num, bool whole) {
+// most numbers in formulas are such, so they are read inline. False for a
+// number too large for a double. The value comes back through `value`, not
+// an optional, which the callers would copy through memory.
+inline bool decimal_number_value(std::string_view num, bool whole, double& value) {
   if (whole && num.size() <= 15) {
     uint64_t v = 0;
     for (char ch : num) v = v * 10 + uint64_t(ch - '0');
-    return double(v);
+    value = double(v);
+    return true;
   }
-  return rounded_number_value(num);
+  const std::optional<double> rounded = rounded_number_value(num);
+  if (!rounded) return false;
+  value = *rounded;
+  return true;
 }
 
 }  // namespace formula

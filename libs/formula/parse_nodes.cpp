@@ -18,14 +18,22 @@ bool strip_dollars(std::string_view& s) {
 }
 
 // A column part of a whole-column range: zero-based index and "$" flag.
+// Read in one pass, since a whole-column range is a common lookup table.
 std::optional<std::pair<uint32_t, bool>> column_part(std::string_view s) {
-  const bool abs = strip_dollars(s);
-  if (s.empty() || s.size() > 3) return std::nullopt;
-  for (char c : s)
-    if (!core::is_ascii_alpha(c)) return std::nullopt;
-  const auto col = core::parse_column_letters(s);
-  if (!col || *col < 1 || *col > core::kMaxCols) return std::nullopt;
-  return std::pair{*col - 1, abs};
+  size_t i = 0;
+  while (i < s.size() && s[i] == '$') ++i;
+  const bool abs = i != 0;
+  const size_t letters = s.size() - i;
+  if (letters == 0 || letters > 3) return std::nullopt;
+  uint32_t col = 0;
+  for (; i < s.size(); ++i) {
+    // Only A-Z and a-z fall within the 26 after folding the case bit.
+    const uint32_t c = uint32_t(static_cast<unsigned char>(s[i]) | 0x20) - 'a';
+    if (c >= 26) return std::nullopt;
+    col = col * 26 + c + 1;
+  }
+  if (col > core::kMaxCols) return std::nullopt;
+  return std::pair{col - 1, abs};
 }
 
 // A row part of a whole-row range: zero-based index and "$" flag.
@@ -111,13 +119,18 @@ Node literal(const Token& t) {
   }
 }
 
-Node begin_call(std::string_view name) {
-  Node call = make_node<CallNode>();
-  std::string& normalized = call->as<CallNode>().name;
-  normalized.assign(name);
-  normalize_function_name_in_place(normalized);
-  return call;
-}
+namespace {
+
+// Becomes the normalised name where a string is made from it, so that the
+// name is made in the node itself.
+struct NormalizedName {
+  std::string_view written;
+  operator std::string() const { return normalize_function_name(written); }
+};
+
+}  // namespace
+
+Node begin_call(std::string_view name) { return make_node<CallNode>(NormalizedName{name}); }
 
 Node finish_call(Node call) {
   // Operators that files write in function form; their names are long and

@@ -448,9 +448,10 @@ std::optional<ParseError> Tokenizer::number() {
       num = replaced;
     }
   }
-  const std::optional<double> value = decimal_number_value(num, digits_end == j);
-  if (!value) return ParseError{"bad number `" + std::string(written) + "`", start};
-  push(TokenKind::Number, start, j).number = *value;
+  double value;
+  if (!decimal_number_value(num, digits_end == j, value))
+    return ParseError{"bad number `" + std::string(written) + "`", start};
+  push(TokenKind::Number, start, j).number = value;
   i_ = j;
   return std::nullopt;
 }
