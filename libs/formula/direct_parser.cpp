@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "core/ascii.h"
@@ -28,12 +29,20 @@ constexpr std::array<bool, 256> make_plain_cell_end_table() {
 }
 constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
 
+// Whether the first four bytes of `w` are `lower` in any case: setting the
+// case bit maps exactly the two cases of a letter to its lower case.
+bool four_letters_are(std::string_view w, const char (&lower)[5]) {
+  uint32_t word, want;
+  std::memcpy(&word, w.data(), 4);
+  std::memcpy(&want, lower, 4);
+  return (word | 0x20202020u) == want;
+}
+
 // TRUE or FALSE in any case; the tokenizer reads such a word as a logical
 // value unless "[" follows.
 bool is_logical(std::string_view w) {
-  const char first = char(w[0] & ~0x20);
-  return (w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE")) ||
-         (w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE"));
+  if (w.size() == 4) return four_letters_are(w, "true");
+  return w.size() == 5 && four_letters_are(w, "fals") && (w[4] | 0x20) == 'e';
 }
 
 constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -111,6 +120,9 @@ class DirectParser {
   Node sheet_target(SheetSpec& sheet);
   Node reference_word(SheetSpec* sheet, std::string_view word);
   Node call(std::string_view name);
+  // An argument of a call, read as an expression is; it ends at the end of
+  // the text, ")" or ",".
+  Node argument();
 
   const char* s_;
   size_t n_;
@@ -379,6 +391,20 @@ Node DirectParser::reference_word(SheetSpec* sheet, std::string_view word) {
   return name_reference(sheet, word, [] { return false; }, message);
 }
 
+// Most arguments are one operand, no operator after it: those are taken
+// as they are, without the loop that would look for one.
+Node DirectParser::argument() {
+  if (++depth_ > kMaxNestingDepth) return nullptr;
+  Node operand = parse_primary(false);
+  if (!operand) return nullptr;
+  skip_spaces();
+  if (operand_closes_here()) {
+    --depth_;
+    return operand;
+  }
+  return continue_expression(std::move(operand), 0, false);
+}
+
 Node DirectParser::call(std::string_view name) {
   Node node = begin_call(name);
   skip_spaces();
@@ -393,11 +419,11 @@ Node DirectParser::call(std::string_view name) {
     if (c == ')' || c == ',') {
       scratch_.push_back(nullptr);  // an omitted argument
     } else {
-      Node arg = parse_expression(0, false);
+      Node arg = argument();
       if (!arg) return nullptr;
       scratch_.push_back(std::move(arg));
     }
-    skip_spaces();
+    // An argument read ends where its caller is to judge, spaces skipped.
     const char sep = at(i_);
     if (sep != ',' && sep != ')') return nullptr;
     ++i_;
