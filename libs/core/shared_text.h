@@ -17,7 +17,14 @@ class SharedText {
   SharedText(const SharedText& other) noexcept : rep_(other.rep_) { retain(); }
   SharedText(SharedText&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
   SharedText& operator=(const SharedText& other) noexcept;
-  SharedText& operator=(SharedText&& other) noexcept;
+  SharedText& operator=(SharedText&& other) noexcept {
+    if (this != &other) {
+      if (rep_) release();
+      rep_ = other.rep_;
+      other.rep_ = nullptr;
+    }
+    return *this;
+  }
   // Most handles destroyed hold no storage (moved from, or empty): they
   // cost no call.
   ~SharedText() {

@@ -251,13 +251,25 @@ Node DirectParser::parse_primary(bool union_allowed) {
 }
 
 Node DirectParser::word() {
-  // Most words are cell addresses that stand alone.
-  if (Node cell = plain_cell()) return cell;
+  // A letter and a digit begin most cell addresses, which are read in one
+  // pass. Any other word is read once, for each of its readings: a plain
+  // cell would read part of a name or a range before it failed.
+  if (is_ascii_digit(at(i_ + 1))) {
+    if (Node cell = plain_cell()) return cell;
+  }
   const size_t start = i_;
   const size_t end = word_end(i_);
   if (word_goes_on(end)) return nullptr;
   const std::string_view w(s_ + start, end - start);
   const char next = at(end);
+  // Most words are cell addresses that stand alone: a whole word that is a
+  // cell before a byte that may follow one reads as plain_cell reads it.
+  if (kPlainCellEnd[static_cast<unsigned char>(next)]) {
+    if (const auto cell = complete_cell(w)) {
+      i_ = end;
+      return make_ref(nullptr, Area{Area::Kind::Cell, *cell, {}});
+    }
+  }
   if (next == ':') {
     // 'Jan:Mar!A1' is a 3-D reference.
     const size_t m = word_end(end + 1);
