@@ -134,9 +134,6 @@ template <typename NextToRange>
 Node name_reference(const SheetSpec* sheet, std::string_view word, NextToRange&& next_to_range,
                     std::string& message);
 
-// normalize_function_name, on a name held already.
-void normalize_function_name_in_place(std::string& name);
-
 // A call of `name` as written, its name normalised and no arguments yet:
 // the node is built first, so that its name and arguments are made in it
 // instead of being moved in.

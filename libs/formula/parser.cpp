@@ -421,12 +421,8 @@ bool stands_alone_as_function_name(std::string_view rest) {
   return !rest.starts_with("_XLFN.") && !rest.starts_with("_XLWS.") && !rest.starts_with("_XLUDF.");
 }
 
-}  // namespace
-
-void detail::normalize_function_name_in_place(std::string& name) {
-  for (char& c : name) c = core::ascii_upper(c);
-  // Every file prefix begins with "_", which rules most names out at once.
-  if (name.empty() || name[0] != '_') return;
+// Takes the file prefix off an upper-cased name that begins with "_".
+void take_off_file_prefix(std::string& name) {
   const std::string_view u = name;
   size_t prefix = 0;
   if (u.starts_with("_XLFN._XLWS.")) {
@@ -443,9 +439,13 @@ void detail::normalize_function_name_in_place(std::string& name) {
   if (u.starts_with("_XLUDF.")) name.replace(0, 7, "_xludf.");
 }
 
+}  // namespace
+
 std::string normalize_function_name(std::string_view name) {
   std::string normalized(name);
-  detail::normalize_function_name_in_place(normalized);
+  for (char& c : normalized) c = core::ascii_upper(c);
+  // Every file prefix begins with "_", which rules most names out at once.
+  if (!normalized.empty() && normalized[0] == '_') take_off_file_prefix(normalized);
   return normalized;
 }
 
