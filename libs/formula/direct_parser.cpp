@@ -251,9 +251,9 @@ Node DirectParser::parse_primary(bool union_allowed) {
 }
 
 Node DirectParser::word() {
-  // A letter and a digit begin most cell addresses, which are read in one
-  // pass. Any other word is read once, for each of its readings: a plain
-  // cell would read part of a name or a range before it failed.
+  // A word whose second byte is a digit is most often a cell address, read
+  // here in one pass. Any other word is read once, for each of its
+  // readings: read as a cell first, a name or a range would be read twice.
   if (is_ascii_digit(at(i_ + 1))) {
     if (Node cell = plain_cell()) return cell;
   }
