@@ -169,15 +169,6 @@ SharedText& SharedText::operator=(const SharedText& other) noexcept {
   return *this;
 }
 
-SharedText& SharedText::operator=(SharedText&& other) noexcept {
-  if (this != &other) {
-    release();
-    rep_ = other.rep_;
-    other.rep_ = nullptr;
-  }
-  return *this;
-}
-
 std::string_view SharedText::view() const {
   return rep_ ? std::string_view(rep_->chars(), rep_->size) : std::string_view();
 }

@@ -17,8 +17,19 @@ class SharedText {
   SharedText(const SharedText& other) noexcept : rep_(other.rep_) { retain(); }
   SharedText(SharedText&& other) noexcept : rep_(other.rep_) { other.rep_ = nullptr; }
   SharedText& operator=(const SharedText& other) noexcept;
-  SharedText& operator=(SharedText&& other) noexcept;
-  ~SharedText() { release(); }
+  SharedText& operator=(SharedText&& other) noexcept {
+    if (this != &other) {
+      if (rep_) release();
+      rep_ = other.rep_;
+      other.rep_ = nullptr;
+    }
+    return *this;
+  }
+  // Most handles destroyed hold no storage (moved from, or empty): they
+  // cost no call.
+  ~SharedText() {
+    if (rep_) release();
+  }
 
   // A text of `size` bytes that `fill(char* chars)` writes before any other
   // handle can see them: built in its own storage, with no copy in between.

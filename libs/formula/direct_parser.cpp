@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "core/ascii.h"
@@ -28,12 +29,20 @@ constexpr std::array<bool, 256> make_plain_cell_end_table() {
 }
 constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
 
+// Whether the first four bytes of `w` are `lower` in any case: setting the
+// case bit maps exactly the two cases of a letter to its lower case.
+bool four_letters_are(std::string_view w, const char (&lower)[5]) {
+  uint32_t word, want;
+  std::memcpy(&word, w.data(), 4);
+  std::memcpy(&want, lower, 4);
+  return (word | 0x20202020u) == want;
+}
+
 // TRUE or FALSE in any case; the tokenizer reads such a word as a logical
 // value unless "[" follows.
 bool is_logical(std::string_view w) {
-  const char first = char(w[0] & ~0x20);
-  return (w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE")) ||
-         (w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE"));
+  if (w.size() == 4) return four_letters_are(w, "true");
+  return w.size() == 5 && four_letters_are(w, "fals") && (w[4] | 0x20) == 'e';
 }
 
 constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -114,6 +123,9 @@ class DirectParser {
   Node sheet_target(SheetSpec& sheet);
   Node reference_word(SheetSpec* sheet, std::string_view word);
   Node call(std::string_view name);
+  // An argument of a call, read as an expression is; it ends at the end of
+  // the text, ")" or ",".
+  Node argument();
 
   const char* s_;
   size_t n_;
@@ -330,13 +342,25 @@ Node DirectParser::parse_primary(bool union_allowed) {
 }
 
 Node DirectParser::word() {
-  // Most words are cell addresses that stand alone.
-  if (Node cell = plain_cell()) return cell;
+  // A word whose second byte is a digit is most often a cell address, read
+  // here in one pass. Any other word is read once, for each of its
+  // readings: read as a cell first, a name or a range would be read twice.
+  if (is_ascii_digit(at(i_ + 1))) {
+    if (Node cell = plain_cell()) return cell;
+  }
   const size_t start = i_;
   const size_t end = word_end(i_);
   if (word_goes_on(end)) return nullptr;
   const std::string_view w(s_ + start, end - start);
   const char next = at(end);
+  // Most words are cell addresses that stand alone: a whole word that is a
+  // cell before a byte that may follow one reads as plain_cell reads it.
+  if (kPlainCellEnd[static_cast<unsigned char>(next)]) {
+    if (const auto cell = complete_cell(w)) {
+      i_ = end;
+      return make_ref(nullptr, Area{Area::Kind::Cell, *cell, {}});
+    }
+  }
   if (next == ':') {
     // 'Jan:Mar!A1' is a 3-D reference.
     const size_t m = word_end(end + 1);
@@ -470,12 +494,26 @@ Node DirectParser::reference_word(SheetSpec* sheet, std::string_view word) {
   return name_reference(sheet, word, [] { return false; }, message);
 }
 
+// Most arguments are one operand, no operator after it: those are taken
+// as they are, without the loop that would look for one.
+Node DirectParser::argument() {
+  if (++depth_ > kMaxNestingDepth) return nullptr;
+  Node operand = parse_primary(false);
+  if (!operand) return nullptr;
+  skip_spaces();
+  if (operand_closes_here()) {
+    --depth_;
+    return operand;
+  }
+  return continue_expression(std::move(operand), 0, false);
+}
+
 Node DirectParser::call(std::string_view name) {
-  std::vector<Expr> args;
+  Node node = begin_call(name);
   skip_spaces();
   if (at(i_) == ')') {
     ++i_;
-    return finish_call(normalize_function_name(name), std::move(args));
+    return finish_call(std::move(node));
   }
   const size_t base = scratch_.size();
   for (;;) {
@@ -484,18 +522,18 @@ Node DirectParser::call(std::string_view name) {
     if (c == ')' || c == ',') {
       scratch_.push_back(nullptr);  // an omitted argument
     } else {
-      Node arg = parse_expression(0, false);
+      Node arg = argument();
       if (!arg) return nullptr;
       scratch_.push_back(std::move(arg));
     }
-    skip_spaces();
+    // An argument read ends where its caller is to judge, spaces skipped.
     const char sep = at(i_);
     if (sep != ',' && sep != ')') return nullptr;
     ++i_;
     if (sep == ')') break;
   }
-  if (!take_arguments(scratch_, base, args)) return nullptr;
-  return finish_call(normalize_function_name(name), std::move(args));
+  if (!take_arguments(scratch_, base, node->as<CallNode>().args)) return nullptr;
+  return finish_call(std::move(node));
 }
 
 }  // namespace

@@ -17,27 +17,41 @@ bool strip_dollars(std::string_view& s) {
   return abs;
 }
 
-// A column part of a whole-column range: zero-based index and "$" flag.
-std::optional<std::pair<uint32_t, bool>> column_part(std::string_view s) {
-  const bool abs = strip_dollars(s);
-  if (s.empty() || s.size() > 3) return std::nullopt;
-  for (char c : s)
-    if (!core::is_ascii_alpha(c)) return std::nullopt;
-  const auto col = core::parse_column_letters(s);
-  if (!col || *col < 1 || *col > core::kMaxCols) return std::nullopt;
-  return std::pair{*col - 1, abs};
+// The parts of line ranges come back through `index` (zero-based) and `abs`
+// (the "$" flag) and a bool, not as an optional pair, which the compiler
+// builds and reads back in pieces of different sizes, a stall each time.
+
+// A column part of a whole-column range, read in one pass: a whole-column
+// range is a common lookup table.
+bool column_part(std::string_view s, uint32_t& index, bool& abs) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == '$') ++i;
+  const size_t letters = s.size() - i;
+  if (letters == 0 || letters > 3) return false;
+  abs = i != 0;
+  uint32_t col = 0;
+  for (; i < s.size(); ++i) {
+    // Only A-Z and a-z fall within the 26 after folding the case bit.
+    const uint32_t c = uint32_t(static_cast<unsigned char>(s[i]) | 0x20) - 'a';
+    if (c >= 26) return false;
+    col = col * 26 + c + 1;
+  }
+  if (col > core::kMaxCols) return false;
+  index = col - 1;
+  return true;
 }
 
-// A row part of a whole-row range: zero-based index and "$" flag.
-std::optional<std::pair<uint32_t, bool>> row_part(std::string_view s) {
-  const bool abs = strip_dollars(s);
+// A row part of a whole-row range.
+bool row_part(std::string_view s, uint32_t& index, bool& abs) {
+  abs = strip_dollars(s);
   if (!s.empty() && s[0] == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
+  if (s.empty()) return false;
   uint32_t row = 0;
   const auto r = std::from_chars(s.data(), s.data() + s.size(), row);
-  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !core::is_ascii_digit(s[0])) return std::nullopt;
-  if (row < 1 || row > core::kMaxRows) return std::nullopt;
-  return std::pair{row - 1, abs};
+  if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !core::is_ascii_digit(s[0])) return false;
+  if (row < 1 || row > core::kMaxRows) return false;
+  index = row - 1;
+  return true;
 }
 
 // Both ends of a line range, from two parts that `part` reads, into the
@@ -46,14 +60,13 @@ std::optional<std::pair<uint32_t, bool>> row_part(std::string_view s) {
 template <typename Part>
 bool read_line_ends(Part part, std::string_view first, std::string_view second, uint32_t CellAddr::*index,
                     bool CellAddr::*abs, Area& area) {
-  const auto a = part(first);
-  if (!a) return false;
-  const auto b = part(second);
-  if (!b) return false;
-  area.start.*index = a->first;
-  area.start.*abs = a->second;
-  area.end.*index = b->first;
-  area.end.*abs = b->second;
+  uint32_t first_index, second_index;
+  bool first_abs, second_abs;
+  if (!part(first, first_index, first_abs) || !part(second, second_index, second_abs)) return false;
+  area.start.*index = first_index;
+  area.start.*abs = first_abs;
+  area.end.*index = second_index;
+  area.end.*abs = second_abs;
   return true;
 }
 
@@ -68,7 +81,11 @@ std::optional<Area> line_range(std::string_view first, std::string_view second) 
   return std::nullopt;
 }
 
-bool is_line_part(std::string_view word) { return column_part(word) || row_part(word); }
+bool is_line_part(std::string_view word) {
+  uint32_t index;
+  bool abs;
+  return column_part(word, index, abs) || row_part(word, index, abs);
+}
 
 bool begins_like_number(std::string_view word) {
   if (word.empty()) return false;
@@ -111,39 +128,36 @@ Node literal(const Token& t) {
   }
 }
 
-Node finish_call(std::string name, std::vector<Expr> args) {
+namespace {
+
+// Becomes the normalised name where a string is made from it, so that the
+// name is made in the node itself.
+struct NormalizedName {
+  std::string_view written;
+  operator std::string() const { return normalize_function_name(written); }
+};
+
+}  // namespace
+
+Node begin_call(std::string_view name) { return make_node<CallNode>(NormalizedName{name}); }
+
+Node finish_call(Node call) {
   // Operators that files write in function form; their names are long and
   // begin with one of three letters, which rules most calls out at once.
-  if (args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
-    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(args[0]))); };
+  CallNode& c = call->as<CallNode>();
+  const std::string& name = c.name;
+  if (c.args.size() == 1 && name.size() >= 6 && (name[0] == 'S' || name[0] == '_' || name[0] == 'A')) {
+    auto unary = [&](UnaryOp op) { return make_node<UnaryNode>(op, ExprBox(std::move(c.args[0]))); };
     if (name == "SINGLE") return unary(UnaryOp::ImplicitIntersection);
     if (name == "_TRO_LEADING") return unary(UnaryOp::TrimLeading);
     if (name == "_TRO_TRAILING") return unary(UnaryOp::TrimTrailing);
     if (name == "_TRO_ALL") return unary(UnaryOp::TrimBoth);
     if (name == "ANCHORARRAY") {
-      const RefNode* ref = args[0].get_if<RefNode>();
+      const RefNode* ref = c.args[0].get_if<RefNode>();
       if (ref && ref->ref.area.kind == Area::Kind::Cell) return unary(UnaryOp::SpillRange);
     }
   }
-  return make_node<CallNode>(std::move(name), std::move(args));
-}
-
-void drop_moved_from(Node& node) noexcept {
-  switch (node->kind()) {
-    case ExprKind::Number:
-    case ExprKind::Bool:
-    case ExprKind::Error:
-    case ExprKind::Missing:
-    case ExprKind::Ref:
-    case ExprKind::Unary:
-    case ExprKind::Binary:
-    case ExprKind::Paren:
-      Expr::operator delete(node.release(), sizeof(Expr));
-      break;
-    default:
-      node.reset();
-      break;
-  }
+  return call;
 }
 
 bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& args) {
@@ -153,11 +167,10 @@ bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& 
   for (size_t i = base; i < scratch.size(); ++i) {
     Node& arg = scratch[i];
     if (!arg) {
-      args.push_back(Expr::missing());
+      args.emplace_back(MissingNode{});
       continue;
     }
-    args.push_back(std::move(*arg));
-    drop_moved_from(arg);
+    move_out_of_slot(arg, [&](auto&& value) { args.emplace_back(std::move(value)); });
   }
   scratch.resize(base);
   return true;

@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/ascii.h"
@@ -132,15 +134,40 @@ template <typename NextToRange>
 Node name_reference(const SheetSpec* sheet, std::string_view word, NextToRange&& next_to_range,
                     std::string& message);
 
-// The node of a call of `name` (already normalised) with its arguments;
-// the operators that files write in function form become their operators.
-Node finish_call(std::string name, std::vector<Expr> args);
+// A call of `name` as written, its name normalised and no arguments yet:
+// the node is built first, so that its name and arguments are made in it
+// instead of being moved in.
+Node begin_call(std::string_view name);
 
-// Frees a node whose value has been moved out. Most are references,
-// numbers and operators, whose moved-from state holds nothing (their texts
-// and children are shared texts and boxes, emptied by the move): their slots
-// go back without a destructor run.
-void drop_moved_from(Node& node) noexcept;
+// The node of a call from begin_call, its arguments taken; the operators
+// that files write in function form become their operators.
+Node finish_call(Node call);
+
+// Moves the value of `node` out, as the alternative it holds, into the Expr
+// that `make` builds from it (make(alternative&&)), and frees the slot. One
+// dispatch on the kind serves both, where moving the Expr and then
+// destroying what was left would take one each. Gives what `make` returns.
+template <typename Make>
+[[gnu::always_inline]] inline decltype(auto) move_out_of_slot(Node& node, Make&& make) {
+  // The slot goes back after the value has been built from it.
+  struct SlotRelease {
+    Node& node;
+    ~SlotRelease() { Expr::operator delete(node.release(), sizeof(Expr)); }
+  } release{node};
+  return std::visit(
+      [&](auto& value) -> decltype(auto) {
+        // What the move leaves needs no dispatch to be destroyed: it is
+        // destroyed as its own type, and the slot freed without the
+        // variant's destructor.
+        using Alternative = std::remove_reference_t<decltype(value)>;
+        struct MovedFrom {
+          Alternative& left;
+          ~MovedFrom() { std::destroy_at(&left); }
+        } moved_from{value};
+        return make(std::move(value));
+      },
+      node->node);
+}
 
 // Moves the arguments collected in `scratch` from `base` on into `args` and
 // drops them from `scratch`; false when there are too many.

@@ -281,10 +281,9 @@ bool Parser::parse_arguments(std::vector<Expr>& args) {
 
 Node Parser::parse_function(const Token& func) {
   if (begins_like_number(func.text)) return fail("unexpected " + describe_token(func));
-  std::string name = normalize_function_name(func.text);
-  std::vector<Expr> args;
-  if (!parse_arguments(args)) return nullptr;
-  return finish_call(std::move(name), std::move(args));
+  Node call = begin_call(func.text);
+  if (!parse_arguments(call->as<CallNode>().args)) return nullptr;
+  return finish_call(std::move(call));
 }
 
 Node Parser::parse_reference_word(SheetSpec* sheet, std::string_view word) {
@@ -422,11 +421,9 @@ bool stands_alone_as_function_name(std::string_view rest) {
   return !rest.starts_with("_XLFN.") && !rest.starts_with("_XLWS.") && !rest.starts_with("_XLUDF.");
 }
 
-}  // namespace
-
-std::string normalize_function_name(std::string_view name) {
-  std::string upper = core::ascii_to_upper(name);
-  std::string_view u = upper;
+// Takes the file prefix off an upper-cased name that begins with "_".
+void take_off_file_prefix(std::string& name) {
+  const std::string_view u = name;
   size_t prefix = 0;
   if (u.starts_with("_XLFN._XLWS.")) {
     prefix = 12;
@@ -436,14 +433,28 @@ std::string normalize_function_name(std::string_view name) {
   if (prefix != 0) {
     // A prefix before something that is no function name stays, so that the
     // name prints as it reads.
-    if (stands_alone_as_function_name(u.substr(prefix))) return std::string(u.substr(prefix));
-    return upper;
+    if (stands_alone_as_function_name(u.substr(prefix))) name.erase(0, prefix);
+    return;
   }
-  if (u.starts_with("_XLUDF.")) upper.replace(0, 7, "_xludf.");
-  return upper;
+  if (u.starts_with("_XLUDF.")) name.replace(0, 7, "_xludf.");
+}
+
+}  // namespace
+
+std::string normalize_function_name(std::string_view name) {
+  std::string normalized(name);
+  for (char& c : normalized) c = core::ascii_upper(c);
+  // Every file prefix begins with "_", which rules most names out at once.
+  if (!normalized.empty() && normalized[0] == '_') take_off_file_prefix(normalized);
+  return normalized;
 }
 
 namespace {
+
+// The parse's result, built from the root node, whose slot is freed.
+ParseResult<Expr> tree_of(Node& root) {
+  return move_out_of_slot(root, [](auto&& value) { return ParseResult<Expr>(std::in_place, std::move(value)); });
+}
 
 // Collected arguments, reused across calls on this thread; a guard empties
 // it after each parse and gives back what a very long formula grew.
@@ -482,7 +493,7 @@ ParseResult<Expr> detail::parse_formula_tokens(std::string_view text, char32_t d
   if (!root) return std::move(parser.error());
   const Token& rest = parser.current();
   if (rest.kind != TokenKind::Eof) return ParseError{"unexpected " + describe_token(rest), rest.start};
-  return std::move(*root);
+  return tree_of(root);
 }
 
 ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separator, bool localized) {
@@ -494,11 +505,7 @@ ParseResult<Expr> parse_formula(std::string_view text, char32_t decimal_separato
   if (decimal_separator == U'.') {
     std::vector<Node>& scratch = argument_scratch();
     ScratchRelease release_scratch{scratch};
-    if (Node root = parse_common_formula(text, scratch)) {
-      ParseResult<Expr> tree(std::move(*root));
-      drop_moved_from(root);
-      return tree;
-    }
+    if (Node root = parse_common_formula(text, scratch)) return tree_of(root);
   }
   return parse_formula_tokens(text, decimal_separator, localized);
 }

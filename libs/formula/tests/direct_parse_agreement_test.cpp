@@ -302,6 +302,23 @@ TEST(DirectParseAgreement, CommonFormsAreReadDirectly) {
   EXPECT_EQ(long_sum.problem, "");
 }
 
+TEST(DirectParseAgreement, WordsAndArgumentsAtTheirEdgesMatch) {
+  // Logical values in any case and words one byte off them; cells told by
+  // the whole word, before every kind of follower; arguments that are one
+  // operand, with spaces and operators after them.
+  const char* const kForms[] = {
+      "tRuE", "fAlSe", "TRUX", "TRU_", "FALS_", "FALSEX", "TRUE1", "FALS", "SUM(tRUE,FaLsE)",
+      "a1", "$A1", "A$1", "AA10", "XFD1048576", "XFE1", "A10485760", "ABCD1", "A1B", "A1.B",
+      "A1-B2", "A1<>B2", "SUM(A1)", "SUM(AA10:$B$2)", "SUM(A1 ,B1 )", "SUM( A1%,B1 %)",
+      "IF(A1>0, 1 ,2)", "MAX(1,-A1,(A1),A1:B2,"",Sheet2!A1)", "f(,A1,)", "sum(A1)+Sum(a1)",
+  };
+  for (const char* f : kForms) {
+    const Outcome out = compare_parsers(f);
+    EXPECT_TRUE(out.taken) << f;
+    EXPECT_EQ(out.problem, "") << f;
+  }
+}
+
 TEST(DirectParseAgreement, ParseFormulaGivesTheFullParsersErrors) {
   // Whatever the direct parser gives up on, the caller sees the full parser's
   // result, errors and their positions included.
