@@ -17,7 +17,8 @@ class [[nodiscard]] ErrorOr {
   ErrorOr(E error) : state_(std::in_place_index<1>, std::move(error)) {}
   // The value built in place from `args`, with no move of a whole T.
   template <typename... Args>
-  explicit ErrorOr(std::in_place_t, Args&&... args) : state_(std::in_place_index<0>, std::forward<Args>(args)...) {}
+  explicit ErrorOr(std::in_place_t, Args&&... args)
+      : state_(std::in_place_index<0>, std::forward<Args>(args)...) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }

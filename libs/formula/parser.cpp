@@ -453,7 +453,8 @@ namespace {
 
 // The parse's result, built from the root node, whose slot is freed.
 ParseResult<Expr> tree_of(Node& root) {
-  return move_out_of_slot(root, [](auto&& value) { return ParseResult<Expr>(std::in_place, std::move(value)); });
+  return move_out_of_slot(root,
+                          [](auto&& value) { return ParseResult<Expr>(std::in_place, std::move(value)); });
 }
 
 // Collected arguments, reused across calls on this thread; a guard empties
