@@ -134,49 +134,6 @@ class DirectParser {
   std::vector<Node>& scratch_;
 };
 
-// Bytes an address can be read from without a bound per byte: an address
-// and the byte after it take at most 13.
-inline constexpr size_t kAhead = 16;
-
-// The length of the cell address at `p`, with `avail` bytes there, and the
-// address in `cell`; 0 when there is none. One to three letters and one to
-// seven digits, each part after an optional "$", within the sheet; what
-// follows is the caller's to judge. Past the end a byte reads as NUL, which
-// continues nothing. With kAhead bytes or more available no byte needs a
-// bound, and `Bounded` false leaves the bounds out.
-template <bool Bounded>
-[[gnu::always_inline]] inline size_t read_cell_address(const unsigned char* p, size_t avail, CellAddr& cell) {
-  auto byte = [&](size_t k) __attribute__((always_inline)) -> uint32_t {
-    if constexpr (Bounded) return k < avail ? p[k] : 0;
-    return p[k];
-  };
-  // The "$" marks are branches, not arithmetic on the byte: where the next
-  // byte is read must not wait for this one to arrive.
-  bool col_abs = false;
-  size_t k = 0;
-  if (__builtin_expect(byte(0) == '$', 0)) col_abs = true, k = 1;
-  uint32_t letter = (byte(k) | 0x20) - 'a';
-  if (letter >= 26) return 0;
-  uint32_t col = letter + 1;
-  for (const size_t last = k + 2; (letter = (byte(++k) | 0x20) - 'a') < 26;) {
-    if (k > last) return 0;  // a fourth letter: no column has one, and the reads stay in bounds
-    col = col * 26 + letter + 1;
-  }
-  if (col > core::kMaxCols) return 0;
-  bool row_abs = false;
-  if (__builtin_expect(byte(k) == '$', 0)) row_abs = true, ++k;
-  uint32_t digit = byte(k) - '0';
-  if (digit >= 10) return 0;
-  uint32_t row = digit;
-  for (const size_t last = k + 6; (digit = byte(++k) - '0') < 10;) {
-    if (k > last) return 0;  // an eighth digit: likewise
-    row = row * 10 + digit;
-  }
-  if (row == 0 || row > core::kMaxRows) return 0;
-  cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
-  return k;
-}
-
 // A cell address that stands alone at the current byte; null, with nothing
 // consumed, for anything else.
 inline Node DirectParser::plain_cell() {

@@ -60,28 +60,56 @@ inline constexpr std::array<InfixOp, 128> kOneCharInfix = make_one_char_infix_ta
   return kNoInfixOp;
 }
 
-// A whole cell address such as 'B3' or '$B$3', nothing left over: one to
-// three letters and one to seven digits, each part optionally after "$",
-// within the sheet. Read inline, since every reference of a formula passes
-// here.
+// Bytes an address can be read from without a bound per byte: an address
+// and the byte after it take at most 13.
+inline constexpr size_t kAhead = 16;
+
+// The length of the cell address at `p`, with `avail` bytes there, and the
+// address in `cell`; 0 when there is none. One to three letters and one to
+// seven digits, each part after an optional "$", within the sheet; what
+// follows is the caller's to judge. Past the end a byte reads as NUL, which
+// continues nothing. With kAhead bytes or more available no byte needs a
+// bound, and `Bounded` false leaves the bounds out.
+template <bool Bounded>
+[[gnu::always_inline]] inline size_t read_cell_address(const unsigned char* p, size_t avail, CellAddr& cell) {
+  auto byte = [&](size_t k) __attribute__((always_inline)) -> uint32_t {
+    if constexpr (Bounded) return k < avail ? p[k] : 0;
+    return p[k];
+  };
+  // The "$" marks are branches, not arithmetic on the byte: where the next
+  // byte is read must not wait for this one to arrive.
+  bool col_abs = false;
+  size_t k = 0;
+  if (__builtin_expect(byte(0) == '$', 0)) col_abs = true, k = 1;
+  uint32_t letter = (byte(k) | 0x20) - 'a';
+  if (letter >= 26) return 0;
+  uint32_t col = letter + 1;
+  for (const size_t last = k + 2; (letter = (byte(++k) | 0x20) - 'a') < 26;) {
+    if (k > last) return 0;  // a fourth letter: no column has one, and the reads stay in bounds
+    col = col * 26 + letter + 1;
+  }
+  if (col > core::kMaxCols) return 0;
+  bool row_abs = false;
+  if (__builtin_expect(byte(k) == '$', 0)) row_abs = true, ++k;
+  uint32_t digit = byte(k) - '0';
+  if (digit >= 10) return 0;
+  uint32_t row = digit;
+  for (const size_t last = k + 6; (digit = byte(++k) - '0') < 10;) {
+    if (k > last) return 0;  // an eighth digit: likewise
+    row = row * 10 + digit;
+  }
+  if (row == 0 || row > core::kMaxRows) return 0;
+  cell = CellAddr{row - 1, col - 1, row_abs, col_abs};
+  return k;
+}
+
+// A whole cell address such as 'B3' or '$B$3', nothing left over. Read
+// inline, since every reference of a formula passes here.
 [[gnu::always_inline]] inline std::optional<CellAddr> complete_cell(std::string_view word) {
-  const auto* s = reinterpret_cast<const unsigned char*>(word.data());
-  const size_t n = word.size();
   CellAddr cell;
-  size_t i = 0;
-  if (i < n && s[i] == '$') cell.col_abs = true, ++i;
-  // Overlong letter or digit runs fail below, whatever their value became.
-  uint32_t col = 0;
-  const size_t letters = i;
-  for (uint32_t c; i < n && (c = uint32_t(s[i] | 0x20) - 'a') < 26; ++i) col = col * 26 + c + 1;
-  if (i == letters || i - letters > 3 || col > core::kMaxCols) return std::nullopt;
-  if (i < n && s[i] == '$') cell.row_abs = true, ++i;
-  uint32_t row = 0;
-  const size_t digits = i;
-  for (uint32_t d; i < n && (d = uint32_t(s[i]) - '0') < 10; ++i) row = row * 10 + d;
-  if (i != n || i == digits || i - digits > 7 || row == 0 || row > core::kMaxRows) return std::nullopt;
-  cell.row = row - 1;
-  cell.col = col - 1;
+  const size_t len =
+      read_cell_address<true>(reinterpret_cast<const unsigned char*>(word.data()), word.size(), cell);
+  if (len == 0 || len != word.size()) return std::nullopt;
   return cell;
 }
 
