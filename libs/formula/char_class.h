@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,23 @@ constexpr std::array<bool, 256> make_ascii_word_byte_table() {
   return t;
 }
 inline constexpr std::array<bool, 256> kAsciiWordByte = make_ascii_word_byte_table();
+
+// Whether the first four bytes of `w` (four at least) are `lower` in any
+// case: setting the case bit maps exactly the two cases of a letter to its
+// lower case.
+inline bool four_letters_are(std::string_view w, const char (&lower)[5]) {
+  uint32_t word, want;
+  std::memcpy(&word, w.data(), 4);
+  std::memcpy(&want, lower, 4);
+  return (word | 0x20202020u) == want;
+}
+
+// Whether a word is TRUE or FALSE in any case (which of them its length
+// says).
+inline bool is_logical_word(std::string_view w) {
+  if (w.size() == 4) return four_letters_are(w, "true");
+  return w.size() == 5 && four_letters_are(w, "fals") && (w[4] | 0x20) == 'e';
+}
 
 struct DecodedChar {
   char32_t cp;

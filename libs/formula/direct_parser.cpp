@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include "core/ascii.h"
@@ -28,22 +27,6 @@ constexpr std::array<bool, 256> make_plain_cell_end_table() {
   return t;
 }
 constexpr std::array<bool, 256> kPlainCellEnd = make_plain_cell_end_table();
-
-// Whether the first four bytes of `w` are `lower` in any case: setting the
-// case bit maps exactly the two cases of a letter to its lower case.
-bool four_letters_are(std::string_view w, const char (&lower)[5]) {
-  uint32_t word, want;
-  std::memcpy(&word, w.data(), 4);
-  std::memcpy(&want, lower, 4);
-  return (word | 0x20202020u) == want;
-}
-
-// TRUE or FALSE in any case; the tokenizer reads such a word as a logical
-// value unless "[" follows.
-bool is_logical(std::string_view w) {
-  if (w.size() == 4) return four_letters_are(w, "true");
-  return w.size() == 5 && four_letters_are(w, "fals") && (w[4] | 0x20) == 'e';
-}
 
 constexpr bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 constexpr bool begins_word(char c) { return is_ascii_alpha(c) || c == '_' || c == '$'; }
@@ -332,7 +315,7 @@ Node DirectParser::word() {
   }
   if (next == '[') return nullptr;  // a structured reference, or a name before one
   i_ = end;
-  if (is_logical(w)) return make_node<BoolNode>(w.size() == 4);
+  if (is_logical_word(w)) return make_node<BoolNode>(w.size() == 4);
   return reference_word(nullptr, w);
 }
 
@@ -414,7 +397,7 @@ Node DirectParser::sheet_target(SheetSpec& sheet) {
   const char next = at(end);
   if (next == '(' || next == '!' || next == '[') return nullptr;
   const std::string_view w(s_ + i_, end - i_);
-  if (is_logical(w)) return nullptr;  // no reference
+  if (is_logical_word(w)) return nullptr;  // no reference
   i_ = end;
   return reference_word(&sheet, w);
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/ascii.h"
+#include "formula/char_class.h"
 #include "formula/parser.h"
 
 namespace formula::detail {
@@ -94,8 +95,7 @@ bool begins_like_number(std::string_view word) {
 }
 
 bool let_name_reads_back(std::string_view rest) {
-  return !rest.empty() && !begins_like_number(rest) && !complete_cell(rest) && !core::ascii_iequals(rest, "TRUE") &&
-         !core::ascii_iequals(rest, "FALSE");
+  return !rest.empty() && !begins_like_number(rest) && !complete_cell(rest) && !is_logical_word(rest);
 }
 
 Node make_binary(BinaryOp op, Node&& left, Node&& right) {

@@ -484,12 +484,8 @@ void Tokenizer::word() {
     i_ = j + 1;
     return;
   }
-  // The first letter first: most four-letter words are cell addresses.
-  const char first = char(w[0] & ~0x20);
-  const bool is_true = w.size() == 4 && first == 'T' && core::ascii_iequals(w, "TRUE");
-  const bool is_false = w.size() == 5 && first == 'F' && core::ascii_iequals(w, "FALSE");
-  if ((is_true || is_false) && next != '[') {
-    push(TokenKind::Bool, start, j).code = is_true;
+  if (is_logical_word(w) && next != '[') {
+    push(TokenKind::Bool, start, j).code = w.size() == 4;
     i_ = j;
     return;
   }
