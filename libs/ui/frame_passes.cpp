@@ -14,6 +14,7 @@
 #include "toolkit/area.h"
 #include "ui/about/more_info_window.h"
 #include "ui/backstage/backstage_nav.h"
+#include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/cursor_indicator.h"
@@ -360,6 +361,7 @@ void central_grid_panel(GuiState& state, tk::Ui& ui) {
   grid::GridHost host = grid_host(state);
   attach_keyboard(host, state, ui.ctx());
   grid::grid_widget(state.grid, host, ui);
+  follow_grid_selection(state);
   state.perf.grid_ms = state.grid.grid_ms;
 }
 
