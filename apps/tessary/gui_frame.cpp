@@ -57,6 +57,8 @@ window::PointerShape pointer_shape(tk::CursorIcon icon) {
       return window::PointerShape::SizeWestEast;
     case tk::CursorIcon::ResizeVertical:
       return window::PointerShape::SizeNorthSouth;
+    case tk::CursorIcon::ResizeNwSe:
+      return window::PointerShape::SizeNorthWestSouthEast;
     case tk::CursorIcon::Move:
     case tk::CursorIcon::Grab:
     case tk::CursorIcon::Grabbing:

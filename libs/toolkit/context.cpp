@@ -330,7 +330,8 @@ FullOutput Context::end_frame() {
   // One more frame after input lets state that changed late in this frame
   // (an opened pop-up, a moved focus) show; without input nothing repeats.
   if (had_events_) request_repaint();
-  if (!drag_id_.is_null()) output_.cursor = CursorIcon::Grabbing;
+  // A dragged widget that chose no pointer of its own shows the grabbing one.
+  if (!drag_id_.is_null() && output_.cursor == CursorIcon::Default) output_.cursor = CursorIcon::Grabbing;
 
   for (auto it = areas_.begin(); it != areas_.end();) {
     bool stale = it->second.last_frame + kForgetAreaAfterFrames < frame_nr_;

@@ -43,6 +43,7 @@ enum class CursorIcon : uint8_t {
   Grabbing,
   ResizeHorizontal,
   ResizeVertical,
+  ResizeNwSe,  // a corner dragged diagonally
   Move,
   Crosshair,
   VerticalText,

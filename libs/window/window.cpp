@@ -395,6 +395,9 @@ class WindowLoop {
       case PointerShape::SizeNorthSouth:
         id = SDL_SYSTEM_CURSOR_SIZENS;
         break;
+      case PointerShape::SizeNorthWestSouthEast:
+        id = SDL_SYSTEM_CURSOR_SIZENWSE;
+        break;
       case PointerShape::SizeAll:
         id = SDL_SYSTEM_CURSOR_SIZEALL;
         break;

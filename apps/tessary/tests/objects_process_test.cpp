@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
+#include "core/cell_ref.h"
 #include "desktop_process.h"
 #include "display_test.h"
 #include "model/base64.h"
@@ -36,15 +38,6 @@ class ObjectsProcessTest : public DisplayTest {
   }
 };
 
-std::string output_on_display(const std::string& display, const std::string& command) {
-  FILE* pipe = popen(("DISPLAY=" + display + " " + command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : std::string();
-}
-
 // The real pointer over the program's window, in the window's coordinates.
 class XPointer {
  public:
@@ -58,6 +51,11 @@ class XPointer {
     run(fmt::format("mousemove --window {} {} {} click {}", window_, int(at.x), int(at.y), button));
   }
   // Pressed at `from`, moved to `to` in steps a frame apart, released there.
+  void double_click(Vec2 at) {
+    run(fmt::format("mousemove --window {} {} {} click --repeat 2 --delay 80 1", window_, int(at.x),
+                    int(at.y)));
+  }
+  void key(const std::string& name) { run(fmt::format("key --window {} {}", window_, name)); }
   void drag(Vec2 from, Vec2 to) {
     std::string args =
         fmt::format("mousemove --window {} {} {} mousedown 1", window_, int(from.x), int(from.y));
@@ -175,6 +173,185 @@ TEST_F(ObjectsProcessTest, AClickOnAChartShowsChartDesignAndAClickOnACellRemoves
   });
   EXPECT_EQ(opened["result"]["ui"].value("ribbonTab", ""), "Chart Design") << opened.dump();
   select(in_pie, charts[1]["id"]);
+
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// A sheet's line sizes as the saved sheet holds them: its own size, else
+// the default.
+float line_size(const Json& sheet, const char* lines, const char* fallback, uint32_t index) {
+  const auto all = sheet.find(lines);
+  if (all != sheet.end() && all->is_object()) {
+    const auto entry = all->find(std::to_string(index));
+    if (entry != all->end() && entry->is_object())
+      return entry->value("hidden", false) ? 0 : entry->value("size", 0.f);
+  }
+  return sheet.value(fallback, 0.f);
+}
+
+// An anchor's top-left corner in sheet units, from the sheet's top-left.
+Vec2 anchor_origin(const Json& sheet, const Json& anchor) {
+  Vec2 at{anchor.value("dx", 0.f), anchor.value("dy", 0.f)};
+  for (uint32_t c = 0; c < anchor["cell"].value("col", 0u); ++c)
+    at.x += line_size(sheet, "cols", "default_col_width", c);
+  for (uint32_t r = 0; r < anchor["cell"].value("row", 0u); ++r)
+    at.y += line_size(sheet, "rows", "default_row_height", r);
+  return at;
+}
+
+size_t undo_count(DesktopProcess& app) { return app.call("document.inspect")["result"]["undo"].size(); }
+
+// Moving and resizing with real drags, at 100% zoom: a chart and a picture
+// move by the pointer's travel; pressed less than 10 points from the
+// bottom-right corner they resize instead, down to 20 x 20 at least; each
+// drag leaves one undo entry.
+TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
+  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "sales"},
+                     {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  const fs::path picture = home_.root() / "red.png";
+  {
+    auto png = painter_gl::encode_png(
+        painter::PixelImage::filled(120, 80, painter::PaintColor::from_rgb(220, 30, 30)));
+    ASSERT_TRUE(png.ok());
+    std::ofstream(picture, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  }
+  Json inserted = app.call(
+      "command", {{"command", "insert.picture"}, {"params", {{"path", picture.string()}, {"at", "C22"}}}});
+  ASSERT_TRUE(inserted.value("ok", false)) << inserted.dump();
+
+  // Where the sheet's top-left corner lies on screen, from the centres of
+  // cells that no object covers.
+  const Json start = saved_sheet(app);
+  const Vec2 a1 = cell_centre(app, "A1");
+  const Vec2 sheet_origin{a1.x - line_size(start, "cols", "default_col_width", 0) / 2,
+                          a1.y - line_size(start, "rows", "default_row_height", 0) / 2};
+  const Vec2 on_cell = cell_centre(app, "B20");
+  poll_until(app, "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selection"] == "B20"; });
+  XPointer pointer(display(), app.pid());
+  ASSERT_TRUE(pointer.found());
+
+  struct Case {
+    const char* name;
+    const char* kind;  // "charts" or "images"
+    Vec2 press;        // from the object's bottom-right corner, or its middle when `middle`
+    bool middle;
+    Vec2 travel;
+    bool resizes;
+  } cases[] = {
+      {"chart resized", "charts", {-4, -4}, false, {60, 40}, true},
+      {"chart shrunk to the least", "charts", {-2, -2}, false, {-700, -500}, true},
+      {"chart moved", "charts", {0, 0}, true, {100, 60}, false},
+      {"picture 9 points from the corner", "images", {-9, -1}, false, {30, 20}, true},
+      {"picture 11 points from the corner", "images", {-11, -1}, false, {30, 20}, false},
+      {"picture moved", "images", {0, 0}, true, {-50, 30}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Json before_sheet = saved_sheet(app);
+    const Json before = before_sheet[c.kind][0]["anchor"];
+    const Vec2 origin = anchor_origin(before_sheet, before);
+    const Vec2 size{before.value("width", 0.f), before.value("height", 0.f)};
+    const Vec2 corner = sheet_origin + origin + size;
+    const Vec2 from = c.middle ? sheet_origin + origin + size * 0.5f : corner + c.press;
+    const size_t undo_before = undo_count(app);
+    pointer.drag(from, from + c.travel);
+    const Json moved = poll_until(app, "document.inspect", Json::object(),
+                                  [&](const Json& a) { return a["result"]["undo"].size() > undo_before; });
+    EXPECT_EQ(undo_count(app), undo_before + 1) << "one undo entry per drag";
+    const Json after_sheet = saved_sheet(app);
+    const Json after = after_sheet[c.kind][0]["anchor"];
+    const Vec2 new_origin = anchor_origin(after_sheet, after);
+    if (c.resizes) {
+      EXPECT_NEAR(new_origin.x, origin.x, 0.01) << after.dump();
+      EXPECT_NEAR(new_origin.y, origin.y, 0.01) << after.dump();
+      EXPECT_NEAR(after.value("width", 0.f), std::max(size.x + c.travel.x, 20.f), 1) << after.dump();
+      EXPECT_NEAR(after.value("height", 0.f), std::max(size.y + c.travel.y, 20.f), 1) << after.dump();
+    } else {
+      EXPECT_NEAR(new_origin.x, origin.x + c.travel.x, 1) << after.dump();
+      EXPECT_NEAR(new_origin.y, origin.y + c.travel.y, 1) << after.dump();
+      EXPECT_EQ(after.value("width", 0.f), size.x);
+      EXPECT_EQ(after.value("height", 0.f), size.y);
+    }
+  }
+
+  // A click on the picture selects it, not as a chart: its handles show on
+  // its corners; a click on a cell takes them away.
+  const Json sheet = saved_sheet(app);
+  const Json image = sheet["images"][0];
+  const Vec2 image_min = sheet_origin + anchor_origin(sheet, image["anchor"]);
+  const Vec2 image_size{image["anchor"].value("width", 0.f), image["anchor"].value("height", 0.f)};
+  pointer.click(on_cell);
+  poll_until(app, "ui.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+  auto corner_pixel = [&](const std::string& name) {
+    std::optional<painter::PixelImage> shot = screenshot(app, home_, name);
+    EXPECT_TRUE(shot);
+    return shot ? shot->at(size_t(image_min.x + 2), size_t(image_min.y + 2)) : painter::PaintColor{};
+  };
+  EXPECT_GT(corner_pixel("objects-picture-plain.png").r, 200);
+  pointer.click(image_min + image_size * 0.5f);
+  Json picked = poll_until(app, "ui.inspect", Json::object(),
+                           [&](const Json& a) { return a["result"]["selectedObject"] == image["id"]; });
+  EXPECT_EQ(picked["result"]["selectedObject"], image["id"]) << picked.dump();
+  EXPECT_TRUE(picked["result"]["selectedChart"].is_null());
+  const painter::PaintColor handle = corner_pixel("objects-picture-selected.png");
+  EXPECT_GT(handle.g, 200) << "a white handle on the corner";
+
+  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
+  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+}
+
+// What the other buttons and keys do on a chart: a double click opens the
+// Format Chart pane; a right click, as on a cell, selects the cell under the
+// pointer and opens the cell menu there, and Escape closes it; Delete
+// deletes the selected chart.
+TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteDeletes) {
+  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "sales"},
+                     {{"TESSARY_NO_PREFS", "1"}});
+  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  const Vec2 in_chart{cell_centre(app, "M1").x, cell_centre(app, "A8").y};
+  const Vec2 on_cell = cell_centre(app, "B20");
+  poll_until(app, "document.inspect", Json::object(),
+             [](const Json& a) { return a["result"]["selection"] == "B20"; });
+  XPointer pointer(display(), app.pid());
+  ASSERT_TRUE(pointer.found());
+
+  pointer.double_click(in_chart);
+  Json pane = poll_until(app, "ui.inspect", Json::object(),
+                         [](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  EXPECT_EQ(pane["result"]["taskPane"], "formatChart") << pane.dump();
+
+  pointer.click(on_cell);
+  const std::optional<painter::PixelImage> plain = screenshot(app, home_, "objects-before-menu.png");
+  ASSERT_TRUE(plain);
+  pointer.click(in_chart, 3);
+  Json selected = poll_until(app, "document.inspect", Json::object(),
+                             [](const Json& a) { return a["result"]["selection"] == "M8"; });
+  EXPECT_EQ(selected["result"]["selection"], "M8") << selected.dump();
+  const std::optional<painter::PixelImage> menu = screenshot(app, home_, "objects-cell-menu.png");
+  ASSERT_TRUE(menu);
+  // The menu opens below and right of the pointer, over the chart.
+  const size_t x = size_t(in_chart.x) + 40, y = size_t(in_chart.y) + 40;
+  EXPECT_FALSE(plain->at(x, y) == menu->at(x, y)) << "no menu at the pointer";
+  pointer.key("Escape");
+  poll_until(app, "ui.inspect", Json::object(), [](const Json&) { return true; });
+  const std::optional<painter::PixelImage> closed = screenshot(app, home_, "objects-menu-closed.png");
+  ASSERT_TRUE(closed);
+  EXPECT_TRUE(changed_columns(*menu, *closed, size_t(in_chart.y), size_t(in_chart.y) + 200));
+
+  // Delete removes the selected chart, not the cells under it.
+  pointer.click(in_chart);
+  poll_until(app, "ui.inspect", Json::object(),
+             [](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  pointer.key("Delete");
+  Json gone = poll_until(app, "document.inspect", Json::object(),
+                         [](const Json& a) { return a["result"]["sheets"][0]["charts"].size() == 1; });
+  EXPECT_EQ(gone["result"]["sheets"][0]["charts"].size(), 1u) << gone.dump();
+  EXPECT_TRUE(inspect(app)["selectedChart"].is_null());
 
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
