@@ -1,12 +1,15 @@
 // Chart texts over the cells stay whole while the font atlas grows: text
 // laid out after a chart was tessellated (a dialog, the cell editor, the
 // page labels of Page Break Preview) makes the atlas taller, and the chart
-// kept from that frame must still sample its own glyphs, at every zoom.
+// kept from that frame must still sample its own glyphs, at every zoom and
+// pixel density.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "grid_render_support.h"
 #include "model/sheet_cells.h"
@@ -68,12 +71,13 @@ void grow_font_atlas(tk::Ui& ui) {
 
 TEST(ChartTextAtlas, AKeptChartDrawsItsTextAfterTheAtlasGrew) {
   if (!testing::grid_gl_ready()) GTEST_SKIP() << "no offscreen GL context";
-  for (int zoom : {75, 100, 150, 200}) {
-    SCOPED_TRACE(zoom);
+  for (auto [zoom, ppp] : {std::pair{75, 1.f}, {100, 1.f}, {150, 1.f}, {200, 1.f}, {100, 2.f}, {150, 2.f}}) {
+    SCOPED_TRACE(std::to_string(zoom) + "% at " + std::to_string(ppp) + " pixels per point");
     GridWindow kept, fresh;
     for (GridWindow* w : {&kept, &fresh}) {
       w->keep_textures = true;
       w->size = {760, 420};
+      w->ppp = ppp;
       add_titled_chart(*w);
       w->run("view.zoom", {{"percent", zoom}});
       w->frame();
