@@ -30,6 +30,13 @@ void click(testing::DialogShell& shell, tk::Vec2 at) {
   shell.frame();
 }
 
+void click_cell_a1(testing::DialogShell& shell) {
+  const std::optional<tk::Vec2> cell = grid::grid_cell_center_on_screen(
+      shell.state.grid, *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0], {0, 0});
+  ASSERT_TRUE(cell);
+  click(shell, *cell);
+}
+
 tk::Vec2 chart_centre(testing::DialogShell& shell, size_t index) {
   const engine::Document* doc = engine::active_document_or_null(shell.state.engine);
   return grid::object_screen_box(*shell.state.grid.viewport,
@@ -68,10 +75,7 @@ TEST(ChartSelection, AClickOnAChartSelectsItAndAClickOnACellClearsIt) {
   click(shell, chart_centre(shell, 1));
   EXPECT_EQ(shell.state.selected_chart, chart_id(shell, 1));
 
-  const std::optional<tk::Vec2> cell = grid::grid_cell_center_on_screen(
-      shell.state.grid, *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0], {0, 0});
-  ASSERT_TRUE(cell);
-  click(shell, *cell);
+  click_cell_a1(shell);
   EXPECT_FALSE(shell.state.selected_chart);
   EXPECT_FALSE(design_tab_listed(shell.state));
 }
@@ -86,10 +90,7 @@ TEST(ChartSelection, AnInsertedChartIsSelectedOnTheGridUntilACellIsClicked) {
   shell.frame();
   EXPECT_EQ(shell.state.selected_chart, chart_id(shell, 0));
   EXPECT_EQ(shell.state.grid.selected_object, chart_id(shell, 0));
-  const std::optional<tk::Vec2> cell = grid::grid_cell_center_on_screen(
-      shell.state.grid, *engine::active_document_or_null(shell.state.engine)->workbook->sheets[0], {0, 0});
-  ASSERT_TRUE(cell);
-  click(shell, *cell);
+  click_cell_a1(shell);
   EXPECT_FALSE(shell.state.selected_chart);
   EXPECT_FALSE(design_tab_listed(shell.state));
 }

@@ -39,16 +39,9 @@ void add_titled_chart(GridWindow& w) {
   ++w.doc().version;
 }
 
+// A frame over every texture the window has made so far.
 painter::PixelImage paint(GridWindow& w, const tk::FullOutput& out) {
-  const std::array<uint32_t, 2> px{uint32_t(std::lround(w.size.x * w.ppp)),
-                                   uint32_t(std::lround(w.size.y * w.ppp))};
-  auto renderer = painter_gl::Renderer::create();
-  EXPECT_TRUE(renderer.ok());
-  painter_gl::OffscreenTarget target(px[0], px[1]);
-  target.bind();
-  (*renderer)->apply_changes(w.textures_so_far);
-  (*renderer)->paint(out.meshes, out.pixels_per_point, px, painter::PaintColor::from_rgb(8, 8, 8));
-  return painter_gl::Renderer::read_pixels(px);
+  return testing::paint_grid_frame(w, out, w.textures_so_far);
 }
 
 size_t differing_pixels(const painter::PixelImage& a, const painter::PixelImage& b) {
