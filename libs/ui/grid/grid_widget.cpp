@@ -68,7 +68,8 @@ void grid_hover_cursor(GridState& gs, tk::Context& ctx, const GridViewport& vp, 
     return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
   if (kind == K::ResizeRow || kind == K::Freeze) return ctx.set_cursor_icon(tk::CursorIcon::ResizeVertical);
   if (kind != K::None) return;
-  if (std::optional<tk::CursorIcon> icon = object_cursor(gs, vp, sheet, pos)) return ctx.set_cursor_icon(*icon);
+  if (std::optional<tk::CursorIcon> icon = object_cursor(gs, vp, sheet, pos))
+    return ctx.set_cursor_icon(*icon);
   if (std::fabs(pos.x - (vp.origin.x + vp.frozen_extent_x)) <= 3 && pos.y >= band_top &&
       pos.y <= band_top + 0.4f * vp.column_header_height)
     return ctx.set_cursor_icon(tk::CursorIcon::ResizeHorizontal);
