@@ -284,6 +284,8 @@ class SheetReader {
     if (array) {
       f.set_array(*range);
       read_.array_masters.emplace_back(row, col);
+    } else if (range) {
+      read_.one_cell_arrays.emplace_back(row, col);
     }
     if (!moved) column_trees_.share(f, row, col);
     const model::CellView existing = model::find_cell(read_.sheet.cells, row, col);
