@@ -41,6 +41,9 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
   } cases[] = {
       {"sheetjs/stress/formula_stress_test.xlsx", "Text!B15", "TEXT with the era year code ee-mm-dd"},
       {"sheetjs/stress/named_ranges_2011.xlsx", "'Named Ranges'!E7", "SLOPE over an undefined name"},
+      {"xlrd/namesdemo.xls", "Sheet3!B15", "SUM over a name defined as a union of two areas"},
+      {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B28", "a one-cell array formula over ranges"},
+      {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B52", "a one-cell array formula beside a range"},
   };
   for (const Case& c : cases) {
     const nlohmann::json file = check_file(c.file);
