@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cell_ref.h"
 #include "xlsx/theme_reader.h"
 
 namespace xlsx {
@@ -101,8 +102,14 @@ struct Passthrough {
   std::vector<ShadowedObject> shadowed;
   // Worksheet level: the query tables of the sheet's tables; their parts are among `parts`.
   std::vector<KeptTableQuery> table_queries;
+  // Worksheet level: the cells whose formulas the file marked as dynamic-array
+  // formulas, sorted (dynamic_marks.h).
+  std::vector<core::CellRef> dynamic_marks;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
+  // Workbook level: read from a Strict package, whose content the model does
+  // not hold was left out; each save says so.
+  bool strict_content_left_out = false;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;
@@ -117,6 +124,11 @@ bool is_macro_sheet_rel(const KeptRelationship& rel);
 // What notices call a kept sheet the model does not load: "chart sheet",
 // "dialog sheet" or "macro sheet".
 std::string_view kept_sheet_kind(const KeptRelationship& rel);
+
+// What a Strict package loses, in the notices of its import and its saves.
+inline constexpr std::string_view kStrictContentNotice =
+    "unmodelled content of a Strict Open XML workbook (custom XML, links, controls, printer "
+    "settings\u2026)";
 
 inline constexpr std::string_view kVmlDrawingContentType =
     "application/vnd.openxmlformats-officedocument.vmlDrawing";

@@ -355,8 +355,8 @@ constexpr std::array<KeptCoreElement, 11> kKeptCoreElements = {{
     {"identifier", "dc:identifier"},
 }};
 
-// The file's dates, last author, revision, language and the like, as the
-// elements to put back into the core properties part on save.
+}  // namespace
+
 void capture_core_properties(Passthrough& record, Package& package) {
   auto root_rels = read_relationships(package, "");
   if (!root_rels.ok()) return;
@@ -376,6 +376,8 @@ void capture_core_properties(Passthrough& record, Package& package) {
   }
   if (!text.empty()) record.xml.push_back({"coreProperties", std::move(text)});
 }
+
+namespace {
 
 void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
   const XmlElement* ext_list = child(workbook, "extLst");
@@ -637,13 +639,13 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
       notices.push(fmt::format("{} \"{}\" was skipped and is not kept on save", kept_sheet_kind(*e.rel),
                                entry_name(*e.entry)));
-    if (types.strict) {
-      notices.push(
-          "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept "
-          "on "
-          "save");
-    }
-    return nullptr;
+    if (!types.strict) return nullptr;
+    notices.push(std::string(kStrictContentNotice) + " is not kept on save");
+    // The core properties are written alike in both forms of the format.
+    Passthrough record;
+    capture_core_properties(record, package);
+    record.strict_content_left_out = true;
+    return std::make_shared<const Passthrough>(std::move(record));
   }
   Passthrough record;
 
