@@ -331,6 +331,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
       capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
                                    context.passthrough.kept_names, context.notices,
                                    modelled_slicer_cache_rel_ids(context.slicers));
+  if (context.rich_values_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kRichValuesLeftOutNotice));
   if (kept_theme) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();

@@ -107,9 +107,9 @@ struct Passthrough {
   std::vector<core::CellRef> dynamic_marks;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
-  // Workbook level: read from a Strict package, whose content the model does
-  // not hold was left out; each save says so.
-  bool strict_content_left_out = false;
+  // Workbook level: what the file held that neither the model nor this
+  // record keeps, one notice each, which every save repeats.
+  std::vector<std::string> left_out;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;
@@ -129,6 +129,12 @@ std::string_view kept_sheet_kind(const KeptRelationship& rel);
 inline constexpr std::string_view kStrictContentNotice =
     "unmodelled content of a Strict Open XML workbook (custom XML, links, controls, printer "
     "settings\u2026)";
+// What a save says of rich cell values the model does not hold.
+inline constexpr std::string_view kRichValuesLeftOutNotice =
+    "rich values of some cells (linked data types and the like) were saved as their plain values";
+
+// The record with the notice added to what its saves say was left out.
+PassthroughRecord with_left_out(PassthroughRecord record, std::string notice);
 
 inline constexpr std::string_view kVmlDrawingContentType =
     "application/vnd.openxmlformats-officedocument.vmlDrawing";

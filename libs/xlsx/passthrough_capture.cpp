@@ -419,6 +419,12 @@ bool is_macro_sheet_rel(const KeptRelationship& rel) {
   return rel_type_is(rel, "xlMacrosheet") || rel_type_is(rel, "xlIntlMacrosheet");
 }
 
+PassthroughRecord with_left_out(PassthroughRecord record, std::string notice) {
+  Passthrough merged = record ? *record : Passthrough{};
+  merged.left_out.push_back(std::move(notice));
+  return std::make_shared<const Passthrough>(std::move(merged));
+}
+
 std::string_view kept_sheet_kind(const KeptRelationship& rel) {
   if (rel_type_is(rel, "chartsheet")) return "chart sheet";
   if (rel_type_is(rel, "dialogsheet")) return "dialog sheet";
@@ -644,7 +650,7 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     // The core properties are written alike in both forms of the format.
     Passthrough record;
     capture_core_properties(record, package);
-    record.strict_content_left_out = true;
+    record.left_out.push_back(std::string(kStrictContentNotice) + " was not saved");
     return std::make_shared<const Passthrough>(std::move(record));
   }
   Passthrough record;

@@ -8,6 +8,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough.h"
+#include "xlsx/write_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
 namespace {
@@ -113,7 +114,9 @@ TEST(PassthroughCapture, StrictPackageKeepsOnlyItsCorePropertiesAndSaysSoOnce) {
   xlsx::PassthroughRecord kept =
       xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
   ASSERT_TRUE(kept);
-  EXPECT_TRUE(kept->strict_content_left_out);
+  EXPECT_THAT(kept->left_out,
+              ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
+                          "controls, printer settings\u2026) was not saved"));
   EXPECT_TRUE(kept->rels.empty());
   EXPECT_TRUE(kept->root_rels.empty());
   EXPECT_TRUE(kept->parts.empty());
@@ -127,6 +130,24 @@ TEST(PassthroughCapture, StrictPackageKeepsOnlyItsCorePropertiesAndSaysSoOnce) {
   EXPECT_THAT(notices.texts(),
               ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
                           "controls, printer settings\u2026) is not kept on save"));
+}
+
+// A cell's rich value the model does not hold stays its plain value; the
+// import says so, and so does every save.
+TEST(PassthroughCapture, RichValuesKeptAsPlainValuesAreNamedOnEverySave) {
+  TypedPackage pkg;
+  pkg.set("xl/worksheets/sheet1.xml",
+          std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs +
+              "\"><sheetData><row r=\"1\"><c r=\"A1\" vm=\"1\"><v>5</v></c></row></sheetData></worksheet>",
+          xlsx_test::kWorksheetType);
+  auto r = imported(pkg);
+  ASSERT_TRUE(r.workbook.passthrough);
+  EXPECT_THAT(r.workbook.passthrough->left_out, ElementsAre(std::string(xlsx::kRichValuesLeftOutNotice)));
+  for (int save = 0; save < 2; ++save) {
+    auto saved = xlsx::write_xlsx_package(r.workbook, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_THAT(saved->notices, testing::Contains(std::string(xlsx::kRichValuesLeftOutNotice))) << save;
+  }
 }
 
 TEST(PassthroughCapture, CustomUiThatPointsAtAWorksheetIsDropped) {
