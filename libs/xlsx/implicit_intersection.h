@@ -38,9 +38,9 @@ std::optional<formula::Expr> without_explicit_intersections(const model::Workboo
                                                             const formula::Expr& tree);
 
 // Rewrites, after a load, every cell formula that is neither an array
-// formula nor listed in `dynamic` (sorted: the cells the file marks as
-// dynamic-array formulas, or holds as one-cell array formulas stored as
-// ordinary ones). Sheets are copied for writing only where a formula changes.
+// formula nor listed in `dynamic` (the cells the file marks as dynamic-array
+// formulas, sorted). Sheets are copied for writing only where a formula
+// changes.
 void make_intersections_explicit(model::Workbook& workbook, std::span<const model::CellKey> dynamic);
 
 }  // namespace xlsx

@@ -45,6 +45,10 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
       {"xlrd/namesdemo.xls", "Sheet3!B15", "SUM over a name defined as a union of two areas"},
       {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B28", "a one-cell array formula over ranges"},
       {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B52", "a one-cell array formula beside a range"},
+      {"poi/formula-eval/LogicalFunctionsTestCaseData.xls", "Logical!B16",
+       "a one-cell array formula's first value"},
+      {"poi/formula-eval/LogicalFunctionsTestCaseData.xls", "Logical!B20",
+       "a one-cell array formula's first value"},
   };
   for (const Case& c : cases) {
     const nlohmann::json file = check_file(c.file);

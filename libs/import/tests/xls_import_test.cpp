@@ -228,7 +228,7 @@ TEST(XlsImport, ArrayFormulasKeepTheirRangesWhole) {
     bool array;
   };
   const Expect expected[] = {
-      {"D1", "=SUM(A1:A3*B1:B3) 0", false},
+      {"D1", "=SUM(A1:A3*B1:B3) 0", true},
       {"E1", "=SUM(A1:A3*B1:B3) 0", true},
       {"F1", "=SUM(@A1:A3*@B1:B3) 0", false},
   };

@@ -70,12 +70,8 @@ struct XlsGlobals {
 struct XlsSheetRead {
   model::Sheet sheet;
   model::CalcSettings calc;
-  // Array formula masters, for the first calculation.
+  // Masters of array formulas over more than one cell, for the first calculation.
   std::vector<std::pair<uint32_t, uint32_t>> array_masters;
-  // Cells of one-cell array formulas, which hold ordinary formulas: their
-  // producer evaluated them as arrays, so no implicit intersection is
-  // written into them.
-  std::vector<std::pair<uint32_t, uint32_t>> one_cell_arrays;
 };
 
 // None when the substream is not a worksheet of this format (a dialog sheet

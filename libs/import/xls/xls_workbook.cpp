@@ -1,7 +1,5 @@
 #include "import/xls/xls_workbook.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
 #include "core/ascii.h"
@@ -328,7 +326,6 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
 
   std::vector<std::optional<size_t>> entry_sheet(g.sheets.size());
   std::vector<model::CellKey> dirty;
-  std::vector<model::CellKey> as_written;
   for (size_t i = 0; i < g.sheets.size(); ++i) {
     const XlsSheetEntry& entry = g.sheets[i];
     if (entry.sheet_type == 1) {
@@ -362,8 +359,6 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
     }
     for (const auto& [row, col] : sheet.array_masters)
       dirty.push_back(model::CellKey{wb.sheets.size(), row, col});
-    for (const auto& [row, col] : sheet.one_cell_arrays)
-      as_written.push_back(model::CellKey{wb.sheets.size(), row, col});
     entry_sheet[i] = wb.sheets.size();
     wb.sheets.emplace_back(std::move(sheet.sheet));
   }
@@ -372,8 +367,7 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   apply_defined_names(g, entry_sheet, wb, notices);
   // Every formula of this format but an array formula was evaluated with
   // implicit intersection.
-  std::sort(as_written.begin(), as_written.end());
-  xlsx::make_intersections_explicit(wb, as_written);
+  xlsx::make_intersections_explicit(wb, {});
 
   wb.active_sheet = 0;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
