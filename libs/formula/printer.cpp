@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/value.h"
+#include "formula/operand_place.h"
 #include "formula/reference_writer.h"
 #include "formula/rewrite.h"
 
@@ -99,10 +100,12 @@ class Sink {
 };
 
 // Text still owed after the leftmost operand of a chain: an operator (or a
-// postfix symbol) and, for binary forms, the right operand after it.
+// postfix symbol) and, for binary forms, the right operand after it and
+// where that operand stands.
 struct Owed {
   const Expr* right;
   std::string_view text;
+  OperandPlace place;
 };
 
 class Printer {
@@ -110,25 +113,33 @@ class Printer {
   Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed)
       : out_(sink), ctx_(ctx), owed_(owed) {}
 
-  void print(const Expr& tree) {
+  void print(const Expr& tree, OperandPlace place = kSingleOperandPlace) {
     const size_t base = owed_.size();
     const Expr* e = &tree;
+    bool parenthesized = false;
     for (;;) {
       if (const auto* b = e->get_if<BinaryNode>()) {
-        owed_.push_back({b->right.get(), binary_text(b->op)});
+        if (union_needs_parentheses(*e, place)) {
+          parenthesized = true;
+          break;
+        }
+        owed_.push_back({b->right.get(), binary_text(b->op), binary_operand_place(b->op, false, place)});
+        place = binary_operand_place(b->op, true, place);
         e = b->left.get();
         continue;
       }
       if (const auto* u = e->get_if<UnaryNode>()) {
         const Expr& operand = *u->operand;
         if (u->op == UnaryOp::Percent || (u->op == UnaryOp::SpillRange && !prints_error(operand))) {
-          owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#"});
+          owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#", {}});
+          place = unary_operand_place(*u, place);
           e = &operand;
           continue;
         }
         if (is_trim(u->op)) {
           if (const BinaryNode* range = as_range_operator(operand)) {
-            owed_.push_back({range->right.get(), trim_text(u->op)});
+            place = unary_operand_place(*u, place);
+            owed_.push_back({range->right.get(), trim_text(u->op), place});
             e = range->left.get();
             continue;
           }
@@ -136,19 +147,25 @@ class Printer {
       }
       break;
     }
-    print_chain_end(*e);
+    if (parenthesized) {
+      out_.put('(');
+      print(*e, kInParenthesesPlace);
+      out_.put(')');
+    } else {
+      print_chain_end(*e, place);
+    }
     while (owed_.size() > base) {
       const Owed next = owed_.back();
       owed_.pop_back();
       put_operator(next.text);
-      if (next.right) print(*next.right);
+      if (next.right) print(*next.right, next.place);
     }
   }
 
  private:
   // Every node that does not continue a left chain; the chain forms are
   // handled by print() before this is reached.
-  void print_chain_end(const Expr& e) {
+  void print_chain_end(const Expr& e, OperandPlace place) {
     switch (e.kind()) {
       case ExprKind::Number: {
         const double value = e.as<NumberNode>().value;
@@ -192,13 +209,13 @@ class Printer {
         return;
       }
       case ExprKind::Unary:
-        print_unary(e.as<UnaryNode>());
+        print_unary(e.as<UnaryNode>(), place);
         return;
       case ExprKind::Binary: {
         const auto& b = e.as<BinaryNode>();
-        print(*b.left);
+        print(*b.left, binary_operand_place(b.op, true, place));
         put_operator(binary_text(b.op));
-        print(*b.right);
+        print(*b.right, binary_operand_place(b.op, false, place));
         return;
       }
       case ExprKind::Call: {
@@ -210,7 +227,7 @@ class Printer {
       }
       case ExprKind::CallExpr: {
         const auto& call = e.as<CallExprNode>();
-        print(*call.callee);
+        print(*call.callee, {place.union_reads, OperandPlace::Slot::Tight});
         print_arguments(call.args);
         return;
       }
@@ -218,7 +235,7 @@ class Printer {
         return;
       case ExprKind::Paren:
         out_.put('(');
-        print(*e.as<ParenNode>().inner);
+        print(*e.as<ParenNode>().inner, kInParenthesesPlace);
         out_.put(')');
         return;
     }
@@ -339,15 +356,16 @@ class Printer {
     sheet_word_end_ = name_end_;
   }
 
-  void print_unary(const UnaryNode& u) {
+  void print_unary(const UnaryNode& u, OperandPlace place) {
     const Expr& operand = *u.operand;
+    const OperandPlace inner = unary_operand_place(u, place);
     switch (u.op) {
       case UnaryOp::ImplicitIntersection:
-        if (!reads_whole_after_at(operand)) {
+        if (intersection_prints_as_function(operand)) {
           // "@" takes only what binds tighter than any operator; the function
           // form keeps an operand such as a sum whole ('SINGLE(A1+B1)').
           out_.put("SINGLE(");
-          print(operand);
+          print(operand, inner);
           out_.put(')');
           return;
         }
@@ -355,52 +373,27 @@ class Printer {
       case UnaryOp::Negate:
       case UnaryOp::Plus:
         out_.put(u.op == UnaryOp::Negate ? '-' : u.op == UnaryOp::Plus ? '+' : '@');
-        print(operand);
+        print(operand, inner);
         return;
       case UnaryOp::Percent:
-        print(operand);
+        print(operand, inner);
         out_.put('%');
         return;
       case UnaryOp::SpillRange:
-        print(operand);
+        print(operand, inner);
         if (!prints_error(operand)) out_.put('#');
         return;
       case UnaryOp::TrimLeading:
       case UnaryOp::TrimTrailing:
       case UnaryOp::TrimBoth:
-        print_trim(u.op, operand);
+        print_trim(u.op, operand, inner);
         return;
     }
   }
 
-  // Whether the operand's text after "@" reads back as the whole operand.
-  static bool reads_whole_after_at(const Expr& operand) {
-    switch (operand.kind()) {
-      case ExprKind::Binary:
-        return false;
-      case ExprKind::Unary: {
-        const UnaryNode& u = operand.as<UnaryNode>();
-        switch (u.op) {
-          case UnaryOp::Percent:
-            return false;
-          case UnaryOp::SpillRange:
-            return u.operand->kind() == ExprKind::Ref || u.operand->kind() == ExprKind::Error;
-          case UnaryOp::TrimLeading:
-          case UnaryOp::TrimTrailing:
-          case UnaryOp::TrimBoth:
-            return !as_range_operator(*u.operand);
-          default:
-            return true;
-        }
-      }
-      default:
-        return true;
-    }
-  }
-
-  void print_trim(UnaryOp op, const Expr& operand) {
+  void print_trim(UnaryOp op, const Expr& operand, OperandPlace place) {
     if (prints_error(operand)) {
-      print(operand);
+      print(operand, place);
       return;
     }
     if (const auto* ref = operand.get_if<RefNode>(); ref && ref->ref.area.kind != Area::Kind::Cell) {
@@ -408,15 +401,15 @@ class Printer {
       return;
     }
     if (const BinaryNode* range = as_range_operator(operand)) {
-      print(*range->left);
+      print(*range->left, place);
       put_operator(trim_text(op));
-      print(*range->right);
+      print(*range->right, place);
       return;
     }
     // No operator form fits (a single cell, a call): the function form.
     const char n = char('1' + int(op));
     out_.put("TRIMRANGE(");
-    print(operand);
+    print(operand, place);
     out_.put(',');
     out_.put(n);
     out_.put(',');

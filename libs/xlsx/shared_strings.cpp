@@ -40,7 +40,8 @@ class SharedStringScanner {
   static Kind kind_of(std::string_view qualified) {
     size_t colon = qualified.rfind(':');
     std::string_view name = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-    if (name == "si") return Kind::Item;
+    // "sstItem": the item of files written by pre-release versions of the format.
+    if (name == "si" || name == "sstItem") return Kind::Item;
     if (name == "r") return Kind::Run;
     if (name == "t") return Kind::Text;
     return Kind::Other;

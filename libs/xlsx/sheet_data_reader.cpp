@@ -337,6 +337,7 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
         continue;
       }
       push_notice_str(ctx.notices, kValueMetadataNotice);
+      ctx.rich_values_left_out = true;
     }
 
     std::optional<model::Formula> formula;

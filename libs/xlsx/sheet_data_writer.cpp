@@ -10,6 +10,7 @@
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
+#include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/package_writer.h"
@@ -214,6 +215,7 @@ class SheetDataWriter {
     // A formula that means the same in the plain form (its "@", if any,
     // stand where that form intersects anyway) is stored in that form.
     std::optional<model::Formula> plain;
+    if (!dynamic && !formula.array() && kept_dynamic_mark(sheet_, row, col)) dynamic = core::RangeRef{at, at};
     if (!dynamic && !formula.array() && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
       if (const auto tree = model::formula_ast(formula)) {
         if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))

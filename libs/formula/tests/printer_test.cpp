@@ -54,8 +54,12 @@ TEST(PrintFormula, EveryErrorLiteral) {
 TEST(PrintFormula, EveryBinaryOperatorWithoutAddedSpaces) {
   const char* texts[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", ">", "<=", ">=", ":", ",", " "};
   for (int code = 0; code <= int(BinaryOp::Intersect); ++code) {
+    // A bare comma reads as a union only inside parentheses.
+    const bool in_parentheses = BinaryOp(code) == BinaryOp::Union;
     Expr tree = Expr::binary(BinaryOp(code), ref("A1"), ref("B2"));
-    EXPECT_EQ(print_formula_string(tree), std::string("A1") + texts[code] + "B2") << code;
+    if (in_parentheses) tree = Expr::paren(std::move(tree));
+    const std::string text = std::string("A1") + texts[code] + "B2";
+    EXPECT_EQ(print_formula_string(tree), in_parentheses ? "(" + text + ")" : text) << code;
   }
 }
 
