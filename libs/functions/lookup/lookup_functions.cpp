@@ -71,9 +71,9 @@ std::optional<std::optional<size_t>> first_by_index(const LookupIndex* index, co
 // An exact search of a range read in place along `line` (the view's key
 // narrowed to the searched row or column). A line searched again in the
 // round is answered from the round's index of it; otherwise only cells
-// holding a value can equal a lookup value, so only those are walked:
-// `in_list` picks the cells of the line and gives their position in it.
-// None when the value has wildcards: the caller then reads the array.
+// holding a value can equal a lookup value, so only those of the line are
+// walked, up to the first that matches: `in_list` gives their position in
+// it. None when the value has wildcards: the caller then reads the array.
 template <class InList>
 std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const RangeView& view,
                                                     const RangeKey& line, const Value& value,
@@ -84,11 +84,14 @@ std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const 
     if (auto hit = first_by_index(cache->index_for_line(view, line), value)) return *hit;
   }
   std::optional<size_t> hit;
-  view.visit_values([&](uint64_t r, uint64_t c, const Value& v) {
-    const std::optional<size_t> at = in_list(r, c);
-    if (at && exact_search(value, ValueList(&v, 1))) hit = *at;
-    return !hit;
-  });
+  const RangeKey whole = view.key();
+  const uint64_t r0 = line.first_row - whole.first_row, c0 = line.first_col - whole.first_col;
+  view.visit_part(r0, c0, r0 + (line.last_row - line.first_row), c0 + (line.last_col - line.first_col),
+                  [&](uint64_t r, uint64_t c, const Value& v) {
+                    const std::optional<size_t> at = in_list(r, c);
+                    if (at && exact_search(value, ValueList(&v, 1))) hit = *at;
+                    return !hit;
+                  });
   return hit;
 }
 
