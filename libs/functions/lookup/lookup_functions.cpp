@@ -164,6 +164,18 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
 }
 
+// A sorted MATCH of a text with wildcards matches its pattern as an exact
+// search does, whatever the order of the elements: the first element it
+// matches and then, as with equal elements in a sorted search, the last of
+// those right after it that match too. None when no element matches; the
+// search then compares the text as it stands.
+std::optional<size_t> wildcard_run(const Value& value, const ValueList& list) {
+  std::optional<size_t> hit = exact_search(value, list);
+  if (!hit) return hit;
+  while (*hit + 1 < list.size() && exact_search(value, ValueList(&list[*hit + 1], 1))) ++*hit;
+  return hit;
+}
+
 // A match or search mode: its default unless given.
 core::CellResult<int64_t> mode_argument(Args args, size_t i, int64_t fallback) {
   if (!arg_given(args, i)) return fallback;
@@ -246,6 +258,9 @@ core::Value function_match(Args args, FunctionContext& ctx) {
   if (!match_type) return finish_result(match_type.error());
   const ValueList list = all_elements(table);
   if (*match_type == 0) return position_result(exact_hit(ctx, table_value, list, *value));
+  if (has_wildcards(*value)) {
+    if (auto hit = wildcard_run(*value, list)) return position_result(hit);
+  }
   return position_result(approximate_search(*value, list, *match_type < 0));
 }
 
