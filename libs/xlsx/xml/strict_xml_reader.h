@@ -77,7 +77,12 @@ class StrictXmlReader {
 
   XlsxResult<XmlEvent> element(const XmlToken& token, bool empty);
   std::optional<std::string_view> resolve(std::string_view prefix);
-  void forget_resolved() { resolved_count_ = 0; }
+  // Filling starts again at the first slot, so that no slot of before comes
+  // back into use with a binding no longer in force.
+  void forget_resolved() {
+    resolved_count_ = 0;
+    resolved_next_ = 0;
+  }
 
   XmlTokenizer tokens_;
   std::vector<Open> open_;
