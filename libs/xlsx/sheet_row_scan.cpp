@@ -156,11 +156,6 @@ bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, Sh
   return true;
 }
 
-std::string& SheetRowScanner::decoded(size_t slot) {
-  while (decoded_.size() < 3 * cell_count_) decoded_.emplace_back();
-  return decoded_[3 * (cell_count_ - 1) + slot];
-}
-
 // The "is" of a cell at level `depth`: its "t" children and the "t"
 // children of its "r" runs give the text, joined in order, as the tree's
 // reading of rich text has it; run properties and the like are skipped.

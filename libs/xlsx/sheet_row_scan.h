@@ -35,7 +35,11 @@ class SheetRowScanner {
   bool scan_run(XmlTokenizer& tokens, const XmlToken& start, size_t depth);
   bool add_text_piece(XmlTokenizer& tokens, const XmlToken& start);
   bool skip_element(XmlTokenizer& tokens, const XmlToken& start, size_t depth);
-  std::string& decoded(size_t slot);
+  // Slot 0, 1 or 2 of the cell read last.
+  std::string& decoded(size_t slot) {
+    while (decoded_.size() < 3 * cell_count_) decoded_.emplace_back();
+    return decoded_[3 * (cell_count_ - 1) + slot];
+  }
 
   SheetRowFields row_;
   // Kept from row to row with their storage; only the first cell_count_
