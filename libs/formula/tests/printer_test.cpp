@@ -212,29 +212,31 @@ TEST(PrintFormula, ChainsNestedInsideChains) {
   EXPECT_EQ(print_formula_string(tree), "A1&(1-2-3)&F(4+5,6+7%)");
 }
 
+// References of every kind, with absolute parts, sheets and trims.
+const char* const kMovedTexts[] = {
+    "A1*2+$A$1",
+    "SUM(A$1:B2)",
+    "Sheet2!C3+'My Sheet'!$D4",
+    "SUM(2:$5)",
+    "SUM(B:$C)",
+    "A1#+1",
+    "SUM(A1.:.B9)",
+    "SUM(A1:.B9,C3.:D4)",
+    "Sheet1:Sheet3!A2",
+    "IF(A1>0,\"x\",B2&C3)",
+    "A1 B2:C3",
+    "-A1%",
+    "XFD1048576+A1",
+    "{1,2;3,4}+A1",
+};
+
 // Printing with a shift gives the text of the moved tree, without moving
-// it: every kind of reference, absolute parts kept, one leaving the sheet
-// as #REF! wherever it stands.
+// it: absolute parts kept, a reference leaving the sheet as #REF! wherever
+// it stands.
 TEST(PrintFormula, ShiftPrintsTheMovedTree) {
-  const char* const texts[] = {
-      "A1*2+$A$1",
-      "SUM(A$1:B2)",
-      "Sheet2!C3+'My Sheet'!$D4",
-      "SUM(2:$5)",
-      "SUM(B:$C)",
-      "A1#+1",
-      "SUM(A1.:.B9)",
-      "SUM(A1:.B9,C3.:D4)",
-      "Sheet1:Sheet3!A2",
-      "IF(A1>0,\"x\",B2&C3)",
-      "A1 B2:C3",
-      "-A1%",
-      "XFD1048576+A1",
-      "{1,2;3,4}+A1",
-  };
   const std::pair<int64_t, int64_t> shifts[] = {{1, 0},  {0, 1},       {5, 3}, {-1, 0},
                                                 {0, -1}, {1048575, 0}, {2, -2}};
-  for (const char* text : texts) {
+  for (const char* text : kMovedTexts) {
     const auto tree = parse_formula_default(text);
     ASSERT_TRUE(tree) << text;
     for (const auto& [rows, cols] : shifts) {
@@ -275,34 +277,19 @@ void expect_template_prints_as_shifted(const Expr& tree, const std::string& text
 }
 
 TEST(PrintFormula, TemplateFilledAtAShiftPrintsAsTheShiftedTree) {
-  const char* const texts[] = {
-      "A1*2+$A$1",
-      "SUM(A$1:B2)",
-      "Sheet2!C3+'My Sheet'!$D4",
-      "SUM(2:$5)",
-      "SUM(B:$C)",
-      "A1#+1",
-      "SUM(A1.:.B9)",
-      "SUM(A1:.B9,C3.:D4)",
-      "SUM($1:.$3,A:.C)",
-      "Sheet1:Sheet3!A2+'Jan 1:Mar'!B2:C3",
-      "A1:Sheet1!B2+A1:'Q1''s'!C3",
-      "IF(A1>0,\"x\",B2&C3)",
-      "A1 B2:C3",
-      "-A1%",
-      "XFD1048576+A1",
-      "{1,2;3,4}+A1",
-      "10:A1",
-      "SINGLE(A1+B1)+@A1:A3",
-      "TRIMRANGE(A1,1,1)",
-      "\"caf\xc3\xa9\"&A1&T[@Qty]",
-      "LAMBDA(x,x+A1)(B2)",
-  };
-  for (const char* text : texts) {
+  const auto check = [](const std::string& text) {
     const auto tree = parse_formula_default(text);
     ASSERT_TRUE(tree) << text;
     expect_template_prints_as_shifted(*tree, text);
-  }
+  };
+  for (const char* text : kMovedTexts) check(text);
+  const char* const more[] = {
+      "SUM($1:.$3,A:.C)",           "Sheet1:Sheet3!A2+'Jan 1:Mar'!B2:C3",
+      "A1:Sheet1!B2+A1:'Q1''s'!C3", "10:A1",
+      "SINGLE(A1+B1)+@A1:A3",       "TRIMRANGE(A1,1,1)",
+      "\"caf\xc3\xa9\"&A1&T[@Qty]", "LAMBDA(x,x+A1)(B2)",
+  };
+  for (const char* text : more) check(text);
   formula_test::FormulaGenerator gen(7301);
   int checked = 0;
   for (int i = 0; i < 1500; ++i) {
