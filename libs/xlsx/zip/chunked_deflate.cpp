@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -23,8 +25,13 @@ class BitReader {
   uint32_t peek(unsigned n) const {
     uint64_t word = 0;
     const size_t byte = pos_ >> 3;
-    for (size_t i = 0; i < 4; ++i)
-      if (byte + i < size_) word |= uint64_t(data_[byte + i]) << (8 * i);
+    if (byte + 8 <= size_) {
+      static_assert(std::endian::native == std::endian::little, "bits are read as deflate packs them");
+      std::memcpy(&word, data_ + byte, 8);
+    } else {
+      for (size_t i = 0; i < 4; ++i)
+        if (byte + i < size_) word |= uint64_t(data_[byte + i]) << (8 * i);
+    }
     return uint32_t((word >> (pos_ & 7)) & ((uint64_t(1) << n) - 1));
   }
   uint32_t take(unsigned n) {
