@@ -12,6 +12,7 @@
 
 #include "core/value.h"
 #include "formula/operand_place.h"
+#include "formula/print_template.h"
 #include "formula/reference_writer.h"
 #include "formula/rewrite.h"
 
@@ -110,8 +111,9 @@ struct Owed {
 
 class Printer {
  public:
-  Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed)
-      : out_(sink), ctx_(ctx), owed_(owed) {}
+  Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed,
+          std::vector<FormulaTemplate::Hole>* holes = nullptr)
+      : out_(sink), ctx_(ctx), owed_(owed), holes_(holes) {}
 
   void print(const Expr& tree, OperandPlace place = kSingleOperandPlace) {
     const size_t base = owed_.size();
@@ -321,13 +323,20 @@ class Printer {
     }
     if (sheet.kind == SheetSpec::Kind::None && area.kind == Area::Kind::Cell) {
       // The most common reference of all, written without the general path.
+      const size_t start = out_.written();
       char* at = out_.room(detail::kCellTextMax);
       out_.commit(ctx_.r1c1 ? detail::write_cell_r1c1(area.start, ctx_.base_row, ctx_.base_col, at)
                             : detail::write_cell_a1(area.start, at));
+      if (holes_) holes_->push_back({start, out_.written() - start, area, separator});
       return;
     }
     if (ctx_.r1c1) {
       append_reference_r1c1(out_.string(), sheet, area, ctx_.base_row, ctx_.base_col, separator);
+    } else if (holes_) {
+      append_sheet_prefix(out_.string(), sheet);
+      const size_t start = out_.written();
+      append_reference_a1(out_.string(), SheetSpec{}, area, separator);
+      holes_->push_back({start, out_.written() - start, area, separator});
     } else {
       append_reference_a1(out_.string(), sheet, area, separator);
     }
@@ -450,6 +459,7 @@ class Printer {
   Sink& out_;
   const PrintContext& ctx_;
   std::vector<Owed>& owed_;
+  std::vector<FormulaTemplate::Hole>* holes_;  // set when printing a template
   size_t digits_end_ = size_t(-1);      // where the last number of bare digits ended
   size_t name_end_ = size_t(-1);        // where the last name ended
   size_t rows_end_ = size_t(-1);        // where the last whole-row reference ended
@@ -470,6 +480,35 @@ void print_formula(std::string& out, const Expr& tree, const PrintContext& ctx) 
   Printer(sink, ctx, owed).print(tree);
   sink.flush();
   owed.resize(base);
+}
+
+void print_formula_template(FormulaTemplate& out, const Expr& tree) {
+  thread_local std::vector<Owed> owed;
+  const size_t base = owed.size();
+  out.text.clear();
+  out.holes.clear();
+  const PrintContext a1;
+  Sink sink(out.text);
+  Printer(sink, a1, owed, &out.holes).print(tree);
+  sink.flush();
+  owed.resize(base);
+}
+
+bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift) {
+  const size_t size_before = out.size();
+  size_t from = 0;
+  for (const FormulaTemplate::Hole& hole : t.holes) {
+    Area moved = hole.area;
+    if (!shift_area(moved, row_shift, col_shift)) {
+      out.resize(size_before);
+      return false;
+    }
+    out.append(t.text, from, hole.at - from);
+    append_reference_a1(out, SheetSpec{}, moved, hole.separator);
+    from = hole.at + hole.size;
+  }
+  out.append(t.text, from, std::string::npos);
+  return true;
 }
 
 std::string print_formula_string(const Expr& tree) {
