@@ -433,7 +433,7 @@ TEST(SheetCommands, RefusalsLeaveTheWorkbook) {
       {"sheet.move", {{"to", 1}, {"copy", true}}, locked},
       {"sheet.hide", json::object(), locked},
       {"sheet.unhide", {{"sheet", 0}}, locked},
-      {"sheet.move", {{"to", -1}}, "invalid parameters for `sheet.move`: missing `to`"},
+      {"sheet.move", {{"to", -1}}, "invalid parameters for `sheet.move`: `to` must be a whole number (0 or more)"},
       {"sheet.move", {{"sheet", 7}, {"to", 1}}, "invalid parameters for `sheet`: no such sheet"},
       {"sheet.rename",
        {{"sheet", "Nope"}, {"name", "x"}},
