@@ -2,19 +2,19 @@
 // file: without one it sends nothing, neither to the default port nor to a
 // port given by hand, whoever listens there.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "cli_process_run.h"
+#include "control/testing/silent_listener.h"
 
 namespace {
 
@@ -22,33 +22,7 @@ namespace fs = std::filesystem;
 using cli_test::CliRun;
 using cli_test::run_cli;
 
-// A loopback listener that tells whether anyone connected to it.
-class Listener {
- public:
-  explicit Listener(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bound_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && ::listen(fd_, 8) == 0;
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~Listener() { ::close(fd_); }
-  bool bound() const { return bound_; }
-  uint16_t port() const { return port_; }
-  bool was_called() const {
-    pollfd p{fd_, POLLIN, 0};
-    return ::poll(&p, 1, 100) > 0;
-  }
-
- private:
-  int fd_ = -1;
-  bool bound_ = false;
-  uint16_t port_ = 0;
-};
+using control::testing::SilentListener;
 
 class CliDiscovery : public ::testing::Test {
  protected:
@@ -72,8 +46,13 @@ class CliDiscovery : public ::testing::Test {
 TEST_F(CliDiscovery, WithoutADiscoveryFileNothingIsSentToTheDefaultPort) {
   // Another user's program may hold the default port; a test or a window of
   // this machine may too, and then there is nothing to stand in for.
-  Listener stranger(31002);
-  if (!stranger.bound()) GTEST_SKIP() << "port 31002 is in use on this machine";
+  std::optional<SilentListener> stranger;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    stranger.emplace(31002);
+    if (stranger->bound()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a window of another test may hold it
+  }
+  if (!stranger->bound()) GTEST_SKIP() << "port 31002 is in use on this machine";
   const std::vector<std::vector<std::string>> commands = {
       {"send", "auto", "cell.get", R"({"cell":"A1"})"},
       {"send", "", "file.open", R"({"path":"/tmp/a.xlsx","password":"secret"})"},
@@ -85,11 +64,11 @@ TEST_F(CliDiscovery, WithoutADiscoveryFileNothingIsSentToTheDefaultPort) {
     EXPECT_EQ(run.out, "") << args[0];
     EXPECT_EQ(run.err, expected_error()) << args[0];
   }
-  EXPECT_FALSE(stranger.was_called());
+  EXPECT_FALSE(stranger->was_called());
 }
 
 TEST_F(CliDiscovery, APortGivenByHandIsUsedOnlyWhenTheDiscoveryFileNamesIt) {
-  Listener stranger(0);
+  SilentListener stranger(0);
   ASSERT_TRUE(stranger.bound());
   const std::string port = std::to_string(stranger.port());
   // A bare port is refused before anything resolves; host:port once the

@@ -1,10 +1,6 @@
 #include "mcp/remote_backend.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +11,7 @@
 #include <thread>
 
 #include "control/server.h"
+#include "control/testing/silent_listener.h"
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
 #include "mcp/tool_calls.h"
@@ -95,33 +92,6 @@ class ControlledEngine {
   std::thread thread_;
 };
 
-// A loopback listener that only tells whether anyone tried to connect.
-class SilentListener {
- public:
-  SilentListener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 8);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-  }
-  ~SilentListener() { ::close(fd_); }
-  uint16_t port() const { return port_; }
-  // A connection waits to be accepted.
-  bool was_called() const {
-    pollfd p{fd_, POLLIN, 0};
-    return ::poll(&p, 1, 100) > 0;
-  }
-
- private:
-  int fd_ = -1;
-  uint16_t port_ = 0;
-};
-
 TEST(RemoteBackend, DrivesTheControlServerWithTheRunsToken) {
   ControlledEngine app;
   core::Result<std::string> resolved = control::resolve_connect_target(kDiscoveryConfig, "auto");
@@ -173,7 +143,7 @@ TEST(RemoteBackend, NoDiscoveryFileMeansNoConnectionAnywhere) {
   const fs::path folder = fs::path(::testing::TempDir()) / ("mcp_remote_none_" + std::to_string(::getpid()));
   fs::create_directories(folder);
   ::setenv("APPDATA", folder.c_str(), 1);
-  SilentListener listener;
+  control::testing::SilentListener listener;
   // The listener stands in for the default port and for one given by hand.
   control::DiscoveryConfig config;
   config.default_port = listener.port();
