@@ -189,7 +189,8 @@ class LineReader {
       if (pos_ == len_) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p{fd_, POLLIN, 0};
-        const int ready = left > 0 ? ::poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
+        const int ready =
+            left > 0 ? ::poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) return Status::Error;
         if (ready == 0) return Status::TimedOut;

@@ -305,7 +305,8 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
     const auto it = params.find(count.key);
     if (it == params.end() || it->is_null() || whole_number_within(*it, count.max)) continue;
     if (count.max == kAnyWholeNumber)
-      return invalid_params_error_owned(id, fmt::format("`{}` must be a whole number (0 or more)", count.key));
+      return invalid_params_error_owned(id,
+                                        fmt::format("`{}` must be a whole number (0 or more)", count.key));
     return invalid_params_error_owned(
         id, fmt::format("`{}` must be a whole number from 0 to {}", count.key, count.max));
   }

@@ -139,9 +139,7 @@ struct NormalizedName {
 
 }  // namespace
 
-Node begin_call(std::string_view name) {
-  return make_node<CallNode>(NormalizedName{name}, std::vector<Expr>());
-}
+Node begin_call(std::string_view name) { return make_node<CallNode>(NormalizedName{name}); }
 
 Node finish_call(Node call) {
   // Operators that files write in function form; their names are long and

@@ -68,7 +68,8 @@ TEST_F(CliSaveRace, LargeSavesLandWhileAnotherProcessSavesIntoTheFolder) {
       "large=$!\n"
       "i=0\n"
       "while [ $i -lt 100 ] || kill -0 $large 2>/dev/null; do i=$((i + 1)); "
-      "\"$CLI\" convert small.csv \"small-$((i % 100 + 1)).csv\" 2>>small.err || echo \"small $i\" >> failed; "
+      "\"$CLI\" convert small.csv \"small-$((i % 100 + 1)).csv\" 2>>small.err || echo \"small $i\" >> "
+      "failed; "
       "done\n"
       "wait $large\n"
       "test ! -e failed\n";
