@@ -96,7 +96,8 @@ RemovalOnSignal::RemovalOnSignal(std::string_view path, std::string_view only_wi
     if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
     std::memcpy(slot.path, path.data(), path.size());
     slot.path[path.size()] = '\0';
-    std::memcpy(slot.content, only_with_content.data(), only_with_content.size());
+    if (!only_with_content.empty())
+      std::memcpy(slot.content, only_with_content.data(), only_with_content.size());
     slot.content_size = only_with_content.size();
     slot.check_content = !only_with_content.empty();
     slot.state.store(kArmed);
