@@ -259,10 +259,10 @@ Decision serve_request(ServerShared& shared, int fd, Json& value) {
   if (auto it = value.find("id"); it != value.end()) id = std::move(*it);
   if (auto it = value.find("method"); it != value.end() && it->is_string())
     pending->method = it->get<std::string>();
-  if (auto it = value.find("params"); it != value.end() && !it->is_null()) {
+  if (auto it = value.find("params"); it != value.end()) {
     // A list or a text read as no parameters would run the method on its
     // defaults, answering for something the client did not ask.
-    if (!it->is_object()) {
+    if (!it->is_object() && !it->is_null()) {
       Json reply = server_error("");
       reply["error"] = "invalid parameters for `" + pending->method + "`: the parameters must be an object";
       reply["id"] = std::move(id);

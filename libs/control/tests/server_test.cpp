@@ -252,7 +252,7 @@ TEST_F(ControlServerTest, LongLinesAreRefusedAndTheConnectionGoesOn) {
   client.request({{"id", 1}, {"method", "a"}});
   EXPECT_NE(client.line(), "<closed>");
   auto line_of_length = [](size_t length) {
-    std::string head = R"({"token":")" + kToken + R"(","method":"p","params":")";
+    std::string head = R"({"token":")" + kToken + R"(","method":"p","pad":")";
     return head + std::string(length - head.size() - 2, 'x') + "\"}";
   };
   client.send(line_of_length(200) + "\r\n");
