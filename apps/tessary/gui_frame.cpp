@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "platform/log.h"
-#include "ui/ribbon/ribbon_frame.h"
+#include "ui/clipboard.h"
 #include "ui/cursor_indicator.h"
+#include "ui/ribbon/ribbon_frame.h"
 
 namespace tessary {
 
@@ -91,6 +92,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
       platform::log_record("tessary", platform::LogLevel::error, "no interface renderer: {}", made.error());
     }
   }
+  input_.set_clipboard_reader([&state] { return ui::read_clipboard_text(state); });
   tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
   if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
     raw.system_theme = *dark ? tk::Theme::Dark : tk::Theme::Light;

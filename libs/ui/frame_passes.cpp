@@ -337,7 +337,8 @@ grid::GridHost grid_host(GuiState& state) {
           [&state](const std::string& id) { run_grid_menu_item(state, id); },
           [&state](tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp) {
             return page_layout_view(state, ui, grid, vp);
-          }};
+          },
+          [&state](const std::string& text) { paste_clipboard_text(state, text); }};
 }
 
 namespace {

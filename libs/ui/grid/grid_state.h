@@ -88,6 +88,9 @@ struct GridHost {
   // The Page Layout view's step around the pages (rulers, margin drags,
   // header and footer editing); true when it took the frame's pointer.
   std::function<bool(tk::Ui&, const tk::Response&, const GridViewport&)> page_layout_view;
+  // The toolkit's paste event with the clipboard's text (empty when it gave
+  // none); copy and cut go through `menu_command`.
+  std::function<void(const std::string&)> paste;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.

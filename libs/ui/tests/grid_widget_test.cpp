@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "grid_test_support.h"
 #include "model/sheet_cells.h"
@@ -55,6 +57,27 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
   EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
   w.frame({tk::TextEvent{"er"}, key(tk::Key::Enter)});
   EXPECT_EQ(value_text(w, 0, 0), "older");
+}
+
+// The clipboard events go to the interface: copy and cut as the menu items
+// of the same name, a paste with the text it carries; with the cell editor
+// open the paste is the editor's text.
+TEST(GridWidget, ClipboardEventsReachTheHostAndTheEditor) {
+  GridWindow w;
+  std::vector<std::string> ran, pasted;
+  w.menu_command = [&](const std::string& id) { ran.push_back(id); };
+  w.paste = [&](const std::string& text) { pasted.push_back(text); };
+  w.frame();
+  w.frame({tk::CopyEvent{}, tk::CutEvent{}, tk::PasteEvent{"a\tb"}, tk::PasteEvent{""}});
+  EXPECT_EQ(ran, (std::vector<std::string>{"edit.copy", "edit.cut"}));
+  EXPECT_EQ(pasted, (std::vector<std::string>{"a\tb", ""}));
+
+  w.frame({key(tk::Key::F2)});
+  ASSERT_TRUE(w.grid.edit);
+  w.frame({tk::TextEvent{"x"}, tk::PasteEvent{"yz"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz");
+  EXPECT_EQ(pasted.size(), 2u) << "the editor took the paste";
 }
 
 TEST(GridWidget, AFormulaTypedAndPointedWithTheMouse) {
