@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,9 @@
 
 namespace ui::grid {
 namespace {
+
+// Two presses on one cell this close together edit it.
+constexpr double kDoubleClickSeconds = 0.45;
 
 float snap32(float v) { return std::round(v * 32) / 32; }
 
@@ -272,6 +276,15 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       gs.drag.select_lines = 1;
       gs.drag.line = from;
     } else if (in_cells) {
+      // Told at the second press, not from the toolkit's click count, which
+      // arrives only with the release (often in this same frame).
+      const double now = ctx.input().time();
+      const std::optional<GridState::CellPress> last = std::exchange(gs.last_cell_press, {{cell, now}});
+      if (!mods.shift && last && last->cell == cell && now - last->time < kDoubleClickSeconds) {
+        gs.last_cell_press.reset();
+        begin_cell_edit(gs, host, std::nullopt, false);
+        return;
+      }
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
@@ -334,7 +347,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     }
   }
   if (!p.primary_down()) gs.drag = {};
-  if (r.double_clicked && in_cells && !gs.edit) begin_cell_edit(gs, host, std::nullopt, false);
 }
 
 }  // namespace

@@ -59,6 +59,40 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
   EXPECT_EQ(value_text(w, 0, 0), "older");
 }
 
+// A double click edits the cell in place whether each press comes with its
+// release in one frame (a quick click) or the two arrive in separate frames;
+// two presses on one cell far apart in time, or on two cells, select only.
+TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
+  GridWindow w;
+  w.set("B2", "kept");
+  w.frame();
+  const core::CellRef b2{1, 1};
+  auto press = [&](bool down) {
+    const Vec2 at = *grid_cell_center_on_screen(w.grid, w.sheet(), b2);
+    return tk::PointerButtonEvent{at, tk::PointerButton::Primary, down, {}};
+  };
+  const Vec2 at = *grid_cell_center_on_screen(w.grid, w.sheet(), b2);
+  w.frame({tk::PointerMovedEvent{at}, press(true), press(false)});
+  w.frame({press(true), press(false)});
+  ASSERT_TRUE(w.grid.edit) << "clicks in one frame each";
+  EXPECT_EQ(w.grid.edit->text, "kept");
+  EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+  w.frame({key(tk::Key::Escape)});
+  ASSERT_FALSE(w.grid.edit);
+
+  w.time += 1;
+  for (bool down : {true, false, true, false}) w.frame({press(down)});
+  EXPECT_TRUE(w.grid.edit) << "a press and its release in separate frames";
+  w.frame({key(tk::Key::Escape)});
+
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  EXPECT_FALSE(w.grid.edit) << "a second of time between the clicks";
+  EXPECT_EQ(w.doc().selection.active, b2);
+}
+
 // The clipboard events go to the interface: copy and cut as the menu items
 // of the same name, a paste with the text it carries; with the cell editor
 // open the paste is the editor's text.
