@@ -254,6 +254,11 @@ class WindowLoop {
           std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
           std::optional<std::string> name = key_name_from_sdl(e.key.keysym.sym);
           if (!name) name = physical;
+          // SDL reports the keypad's digits whatever Num Lock says; without
+          // it they type nothing and move instead.
+          if (!(e.key.keysym.mod & KMOD_NUM))
+            if (std::optional<std::string> moves = keypad_navigation_name(e.key.keysym.sym))
+              name = physical = moves;
           if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
                                             modifiers_from_sdl(e.key.keysym.mod), physical.value_or("")});
@@ -278,13 +283,10 @@ class WindowLoop {
                                                     modifiers_from_sdl(uint16_t(SDL_GetModState()))});
           break;
         }
-        case SDL_MOUSEWHEEL: {
-          constexpr float kPointsPerNotch = 50;
-          input.events.push_back(ScrollEvent{e.wheel.preciseX * kPointsPerNotch,
-                                             -e.wheel.preciseY * kPointsPerNotch,
-                                             modifiers_from_sdl(uint16_t(SDL_GetModState()))});
+        case SDL_MOUSEWHEEL:
+          input.events.push_back(scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY,
+                                                   modifiers_from_sdl(uint16_t(SDL_GetModState()))));
           break;
-        }
         case SDL_DROPFILE:
           if (e.drop.file) {
             input.dropped_files.emplace_back(e.drop.file);
