@@ -145,13 +145,9 @@ struct GridState {
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;
-  // The last primary press on a cell and when (the input clock, in seconds):
-  // a second press there soon after is a double click.
-  struct CellPress {
-    core::CellRef cell;
-    double time = 0;
-  };
-  std::optional<CellPress> last_cell_press;
+  // A key was pressed since the last press on the grid: the next click is
+  // never the second of a double click.
+  bool typed_since_press = false;
   std::optional<WheelZoomState> wheel_zoom;
   std::optional<Rect> hscrollbar_rect;
   ViewCache view_cache;

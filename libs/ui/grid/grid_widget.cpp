@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -37,9 +36,6 @@
 
 namespace ui::grid {
 namespace {
-
-// Two presses on one cell this close together edit it.
-constexpr double kDoubleClickSeconds = 0.45;
 
 float snap32(float v) { return std::round(v * 32) / 32; }
 
@@ -165,16 +161,26 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   // A press and its release can arrive in one frame (scripted input, a fast
   // click): the press is taken from the frame's events, not the button state.
   std::optional<Vec2> press;
+  size_t presses = 0;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
         ctx.layer_at(e.pos).order == tk::Order::Background) {
-      press = e.pos;
-      break;
+      if (!press) press = e.pos;
+      ++presses;
     }
+  // Keys typed between two clicks make them two clicks, however quick; both
+  // clicks of one frame had nothing between them.
+  if (std::ranges::any_of(ctx.input().events(), [](const tk::Event& e) {
+        const auto* k = std::get_if<tk::KeyEvent>(&e);
+        return (k && k->pressed) || std::holds_alternative<tk::TextEvent>(e);
+      }))
+    gs.typed_since_press = true;
+  const bool double_clicked = r.double_clicked && (!gs.typed_since_press || presses >= 2);
   if (!press && !p.latest_pos) return;
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
   const bool pressed = press.has_value();
+  if (pressed) gs.typed_since_press = false;
   {
     // The fill handle, header borders, freeze bars and the selection's border come first.
     Vec2 now = p.latest_pos.value_or(pos);
@@ -276,12 +282,9 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       gs.drag.select_lines = 1;
       gs.drag.line = from;
     } else if (in_cells) {
-      // Told at the second press, not from the toolkit's click count, which
-      // arrives only with the release (often in this same frame).
-      const double now = ctx.input().time();
-      const std::optional<GridState::CellPress> last = std::exchange(gs.last_cell_press, {{cell, now}});
-      if (!mods.shift && last && last->cell == cell && now - last->time < kDoubleClickSeconds) {
-        gs.last_cell_press.reset();
+      // A quick second click brings its press and release in one frame: the
+      // double click is told here, not only in a frame without a press.
+      if (double_clicked && !mods.shift) {
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }
@@ -347,6 +350,7 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     }
   }
   if (!p.primary_down()) gs.drag = {};
+  if (double_clicked && in_cells && !gs.edit) begin_cell_edit(gs, host, std::nullopt, false);
 }
 
 }  // namespace

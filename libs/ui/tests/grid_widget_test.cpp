@@ -60,8 +60,9 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
 }
 
 // A double click edits the cell in place whether each press comes with its
-// release in one frame (a quick click) or the two arrive in separate frames;
-// two presses on one cell far apart in time, or on two cells, select only.
+// release in one frame (a quick click), both clicks come in one frame (a
+// scripted double click) or every event has a frame of its own; two clicks
+// on one cell a second apart select only.
 TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
   GridWindow w;
   w.set("B2", "kept");
@@ -86,10 +87,22 @@ TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
   w.frame({key(tk::Key::Escape)});
 
   w.time += 1;
+  w.frame();
+  w.frame({press(true), press(false), press(true), press(false)});
+  EXPECT_TRUE(w.grid.edit) << "both clicks in one frame";
+  w.frame({key(tk::Key::Escape)});
+
+  w.time += 1;
   w.frame({press(true), press(false)});
   w.time += 1;
   w.frame({press(true), press(false)});
   EXPECT_FALSE(w.grid.edit) << "a second of time between the clicks";
+  // A key between two quick clicks makes them two clicks.
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  w.frame({key(tk::Key::ArrowRight), key(tk::Key::ArrowLeft)});
+  w.frame({press(true), press(false)});
+  EXPECT_FALSE(w.grid.edit) << "keys between the clicks";
   EXPECT_EQ(w.doc().selection.active, b2);
 }
 
