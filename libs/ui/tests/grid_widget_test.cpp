@@ -125,6 +125,13 @@ TEST(GridWidget, ClipboardEventsReachTheHostAndTheEditor) {
   ASSERT_TRUE(w.grid.edit);
   EXPECT_EQ(w.grid.edit->text, "xyz");
   EXPECT_EQ(pasted.size(), 2u) << "the editor took the paste";
+  // Copied rows end in a line end: the lines stay, the last line end goes.
+  w.frame({tk::PasteEvent{"1\n2\r\n"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz1\n2");
+  w.frame({tk::PasteEvent{"3\n"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz1\n23");
 }
 
 TEST(GridWidget, AFormulaTypedAndPointedWithTheMouse) {
