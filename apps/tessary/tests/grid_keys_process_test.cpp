@@ -61,6 +61,7 @@ TEST_F(GridKeysProcessTest, TheMovingKeysMoveAndExtendTheSelection) {
       {{"Left"}, "A2", "A2"},
       {{"Right"}, "C2", "C2"},
       {{"Home"}, "A2", "A2"},
+      {{"End"}, "B2", "B2"},  // End alone moves nowhere
       {{"ctrl+Home"}, "A1", "A1"},
       {{"ctrl+End"}, "E10", "E10"},
       {{"ctrl+Down"}, "B3", "B3"},
@@ -149,6 +150,28 @@ TEST_F(GridKeysProcessTest, TypingAndTheEditingKeysChangeCells) {
   ASSERT_TRUE(x().type("7"));
   ASSERT_TRUE(x().key("Return"));
   EXPECT_EQ(wait_cell("B2", [](const Json& c) { return c["value"] == 7; })["value"], 7);
+
+  // Enter with a copy mark pastes there once and drops the mark; Escape
+  // drops it without pasting.
+  select("C2", "C2");
+  wait_active("C2");
+  ASSERT_TRUE(x().key("ctrl+c"));
+  select("E2", "E2");
+  wait_active("E2");
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("E2", [](const Json& c) { return c["value"] == 1.5; })["value"], 1.5);
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_active("E3")["activeCell"], "E3") << "the second Enter moves";
+  EXPECT_TRUE(cell("E3")["value"].is_null());
+  select("E2", "E2");
+  wait_active("E2");
+  ASSERT_TRUE(x().key("ctrl+c"));
+  ASSERT_TRUE(x().key("Escape"));
+  select("E5", "E5");
+  wait_active("E5");
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_active("E6")["activeCell"], "E6");
+  EXPECT_TRUE(cell("E5")["value"].is_null()) << "Escape dropped the copy mark";
 
   // A range: Delete clears all of it and opens nothing.
   select("A2:C3", "A2");
