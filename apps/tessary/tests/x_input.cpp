@@ -41,6 +41,14 @@ int wait_tool(pid_t pid) {
 
 std::string point_text(int v) { return std::to_string(v); }
 
+// The xdotool commands with a modifier key held down around them.
+std::vector<std::string> holding(const std::string& held, std::vector<std::string> commands) {
+  if (held.empty()) return commands;
+  commands.insert(commands.begin(), {"keydown", held});
+  commands.insert(commands.end(), {"keyup", held});
+  return commands;
+}
+
 }  // namespace
 
 bool tool_present(const std::string& name) {
@@ -89,28 +97,20 @@ bool XInput::move(WindowPoint at) {
 }
 
 bool XInput::click(WindowPoint at, int button, int count, const std::string& held) {
-  std::vector<std::string> args;
-  if (!held.empty()) args.insert(args.end(), {"keydown", held});
-  args.insert(args.end(), {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
-                           "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)});
-  if (!held.empty()) args.insert(args.end(), {"keyup", held});
-  return xdotool(std::move(args));
+  return xdotool(holding(held, {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
+                                "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)}));
 }
 
 bool XInput::drag(WindowPoint from, WindowPoint to, const std::string& held) {
-  std::vector<std::string> args;
-  if (!held.empty()) args.insert(args.end(), {"keydown", held});
-  args.insert(args.end(), {"mousemove", "--window", window_, point_text(from.x), point_text(from.y),
-                           "mousedown", "1", "sleep", "0.05"});
+  std::vector<std::string> args = {"mousemove", "--window", window_, point_text(from.x), point_text(from.y),
+                                   "mousedown", "1", "sleep", "0.05"};
   // A few steps on the way, each seen by a frame of its own.
   for (int step = 1; step <= 4; ++step) {
     int x = from.x + (to.x - from.x) * step / 4, y = from.y + (to.y - from.y) * step / 4;
-    args.insert(args.end(),
-                {"mousemove", "--window", window_, point_text(x), point_text(y), "sleep", "0.05"});
+    args.insert(args.end(), {"mousemove", "--window", window_, point_text(x), point_text(y), "sleep", "0.05"});
   }
   args.insert(args.end(), {"mouseup", "1"});
-  if (!held.empty()) args.insert(args.end(), {"keyup", held});
-  return xdotool(std::move(args));
+  return xdotool(holding(held, std::move(args)));
 }
 
 bool XInput::key(const std::string& chord) { return xdotool({"key", "--delay", "30", chord}); }
@@ -118,12 +118,8 @@ bool XInput::key(const std::string& chord) { return xdotool({"key", "--delay", "
 bool XInput::type(const std::string& text) { return xdotool({"type", "--delay", "30", text}); }
 
 bool XInput::wheel(WindowPoint at, int button, int notches, const std::string& held) {
-  std::vector<std::string> args;
-  if (!held.empty()) args.insert(args.end(), {"keydown", held});
-  args.insert(args.end(), {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
-                           "--repeat", std::to_string(notches), "--delay", "40", std::to_string(button)});
-  if (!held.empty()) args.insert(args.end(), {"keyup", held});
-  return xdotool(std::move(args));
+  return xdotool(holding(held, {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
+                                "--repeat", std::to_string(notches), "--delay", "40", std::to_string(button)}));
 }
 
 bool offer_clipboard_text(const std::string& display, const std::string& text,
