@@ -63,6 +63,7 @@ TEST_F(ClipboardProcessTest, CtrlCAndCtrlVCopyTheSalesTableWithFormulasAndFormat
   EXPECT_EQ(cell("H31")["formula"], "=F31/C31-1");
   EXPECT_NE(cell("H31").dump().find("0.0%"), std::string::npos) << cell("H31").dump();
   EXPECT_EQ(cell("B36")["value"], "Online");
+  ASSERT_TRUE(screenshot("paste-sales-table.png"));
   // The source is untouched.
   EXPECT_EQ(cell("G5")["formula"], "=SUM(C5:F5)");
 
