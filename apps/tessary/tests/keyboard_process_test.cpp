@@ -152,7 +152,7 @@ TEST_F(KeyboardProcessTest, RussianFrenchAndGermanLayoutsReachTheirShortcuts) {
   ASSERT_TRUE(inspect([](const Json&) { return true; })["result"].value("dirty", false));
   // Past the double-click time: this click on A1 is one of its own, not the
   // second of a double click that would open the editor.
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
   ASSERT_EQ(run_tool(display(), {"xdotool", "mousemove", "400", "400"}), 0);
 

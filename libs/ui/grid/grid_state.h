@@ -145,9 +145,13 @@ struct GridState {
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;
-  // A key was pressed since the last press on the grid: the next click is
-  // never the second of a double click.
-  bool typed_since_press = false;
+  // The last click on a cell and when (the input clock, in seconds), for
+  // telling a double click; a key typed since forgets it.
+  struct CellClick {
+    core::CellRef cell;
+    double time = 0;
+  };
+  std::optional<CellClick> last_click;
   std::optional<WheelZoomState> wheel_zoom;
   std::optional<Rect> hscrollbar_rect;
   ViewCache view_cache;

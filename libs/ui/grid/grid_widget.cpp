@@ -160,27 +160,23 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   const tk::PointerState& p = ctx.input().pointer();
   // A press and its release can arrive in one frame (scripted input, a fast
   // click): the press is taken from the frame's events, not the button state.
-  std::optional<Vec2> press;
-  size_t presses = 0;
+  std::optional<Vec2> press, second_press;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
         ctx.layer_at(e.pos).order == tk::Order::Background) {
+      if (press && !second_press) second_press = e.pos;
       if (!press) press = e.pos;
-      ++presses;
     }
-  // Keys typed between two clicks make them two clicks, however quick; both
-  // clicks of one frame had nothing between them.
+  // Keys typed between two clicks make them two clicks, however quick.
   if (std::ranges::any_of(ctx.input().events(), [](const tk::Event& e) {
         const auto* k = std::get_if<tk::KeyEvent>(&e);
         return (k && k->pressed) || std::holds_alternative<tk::TextEvent>(e);
       }))
-    gs.typed_since_press = true;
-  const bool double_clicked = r.double_clicked && (!gs.typed_since_press || presses >= 2);
+    gs.last_click.reset();
   if (!press && !p.latest_pos) return;
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
   const bool pressed = press.has_value();
-  if (pressed) gs.typed_since_press = false;
   {
     // The fill handle, header borders, freeze bars and the selection's border come first.
     Vec2 now = p.latest_pos.value_or(pos);
@@ -282,12 +278,19 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       gs.drag.select_lines = 1;
       gs.drag.line = from;
     } else if (in_cells) {
-      // A quick second click brings its press and release in one frame: the
-      // double click is told here, not only in a frame without a press.
-      if (double_clicked && !mods.shift) {
+      // Told at the second press, whether the first came frames before or
+      // in this one (a scripted double click).
+      const double now = ctx.input().time();
+      Vec2 second = second_press.value_or(pos);
+      if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
+      const bool twice_here = second_press && grid_cell_at(vp, second) == cell;
+      const bool again = gs.last_click && gs.last_click->cell == cell && now - gs.last_click->time < 0.45;
+      if (!mods.shift && (twice_here || again)) {
+        gs.last_click.reset();
         begin_cell_edit(gs, host, std::nullopt, false);
         return;
       }
+      gs.last_click = GridState::CellClick{cell, now};
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
@@ -350,7 +353,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     }
   }
   if (!p.primary_down()) gs.drag = {};
-  if (double_clicked && in_cells && !gs.edit) begin_cell_edit(gs, host, std::nullopt, false);
 }
 
 }  // namespace
