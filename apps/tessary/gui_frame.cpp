@@ -121,8 +121,8 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   const bool draws = ui::frame_draws(state);
   if (!draws) held_events_ = raw.events;
   const bool lay_out_again = draws && std::ranges::any_of(raw.events, acted_on_late);
-  tk::FullOutput out = run_pass(state, std::move(raw));
-  if (lay_out_again && out.repaint_after <= 0) {
+  tk::FullOutput out = run_pass(state, std::move(raw), !lay_out_again);
+  if (lay_out_again) {
     // The first pass's shapes are dropped; what it did besides stays.
     carry_out(out, state, ctx, false);
     if (renderer_) renderer_->apply_changes(out.textures);
@@ -132,7 +132,7 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     again.focused = input.focused;
     again.modifiers = input_.held();
     again.system_theme = raw_theme_;
-    out = run_pass(state, std::move(again));
+    out = run_pass(state, std::move(again), true);
     // One frame for the figures: the second pass's clock, both durations.
     state.perf.fps = first.fps;
     state.perf.frame_ms += first.frame_ms;
@@ -147,11 +147,11 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   renderer_->paint(out.meshes, out.pixels_per_point, ctx.drawable_size());
 }
 
-tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw) {
+tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {
   tk_.begin_frame(std::move(raw));
   state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
   (void)ui::update_frame(state, tk_);
-  return tk_.end_frame();
+  return tk_.end_frame(draw);
 }
 
 void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx, bool drawn) {

@@ -41,7 +41,8 @@ class GuiFrame {
   }
 
  private:
-  tk::FullOutput run_pass(DesktopState& state, tk::RawInput raw);
+  // One toolkit pass; its shapes are tessellated only when it is `draw`n.
+  tk::FullOutput run_pass(DesktopState& state, tk::RawInput raw, bool draw);
   // Hands the window what a pass asked of it; `drawn` for the pass whose
   // shapes are presented, which alone asks for the next frame.
   void carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx, bool drawn);
