@@ -339,7 +339,10 @@ grid::GridHost grid_host(GuiState& state) {
           &state.toast,
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
-          {},
+          [&state]() -> const std::vector<std::string>& {
+            return grid::completion_function_names(state.grid.completion_names, state.engine,
+                                                   state.ui.language == desktop::Language::es);
+          },
           {},
           {},
           {},

@@ -183,6 +183,45 @@ TEST(FramePasses, TheInsertFunctionButtonOpensItsDialogInTheFrameOfTheClick) {
   EXPECT_EQ(shell.state.renaming_sheet, std::optional<size_t>(0));
 }
 
+// Typing a formula in a cell lists the worksheet functions that start with
+// the word before the cursor, in the interface's language.
+TEST(FramePasses, TypingAFunctionNameListsTheMatchingFunctions) {
+  struct Case {
+    bool spanish;
+    const char* defined_name;  // defined before typing; empty for none
+    const char* typed;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {false, "", "=VLO", {"VLOOKUP"}},
+      {false, "", "=1+sumif", {"SUMIF", "SUMIFS"}},
+      {false, "", "=VLOOKUP", {}},  // the one match is the word itself
+      {false, "", "=2VLO", {}},     // a word starts with a letter
+      {false, "", "VLO", {}},       // not a formula
+      {true, "", "=BUSC", {"BUSCARV"}},
+      {true, "", "=VLO", {}},
+      // A Spanish name the workbook uses for a defined name stays English.
+      {true, "BUSCARV", "=BUSC", {}},
+      {true, "BUSCARV", "=VLO", {"VLOOKUP"}},
+  };
+  for (const Case& c : cases) {
+    Shell shell;
+    if (c.spanish) shell.state.ui.language = desktop::Language::es;
+    if (*c.defined_name) {
+      ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "formulas.defineName",
+                                              {{"name", c.defined_name}, {"refersTo", "=Sheet1!$A$1"}}));
+    }
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(shell.drawn);
+    // One key at a time, as typed: the first begins the edit.
+    for (const char* at = c.typed; *at; ++at) shell.frame({tk::TextEvent{std::string(1, *at)}});
+    shell.frame();
+    ASSERT_TRUE(shell.state.grid.edit) << c.typed;
+    EXPECT_EQ(shell.state.grid.edit->text, c.typed);
+    EXPECT_EQ(shell.state.grid.edit->completions, c.listed) << c.typed << (c.spanish ? " (es)" : "");
+  }
+}
+
 TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   Shell shell;
   ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "cell.set", {{"cell", "A1"}, {"input", "1"}}));
