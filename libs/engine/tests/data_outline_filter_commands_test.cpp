@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "datatools/autofilter.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
@@ -127,6 +128,74 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
   EXPECT_EQ(result_or_error(engine, "data.filter", json::object()), (json{{"filter", false}}));
   EXPECT_FALSE(engine.documents[0].workbook->sheets[0]->autofilter);
   for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
+}
+
+// A table with a totals row under the fruit, holding a criterion of its own
+// on Amount (as a file read back gives it).
+model::Workbook fruit_table_with_totals() {
+  model::Workbook wb = fruit_sheet();
+  put(wb, 0, "A8", text("Total"));
+  put(wb, 0, "B8", number(21));
+  model::Table table;
+  table.name = "Fruit";
+  table.range = rr("A1:B8");
+  table.header_row = true;
+  table.totals_row = true;
+  table.filter_button = true;
+  table.columns.resize(2);
+  table.columns[0].name = "Fruit";
+  table.columns[1].name = "Amount";
+  table.filter.push_back({1, {model::FilterCriterion::Custom{{">", "1"}, std::nullopt, true}}});
+  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
+  return wb;
+}
+
+// Filtering from a table's cell filters the table's header and data rows:
+// the totals row is neither offered as a value nor hidden, and the table's
+// own criterion keeps deciding.
+TEST(DataFilterCommands, ATablesTotalsRowIsNotFilteredAsData) {
+  engine::Engine engine = engine_with(fruit_table_with_totals());
+  engine.documents[0].selection = engine::selection_at(at("A3"));
+  EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"apple"}}}),
+            (json{{"hiddenRows", 5}}));
+  const model::Sheet& sheet = *engine.documents[0].workbook->sheets[0];
+  ASSERT_TRUE(sheet.autofilter);
+  EXPECT_EQ(sheet.autofilter->range, rr("A1:B7"));
+  EXPECT_EQ(sheet.autofilter->criteria.size(), 2u);
+  EXPECT_TRUE(sheet.tables[0].filter.empty()) << "the criterion moved to the sheet's filter";
+  EXPECT_TRUE(sheet.tables[0].filter_button);
+  EXPECT_FALSE(outline_row_hidden(engine, 7)) << "the totals row";
+  EXPECT_FALSE(outline_row_hidden(engine, 3)) << "apple, 3";
+  for (const datatools::FilterItem& item :
+       datatools::autofilter_column_items(*engine.documents[0].workbook, 0, 0))
+    EXPECT_NE(item.text, "Total");
+}
+
+// Saved, the filter lives in the table's part over its data rows; opened
+// again, filtering another column keeps it and still spares the totals row.
+TEST(DataFilterCommands, AnOpenedTablesFilterKeepsDecidingAndSparesTheTotalsRow) {
+  engine::Engine engine = engine_with(fruit_table_with_totals());
+  engine.documents[0].selection = engine::selection_at(at("A3"));
+  ASSERT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"apple"}}}),
+            (json{{"hiddenRows", 5}}));
+  const json saved = result_or_error(engine, "file.saveBytes", {{"format", "xlsx"}});
+  ASSERT_TRUE(saved.contains("base64")) << saved;
+  engine::Engine opened = engine::engine_new();
+  ASSERT_FALSE(result_or_error(opened, "file.open", {{"name", "fruit.xlsx"}, {"base64", saved["base64"]}})
+                   .contains("error"));
+  const model::Sheet& read = *opened.documents[opened.active].workbook->sheets[0];
+  ASSERT_EQ(read.tables.size(), 1u);
+  EXPECT_EQ(read.tables[0].filter.size(), 2u);
+  opened.documents[opened.active].selection = engine::selection_at(at("A3"));
+  EXPECT_EQ(result_or_error(opened, "data.filterBy", {{"column", "B"}, {"clear", true}}),
+            (json{{"hiddenRows", 4}}));
+  const model::Sheet& sheet = *opened.documents[opened.active].workbook->sheets[0];
+  ASSERT_TRUE(sheet.autofilter);
+  EXPECT_EQ(sheet.autofilter->range, rr("A1:B7"));
+  for (uint32_t row : {1u, 3u, 7u}) {
+    const model::LineInfo* info = sheet.rows->find(row);
+    EXPECT_FALSE(info && info->hidden) << "row " << row + 1;
+  }
 }
 
 TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {

@@ -234,6 +234,38 @@ TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
   EXPECT_EQ(w.grid.popups.filter_items->items.size(), 2u);
 }
 
+// The drop-down of a table with a totals row lists and filters the data
+// rows only; the criterion the table held carries into the sheet's filter.
+TEST(FilterDropdown, ATablesTotalsRowStaysOutOfItsFilter) {
+  GridWindow w;
+  w.set("B2", "Name");
+  w.set("B3", "x");
+  w.set("B4", "y");
+  w.set("B5", "Total");
+  edit_popup_sheet(w, [](model::Sheet& s) {
+    model::Table t;
+    t.name = "T";
+    t.range = core::RangeRef{{1, 1}, {4, 1}};
+    t.header_row = true;
+    t.totals_row = true;
+    t.filter_button = true;
+    t.columns.resize(1);
+    t.columns[0].name = "Name";
+    t.filter.push_back({0, {model::FilterCriterion::Values{{"x"}, false}}});
+    s.tables.push_back(t);
+  });
+  w.frame();
+  w.grid.popups.filter = FilterDropdownState{1, 1, {300, 100}};
+  w.frame();
+  ASSERT_TRUE(w.sheet().autofilter);
+  EXPECT_EQ(w.sheet().autofilter->range, (core::RangeRef{{1, 1}, {3, 1}}));
+  EXPECT_EQ(w.sheet().autofilter->criteria.size(), 1u);
+  EXPECT_TRUE(w.sheet().tables[0].filter.empty());
+  ASSERT_TRUE(w.grid.popups.filter_items);
+  EXPECT_EQ(w.grid.popups.filter_items->items,
+            (std::vector<datatools::FilterItem>{{"x", true}, {"y", false}}));
+}
+
 void list_sheet(GridWindow& w) {
   edit_popup_sheet(w, [](model::Sheet& s) {
     model::Validation v;
