@@ -73,6 +73,8 @@ std::optional<double> parse_decimal(std::string_view text) {
 
 // Whole numbers without a decimal point; others in JSON's shortest form.
 std::string number_field_text(const Json* value) {
+  // Text typed that is no number stays as typed until OK refuses it.
+  if (value && value->is_string()) return value->get<std::string>();
   if (!value || !value->is_number()) return "0";
   double number = value->get<double>();
   if (std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number))
@@ -131,8 +133,31 @@ float dialog_width(std::string_view id) {
   return 380;
 }
 
+namespace {
+
+// A Number field holds text while what was typed is no number: OK refuses
+// it, naming the field, instead of sending the last number read.
+core::Result<void> read_number_fields(const Dialog& dialog, Json& p) {
+  for (const DialogField& field : dialog.fields) {
+    if (field.kind != FieldKind::Number) continue;
+    auto it = p.find(field.id);
+    if (it == p.end() || !it->is_string()) continue;
+    std::optional<double> number = tk::read_typed_number(it->get_ref<const std::string&>());
+    if (!number) {
+      std::string_view label = field.label;
+      if (!label.empty() && label.back() == ':') label.remove_suffix(1);
+      return core::fail(std::string(label) + " must be a number.");
+    }
+    *it = finite_or_null(*number);
+  }
+  return {};
+}
+
+}  // namespace
+
 core::Result<Json> dialog_ok_params(const Dialog& dialog) {
   Json p = dialog.values.is_object() ? dialog.values : Json::object();
+  if (core::Result<void> read = read_number_fields(dialog, p); !read) return core::fail(read.error());
   const std::string& id = dialog.id;
   if (id == "zoom") {
     if (is_text(p, "preset") && !p.contains("percent")) {
@@ -339,6 +364,9 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
                   tk::drag_number(cell, id, number_field_text(current), number, 120, kNumberDragPerPoint)) {
             float stored = float(number);
             values[key] = finite_or_null(f32_field_adapter(stored, *changed));
+          } else if (std::optional<std::string> draft = tk::drag_number_draft(cell.ctx(), id);
+                     draft && !tk::read_typed_number(*draft) && !(current && *current == *draft)) {
+            values[key] = std::move(*draft);
           }
           break;
         }

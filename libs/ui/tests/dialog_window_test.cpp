@@ -502,6 +502,50 @@ TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
   EXPECT_FALSE(shell.state.grid.edit) << "the sheet behind took no text";
 }
 
+// Text typed into a Number field that is no number is refused at OK with a
+// message naming the field; the dialog stays open with the text, and the
+// number read before it ("-5" of "-5abc") is never sent.
+TEST(DialogWindowFrames, NumberFieldTextThatIsNoNumberIsRefused) {
+  struct Case {
+    const char* typed;
+    const char* message;  // empty: accepted
+    float left;
+  };
+  const Case cases[] = {
+      {"-5abc", "Left margin (in) must be a number.", 0.7f},
+      {"", "Left margin (in) must be a number.", 0.7f},
+      {"1,5", "Left margin (in) must be a number.", 0.7f},
+      {" 0.5 ", "", 0.5f},
+  };
+  for (const Case& c : cases) {
+    DialogShell shell;
+    open_dialog(shell.state, "pageSetup", Json::object());
+    shell.frame();
+    std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
+    ASSERT_TRUE(handle);
+    tk::Vec2 at = handle->center();
+    shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
+                 tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+    // Typing replaces the selected number; an empty text needs a Backspace.
+    if (*c.typed)
+      shell.frame({tk::TextEvent{c.typed}});
+    else
+      shell.frame({press(tk::Key::Backspace)});
+    shell.frame({press(tk::Key::Enter)});
+    const model::Sheet& sheet = *shell.state.engine.documents[0].workbook->sheets[0];
+    EXPECT_FLOAT_EQ(sheet.print.margins.left, c.left) << c.typed;
+    if (*c.message) {
+      ASSERT_TRUE(shell.state.dialog) << c.typed << ": the dialog closed";
+      EXPECT_EQ(shell.state.dialog->values["left"], c.typed);
+      ASSERT_TRUE(shell.state.message_box) << c.typed;
+      EXPECT_EQ(shell.state.message_box->second, c.message);
+    } else {
+      EXPECT_FALSE(shell.state.dialog) << c.typed;
+      EXPECT_FALSE(shell.state.message_box) << c.typed;
+    }
+  }
+}
+
 TEST(DialogWindow, LinksOfTheDialogGoToTheHost) {
   std::vector<std::string> opened;
   std::vector<std::string> before = {"raised before the dialog"};
