@@ -255,6 +255,22 @@ void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
   }
 }
 
+namespace {
+
+std::vector<tk::Event> take_enter_and_escape(tk::InputState& input) {
+  std::vector<tk::Event>& events = input.events_mut();
+  std::vector<tk::Event> taken;
+  std::erase_if(events, [&](const tk::Event& ev) {
+    const auto* k = std::get_if<tk::KeyEvent>(&ev);
+    if (!k || (k->key != tk::Key::Enter && k->key != tk::Key::Escape)) return false;
+    taken.push_back(ev);
+    return true;
+  });
+  return taken;
+}
+
+}  // namespace
+
 void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac) {
   auto letter_of = [](tk::Key key) -> char {
     switch (key) {
@@ -406,6 +422,10 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   Dialog dialog = std::move(*state.dialog);
   state.dialog.reset();
   tk::InputState& input = ctx.input();
+  // A message box over the dialog is answered first: Enter and Escape are
+  // its keys, so the dialog neither confirms again nor closes under it.
+  std::vector<tk::Event> message_keys;
+  if (state.message_box) message_keys = take_enter_and_escape(input);
   // The grid behind a modal dialog keeps its focus but takes no keys.
   tk::Id focus = ctx.focused();
   if (dialog.id == "pasteSpecial" && (focus.is_null() || focus == state.grid.widget_id))
@@ -434,6 +454,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
         tk::Response blocker = ui.allocate_response(screen.size(), tk::Sense::click_only());
         ui.painter().rect_filled(blocker.rect, {}, PaintColor{0, 0, 0, 40});
       });
+  // Tab walks the dialog's fields and buttons, never the window behind it.
+  ctx.begin_modal_focus();
   tk::Area(tk::Id::make("dialog"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center() - tk::Vec2{0, 40})
@@ -451,6 +473,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
           show_dialogs(card, width, dialog, state, confirmed, keep_open);
         });
       });
+  ctx.end_modal_focus();
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
   // A menu or list the dialog opened shows above it.
   if (ctx.any_popup_open()) ctx.move_to_top({tk::Order::Foreground, ctx.open_popup_id()});
@@ -461,6 +484,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   // dismiss a message box it raised in this frame.
   input.consume_key(tk::Key::Enter, tk::Modifiers::none());
   input.consume_key(tk::Key::Escape, tk::Modifiers::none());
+  for (tk::Event& key : message_keys) input.events_mut().push_back(std::move(key));
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, execute_gui_command);

@@ -546,6 +546,28 @@ TEST(DialogWindowFrames, NumberFieldTextThatIsNoNumberIsRefused) {
   }
 }
 
+// A refusal's message box over the dialog takes Enter and Escape first: Enter
+// dismisses it (the dialog does not confirm again), Escape too (the dialog
+// stays); then Escape closes the dialog.
+TEST(DialogWindowFrames, TheMessageOverADialogTakesEnterAndEscapeFirst) {
+  for (tk::Key dismiss : {tk::Key::Enter, tk::Key::Escape}) {
+    DialogShell shell;
+    open_dialog(shell.state, "rowHeight", Json::object());
+    shell.state.dialog->values["height"] = 5000;
+    shell.frame();
+    shell.frame({press(tk::Key::Enter)});
+    ASSERT_TRUE(shell.state.message_box);
+    ASSERT_TRUE(shell.state.dialog);
+    const size_t journal = shell.state.engine.journal.size();
+    shell.frame({press(dismiss)});
+    EXPECT_FALSE(shell.state.message_box) << "the key dismissed the message";
+    ASSERT_TRUE(shell.state.dialog) << "the dialog stays under it";
+    EXPECT_EQ(shell.state.engine.journal.size(), journal) << "nothing ran again";
+    shell.frame({press(tk::Key::Escape)});
+    EXPECT_FALSE(shell.state.dialog);
+  }
+}
+
 TEST(DialogWindow, LinksOfTheDialogGoToTheHost) {
   std::vector<std::string> opened;
   std::vector<std::string> before = {"raised before the dialog"};
