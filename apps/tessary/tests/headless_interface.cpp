@@ -42,10 +42,14 @@ void HeadlessInterface::press(tk::Key key) {
 }
 
 std::optional<painter::Vec2> HeadlessInterface::find(std::string_view name,
-                                                     std::optional<tk::AccessRole> role) const {
-  for (const tk::AccessNode& node : nodes_)
-    if (node.name == name && (!role || node.role == *role)) return node.rect.center();
-  return std::nullopt;
+                                                     std::optional<tk::AccessRole> role, bool first) const {
+  std::optional<painter::Vec2> found;
+  for (const tk::AccessNode& node : nodes_) {
+    if (node.name != name || (role && node.role != *role)) continue;
+    found = node.rect.center();
+    if (first) break;
+  }
+  return found;
 }
 
 }  // namespace tessary::testing

@@ -25,8 +25,10 @@ class HeadlessInterface {
   void click(painter::Vec2 at, int button = 1, int count = 1);
   void press(tk::Key key);
   // The centre of the control called `name` in the last frame, of `role`
-  // when one is given.
-  std::optional<painter::Vec2> find(std::string_view name, std::optional<tk::AccessRole> role = {}) const;
+  // when one is given: the first drawn, or the last (a dialog over the
+  // window is drawn after it).
+  std::optional<painter::Vec2> find(std::string_view name, std::optional<tk::AccessRole> role = {},
+                                    bool first = true) const;
   const std::vector<tk::AccessNode>& nodes() const { return nodes_; }
   tk::Id focused() const { return ctx_.focused(); }
 

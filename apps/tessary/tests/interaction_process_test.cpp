@@ -8,14 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <thread>
 
 #include "desktop_process.h"
 #include "display_test.h"
+#include "engine/document.h"
 #include "engine/execution.h"
 #include "headless_interface.h"
+#include "ui/dialogs/catalogue.h"
 #include "x_input.h"
 
 namespace tessary::testing {
@@ -87,9 +90,11 @@ class InteractionProcessTest : public DisplayTest {
   }
   // A real click on the control called `name` (of `role` when given), in
   // the program and in the layout.
+  // `last_drawn` picks the last of several so named: a dialog's Cancel is
+  // drawn after the formula bar's.
   void click_control(std::string_view name, int button = 1, int count = 1,
-                     std::optional<tk::AccessRole> role = std::nullopt) {
-    std::optional<painter::Vec2> at = layout_->find(name, role);
+                     std::optional<tk::AccessRole> role = std::nullopt, bool last_drawn = false) {
+    std::optional<painter::Vec2> at = layout_->find(name, role, !last_drawn);
     ASSERT_TRUE(at) << "no control called \"" << name << "\"";
     ASSERT_TRUE(x_->click(*at, button, count)) << name;
     layout_->click(*at, button, count);
@@ -100,6 +105,17 @@ class InteractionProcessTest : public DisplayTest {
     const Json size = inspect()["window"];
     layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
     layout_->state().ui.ribbon_tab = text_in(inspect()["ui"], "ribbonTab");
+    layout_->frame();
+  }
+  // The dialog the program shows (as ui.inspect tells it), in the layout.
+  void show_in_layout(const Json& dialog) {
+    Json values = dialog["values"];
+    // A prompt about a document names the layout's own.
+    if (values.contains("uid") && layout_->state().engine.has_active_document())
+      values["uid"] = engine::active_document_or_null(layout_->state().engine)->id;
+    layout_->state().dialog = ui::build_dialog(layout_->state(), text_in(dialog, "name"), values);
+    // A window is placed by the size its first frame measured.
+    layout_->frame();
     layout_->frame();
   }
   // A command run in the program and in the layout, so both show the same.
@@ -376,12 +392,88 @@ TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) 
   click_control("Format");
   click_control("Row Height\xE2\x80\xA6");
   inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "rowHeight"; });
-  click_control("Cancel");
+  click_control("Cancel", 1, 1, std::nullopt, true);
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
   size_t heights = 0;
   const Json journal = call("engine.journal")["result"];
   for (const Json& entry : journal) heights += entry.value("command", "") == "home.rowHeight";
   EXPECT_EQ(heights, 1u) << "Cancel ran nothing";
+}
+
+// The File screen by the pointer: File opens it, its pages are chosen from
+// the list, Escape and Back leave it; Close with unsaved changes asks first,
+// and Cancel keeps the workbook while Don't Save closes it.
+TEST_F(InteractionProcessTest, FileScreenPagesAndClosingAnEditedWorkbook) {
+  start();
+  constexpr auto kEntry = tk::AccessRole::ListItem;
+  auto page_is = [this](const char* page) {
+    return text_in(inspect_until([&](const Json& r) { return text_in(r, "backstage") == page; }),
+                   "backstage");
+  };
+  click_control("File");
+  EXPECT_EQ(page_is("home"), "home");
+  for (const char* page : {"Info", "Print", "Options"}) {
+    click_control(page, 1, 1, kEntry);
+    std::string name(page);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(c)); });
+    EXPECT_EQ(page_is(name.c_str()), name);
+  }
+  shot("file-options");
+  escape();
+  EXPECT_TRUE(inspect_until([](const Json& r) { return r["backstage"].is_null(); })["backstage"].is_null());
+  click_control("File");
+  page_is("home");
+  click_control("Back", 1, 1, kEntry);
+  EXPECT_TRUE(inspect_until([](const Json& r) { return r["backstage"].is_null(); })["backstage"].is_null());
+
+  both("cell.set", {{"cell", "A1"}, {"input", "kept"}});
+  for (const char* answer : {"Cancel", "Don't Save"}) {
+    click_control("File");
+    click_control("Close", 1, 1, kEntry);
+    Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+    ASSERT_EQ(text_in(asked["dialog"], "name"), "saveChanges") << asked.dump();
+    shot(std::string("close-prompt-") + answer);
+    click_control(answer, 1, 1, std::nullopt, true);
+    inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  }
+  Json closed = inspect_until([](const Json& r) { return !r["documents"][0].value("dirty", true); });
+  EXPECT_FALSE(closed["documents"][0].value("dirty", true)) << "Don't Save closed it: " << closed.dump();
+  EXPECT_TRUE(call("cell.get", {{"cell", "A1"}})["result"]["value"].is_null()) << "a blank workbook now";
+}
+
+// Closing the window under a window manager with unsaved changes asks
+// first: Cancel keeps the program running, Don't Save lets it end.
+TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
+  std::optional<XvfbDisplay> screen = XvfbDisplay::start();
+  ASSERT_TRUE(screen);
+  WindowManager manager(screen->display());
+  if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
+  app_.emplace(home_, screen->display(), std::vector<std::string>{"--control", "auto"});
+  ASSERT_TRUE(app_->connect()) << app_->stderr_text();
+  shot("managed-start");
+  x_ = XInput::find(screen->display(), app_->pid());
+  ASSERT_TRUE(x_);
+  const Json size = inspect()["window"];
+  layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+  run("cell.set", {{"cell", "A1"}, {"input", "unsaved"}});
+
+  ASSERT_TRUE(x_->key("alt+F4"));
+  Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+  ASSERT_EQ(text_in(asked["dialog"], "name"), "saveChanges") << asked.dump();
+  EXPECT_TRUE(asked["ui"].is_object());
+  shot("window-close-prompt");
+  show_in_layout(asked["dialog"]);
+  click_control("Cancel", 1, 1, std::nullopt, true);
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(app_->running()) << "Cancel keeps the window";
+
+  ASSERT_TRUE(x_->key("alt+F4"));
+  show_in_layout(
+      inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; })["dialog"]);
+  click_control("Don't Save");
+  EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
+  app_.reset();
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "x_input.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
+
+extern char** environ;
 
 namespace tessary::testing {
 
@@ -14,27 +20,54 @@ namespace {
 
 std::string number(float v) { return std::to_string(int(v)); }
 
-// What `xdotool args...` prints on `display`; none when it fails.
-std::optional<std::string> xdotool_output(const std::string& display, const std::string& args) {
-  std::string command = "DISPLAY=" + display + " xdotool " + args + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
-}
-
 }  // namespace
 
 bool xdotool_present() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
+std::string output_on_display(const std::string& display, const std::string& command) {
+  std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
+}
+
+WindowManager::WindowManager(const std::string& display) {
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
+  std::vector<std::string> env = {"DISPLAY=" + display};
+  for (char** e = environ; *e; ++e)
+    if (!std::string_view(*e).starts_with("DISPLAY=")) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  // Its own windows (of classes named after it) appear once it manages the screen.
+  for (int i = 0; pid_ > 0 && i < 100 && !ready_; ++i) {
+    ready_ = !output_on_display(display, "xdotool search --class openbox").empty();
+    if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+}
+
 std::optional<XInput> XInput::find(const std::string& display, pid_t pid) {
   for (int i = 0; i < 100; ++i) {
-    std::optional<std::string> out =
-        xdotool_output(display, "search --onlyvisible --pid " + std::to_string(pid));
-    if (out && !out->empty()) return XInput(display, out->substr(0, out->find('\n')));
+    const std::string out =
+        output_on_display(display, "xdotool search --onlyvisible --pid " + std::to_string(pid));
+    if (!out.empty()) return XInput(display, out.substr(0, out.find('\n')));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return std::nullopt;

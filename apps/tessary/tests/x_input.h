@@ -17,6 +17,24 @@ namespace tessary::testing {
 
 bool xdotool_present();
 
+// What a shell command prints, run against `display`; empty when it fails.
+std::string output_on_display(const std::string& display, const std::string& command);
+
+// A window manager of its own on a display of its own, for as long as the
+// test runs; absent when none is installed.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+};
+
 class XInput {
  public:
   // The visible window of `pid` on `display`; none when it does not show
