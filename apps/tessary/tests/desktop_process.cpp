@@ -251,4 +251,11 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
   return answer;
 }
 
+nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                            const std::function<bool(const nlohmann::json&)>& done) {
+  return poll_until(app, method, params, [&](const nlohmann::json& a) {
+    return a.contains("result") && done(a["result"]);
+  })["result"];
+}
+
 }  // namespace tessary::testing

@@ -86,5 +86,8 @@ class DesktopProcess {
 // input over several frames), at most five seconds; returns the last answer.
 nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
                           const std::function<bool(const nlohmann::json&)>& done);
+// The same, with `done` asked about the answer's result, which is returned.
+nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                            const std::function<bool(const nlohmann::json&)>& done);
 
 }  // namespace tessary::testing

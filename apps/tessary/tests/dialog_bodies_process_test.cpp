@@ -33,8 +33,7 @@ class DialogBodiesProcessTest : public DisplayTest {
   Json inspect() { return call("ui.inspect")["result"]; }
   // Polls the window until `done` holds for its inspection.
   Json inspect_until(const std::function<bool(const Json&)>& done) {
-    return poll_until(*app_, "ui.inspect", Json::object(),
-                      [&](const Json& a) { return a.contains("result") && done(a["result"]); })["result"];
+    return result_until(*app_, "ui.inspect", Json::object(), done);
   }
   Json wait_closed() {
     return inspect_until([](const Json& r) { return r["dialog"].is_null(); });

@@ -64,16 +64,13 @@ class InteractionProcessTest : public DisplayTest {
   Json run(const std::string& id, const Json& params) { return run_command(*app_, id, params); }
   Json inspect() { return call("ui.inspect")["result"]; }
   Json inspect_until(const std::function<bool(const Json&)>& done) {
-    return poll_until(*app_, "ui.inspect", Json::object(),
-                      [&](const Json& a) { return a.contains("result") && done(a["result"]); })["result"];
+    return result_until(*app_, "ui.inspect", Json::object(), done);
   }
   Json document_until(const std::function<bool(const Json&)>& done) {
-    return poll_until(*app_, "document.inspect", Json::object(),
-                      [&](const Json& a) { return a.contains("result") && done(a["result"]); })["result"];
+    return result_until(*app_, "document.inspect", Json::object(), done);
   }
   Json cell_until(const std::string& cell, const std::function<bool(const Json&)>& done) {
-    return poll_until(*app_, "cell.get", {{"cell", cell}},
-                      [&](const Json& a) { return a.contains("result") && done(a["result"]); })["result"];
+    return result_until(*app_, "cell.get", {{"cell", cell}}, done);
   }
   // A screenshot after the frames of the input so far; its path.
   fs::path shot(const std::string& name) {

@@ -130,24 +130,32 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
   for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
 }
 
-// A table with a totals row under the fruit, holding a criterion of its own
-// on Amount (as a file read back gives it).
-model::Workbook fruit_table_with_totals() {
+// The fruit as the table "Fruit" with its filter buttons and `filter`; with
+// `totals`, a totals row under the fruit.
+model::Workbook fruit_table(bool totals, std::vector<model::ColumnFilter> filter) {
   model::Workbook wb = fruit_sheet();
-  put(wb, 0, "A8", text("Total"));
-  put(wb, 0, "B8", number(21));
+  if (totals) {
+    put(wb, 0, "A8", text("Total"));
+    put(wb, 0, "B8", number(21));
+  }
   model::Table table;
   table.name = "Fruit";
-  table.range = rr("A1:B8");
+  table.range = rr(totals ? "A1:B8" : "A1:B7");
   table.header_row = true;
-  table.totals_row = true;
+  table.totals_row = totals;
   table.filter_button = true;
   table.columns.resize(2);
   table.columns[0].name = "Fruit";
   table.columns[1].name = "Amount";
-  table.filter.push_back({1, {model::FilterCriterion::Custom{{">", "1"}, std::nullopt, true}}});
+  table.filter = std::move(filter);
   model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
   return wb;
+}
+
+// A totals row and a criterion of the table's own on Amount (as a file read
+// back gives it).
+model::Workbook fruit_table_with_totals() {
+  return fruit_table(true, {{1, {model::FilterCriterion::Custom{{">", "1"}, std::nullopt, true}}}});
 }
 
 // Filtering from a table's cell filters the table's header and data rows:
@@ -205,18 +213,8 @@ TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {
   EXPECT_EQ(result_or_error(engine, "data.filter", json::object()),
             (json{{"filter", true}, {"range", "A1:B7"}}));
 
-  model::Workbook wb = fruit_sheet();
-  model::Table table;
-  table.name = "Fruit";
-  table.range = rr("A1:B7");
-  table.header_row = true;
-  table.filter_button = true;
-  table.columns.resize(2);
-  table.columns[0].name = "Fruit";
-  table.columns[1].name = "Amount";
-  table.filter.push_back({0, {model::FilterCriterion::Values{{"fig"}, false}}});
-  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
-  engine::Engine with_table = engine_with(std::move(wb));
+  engine::Engine with_table =
+      engine_with(fruit_table(false, {{0, {model::FilterCriterion::Values{{"fig"}, false}}}}));
   with_table.documents[0].selection = engine::selection_at(at("B2"));
   EXPECT_EQ(result_or_error(with_table, "data.filter", json::object()), json());
   const model::Table& off = with_table.documents[0].workbook->sheets[0]->tables[0];

@@ -487,15 +487,20 @@ TEST(DialogWindowFrames, NumberFieldsChangeByHalfAUnitPerPointDragged) {
   }
 }
 
-TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
-  DialogShell shell;
-  open_dialog(shell.state, "rowHeight", Json::object());
+// A click on the dialog's first Number field, which selects its number.
+void click_first_number_field(DialogShell& shell) {
   shell.frame();
   std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
   ASSERT_TRUE(handle);
   tk::Vec2 at = handle->center();
   shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
                tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+}
+
+TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
+  DialogShell shell;
+  open_dialog(shell.state, "rowHeight", Json::object());
+  click_first_number_field(shell);
   shell.frame({tk::TextEvent{"4"}, tk::TextEvent{"2"}, tk::TextEvent{"."}});
   ASSERT_TRUE(shell.state.dialog);
   EXPECT_EQ(shell.state.dialog->values["height"], 42) << "the typed text replaced the whole number";
@@ -520,12 +525,7 @@ TEST(DialogWindowFrames, NumberFieldTextThatIsNoNumberIsRefused) {
   for (const Case& c : cases) {
     DialogShell shell;
     open_dialog(shell.state, "pageSetup", Json::object());
-    shell.frame();
-    std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
-    ASSERT_TRUE(handle);
-    tk::Vec2 at = handle->center();
-    shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
-                 tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+    click_first_number_field(shell);
     // Typing replaces the selected number; an empty text needs a Backspace.
     if (*c.typed)
       shell.frame({tk::TextEvent{c.typed}});

@@ -42,6 +42,16 @@ void edit_book(GridWindow& w, const std::function<void(model::Workbook&, model::
   ++w.doc().version;
 }
 
+// A data bar from the column's least to its greatest value.
+model::CfRule::DataBar blue_data_bar(bool gradient) {
+  model::CfRule::DataBar bar;
+  bar.min.form = model::CfValueKind::Min{};
+  bar.max.form = model::CfValueKind::Max{};
+  bar.color = model::Color::from_rgb(0x638EC6);
+  bar.gradient = gradient;
+  return bar;
+}
+
 TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
   GridWindow w;
   w.size = {520, 300};
@@ -76,10 +86,7 @@ TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
         {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
          {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
     sheet.cond_formats.push_back(model::CondFormat{{{{1, 1}, {8, 1}}}, model::CfRule{scale}, 1, false});
-    model::CfRule::DataBar bar;
-    bar.min.form = model::CfValueKind::Min{};
-    bar.max.form = model::CfValueKind::Max{};
-    bar.color = model::Color::from_rgb(0x638EC6);
+    model::CfRule::DataBar bar = blue_data_bar(false);
     bar.show_value = true;
     sheet.cond_formats.push_back(model::CondFormat{{{{1, 2}, {8, 2}}}, model::CfRule{bar}, 2, false});
   });
@@ -155,12 +162,8 @@ TEST(GridPainting, GradientDataBarsLightenWithoutSeams) {
       w.set("B4", "10");
       w.run("home.columnWidth", {{"cols", "B:B"}, {"chars", 30}});
       edit_book(w, [](model::Workbook&, model::Sheet& sheet) {
-        model::CfRule::DataBar bar;
-        bar.min.form = model::CfValueKind::Min{};
-        bar.max.form = model::CfValueKind::Max{};
-        bar.color = model::Color::from_rgb(0x638EC6);
-        bar.gradient = true;
-        sheet.cond_formats.push_back(model::CondFormat{{{{1, 1}, {3, 1}}}, model::CfRule{bar}, 1, false});
+        sheet.cond_formats.push_back(
+            model::CondFormat{{{{1, 1}, {3, 1}}}, model::CfRule{blue_data_bar(true)}, 1, false});
       });
       w.run("view.zoom", {{"percent", percent}});
       const painter::PixelImage image = render_grid_window(w);

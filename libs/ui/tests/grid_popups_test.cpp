@@ -206,21 +206,30 @@ TEST(FilterDropdown, SearchMatchesLowerCasedContainment) {
   }
 }
 
-TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
-  GridWindow w;
+// A one-column table "T" over B2 ("Name") and x, y below it, with its
+// filter buttons and `filter`; with `totals`, a totals row "Total" under them.
+void name_table(GridWindow& w, bool totals, std::vector<model::ColumnFilter> filter = {}) {
   w.set("B2", "Name");
   w.set("B3", "x");
   w.set("B4", "y");
-  edit_popup_sheet(w, [](model::Sheet& s) {
+  if (totals) w.set("B5", "Total");
+  edit_popup_sheet(w, [&](model::Sheet& s) {
     model::Table t;
     t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {3, 1}};
+    t.range = core::RangeRef{{1, 1}, {totals ? 4u : 3u, 1}};
     t.header_row = true;
+    t.totals_row = totals;
     t.filter_button = true;
     t.columns.resize(1);
     t.columns[0].name = "Name";
+    t.filter = std::move(filter);
     s.tables.push_back(t);
   });
+}
+
+TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
+  GridWindow w;
+  name_table(w, false);
   w.frame();
   ASSERT_FALSE(w.sheet().autofilter);
   const size_t undo = w.doc().undo.size();
@@ -238,22 +247,7 @@ TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
 // rows only; the criterion the table held carries into the sheet's filter.
 TEST(FilterDropdown, ATablesTotalsRowStaysOutOfItsFilter) {
   GridWindow w;
-  w.set("B2", "Name");
-  w.set("B3", "x");
-  w.set("B4", "y");
-  w.set("B5", "Total");
-  edit_popup_sheet(w, [](model::Sheet& s) {
-    model::Table t;
-    t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {4, 1}};
-    t.header_row = true;
-    t.totals_row = true;
-    t.filter_button = true;
-    t.columns.resize(1);
-    t.columns[0].name = "Name";
-    t.filter.push_back({0, {model::FilterCriterion::Values{{"x"}, false}}});
-    s.tables.push_back(t);
-  });
+  name_table(w, true, {{0, {model::FilterCriterion::Values{{"x"}, false}}}});
   w.frame();
   w.grid.popups.filter = FilterDropdownState{1, 1, {300, 100}};
   w.frame();
