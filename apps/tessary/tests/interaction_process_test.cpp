@@ -34,17 +34,12 @@ std::string text_in(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-class InteractionProcessTest : public DisplayTest {
+class InteractionProcessTest : public ProgramTest {
  public:
   void SetUp() override {
-    DisplayTest::SetUp();
+    ProgramTest::SetUp();
     if (IsSkipped()) return;
     if (!xdotool_present()) GTEST_SKIP() << "xdotool is missing";
-  }
-  void TearDown() override {
-    if (!app_) return;
-    app_->call("app.quit", {{"force", true}});
-    EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
   }
   // The program on a blank workbook, its window drawn and found on the display.
   void start(std::vector<std::string> args = {}) {
@@ -57,14 +52,6 @@ class InteractionProcessTest : public DisplayTest {
     const Json size = inspect()["window"];
     ASSERT_TRUE(size.is_array() && size.size() == 2) << size.dump();
     layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
-  }
-  Json call(const std::string& method, const Json& params = Json::object()) {
-    return app_->call(method, params);
-  }
-  Json run(const std::string& id, const Json& params) { return run_command(*app_, id, params); }
-  Json inspect() { return call("ui.inspect")["result"]; }
-  Json inspect_until(const std::function<bool(const Json&)>& done) {
-    return result_until(*app_, "ui.inspect", Json::object(), done);
   }
   Json document_until(const std::function<bool(const Json&)>& done) {
     return result_until(*app_, "document.inspect", Json::object(), done);
@@ -139,7 +126,6 @@ class InteractionProcessTest : public DisplayTest {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
   }
 
-  std::optional<DesktopProcess> app_;
   std::optional<XInput> x_;
   std::optional<HeadlessInterface> layout_;
 };
