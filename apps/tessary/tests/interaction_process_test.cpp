@@ -222,7 +222,9 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
        },
        "A1 bold"},
       {"Home", "Border presets", "All Borders", "A1", journal("home.borders"), "borders"},
+      {"Home", "Clear", "Clear All", "C5", journal("edit.clearAll"), "C5 cleared"},
       {"Insert", "Table", "", "D1", journal("insert.table"), "a table over D1:D2"},
+      {"Insert", "Shapes", "Line", "F8", journal("insert.shape"), "a line"},
       {"Draw", "Pen Red", "", "", journal("draw.pen"), "the red pen"},
       {"Page Layout", "Orientation", "Landscape", "", journal("pageLayout.orientation"), "landscape pages"},
       {"Formulas", "AutoSum", "", "A3",
@@ -235,8 +237,12 @@ TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
          return !t.call("document.inspect")["result"]["sheets"][0]["autofilter"].is_null();
        },
        "an AutoFilter"},
+      {"Data", "What-If Analysis", "Goal Seek\xE2\x80\xA6", "", dialog_is("goalSeek"),
+       "the Goal Seek dialog"},
       {"Review", "New Comment", "", "B1", dialog_is("comment"), "the comment dialog"},
+      {"Review", "Notes", "New Note", "B2", dialog_is("note"), "the note dialog"},
       {"View", "Gridlines", "", "", journal("view.gridlines"), "gridlines off"},
+      {"View", "Freeze Panes", "Freeze Top Row", "", journal("view.freezeTopRow"), "the top row frozen"},
       {"Automate", "About Varnell", "", "", dialog_is("about"), "the About box"},
   };
   for (const Step& step : steps) {
