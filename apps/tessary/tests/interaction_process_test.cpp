@@ -34,6 +34,16 @@ std::string text_in(const Json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Pixels of the rows [top, bottom) that differ between two screenshots.
+size_t pixels_differing(const painter::PixelImage& a, const painter::PixelImage& b, size_t top,
+                        size_t bottom) {
+  size_t differing = 0;
+  const size_t width = std::min(a.width(), b.width());
+  for (size_t y = top; y < bottom && y < a.height() && y < b.height(); ++y)
+    for (size_t x = 0; x < width; ++x) differing += !(a.at(x, y) == b.at(x, y));
+  return differing;
+}
+
 class InteractionProcessTest : public ProgramTest {
  public:
   void SetUp() override {
@@ -141,10 +151,15 @@ TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
   inspect_until([](const Json& r) { return r["dialog"].is_null(); });
 
   ASSERT_TRUE(x_->click({400, 400}));
+  const fs::path shot_before_typing = shot("completion-before");
   ASSERT_TRUE(x_->type("=VLO"));
   Json typing = inspect_until([](const Json& r) { return text_in(r["editor"], "text") == "=VLO"; });
   ASSERT_EQ(typing["editor"]["text"], "=VLO") << typing.dump();
-  shot("completion-list");
+  const std::optional<painter::PixelImage> before = read_png(shot_before_typing);
+  const std::optional<painter::PixelImage> listed = read_png(shot("completion-list"));
+  ASSERT_TRUE(before && listed);
+  // The list's row lies just under the cell clicked at (400, 400).
+  EXPECT_GT(pixels_differing(*before, *listed, 410, 430), 200u) << "no list drawn";
   // Tab takes the highlighted name.
   ASSERT_TRUE(x_->key("Tab"));
   Json taken = inspect_until([](const Json& r) { return text_in(r["editor"], "text") != "=VLO"; });
@@ -284,8 +299,12 @@ TEST_F(InteractionProcessTest, KeyTipsWithTheRealAltKeyAndASecondWindow) {
   ASSERT_TRUE(x_->click({400, 400}));
   both("selection.set", {{"cell", "A1"}});
 
+  const std::optional<painter::PixelImage> plain = read_png(shot("keytips-before"));
   ASSERT_TRUE(x_->key("alt"));
-  fs::path tips = shot("keytips-shown");
+  const std::optional<painter::PixelImage> tips = read_png(shot("keytips-shown"));
+  ASSERT_TRUE(plain && tips);
+  // The tabs' badges hang under the tab strip.
+  EXPECT_GT(pixels_differing(*plain, *tips, 60, 75), 300u) << "no key tips drawn under the tabs";
   ASSERT_TRUE(x_->key("h 1"));
   EXPECT_TRUE(bold_in(cell_until("A1", bold_in))) << "Alt, H, 1 bolds";
 
