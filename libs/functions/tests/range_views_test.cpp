@@ -43,7 +43,12 @@ class ArrayView final : public functions::RangeView {
   }
   Value value_at(uint64_t row, uint64_t col) const override { return array_.as_array().at(row, col); }
   functions::RangeKey key() const override { return key_; }
-  const Value& materialised() const override { return array_; }
+  const Value& materialised() const override {
+    ++materialised_count;
+    return array_;
+  }
+
+  mutable int materialised_count = 0;
 
  private:
   Value array_;
@@ -151,6 +156,23 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       shape("HLOOKUP", {num(40010), R, num(1), boolean(false)}),
       shape("MATCH", {num(40012), R, num(0)}),
       shape("MATCH", {txt("a"), R, num(0)}),
+      shape("VLOOKUP", {num(40010), R, num(2), boolean(true)}),
+      shape("VLOOKUP", {txt("a"), R, num(1)}),
+      shape("HLOOKUP", {num(40020), R, num(2), boolean(true)}),
+      shape("MATCH", {num(40010), R, num(1)}),
+      shape("MATCH", {num(40010), R, num(-1)}),
+      shape("MATCH", {txt("A*"), R, num(1)}),
+      shape("MATCH", {txt("A*"), R, num(0)}),
+      shape("LOOKUP", {num(40010), R}),
+      shape("LOOKUP", {txt("a"), R, R}),
+      shape("LOOKUP", {num(40015), R, R}),
+      shape("XMATCH", {num(40010), R}),
+      shape("XMATCH", {num(40010), R, num(1), num(-1)}),
+      shape("XMATCH", {num(40010), R, num(-1), num(2)}),
+      shape("XMATCH", {txt("A*"), R, num(2), num(-2)}),
+      shape("XLOOKUP", {num(40010), R, R}),
+      shape("XLOOKUP", {num(40010), R, R, txt("none"), num(1), num(-1)}),
+      shape("XLOOKUP", {txt("A*"), R, R, empty(), num(2), num(2)}),
   };
   std::mt19937 rng(7);
   uint64_t context = 0;
@@ -165,18 +187,21 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       const functions::FunctionSpec* spec = functions::find_function(s.function);
       ASSERT_NE(spec, nullptr) << s.function;
       EXPECT_TRUE(spec->reads_range_views()) << s.function;
-      std::vector<std::unique_ptr<ArrayView>> views;
-      std::vector<FunctionArg> plain, viewed;
+      std::vector<std::unique_ptr<ArrayView>> views, unkeyed_views;
+      std::vector<FunctionArg> plain, viewed, read_as_they_go;
       for (size_t i = 0; i < s.constants.size(); ++i) {
         if (!s.is_range[i]) {
           plain.push_back(direct(s.constants[i]));
           viewed.push_back(direct(s.constants[i]));
+          read_as_they_go.push_back(direct(s.constants[i]));
           continue;
         }
         Value array = random_grid(rng, rows, cols);
         views.push_back(std::make_unique<ArrayView>(array, ++context));
+        unkeyed_views.push_back(std::make_unique<ArrayView>(array, 0));
         plain.push_back(referenced(array));
         viewed.push_back(FunctionArg{Value(), true, views.back().get()});
+        read_as_they_go.push_back(FunctionArg{Value(), true, unkeyed_views.back().get()});
       }
       FakeContext plain_context;
       MemoContext memo_context;
@@ -190,6 +215,15 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
             << s.function << " over " << rows << "x" << cols << " (round " << round << ", ask " << ask << ")";
       }
       indexed_lines += memo_context.lookup_indexes()->entry_count();
+      // Views to be read as they go answer alike, and a lookup reads them
+      // cell by cell, never whole.
+      const Value got = functions::invoke_checked(*spec, read_as_they_go, memo_context);
+      EXPECT_TRUE(got == expected ||
+                  (got.is_number() && expected.is_number() && got.as_number() == expected.as_number()))
+          << s.function << " over " << rows << "x" << cols << " read as it goes (round " << round << ")";
+      if (spec->category == functions::FunctionCategory::Lookup) {
+        for (const auto& view : unkeyed_views) EXPECT_EQ(view->materialised_count, 0) << s.function;
+      }
     }
   }
   EXPECT_GT(indexed_lines, 0u);  // the lookups' indexes were used, not only their scans
