@@ -271,4 +271,57 @@ TEST(PartialReads, CellsAFormulaReadsKeepItOnItsCycle) {
   }
 }
 
+// A chain deeper than computations nest on the stack is computed from a work
+// list while the cells that need it wait. A chain inside a lookup's table
+// that leads back to the lookup's formula still makes it circular only when
+// the lookup reads the chain's end.
+TEST(PartialReads, DeepChainsInsideATableLeadingBackToTheCaller) {
+  struct ChainCase {
+    const char* name;
+    const char* caller;
+    CellInputs table;  // one cell of it is =E80, the end of the chain
+    CellInputs shown;
+    bool circular;
+  };
+  const ChainCase cases[] = {
+      {"exact VLOOKUP",
+       "=VLOOKUP(1,A2:B3,2,FALSE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "5"}, {"B3", "85"}},
+       false},
+      {"approximate VLOOKUP",
+       "=VLOOKUP(1.5,A2:B3,2,TRUE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "5"}, {"B3", "85"}},
+       false},
+      {"XLOOKUP's lookup range",
+       "=XLOOKUP(1,A2:A3,B2:B3)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "=E80"}},
+       {{"C1", "5"}, {"A3", "85"}},
+       false},
+      {"VLOOKUP answering from the chain's end",
+       "=VLOOKUP(2,A2:B3,2,FALSE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}},
+       true},
+  };
+  std::vector<std::string> chain{"=C1+1"};
+  for (int row = 2; row <= 80; ++row) chain.push_back("=E" + std::to_string(row - 1) + "+1");
+  std::vector<std::string> chain_cells;
+  for (int row = 1; row <= 80; ++row) chain_cells.push_back("E" + std::to_string(row));
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadCase read{c.name, c.caller, c.table, c.shown};
+    for (size_t i = 0; i < chain.size(); ++i)
+      read.cells.emplace_back(chain_cells[i].c_str(), chain[i].c_str());
+    computed_both_ways(read, [&](const Doc& d) {
+      for (const auto& [cell, text] : c.shown) EXPECT_EQ(d.shown(cell), text) << cell;
+      if (c.circular)
+        EXPECT_TRUE(on_circular_list(d, "C1"));
+      else
+        EXPECT_TRUE(d.state.circular_cells.empty());
+    });
+  }
+}
+
 }  // namespace
