@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "functions/collect.h"
 #include "functions/function_context.h"
-#include "functions/lookup/lookup_area.h"
 #include "functions/lookup/lookup_index.h"
 #include "functions/lookup/lookup_search.h"
+#include "functions/partial_area.h"
 #include "functions/range_view.h"
 #include "functions/results.h"
 
@@ -21,7 +22,7 @@ using core::CellError;
 using core::Value;
 
 // A found blank shows as 0.
-Value found(const Value& v) { return finish_result(v.is_empty() ? Value::number(0) : v); }
+Value found(Value v) { return finish_result(v.is_empty() ? Value::number(0) : std::move(v)); }
 
 bool has_wildcards(const Value& value) {
   return value.is_text() && value.as_text().find_first_of("*?~") != std::string_view::npos;
@@ -140,7 +141,7 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
         return *answer;
     }
   }
-  const LookupArea table(args[1]);
+  const PartialArea table(args[1]);
   if (const Value* error = table.error()) return *error;
   auto index = arg_number(args, 2);
   if (!index) return finish_result(index.error());
@@ -159,13 +160,10 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
 }
 
-// A match or search mode: its default unless given. A range given for one
-// is read whole, as a scalar parameter reads an array.
+// A match or search mode: its default unless given.
 core::CellResult<int64_t> mode_argument(Args args, size_t i, int64_t fallback) {
   if (!arg_given(args, i)) return fallback;
-  if (args[i].view == nullptr) return arg_integer(args, i);
-  const FunctionArg whole{whole_value(args[i]), true};
-  return arg_integer(Args(&whole, 1), 0);
+  return arg_integer(args, i);
 }
 
 }  // namespace
@@ -192,7 +190,7 @@ core::Value function_lookup(Args args, FunctionContext&) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  const LookupArea table(args[1]);
+  const PartialArea table(args[1]);
   if (const Value* error = table.error()) return *error;
 
   if (args.size() < 3) {
@@ -210,7 +208,7 @@ core::Value function_lookup(Args args, FunctionContext&) {
   const ValueList keys = table.is_vector() ? table.elements() : table.column(0);
   auto hit = approximate_search(*value, keys, false);
   if (!hit) return finish_result(CellError::NA);
-  const LookupArea result(args[2]);
+  const PartialArea result(args[2]);
   if (const Value* error = result.error()) return *error;
   if (result.is_vector()) {
     if (*hit >= result.rows() * result.cols()) return finish_result(CellError::NA);
@@ -235,7 +233,7 @@ core::Value function_match(Args args, FunctionContext& ctx) {
         return position_result(*hit);
     }
   }
-  const LookupArea table(args[1]);
+  const PartialArea table(args[1]);
   if (const Value* error = table.error()) return *error;
   if (!table.is_vector()) return finish_result(CellError::NA);
   // Read whenever present: an omitted third argument is 0, an exact search.
@@ -253,7 +251,7 @@ core::Value function_xmatch(Args args, FunctionContext& ctx) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  const LookupArea table(args[1]);
+  const PartialArea table(args[1]);
   if (const Value* error = table.error()) return *error;
   if (!table.is_vector()) return finish_result(CellError::Value);
   auto match_mode = mode_argument(args, 2, 0);
@@ -265,13 +263,15 @@ core::Value function_xmatch(Args args, FunctionContext& ctx) {
   return position_result(*hit);
 }
 
-core::Value function_xlookup(Args args, FunctionContext& ctx) {
-  if (args.size() < 3) return finish_result(CellError::Value);
+core::Value function_xlookup(Args given, FunctionContext& ctx) {
+  if (given.size() < 3) return finish_result(CellError::Value);
+  std::vector<FunctionArg> storage;
+  const Args args = ranges_whole_from(given, 3, storage);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  const LookupArea keys(args[1]);
+  const PartialArea keys(args[1]);
   if (const Value* error = keys.error()) return *error;
-  const LookupArea answers(args[2]);
+  const PartialArea answers(args[2]);
   if (const Value* error = answers.error()) return *error;
   if (!keys.is_vector()) return finish_result(CellError::Value);
 
@@ -299,7 +299,7 @@ core::Value function_xlookup(Args args, FunctionContext& ctx) {
   auto hit = searched(ctx, keys.array_value(), keys.elements(), *value, *match_mode, *search_mode);
   if (!hit) return finish_result(hit.error());
   if (!*hit) {
-    if (arg_given(args, 3)) return finish_result(whole_value(args[3]));
+    if (arg_given(args, 3)) return finish_result(args[3].value);
     return finish_result(CellError::NA);
   }
 

@@ -29,9 +29,12 @@ bool wants_wildcards(const Value& value) {
 // a view's cells each time one is reached. Each search is written once for
 // both and reads an element once per step.
 struct StoredElements {
-  const ValueList& list;
-  size_t size() const { return list.size(); }
-  const Value& operator[](size_t i) const { return list[i]; }
+  // Held by value, so that a scan keeps them in registers across calls.
+  const Value* first;
+  size_t count;
+  size_t stride;
+  size_t size() const { return count; }
+  const Value& operator[](size_t i) const { return first[i * stride]; }
 };
 
 struct ViewElements {
@@ -43,7 +46,7 @@ struct ViewElements {
 template <class Search>
 auto with_elements(const ValueList& list, Search search) {
   if (list.view() != nullptr) return search(ViewElements{list});
-  return search(StoredElements{list});
+  return search(StoredElements{list.first(), list.size(), list.stride()});
 }
 
 // Visits positions in search order until `visit` returns true; gives that

@@ -19,7 +19,7 @@ class RangeView;
 
 // Elements first[0], first[stride], first[2 * stride], ...; or `size` cells
 // of a row or column of a range view, read one by one as a search reaches
-// them (a range whose cells are computed as they are read, see LookupArea).
+// them (a range whose cells are computed as they are read, see PartialArea).
 class ValueList {
  public:
   ValueList(const core::Value* first, size_t size, size_t stride = 1)
