@@ -194,6 +194,14 @@ TEST(PartialReads, CellsAFormulaDoesNotReadLeaveItOffCycles) {
        {{"C2", "1"}, {"C3", "2"}, {"A2", "=C1"}},
        {{"C1", "3"}, {"A2", "3"}}},
       {"XMATCH", "=XMATCH(2,A2:A4)", {{"A2", "1"}, {"A3", "2"}, {"A4", "=C1"}}, {{"C1", "2"}, {"A4", "2"}}},
+      {"FILTER's rows left out",
+       "=SUM(FILTER(A2:A4,B2:B4=1))",
+       {{"A2", "3"}, {"B2", "1"}, {"A3", "=C1+1"}, {"A4", "4"}, {"B4", "1"}},
+       {{"C1", "7"}, {"A3", "8"}}},
+      {"FILTER's columns left out",
+       "=SUM(FILTER(A2:C2,A3:C3))",
+       {{"A2", "2"}, {"B2", "=C1*2"}, {"C2", "3"}, {"A3", "1"}, {"C3", "1"}},
+       {{"C1", "5"}, {"B2", "10"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +290,14 @@ TEST(PartialReads, CellsAFormulaReadsKeepItOnItsCycle) {
        "=XMATCH(2.5,A2:A4,1)",
        {{"A2", "1"}, {"A3", "3"}, {"A4", "=C1"}},
        {{"C1", "2"}, {"A4", "#CIRC!"}}},
+      {"FILTER keeping a reader",
+       "=SUM(FILTER(A2:A4,B2:B4=1))",
+       {{"A2", "=C1+1"}, {"B2", "1"}, {"A3", "4"}},
+       {{"C1", "#CIRC!"}, {"A2", "#CIRC!"}}},
+      {"FILTER's flags reading the caller",
+       "=SUM(FILTER(A2:A3,B2:B3))",
+       {{"A2", "1"}, {"A3", "2"}, {"B2", "=C1>0"}, {"B3", "1"}},
+       {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);

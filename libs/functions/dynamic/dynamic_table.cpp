@@ -24,7 +24,8 @@ using enum FunctionCategory;
 // name, kinds, signature, description, min, max, implementation, category, flags
 constexpr FunctionSpec kRows[] = {
     {"FILTER", kKinds0, "FILTER(array, include, [if_empty])",
-     "Keeps the rows or columns of an array whose include flag is TRUE.", 2, 3, function_filter, Lookup, 0},
+     "Keeps the rows or columns of an array whose include flag is TRUE.", 2, 3, function_filter, Lookup,
+     kFlagRangeViews | kFlagKeyedViews},
     {"SORT", kKinds0, "SORT(array, [sort_index], [sort_order], [by_col])",
      "Sorts the rows (or columns) of an array by one or more of its columns.", 1, 4, function_sort, Lookup,
      0},

@@ -186,6 +186,8 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       shape("CHOOSECOLS", {R, num(-1), num(1)}),
       shape("CHOOSEROWS", {R, W}),
       shape("TAKE", {R, W}),
+      shape("FILTER", {R, W}),
+      shape("FILTER", {R, W, txt("none")}),
   };
   std::mt19937 rng(7);
   uint64_t context = 0;
