@@ -1,13 +1,16 @@
 // XLOOKUP over ranges answers with a reference into the return range, so
-// that it can end a range, feed SUM or be asked for its ROW. The position
+// that it can end a range, feed SUM or be asked for its ROW: of the return
+// range it reads only what the caller reads of that reference. The position
 // comes from the library's XMATCH, which owns every matching rule; any other
 // XLOOKUP goes to the library's own, value-returning XLOOKUP.
 
 #include "calc/form_xlookup.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
+#include "calc/cell_range_view.h"
 #include "calc/eval_call.h"
 #include "calc/evaluator.h"
 #include "calc/function_call.h"
@@ -64,7 +67,13 @@ EvalResult eval_xlookup_with(EvalFrame& frame, FormArgs args, const functions::F
   std::vector<FunctionArg> match_args;
   match_args.reserve(4);
   match_args.push_back(FunctionArg{std::move(lookup_value), false});
-  match_args.push_back(FunctionArg{area_value(frame, L), true});
+  // The lookup range in place where it can be, as a call of XMATCH would have
+  // it: its cells may then be read only as far as the search goes.
+  std::optional<CellRangeView> lookup_view;
+  if (const std::optional<RefArea> cut = clipped_area(frame, L))
+    if (!lookup_view.emplace(frame, *cut).prepare(true)) lookup_view.reset();
+  match_args.push_back(lookup_view ? FunctionArg{Value(), true, &*lookup_view}
+                                   : FunctionArg{area_value(frame, L), true});
   if (n == 6 && !is_missing(args[5])) {
     match_args.push_back(mode_argument(frame, args[4]));
     match_args.push_back(mode_argument(frame, args[5]));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <tuple>
+#include <utility>
 
 #include "calc/calc_context.h"
 #include "calc/dependency_index.h"
@@ -158,16 +160,26 @@ void RecalcContext::compute(uint32_t root) {
   // waits for a cell it may not nest.
   eval_slot(root);
   if (blocked_ == kNoSlot) return;
-  work_.push_back(root);
+  work_.push_back({root, std::nullopt});
   for (bool evaluated = true; !work_.empty(); evaluated = false) {
-    const uint32_t slot = work_.back();
+    const uint32_t slot = work_.back().slot;
     if (!evaluated) eval_slot(slot);
+    if (blocked_ == kRestartSlot) {
+      // The computations waiting from restart_from_ on start again, with the
+      // tables that made them wait read cell by cell.
+      blocked_ = kNoSlot;
+      for (size_t i = restart_from_; i < work_.size(); ++i) state_[work_[i].slot] = kPending;
+      work_.erase(work_.begin() + std::ptrdiff_t(restart_from_) + 1, work_.end());
+      work_.back().table.reset();
+      continue;
+    }
     if (blocked_ != kNoSlot) {
       // The computation needs a cell it may not nest: it waits, and that cell
       // is computed first.
       const uint32_t need = blocked_;
       blocked_ = kNoSlot;
       state_[slot] = kWaiting;
+      work_.back().table = std::exchange(blocked_table_, std::nullopt);
       if (iterative) eval_stack_.push_back(slot);
       ++restarted_;
       if (restarts_.empty()) restarts_.assign(cells_.size(), 0);
@@ -175,13 +187,13 @@ void RecalcContext::compute(uint32_t root) {
         order_remaining_by_precedents(root);
         return;
       }
-      work_.push_back(need);
+      work_.push_back({need, std::nullopt});
       continue;
     }
     work_.pop_back();
     if (!work_.empty()) {
       // The cell below waited for this one; it starts again.
-      state_[work_.back()] = kPending;
+      state_[work_.back().slot] = kPending;
       if (iterative) eval_stack_.pop_back();
     }
   }
@@ -201,6 +213,7 @@ const Value& RecalcContext::eval_slot(uint32_t slot) {
   }
   if (depth_ >= kMaxNestedComputations || stack_used() > kNestedStackBudget) {
     blocked_ = slot;
+    if (!table_computations_.empty()) blocked_table_ = table_computations_.back().table;
     return abandoned_value();
   }
   return run_formula(slot);
@@ -305,7 +318,7 @@ const Value& RecalcContext::finish(uint32_t slot, Value&& value) {
 bool RecalcContext::began_before_table(uint32_t slot) const {
   // A waiting computation began before everything on the stack.
   if (state_[slot] == kWaiting) return true;
-  const uint64_t table_depth = table_depths_.back();
+  const uint64_t table_depth = table_computations_.back().depth;
   for (uint64_t d = 0; d < table_depth; ++d)
     if (running_[d] == slot) return true;
   return false;
@@ -317,10 +330,11 @@ Value RecalcContext::reenter(uint32_t slot) {
     // Met while a lookup's table is computed for a computation that was
     // already under way: the lookup may never read this cell, so its table
     // is read cell by cell instead.
-    if (!table_depths_.empty() && began_before_table(slot)) {
+    if (!table_computations_.empty() && began_before_table(slot)) {
       abandoning_table_ = true;
       return abandoned_value();
     }
+    if (state_[slot] == kWaiting && restart_reading_tables_in_part(slot)) return abandoned_value();
     circular.push_back(key);
     return Value::error(CellError::Circ);
   }
@@ -341,11 +355,39 @@ Value RecalcContext::reenter(uint32_t slot) {
   return v;
 }
 
+bool RecalcContext::restart_reading_tables_in_part(uint32_t slot) {
+  // The waiting computation waits, through the ones above it, for the one
+  // that read it: a cycle, unless a table computed whole asked for one of
+  // those waits. Each restart clears the marks of the computations it
+  // starts again, and a table read in part asks for no more waits: restarts
+  // come to an end.
+  const auto waiting =
+      std::find_if(work_.begin(), work_.end(), [&](const Waiting& w) { return w.slot == slot; });
+  std::optional<size_t> from;
+  for (auto it = waiting; it != work_.end(); ++it) {
+    if (!it->table) continue;
+    if (!from) from = size_t(it - work_.begin());
+    if (std::find(tables_read_in_part_.begin(), tables_read_in_part_.end(), *it->table) ==
+        tables_read_in_part_.end())
+      tables_read_in_part_.push_back(*it->table);
+  }
+  if (!from) return false;
+  restart_from_ = *from;
+  blocked_ = kRestartSlot;
+  return true;
+}
+
+bool RecalcContext::reads_table_in_part(uint64_t sheet, const RangeRef& rect) const {
+  const TableRead table{innermost_computation(), sheet, rect};
+  return std::find(tables_read_in_part_.begin(), tables_read_in_part_.end(), table) !=
+         tables_read_in_part_.end();
+}
+
 void RecalcContext::order_remaining_by_precedents(uint32_t root) {
   ordered_by_precedents_ = true;
   // Everything waiting starts afresh, in an order that puts each cell after
   // the cells its recorded precedents hold.
-  for (uint32_t slot : work_) state_[slot] = kPending;
+  for (const Waiting& w : work_) state_[w.slot] = kPending;
   work_.clear();
   eval_stack_.clear();
 
@@ -645,21 +687,25 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
     return (!spills_.empty() && sheet_has_round_spill(sheet)) ||
            (!s->spilled_values->empty() && spill_has_value_in(*s, rect));
   };
+  // The lookup reads the cells as it goes; a key that names nothing keeps
+  // any index of them from being made.
+  const auto read_as_it_goes = [&] {
+    if (spilled_over()) return false;
+    key = functions::RangeKey{0, 0, sheet, rect.start.row, rect.start.col, rect.end.row, rect.end.col};
+    return true;
+  };
   // The round's formula cells of the rectangle first, so that their spills
   // are known; one still in progress (a cycle) is read as the array reads it.
   if (cells_.may_hold(sheet, rect)) {
+    if (keyed && !tables_read_in_part_.empty() && reads_table_in_part(sheet, rect)) return read_as_it_goes();
     std::vector<uint32_t> slots;  // computing may read other ranges: not a member
     cells_.slots_in(sheet, rect, slots);
-    if (keyed) table_depths_.push_back(depth_);
+    if (keyed) table_computations_.push_back({depth_, TableRead{innermost_computation(), sheet, rect}});
     for (uint32_t slot : slots) eval_slot(slot);
-    if (keyed) table_depths_.pop_back();
+    if (keyed) table_computations_.pop_back();
     if (keyed && abandoning_table_) {
-      // The lookup reads its cells as it goes; a key that names nothing
-      // keeps any index of them from being made.
       abandoning_table_ = false;
-      if (spilled_over()) return false;
-      key = functions::RangeKey{0, 0, sheet, rect.start.row, rect.start.col, rect.end.row, rect.end.col};
-      return true;
+      return read_as_it_goes();
     }
     if (abandoning()) return false;
     for (uint32_t slot : slots)

@@ -13,12 +13,15 @@
 // still count as in progress, so reading one of them is a true circular
 // reference, and a chain of any length that has no cycle computes exactly.
 //
-// A lookup reads only part of its table: the line it searches, up to the
-// first match, and the one cell it answers with. Its table is still computed
-// whole before it is read in place, so that its index and spills are known;
-// should that meet a computation in progress begun before it, the cells it
-// computed on the way are abandoned and the lookup reads its table cell by
-// cell as it goes. Only what a formula actually reads can make it circular.
+// A lookup reads only part of its table: the cells its search reaches and
+// the ones it answers with. Its table is still computed whole before it is
+// read, so that its index and spills are known; should that meet a
+// computation in progress begun before it, the cells it computed on the way
+// are abandoned and the lookup reads its table cell by cell as it goes. A
+// waiting computation met again through a table computed whole is no cycle
+// either until the lookup reads that far: its table is then read cell by
+// cell for the rest of the round, and the computations waiting since start
+// again. Only what a formula actually reads can make it circular.
 
 #include <array>
 #include <cstdint>
@@ -155,9 +158,19 @@ class RecalcContext final : public EvalContext {
   // for a deferral (blocked_) or for a lookup's table left to be read as it
   // goes.
   bool abandoning() const { return blocked_ != kNoSlot || abandoning_table_; }
+  // The computation in progress innermost; kNoSlot when there is none.
+  uint32_t innermost_computation() const { return depth_ > 0 ? running_[depth_ - 1] : kNoSlot; }
   // Whether the computation of the slot, in progress, began before the
   // table computation of the innermost lookup in progress.
   bool began_before_table(uint32_t slot) const;
+  // For a waiting computation read again: when what it waits for was asked
+  // for by a table computed whole for a lookup, that table is to be read
+  // cell by cell and the computations are to start again from there; false
+  // when the wait is a cycle.
+  bool restart_reading_tables_in_part(uint32_t slot);
+  // Whether the lookups of the computation in progress read the rectangle
+  // cell by cell for the rest of the round.
+  bool reads_table_in_part(uint64_t sheet, const core::RangeRef& rect) const;
   // The value of the slot's formula through its program where it has one
   // that runs to the end, else through the tree evaluator.
   core::Value program_value(uint32_t slot);
@@ -220,18 +233,41 @@ class RecalcContext final : public EvalContext {
 
   // Nested computations in progress on the stack.
   uint64_t depth_ = 0;
-  // Set while computations are being abandoned: the cell they need.
+  // A lookup's table: the formula of the lookup and the rectangle.
+  struct TableRead {
+    uint32_t caller = kNoSlot;
+    uint64_t sheet = 0;
+    core::RangeRef rect;
+    friend bool operator==(const TableRead&, const TableRead&) = default;
+  };
+  // A computation on the work list, and, once it waits, the table computed
+  // whole that asked for what it waits for (if any).
+  struct Waiting {
+    uint32_t slot;
+    std::optional<TableRead> table;
+  };
+  // Set while computations are being abandoned: the cell they need, or
+  // kRestartSlot when the work list starts again from restart_from_.
+  static constexpr uint32_t kRestartSlot = kNoSlot - 1;
   uint32_t blocked_ = kNoSlot;
+  std::optional<TableRead> blocked_table_;
+  size_t restart_from_ = 0;
   // Computations waiting for the ones above them, bottom first; the last
   // entry is the one to compute next.
-  std::vector<uint32_t> work_;
+  std::vector<Waiting> work_;
   // The computation in progress at each nesting depth below depth_.
   std::array<uint32_t, kMaxNestedComputations> running_{};
   // For each lookup whose table is being computed before it is read: the
-  // nesting depth at which that began, innermost last.
-  std::vector<uint64_t> table_depths_;
+  // nesting depth at which that began and the table, innermost last.
+  struct TableComputation {
+    uint64_t depth;
+    TableRead table;
+  };
+  std::vector<TableComputation> table_computations_;
   // Set while the innermost of those is abandoned.
   bool abandoning_table_ = false;
+  // Tables read cell by cell for the rest of the round.
+  std::vector<TableRead> tables_read_in_part_;
   // Iterative only: cells waiting or in progress, innermost last.
   std::vector<uint32_t> eval_stack_;
   bool read_cycle_value_ = false;

@@ -55,7 +55,9 @@ inline constexpr uint8_t kFlagRangeViews = 2;
 // Bit of FunctionSpec::flags, with kFlagRangeViews: the implementation
 // answers repeated reads of one range from caches keyed by the view's key,
 // so the calculation hands it the view even for a range read again in the
-// round, where other functions get the round's shared array.
+// round, where other functions get the round's shared array. Such a
+// function reads only part of each range it is handed (see PartialArea): the
+// calculation may then hand it a view read as it goes.
 inline constexpr uint8_t kFlagKeyedViews = 4;
 
 // Computes a function's result from its arguments (in call order, any count

@@ -64,6 +64,12 @@ class RangeView {
   // The key of the values read, for caches; invalid when they may change
   // while the view lives.
   virtual RangeKey key() const = 0;
+  // Whether the cells are to be read one by one as they are needed: the
+  // calculation computes them only as they are read, so that a function
+  // reading part of the rectangle depends on that part alone (a view whose
+  // values may change, without a key, is read so too). Such a view is not
+  // asked for whole by a function that reads only part of it.
+  bool reads_as_it_goes() const { return !key().valid(); }
   // The rectangle as one array value (an error value when it is too large).
   virtual const core::Value& materialised() const = 0;
 

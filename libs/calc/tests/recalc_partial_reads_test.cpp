@@ -110,6 +110,98 @@ TEST(PartialReads, CellsAFormulaDoesNotReadLeaveItOffCycles) {
         {"B4", "=SUM(C1:C2)"},
         {"B5", "30"}},
        {{"C1", "20"}, {"B4", "26"}}},
+      {"approximate VLOOKUP's other columns",
+       "=VLOOKUP(2.5,A2:B4,2,TRUE)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"B2", "=C1+1"}, {"B3", "7"}, {"B4", "=C1*2"}},
+       {{"C1", "7"}, {"B2", "8"}, {"B4", "14"}}},
+      {"a bisection reads only the cells it probes",
+       "=VLOOKUP(2.5,A2:B8,2)",
+       {{"A2", "1"},
+        {"A3", "2"},
+        {"A4", "3"},
+        {"A5", "4"},
+        {"A6", "5"},
+        {"A7", "6"},
+        {"A8", "=C1+100"},
+        {"B3", "7"}},
+       {{"C1", "7"}, {"A8", "107"}}},
+      {"approximate HLOOKUP's other rows",
+       "=HLOOKUP(2.5,A2:C3,2,TRUE)",
+       {{"A2", "1"}, {"B2", "2"}, {"C2", "3"}, {"A3", "=C1"}, {"B3", "9"}, {"C3", "=C1+1"}},
+       {{"C1", "9"}, {"A3", "9"}, {"C3", "10"}}},
+      {"MATCH bisecting ascending data",
+       "=MATCH(2.5,A2:A8,1)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"A5", "4"}, {"A6", "5"}, {"A7", "6"}, {"A8", "=C1+1"}},
+       {{"C1", "2"}, {"A8", "3"}}},
+      {"MATCH bisecting descending data",
+       "=MATCH(2.5,A2:A8,-1)",
+       {{"A2", "6"}, {"A3", "5"}, {"A4", "4"}, {"A5", "3"}, {"A6", "2"}, {"A7", "1"}, {"A8", "=C1"}},
+       {{"C1", "4"}, {"A8", "4"}}},
+      {"MATCH with wildcards stops at its match",
+       "=MATCH(\"b*\",A2:A5,0)",
+       {{"A2", "a"}, {"A3", "bc"}, {"A4", "=C1+1"}, {"A5", "=C1"}},
+       {{"C1", "2"}, {"A4", "3"}, {"A5", "2"}}},
+      {"a sorted MATCH of a pattern stops where the pattern does",
+       "=MATCH(\"b*\",A2:A5,1)",
+       {{"A2", "a"}, {"A3", "bc"}, {"A4", "c"}, {"A5", "=C1"}},
+       {{"C1", "2"}, {"A5", "2"}}},
+      {"VLOOKUP with wildcards",
+       "=VLOOKUP(\"b*\",A2:B4,2,FALSE)",
+       {{"A2", "a"}, {"A3", "bc"}, {"A4", "=C1"}, {"B2", "=C1+1"}, {"B3", "5"}},
+       {{"C1", "5"}, {"A4", "5"}, {"B2", "6"}}},
+      {"LOOKUP's vectors",
+       "=LOOKUP(2,A2:A4,B2:B4)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"B2", "=C1+1"}, {"B3", "7"}, {"B4", "=C1*2"}},
+       {{"C1", "7"}, {"B2", "8"}, {"B4", "14"}}},
+      {"LOOKUP's array",
+       "=LOOKUP(2,A2:B4)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"B2", "=C1+1"}, {"B3", "7"}, {"B4", "=C1*2"}},
+       {{"C1", "7"}, {"B2", "8"}, {"B4", "14"}}},
+      {"XLOOKUP searching from the first",
+       "=XLOOKUP(2,A2:A4,B2:B4)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "=C1+1"}, {"B3", "7"}},
+       {{"C1", "7"}, {"A4", "8"}}},
+      {"XLOOKUP searching from the last",
+       "=XLOOKUP(2,A2:A4,B2:B4,,0,-1)",
+       {{"A2", "=C1+1"}, {"A3", "2"}, {"A4", "3"}, {"B3", "7"}},
+       {{"C1", "7"}, {"A2", "8"}}},
+      {"XLOOKUP bisecting",
+       "=XLOOKUP(3,A2:A8,B2:B8,,0,2)",
+       {{"A2", "1"},
+        {"A3", "2"},
+        {"A4", "3"},
+        {"A5", "4"},
+        {"A6", "5"},
+        {"A7", "6"},
+        {"A8", "=C1+100"},
+        {"B4", "7"}},
+       {{"C1", "7"}, {"A8", "107"}}},
+      {"XLOOKUP's return range beside an array",
+       "=XLOOKUP(2,{1;2;3},B2:B4)",
+       {{"B2", "=C1+1"}, {"B3", "7"}, {"B4", "=C1*2"}},
+       {{"C1", "7"}, {"B2", "8"}, {"B4", "14"}}},
+      {"TAKE",
+       "=SUM(TAKE(A2:B4,2,-1))",
+       {{"B2", "3"}, {"B3", "4"}, {"B4", "=C1"}, {"A3", "=C1+1"}},
+       {{"C1", "7"}, {"B4", "7"}, {"A3", "8"}}},
+      {"DROP", "=SUM(DROP(A2:A4,1))", {{"A2", "=C1"}, {"A3", "4"}, {"A4", "5"}}, {{"C1", "9"}, {"A2", "9"}}},
+      {"CHOOSEROWS",
+       "=SUM(CHOOSEROWS(A2:B4,3,1))",
+       {{"A2", "1"}, {"B4", "2"}, {"A3", "=C1"}},
+       {{"C1", "3"}, {"A3", "3"}}},
+      {"CHOOSECOLS",
+       "=SUM(CHOOSECOLS(A2:C3,-1))",
+       {{"C2", "1"}, {"C3", "2"}, {"A2", "=C1"}},
+       {{"C1", "3"}, {"A2", "3"}}},
+      {"XMATCH", "=XMATCH(2,A2:A4)", {{"A2", "1"}, {"A3", "2"}, {"A4", "=C1"}}, {{"C1", "2"}, {"A4", "2"}}},
+      {"FILTER's rows left out",
+       "=SUM(FILTER(A2:A4,B2:B4=1))",
+       {{"A2", "3"}, {"B2", "1"}, {"A3", "=C1+1"}, {"A4", "4"}, {"B4", "1"}},
+       {{"C1", "7"}, {"A3", "8"}}},
+      {"FILTER's columns left out",
+       "=SUM(FILTER(A2:C2,A3:C3))",
+       {{"A2", "2"}, {"B2", "=C1*2"}, {"C2", "3"}, {"A3", "1"}, {"C3", "1"}},
+       {{"C1", "5"}, {"B2", "10"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,12 +254,109 @@ TEST(PartialReads, CellsAFormulaReadsKeepItOnItsCycle) {
        "=VLOOKUP(2,A3:B5,2,FALSE)",
        {{"A1", "k"}, {"A3", "1"}, {"A4", "2"}, {"A5", "3"}, {"B4", "=VLOOKUP(\"k\",A1:C2,3,FALSE)"}},
        {{"C1", "#CIRC!"}, {"B4", "#CIRC!"}}},
+      {"approximate VLOOKUP answering from a reader",
+       "=VLOOKUP(2.5,A2:B4,2,TRUE)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"B3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"a bisection probing a reader",
+       "=MATCH(2.5,A2:A8,1)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"A5", "=C1"}, {"A6", "5"}, {"A7", "6"}, {"A8", "7"}},
+       {{"C1", "2"}, {"A5", "#CIRC!"}}},
+      {"a pattern searched past a reader",
+       "=MATCH(\"b*\",A2:A4,0)",
+       {{"A2", "=C1"}, {"A3", "bc"}},
+       {{"C1", "2"}, {"A2", "#CIRC!"}}},
+      {"LOOKUP answering from a reader",
+       "=LOOKUP(2,A2:A4,B2:B4)",
+       {{"A2", "1"}, {"A3", "2"}, {"A4", "3"}, {"B3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"XLOOKUP searching from the last past a reader",
+       "=XLOOKUP(1,A2:A4,B2:B4,,0,-1)",
+       {{"A2", "1"}, {"A3", "=C1"}, {"A4", "3"}, {"B2", "5"}},
+       {{"C1", "5"}, {"A3", "#CIRC!"}}},
+      {"XLOOKUP's return range answering from a reader",
+       "=XLOOKUP(2,{1;2;3},B2:B4)",
+       {{"B3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}}},
+      {"TAKE keeping a reader",
+       "=SUM(TAKE(A2:A4,-2))",
+       {{"A2", "=C1"}, {"A3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"A3", "#CIRC!"}}},
+      {"CHOOSEROWS picking a reader",
+       "=SUM(CHOOSEROWS(A2:A4,2))",
+       {{"A3", "=C1+1"}},
+       {{"C1", "#CIRC!"}, {"A3", "#CIRC!"}}},
+      {"XMATCH of the next larger value reads every cell",
+       "=XMATCH(2.5,A2:A4,1)",
+       {{"A2", "1"}, {"A3", "3"}, {"A4", "=C1"}},
+       {{"C1", "2"}, {"A4", "#CIRC!"}}},
+      {"FILTER keeping a reader",
+       "=SUM(FILTER(A2:A4,B2:B4=1))",
+       {{"A2", "=C1+1"}, {"B2", "1"}, {"A3", "4"}},
+       {{"C1", "#CIRC!"}, {"A2", "#CIRC!"}}},
+      {"FILTER's flags reading the caller",
+       "=SUM(FILTER(A2:A3,B2:B3))",
+       {{"A2", "1"}, {"A3", "2"}, {"B2", "=C1>0"}, {"B3", "1"}},
+       {{"C1", "#CIRC!"}, {"B2", "#CIRC!"}}},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
     computed_both_ways(c, [&](const Doc& d) {
       for (const auto& [cell, text] : c.shown) EXPECT_EQ(d.shown(cell), text) << cell;
       EXPECT_TRUE(on_circular_list(d, "C1"));
+    });
+  }
+}
+
+// A chain deeper than computations nest on the stack is computed from a work
+// list while the cells that need it wait. A chain inside a lookup's table
+// that leads back to the lookup's formula still makes it circular only when
+// the lookup reads the chain's end.
+TEST(PartialReads, DeepChainsInsideATableLeadingBackToTheCaller) {
+  struct ChainCase {
+    const char* name;
+    const char* caller;
+    CellInputs table;  // one cell of it is =E80, the end of the chain
+    CellInputs shown;
+    bool circular;
+  };
+  const ChainCase cases[] = {
+      {"exact VLOOKUP",
+       "=VLOOKUP(1,A2:B3,2,FALSE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "5"}, {"B3", "85"}},
+       false},
+      {"approximate VLOOKUP",
+       "=VLOOKUP(1.5,A2:B3,2,TRUE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "5"}, {"B3", "85"}},
+       false},
+      {"XLOOKUP's lookup range",
+       "=XLOOKUP(1,A2:A3,B2:B3)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "=E80"}},
+       {{"C1", "5"}, {"A3", "85"}},
+       false},
+      {"VLOOKUP answering from the chain's end",
+       "=VLOOKUP(2,A2:B3,2,FALSE)",
+       {{"A2", "1"}, {"B2", "5"}, {"A3", "2"}, {"B3", "=E80"}},
+       {{"C1", "#CIRC!"}, {"B3", "#CIRC!"}},
+       true},
+  };
+  std::vector<std::string> chain{"=C1+1"};
+  for (int row = 2; row <= 80; ++row) chain.push_back("=E" + std::to_string(row - 1) + "+1");
+  std::vector<std::string> chain_cells;
+  for (int row = 1; row <= 80; ++row) chain_cells.push_back("E" + std::to_string(row));
+  for (const ChainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReadCase read{c.name, c.caller, c.table, c.shown};
+    for (size_t i = 0; i < chain.size(); ++i)
+      read.cells.emplace_back(chain_cells[i].c_str(), chain[i].c_str());
+    computed_both_ways(read, [&](const Doc& d) {
+      for (const auto& [cell, text] : c.shown) EXPECT_EQ(d.shown(cell), text) << cell;
+      if (c.circular)
+        EXPECT_TRUE(on_circular_list(d, "C1"));
+      else
+        EXPECT_TRUE(d.state.circular_cells.empty());
     });
   }
 }

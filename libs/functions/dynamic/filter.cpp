@@ -5,6 +5,7 @@
 #include "functions/collect.h"
 #include "functions/dynamic/array_rows.h"
 #include "functions/dynamic/dynamic_functions.h"
+#include "functions/partial_area.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -35,12 +36,15 @@ core::CellResult<bool> include_flag(const Value& cell) {
 
 }  // namespace
 
-Value function_filter(Args args, FunctionContext&) {
-  const Value& array = args[0].value;
-  if (array.is_error()) return array;
+// Only the rows (columns) kept are read of a range (see PartialArea).
+Value function_filter(Args given, FunctionContext&) {
+  std::vector<FunctionArg> storage;
+  const Args args = ranges_whole_from(given, 1, storage);
+  const PartialArea data(args[0]);
+  if (const Value* error = data.error()) return *error;
   const Value& include = args[1].value;
   if (include.is_error()) return include;
-  ArgArray data(array), flags_view(include);
+  ArgArray flags_view(include);
 
   bool by_rows;
   if (flags_view.cols() == 1 && flags_view.rows() == data.rows()) {
@@ -71,10 +75,8 @@ Value function_filter(Args args, FunctionContext&) {
   std::vector<Value> cells;
   if (by_rows) {
     cells.reserve(kept.size() * data.cols());
-    for (uint64_t r : kept) {
-      auto row = data.values().subspan(r * data.cols(), data.cols());
-      cells.insert(cells.end(), row.begin(), row.end());
-    }
+    for (uint64_t r : kept)
+      for (uint64_t c = 0; c < data.cols(); ++c) cells.push_back(data.at(r, c));
     return finish_result(make_array(kept.size(), data.cols(), std::move(cells)));
   }
   cells.reserve(data.rows() * kept.size());

@@ -7,6 +7,7 @@
 #include "functions/collect.h"
 #include "functions/dynamic/array_rows.h"
 #include "functions/dynamic/dynamic_functions.h"
+#include "functions/partial_area.h"
 #include "functions/registry.h"
 #include "functions/results.h"
 
@@ -46,21 +47,21 @@ core::CellResult<Span> kept_span(Args args, size_t i, uint64_t length, Cut cut) 
   return span;
 }
 
-Value take_or_drop(Args args, Cut cut) {
-  const Value& array = args[0].value;
-  if (array.is_error()) return array;
-  ArgArray view(array);
-  auto rows = kept_span(args, 1, view.rows(), cut);
+// Only the cells kept are read of a range (see PartialArea).
+Value take_or_drop(Args given, Cut cut) {
+  std::vector<FunctionArg> storage;
+  const Args args = ranges_whole_from(given, 1, storage);
+  const PartialArea array(args[0]);
+  if (const Value* error = array.error()) return *error;
+  auto rows = kept_span(args, 1, array.rows(), cut);
   if (!rows) return finish_result(rows.error());
-  auto cols = kept_span(args, 2, view.cols(), cut);
+  auto cols = kept_span(args, 2, array.cols(), cut);
   if (!cols) return finish_result(cols.error());
   uint64_t height = rows.value().last - rows.value().first, width = cols.value().last - cols.value().first;
   std::vector<Value> cells;
   cells.reserve(height * width);
-  for (uint64_t r = rows.value().first; r < rows.value().last; ++r) {
-    auto row = view.values().subspan(r * view.cols() + cols.value().first, width);
-    cells.insert(cells.end(), row.begin(), row.end());
-  }
+  for (uint64_t r = rows.value().first; r < rows.value().last; ++r)
+    for (uint64_t c = cols.value().first; c < cols.value().last; ++c) cells.push_back(array.at(r, c));
   return finish_result(make_array(height, width, std::move(cells)));
 }
 
@@ -88,40 +89,33 @@ core::CellResult<std::vector<uint64_t>> picked_positions(Args args, uint64_t cou
   return picks;
 }
 
+// CHOOSEROWS (`rows`) and CHOOSECOLS, the columns picked in place rather
+// than by transposing there and back. Only the rows or columns picked are
+// read of a range (see PartialArea).
+Value chosen(Args given, bool rows) {
+  std::vector<FunctionArg> storage;
+  const Args args = ranges_whole_from(given, 1, storage);
+  const PartialArea array(args[0]);
+  if (const Value* error = array.error()) return *error;
+  auto picks = rows ? picked_positions(args, array.rows(), array.cols())
+                    : picked_positions(args, array.cols(), array.rows());
+  if (!picks) return finish_result(picks.error());
+  const std::vector<uint64_t>& picked = *picks;
+  const uint64_t height = rows ? picked.size() : array.rows(), width = rows ? array.cols() : picked.size();
+  std::vector<Value> cells;
+  cells.reserve(height * width);
+  for (uint64_t r = 0; r < height; ++r)
+    for (uint64_t c = 0; c < width; ++c)
+      cells.push_back(array.at(rows ? picked[r] : r, rows ? c : picked[c]));
+  return finish_result(make_array(height, width, std::move(cells)));
+}
+
 }  // namespace
 
 Value function_take(Args args, FunctionContext&) { return take_or_drop(args, Cut::Take); }
 Value function_drop(Args args, FunctionContext&) { return take_or_drop(args, Cut::Drop); }
-
-Value function_chooserows(Args args, FunctionContext&) {
-  const Value& array = args[0].value;
-  if (array.is_error()) return array;
-  ArgArray view(array);
-  auto picks = picked_positions(args, view.rows(), view.cols());
-  if (!picks) return finish_result(picks.error());
-  std::vector<Value> cells;
-  cells.reserve(picks.value().size() * view.cols());
-  for (uint64_t r : *picks) {
-    auto row = view.values().subspan(r * view.cols(), view.cols());
-    cells.insert(cells.end(), row.begin(), row.end());
-  }
-  return finish_result(make_array(picks.value().size(), view.cols(), std::move(cells)));
-}
-
-// Picks columns in place rather than transposing there and back.
-Value function_choosecols(Args args, FunctionContext&) {
-  const Value& array = args[0].value;
-  if (array.is_error()) return array;
-  ArgArray view(array);
-  auto picks = picked_positions(args, view.cols(), view.rows());
-  if (!picks) return finish_result(picks.error());
-  std::vector<Value> cells;
-  cells.reserve(view.rows() * picks.value().size());
-  for (uint64_t r = 0; r < view.rows(); ++r) {
-    for (uint64_t c : *picks) cells.push_back(view.at(r, c));
-  }
-  return finish_result(make_array(view.rows(), picks.value().size(), std::move(cells)));
-}
+Value function_chooserows(Args args, FunctionContext&) { return chosen(args, true); }
+Value function_choosecols(Args args, FunctionContext&) { return chosen(args, false); }
 
 Value function_expand(Args args, FunctionContext&) {
   const Value& array = args[0].value;

@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "functions/collect.h"
 #include "functions/function_context.h"
 #include "functions/lookup/lookup_index.h"
 #include "functions/lookup/lookup_search.h"
+#include "functions/partial_area.h"
 #include "functions/range_view.h"
 #include "functions/results.h"
 
@@ -19,30 +21,25 @@ namespace {
 using core::CellError;
 using core::Value;
 
-bool is_vector(const ArgArray& table) { return table.rows() == 1 || table.cols() == 1; }
-
-ValueList first_column(const ArgArray& table) { return {table.values().data(), table.rows(), table.cols()}; }
-ValueList first_row(const ArgArray& table) { return {table.values().data(), table.cols(), 1}; }
-ValueList all_elements(const ArgArray& table) { return {table.values().data(), table.values().size(), 1}; }
-
 // A found blank shows as 0.
-Value found(const Value& v) { return finish_result(v.is_empty() ? Value::number(0) : v); }
+Value found(Value v) { return finish_result(v.is_empty() ? Value::number(0) : std::move(v)); }
 
 bool has_wildcards(const Value& value) {
   return value.is_text() && value.as_text().find_first_of("*?~") != std::string_view::npos;
 }
 
-// exact_search through the round's index of the list, when there is one.
-std::optional<size_t> exact_hit(FunctionContext& ctx, const Value& array_value, const ValueList& list,
+// exact_search through the round's index of the list, when there is one
+// (`array_value` is the list's array, null for a view's cells).
+std::optional<size_t> exact_hit(FunctionContext& ctx, const Value* array_value, const ValueList& list,
                                 const Value& value) {
   if (has_wildcards(value)) return exact_search(value, list);
-  return indexed_exact_search(ctx.lookup_indexes(), &array_value, list, value, false,
+  return indexed_exact_search(ctx.lookup_indexes(), array_value, list, value, false,
                               [&] { return exact_search(value, list); });
 }
 
 // mode_search through the round's index where the modes make it an equality
 // search (or one that an equal element ends).
-core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Value& array_value,
+core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Value* array_value,
                                                  const ValueList& list, const Value& value,
                                                  int64_t match_mode, int64_t search_mode) {
   const bool equality = match_mode == 0 || (match_mode == 2 && !has_wildcards(value));
@@ -50,7 +47,7 @@ core::CellResult<std::optional<size_t>> searched(FunctionContext& ctx, const Val
   if ((search_mode == 1 || search_mode == -1) && (equality || nearest)) {
     bool scanned = false;
     const std::optional<size_t> hit =
-        indexed_exact_search(ctx.lookup_indexes(), &array_value, list, value, search_mode == -1, [&] {
+        indexed_exact_search(ctx.lookup_indexes(), array_value, list, value, search_mode == -1, [&] {
           scanned = true;
           return std::optional<size_t>();
         });
@@ -144,9 +141,8 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
         return *answer;
     }
   }
-  const Value& table_value = whole_value(args[1]);
-  if (table_value.is_error()) return table_value;
-  const ArgArray table(table_value);
+  const PartialArea table(args[1]);
+  if (const Value* error = table.error()) return *error;
   auto index = arg_number(args, 2);
   if (!index) return finish_result(index.error());
   if (!(*index >= 1)) return finish_result(CellError::Value);
@@ -156,24 +152,12 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   if (!approximate) return finish_result(approximate.error());
   if (k > double(vertical ? table.cols() : table.rows())) return finish_result(CellError::Ref);
 
-  const ValueList keys = vertical ? first_column(table) : first_row(table);
-  const std::optional<size_t> hit =
-      *approximate ? approximate_search(*value, keys, false) : exact_hit(ctx, table_value, keys, *value);
+  const ValueList keys = vertical ? table.column(0) : table.row(0);
+  const std::optional<size_t> hit = *approximate ? approximate_search(*value, keys, false)
+                                                 : exact_hit(ctx, table.array_value(), keys, *value);
   if (!hit) return finish_result(CellError::NA);
   const uint64_t other = uint64_t(k) - 1;
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
-}
-
-// A sorted MATCH of a text with wildcards matches its pattern as an exact
-// search does, whatever the order of the elements: the first element it
-// matches and then, as with equal elements in a sorted search, the last of
-// those right after it that match too. None when no element matches; the
-// search then compares the text as it stands.
-std::optional<size_t> wildcard_run(const Value& value, const ValueList& list) {
-  std::optional<size_t> hit = exact_search(value, list);
-  if (!hit) return hit;
-  while (*hit + 1 < list.size() && exact_search(value, ValueList(&list[*hit + 1], 1))) ++*hit;
-  return hit;
 }
 
 // A match or search mode: its default unless given.
@@ -206,29 +190,29 @@ core::Value function_lookup(Args args, FunctionContext&) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  if (args[1].value.is_error()) return args[1].value;
-  const ArgArray table(args[1].value);
+  const PartialArea table(args[1]);
+  if (const Value* error = table.error()) return *error;
 
   if (args.size() < 3) {
     // Array form: search along the longer side, answer from the far edge.
     if (table.cols() > table.rows()) {
-      auto hit = approximate_search(*value, first_row(table), false);
+      auto hit = approximate_search(*value, table.row(0), false);
       if (!hit) return finish_result(CellError::NA);
       return found(table.at(table.rows() - 1, *hit));
     }
-    auto hit = approximate_search(*value, first_column(table), false);
+    auto hit = approximate_search(*value, table.column(0), false);
     if (!hit) return finish_result(CellError::NA);
     return found(table.at(*hit, table.cols() - 1));
   }
 
-  const ValueList keys = is_vector(table) ? all_elements(table) : first_column(table);
+  const ValueList keys = table.is_vector() ? table.elements() : table.column(0);
   auto hit = approximate_search(*value, keys, false);
   if (!hit) return finish_result(CellError::NA);
-  if (args[2].value.is_error()) return args[2].value;
-  const ArgArray result(args[2].value);
-  if (is_vector(result)) {
-    if (*hit >= result.values().size()) return finish_result(CellError::NA);
-    return found(result.values()[*hit]);
+  const PartialArea result(args[2]);
+  if (const Value* error = result.error()) return *error;
+  if (result.is_vector()) {
+    if (*hit >= result.rows() * result.cols()) return finish_result(CellError::NA);
+    return found(result.rows() == 1 ? result.at(0, *hit) : result.at(*hit, 0));
   }
   if (result.rows() < keys.size()) return finish_result(CellError::NA);
   return found(result.at(*hit, 0));
@@ -249,15 +233,14 @@ core::Value function_match(Args args, FunctionContext& ctx) {
         return position_result(*hit);
     }
   }
-  const Value& table_value = whole_value(args[1]);
-  if (table_value.is_error()) return table_value;
-  const ArgArray table(table_value);
-  if (!is_vector(table)) return finish_result(CellError::NA);
+  const PartialArea table(args[1]);
+  if (const Value* error = table.error()) return *error;
+  if (!table.is_vector()) return finish_result(CellError::NA);
   // Read whenever present: an omitted third argument is 0, an exact search.
   auto match_type = arg_number_or(args, 2, 1);
   if (!match_type) return finish_result(match_type.error());
-  const ValueList list = all_elements(table);
-  if (*match_type == 0) return position_result(exact_hit(ctx, table_value, list, *value));
+  const ValueList list = table.elements();
+  if (*match_type == 0) return position_result(exact_hit(ctx, table.array_value(), list, *value));
   if (has_wildcards(*value)) {
     if (auto hit = wildcard_run(*value, list)) return position_result(hit);
   }
@@ -268,27 +251,29 @@ core::Value function_xmatch(Args args, FunctionContext& ctx) {
   if (args.size() < 2) return finish_result(CellError::Value);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  if (args[1].value.is_error()) return args[1].value;
-  const ArgArray table(args[1].value);
-  if (!is_vector(table)) return finish_result(CellError::Value);
+  const PartialArea table(args[1]);
+  if (const Value* error = table.error()) return *error;
+  if (!table.is_vector()) return finish_result(CellError::Value);
   auto match_mode = mode_argument(args, 2, 0);
   if (!match_mode) return finish_result(match_mode.error());
   auto search_mode = mode_argument(args, 3, 1);
   if (!search_mode) return finish_result(search_mode.error());
-  auto hit = searched(ctx, args[1].value, all_elements(table), *value, *match_mode, *search_mode);
+  auto hit = searched(ctx, table.array_value(), table.elements(), *value, *match_mode, *search_mode);
   if (!hit) return finish_result(hit.error());
   return position_result(*hit);
 }
 
-core::Value function_xlookup(Args args, FunctionContext& ctx) {
-  if (args.size() < 3) return finish_result(CellError::Value);
+core::Value function_xlookup(Args given, FunctionContext& ctx) {
+  if (given.size() < 3) return finish_result(CellError::Value);
+  std::vector<FunctionArg> storage;
+  const Args args = ranges_whole_from(given, 3, storage);
   auto value = normalise_lookup_value(args[0].value);
   if (!value) return finish_result(value.error());
-  if (args[1].value.is_error()) return args[1].value;
-  if (args[2].value.is_error()) return args[2].value;
-  const ArgArray keys(args[1].value);
-  const ArgArray answers(args[2].value);
-  if (!is_vector(keys)) return finish_result(CellError::Value);
+  const PartialArea keys(args[1]);
+  if (const Value* error = keys.error()) return *error;
+  const PartialArea answers(args[2]);
+  if (const Value* error = answers.error()) return *error;
+  if (!keys.is_vector()) return finish_result(CellError::Value);
 
   // Whether the answer is a row of return_array (keys run down a column) or
   // a column of it (keys run along a row).
@@ -311,7 +296,7 @@ core::Value function_xlookup(Args args, FunctionContext& ctx) {
   if (!match_mode) return finish_result(match_mode.error());
   auto search_mode = mode_argument(args, 5, 1);
   if (!search_mode) return finish_result(search_mode.error());
-  auto hit = searched(ctx, args[1].value, all_elements(keys), *value, *match_mode, *search_mode);
+  auto hit = searched(ctx, keys.array_value(), keys.elements(), *value, *match_mode, *search_mode);
   if (!hit) return finish_result(hit.error());
   if (!*hit) {
     if (arg_given(args, 3)) return finish_result(args[3].value);

@@ -43,7 +43,12 @@ class ArrayView final : public functions::RangeView {
   }
   Value value_at(uint64_t row, uint64_t col) const override { return array_.as_array().at(row, col); }
   functions::RangeKey key() const override { return key_; }
-  const Value& materialised() const override { return array_; }
+  const Value& materialised() const override {
+    ++materialised_count;
+    return array_;
+  }
+
+  mutable int materialised_count = 0;
 
  private:
   Value array_;
@@ -89,23 +94,28 @@ class MemoContext final : public FakeContext {
 struct Shape {
   const char* function;
   // Argument templates: "R" a random rectangle (the same shape for every R
-  // of a call), anything else a constant written as a value.
+  // of a call), "W" one too that the function reads whole where it reads
+  // the others in part, anything else a constant written as a value.
   std::vector<Value> constants;
   std::vector<bool> is_range;
+  std::vector<bool> read_whole;
 };
 
-// "R" marks a range position; other entries are constants.
+// "R" and "W" mark range positions; other entries are constants.
 Shape shape(const char* function, std::vector<Value> args) {
-  Shape s{function, {}, {}};
+  Shape s{function, {}, {}, {}};
   for (Value& v : args) {
-    const bool range = v.is_text() && v.as_text() == "\x01R";
+    const bool whole = v.is_text() && v.as_text() == "\x01W";
+    const bool range = whole || (v.is_text() && v.as_text() == "\x01R");
     s.is_range.push_back(range);
+    s.read_whole.push_back(whole);
     s.constants.push_back(range ? Value() : std::move(v));
   }
   return s;
 }
 
 const Value R = txt("\x01R");
+const Value W = txt("\x01W");
 
 TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
   const std::vector<Shape> shapes = {
@@ -151,6 +161,33 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       shape("HLOOKUP", {num(40010), R, num(1), boolean(false)}),
       shape("MATCH", {num(40012), R, num(0)}),
       shape("MATCH", {txt("a"), R, num(0)}),
+      shape("VLOOKUP", {num(40010), R, num(2), boolean(true)}),
+      shape("VLOOKUP", {txt("a"), R, num(1)}),
+      shape("HLOOKUP", {num(40020), R, num(2), boolean(true)}),
+      shape("MATCH", {num(40010), R, num(1)}),
+      shape("MATCH", {num(40010), R, num(-1)}),
+      shape("MATCH", {txt("A*"), R, num(1)}),
+      shape("MATCH", {txt("A*"), R, num(0)}),
+      shape("LOOKUP", {num(40010), R}),
+      shape("LOOKUP", {txt("a"), R, R}),
+      shape("LOOKUP", {num(40015), R, R}),
+      shape("XMATCH", {num(40010), R}),
+      shape("XMATCH", {num(40010), R, num(1), num(-1)}),
+      shape("XMATCH", {num(40010), R, num(-1), num(2)}),
+      shape("XMATCH", {txt("A*"), R, num(2), num(-2)}),
+      shape("XLOOKUP", {num(40010), R, R}),
+      shape("XLOOKUP", {num(40010), R, R, txt("none"), num(1), num(-1)}),
+      shape("XLOOKUP", {txt("A*"), R, R, empty(), num(2), num(2)}),
+      shape("XLOOKUP", {num(40001), R, R, W}),
+      shape("TAKE", {R, num(2)}),
+      shape("TAKE", {R, num(-1), num(2)}),
+      shape("DROP", {R, num(1), num(-1)}),
+      shape("CHOOSEROWS", {R, num(1), num(-1)}),
+      shape("CHOOSECOLS", {R, num(-1), num(1)}),
+      shape("CHOOSEROWS", {R, W}),
+      shape("TAKE", {R, W}),
+      shape("FILTER", {R, W}),
+      shape("FILTER", {R, W, txt("none")}),
   };
   std::mt19937 rng(7);
   uint64_t context = 0;
@@ -165,18 +202,23 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
       const functions::FunctionSpec* spec = functions::find_function(s.function);
       ASSERT_NE(spec, nullptr) << s.function;
       EXPECT_TRUE(spec->reads_range_views()) << s.function;
-      std::vector<std::unique_ptr<ArrayView>> views;
-      std::vector<FunctionArg> plain, viewed;
+      std::vector<std::unique_ptr<ArrayView>> views, unkeyed_views;
+      std::vector<const ArrayView*> read_in_part;
+      std::vector<FunctionArg> plain, viewed, read_as_they_go;
       for (size_t i = 0; i < s.constants.size(); ++i) {
         if (!s.is_range[i]) {
           plain.push_back(direct(s.constants[i]));
           viewed.push_back(direct(s.constants[i]));
+          read_as_they_go.push_back(direct(s.constants[i]));
           continue;
         }
         Value array = random_grid(rng, rows, cols);
         views.push_back(std::make_unique<ArrayView>(array, ++context));
+        unkeyed_views.push_back(std::make_unique<ArrayView>(array, 0));
+        if (!s.read_whole[i]) read_in_part.push_back(unkeyed_views.back().get());
         plain.push_back(referenced(array));
         viewed.push_back(FunctionArg{Value(), true, views.back().get()});
+        read_as_they_go.push_back(FunctionArg{Value(), true, unkeyed_views.back().get()});
       }
       FakeContext plain_context;
       MemoContext memo_context;
@@ -190,6 +232,15 @@ TEST(RangeViews, FunctionsReadingViewsMatchTheArrayPath) {
             << s.function << " over " << rows << "x" << cols << " (round " << round << ", ask " << ask << ")";
       }
       indexed_lines += memo_context.lookup_indexes()->entry_count();
+      // Views to be read as they go answer alike, and a function reading
+      // ranges in part reads them cell by cell, never whole.
+      const Value got = functions::invoke_checked(*spec, read_as_they_go, memo_context);
+      EXPECT_TRUE(got == expected ||
+                  (got.is_number() && expected.is_number() && got.as_number() == expected.as_number()))
+          << s.function << " over " << rows << "x" << cols << " read as it goes (round " << round << ")";
+      if (spec->keeps_keyed_views()) {
+        for (const ArrayView* view : read_in_part) EXPECT_EQ(view->materialised_count, 0) << s.function;
+      }
     }
   }
   EXPECT_GT(indexed_lines, 0u);  // the lookups' indexes were used, not only their scans
