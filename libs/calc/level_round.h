@@ -27,6 +27,9 @@ struct ParallelCalc {
   uint32_t min_level_cells = 4096;
   // Cells a thread takes at a time.
   uint32_t chunk_cells = 256;
+  // Formulas for each further thread that reads precedents while the index
+  // is rebuilt.
+  uint32_t formulas_per_scan_thread = 65'536;
 };
 
 // The threads `settings` allow on this machine (at least 1).
