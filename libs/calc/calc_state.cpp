@@ -25,6 +25,9 @@ struct IndexPart {
   uint32_t first_band = 0;
   uint32_t end_band = model::kNoBand;
   size_t formulas = 0;
+  // Records to make room for: the first part's become the whole index's,
+  // so that the others join it without moving it.
+  size_t room = 0;
   IndexedRecords records;
   LargeVector<RefArea> areas;
   std::vector<AreaShape> shapes;
@@ -34,11 +37,12 @@ struct IndexPart {
 // Scans the part; with `programs`, compiles each formula while its tree is
 // read anyway.
 void scan_part(const model::Workbook& wb, IndexPart& part, ProgramCache* programs) {
-  part.records.reserve(part.formulas);
+  const size_t room = std::max(part.formulas, part.room);
+  part.records.reserve(room);
   // Reserved pages cost nothing until written, so the guess errs large:
   // growing would copy every area read so far. Formulas that share a shape
   // write no areas at all.
-  part.areas.reserve(part.formulas * 4);
+  part.areas.reserve(room * 4);
   RecordWriter writer(part.areas, part.shapes, part.signatures);
   PrecedentRecord scanned;
   CellNumbers numbers{};
@@ -105,18 +109,9 @@ void scan_parts(const model::Workbook& wb, std::vector<IndexPart>& parts) {
 // The parts as one, in their order, each record's areas or shape moved to
 // where its part's now sit.
 IndexPart joined(std::vector<IndexPart>& parts) {
-  if (parts.size() == 1) return std::move(parts.front());
-  IndexPart all;
-  size_t records = 0, areas = 0, shapes = 0;
-  for (const IndexPart& p : parts) {
-    records += p.records.size();
-    areas += p.areas.size();
-    shapes += p.shapes.size();
-  }
-  all.records.reserve(records);
-  all.areas.reserve(areas);
-  all.shapes.reserve(shapes);
-  for (IndexPart& p : parts) {
+  IndexPart all = std::move(parts.front());
+  for (size_t i = 1; i < parts.size(); ++i) {
+    IndexPart& p = parts[i];
     const uint64_t area_base = all.areas.size(), shape_base = all.shapes.size();
     for (auto& [key, record] : p.records) {
       if (record.shaped)
@@ -164,6 +159,7 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
                        formula_cells / std::max<size_t>(state.parallel.formulas_per_scan_thread, 1));
   // One part a sheet on one thread, where each formula compiles as it is read.
   std::vector<IndexPart> parts = cut_into_parts(wb, formula_cells, std::max<size_t>(threads, 1));
+  if (!parts.empty()) parts.front().room = formula_cells;
   if (threads >= 2) {
     scan_parts(wb, parts);
   } else {
