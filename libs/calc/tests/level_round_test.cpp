@@ -99,7 +99,8 @@ TEST(RoundLevels, NoneForARecordedCycleOrPastTheBudget) {
 }
 
 // A sheet of the kinds of formulas a large workbook repeats: a table, rows
-// reading it through lookups and criteria, running totals, texts.
+// reading it through lookups and criteria, running totals, texts, names
+// bound by LET and LAMBDA.
 void order_rows(Doc& d, int rows) {
   const char* regions[] = {"North", "South", "East", "West"};
   for (int r = 1; r <= 40; ++r) {
@@ -121,6 +122,7 @@ void order_rows(Doc& d, int rows) {
     d.put("J" + n, "=SUMIFS($Q$1:$Q$40,$R$1:$R$40,C" + n + ",$P$1:$P$40,\"<=\"&A" + n + ")");
     d.put("K" + n, "=TEXT(H" + n + ",\"#,##0.00\")");
     d.put("L" + n, "=D" + n + "-H" + n + "/2&G" + n);
+    d.put("O" + n, "=LET(x,D" + n + "*2,LAMBDA(y,y+x)(B" + n + "))");
   }
 }
 
