@@ -8,7 +8,7 @@
 
 #include "convert_side_by_side.h"
 #include "import/ods/ods_import.h"
-#include "xlsx/zip/zip_writer.h"
+#include "io_workbooks.h"
 #include "xlsx_large_workbook.h"
 
 namespace {
@@ -43,10 +43,7 @@ std::string large_ods() {
     c += "</table:table-row>";
   }
   c += "</table:table></office:spreadsheet></office:body></office:document-content>";
-  xlsx::ZipWriter zip;
-  (void)zip.add_entry("mimetype", "application/vnd.oasis.opendocument.spreadsheet");
-  (void)zip.add_entry("content.xml", c);
-  return zip.finish().value();
+  return bench_io::ods_package(c);
 }
 
 void BM_ImportOdsMillionCells(benchmark::State& state) {

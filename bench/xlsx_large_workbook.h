@@ -17,7 +17,14 @@ inline constexpr int kRows = 100'000;
 inline constexpr int kCols = 10;
 inline constexpr int kDistinctStrings = 200'000;
 
-inline std::string large_sheet_xml() {
+// Shared string i of the sheet's string columns.
+inline std::string large_sheet_string(int i) { return "text item " + std::to_string(i); }
+
+// How the sheet writes its texts: as indices into the shared strings part, or
+// inline in each cell, as some writers do.
+enum class TextCells { Shared, Inline };
+
+inline std::string large_sheet_xml(TextCells texts = TextCells::Shared) {
   std::string s =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:J100000\"/>"
@@ -39,7 +46,12 @@ inline std::string large_sheet_xml() {
       switch (c) {
         case 2:
         case 3:  // two string columns cover the 200,000 distinct texts
-          s += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((r - 1) * 2 + (c - 2)) + "</v></c>";
+          if (texts == TextCells::Inline) {
+            s += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + large_sheet_string((r - 1) * 2 + (c - 2)) +
+                 "</t></is></c>";
+          } else {
+            s += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((r - 1) * 2 + (c - 2)) + "</v></c>";
+          }
           break;
         case 4:  // dates, with a date format
           s += "<c r=\"" + ref + "\" s=\"1\"><v>" + std::to_string(40000 + r % 9000) + "</v></c>";
@@ -74,11 +86,9 @@ inline std::string large_sheet_xml() {
 
 inline constexpr int kLargeSheetCells = kRows * kCols;
 
-// Shared string i of the sheet's string columns.
-inline std::string large_sheet_string(int i) { return "text item " + std::to_string(i); }
-
-// The package of the workbook holding `sheet` (the text of large_sheet_xml).
-inline std::string large_workbook_package(std::string sheet) {
+// The package of the workbook holding `sheet` (the text of large_sheet_xml);
+// a sheet with inline texts comes without the shared strings part.
+inline std::string large_workbook_package(std::string sheet, TextCells texts = TextCells::Shared) {
   std::string strings =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst "
       "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"200000\" "
@@ -118,10 +128,12 @@ inline std::string large_workbook_package(std::string sheet) {
   xlsx::add_part(writer, "xl/workbook.xml", ct + "sheet.main+xml", workbook);
   xlsx::add_part(writer, "xl/_rels/workbook.xml.rels", std::nullopt,
                  rels_open + rel("rId1", "worksheet", "worksheets/sheet1.xml") +
-                     rel("rId2", "styles", "styles.xml") + rel("rId3", "sharedStrings", "sharedStrings.xml") +
+                     rel("rId2", "styles", "styles.xml") +
+                     (texts == TextCells::Shared ? rel("rId3", "sharedStrings", "sharedStrings.xml") : "") +
                      "</Relationships>");
   xlsx::add_part(writer, "xl/styles.xml", ct + "styles+xml", styles);
-  xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", std::move(strings));
+  if (texts == TextCells::Shared)
+    xlsx::add_part(writer, "xl/sharedStrings.xml", ct + "sharedStrings+xml", std::move(strings));
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", std::move(sheet));
   return xlsx::write_package(std::move(writer)).value();
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "calc/eval_formula.h"
 #include "cli_args.h"
 #include "cli_output.h"
 #include "cli_runner.h"
@@ -122,7 +123,11 @@ core::Result<void> cli_eval(Args args) {
   if (auto activated = cli_activate_sheet(*engine, last_option_value(*parsed, "sheet")); !activated)
     return activated;
   const std::string& operand = parsed->positionals[0];
-  nlohmann::json params = {{"formula", operand.starts_with('=') ? operand : "=" + operand}};
+  const std::string formula = operand.starts_with('=') ? operand : "=" + operand;
+  // A formula that does not parse is the caller's mistake, not a #NAME? result.
+  if (std::optional<std::string> syntax = calc::formula_text_syntax_error(formula))
+    return core::fail(*syntax);
+  nlohmann::json params = {{"formula", formula}};
   if (auto cell = last_option_value(*parsed, "cell")) params["cell"] = *cell;
   auto value = cli_run_command(*engine, "formulas.evaluate", std::move(params));
   if (!value) return value.failure();

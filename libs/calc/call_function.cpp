@@ -50,6 +50,19 @@ FunctionArg make_arg(EvalFrame& frame, EvalResult&& r) {
   return FunctionArg{Value::array(core::array_row(std::move(items))), true};
 }
 
+// Whether the argument is written as a range (A1:A1, A1:INDEX(...)) rather
+// than as a cell: a range of one cell is still a range to the functions that
+// take ranges whole, which may treat a range's text or blanks unlike a value
+// given alone (SUMPRODUCT counts a range's text as 0, MODE skips a range's
+// blanks), while a cell reference stays the cell's value.
+bool written_as_range(const Expr& node) {
+  const Expr* e = &node;
+  while (const auto* paren = e->get_if<formula::ParenNode>()) e = paren->inner.get();
+  if (const auto* ref = e->get_if<formula::RefNode>()) return ref->ref.area.kind != formula::Area::Kind::Cell;
+  const auto* bin = e->get_if<formula::BinaryNode>();
+  return bin != nullptr && bin->op == formula::BinaryOp::Range;
+}
+
 struct Shape {
   uint64_t rows, cols;
 };
@@ -140,8 +153,8 @@ CALC_NOINLINE const functions::RangeView* view_of(EvalFrame& frame, CallState& s
   return st.more_views.back().get();
 }
 
-// Adjusts and records one evaluated argument.
-CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, EvalResult&& r) {
+// Adjusts and records one evaluated argument, written as `node`.
+CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, const Expr& node, EvalResult&& r) {
   if (st.database && i == 2 && r.is_refs() && r.refs().size() == 1) st.criteria = r.refs().front();
   if (st.resizes_sum_range) {
     if (i == 0) st.sum_shape = criteria_shape(r);
@@ -154,6 +167,12 @@ CALC_NOINLINE void take_arg(EvalFrame& frame, CallState& st, size_t i, EvalResul
   }
   if (const functions::RangeView* view = view_of(frame, st, i, r)) {
     st.args.push_back(FunctionArg{Value(), true, view});
+    return;
+  }
+  if (r.is_refs() && r.refs().size() == 1 && r.refs().front().is_single_cell() &&
+      functions::arg_kind(*st.spec, i) == functions::kArgWhole && written_as_range(node)) {
+    Value cell = area_value(frame, r.refs().front());
+    st.args.push_back(FunctionArg{Value::array(core::array_row({std::move(cell)})), true});
     return;
   }
   st.args.push_back(make_arg(frame, std::move(r)));
@@ -187,7 +206,7 @@ CALC_NOINLINE EvalResult call_library(EvalFrame& frame, const FunctionSpec& spec
         continue;
       }
     }
-    take_arg(frame, st, i, eval_nested_result(frame, args[i]));
+    take_arg(frame, st, i, args[i], eval_nested_result(frame, args[i]));
   }
   return invoke_call(frame, spec, st);
 }

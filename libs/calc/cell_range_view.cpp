@@ -18,9 +18,12 @@ bool CellRangeView::prepare(bool keyed) {
   return frame_.context->context_prepare_in_place(area_.sheet, area_.range(), key_, keyed);
 }
 
-bool CellRangeView::visit_values(Visit visit) const {
+bool CellRangeView::visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
+                               Visit visit) const {
+  const core::RangeRef part{{uint32_t(area_.first_row + first_row), uint32_t(area_.first_col + first_col)},
+                            {uint32_t(area_.first_row + last_row), uint32_t(area_.first_col + last_col)}};
   return frame_.context->context_visit_in_place(
-      area_.sheet, area_.range(), [&](uint32_t row, uint32_t col, const core::Value& v) {
+      area_.sheet, part, [&](uint32_t row, uint32_t col, const core::Value& v) {
         return visit(row - area_.first_row, col - area_.first_col, v);
       });
 }

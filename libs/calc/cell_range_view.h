@@ -22,7 +22,8 @@ class CellRangeView final : public functions::RangeView {
   // `keyed` as EvalContext::context_prepare_in_place takes it.
   bool prepare(bool keyed);
 
-  bool visit_values(Visit visit) const override;
+  bool visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
+                  Visit visit) const override;
   core::Value value_at(uint64_t row, uint64_t col) const override;
   functions::RangeKey key() const override;
   const core::Value& materialised() const override;

@@ -77,7 +77,9 @@ class EvalContext {
   // the default, and wherever spilled values or cycles make in-place reading
   // differ from the array. With `keyed`, the reader answers from caches
   // keyed by `key`, and wants the rectangle in place even when the context
-  // would share an array of it.
+  // would share an array of it; such a reader (a lookup) reads only part of
+  // it, so the context may instead leave its cells to be computed as they
+  // are read, and then sets a key that names nothing.
   virtual bool context_prepare_in_place(uint64_t sheet, const core::RangeRef& rect, functions::RangeKey& key,
                                         bool keyed);
   // After a successful prepare: the rectangle's cells holding a value, by

@@ -27,12 +27,26 @@ core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t 
   return result_to_value(frame, std::move(result));
 }
 
+namespace {
+
+formula::ParseResult<formula::Expr> parse_formula_text(std::string_view text) {
+  if (!text.empty() && text.front() == '=') text.remove_prefix(1);
+  return formula::parse_formula(text, U'.', false);
+}
+
+}  // namespace
+
 core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                               std::string_view text) {
-  if (!text.empty() && text.front() == '=') text.remove_prefix(1);
-  auto parsed = formula::parse_formula(text, U'.', false);
+  auto parsed = parse_formula_text(text);
   if (!parsed) return core::Value::error(core::CellError::Name);
   return eval_formula_at(wb, sheet, row, col, *parsed);
+}
+
+std::optional<std::string> formula_text_syntax_error(std::string_view text) {
+  auto parsed = parse_formula_text(text);
+  if (parsed) return std::nullopt;
+  return parsed.error().message;
 }
 
 }  // namespace calc

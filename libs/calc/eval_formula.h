@@ -5,6 +5,8 @@
 // calculated, nothing is recomputed and nothing is written.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/value.h"
@@ -29,6 +31,11 @@ core::Value eval_formula_at(const model::Workbook& wb, uint64_t sheet, uint32_t 
 // parse gives #NAME?.
 core::Value eval_formula_text(const model::Workbook& wb, uint64_t sheet, uint32_t row, uint32_t col,
                               std::string_view text);
+
+// Why eval_formula_text cannot parse the text ("unexpected end of formula"),
+// or none when it parses. Callers that answer a person or a program tell a
+// syntax error apart from a formula whose value is #NAME? by it.
+std::optional<std::string> formula_text_syntax_error(std::string_view text);
 
 // The clock as a date serial in UTC: 25569 plus the days since 1970-01-01;
 // a clock before 1970 reads as 46302.5.

@@ -76,7 +76,7 @@ void ProgramLookupMemo::note_ready(const FormulaProgram& program, const ProgramL
 std::optional<Value> RecalcContext::program_lookup(const FormulaProgram& program, const ProgramLookup& lookup,
                                                    const CellKey& cell, const Value& lookup_value) {
   // Iterative rounds keep no indexes; an array as lookup value is lifted.
-  if (iterative || blocked_ != kNoSlot || lookup_value.is_array()) return std::nullopt;
+  if (iterative || abandoning() || lookup_value.is_array()) return std::nullopt;
   ProgramLookupMemo::Table found;
   const ProgramLookupMemo::Table* table = lookup_memo_.ready(program, lookup, cell, round_version_);
   if (table == nullptr) {
@@ -111,7 +111,8 @@ bool RecalcContext::ready_lookup_table(const FormulaProgram& program, const Prog
   const std::optional<RefArea> cut = clipped_area(frame, whole);
   if (!cut) return false;
   CellRangeView view(frame, *cut);
-  if (!view.prepare(true)) return false;
+  // A table left to be read cell by cell has no index to answer from.
+  if (!view.prepare(true) || !view.key().valid()) return false;
   out.cut = *cut;
   out.key = view.key();
   return true;

@@ -251,7 +251,7 @@ const Value& RecalcContext::eval_slot(uint32_t slot) {
     return results_[slot];
   }
   // While computations are abandoned nothing is computed or recorded.
-  if (blocked_ != kNoSlot) return abandoned_value();
+  if (abandoning()) return abandoned_value();
   if (state != kPending) {
     reentered_ = reenter(slot);
     return reentered_;
@@ -265,6 +265,7 @@ const Value& RecalcContext::eval_slot(uint32_t slot) {
 
 const Value& RecalcContext::run_formula(uint32_t slot) {
   state_[slot] = kInProgress;
+  running_[depth_] = slot;
   ++depth_;
   const bool outer_read_cycle_value = read_cycle_value_;
   read_cycle_value_ = false;
@@ -274,7 +275,7 @@ const Value& RecalcContext::run_formula(uint32_t slot) {
 
   --depth_;
   if (iterative) eval_stack_.pop_back();
-  if (blocked_ != kNoSlot) {
+  if (abandoning()) {
     state_[slot] = kPending;
     read_cycle_value_ = outer_read_cycle_value;
     return abandoned_value();
@@ -358,9 +359,25 @@ const Value& RecalcContext::finish(uint32_t slot, Value&& value) {
   return results_[slot];
 }
 
+bool RecalcContext::began_before_table(uint32_t slot) const {
+  // A waiting computation began before everything on the stack.
+  if (state_[slot] == kWaiting) return true;
+  const uint64_t table_depth = table_depths_.back();
+  for (uint64_t d = 0; d < table_depth; ++d)
+    if (running_[d] == slot) return true;
+  return false;
+}
+
 Value RecalcContext::reenter(uint32_t slot) {
   const CellKey& key = cells_.key(slot);
   if (!iterative) {
+    // Met while a lookup's table is computed for a computation that was
+    // already under way: the lookup may never read this cell, so its table
+    // is read cell by cell instead.
+    if (!table_depths_.empty() && began_before_table(slot)) {
+      abandoning_table_ = true;
+      return abandoned_value();
+    }
     circular.push_back(key);
     return Value::error(CellError::Circ);
   }
@@ -498,7 +515,7 @@ std::optional<RangeRef> RecalcContext::context_spill_range(uint64_t sheet, uint3
   const uint32_t slot = cells_.find(sheet, row, col);
   if (slot != kNoSlot) {
     eval_slot(slot);
-    if (blocked_ != kNoSlot) return std::nullopt;
+    if (abandoning()) return std::nullopt;
     auto it = spills_.find(slot);
     if (it == spills_.end()) return std::nullopt;
     const RangeRef area = spill_area(row, col, it->second->rows, it->second->cols);
@@ -519,7 +536,7 @@ void RecalcContext::context_range_values(uint64_t sheet, const RangeRef& rect, s
   const uint64_t cols = rect.cols();
   out.assign(rect.rows() * cols, Value());
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
-  if (s == nullptr || blocked_ != kNoSlot) return;
+  if (s == nullptr || abandoning()) return;
   const auto index = [&](uint32_t r, uint32_t c) {
     return uint64_t(r - rect.start.row) * cols + (c - rect.start.col);
   };
@@ -546,7 +563,7 @@ void RecalcContext::context_range_values(uint64_t sheet, const RangeRef& rect, s
     }
   }
   for (const FormulaCell& f : formulas) out[f.index] = context_cell_value(sheet, f.row, f.col);
-  if (blocked_ != kNoSlot || !sheet_has_round_spill(sheet)) return;
+  if (abandoning() || !sheet_has_round_spill(sheet)) return;
 
   // Spills of the round on top, the lowest anchor last so that it wins
   // where they overlap.
@@ -590,7 +607,7 @@ bool RecalcContext::context_visit_range_values(uint64_t sheet, const RangeRef& r
     cells_.slots_in(sheet, rect, slots);
     for (uint32_t slot : slots) eval_slot(slot);
   }
-  if (blocked_ != kNoSlot) return true;  // abandoned: the answer is not used
+  if (abandoning()) return true;  // abandoned: the answer is not used
   if (sheet_has_round_spill(sheet)) return false;
   if (spill_has_value_in(*s, rect)) return false;
   for (model::CellCursor cur(s->cells, rect); !cur.done(); cur.advance()) {
@@ -606,7 +623,7 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   // Small rectangles cost less to copy than to look up; iterative rounds
   // note every read of a value a cycle affects, which a shared array skips.
   const uint64_t cells = rect.rows() * rect.cols();
-  if (cells < kSharedRangeMinCells || iterative || blocked_ != kNoSlot || sheet >= workbook_.sheets.size())
+  if (cells < kSharedRangeMinCells || iterative || abandoning() || sheet >= workbook_.sheets.size())
     return EvalContext::context_range_array(sheet, rect);
   const RangeKey key{sheet, rect};
   auto it = range_arrays_.find(key);
@@ -616,7 +633,7 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   }
   Value array = EvalContext::context_range_array(sheet, rect);
   ++range_arrays_built_;
-  if (blocked_ != kNoSlot || cells > kSharedRangeMaxCells) return array;
+  if (abandoning() || cells > kSharedRangeMaxCells) return array;
   // A rectangle read once (one that moves with its row) is not kept.
   if (it == range_arrays_.end()) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
@@ -649,7 +666,7 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
 bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rect, functions::RangeKey& key,
                                              bool keyed) {
   // Iterative rounds note every read of a value a cycle affects.
-  if (iterative || blocked_ != kNoSlot) return false;
+  if (iterative || abandoning()) return false;
   const model::Sheet* s = model::sheet_at(workbook_, sheet);
   if (s == nullptr) return false;
   const RangeKey range{sheet, rect};
@@ -675,20 +692,32 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
   const bool shareable = !keyed && rect.rows() * rect.cols() >= kSharedRangeMinCells;
   const size_t range_hash = shareable ? RangeKeyHash{}(range) : 0;
   if (shareable && (ranges_read_.count(range_hash) != 0 || range_arrays_.count(range) != 0)) return false;
+  // Spilled values, stored or of the round, are read through the array.
+  const auto spilled_over = [&] {
+    return (!spills_.empty() && sheet_has_round_spill(sheet)) ||
+           (!s->spilled_values->empty() && spill_has_value_in(*s, rect));
+  };
   // The round's formula cells of the rectangle first, so that their spills
   // are known; one still in progress (a cycle) is read as the array reads it.
   if (cells_.may_hold(sheet, rect)) {
     std::vector<uint32_t> slots;  // computing may read other ranges: not a member
     cells_.slots_in(sheet, rect, slots);
+    if (keyed) table_depths_.push_back(depth_);
     for (uint32_t slot : slots) eval_slot(slot);
-    if (blocked_ != kNoSlot) return false;
+    if (keyed) table_depths_.pop_back();
+    if (keyed && abandoning_table_) {
+      // The lookup reads its cells as it goes; a key that names nothing
+      // keeps any index of them from being made.
+      abandoning_table_ = false;
+      if (spilled_over()) return false;
+      key = functions::RangeKey{0, 0, sheet, rect.start.row, rect.start.col, rect.end.row, rect.end.col};
+      return true;
+    }
+    if (abandoning()) return false;
     for (uint32_t slot : slots)
       if (!slot_done(slot)) return false;
   }
-  // Spilled values, stored or of the round, are read through the array.
-  if ((!spills_.empty() && sheet_has_round_spill(sheet)) ||
-      (!s->spilled_values->empty() && spill_has_value_in(*s, rect)))
-    return false;
+  if (spilled_over()) return false;
   if (shareable) {
     if (ranges_read_.size() >= kSharedRangeMaxCells / kSharedRangeMinCells) ranges_read_.clear();
     if (!ranges_read_.insert(range_hash).second) return false;
@@ -732,7 +761,9 @@ bool RecalcContext::context_visit_in_place(uint64_t sheet, const RangeRef& rect,
         const Value* v = &slot->value;
         if (slot->has_formula()) {
           const uint32_t at = cells_.find(sheet, row, slot->col());
-          if (at != kNoSlot) v = &results_[at];
+          // A table read as its lookup goes computes each cell when reached.
+          if (at != kNoSlot) v = state_[at] == kDone ? &results_[at] : &eval_slot(at);
+          if (abandoning()) return true;
         }
         if (!v->is_empty() && !visit(row, slot->col(), *v)) return false;
       }

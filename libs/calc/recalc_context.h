@@ -12,7 +12,15 @@
 // explicit work list, and they are started again. Cells waiting on that list
 // still count as in progress, so reading one of them is a true circular
 // reference, and a chain of any length that has no cycle computes exactly.
+//
+// A lookup reads only part of its table: the line it searches, up to the
+// first match, and the one cell it answers with. Its table is still computed
+// whole before it is read in place, so that its index and spills are known;
+// should that meet a computation in progress begun before it, the cells it
+// computed on the way are abandoned and the lookup reads its table cell by
+// cell as it goes. Only what a formula actually reads can make it circular.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -173,6 +181,13 @@ class RecalcContext final : public EvalContext {
     return level_of_ != nullptr ? (*level_of_)[slot] < level_ : state_[slot] == kDone;
   }
   core::Value reenter(uint32_t slot);
+  // While computations are being abandoned, nothing is computed or recorded:
+  // for a deferral (blocked_) or for a lookup's table left to be read as it
+  // goes.
+  bool abandoning() const { return blocked_ != kNoSlot || abandoning_table_; }
+  // Whether the computation of the slot, in progress, began before the
+  // table computation of the innermost lookup in progress.
+  bool began_before_table(uint32_t slot) const;
   // The value of the slot's formula through its program where it has one
   // that runs to the end, else through the tree evaluator.
   core::Value program_value(uint32_t slot);
@@ -241,6 +256,13 @@ class RecalcContext final : public EvalContext {
   // Computations waiting for the ones above them, bottom first; the last
   // entry is the one to compute next.
   std::vector<uint32_t> work_;
+  // The computation in progress at each nesting depth below depth_.
+  std::array<uint32_t, kMaxNestedComputations> running_{};
+  // For each lookup whose table is being computed before it is read: the
+  // nesting depth at which that began, innermost last.
+  std::vector<uint64_t> table_depths_;
+  // Set while the innermost of those is abandoned.
+  bool abandoning_table_ = false;
   // Iterative only: cells waiting or in progress, innermost last.
   std::vector<uint32_t> eval_stack_;
   bool read_cycle_value_ = false;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "core/value.h"
+#include "formula/operand_place.h"
+#include "formula/print_template.h"
 #include "formula/reference_writer.h"
 #include "formula/rewrite.h"
 
@@ -99,36 +101,47 @@ class Sink {
 };
 
 // Text still owed after the leftmost operand of a chain: an operator (or a
-// postfix symbol) and, for binary forms, the right operand after it.
+// postfix symbol) and, for binary forms, the right operand after it and
+// where that operand stands.
 struct Owed {
   const Expr* right;
   std::string_view text;
+  OperandPlace place;
 };
 
 class Printer {
  public:
-  Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed)
-      : out_(sink), ctx_(ctx), owed_(owed) {}
+  Printer(Sink& sink, const PrintContext& ctx, std::vector<Owed>& owed,
+          std::vector<FormulaTemplate::Hole>* holes = nullptr)
+      : out_(sink), ctx_(ctx), owed_(owed), holes_(holes) {}
 
-  void print(const Expr& tree) {
+  void print(const Expr& tree, OperandPlace place = kSingleOperandPlace) {
     const size_t base = owed_.size();
     const Expr* e = &tree;
+    bool parenthesized = false;
     for (;;) {
       if (const auto* b = e->get_if<BinaryNode>()) {
-        owed_.push_back({b->right.get(), binary_text(b->op)});
+        if (union_needs_parentheses(*e, place)) {
+          parenthesized = true;
+          break;
+        }
+        owed_.push_back({b->right.get(), binary_text(b->op), binary_operand_place(b->op, false, place)});
+        place = binary_operand_place(b->op, true, place);
         e = b->left.get();
         continue;
       }
       if (const auto* u = e->get_if<UnaryNode>()) {
         const Expr& operand = *u->operand;
         if (u->op == UnaryOp::Percent || (u->op == UnaryOp::SpillRange && !prints_error(operand))) {
-          owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#"});
+          owed_.push_back({nullptr, u->op == UnaryOp::Percent ? "%" : "#", {}});
+          place = unary_operand_place(*u, place);
           e = &operand;
           continue;
         }
         if (is_trim(u->op)) {
           if (const BinaryNode* range = as_range_operator(operand)) {
-            owed_.push_back({range->right.get(), trim_text(u->op)});
+            place = unary_operand_place(*u, place);
+            owed_.push_back({range->right.get(), trim_text(u->op), place});
             e = range->left.get();
             continue;
           }
@@ -136,19 +149,25 @@ class Printer {
       }
       break;
     }
-    print_chain_end(*e);
+    if (parenthesized) {
+      out_.put('(');
+      print(*e, kInParenthesesPlace);
+      out_.put(')');
+    } else {
+      print_chain_end(*e, place);
+    }
     while (owed_.size() > base) {
       const Owed next = owed_.back();
       owed_.pop_back();
       put_operator(next.text);
-      if (next.right) print(*next.right);
+      if (next.right) print(*next.right, next.place);
     }
   }
 
  private:
   // Every node that does not continue a left chain; the chain forms are
   // handled by print() before this is reached.
-  void print_chain_end(const Expr& e) {
+  void print_chain_end(const Expr& e, OperandPlace place) {
     switch (e.kind()) {
       case ExprKind::Number: {
         const double value = e.as<NumberNode>().value;
@@ -192,13 +211,13 @@ class Printer {
         return;
       }
       case ExprKind::Unary:
-        print_unary(e.as<UnaryNode>());
+        print_unary(e.as<UnaryNode>(), place);
         return;
       case ExprKind::Binary: {
         const auto& b = e.as<BinaryNode>();
-        print(*b.left);
+        print(*b.left, binary_operand_place(b.op, true, place));
         put_operator(binary_text(b.op));
-        print(*b.right);
+        print(*b.right, binary_operand_place(b.op, false, place));
         return;
       }
       case ExprKind::Call: {
@@ -210,7 +229,7 @@ class Printer {
       }
       case ExprKind::CallExpr: {
         const auto& call = e.as<CallExprNode>();
-        print(*call.callee);
+        print(*call.callee, {place.union_reads, OperandPlace::Slot::Tight});
         print_arguments(call.args);
         return;
       }
@@ -218,7 +237,7 @@ class Printer {
         return;
       case ExprKind::Paren:
         out_.put('(');
-        print(*e.as<ParenNode>().inner);
+        print(*e.as<ParenNode>().inner, kInParenthesesPlace);
         out_.put(')');
         return;
     }
@@ -304,13 +323,20 @@ class Printer {
     }
     if (sheet.kind == SheetSpec::Kind::None && area.kind == Area::Kind::Cell) {
       // The most common reference of all, written without the general path.
+      const size_t start = out_.written();
       char* at = out_.room(detail::kCellTextMax);
       out_.commit(ctx_.r1c1 ? detail::write_cell_r1c1(area.start, ctx_.base_row, ctx_.base_col, at)
                             : detail::write_cell_a1(area.start, at));
+      if (holes_) holes_->push_back({start, out_.written() - start, area, separator});
       return;
     }
     if (ctx_.r1c1) {
       append_reference_r1c1(out_.string(), sheet, area, ctx_.base_row, ctx_.base_col, separator);
+    } else if (holes_) {
+      append_sheet_prefix(out_.string(), sheet);
+      const size_t start = out_.written();
+      append_reference_a1(out_.string(), SheetSpec{}, area, separator);
+      holes_->push_back({start, out_.written() - start, area, separator});
     } else {
       append_reference_a1(out_.string(), sheet, area, separator);
     }
@@ -339,15 +365,16 @@ class Printer {
     sheet_word_end_ = name_end_;
   }
 
-  void print_unary(const UnaryNode& u) {
+  void print_unary(const UnaryNode& u, OperandPlace place) {
     const Expr& operand = *u.operand;
+    const OperandPlace inner = unary_operand_place(u, place);
     switch (u.op) {
       case UnaryOp::ImplicitIntersection:
-        if (!reads_whole_after_at(operand)) {
+        if (intersection_prints_as_function(operand)) {
           // "@" takes only what binds tighter than any operator; the function
           // form keeps an operand such as a sum whole ('SINGLE(A1+B1)').
           out_.put("SINGLE(");
-          print(operand);
+          print(operand, inner);
           out_.put(')');
           return;
         }
@@ -355,52 +382,27 @@ class Printer {
       case UnaryOp::Negate:
       case UnaryOp::Plus:
         out_.put(u.op == UnaryOp::Negate ? '-' : u.op == UnaryOp::Plus ? '+' : '@');
-        print(operand);
+        print(operand, inner);
         return;
       case UnaryOp::Percent:
-        print(operand);
+        print(operand, inner);
         out_.put('%');
         return;
       case UnaryOp::SpillRange:
-        print(operand);
+        print(operand, inner);
         if (!prints_error(operand)) out_.put('#');
         return;
       case UnaryOp::TrimLeading:
       case UnaryOp::TrimTrailing:
       case UnaryOp::TrimBoth:
-        print_trim(u.op, operand);
+        print_trim(u.op, operand, inner);
         return;
     }
   }
 
-  // Whether the operand's text after "@" reads back as the whole operand.
-  static bool reads_whole_after_at(const Expr& operand) {
-    switch (operand.kind()) {
-      case ExprKind::Binary:
-        return false;
-      case ExprKind::Unary: {
-        const UnaryNode& u = operand.as<UnaryNode>();
-        switch (u.op) {
-          case UnaryOp::Percent:
-            return false;
-          case UnaryOp::SpillRange:
-            return u.operand->kind() == ExprKind::Ref || u.operand->kind() == ExprKind::Error;
-          case UnaryOp::TrimLeading:
-          case UnaryOp::TrimTrailing:
-          case UnaryOp::TrimBoth:
-            return !as_range_operator(*u.operand);
-          default:
-            return true;
-        }
-      }
-      default:
-        return true;
-    }
-  }
-
-  void print_trim(UnaryOp op, const Expr& operand) {
+  void print_trim(UnaryOp op, const Expr& operand, OperandPlace place) {
     if (prints_error(operand)) {
-      print(operand);
+      print(operand, place);
       return;
     }
     if (const auto* ref = operand.get_if<RefNode>(); ref && ref->ref.area.kind != Area::Kind::Cell) {
@@ -408,15 +410,15 @@ class Printer {
       return;
     }
     if (const BinaryNode* range = as_range_operator(operand)) {
-      print(*range->left);
+      print(*range->left, place);
       put_operator(trim_text(op));
-      print(*range->right);
+      print(*range->right, place);
       return;
     }
     // No operator form fits (a single cell, a call): the function form.
     const char n = char('1' + int(op));
     out_.put("TRIMRANGE(");
-    print(operand);
+    print(operand, place);
     out_.put(',');
     out_.put(n);
     out_.put(',');
@@ -457,6 +459,7 @@ class Printer {
   Sink& out_;
   const PrintContext& ctx_;
   std::vector<Owed>& owed_;
+  std::vector<FormulaTemplate::Hole>* holes_;  // set when printing a template
   size_t digits_end_ = size_t(-1);      // where the last number of bare digits ended
   size_t name_end_ = size_t(-1);        // where the last name ended
   size_t rows_end_ = size_t(-1);        // where the last whole-row reference ended
@@ -477,6 +480,35 @@ void print_formula(std::string& out, const Expr& tree, const PrintContext& ctx) 
   Printer(sink, ctx, owed).print(tree);
   sink.flush();
   owed.resize(base);
+}
+
+void print_formula_template(FormulaTemplate& out, const Expr& tree) {
+  thread_local std::vector<Owed> owed;
+  const size_t base = owed.size();
+  out.text.clear();
+  out.holes.clear();
+  const PrintContext a1;
+  Sink sink(out.text);
+  Printer(sink, a1, owed, &out.holes).print(tree);
+  sink.flush();
+  owed.resize(base);
+}
+
+bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift) {
+  const size_t size_before = out.size();
+  size_t from = 0;
+  for (const FormulaTemplate::Hole& hole : t.holes) {
+    Area moved = hole.area;
+    if (!shift_area(moved, row_shift, col_shift)) {
+      out.resize(size_before);
+      return false;
+    }
+    out.append(t.text, from, hole.at - from);
+    append_reference_a1(out, SheetSpec{}, moved, hole.separator);
+    from = hole.at + hole.size;
+  }
+  out.append(t.text, from, std::string::npos);
+  return true;
 }
 
 std::string print_formula_string(const Expr& tree) {

@@ -50,7 +50,15 @@ class RangeView {
   uint64_t size() const { return rows_ * cols_; }
 
   // Every cell that is not Empty, row by row. False when `visit` stopped it.
-  virtual bool visit_values(Visit visit) const = 0;
+  bool visit_values(Visit visit) const { return visit_part(0, 0, rows_ - 1, cols_ - 1, visit); }
+  // The same for the cells of rows first_row to last_row and columns
+  // first_col to last_col of the view, positions still counted from the
+  // view's corner. A function that reads only part of a range (the first
+  // column a lookup searches) reads only that part: the calculation may
+  // compute cells as they are read, and the others are then never its
+  // precedents.
+  virtual bool visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
+                          Visit visit) const = 0;
   // The value at a position inside the rectangle.
   virtual core::Value value_at(uint64_t row, uint64_t col) const = 0;
   // The key of the values read, for caches; invalid when they may change

@@ -6,6 +6,7 @@
 #include <array>
 #include <sstream>
 
+#include "calc/eval_formula.h"
 #include "mcp/headless_backend.h"
 
 namespace mcp {
@@ -45,6 +46,10 @@ Outcome tool_evaluate_formula(Backend& backend, const Json& arguments) {
   auto text = required_string_argument(arguments, "formula");
   if (!text) return text.failure();
   std::string formula = text->starts_with('=') ? *text : "=" + *text;
+  // A formula that does not parse is answered as a failed call, not as a
+  // #NAME? result the model could take for the formula's value.
+  if (std::optional<std::string> syntax = calc::formula_text_syntax_error(formula))
+    return core::fail(*syntax);
   Json params = pick_arguments(arguments, {"cell"});
   params["formula"] = formula;
   auto result = run_engine_command(backend, "formulas.evaluate", std::move(params));

@@ -404,15 +404,20 @@ std::vector<FormatToken> tokenize(std::string_view s, FormatSection& sec) {
 bool is_date_time(const FormatToken& t) { return t.kind == TokenKind::DateTime; }
 
 void compile_date_time(std::vector<FormatToken>& tokens, FormatSection& sec) {
-  // A one- or two-letter "m" next to hours or seconds means minutes.
+  // A one- or two-letter "m" next to hours or seconds means minutes, and so
+  // does one right after seconds while no minutes came before ('s:m').
+  bool minutes_seen = false;
   for (size_t i = 0; i < tokens.size(); ++i) {
     FormatToken& t = tokens[i];
+    if (is_date_time(t) && (t.part == DateTimePart::Minute || t.part == DateTimePart::ElapsedMinutes))
+      minutes_seen = true;
     if (!is_date_time(t) || t.part != DateTimePart::Month || t.count > 2) continue;
     bool minute = false;
     for (size_t k = i; k-- > 0;) {
       if (!is_date_time(tokens[k])) continue;
       DateTimePart p = tokens[k].part;
-      minute = p == DateTimePart::Hour || p == DateTimePart::ElapsedHours;
+      minute = p == DateTimePart::Hour || p == DateTimePart::ElapsedHours ||
+               (!minutes_seen && (p == DateTimePart::Second || p == DateTimePart::ElapsedSeconds));
       break;
     }
     if (!minute) {
@@ -423,7 +428,21 @@ void compile_date_time(std::vector<FormatToken>& tokens, FormatSection& sec) {
         break;
       }
     }
-    if (minute) t.part = DateTimePart::Minute;
+    if (minute) {
+      t.part = DateTimePart::Minute;
+      minutes_seen = true;
+    }
+  }
+  // Hours or seconds after the same unit shown elapsed count the whole
+  // duration too ('[h] "hours, that is " h').
+  bool elapsed_hours = false;
+  bool elapsed_seconds = false;
+  for (FormatToken& t : tokens) {
+    if (!is_date_time(t)) continue;
+    if (t.part == DateTimePart::ElapsedHours) elapsed_hours = true;
+    if (t.part == DateTimePart::ElapsedSeconds) elapsed_seconds = true;
+    if (t.part == DateTimePart::Hour && elapsed_hours) t.part = DateTimePart::ElapsedHours;
+    if (t.part == DateTimePart::Second && elapsed_seconds) t.part = DateTimePart::ElapsedSeconds;
   }
   std::vector<FormatToken> out;
   for (size_t i = 0; i < tokens.size(); ++i) {

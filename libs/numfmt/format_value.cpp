@@ -134,6 +134,32 @@ bool format_sections(const CompiledFormat& f, double x, bool date1904, const cor
   return false;
 }
 
+// One section that shows a length of time: elapsed hours, minutes or
+// seconds and no calendar part.
+bool is_duration_format(const CompiledFormat& f) {
+  if (f.numeric_section_count != 1 || f.sections.empty()) return false;
+  const FormatSection& sec = f.sections[0];
+  if (sec.kind != SectionKind::DateTime || sec.condition_op) return false;
+  bool elapsed = false;
+  for (const FormatToken& t : sec.tokens) {
+    if (t.kind != TokenKind::DateTime) continue;
+    switch (t.part) {
+      case DateTimePart::Year:
+      case DateTimePart::Month:
+      case DateTimePart::Day:
+        return false;
+      case DateTimePart::ElapsedHours:
+      case DateTimePart::ElapsedMinutes:
+      case DateTimePart::ElapsedSeconds:
+        elapsed = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return elapsed;
+}
+
 FormattedValue plain(std::string_view text) {
   FormattedValue v;
   v.text = std::string(text);
@@ -260,7 +286,14 @@ core::CellResult<std::string> format_value_with_code(const core::Value& value, s
   }
   if (!std::isfinite(x)) return core::CellError::Num;
   FormattedValue out;
-  if (format_number_into(*f, x, date1904, locale, out)) return core::CellError::Value;
+  if (format_number_into(*f, x, date1904, locale, out)) {
+    // A cell shows a negative time as "########", but the text of a
+    // negative duration is the duration with a minus sign.
+    if (x >= 0 || !is_duration_format(*f)) return core::CellError::Value;
+    FormattedValue positive;
+    if (format_number_into(*f, -x, date1904, locale, positive)) return core::CellError::Value;
+    return "-" + positive.text;
+  }
   return std::move(out.text);
 }
 

@@ -34,9 +34,10 @@ void general_cell_text_into(double x, const core::NumberLocale& locale, std::str
 bool shows_text_as_is(const CompiledFormat& format);
 
 // The TEXT function's entry: the code is read in the current locale's
-// separators. Errors: #VALUE! for a code over 255 characters, a date that
-// cannot be shown or a nested array; #NUM! for a non-finite number; an error
-// value passes through.
+// separators. A negative length of time under a one-section elapsed code
+// ("[h]:mm") shows with a minus sign. Errors: #VALUE! for a code over 255
+// characters, a date that cannot be shown or a nested array; #NUM! for a
+// non-finite number; an error value passes through.
 core::CellResult<std::string> format_value_with_code(const core::Value& value, std::string_view code,
                                                      bool date1904);
 

@@ -19,6 +19,12 @@ void mesh_append(Mesh& target, const Mesh& other) {
   target.vertices.insert(target.vertices.end(), other.vertices.begin(), other.vertices.end());
 }
 
+void rescale_atlas_uv(std::span<MeshVertex> vertices, std::array<size_t, 2> from, std::array<size_t, 2> to) {
+  if (from == to || !to[0] || !to[1]) return;
+  const float sx = float(from[0]) / float(to[0]), sy = float(from[1]) / float(to[1]);
+  for (MeshVertex& v : vertices) v.uv = {v.uv.x * sx, v.uv.y * sy};
+}
+
 bool mesh_is_valid(const Mesh& mesh) {
   if (mesh.vertices.size() > std::numeric_limits<uint32_t>::max()) return false;
   uint32_t n = uint32_t(mesh.vertices.size());

@@ -3,9 +3,12 @@
 // The painter's output vocabulary: textured triangle meshes, texture ids and
 // line styles.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -96,6 +99,10 @@ inline void write_quad_indices(uint32_t* idx, uint32_t v) {
 // the other's texture.
 void mesh_append(Mesh& target, const Mesh& other);
 bool mesh_is_valid(const Mesh& mesh);
+// Texture coordinates normalised for a font atlas of size `from`, normalised
+// for one of size `to`: the atlas only grows, and its glyphs and discs keep
+// their pixels, so the same texels are sampled.
+void rescale_atlas_uv(std::span<MeshVertex> vertices, std::array<size_t, 2> from, std::array<size_t, 2> to);
 
 struct LineStyle {
   float width = 0;

@@ -3,6 +3,8 @@
 // What the interface asks to draw in one frame: twelve shape kinds, plain
 // values rebuilt every frame, with shared galleys, meshes and callbacks.
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -65,6 +67,11 @@ struct TextShape {
 };
 struct MeshShape {
   std::shared_ptr<const Mesh> mesh;
+  // Of a mesh made before the frame's last text was laid out (one kept
+  // across frames) that samples the font atlas: the atlas size its texture
+  // coordinates are normalised for, which the tessellator corrects when the
+  // atlas grew since. {0, 0} when the mesh needs no correction.
+  std::array<size_t, 2> atlas_size{};
 };
 struct QuadraticShape {
   QuadraticBezier curve;

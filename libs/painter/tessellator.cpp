@@ -132,7 +132,14 @@ void Tessellator::tessellate_item(ShapeWithClip&& item, std::vector<ClippedMesh>
   }
   if (const auto* m = std::get_if<MeshShape>(&item.shape.v);
       m && m->mesh && m->mesh->vertices.size() >= kSharedMeshVertices) {
-    if (!config_.check_meshes || mesh_is_valid(*m->mesh)) out.push_back({item.clip, m->mesh});
+    if (config_.check_meshes && !mesh_is_valid(*m->mesh)) return;
+    if (!atlas_grew_since(*m)) {
+      out.push_back({item.clip, m->mesh});
+      return;
+    }
+    auto corrected = std::make_shared<Mesh>(*m->mesh);
+    rescale_atlas_uv(corrected->vertices, m->atlas_size, atlas_size_);
+    out.push_back({item.clip, std::shared_ptr<const Mesh>(std::move(corrected))});
     return;
   }
   TextureId texture = shape_texture(item.shape);
@@ -273,7 +280,10 @@ void Tessellator::shape_to_mesh(Shape& shape, Mesh& out) {
           if (!x.mesh) return;
           if (config_.check_meshes && !mesh_is_valid(*x.mesh)) return;
           if (config_.cull_offscreen && !x.mesh->bounds().touches(clip_)) return;
+          const size_t first = out.vertices.size();
           mesh_append(out, *x.mesh);
+          if (atlas_grew_since(x))
+            rescale_atlas_uv(std::span(out.vertices).subspan(first), x.atlas_size, atlas_size_);
         } else if constexpr (std::is_same_v<T, QuadraticShape>) {
           quadratic_to_mesh(x, out);
         } else if constexpr (std::is_same_v<T, CubicShape>) {

@@ -96,6 +96,11 @@ class Tessellator {
   // An upright rectangle of one colour without a fringe, for shapes whose
   // fringe would cover no pixel centre.
   static void add_solid_rect(const Rect& r, PaintColor color, Mesh& out);
+  // The font atlas has grown since the mesh's texture coordinates were made.
+  bool atlas_grew_since(const MeshShape& m) const {
+    return m.atlas_size != std::array<size_t, 2>{} && m.atlas_size != atlas_size_ &&
+           m.mesh->texture == TextureId::managed(0);
+  }
   float edge(float x) const { return snap_.edge(x); }
   float center(float x) const { return snap_.centre(x); }
 

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "pdf/font_registry.h"
+#include "sysfonts/face_families.h"
 #include "sysfonts/font_file.h"
 #include "sysfonts/system_fonts.h"
 
@@ -34,32 +36,6 @@ bool ends_with(const std::string& s, const char* suffix) {
   size_t n = std::char_traits<char>::length(suffix);
   return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
 }
-
-const char* const kCandidates[12][6] = {
-    {"arial.ttf", "LiberationSans-Regular.ttf", "Arial_Regular.ttf", "Arimo-Regular.ttf", "DejaVuSans.ttf"},
-    {"arialbd.ttf", "Arial Bold.ttf", "Arial_Bold.ttf", "LiberationSans-Bold.ttf", "Arimo-Bold.ttf",
-     "DejaVuSans-Bold.ttf"},
-    {"ariali.ttf", "Arial Italic.ttf", "Arial_Italic.ttf", "LiberationSans-Italic.ttf", "Arimo-Italic.ttf",
-     "DejaVuSans-Oblique.ttf"},
-    {"arialbi.ttf", "Arial Bold Italic.ttf", "Arial_Bold_Italic.ttf", "LiberationSans-BoldItalic.ttf",
-     "Arimo-BoldItalic.ttf", "DejaVuSans-BoldOblique.ttf"},
-    {"times.ttf", "Times New Roman.ttf", "Times_New_Roman.ttf", "LiberationSerif-Regular.ttf",
-     "Tinos-Regular.ttf", "DejaVuSerif.ttf"},
-    {"timesbd.ttf", "Times New Roman Bold.ttf", "Times_New_Roman_Bold.ttf", "LiberationSerif-Bold.ttf",
-     "Tinos-Bold.ttf", "DejaVuSerif-Bold.ttf"},
-    {"timesi.ttf", "Times New Roman Italic.ttf", "Times_New_Roman_Italic.ttf", "LiberationSerif-Italic.ttf",
-     "Tinos-Italic.ttf", "DejaVuSerif-Italic.ttf"},
-    {"timesbi.ttf", "Times New Roman Bold Italic.ttf", "Times_New_Roman_Bold_Italic.ttf",
-     "LiberationSerif-BoldItalic.ttf", "Tinos-BoldItalic.ttf", "DejaVuSerif-BoldItalic.ttf"},
-    {"cour.ttf", "Courier New.ttf", "Courier_New.ttf", "LiberationMono-Regular.ttf", "Cousine-Regular.ttf",
-     "DejaVuSansMono.ttf"},
-    {"courbd.ttf", "Courier New Bold.ttf", "Courier_New_Bold.ttf", "LiberationMono-Bold.ttf",
-     "Cousine-Bold.ttf", "DejaVuSansMono-Bold.ttf"},
-    {"couri.ttf", "Courier New Italic.ttf", "Courier_New_Italic.ttf", "LiberationMono-Italic.ttf",
-     "Cousine-Italic.ttf", "DejaVuSansMono-Oblique.ttf"},
-    {"courbi.ttf", "Courier New Bold Italic.ttf", "Courier_New_Bold_Italic.ttf",
-     "LiberationMono-BoldItalic.ttf", "Cousine-BoldItalic.ttf", "DejaVuSansMono-BoldOblique.ttf"},
-};
 
 }  // namespace
 
@@ -117,10 +93,10 @@ std::shared_ptr<const FontFileIndex> process_font_index() {
 }
 
 std::shared_ptr<const TrueTypeFont> load_font_file(const FontFileIndex& index, int slot) {
-  if (slot < 0 || slot >= 12) return nullptr;
-  for (const char* candidate : kCandidates[slot]) {
-    if (!candidate) break;
-    const std::string* path = index.find(candidate);
+  if (slot < 0 || slot >= kFaceCount) return nullptr;
+  const sysfonts::FaceFamily& family = sysfonts::face_families()[size_t(slot / 4)];
+  for (std::string_view candidate : family.files[size_t(slot % 4)]) {
+    const std::string* path = index.find(std::string(candidate));
     if (!path) continue;
     auto bytes = sysfonts::read_font_file(*path);
     if (!bytes) continue;

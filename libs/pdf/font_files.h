@@ -2,7 +2,8 @@
 
 // Finding the TrueType files that fill the font registry's slots: an index
 // of the font files in the font folders by lower-cased file name, built once,
-// and each slot's list of candidate file names.
+// searched for the file names of each slot's face family
+// (sysfonts::face_families).
 
 #include <memory>
 #include <optional>

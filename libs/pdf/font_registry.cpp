@@ -117,12 +117,6 @@ char width_proxy(char32_t c) {
   }
 }
 
-bool contains_any(const std::string& s, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (s.find(w) != std::string::npos) return true;
-  return false;
-}
-
 std::shared_ptr<FontRegistry> make_registry(bool system_fonts, std::shared_ptr<const FontFileIndex> index) {
   auto r = std::make_shared<FontRegistry>();
   r->system_fonts = system_fonts;
@@ -132,17 +126,13 @@ std::shared_ptr<FontRegistry> make_registry(bool system_fonts, std::shared_ptr<c
 
 }  // namespace
 
-int font_class(std::string_view family_name) {
-  std::string s(family_name);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  if (contains_any(
-          s, {"courier", "consolas", "mono", "menlo", "lucida console", "cousine", "code", "typewriter"}))
-    return 2;
-  if (contains_any(s, {"times", "cambria", "georgia", "garamond", "serif", "book", "palatino", "baskerville",
-                       "tinos", "caladea"}))
-    return s.find("sans") != std::string::npos ? 0 : 1;
-  return 0;
+int face_for_font(std::string_view font_name, bool bold, bool italic) {
+  return face_of(int(sysfonts::face_family_of(font_name)), bold, italic);
+}
+
+int standard_face(int face) {
+  face = std::clamp(face, 0, kFaceCount - 1);
+  return face_of(int(sysfonts::face_families()[size_t(face / 4)].font_class), face & 1, face & 2);
 }
 
 std::shared_ptr<FontRegistry> shared_font_registry() {
@@ -159,7 +149,7 @@ std::shared_ptr<FontRegistry> font_registry_from_folders(const std::vector<std::
 }
 
 std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) {
-  if (slot < 0 || slot >= 12) return nullptr;
+  if (slot < 0 || slot >= kFaceCount) return nullptr;
   FontSlot& s = registry.slots[size_t(slot)];
   if (!s.loaded.load(std::memory_order_acquire)) {
     std::call_once(s.once, [&] {
@@ -174,9 +164,13 @@ std::shared_ptr<const TrueTypeFont> slot_font(FontRegistry& registry, int slot) 
 }
 
 ResolvedFace resolve_face(FontRegistry& registry, int face) {
-  face = std::clamp(face, 0, 11);
+  face = std::clamp(face, 0, kFaceCount - 1);
   const int family_base = face & ~3, bold = face & 1, italic = (face >> 1) & 1;
-  const int order[] = {face, family_base + bold, family_base, 2 * italic + bold, bold, 0};
+  // A family without files of its own is drawn in its class's, before any
+  // other class.
+  const int class_face = standard_face(face), class_base = class_face & ~3;
+  const int order[] = {face,       family_base + bold, family_base, class_face, class_base + bold,
+                       class_base, 2 * italic + bold,  bold,        0};
   for (int slot : order) {
     if (auto font = slot_font(registry, slot)) {
       ResolvedFace r;
@@ -191,6 +185,7 @@ ResolvedFace resolve_face(FontRegistry& registry, int face) {
 }
 
 int standard_char_width(int face, char32_t c) {
+  face = standard_face(face);
   if (face >= 8) return 600;
   const auto& table = kStandardWidths[(face >= 4 ? 2 : 0) + (face & 1)];
   if (c >= 0x20 && c <= 0x7E) return table[c - 0x20];
@@ -201,7 +196,7 @@ int standard_char_width(int face, char32_t c) {
 
 float face_text_width(FontRegistry& registry, int face, float size, std::u32string_view text) {
   if (text.empty()) return 0;
-  face = std::clamp(face, 0, 11);
+  face = std::clamp(face, 0, kFaceCount - 1);
   ResolvedFace r = resolve_face(registry, face);
   uint64_t sum = 0;
   if (!r.font) {
@@ -216,7 +211,7 @@ void face_char_advances(FontRegistry& registry, int face, std::u32string_view te
                         std::vector<uint32_t>& out) {
   out.clear();
   out.reserve(text.size());
-  face = std::clamp(face, 0, 11);
+  face = std::clamp(face, 0, kFaceCount - 1);
   ResolvedFace r = resolve_face(registry, face);
   if (!r.font) {
     for (char32_t c : text) out.push_back(uint32_t(standard_char_width(face, c)));
@@ -229,7 +224,7 @@ float face_text_width(FontRegistry& registry, int face, float size, std::string_
   // Plain ASCII, as most cell texts are, is measured without a conversion.
   if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return uint8_t(c) < 0x80; })) {
     if (utf8.empty()) return 0;
-    face = std::clamp(face, 0, 11);
+    face = std::clamp(face, 0, kFaceCount - 1);
     ResolvedFace r = resolve_face(registry, face);
     uint64_t sum = 0;
     if (!r.font) {

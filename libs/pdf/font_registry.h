@@ -1,8 +1,9 @@
 #pragma once
 
-// The twelve faces text is drawn and measured in (sans, serif and mono, each
-// regular, bold, italic and bold italic), the process-wide registry of the
-// system fonts that draw them, and text measurement that matches drawing.
+// The faces text is drawn and measured in (each family of
+// sysfonts::face_families() regular, bold, italic and bold italic), the
+// process-wide registry of the system fonts that draw them, and text
+// measurement that matches drawing.
 
 #include <array>
 #include <atomic>
@@ -13,14 +14,22 @@
 #include <vector>
 
 #include "pdf/truetype.h"
+#include "sysfonts/face_families.h"
 
 namespace pdf {
 
 class FontFileIndex;
 
-// face = 4 * family + 2 * italic + bold; family 0 sans, 1 serif, 2 mono.
+// face = 4 * family + 2 * italic + bold, family an index of
+// sysfonts::face_families(): 0 sans, 1 serif, 2 mono, then the families of
+// particular fonts.
 constexpr int face_of(int family, bool bold, bool italic) { return 4 * family + 2 * int(italic) + int(bold); }
-int font_class(std::string_view family_name);
+inline constexpr int kFaceCount = 4 * int(sysfonts::kFaceFamilyCount);
+// The face of the font's family (sysfonts::face_family_of).
+int face_for_font(std::string_view font_name, bool bold, bool italic);
+// The face of the fourteen standard PDF fonts (sans, serif, mono) that
+// stands in for `face` when no font file draws it.
+int standard_face(int face);
 
 struct FontSlot {
   std::once_flag once;
@@ -29,7 +38,7 @@ struct FontSlot {
 };
 
 struct FontRegistry {
-  std::array<FontSlot, 12> slots;
+  std::array<FontSlot, kFaceCount> slots;
   bool system_fonts = true;
   // The files slots load from; the process-wide index when not set.
   std::shared_ptr<const FontFileIndex> index;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "pdf/pdf_values.h"
+#include "sysfonts/face_families.h"
 
 namespace pdf {
 namespace {
@@ -102,11 +103,11 @@ std::string pdf_finish(PdfDocument&& doc) {
                     " /Encoding /WinAnsiEncoding >>");
   }
 
-  std::array<std::map<uint16_t, char32_t>, 12> merged;
+  std::array<std::map<uint16_t, char32_t>, kFaceCount> merged;
   for (const PdfPage& p : doc.pages)
-    for (size_t s = 0; s < 12; ++s)
+    for (size_t s = 0; s < merged.size(); ++s)
       for (auto& [g, c] : p.glyphs_used[s]) merged[s].emplace(g, c);
-  for (size_t slot = 0; slot < 12; ++slot) {
+  for (size_t slot = 0; slot < merged.size(); ++slot) {
     if (merged[slot].empty() || !doc.fonts) continue;
     auto font = slot_font(*doc.fonts, int(slot));
     if (!font) continue;
@@ -129,8 +130,8 @@ std::string pdf_finish(PdfDocument&& doc) {
     ids.reserve(glyphs.size());
     for (auto& [g, c] : glyphs) ids.push_back(g);
     auto subset = subset_truetype(*font, ids);
-    int flags = 32 + (font->fixed_pitch ? 1 : 0) + (slot >= 4 && slot <= 7 ? 2 : 0) +
-                (font->italic_angle != 0 ? 64 : 0);
+    const bool serif = sysfonts::face_families()[slot / 4].font_class == sysfonts::FontClass::Serif;
+    int flags = 32 + (font->fixed_pitch ? 1 : 0) + (serif ? 2 : 0) + (font->italic_angle != 0 ? 64 : 0);
     std::string descriptor = "<< /Type /FontDescriptor /FontName /" + base + " /Flags " +
                              std::to_string(flags) + " /FontBBox [" + std::to_string(font->bbox[0]) + " " +
                              std::to_string(font->bbox[1]) + " " + std::to_string(font->bbox[2]) + " " +

@@ -146,12 +146,13 @@ void pdf_text(PdfPage& page, float x, float y, float size, int face, uint32_t co
               float angle) {
   if (text.empty() || !finite(x) || !finite(y) || !finite(size) || size <= 0) return;
   if (!finite(angle)) angle = 0;
-  face = std::clamp(face, 0, 11);
+  face = std::clamp(face, 0, kFaceCount - 1);
   const float s = std::fmin(size, 10000.0f), c = std::cos(angle), n = std::sin(angle);
   ResolvedFace resolved = page.fonts ? resolve_face(*page.fonts, face) : ResolvedFace{};
   // The records come first; the text is then written straight into the
   // content, the one place it ends up.
   if (!resolved.font) {
+    face = standard_face(face);
     page.standard_faces_used[size_t(face)] = true;
   } else {
     auto& used = page.glyphs_used[size_t(resolved.slot)];

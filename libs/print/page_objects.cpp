@@ -82,7 +82,7 @@ void draw_shape_text(pdf::PdfPage& page, const PageBlock& b, const model::Shape&
   const model::ShapeFormat& f = shape.format;
   const float s = float(b.points_per_pixel);
   const float size = std::clamp(f.font_size > 0 ? f.font_size : 11.0f, 1.0f, 4000.0f) * float(b.scale);
-  const int face = pdf::face_of(pdf::font_class(f.font.value_or("")), f.bold, f.italic);
+  const int face = pdf::face_for_font(f.font.value_or(""), f.bold, f.italic);
   uint32_t color = 0;
   if (f.text_color)
     if (auto c = object_color(*f.text_color, *b.workbook->theme)) color = to_pdf_color(*c);

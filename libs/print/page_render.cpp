@@ -104,9 +104,9 @@ struct BlockContext {
   pdf::FontRegistry& fonts;
   std::vector<core::RangeRef> merges;
   float s;
-  // Cells of a block mostly share one font: its family is classified once.
+  // Cells of a block mostly share one font: its family is looked up once.
   std::string last_font_name = {};
-  int last_font_class = 0;
+  int last_font_regular = 0;  // the face of the font's family, neither bold nor italic
 };
 
 void draw_icon(BlockContext& c, const cf::CfIcon& icon, float x, float y, float w, float h) {
@@ -167,9 +167,9 @@ void draw_cell_text(BlockContext& c, const CellPaint& cell, const PageRect& r, c
   if (!std::isfinite(size)) size = 11 * scale;
   if (font.name != c.last_font_name) {
     c.last_font_name = font.name;
-    c.last_font_class = pdf::font_class(font.name);
+    c.last_font_regular = pdf::face_for_font(font.name, false, false);
   }
-  const int face = pdf::face_of(c.last_font_class, font.bold, font.italic);
+  const int face = c.last_font_regular + pdf::face_of(0, font.bold, font.italic);
   const float indent = float(align.indent) * 9 * s;
   const float available = std::max(r.width - 4 * s - indent, 0.0f);
   const bool wrap = align.wrap;

@@ -6,6 +6,7 @@
 #include <shared_mutex>
 #include <unordered_set>
 
+#include "sysfonts/face_families.h"
 #include "sysfonts/font_file.h"
 
 namespace sysfonts {
@@ -20,8 +21,6 @@ LoadedFamilies& loaded() {
   static LoadedFamilies l;
   return l;
 }
-
-bool contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
 bool is_regular_weight(const SystemFontFace& f) { return std::fabs(f.weight - 400) < 1.0f; }
 
@@ -60,15 +59,8 @@ void set_loaded_font_families(const std::vector<std::string>& names) {
 std::string font_family_for(const std::string& name, bool bold, bool italic) {
   std::string id = cell_family_id(name, bold, italic);
   if (is_family_registered(id)) return id;
-  std::string l = name;
-  for (char& c : l)
-    if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  std::string base = "cell";
-  if (contains(l, "courier") || contains(l, "mono") || contains(l, "consolas"))
-    base = "mono";
-  else if (contains(l, "times") || contains(l, "georgia") || contains(l, "cambria") ||
-           (contains(l, "serif") && !contains(l, "sans")) || contains(l, "garamond"))
-    base = "serif";
+  const FontClass kind = font_class(name);
+  std::string base = kind == FontClass::Mono ? "mono" : kind == FontClass::Serif ? "serif" : "cell";
   if (bold && italic) return base + "-bold-italic";
   if (bold) return base + "-bold";
   if (italic) return base + "-italic";

@@ -6,6 +6,7 @@
 
 #include "painter/log.h"
 #include "sysfonts/cell_fonts.h"
+#include "sysfonts/face_families.h"
 #include "sysfonts/font_file.h"
 #include "sysfonts/system_fonts.h"
 
@@ -82,13 +83,24 @@ painter::FontSetup install_fonts(bool japanese, const std::vector<std::string>& 
     registered.push_back(name);
   }
 
+  auto faces_of = [&](const std::string& family) {
+    return env.system_list ? faces_of_family(*env.system_list, family) : faces_of_family(family);
+  };
   std::vector<std::string> installed = env.system_list
                                            ? installed_font_names(*env.system_list, workbook_fonts)
                                            : installed_font_names(workbook_fonts);
   for (const std::string& name : installed) {
-    std::vector<std::string> ids =
-        env.system_list ? register_system_family(setup, name, faces_of_family(*env.system_list, name))
-                        : register_system_family(setup, name);
+    std::vector<std::string> ids = register_system_family(setup, name, faces_of(name));
+    registered.insert(registered.end(), ids.begin(), ids.end());
+  }
+  // A workbook font that is not installed is drawn in the faces print
+  // measures it with: its substitute of the same widths, else its class's.
+  for (const std::string& name : workbook_fonts) {
+    if (name.empty() || !faces_of(name).empty()) continue;
+    const FaceFamily& own = face_families()[face_family_of(name)];
+    std::vector<SystemFontFace> faces = faces_of(std::string(own.substitute));
+    if (faces.empty()) faces = faces_of(std::string(face_families()[size_t(own.font_class)].substitute));
+    std::vector<std::string> ids = register_system_family(setup, name, faces);
     registered.insert(registered.end(), ids.begin(), ids.end());
   }
 

@@ -323,14 +323,15 @@ void Context::request_repaint_after(double seconds) {
   repaint_after_ = std::min(repaint_after_, seconds);
 }
 
-FullOutput Context::end_frame() {
+FullOutput Context::end_frame(bool draw) {
   if (tab_backwards_ &&
       input_.key_pressed(Key::Tab, *tab_backwards_ ? Modifiers::shift_only() : Modifiers::none()))
     move_focus(*tab_backwards_);
   // One more frame after input lets state that changed late in this frame
   // (an opened pop-up, a moved focus) show; without input nothing repeats.
   if (had_events_) request_repaint();
-  if (!drag_id_.is_null()) output_.cursor = CursorIcon::Grabbing;
+  // A dragged widget that chose no pointer of its own shows the grabbing one.
+  if (!drag_id_.is_null() && output_.cursor == CursorIcon::Default) output_.cursor = CursorIcon::Grabbing;
 
   for (auto it = areas_.begin(); it != areas_.end();) {
     bool stale = it->second.last_frame + kForgetAreaAfterFrames < frame_nr_;
@@ -360,9 +361,11 @@ FullOutput Context::end_frame() {
   }
   auto shapes = layers_.drain(area_order_);
   out.shape_count = shapes.size();
-  painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
-                            fonts_->system.atlas().prepared_discs());
-  out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
+  if (draw) {
+    painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
+                              fonts_->system.atlas().prepared_discs());
+    out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
+  }
   out.platform = std::move(output_);
   output_ = {};
   out.repaint_after = repaint_after_;

@@ -12,6 +12,7 @@
 #include "engine/execution.h"
 #include "model/base64.h"
 #include "numfmt/number_settings.h"
+#include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs/control.h"
 #include "ui/frame_passes.h"
@@ -287,7 +288,7 @@ CommandOutcome run_ui_command(GuiState& state, std::string_view id, Json params)
     auto chart = value.find("chart");
     if (chart != value.end() && chart->is_number_integer() && chart->get<int64_t>() >= 0 &&
         chart->get<int64_t>() < (int64_t(1) << 32))
-      state.selected_chart = uint32_t(chart->get<int64_t>());
+      select_chart(state, uint32_t(chart->get<int64_t>()));
   }
   return result;
 }

@@ -119,7 +119,11 @@ struct GuiState {
   std::optional<std::pair<std::string, std::string>> message_box;  // (title, text)
   std::optional<std::pair<std::string, double>> toast;             // (text, when set)
   std::optional<Notice> notice;
-  std::optional<uint32_t> selected_chart;  // set after "insert.chart"
+  // The chart selected on the grid (chart_selection.h), which the Chart
+  // Design tab acts on.
+  std::optional<uint32_t> selected_chart;
+  // The grid's selected object as the last frame left it.
+  std::optional<uint32_t> grid_selection_seen;
   // The sheet whose tab shows the in-place rename editor, and its text: the
   // tab menu's Rename sets them, the tab strip commits and clears them.
   std::optional<size_t> renaming_sheet;

@@ -62,6 +62,7 @@ enum class PointerShape : uint8_t {
   Crosshair,
   SizeWestEast,
   SizeNorthSouth,
+  SizeNorthWestSouthEast,
   SizeAll,
   Hidden,  // the interface draws its own pointer
 };

@@ -24,6 +24,24 @@ constexpr std::string_view kStructures =
     "<rvStructures xmlns=\"{}\" count=\"1\"><s t=\"_localImage\"><k n=\"_rvRel:LocalImageIdentifier\" "
     "t=\"i\"/>"
     "<k n=\"CalcOrigin\" t=\"i\"/><k n=\"Text\" t=\"s\"/></s></rvStructures>";
+// How the reserved keys of rich values take part in saving and in comparing
+// results: the same for every workbook with pictures in cells.
+constexpr std::string_view kRichValueTypes =
+    "<rvTypesInfo xmlns=\"http://schemas.microsoft.com/office/spreadsheetml/2017/richdata2\" "
+    "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" mc:Ignorable=\"x\" "
+    "xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><global><keyFlags>"
+    "<key name=\"_Self\"><flag name=\"ExcludeFromFile\" value=\"1\"/>"
+    "<flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_DisplayString\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_Flags\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_Format\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_SubLabel\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_Attribution\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_Icon\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_Display\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_CanonicalPropertyNames\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "<key name=\"_ClassificationId\"><flag name=\"ExcludeFromCalcComparison\" value=\"1\"/></key>"
+    "</keyFlags></global></rvTypesInfo>";
 constexpr std::string_view kDynamicArrayType =
     "<metadataType name=\"XLDAPR\" minSupportedVersion=\"120000\" copy=\"1\" pasteAll=\"1\" "
     "pasteValues=\"1\" "
@@ -113,6 +131,8 @@ XlsxStatus write_cell_pictures(PackageWriter& writer, RelationshipList& workbook
 
   std::string structures(kDeclaration);
   structures += fmt::format(fmt::runtime(kStructures), kRichDataNamespace);
+  std::string types(kDeclaration);
+  types += kRichValueTypes;
 
   struct RichPart {
     std::string_view file;
@@ -124,6 +144,7 @@ XlsxStatus write_cell_pictures(PackageWriter& writer, RelationshipList& workbook
       {"rdrichvaluestructure.xml", kRichValueStructureContentType, kRichValueStructureRelationship,
        &structures},
       {"richValueRel.xml", kRichValueRelContentType, kRichValueRelRelationship, &rel_list},
+      {"rdRichValueTypes.xml", kRichValueTypesContentType, kRichValueTypesRelationship, &types},
   };
   for (RichPart& part : parts) {
     add_part(writer, fmt::format("xl/richData/{}", part.file), part.content_type, std::move(*part.text));

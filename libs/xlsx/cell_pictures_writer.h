@@ -27,10 +27,14 @@ inline constexpr std::string_view kRichValueStructureRelationship =
     "http://schemas.microsoft.com/office/2017/06/relationships/rdRichValueStructure";
 inline constexpr std::string_view kRichValueRelRelationship =
     "http://schemas.microsoft.com/office/2022/10/relationships/richValueRel";
+inline constexpr std::string_view kRichValueTypesRelationship =
+    "http://schemas.microsoft.com/office/2017/06/relationships/rdRichValueTypes";
 inline constexpr std::string_view kRichValueContentType = "application/vnd.ms-excel.rdrichvalue+xml";
 inline constexpr std::string_view kRichValueStructureContentType =
     "application/vnd.ms-excel.rdrichvaluestructure+xml";
 inline constexpr std::string_view kRichValueRelContentType = "application/vnd.ms-excel.richvaluerel+xml";
+inline constexpr std::string_view kRichValueTypesContentType =
+    "application/vnd.ms-excel.rdrichvaluetypes+xml";
 inline constexpr std::string_view kSheetMetadataContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml";
 

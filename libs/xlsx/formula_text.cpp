@@ -10,6 +10,7 @@
 #include "core/ascii.h"
 #include "core/value.h"
 #include "formula/parser.h"
+#include "formula/print_template.h"
 #include "formula/printer.h"
 #include "formula/rewrite.h"
 #include "formula/walk.h"
@@ -114,6 +115,8 @@ class HeldTexts {
     return std::string(1, *marker_) + std::to_string(texts_.size() - 1) + *marker_;
   }
 
+  bool holding() const { return !texts_.empty(); }
+
   void substitute(std::string& out) const {
     if (texts_.empty()) return;
     std::string result;
@@ -135,10 +138,11 @@ class HeldTexts {
   std::vector<std::string> texts_;
 };
 
-std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, HeldTexts::SourceText source) {
+// The tree in the file's form; structured references whose text holds "!"
+// are kept in `held`.
+Expr ooxml_tree(Expr tree, const FormulaNameContext& names, HeldTexts& held) {
   tree = add_future_prefixes(std::move(tree));
-  HeldTexts held(std::move(source));
-  tree = formula::rewrite_formula(std::move(tree), [&](Expr&& e) -> Expr {
+  return formula::rewrite_formula(std::move(tree), [&](Expr&& e) -> Expr {
     const bool structured = e.kind() == ExprKind::StructRef;
     Expr out = ooxml_node_rewrite(std::move(e), names);
     if (structured) {
@@ -149,6 +153,11 @@ std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, HeldTexts:
     }
     return out;
   });
+}
+
+std::string tree_to_ooxml(Expr tree, const FormulaNameContext& names, HeldTexts::SourceText source) {
+  HeldTexts held(std::move(source));
+  tree = ooxml_tree(std::move(tree), names, held);
   std::string text = formula::print_formula_string(tree);
   held.substitute(text);
   return text;
@@ -256,6 +265,17 @@ std::string cell_formula_to_ooxml(const model::Formula& f, const FormulaNameCont
   std::optional<Expr> tree = model::formula_ast_owned(f);
   if (!tree) return f.text();
   return tree_to_ooxml(std::move(*tree), names, [&f] { return f.text(); });
+}
+
+std::optional<formula::FormulaTemplate> shape_to_ooxml_template(const formula::Expr& shape,
+                                                                const FormulaNameContext& names) {
+  HeldTexts held([] { return std::string(); });
+  const Expr tree = ooxml_tree(shape, names, held);
+  // Held texts are put back into the printed text, which would move the holes.
+  if (held.holding()) return std::nullopt;
+  formula::FormulaTemplate t;
+  formula::print_formula_template(t, tree);
+  return t;
 }
 
 Expr add_future_prefixes(Expr tree, std::span<const std::string> outer_scope) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "formula/expr.h"
+#include "formula/print_template.h"
 #include "model/cell.h"
 
 namespace model {
@@ -84,6 +85,12 @@ std::string formula_to_ooxml(std::string_view text);
 std::string formula_to_ooxml(std::string_view text, const FormulaNameContext& names);
 // A cell's formula -> file text; uses the formula's cached tree when it has one.
 std::string cell_formula_to_ooxml(const model::Formula& formula, const FormulaNameContext& names);
+// The file text of every formula sharing the tree `shape`, printed once: a
+// formula holding `shape` at offsets (rows, cols) has the text
+// cell_formula_to_ooxml gives it where the template fills at those offsets.
+// None when the text cannot be had that way.
+std::optional<formula::FormulaTemplate> shape_to_ooxml_template(const formula::Expr& shape,
+                                                                const FormulaNameContext& names);
 
 // Prefixes the parameters of LAMBDA and LET, and every use of them, with
 // "_xlpm.". `scope` holds the parameter names already in force (ASCII case

@@ -60,6 +60,8 @@ struct ImportContext {
   // Formula cells of the sheet being read that the file marks as
   // dynamic-array formulas; the entry moves them to `dynamic_cells`.
   std::vector<PendingCell> sheet_dynamic_cells;
+  // Set when a cell's rich value was kept only as its plain fallback.
+  bool rich_values_left_out = false;
   std::vector<model::CellKey> dynamic_cells;
   Package package;
   // Person id -> display name, for threaded comments.

@@ -9,7 +9,9 @@
 
 #include "model/cell_key.h"
 #include "xlsx/cell_pictures_reader.h"
+#include "xlsx/document_properties.h"
 #include "xlsx/drawing/modelled_anchors.h"
+#include "xlsx/dynamic_marks.h"
 #include "xlsx/feature_bags.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_context.h"
@@ -207,6 +209,10 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
                                                           context.notices, context.slicers.modelled_rel_ids),
                                 context.sheet_drawings, context.passthrough.kept_names),
           context.table_queries);
+      std::vector<core::CellRef> marked;
+      marked.reserve(context.sheet_dynamic_cells.size());
+      for (const PendingCell& cell : context.sheet_dynamic_cells) marked.push_back({cell.row, cell.col});
+      sheet->passthrough = with_dynamic_marks(std::move(sheet->passthrough), marked);
       auto read_pivots = read_pivot_table(context, pivots, rel->target, name);
       if (read_pivots) {
         sheet->pivots = std::move(read_pivots).value();
@@ -236,29 +242,6 @@ XlsxStatus read_sheets(ImportContext& context, const XmlElement& workbook,
     wb.sheets.emplace_back(std::move(*sheet));
   }
   return {};
-}
-
-void read_core_properties(Package& package, const std::vector<Relationship>& root_rels,
-                          model::DocProps& props) {
-  const Relationship* rel = relationship_by_type(root_rels, "core-properties");
-  if (!rel) return;
-  auto root = read_part_xml(package, rel->target);
-  if (!root.ok() || !root->has_value()) return;
-  const std::vector<XmlElement>& items = (*root)->children;
-  props.title = child_text(items, "title");
-  props.subject = child_text(items, "subject");
-  props.author = child_text(items, "creator");
-  props.keywords = child_text(items, "keywords");
-  props.description = child_text(items, "description");
-}
-
-void read_extended_properties(Package& package, const std::vector<Relationship>& root_rels,
-                              model::DocProps& props) {
-  const Relationship* rel = relationship_by_type(root_rels, "extended-properties");
-  if (!rel) return;
-  auto root = read_part_xml(package, rel->target);
-  if (!root.ok() || !root->has_value()) return;
-  props.company = child_text((*root)->children, "Company");
 }
 
 // The macro project is kept for the next save and never run.
@@ -340,8 +323,7 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
   drop_modelled_slicer_cache_names(context.slicers, wb);
   resolve_chart_names(wb, chart_names);
 
-  read_core_properties(context.package, *root_rels, wb.props);
-  read_extended_properties(context.package, *root_rels, wb.props);
+  read_document_properties(context.package, *root_rels, wb.props);
   if (auto st = read_vba_project(context, rels, wb); !st) return std::move(st).error();
   std::vector<bool> loaded;
   for (const auto& entry : map) loaded.push_back(entry.has_value());
@@ -349,6 +331,8 @@ XlsxResult<ImportResult> import_xlsx(std::string_view bytes) {
       capture_workbook_passthrough(context.passthrough.types, context.package, part->name, workbook, loaded,
                                    context.passthrough.kept_names, context.notices,
                                    modelled_slicer_cache_rel_ids(context.slicers));
+  if (context.rich_values_left_out)
+    wb.passthrough = with_left_out(std::move(wb.passthrough), std::string(kRichValuesLeftOutNotice));
   if (kept_theme) {
     auto record =
         wb.passthrough ? std::make_shared<Passthrough>(*wb.passthrough) : std::make_shared<Passthrough>();

@@ -98,6 +98,100 @@ XlsxResult<std::optional<std::string>> read_part_bytes(Package& package, std::st
   return std::optional<std::string>(std::move(bytes).value());
 }
 
+XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
+                                                         uint64_t cap) {
+  const uint64_t effective = std::min(cap, package.limits_.max_part_bytes);
+  auto it = package.part_index_.find(normalize_part_name(name));
+  if (it == package.part_index_.end()) return std::unique_ptr<PartStream>();
+  size_t index = it->second;
+  if (auto st = package.zip_.check(index); !st)
+    return XlsxError::zip(fmt::format("{}: {}", name, st.error().text));
+  const ZipEntry& entry = package.zip_.entries()[index];
+  if (entry.uncompressed_size > effective) {
+    return XlsxError::too_large(fmt::format("{} expands to {} bytes", name, entry.uncompressed_size));
+  }
+  const uint64_t budget = package.limits_.max_package_bytes;
+  const uint64_t remaining = package.expanded_total_ < budget ? budget - package.expanded_total_ : 0;
+  std::unique_ptr<PartStream> stream(new PartStream());
+  stream->package_ = &package;
+  stream->name_ = std::string(name);
+  stream->effective_ = effective;
+  stream->remaining_ = remaining;
+  stream->limit_ = std::min(remaining, effective);
+  stream->index_ = index;
+  if (entry.uncompressed_size <= entry.compressed_size * 64 + 4096)
+    stream->size_hint_ = entry.uncompressed_size;
+  auto entry_stream = ZipEntryStream::open(package.zip_, index, stream->limit_);
+  if (!entry_stream) return XlsxError::zip(fmt::format("{}: {}", name, entry_stream.error().text));
+  stream->entry_ = std::move(entry_stream).value();
+  return stream;
+}
+
+PartStream::~PartStream() = default;
+
+void PartStream::look_at_start() {
+  if (looked_) return;
+  looked_ = true;
+  const std::string_view start = entry_->wait_for(4);
+  const auto* b = reinterpret_cast<const unsigned char*>(start.data());
+  const size_t n = start.size();
+  // The same tests as decode_xml_bytes makes; a UTF-8 mark is dropped.
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+    entry_->drop(3);
+    return;
+  }
+  utf16_ = (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
+           (n >= 4 && b[1] == 0 && b[3] == 0 && b[0] != 0) || (n >= 4 && b[0] == 0 && b[2] == 0 && b[1] != 0);
+}
+
+bool PartStream::needs_conversion() {
+  look_at_start();
+  return utf16_;
+}
+
+std::string_view PartStream::arrived() {
+  look_at_start();
+  return entry_->wait_for(0);
+}
+
+bool PartStream::extend(std::string_view& text, size_t wanted) {
+  const std::string_view held = entry_->wait_for(text.size() + wanted);
+  if (held.size() <= text.size()) return false;
+  text = held;
+  return true;
+}
+
+std::string_view PartStream::drop(size_t count) { return entry_->drop(count); }
+
+XlsxResult<std::optional<std::string>> PartStream::finish() {
+  if (finished_) return std::optional<std::string>();
+  finished_ = true;
+  auto size = entry_->finish();
+  std::optional<std::string> whole;
+  if (!size) {
+    auto read = package_->zip_.read(index_, limit_);
+    if (!read) return XlsxError::zip(fmt::format("{}: {}", name_, read.error().text));
+    size = uint64_t(read->size());
+    whole = std::move(read).value();
+  }
+  if (*size > limit_) {
+    if (remaining_ < effective_)
+      return XlsxError::too_large(package_budget_text(package_->limits_.max_package_bytes));
+    return XlsxError::too_large(fmt::format("{} expands to more than {} bytes", name_, effective_));
+  }
+  package_->expanded_total_ += *size;
+  return whole;
+}
+
+XlsxResult<std::string> PartStream::read_whole() {
+  look_at_start();
+  std::string whole(entry_->wait_for(size_t(limit_) + 1));
+  auto verdict = finish();
+  if (!verdict) return std::move(verdict).error();
+  if (*verdict) return std::move(**verdict);
+  return whole;
+}
+
 std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
                                               std::string_view bytes) {
   auto it = package.part_index_.find(normalize_part_name(name));

@@ -5,6 +5,7 @@
 // expansion cap, parsed as XML, and tied together by relationships.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 
 #include "xlsx/xlsx_error.h"
 #include "xlsx/xml/xml_element.h"
+#include "xlsx/xml/xml_tokenizer.h"
+#include "xlsx/zip/zip_entry_stream.h"
 #include "xlsx/zip/zip_reader.h"
 #include "xlsx/zip/zip_writer.h"
 
@@ -37,6 +40,8 @@ struct Relationship {
   bool external = false;
 };
 
+class PartStream;
+
 class Package {
  public:
   // The archive's entries in directory order (for callers that keep parts they do not model).
@@ -50,6 +55,9 @@ class Package {
                                                                 uint64_t cap);
   friend std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
                                                        std::string_view bytes);
+  friend XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
+                                                                  uint64_t cap);
+  friend class PartStream;
   Package() = default;
 
   ZipReader zip_;
@@ -75,6 +83,63 @@ XlsxResult<std::optional<std::string>> read_part(Package& package, std::string_v
 // them (so the checksum was verified). None when the entry cannot be copied.
 std::optional<StoredZipData> stored_part_data(const Package& package, std::string_view name,
                                               std::string_view bytes);
+// A part read while it is inflated, for a reader that walks its text once
+// from the start: the text arrives in windows and what the reader has
+// passed is dropped, so a large part never sits in memory whole. Its
+// faults and caps are read_part_bytes's, told by finish() once the text has
+// been read (or left); until then the text may be cut short.
+class PartStream final : public XmlTextSource {
+ public:
+  ~PartStream() override;
+  // What has arrived, without a UTF-8 byte-order mark.
+  std::string_view arrived();
+  // Whether the text is UTF-16, which is read whole and converted instead.
+  bool needs_conversion();
+  // Takes the bytes as stored, a byte-order mark included and never
+  // converted, for a reader that decides on encodings itself; before the
+  // first arrived().
+  void take_bytes_as_stored() { looked_ = true; }
+  // Reads the rest and gives the part's verdict, read_part_bytes's: its
+  // fault, or the part counted against the package's budget. A fault of the
+  // stream is judged by reading the part whole, whose reader is the one all
+  // other parts go through: when that reads it, the text streamed was not
+  // the part's, and the part comes back whole, to be read again from it.
+  XlsxResult<std::optional<std::string>> finish();
+  // The whole text as read_part_bytes gives it (for a part that needs
+  // conversion), with its verdict.
+  XlsxResult<std::string> read_whole();
+
+  // The size the archive declares for the part when it is a plausible one
+  // (at most 64 times the compressed size), else 0; a hint only.
+  uint64_t size_hint() const { return size_hint_; }
+
+  bool extend(std::string_view& text, size_t wanted) override;
+  std::string_view drop(size_t count) override;
+
+ private:
+  friend XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
+                                                                  uint64_t cap);
+  PartStream() = default;
+  void look_at_start();
+
+  Package* package_ = nullptr;
+  std::string name_;
+  uint64_t limit_ = 0;
+  uint64_t effective_ = 0;
+  uint64_t remaining_ = 0;
+  uint64_t size_hint_ = 0;
+  std::unique_ptr<ZipEntryStream> entry_;
+  bool looked_ = false;
+  bool utf16_ = false;
+  size_t index_ = 0;
+  bool finished_ = false;
+};
+
+// Null when the package has no such part; the same early faults as
+// read_part_bytes (a damaged entry, a declared size past the cap).
+XlsxResult<std::unique_ptr<PartStream>> open_part_stream(Package& package, std::string_view name,
+                                                         uint64_t cap);
+
 // The part parsed as XML; parse errors carry the part name in front.
 XlsxResult<std::optional<XmlElement>> read_part_xml(Package& package, std::string_view name);
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cell_ref.h"
 #include "xlsx/theme_reader.h"
 
 namespace xlsx {
@@ -101,8 +102,14 @@ struct Passthrough {
   std::vector<ShadowedObject> shadowed;
   // Worksheet level: the query tables of the sheet's tables; their parts are among `parts`.
   std::vector<KeptTableQuery> table_queries;
+  // Worksheet level: the cells whose formulas the file marked as dynamic-array
+  // formulas, sorted (dynamic_marks.h).
+  std::vector<core::CellRef> dynamic_marks;
   // Workbook level: the theme part as read, written back while the theme is unchanged.
   std::shared_ptr<const KeptTheme> theme;
+  // Workbook level: what the file held that neither the model nor this
+  // record keeps, one notice each, which every save repeats.
+  std::vector<std::string> left_out;
 };
 
 using PassthroughRecord = std::shared_ptr<const Passthrough>;
@@ -117,6 +124,17 @@ bool is_macro_sheet_rel(const KeptRelationship& rel);
 // What notices call a kept sheet the model does not load: "chart sheet",
 // "dialog sheet" or "macro sheet".
 std::string_view kept_sheet_kind(const KeptRelationship& rel);
+
+// What a Strict package loses, in the notices of its import and its saves.
+inline constexpr std::string_view kStrictContentNotice =
+    "unmodelled content of a Strict Open XML workbook (custom XML, links, controls, printer "
+    "settings\u2026)";
+// What a save says of rich cell values the model does not hold.
+inline constexpr std::string_view kRichValuesLeftOutNotice =
+    "rich values of some cells (linked data types and the like) were saved as their plain values";
+
+// The record with the notice added to what its saves say was left out.
+PassthroughRecord with_left_out(PassthroughRecord record, std::string notice);
 
 inline constexpr std::string_view kVmlDrawingContentType =
     "application/vnd.openxmlformats-officedocument.vmlDrawing";

@@ -355,8 +355,8 @@ constexpr std::array<KeptCoreElement, 11> kKeptCoreElements = {{
     {"identifier", "dc:identifier"},
 }};
 
-// The file's dates, last author, revision, language and the like, as the
-// elements to put back into the core properties part on save.
+}  // namespace
+
 void capture_core_properties(Passthrough& record, Package& package) {
   auto root_rels = read_relationships(package, "");
   if (!root_rels.ok()) return;
@@ -376,6 +376,8 @@ void capture_core_properties(Passthrough& record, Package& package) {
   }
   if (!text.empty()) record.xml.push_back({"coreProperties", std::move(text)});
 }
+
+namespace {
 
 void capture_calc_features(Passthrough& record, const XmlElement& workbook) {
   const XmlElement* ext_list = child(workbook, "extLst");
@@ -415,6 +417,12 @@ bool rel_type_is(const KeptRelationship& rel, std::string_view segment) {
 
 bool is_macro_sheet_rel(const KeptRelationship& rel) {
   return rel_type_is(rel, "xlMacrosheet") || rel_type_is(rel, "xlIntlMacrosheet");
+}
+
+PassthroughRecord with_left_out(PassthroughRecord record, std::string notice) {
+  Passthrough merged = record ? *record : Passthrough{};
+  merged.left_out.push_back(std::move(notice));
+  return std::make_shared<const Passthrough>(std::move(merged));
 }
 
 std::string_view kept_sheet_kind(const KeptRelationship& rel) {
@@ -637,13 +645,13 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
     for (const ChartSheetEntry& e : chart_sheet_entries(workbook, loaded, rels))
       notices.push(fmt::format("{} \"{}\" was skipped and is not kept on save", kept_sheet_kind(*e.rel),
                                entry_name(*e.entry)));
-    if (types.strict) {
-      notices.push(
-          "unmodelled content of a Strict Open XML workbook (custom XML, links, controls\u2026) is not kept "
-          "on "
-          "save");
-    }
-    return nullptr;
+    if (!types.strict) return nullptr;
+    notices.push(std::string(kStrictContentNotice) + " is not kept on save");
+    // The core properties are written alike in both forms of the format.
+    Passthrough record;
+    capture_core_properties(record, package);
+    record.left_out.push_back(std::string(kStrictContentNotice) + " was not saved");
+    return std::make_shared<const Passthrough>(std::move(record));
   }
   Passthrough record;
 

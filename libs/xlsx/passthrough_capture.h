@@ -104,6 +104,11 @@ PassthroughRecord capture_workbook_passthrough(SourceContentTypes& types, Packag
                                                const std::vector<bool>& loaded, KeptNames& kept_names,
                                                NoticeList& notices, std::span<const std::string> modelled = {});
 
+// The file's dates, last author, revision, language and the like, as the
+// elements to put back into the core properties part on save; nothing when
+// the package has no readable core properties.
+void capture_core_properties(Passthrough& record, Package& package);
+
 PassthroughRecord capture_sheet_passthrough(SourceContentTypes& types, Package& package,
                                             std::string_view sheet_part, std::string_view sheet_name,
                                             KeptNames& kept_names, NoticeList& notices,

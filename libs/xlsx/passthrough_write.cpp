@@ -360,6 +360,7 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   KeptWorkbookContent content;
   if (!wb.passthrough) return content;
   const Passthrough& record = *wb.passthrough;
+  for (const std::string& notice : record.left_out) writer.notices.push(notice);
   KeptWriteState& state = writer.kept;
   const PartIndex index = index_parts(record);
 

@@ -26,7 +26,7 @@ class SharedStringScanner {
  public:
   explicit SharedStringScanner(std::vector<core::SharedText>& list) : list_(list) {}
 
-  XlsxStatus run(std::string_view text);
+  XlsxStatus run(XmlTokenizer& tokenizer, size_t part_size);
 
  private:
   enum class Kind : uint8_t { Item, Run, Text, Other };
@@ -40,7 +40,8 @@ class SharedStringScanner {
   static Kind kind_of(std::string_view qualified) {
     size_t colon = qualified.rfind(':');
     std::string_view name = colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
-    if (name == "si") return Kind::Item;
+    // "sstItem": the item of files written by pre-release versions of the format.
+    if (name == "si" || name == "sstItem") return Kind::Item;
     if (name == "r") return Kind::Run;
     if (name == "t") return Kind::Text;
     return Kind::Other;
@@ -104,15 +105,16 @@ class SharedStringScanner {
   std::string ignored_;
 };
 
-XlsxStatus SharedStringScanner::run(std::string_view text) {
-  XmlTokenizer tokenizer(text);
+XlsxStatus SharedStringScanner::run(XmlTokenizer& tokenizer, size_t part_size) {
   bool has_root = false;
   for (;;) {
+    // Between tokens no view into the text is held.
+    if (tokenizer.may_release()) tokenizer.release_passed();
     XmlToken token = tokenizer.next();
     switch (token.kind) {
       case XmlTokenKind::StartTag:
         if (stack_.size() >= kMaxXmlDepth) return XlsxError::xml("XML nested too deeply");
-        if (!has_root) reserve_for(token.content, text.size());
+        if (!has_root) reserve_for(token.content, part_size);
         has_root = true;
         stack_.push_back(open(kind_of(token.name)));
         break;
@@ -168,20 +170,39 @@ void read_shared_string_item(std::vector<core::SharedText>& list, const XmlEleme
 XlsxStatus parse_shared_strings(std::string_view bytes, std::vector<core::SharedText>& list) {
   XmlText text = decode_xml_bytes(bytes);
   SharedStringScanner scanner(list);
-  return scanner.run(text.view());
+  XmlTokenizer tokenizer(text.view());
+  return scanner.run(tokenizer, text.view().size());
 }
 
 XlsxStatus read_shared_strings(ImportContext& context, const std::vector<Relationship>& workbook_rels) {
   const Relationship* rel = relationship_by_type(workbook_rels, "sharedStrings");
   if (!rel) return {};
-  auto bytes = read_part_bytes(context.package, rel->target, kMaxSharedStringsBytes);
-  if (!bytes.ok()) return std::move(bytes).error();
-  if (!bytes->has_value()) {
+  auto part = open_part_stream(context.package, rel->target, kMaxSharedStringsBytes);
+  if (!part.ok()) return std::move(part).error();
+  if (!*part) {
     push_notice(context, fmt::format("missing part {}", rel->target));
     return {};
   }
+  // Read as it is inflated; a fault of the part is the import's, as if found
+  // before reading.
+  PartStream& text = **part;
   std::vector<core::SharedText> list;
-  XlsxStatus parsed = parse_shared_strings(**bytes, list);
+  XlsxStatus parsed;
+  if (text.needs_conversion()) {
+    auto whole = text.read_whole();
+    if (!whole) return std::move(whole).error();
+    parsed = parse_shared_strings(*whole, list);
+  } else {
+    SharedStringScanner scanner(list);
+    XmlTokenizer tokenizer(text.arrived(), &text);
+    parsed = scanner.run(tokenizer, size_t(text.size_hint()));
+  }
+  auto verdict = text.finish();
+  if (!verdict) return std::move(verdict).error();
+  if (*verdict) {
+    list.clear();
+    parsed = parse_shared_strings(**verdict, list);
+  }
   if (!parsed.ok()) {
     push_notice(context, fmt::format("shared strings are damaged ({}); kept {} strings",
                                      xlsx_error_text(parsed.error()), list.size()));

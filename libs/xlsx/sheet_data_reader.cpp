@@ -86,6 +86,7 @@ core::Value read_value(ImportContext& ctx, const SheetCellFields& cell) {
   std::string_view type = cell.t ? *cell.t : std::string_view("n");
   if (type == "inlineStr") {
     if (cell.is) return core::Value::text(rich_text_plain(*cell.is));
+    if (cell.has_is) return escaped_text_value(cell.is_text);
     if (cell.v) return escaped_text_value(*cell.v);
     return {};
   }
@@ -337,13 +338,14 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
         continue;
       }
       push_notice_str(ctx.notices, kValueMetadataNotice);
+      ctx.rich_values_left_out = true;
     }
 
     std::optional<model::Formula> formula;
     if (cell.has_f) formula = read_cell_formula(ctx, state, cell, at);
 
     if (formula) {
-      const bool no_cached = !cell.v && !cell.is;
+      const bool no_cached = !cell.v && !cell.is && !cell.has_is;
       const bool multi_cell_array = formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)

@@ -45,7 +45,9 @@ struct SheetCellFields {
   bool has_f = false;
   std::string_view f_text;  // the text of the "f" child, untrimmed
   std::optional<std::string_view> f_t, f_ref, f_si;
-  const XmlElement* is = nullptr;  // the "is" child
+  const XmlElement* is = nullptr;  // the "is" child, when read as a tree
+  bool has_is = false;             // an "is" child read without its tree:
+  std::string_view is_text;        // the text of its runs, joined
 
   // Back to a fresh record, field by field: assigning a new one zeroes it
   // whole, which shows on a million cells.
@@ -62,6 +64,8 @@ struct SheetCellFields {
     f_ref.reset();
     f_si.reset();
     is = nullptr;
+    has_is = false;
+    is_text = {};
   }
 };
 

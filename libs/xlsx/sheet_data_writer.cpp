@@ -4,12 +4,15 @@
 #include <charconv>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/value.h"
+#include "formula/print_template.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 #include "xlsx/array_formula.h"
+#include "xlsx/dynamic_marks.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/package_writer.h"
@@ -214,6 +217,7 @@ class SheetDataWriter {
     // A formula that means the same in the plain form (its "@", if any,
     // stand where that form intersects anyway) is stored in that form.
     std::optional<model::Formula> plain;
+    if (!dynamic && !formula.array() && kept_dynamic_mark(sheet_, row, col)) dynamic = core::RangeRef{at, at};
     if (!dynamic && !formula.array() && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
       if (const auto tree = model::formula_ast(formula)) {
         if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))
@@ -253,7 +257,8 @@ class SheetDataWriter {
     } else {
       out_ += "<f>";
     }
-    append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, names_));
+    if (plain || !append_shared_formula_text(formula))
+      append_xml_escaped_text(out_, cell_formula_to_ooxml(plain ? *plain : formula, names_));
     out_ += "</f>";
     switch (value.kind()) {
       case core::ValueKind::Number:
@@ -281,6 +286,35 @@ class SheetDataWriter {
     out_ += "</c>";
   }
 
+  // The escaped file text of a formula whose tree other cells share, filled
+  // into its tree's template; false when it has to be printed on its own.
+  bool append_shared_formula_text(const model::Formula& formula) {
+    if (!formula.shape || formula.shape.use_count() < 2) return false;
+    auto [it, added] = templates_.try_emplace(formula.shape.get());
+    if (added) {
+      if (auto t = shape_to_ooxml_template(*formula.shape, names_)) it->second = xml_escaped(*t);
+    }
+    return it->second &&
+           formula::append_moved_template(out_, *it->second, formula.shape_rows, formula.shape_cols);
+  }
+
+  // The template with its literal text escaped; the references' places hold
+  // only letters, digits, "$", ":" and ".", which need no escaping.
+  static formula::FormulaTemplate xml_escaped(const formula::FormulaTemplate& t) {
+    formula::FormulaTemplate out;
+    out.holes.reserve(t.holes.size());
+    size_t from = 0;
+    for (const formula::FormulaTemplate::Hole& hole : t.holes) {
+      append_xml_escaped_text(out.text, std::string_view(t.text).substr(from, hole.at - from));
+      formula::FormulaTemplate::Hole& moved = out.holes.emplace_back(hole);
+      moved.at = out.text.size();
+      out.text.append(t.text, hole.at, hole.size);
+      from = hole.at + hole.size;
+    }
+    append_xml_escaped_text(out.text, std::string_view(t.text).substr(from));
+    return out;
+  }
+
   // Plain printable text is escaped in place; anything the "_xHHHH_" form
   // must carry goes through it first.
   void append_cached_text(std::string_view text) {
@@ -301,6 +335,9 @@ class SheetDataWriter {
   const model::Sheet& sheet_;
   PackageWriter& package_;
   SheetFormulaNameContext names_;
+  // The text templates of the trees shared by several cells, by tree; none
+  // for a tree whose text cannot be had that way.
+  std::unordered_map<const formula::Expr*, std::optional<formula::FormulaTemplate>> templates_;
   size_t style_count_;
   char row_text_[16];
   size_t row_len_ = 0;

@@ -109,6 +109,7 @@ bool scan_children(XmlTokenizer& tokens, Child child) {
 bool SheetRowScanner::scan(XmlTokenizer& tokens, const XmlToken& start, XmlStreamBudget budget) {
   // A cell's "v" opens two levels below the row.
   if (budget.depth < 3) return false;
+  depth_ = budget.depth;
   row_ = SheetRowFields{};
   cell_count_ = 0;
   nodes_ = 1;
@@ -133,6 +134,7 @@ bool SheetRowScanner::scan_cell(XmlTokenizer& tokens, const XmlToken& start) {
 
 bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell) {
   const std::string_view name = xml_local_name(start.name);
+  if (name == "is") return scan_inline_text(tokens, start, cell, 3);
   const bool is_v = name == "v";
   // A repeated "v" or "f" is left to the tree, which keeps the first.
   if (is_v ? cell.v.has_value() : (name != "f" || cell.has_f)) return false;
@@ -143,9 +145,7 @@ bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, Sh
   if (!scan_attributes(start.content, nodes_, take)) return false;
   std::string_view text;
   if (start.kind == XmlTokenKind::StartTag) {
-    while (decoded_.size() < 2 * cell_count_) decoded_.emplace_back();
-    std::string& decoded = decoded_[2 * (cell_count_ - 1) + (is_v ? 0 : 1)];
-    if (!scan_text(tokens, text, decoded)) return false;
+    if (!scan_text(tokens, text, decoded(is_v ? 0 : 1))) return false;
   }
   if (is_v) {
     cell.v = text;
@@ -154,6 +154,76 @@ bool SheetRowScanner::scan_child(XmlTokenizer& tokens, const XmlToken& start, Sh
     cell.f_text = text;
   }
   return true;
+}
+
+// The "is" of a cell at level `depth`: its "t" children and the "t"
+// children of its "r" runs give the text, joined in order, as the tree's
+// reading of rich text has it; run properties and the like are skipped.
+bool SheetRowScanner::scan_inline_text(XmlTokenizer& tokens, const XmlToken& start, SheetCellFields& cell,
+                                       size_t depth) {
+  // A second "is" is left to the tree, which keeps the first.
+  if (cell.has_is || depth > depth_) return false;
+  nodes_ += 1;
+  if (!scan_attributes(start.content, nodes_, [](std::string_view, std::string_view) {})) return false;
+  cell.has_is = true;
+  cell.is_text = {};
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  pieces_ = 0;
+  first_piece_ = {};
+  const bool read = scan_children(tokens, [&](const XmlToken& child) {
+    const std::string_view name = xml_local_name(child.name);
+    if (name == "t") return depth + 1 <= depth_ && add_text_piece(tokens, child);
+    if (name == "r") return scan_run(tokens, child, depth + 1);
+    return skip_element(tokens, child, depth + 1);
+  });
+  if (!read) return false;
+  cell.is_text = pieces_ > 1 ? std::string_view(decoded(2)) : first_piece_;
+  return true;
+}
+
+bool SheetRowScanner::scan_run(XmlTokenizer& tokens, const XmlToken& start, size_t depth) {
+  if (depth > depth_) return false;
+  nodes_ += 1;
+  if (!scan_attributes(start.content, nodes_, [](std::string_view, std::string_view) {})) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  return scan_children(tokens, [&](const XmlToken& child) {
+    if (xml_local_name(child.name) == "t") return depth + 1 <= depth_ && add_text_piece(tokens, child);
+    return skip_element(tokens, child, depth + 1);
+  });
+}
+
+// One "t" of inline text. The first piece stays a view (of the input, or of
+// the cell's third buffer when it had to be decoded); from the second on,
+// the pieces are joined in that buffer.
+bool SheetRowScanner::add_text_piece(XmlTokenizer& tokens, const XmlToken& start) {
+  nodes_ += 1;
+  if (!scan_attributes(start.content, nodes_, [](std::string_view, std::string_view) {})) return false;
+  std::string& joined = decoded(2);
+  std::string_view piece;
+  if (start.kind == XmlTokenKind::StartTag) {
+    std::string& into = pieces_ == 0 ? joined : scratch_;
+    if (!scan_text(tokens, piece, into)) return false;
+  }
+  if (pieces_ == 1 && first_piece_.data() != joined.data()) joined.assign(first_piece_);
+  if (pieces_ == 0) {
+    first_piece_ = piece;
+  } else {
+    joined.append(piece);
+  }
+  ++pieces_;
+  return true;
+}
+
+// An element the cell reader does not read (run properties, phonetic
+// hints): taken while it holds nothing the tree would check (text that is
+// not white space, attribute values to normalise), counted against the
+// bounds like any other.
+bool SheetRowScanner::skip_element(XmlTokenizer& tokens, const XmlToken& start, size_t depth) {
+  if (depth > depth_) return false;
+  nodes_ += 1;
+  if (!scan_attributes(start.content, nodes_, [](std::string_view, std::string_view) {})) return false;
+  if (start.kind == XmlTokenKind::EmptyTag) return true;
+  return scan_children(tokens, [&](const XmlToken& child) { return skip_element(tokens, child, depth + 1); });
 }
 
 bool SheetRowScanner::scan_text(XmlTokenizer& tokens, std::string_view& text, std::string& decoded) {

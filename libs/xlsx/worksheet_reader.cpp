@@ -66,9 +66,9 @@ XlsxStatus read_root_child(WorksheetWalk& walk, const XmlElement& element) {
 
 XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view part_name,
                                         std::string_view sheet_name) {
-  auto bytes = read_part_bytes(ctx.package, part_name, kMaxPartBytes);
-  if (!bytes) return std::move(bytes).error();
-  if (!bytes->has_value()) return XlsxError::invalid(fmt::format("missing part {}", part_name));
+  auto part = open_part_stream(ctx.package, part_name, kMaxPartBytes);
+  if (!part) return std::move(part).error();
+  if (!*part) return XlsxError::invalid(fmt::format("missing part {}", part_name));
   auto relationships = read_relationships(ctx.package, part_name);
   if (!relationships) return std::move(relationships).error();
 
@@ -76,7 +76,12 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
   SheetDataState state;
   XmlElement root;
   {
-    std::string text = std::move(**bytes);
+    PartStream& text = **part;
+    // What the rows leave in the context, to be undone when the part turns
+    // out damaged only once its rows have been read (it is then refused as
+    // a whole, as if checked before) or is read again.
+    const NoticeList notices_before = ctx.notices;
+    const size_t pending_before = ctx.pending_cells.size(), dynamic_before = ctx.sheet_dynamic_cells.size();
     auto to_cells = [&](XmlElement&& row) -> XlsxStatus {
       read_sheet_data(ctx, sheet, state, row);
       return {};
@@ -88,7 +93,26 @@ XlsxResult<model::Sheet> read_worksheet(ImportContext& ctx, std::string_view par
       read_sheet_row(ctx, sheet, state, rows.row(), rows.cells());
       return true;
     };
-    auto parsed = parse_xml_dom_reading(text, {"row"}, rows_to_cells, to_cells);
+    XlsxResult<XmlElement> parsed = XmlElement{};
+    if (text.needs_conversion()) {
+      auto whole = text.read_whole();
+      if (!whole) return std::move(whole).error();
+      parsed = parse_xml_dom_reading(*whole, {"row"}, rows_to_cells, to_cells);
+    } else {
+      parsed = parse_xml_dom_streaming(text.arrived(), text, {"row"}, rows_to_cells, to_cells);
+    }
+    auto verdict = text.finish();
+    if (!verdict || *verdict) {
+      ctx.notices = notices_before;
+      ctx.pending_cells.resize(pending_before);
+      ctx.sheet_dynamic_cells.resize(dynamic_before);
+    }
+    if (!verdict) return std::move(verdict).error();
+    if (*verdict) {
+      sheet = model::sheet_new(std::string(sheet_name));
+      state = SheetDataState{};
+      parsed = parse_xml_dom_reading(**verdict, {"row"}, rows_to_cells, to_cells);
+    }
     if (parsed) {
       root = std::move(parsed).value();
     } else {

@@ -1,21 +1,28 @@
 #include "check/round_trip.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
 #include "check/package_integrity.h"
 #include "engine/file/workbook_encode.h"
 #include "engine/file/workbook_import.h"
+#include "xlsx/passthrough.h"
 
 namespace cli {
 namespace {
 
 // The name the package is written and read under: its extension picks the
 // XLSX writer and reader. Nothing is written to disk. A workbook with a macro
-// project came from a macro-enabled file and is written as one, as a save
-// over that file would be.
+// project or macro sheets came from a macro-enabled file and is written as
+// one, as a save over that file would be.
 constexpr std::string_view kRoundTripName = "roundtrip.xlsx";
 constexpr std::string_view kMacroRoundTripName = "roundtrip.xlsm";
+
+bool holds_macros(const model::Workbook& workbook) {
+  if (workbook.vba_project) return true;
+  return workbook.passthrough && std::ranges::any_of(workbook.passthrough->rels, xlsx::is_macro_sheet_rel);
+}
 
 // The written package's structure, and the relationship kinds it lost
 // against the input file.
@@ -37,7 +44,7 @@ void DiffCollector::count_one() {
 }
 
 RoundTripResult check_round_trip(const model::Workbook& input, std::string_view input_bytes, uint64_t limit) {
-  const std::string_view name = input.vba_project ? kMacroRoundTripName : kRoundTripName;
+  const std::string_view name = holds_macros(input) ? kMacroRoundTripName : kRoundTripName;
   engine::Outcome<engine::EncodedWorkbook> encoded = engine::encode_workbook(input, name);
   if (!encoded) {
     RoundTripResult result;

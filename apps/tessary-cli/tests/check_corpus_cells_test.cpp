@@ -1,6 +1,7 @@
 // Cells of corpus workbooks whose recalculated value once differed from the
 // value the producing program cached: each must now match, or at least no
-// longer fail the way it did.
+// longer fail the way it did. And corpus workbooks whose save once lost a
+// kind of part.
 
 #include <filesystem>
 #include <string>
@@ -41,6 +42,13 @@ TEST(CheckCorpusCells, FormerMismatchesNowMatch) {
   } cases[] = {
       {"sheetjs/stress/formula_stress_test.xlsx", "Text!B15", "TEXT with the era year code ee-mm-dd"},
       {"sheetjs/stress/named_ranges_2011.xlsx", "'Named Ranges'!E7", "SLOPE over an undefined name"},
+      {"xlrd/namesdemo.xls", "Sheet3!B15", "SUM over a name defined as a union of two areas"},
+      {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B28", "a one-cell array formula over ranges"},
+      {"poi/formula-eval/IfFunctionTestCaseData.xls", "IF!B52", "a one-cell array formula beside a range"},
+      {"poi/formula-eval/LogicalFunctionsTestCaseData.xls", "Logical!B16",
+       "a one-cell array formula's first value"},
+      {"poi/formula-eval/LogicalFunctionsTestCaseData.xls", "Logical!B20",
+       "a one-cell array formula's first value"},
   };
   for (const Case& c : cases) {
     const nlohmann::json file = check_file(c.file);
@@ -58,6 +66,31 @@ TEST(CheckCorpusCells, GroupByWithABareFunctionNameIsEvaluated) {
   const nlohmann::json* m = find_mismatch(file, "'Basic formula'!E3");
   if (m == nullptr) return;
   EXPECT_FALSE((*m)["actual"].is_object()) << m->dump();  // an error result is an object
+}
+
+// What the model does not hold is kept as it was, or held: the round trip
+// of these files loses no kind of relationship.
+TEST(CheckCorpusRoundTrip, NoKindOfRelationshipIsLost) {
+  const char* files[] = {
+      "calamine/picture_richdata.xlsx",               // in-cell pictures
+      "xlsxwriter/embed_image06.xlsx",                // in-cell pictures
+      "phpspreadsheet/xlsx/TableFormulae.xlsx",       // a dynamic-array mark on a one-value formula
+      "phpspreadsheet/xlsx/issue.3909b.xlsx",         // the same
+      "poi/xlsx/dataValidationTableRange.xlsx",       // query tables of tables
+      "poi/formula-eval/simple-monthly-budget.xlsx",  // a picture the theme leads to
+      "poi/xlsx/sample.strict.xlsx",                  // the core properties of a Strict package
+      "poi/xlsx/xlmmacro.xlsm",                       // a macro sheet without a macro project
+      "sheetjs/stress/BlankSheetTypes.xlsm",          // macro and dialog sheets
+  };
+  for (const char* relative : files) {
+    const nlohmann::json file = check_file(relative);
+    if (file.is_null()) GTEST_SKIP() << "no corpus at " << VARNELL_CORPUS_DIR;
+    ASSERT_TRUE(file["opened"].get<bool>()) << relative;
+    const nlohmann::json& package = file["roundTrip"]["categories"]["package"];
+    for (const nlohmann::json& finding : package["examples"])
+      EXPECT_EQ(finding.get<std::string>().find("lost relationship"), std::string::npos)
+          << relative << ": " << finding;
+  }
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ std::vector<std::string> names_under(const fs::path& root, const std::vector<fs:
 
 TEST(CheckFiles, FolderOrderAndSkippedNames) {
   const fs::path root = check_fixtures::fresh_folder("check_walk");
-  for (const char* name :
-       {"a.xlsx", "B.XLSM", "c.xls", ".hidden.xlsx", "~$a.xlsx", "notes.txt", "xlsx", ".xlsx"}) {
+  for (const char* name : {"a.xlsx", "B.XLSM", "c.xls", "D.XLS", "e.xlsb", ".hidden.xlsx", "~$a.xlsx",
+                           "~$f.xls", "notes.txt", "xlsx", ".xlsx", "xls"}) {
     check_fixtures::write_file(root / name, "x");
   }
   fs::create_directories(root / ".git");
@@ -33,13 +33,14 @@ TEST(CheckFiles, FolderOrderAndSkippedNames) {
   check_fixtures::write_file(root / "b.xlsx", "x");
 
   EXPECT_EQ(names_under(root, cli::check_file_list({root.string()})),
-            (std::vector<std::string>{"B.XLSM", "a.xlsx", "b.xlsx", "sub/deeper/y.xlsm", "sub/z.xlsx"}));
+            (std::vector<std::string>{"B.XLSM", "D.XLS", "a.xlsx", "b.xlsx", "c.xls", "sub/deeper/y.xlsm",
+                                      "sub/z.xlsx"}));
 
   // Operands keep their order; a file operand is taken whatever its name,
   // even when it does not exist.
-  EXPECT_EQ(names_under(root, cli::check_file_list({(root / "c.xls").string(), (root / "sub").string(),
+  EXPECT_EQ(names_under(root, cli::check_file_list({(root / "e.xlsb").string(), (root / "sub").string(),
                                                     (root / "gone.csv").string()})),
-            (std::vector<std::string>{"c.xls", "sub/deeper/y.xlsm", "sub/z.xlsx", "gone.csv"}));
+            (std::vector<std::string>{"e.xlsb", "sub/deeper/y.xlsm", "sub/z.xlsx", "gone.csv"}));
 }
 
 TEST(CheckFiles, LinkedFoldersAreWalkedOnceAndCycleEnds) {

@@ -80,6 +80,33 @@ TEST(CliProcess, EvalPrintsValues) {
   }
 }
 
+// A formula that does not parse fails with the parser's message; one whose
+// value is #NAME? is a value like any other.
+TEST(CliProcess, EvalReportsSyntaxErrors) {
+  struct Case {
+    std::string formula;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"SUM(1,", "Varnell-cli: unexpected end of formula\n"},
+      {"=1+", "Varnell-cli: unexpected end of formula\n"},
+      {"(1", "Varnell-cli: expected `)`, found end of formula\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* json : {"", "--json"}) {
+      std::vector<std::string> args = {"eval", c.formula};
+      if (*json) args.push_back(json);
+      CliRun run = run_cli(args);
+      EXPECT_EQ(run.status, 1) << c.formula << " " << json;
+      EXPECT_EQ(run.out, "") << c.formula << " " << json;
+      EXPECT_EQ(run.err, c.err) << c.formula << " " << json;
+    }
+  }
+  CliRun unknown = run_cli({"eval", "NO_SUCH_NAME"});
+  EXPECT_EQ(unknown.status, 0) << unknown.err;
+  EXPECT_EQ(unknown.out, "#NAME?\n");
+}
+
 TEST(CliProcess, CommandsListAndSearch) {
   CliRun all = run_cli({"commands"});
   ASSERT_EQ(all.status, 0) << all.err;

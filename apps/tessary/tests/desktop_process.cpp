@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -249,6 +250,16 @@ nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return answer;
+}
+
+std::string output_on_display(const std::string& display, const std::string& command) {
+  std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
+  FILE* pipe = popen(full.c_str(), "r");
+  if (!pipe) return {};
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : std::string();
 }
 
 }  // namespace tessary::testing

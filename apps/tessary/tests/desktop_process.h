@@ -82,6 +82,10 @@ class DesktopProcess {
   std::filesystem::path stderr_path_;
 };
 
+// The standard output of a shell command run on the display; empty when it
+// fails.
+std::string output_on_display(const std::string& display, const std::string& command);
+
 // Calls `method` until `done` holds for its answer (the window plays queued
 // input over several frames), at most five seconds; returns the last answer.
 nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,

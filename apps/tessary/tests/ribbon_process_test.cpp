@@ -168,17 +168,6 @@ TEST_F(RibbonProcessTest, TabCollapsedStateAndAutoSaveSurviveARestart) {
   EXPECT_EQ(again.wait_exit(), 0) << again.stderr_text();
 }
 
-// What a shell command prints, run against `display`; empty when it fails.
-std::string output_on_display(const std::string& display, const std::string& command) {
-  std::string full = "DISPLAY=" + display + " " + command + " 2>/dev/null";
-  FILE* pipe = popen(full.c_str(), "r");
-  if (!pipe) return {};
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : std::string();
-}
-
 // The AutoSave switch and the bar, from a headless pass of the title bar at
 // the window's width.
 std::optional<ui::TitleDragRects> headless_title_bar(float width) {

@@ -10,29 +10,50 @@
 #include <iterator>
 #include <string>
 
+#include "bare_unions.h"
 #include "formula/parser.h"
 #include "formula/printed_form.h"
 #include "formula/printer.h"
+#include "formula/walk.h"
 #include "tree_dump.h"
 
 namespace formula {
 namespace {
 
 using formula_test::dump;
+using formula_test::without_union_parentheses;
 
-// What breaks in the round trip of a tree parsed from `text`, or "" when
-// nothing does (a text that does not parse has nothing to keep).
-std::string round_trip_fault(std::string_view text, char32_t decimal_separator, bool localized) {
-  auto first = parse_formula(text, decimal_separator, localized);
-  if (!first) return "";
-  const std::string printed = print_formula_string(*first);
+size_t parentheses_in(const Expr& tree) {
+  size_t count = 0;
+  walk_formula(tree, [&](const Expr& node) { count += node.kind() == ExprKind::Paren; });
+  return count;
+}
+
+// What breaks in the round trip of the tree, or "" when nothing does.
+std::string tree_round_trip_fault(const Expr& first) {
+  const std::string printed = print_formula_string(first);
   auto second = parse_formula_default(printed);
   if (!second) return "printed `" + printed + "` does not parse: " + second.error().message;
   const std::string reprinted = print_formula_string(*second);
   if (reprinted != printed) return "printed `" + printed + "` prints again as `" + reprinted + "`";
-  const std::string before = dump(printed_form(std::move(*first)));
+  const std::string before = dump(printed_form(first));
   const std::string after = dump(*second);
   if (before != after) return "printed `" + printed + "` reads as " + after + ", not " + before;
+  return "";
+}
+
+// What breaks in the round trip of a tree parsed from `text`, and of the same
+// tree without the parentheses around its unions, or "" when nothing does (a
+// text that does not parse has nothing to keep).
+std::string round_trip_fault(std::string_view text, char32_t decimal_separator, bool localized) {
+  auto first = parse_formula(text, decimal_separator, localized);
+  if (!first) return "";
+  if (std::string fault = tree_round_trip_fault(*first); !fault.empty()) return fault;
+  // A parsed tree holds every parenthesis it needs: printing adds none.
+  if (parentheses_in(printed_form(*first)) != parentheses_in(*first))
+    return "printed `" + print_formula_string(*first) + "` gained parentheses";
+  if (std::string fault = tree_round_trip_fault(without_union_parentheses(std::move(*first))); !fault.empty())
+    return "without the parentheses of its unions, " + fault;
   return "";
 }
 
@@ -95,6 +116,42 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
     ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
     EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
     EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
+// Stored tokens keep no parentheses around a union; the printer writes them
+// wherever a bare comma would not read as the union.
+TEST(PrintParseAgreement, UnionsPrintInParenthesesWhereOneOperandIsExpected) {
+  struct Case {
+    std::string_view typed, printed;
+  } cases[] = {
+      {"=(Sheet1!$A$1:$B$2,Sheet1!$C$3:$D$4)", "(Sheet1!$A$1:$B$2,Sheet1!$C$3:$D$4)"},
+      {"=SUM((A1,B1),C1)", "SUM((A1,B1),C1)"},
+      {"=(A1,B1,C1)", "(A1,B1,C1)"},
+      {"=(A1,(B1,C1))", "(A1,(B1,C1))"},
+      {"=(A1,B1) C1", "(A1,B1) C1"},
+      {"=C1 (A1,B1)", "C1 (A1,B1)"},
+      {"=(A1,B1):C1", "(A1,B1):C1"},
+      {"=(A1,B1+1)", "(A1,B1+1)"},
+      {"=(1+(A1,B1))", "(1+A1,B1)"},
+      {"=(((A1,-B1)),C1)", "((A1,-B1),C1)"},
+      {"=((A1,B1),C1)", "(A1,B1,C1)"},
+      {"=(((A1,-B1))%)", "((A1,-B1)%)"},
+      {"=(((A1,B1))%)", "(A1,B1%)"},
+      {"=-(A1,B1)", "-(A1,B1)"},
+      {"=(-(A1,B1))", "(-A1,B1)"},
+      {"=@(A1,B1)", "@(A1,B1)"},
+      {"=SINGLE((A1,B1)+1)", "SINGLE((A1,B1)+1)"},
+      {"={1}*(A1,B1)", "{1}*(A1,B1)"},
+      {"=LAMBDA(x,x)((A1,B1))", "LAMBDA(x,x)((A1,B1))"},
+      {"=_xlfn._TRO_ALL((A1,B1))", "TRIMRANGE((A1,B1),3,3)"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    const Expr bare = without_union_parentheses(std::move(*tree));
+    EXPECT_EQ(print_formula_string(bare), c.printed) << c.typed;
+    EXPECT_EQ(tree_round_trip_fault(bare), "") << c.typed;
   }
 }
 

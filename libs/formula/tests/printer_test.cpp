@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "formula/parser.h"
+#include "formula/print_template.h"
 #include "formula/rewrite.h"
+#include "formula_generator.h"
 #include "tree_builders.h"
 
 namespace formula {
@@ -54,8 +56,12 @@ TEST(PrintFormula, EveryErrorLiteral) {
 TEST(PrintFormula, EveryBinaryOperatorWithoutAddedSpaces) {
   const char* texts[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", ">", "<=", ">=", ":", ",", " "};
   for (int code = 0; code <= int(BinaryOp::Intersect); ++code) {
+    // A bare comma reads as a union only inside parentheses.
+    const bool in_parentheses = BinaryOp(code) == BinaryOp::Union;
     Expr tree = Expr::binary(BinaryOp(code), ref("A1"), ref("B2"));
-    EXPECT_EQ(print_formula_string(tree), std::string("A1") + texts[code] + "B2") << code;
+    if (in_parentheses) tree = Expr::paren(std::move(tree));
+    const std::string text = std::string("A1") + texts[code] + "B2";
+    EXPECT_EQ(print_formula_string(tree), in_parentheses ? "(" + text + ")" : text) << code;
   }
 }
 
@@ -210,29 +216,31 @@ TEST(PrintFormula, ChainsNestedInsideChains) {
   EXPECT_EQ(print_formula_string(tree), "A1&(1-2-3)&F(4+5,6+7%)");
 }
 
+// References of every kind, with absolute parts, sheets and trims.
+const char* const kMovedTexts[] = {
+    "A1*2+$A$1",
+    "SUM(A$1:B2)",
+    "Sheet2!C3+'My Sheet'!$D4",
+    "SUM(2:$5)",
+    "SUM(B:$C)",
+    "A1#+1",
+    "SUM(A1.:.B9)",
+    "SUM(A1:.B9,C3.:D4)",
+    "Sheet1:Sheet3!A2",
+    "IF(A1>0,\"x\",B2&C3)",
+    "A1 B2:C3",
+    "-A1%",
+    "XFD1048576+A1",
+    "{1,2;3,4}+A1",
+};
+
 // Printing with a shift gives the text of the moved tree, without moving
-// it: every kind of reference, absolute parts kept, one leaving the sheet
-// as #REF! wherever it stands.
+// it: absolute parts kept, a reference leaving the sheet as #REF! wherever
+// it stands.
 TEST(PrintFormula, ShiftPrintsTheMovedTree) {
-  const char* const texts[] = {
-      "A1*2+$A$1",
-      "SUM(A$1:B2)",
-      "Sheet2!C3+'My Sheet'!$D4",
-      "SUM(2:$5)",
-      "SUM(B:$C)",
-      "A1#+1",
-      "SUM(A1.:.B9)",
-      "SUM(A1:.B9,C3.:D4)",
-      "Sheet1:Sheet3!A2",
-      "IF(A1>0,\"x\",B2&C3)",
-      "A1 B2:C3",
-      "-A1%",
-      "XFD1048576+A1",
-      "{1,2;3,4}+A1",
-  };
   const std::pair<int64_t, int64_t> shifts[] = {{1, 0},  {0, 1},       {5, 3}, {-1, 0},
                                                 {0, -1}, {1048575, 0}, {2, -2}};
-  for (const char* text : texts) {
+  for (const char* text : kMovedTexts) {
     const auto tree = parse_formula_default(text);
     ASSERT_TRUE(tree) << text;
     for (const auto& [rows, cols] : shifts) {
@@ -248,6 +256,54 @@ TEST(PrintFormula, ShiftPrintsTheMovedTree) {
       EXPECT_EQ(off_sheet, !references_shift_inside(*tree, rows, cols)) << text << " moved " << rows << ", " << cols;
     }
   }
+}
+
+// A template filled at a shift gives the shifted print, byte for byte; where
+// a moved reference would leave the sheet it declines and leaves the text.
+void expect_template_prints_as_shifted(const Expr& tree, const std::string& text) {
+  FormulaTemplate t;
+  print_formula_template(t, tree);
+  EXPECT_EQ(t.text, print_formula_string(tree)) << text;
+  const std::pair<int64_t, int64_t> shifts[] = {{0, 0},  {1, 0},       {0, 1},  {5, 3},      {-1, 0},
+                                                {0, -1}, {1048575, 0}, {2, -2}, {-3, 16383}, {99999, 26}};
+  for (const auto& [rows, cols] : shifts) {
+    PrintContext moved;
+    moved.row_shift = rows;
+    moved.col_shift = cols;
+    std::string printed;
+    print_formula(printed, tree, moved);
+    std::string filled = "kept|";
+    const bool inside = references_shift_inside(tree, rows, cols);
+    EXPECT_EQ(append_moved_template(filled, t, rows, cols), inside)
+        << text << " moved " << rows << ", " << cols;
+    EXPECT_EQ(filled, inside ? "kept|" + printed : "kept|") << text << " moved " << rows << ", " << cols;
+  }
+}
+
+TEST(PrintFormula, TemplateFilledAtAShiftPrintsAsTheShiftedTree) {
+  const auto check = [](const std::string& text) {
+    const auto tree = parse_formula_default(text);
+    ASSERT_TRUE(tree) << text;
+    expect_template_prints_as_shifted(*tree, text);
+  };
+  for (const char* text : kMovedTexts) check(text);
+  const char* const more[] = {
+      "SUM($1:.$3,A:.C)",           "Sheet1:Sheet3!A2+'Jan 1:Mar'!B2:C3",
+      "A1:Sheet1!B2+A1:'Q1''s'!C3", "10:A1",
+      "SINGLE(A1+B1)+@A1:A3",       "TRIMRANGE(A1,1,1)",
+      "\"caf\xc3\xa9\"&A1&T[@Qty]", "LAMBDA(x,x+A1)(B2)",
+  };
+  for (const char* text : more) check(text);
+  formula_test::FormulaGenerator gen(7301);
+  int checked = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = gen.formula();
+    const auto tree = parse_formula_default(text);
+    if (!tree) continue;
+    ++checked;
+    expect_template_prints_as_shifted(*tree, text);
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 }  // namespace

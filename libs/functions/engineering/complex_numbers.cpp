@@ -210,7 +210,8 @@ Value format_complex(double re, double im, char suffix) {
   // The number texts are already rounded to 15 significant digits, and the
   // rounding keeps a part non-zero; only a unit imaginary part must be
   // recognised after rounding.
-  if (im == 0) return finish_result(Value::number(core::round_to_15_digits(re)));
+  // A real result is still a complex number, written as text like any other.
+  if (im == 0) return Value::text(number_text(core::round_to_15_digits(re) + 0.0));
   if (std::fabs(im) > 0.999 && std::fabs(im) < 1.001) im = core::round_to_15_digits(im);
   // Two number texts, a sign and the suffix.
   char out[2 * core::kNumberTextMax + 2];

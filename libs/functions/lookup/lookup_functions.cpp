@@ -71,9 +71,9 @@ std::optional<std::optional<size_t>> first_by_index(const LookupIndex* index, co
 // An exact search of a range read in place along `line` (the view's key
 // narrowed to the searched row or column). A line searched again in the
 // round is answered from the round's index of it; otherwise only cells
-// holding a value can equal a lookup value, so only those are walked:
-// `in_list` picks the cells of the line and gives their position in it.
-// None when the value has wildcards: the caller then reads the array.
+// holding a value can equal a lookup value, so only those of the line are
+// walked, up to the first that matches: `in_list` gives their position in
+// it. None when the value has wildcards: the caller then reads the array.
 template <class InList>
 std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const RangeView& view,
                                                     const RangeKey& line, const Value& value,
@@ -84,11 +84,14 @@ std::optional<std::optional<size_t>> exact_in_place(FunctionContext& ctx, const 
     if (auto hit = first_by_index(cache->index_for_line(view, line), value)) return *hit;
   }
   std::optional<size_t> hit;
-  view.visit_values([&](uint64_t r, uint64_t c, const Value& v) {
-    const std::optional<size_t> at = in_list(r, c);
-    if (at && exact_search(value, ValueList(&v, 1))) hit = *at;
-    return !hit;
-  });
+  const RangeKey whole = view.key();
+  const uint64_t r0 = line.first_row - whole.first_row, c0 = line.first_col - whole.first_col;
+  view.visit_part(r0, c0, r0 + (line.last_row - line.first_row), c0 + (line.last_col - line.first_col),
+                  [&](uint64_t r, uint64_t c, const Value& v) {
+                    const std::optional<size_t> at = in_list(r, c);
+                    if (at && exact_search(value, ValueList(&v, 1))) hit = *at;
+                    return !hit;
+                  });
   return hit;
 }
 
@@ -159,6 +162,18 @@ Value table_lookup(Args args, FunctionContext& ctx, bool vertical) {
   if (!hit) return finish_result(CellError::NA);
   const uint64_t other = uint64_t(k) - 1;
   return found(vertical ? table.at(*hit, other) : table.at(other, *hit));
+}
+
+// A sorted MATCH of a text with wildcards matches its pattern as an exact
+// search does, whatever the order of the elements: the first element it
+// matches and then, as with equal elements in a sorted search, the last of
+// those right after it that match too. None when no element matches; the
+// search then compares the text as it stands.
+std::optional<size_t> wildcard_run(const Value& value, const ValueList& list) {
+  std::optional<size_t> hit = exact_search(value, list);
+  if (!hit) return hit;
+  while (*hit + 1 < list.size() && exact_search(value, ValueList(&list[*hit + 1], 1))) ++*hit;
+  return hit;
 }
 
 // A match or search mode: its default unless given.
@@ -243,6 +258,9 @@ core::Value function_match(Args args, FunctionContext& ctx) {
   if (!match_type) return finish_result(match_type.error());
   const ValueList list = all_elements(table);
   if (*match_type == 0) return position_result(exact_hit(ctx, table_value, list, *value));
+  if (has_wildcards(*value)) {
+    if (auto hit = wildcard_run(*value, list)) return position_result(hit);
+  }
   return position_result(approximate_search(*value, list, *match_type < 0));
 }
 

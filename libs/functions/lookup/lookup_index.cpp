@@ -187,9 +187,8 @@ const LookupIndex* LookupIndexCache::index_for_line(const RangeView& view, const
   const RangeKey whole = view.key();
   const uint64_t r0 = line.first_row - whole.first_row, c0 = line.first_col - whole.first_col;
   auto index = std::make_unique<LookupIndex>();
-  view.visit_values([&](uint64_t r, uint64_t c, const core::Value& v) {
-    if (r >= r0 && r < r0 + rows && c >= c0 && c < c0 + cols)
-      index->add(v, uint32_t(rows == 1 ? c - c0 : r - r0));
+  view.visit_part(r0, c0, r0 + rows - 1, c0 + cols - 1, [&](uint64_t r, uint64_t c, const core::Value& v) {
+    index->add(v, uint32_t(rows == 1 ? c - c0 : r - r0));
     return true;
   });
   index->finish_adding();

@@ -130,6 +130,7 @@ const KnownDifference kKnownDifferences[] = {
     {"IMSUB", {"0"}, "mixed suffixes are #VALUE!"},
     {"IMSUM", {"0", "7"}, "mixed suffixes are #VALUE!"},
     {"IMPOWER", {"8", "10"}, "whole powers up to 64 multiply exactly, leaving no rounding noise"},
+    {"IMPOWER", {"13", "14"}, "a complex result is text even without an imaginary part (\"4\", not 4)"},
     {"ISPMT", {"10", "11"}, "ISPMT checks no period range"},
     {"FV", {"27", "28"}, "any type other than 0 means payments at the beginning"},
     {"IPMT", {"18"}, "any type other than 0 means payments at the beginning"},

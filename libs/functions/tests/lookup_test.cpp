@@ -172,7 +172,7 @@ TEST(Matching, MatchAgainstXmatch) {
       {"MATCH", {d(num(5)), square, d(num(0))}, error(CellError::NA), "a 2-D range is no vector"},
       {"XMATCH", {d(num(5)), square}, error(CellError::Value), "a 2-D range is no vector"},
       {"MATCH", {d(txt("b*")), words, d(num(0))}, num(2), "wildcards in an exact match"},
-      {"MATCH", {d(txt("b*")), words, d(num(1))}, num(1), "b* sorts between abc and bcd"},
+      {"MATCH", {d(txt("b*")), words, d(num(1))}, num(2), "a sorted search honours wildcards too"},
       {"XMATCH", {d(txt("b*")), words}, error(CellError::NA), "no wildcards in match mode 0"},
       {"XMATCH", {d(txt("b*")), words, d(num(2))}, num(2), ""},
       {"XMATCH", {d(txt("B?D")), words, d(num(2))}, num(2), ""},
@@ -191,6 +191,37 @@ TEST(Matching, MatchAgainstXmatch) {
       {"MATCH", {d(num(1)), nums({1}), d(txt("x"))}, error(CellError::Value), ""},
       {"MATCH", {d(num(7)), d(num(7)), d(num(0))}, num(1), "a single value is a one-cell vector"},
   });
+}
+
+// A sorted MATCH whose text has wildcards finds what the pattern matches,
+// whatever the order: the first match, or the last of matches side by side;
+// with no match it compares the text as it stands.
+TEST(Matching, SortedMatchWithWildcards) {
+  FunctionArg names =
+      column({txt("Albert"), txt("Charles"), txt("Ed"), txt("Greg"), txt("Ian"), txt("Cedric")});
+  FunctionArg words = column({txt("abc"), txt("bcd"), txt("bce"), txt("aaa"), num(5), txt("bxx")});
+  struct Probe {
+    const char* pattern;
+    FunctionArg* list;
+    double ascending, descending;  // 0 for #N/A
+  };
+  const Probe probes[] = {
+      {"ed*", &names, 3, 3},   {"??eg", &names, 4, 4}, {"G?eg", &names, 4, 4}, {"G*?eg", &names, 4, 4},
+      {"*Ian*", &names, 5, 5}, {"Ian*", &names, 5, 5}, {"Ce*", &names, 6, 6},  {"C*", &names, 2, 2},
+      {"*", &names, 6, 6},     {"b*", &words, 3, 3},   {"*c*", &words, 3, 3},  {"a*", &words, 1, 1},
+      {"z*", &names, 6, 0},    {"b*", &names, 1, 6},
+  };
+  std::vector<Case> cases;
+  for (const Probe& p : probes) {
+    for (double type : {1.0, -1.0}) {
+      const double want = type > 0 ? p.ascending : p.descending;
+      cases.push_back({"MATCH",
+                       {d(txt(p.pattern)), *p.list, d(num(type))},
+                       want == 0 ? error(CellError::NA) : num(want),
+                       p.pattern});
+    }
+  }
+  expect_cases(cases);
 }
 
 TEST(Matching, XmatchModes) {

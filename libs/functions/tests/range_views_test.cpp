@@ -33,10 +33,12 @@ class ArrayView final : public functions::RangeView {
     key_.last_col = uint32_t(cols() - 1);
   }
 
-  bool visit_values(Visit visit) const override {
+  bool visit_part(uint64_t first_row, uint64_t first_col, uint64_t last_row, uint64_t last_col,
+                  Visit visit) const override {
     const core::Array& a = array_.as_array();
-    for (uint64_t i = 0; i < a.data.size(); ++i)
-      if (!a.data[i].is_empty() && !visit(i / a.cols, i % a.cols, a.data[i])) return false;
+    for (uint64_t r = first_row; r <= last_row; ++r)
+      for (uint64_t c = first_col; c <= last_col; ++c)
+        if (const Value& v = a.at(r, c); !v.is_empty() && !visit(r, c, v)) return false;
     return true;
   }
   Value value_at(uint64_t row, uint64_t col) const override { return array_.as_array().at(row, col); }

@@ -69,9 +69,16 @@ enum class Space : uint8_t { Office, Table, Text, CalcExt, Other };
 // Namespace texts are views of the declaring attribute, so most elements
 // share one of a few pointers; remembering them spares comparing the long
 // URIs on every element. One cache per document: the pointers belong to
-// that document's text.
+// that document's text, and are forgotten when the text held moves.
 class SpaceCache {
  public:
+  // Forgets every pointer once the reader's text has moved.
+  void follow(const xlsx::StrictXmlReader& reader) {
+    if (reader.text_moves() == moves_) return;
+    moves_ = reader.text_moves();
+    for (Seen& s : seen_) s = Seen{};
+  }
+
   Space of(std::string_view ns) {
     for (const Seen& s : seen_)
       if (s.data == ns.data() && s.size == ns.size() && s.data) return s.space;
@@ -92,6 +99,7 @@ class SpaceCache {
   };
   Seen seen_[5];
   size_t next_ = 0;
+  uint64_t moves_ = 0;
 };
 
 Kind classify(const xlsx::XmlEvent& e, SpaceCache& spaces) {
@@ -215,11 +223,13 @@ class OdsReader {
     notices_.push(kFirstNotice);
   }
 
-  xlsx::XlsxStatus read(std::string_view content) {
-    xlsx::StrictXmlReader reader(content);
+  // `content` is what has arrived of the text; `source` gives the rest.
+  xlsx::XlsxStatus read(std::string_view content, xlsx::XmlTextSource* source = nullptr) {
+    xlsx::StrictXmlReader reader(content, source);
     for (;;) {
       xlsx::XlsxResult<xlsx::XmlEvent> next = reader.next();
       if (!next) return ods_xml(next.error().text);
+      spaces_.follow(reader);
       const xlsx::XmlEvent& e = *next;
       switch (e.kind) {
         case xlsx::XmlEventKind::Start:
@@ -767,14 +777,25 @@ xlsx::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes) {
   if (!manifest) return manifest.error();
   if (manifest->has_value())
     if (auto st = check_manifest(**manifest); !st) return st.error();
-  xlsx::XlsxResult<std::optional<std::string>> content =
-      xlsx::read_part_bytes(*package, "content.xml", kPartCap);
+  // The text is read as it is inflated; a fault of the part found at its
+  // end is the import's fault, as if found before reading.
+  xlsx::XlsxResult<std::unique_ptr<xlsx::PartStream>> content =
+      xlsx::open_part_stream(*package, "content.xml", kPartCap);
   if (!content) return content.error();
-  if (!content->has_value()) return xlsx::XlsxError::invalid("ODS content.xml is missing");
-  OdsReader reader;
-  if (auto st = reader.read(**content); !st) return st.error();
-  if (reader.workbook().sheets.empty()) return xlsx::XlsxError::invalid("ODS contains no worksheets");
-  return xlsx::ImportResult{std::move(reader.workbook()), reader.notices().take()};
+  if (!*content) return xlsx::XlsxError::invalid("ODS content.xml is missing");
+  xlsx::PartStream& part = **content;
+  part.take_bytes_as_stored();
+  std::optional<OdsReader> reader(std::in_place);
+  xlsx::XlsxStatus read = reader->read(part.arrived(), &part);
+  xlsx::XlsxResult<std::optional<std::string>> verdict = part.finish();
+  if (!verdict) return verdict.error();
+  if (*verdict) {
+    reader.emplace();
+    read = reader->read(**verdict);
+  }
+  if (!read) return read.error();
+  if (reader->workbook().sheets.empty()) return xlsx::XlsxError::invalid("ODS contains no worksheets");
+  return xlsx::ImportResult{std::move(reader->workbook()), reader->notices().take()};
 }
 
 }  // namespace imports

@@ -50,7 +50,7 @@ TEST(BiffFormula, Tokens) {
       {"everything is whole columns", Bytes().u8(0x25).u16(0).u16(0xFFFF).u16(0xC000).u16(0xC0FF), "A:IV"},
       {"a range", Bytes().u8(0x25).u16(0).u16(4).u16(0x0000).u16(0xC001), "$A$1:B5"},
       {"text, 16-bit", Bytes().u8(0x17).u8(2).u8(1).u16(0x00E9).u16('x'), "\"\xC3\xA9x\""},
-      {"booleans and errors", Bytes().u8(0x1D).u8(1).u8(0x1C).u8(0x07).u8(0x10), "TRUE,#DIV/0!"},
+      {"booleans and errors", Bytes().u8(0x1D).u8(1).u8(0x1C).u8(0x07).u8(0x10), "(TRUE,#DIV/0!)"},
       {"an unknown error byte", Bytes().u8(0x1C).u8(0x05), "! unknown error constant"},
       {"a number", Bytes().u8(0x1F).f64(2.5).u8(0x13).u8(0x14), "-2.5%"},
       {"infinity", Bytes().u8(0x1F).f64(1.0 / 0.0), "! invalid number constant"},
@@ -71,7 +71,7 @@ TEST(BiffFormula, Tokens) {
       {"unknown token", Bytes().u8(0x2E), "! unknown formula token"},
       {"truncated operand", Bytes().u8(0x1E).u8(1), "! truncated formula"},
       {"reference errors", Bytes().u8(0x2A).u32(0).u8(0x3D).raw(std::string(10, '\0')).u8(0x10),
-       "#REF!,#REF!"},
+       "(#REF!,#REF!)"},
   };
   for (const Case& c : cases) EXPECT_EQ(decoded(c.tokens), c.result) << c.name;
 }

@@ -182,6 +182,65 @@ TEST(XlsImport, ArrayFormulaMasterIsMarkedForCalculation) {
   EXPECT_EQ(*r.workbook.load_dirty_cells, (std::vector<model::CellKey>{{0, 0, 0}}));
 }
 
+// Array formulas were evaluated as arrays: no "@" is written into them, one
+// cell or many, while an ordinary formula of the same tokens gets it.
+TEST(XlsImport, ArrayFormulasKeepTheirRangesWhole) {
+  // SUM(A1:A3*B1:B3), the references relative.
+  const std::string sum_of_products = Bytes()
+                                          .u8(0x25)
+                                          .u16(0)
+                                          .u16(2)
+                                          .u16(0xC000)
+                                          .u16(0xC000)
+                                          .u8(0x25)
+                                          .u16(0)
+                                          .u16(2)
+                                          .u16(0xC001)
+                                          .u16(0xC001)
+                                          .u8(0x05)
+                                          .u8(0x19)
+                                          .u8(0x10)
+                                          .u16(0);
+  auto array_record = [&](uint16_t first_row, uint16_t last_row, uint8_t col) {
+    return record(0x0221, Bytes()
+                              .u16(first_row)
+                              .u16(last_row)
+                              .u8(col)
+                              .u8(col)
+                              .raw(std::string(6, '\0'))
+                              .u16(uint16_t(sum_of_products.size()))
+                              .raw(sum_of_products));
+  };
+  auto points_at = [](uint16_t row, uint16_t col) { return Bytes().u8(0x01).u16(row).u16(col); };
+  const std::string sheet =
+      // {=SUM(A1:A3*B1:B3)} in D1 alone.
+      formula(0, 3, kNumberResult, points_at(0, 3)) + array_record(0, 0, 3) +
+      // The same over E1:E2.
+      formula(0, 4, kNumberResult, points_at(0, 4)) + array_record(0, 1, 4) +
+      formula(1, 4, kNumberResult, points_at(0, 4)) +
+      // And as an ordinary formula in F1.
+      formula(0, 5, kNumberResult, sum_of_products);
+  xlsx::ImportResult r = must_import_xls(xls_file(workbook_stream("", {{"S", sheet}})));
+  ASSERT_EQ(r.workbook.sheets.size(), 1u);
+  struct Expect {
+    const char* cell;
+    std::string text;
+    bool array;
+  };
+  const Expect expected[] = {
+      {"D1", "=SUM(A1:A3*B1:B3) 0", true},
+      {"E1", "=SUM(A1:A3*B1:B3) 0", true},
+      {"F1", "=SUM(@A1:A3*@B1:B3) 0", false},
+  };
+  for (const Expect& e : expected) {
+    EXPECT_EQ(text_at(r.workbook, 0, e.cell), e.text) << e.cell;
+    const core::CellRef at = *core::parse_cell_ref(e.cell);
+    const model::Formula* f = model::find_cell(r.workbook.sheets[0]->cells, at.row, at.col).formula();
+    ASSERT_TRUE(f) << e.cell;
+    EXPECT_EQ(f->array().has_value(), e.array) << e.cell;
+  }
+}
+
 TEST(XlsImport, SheetsNamesAndSettings) {
   const std::string globals =
       record(0x0022, Bytes().u16(1)) + record(0x000E, Bytes().u16(0)) +

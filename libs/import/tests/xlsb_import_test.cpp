@@ -10,6 +10,7 @@
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
 #include "xlsx/package.h"
+#include "xlsx/write_xlsx.h"
 #include "xlsx/zip/zip_writer.h"
 
 namespace imports {
@@ -381,6 +382,49 @@ TEST(XlsbImport, PackageRelationships) {
       "XLSB: wrong or missing content type for xl/styles.bin");
   EXPECT_EQ(error_of(testing::xlsb_package(one_sheet(""), {{"xl/worksheets/sheet1.bin", ""}})),
             "XLSB: missing part begin record");
+}
+
+// The document properties are the parts of the XML form: a save as XLSX
+// writes back the title and author and the dates the model does not hold.
+TEST(XlsbImport, DocumentPropertiesSurviveASave) {
+  const std::string ns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+  const std::string root_rels =
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Type=\"" +
+      ns +
+      "officeDocument\" Target=\"xl/workbook.bin\"/>"
+      "<Relationship Id=\"rId2\" "
+      "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+      "Target=\"docProps/core.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"" +
+      ns + "extended-properties\" Target=\"docProps/app.xml\"/></Relationships>";
+  const std::string core =
+      "<cp:coreProperties "
+      "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+      "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:title>Budget</dc:title>"
+      "<dc:creator>Ann</dc:creator><dcterms:created xsi:type=\"dcterms:W3CDTF\">2013-04-24T14:55:11Z"
+      "</dcterms:created></cp:coreProperties>";
+  const std::string app =
+      "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+      "<Company>Acme</Company></Properties>";
+  auto r = import_xlsb(testing::xlsb_package(
+      one_sheet(""), {{"_rels/.rels", root_rels}, {"docProps/core.xml", core}, {"docProps/app.xml", app}}));
+  ASSERT_TRUE(r) << r.error().text;
+  EXPECT_EQ(r->workbook.props.title, "Budget");
+  EXPECT_EQ(r->workbook.props.author, "Ann");
+  EXPECT_EQ(r->workbook.props.company, "Acme");
+  auto saved = xlsx::write_xlsx_package(r->workbook, xlsx::PackageKind::Xlsx);
+  ASSERT_TRUE(saved) << saved.error().text;
+  auto package = xlsx::open_package(saved->bytes);
+  ASSERT_TRUE(package);
+  auto written = xlsx::read_part_bytes(*package, "docProps/core.xml", 1 << 20);
+  ASSERT_TRUE(written && written->has_value());
+  EXPECT_NE((*written)->find("<dc:title>Budget</dc:title>"), std::string::npos) << **written;
+  EXPECT_NE(
+      (*written)->find("<dcterms:created xsi:type=\"dcterms:W3CDTF\">2013-04-24T14:55:11Z</dcterms:created>"),
+      std::string::npos)
+      << **written;
 }
 
 TEST(XlsbImport, SheetKindsVisibilityAndDates) {

@@ -273,18 +273,18 @@ class SheetReader {
       return;
     }
     const std::string text = formula::print_formula_string(std::get<formula::Expr>(decoded));
+    // A one-cell array formula keeps its range too: evaluated as an array, it
+    // shows the first value of its result rather than spilling it.
     const bool array = range && (range->rows() > 1 || range->cols() > 1);
     // A column of formulas filled down shares the first one's tree.
-    std::optional<model::Formula> moved = array ? std::nullopt : column_trees_.moved_down(text, row, col);
+    std::optional<model::Formula> moved = range ? std::nullopt : column_trees_.moved_down(text, row, col);
     model::Formula f = moved ? std::move(*moved) : model::formula_from_text(text);
     if (!f.shape) {
       add_phrase("syntax Varnell can't parse yet");
       return;
     }
-    if (array) {
-      f.set_array(*range);
-      read_.array_masters.emplace_back(row, col);
-    }
+    if (range) f.set_array(*range);
+    if (array) read_.array_masters.emplace_back(row, col);
     if (!moved) column_trees_.share(f, row, col);
     const model::CellView existing = model::find_cell(read_.sheet.cells, row, col);
     model::Cell cell{existing ? existing.value() : core::Value(), model::make_formula(std::move(f)),

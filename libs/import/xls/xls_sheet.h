@@ -70,7 +70,7 @@ struct XlsGlobals {
 struct XlsSheetRead {
   model::Sheet sheet;
   model::CalcSettings calc;
-  // Array formula masters, for the first calculation.
+  // Masters of array formulas over more than one cell, for the first calculation.
   std::vector<std::pair<uint32_t, uint32_t>> array_masters;
 };
 

@@ -365,7 +365,8 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
   if (wb.sheets.empty()) return xls_error("the workbook has no worksheets Varnell can read");
   wb.calc.precision_as_displayed = g.precision_as_displayed;
   apply_defined_names(g, entry_sheet, wb, notices);
-  // Every formula of this format was evaluated with implicit intersection.
+  // Every formula of this format but an array formula was evaluated with
+  // implicit intersection.
   xlsx::make_intersections_explicit(wb, {});
 
   wb.active_sheet = 0;

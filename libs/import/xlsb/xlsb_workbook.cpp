@@ -1,9 +1,15 @@
 #include "import/xlsb/xlsb_workbook.h"
 
+#include <memory>
+#include <utility>
+
 #include "import/xlsb/xlsb_package.h"
 #include "import/xlsb/xlsb_records.h"
 #include "import/xlsb/xlsb_sheet.h"
+#include "xlsx/document_properties.h"
 #include "xlsx/import_names.h"
+#include "xlsx/passthrough.h"
+#include "xlsx/passthrough_capture.h"
 
 namespace imports {
 
@@ -208,6 +214,13 @@ xlsx::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
     wb.sheets.emplace_back(std::move(*sheet));
   }
   if (wb.sheets.empty()) return xlsb_error("no supported worksheets");
+  // The document properties are the same parts as in the XML form: a save
+  // writes them back.
+  if (auto root_rels = xlsx::read_relationships(package, ""); root_rels.ok())
+    xlsx::read_document_properties(package, *root_rels, wb.props);
+  xlsx::Passthrough kept;
+  xlsx::capture_core_properties(kept, package);
+  if (!kept.xml.empty()) wb.passthrough = std::make_shared<const xlsx::Passthrough>(std::move(kept));
   wb.active_sheet = 0;
   for (size_t i = 0; i < wb.sheets.size(); ++i) {
     if (wb.sheets[i]->visibility == model::Visibility::Visible) {

@@ -39,8 +39,8 @@ TEST(ToolCalls, MapsEachToolOntoBackendRequests) {
        {{"engine.execute",
          engine_request("formulas.evaluate", R"j({"cell":"C1","formula":"=SUM(B2:B10)/COUNT(B2:B10)"})j")}}},
       {"evaluate_formula",
-       R"j({"formula":""})j",
-       {{"engine.execute", engine_request("formulas.evaluate", R"j({"formula":"="})j")}}},
+       R"j({"formula":"=NO_SUCH_NAME"})j",
+       {{"engine.execute", engine_request("formulas.evaluate", R"j({"formula":"=NO_SUCH_NAME"})j")}}},
       {"execute_command",
        R"j({"command":"sheet.insert"})j",
        {{"engine.execute", engine_request("sheet.insert", "{}")}}},
@@ -105,6 +105,15 @@ TEST(ToolCalls, ResultTextsAndFailures) {
   EXPECT_EQ(call_tool(backend, "bogus", Json::object()).text, "bogus: unknown tool `bogus`");
   EXPECT_EQ(call_tool(backend, "evaluate_formula", Json::object()).text,
             "evaluate_formula: missing string argument `formula`");
+  // A syntax error is a failed call with the parser's message, never a #NAME? result.
+  for (const char* formula : {"SUM(1,", "=1+", "=(A1", ""}) {
+    ToolResult syntax = call_tool(backend, "evaluate_formula", Json{{"formula", formula}});
+    EXPECT_TRUE(syntax.is_error) << formula;
+    EXPECT_TRUE(syntax.text.starts_with("evaluate_formula: ")) << syntax.text;
+    EXPECT_EQ(syntax.text.find("#NAME?"), std::string::npos) << syntax.text;
+  }
+  EXPECT_EQ(call_tool(backend, "evaluate_formula", Json{{"formula", "SUM(1,"}}).text,
+            "evaluate_formula: unexpected end of formula");
   EXPECT_EQ(call_tool(backend, "execute_command", Json{{"command", "x"}, {"params", 3}}).text,
             "execute_command: `params` must be an object");
   EXPECT_EQ(call_tool(backend, "sort_range", Json{{"keys", Json::array()}}).text,

@@ -161,6 +161,40 @@ TEST(FormatValueWithCode, Results) {
   EXPECT_EQ(text(core::Value::text("2024-03-01"), "yyyy-mm-dd", false), "2024-03-01");
 }
 
+// Lengths of time as the producer of the corpus's elapsed-format tests and
+// both peer programs write them; a negative one keeps its minus sign.
+TEST(FormatValueWithCode, ElapsedTimes) {
+  core::ScopedLocaleOverride en(core::default_locale());
+  struct Case {
+    double x;
+    std::string_view code;
+    std::string_view text;
+  } cases[] = {
+      {3.14159, "[h]:m:s.000", "75:23:53.376"},
+      {-3.14159, "[h]:m:s.000", "-75:23:53.376"},
+      {-0.085462962962962963, "[mm]:ss.0", "-123:04.0"},
+      {-0.085462962962962963, "[s].000", "-7384.000"},
+      {3.14159, "s:m\" @ hour \"[hh]", "53:23 @ hour 75"},
+      {0, "s:m\" @ hour \"[hh]", "0:0 @ hour 00"},
+      {-3.14159, "s:m\" @ hour \"[hh]", "-53:23 @ hour 75"},
+      {3.14159, "\"It was \"[h]\" [yes, \"h\"] hours and \"mm:ss", "It was 75 [yes, 75] hours and 23:53"},
+      {3.14159, "[s]\" [yes, \"ss\"] seconds\"", "271433 [yes, 271433] seconds"},
+      {0, "[s]\" [yes, \"ss\"] seconds\"", "0 [yes, 00] seconds"},
+      {45000.5234, "ss mm/dd", "42 33/15"},
+      // Minutes came before: the "m" after the seconds is the month again.
+      {45000.5234, "h:mm:ss m/d/yyyy", "12:33:42 3/15/2023"},
+      // Not a length of time: a negative date or time of day cannot be shown.
+      {-0.5, "h:mm", "#VALUE!"},
+      {-0.5, "[h]:mm;[h]:mm", "12:00"},
+      {-1, "[h] yyyy", "#VALUE!"},
+  };
+  for (const Case& c : cases) {
+    core::CellResult<std::string> r = format_value_with_code(core::Value::number(c.x), c.code, false);
+    EXPECT_EQ(r.ok() ? r.value() : std::string(core::error_display_text(r.error())), c.text)
+        << c.x << " " << c.code;
+  }
+}
+
 TEST(FormatValueWithCode, ReadsCodesInTheLocale) {
   core::ScopedLocaleOverride de(locale_of("de-DE"));
   auto text = [](double x, std::string_view code) { return format_value_with_code(core::Value::number(x), code, false).value(); };

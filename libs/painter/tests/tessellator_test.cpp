@@ -345,6 +345,51 @@ TEST(Tessellator, LargeMeshesPassSharedInOrderSmallOnesAreCopied) {
             out[0].mesh()->vertices.size());  // the circle after the large mesh, then the small mesh
 }
 
+// A mesh kept from before the atlas grew samples the same texels: its
+// texture coordinates are rescaled to the taller atlas, shared or copied,
+// and left alone when they are for the atlas as it is, or name no atlas.
+TEST(Tessellator, KeptMeshesFollowTheAtlasGrowth) {
+  auto glyph_mesh = [](size_t quads, TextureId texture) {
+    auto m = std::make_shared<Mesh>();
+    m->texture = texture;
+    for (size_t i = 0; i < quads; ++i) {
+      const auto base = uint32_t(m->vertices.size());
+      // A glyph at texels (64, 16)..(72, 24) of a 1024 x 32 atlas.
+      for (Vec2 v : {Vec2{0, 0}, Vec2{1, 0}, Vec2{1, 1}, Vec2{0, 1}})
+        m->vertices.push_back(
+            {v + Vec2{float(i % 90), 5}, {(64 + 8 * v.x) / 1024, (16 + 8 * v.y) / 32}, PaintColor::white()});
+      m->add_triangle(base, base + 1, base + 2);
+      m->add_triangle(base, base + 2, base + 3);
+    }
+    return m;
+  };
+  struct Case {
+    const char* name;
+    size_t quads;
+    std::array<size_t, 2> made_for;
+    TextureId texture;
+    float bottom_v;  // of the first quad, after tessellation
+  } cases[] = {
+      {"copied", 3, {1024, 32}, TextureId::managed(0), 24.f / 128},
+      {"shared", kSharedMeshVertices / 4, {1024, 32}, TextureId::managed(0), 24.f / 128},
+      {"current", 3, {1024, 128}, TextureId::managed(0), 24.f / 32},
+      {"no size", kSharedMeshVertices / 4, {0, 0}, TextureId::managed(0), 24.f / 32},
+      {"a picture", 3, {1024, 32}, TextureId::user(1), 24.f / 32},
+  };
+  for (const Case& c : cases) {
+    TextureAtlas atlas({1024, 128}, {});
+    Tessellator t(1, {}, atlas.size(), atlas.prepared_discs());
+    auto mesh = glyph_mesh(c.quads, c.texture);
+    auto out = t.tessellate_all({{kClip, MeshShape{mesh, c.made_for}}});
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    const Mesh& drawn = *out[0].mesh();
+    ASSERT_EQ(drawn.vertices.size(), mesh->vertices.size()) << c.name;
+    EXPECT_FLOAT_EQ(drawn.vertices[2].uv.y, c.bottom_v) << c.name;
+    EXPECT_FLOAT_EQ(drawn.vertices[2].uv.x, 72.f / 1024) << c.name;
+    EXPECT_FLOAT_EQ(mesh->vertices[2].uv.y, 24.f / 32) << c.name << ": the kept mesh itself is untouched";
+  }
+}
+
 std::shared_ptr<const Galley> one_row_galley(float ppp, PaintColor glyph_color) {
   auto g = std::make_shared<Galley>();
   auto job = std::make_shared<TextJob>();

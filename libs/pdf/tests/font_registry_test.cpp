@@ -39,20 +39,17 @@ struct FontFolder {
 
 bool have_liberation() { return fs::exists(std::string(kLiberation) + "LiberationSans-Regular.ttf"); }
 
-TEST(FontClass, FamiliesByKeyword) {
-  const std::pair<const char*, int> cases[] = {{"Consolas", 2},
-                                               {"Georgia", 1},
-                                               {"Liberation Sans", 0},
-                                               {"Microsoft Sans Serif", 0},
-                                               {"Bookman Old Style", 1},
-                                               {"Calibri", 0},
-                                               {"", 0},
-                                               {"Sans Serif Book", 0},
-                                               {"MONOSPACE", 2},
-                                               {"Times New Roman", 1},
-                                               {"Source Code Pro", 2},
-                                               {"Cambria", 1}};
-  for (auto [name, want] : cases) EXPECT_EQ(pdf::font_class(name), want) << name;
+// The faces of fonts with a family of their own: in the files of the font or
+// of its metric-compatible substitute, else in the class's.
+TEST(FontFaces, AFontsOwnFamilyThenItsClass) {
+  const std::tuple<const char*, bool, bool, int> cases[] = {
+      {"Arial", false, false, 0},      {"Verdana", true, false, 1},      {"Georgia", false, true, 6},
+      {"Courier New", true, true, 11}, {"Calibri", false, false, 12},    {"calibri", true, true, 15},
+      {"Cambria", true, false, 17},    {"Arial Narrow", false, true, 22}};
+  for (auto [name, bold, italic, want] : cases) {
+    EXPECT_EQ(pdf::face_for_font(name, bold, italic), want) << name;
+    EXPECT_EQ(pdf::standard_face(want), pdf::face_of(int(sysfonts::font_class(name)), bold, italic)) << name;
+  }
 }
 
 TEST(StandardWidths, MeasuresWithTheStandardMetrics) {
@@ -72,6 +69,50 @@ TEST(StandardWidths, MeasuresWithTheStandardMetrics) {
 TEST(FontRegistry, NoSystemFontsMeansStandardFaces) {
   auto reg = pdf::font_registry_new(false);
   for (int face = 0; face < 12; ++face) EXPECT_FALSE(pdf::resolve_face(*reg, face).font);
+  // Calibri then measures as the standard sans, Cambria as the standard serif.
+  EXPECT_FLOAT_EQ(pdf::face_text_width(*reg, pdf::face_for_font("Calibri", false, false), 10, "Hello"),
+                  22.78f);
+  EXPECT_EQ(pdf::face_text_width(*reg, pdf::face_for_font("Cambria", true, false), 10, "Hello"),
+            pdf::face_text_width(*reg, 5, 10, "Hello"));
+}
+
+constexpr const char* kCrosextra = "/usr/share/fonts/truetype/crosextra/";
+
+// Calibri is measured and embedded in Carlito, whose advances are Calibri's:
+// an amount is narrower than in the generic sans; without Carlito it falls
+// back to the sans face, and a Cambria without Caladea to the serif one.
+TEST(FontRegistry, CalibriInCarlitoElseTheClassFace) {
+  if (!have_liberation() || !fs::exists(std::string(kCrosextra) + "Carlito-Regular.ttf"))
+    GTEST_SKIP() << "Liberation or Carlito is not installed";
+  FontFolder dir;
+  dir.link("LiberationSans-Regular.ttf", "LiberationSans-Regular.ttf");
+  dir.link("LiberationSerif-Regular.ttf", "LiberationSerif-Regular.ttf");
+  fs::create_symlink(std::string(kCrosextra) + "Carlito-Regular.ttf", dir.root / "Carlito-Regular.ttf");
+  auto reg = pdf::font_registry_from_folders({dir.root.string()});
+  const int calibri = pdf::face_for_font("Calibri", false, false);
+  const pdf::ResolvedFace carlito = pdf::resolve_face(*reg, calibri);
+  ASSERT_TRUE(carlito.font);
+  EXPECT_EQ(carlito.font->postscript_name, "Carlito");
+  EXPECT_EQ(carlito.slot, calibri);
+  const std::string_view amount = "1,234,567.89";
+  const float narrow = pdf::face_text_width(*reg, calibri, 11, amount);
+  const float generic = pdf::face_text_width(*reg, 0, 11, amount);
+  // Calibri's digits are about 507 thousandths of an em wide, Arial's 556.
+  EXPECT_LT(narrow, generic * 0.93f) << narrow << " " << generic;
+  // Bold Calibri has no file here: the regular Carlito face, made bold.
+  const pdf::ResolvedFace bold = pdf::resolve_face(*reg, pdf::face_for_font("Calibri", true, false));
+  EXPECT_EQ(bold.slot, calibri);
+  EXPECT_TRUE(bold.synthetic_bold);
+  const pdf::ResolvedFace cambria = pdf::resolve_face(*reg, pdf::face_for_font("Cambria", false, false));
+  ASSERT_TRUE(cambria.font);
+  EXPECT_EQ(cambria.font->postscript_name, "LiberationSerif");
+
+  pdf::PdfDocument doc(reg);
+  auto& page = pdf::pdf_add_page(doc, 300, 200);
+  pdf::pdf_text(page, 10, 50, 11, calibri, 0, amount);
+  const std::string bytes = pdf::pdf_finish(std::move(doc));
+  EXPECT_NE(bytes.find("+Carlito /Encoding /Identity-H"), std::string::npos);
+  EXPECT_EQ(bytes.find("+LiberationSans"), std::string::npos);
 }
 
 TEST(FontRegistry, FallsBackThroughTheSlotsWithSyntheticStyles) {

@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using painter::FontFamily;
+using testing::FontNames;
 using testing::TinyFontWriter;
 
 struct Root {
@@ -134,6 +135,38 @@ TEST(InstallFonts, WorkbookFamilyWithOnlyABoldFace) {
   EXPECT_EQ(std::vector<std::string>(c.begin() + 1, c.end()), builtin);
 }
 
+// Fonts the workbook names but the computer lacks are drawn in the faces
+// print measures them with: Calibri in Carlito, Cambria without Caladea in
+// the serif substitute, an unknown sans in Liberation Sans.
+TEST(InstallFonts, MissingWorkbookFontsTakeTheirSubstitutes) {
+  Root root;
+  const std::pair<const char*, FontNames> files[] = {
+      {"/c/Carlito-Regular.ttf", {"Carlito", "Regular"}},
+      {"/c/Carlito-Bold.ttf", {"Carlito", "Bold"}},
+      {"/l/LiberationSans-Regular.ttf", {"Liberation Sans", "Regular"}},
+      {"/l/LiberationSerif-Regular.ttf", {"Liberation Serif", "Regular"}}};
+  std::vector<SystemFontFace> list;
+  for (const auto& [file, names] : files) {
+    root.add(file, TinyFontWriter::font(names));
+    list.push_back(
+        {names.family, root.path.string() + file, 0, names.style == "Bold" ? 700.f : 400.f, false, false});
+  }
+  root.env.system_list = &list;
+  painter::FontSetup s = install_fonts(false, {"Calibri", "Verdana", "Cambria", "Carlito"}, root.env);
+  const std::pair<const char*, const char*> fronts[] = {
+      {"fnt:Calibri:nn", "fnt-src:Calibri:Carlito-Regular.ttf:0"},
+      {"fnt:Calibri:bn", "fnt-src:Calibri:Carlito-Bold.ttf:0"},
+      {"fnt:Verdana:ni", "fnt-src:Verdana:LiberationSans-Regular.ttf:0"},
+      {"fnt:Cambria:nn", "fnt-src:Cambria:LiberationSerif-Regular.ttf:0"},
+      {"fnt:Carlito:nn", "fnt-src:Carlito:Carlito-Regular.ttf:0"}};
+  for (const auto& [id, front] : fronts) {
+    ASSERT_TRUE(s.families.count(FontFamily::named(id))) << id;
+    EXPECT_EQ(chain(s, id).front(), front) << id;
+  }
+  EXPECT_EQ(font_family_for("Calibri", true, false), "fnt:Calibri:bn");
+  EXPECT_EQ(font_family_for("Verdana", false, false), "fnt:Verdana:nn");
+}
+
 TEST(CellFonts, KeywordFamilies) {
   set_loaded_font_families({});
   struct Case {
@@ -142,7 +175,7 @@ TEST(CellFonts, KeywordFamilies) {
     std::string want;
   } cases[] = {{"Courier New", true, false, "mono-bold"},
                {"Microsoft Sans Serif", false, false, "cell"},
-               {"Century Schoolbook", false, false, "cell"},
+               {"Century Schoolbook", false, false, "serif"},  // as print classes it
                {"Garamond", false, true, "serif-italic"},
                {"Times New Roman", true, true, "serif-bold-italic"},
                {"Consolas", false, false, "mono"}};

@@ -29,15 +29,22 @@ std::optional<Vec2> whole_pixel_offset(Vec2 delta, float ppp) {
   return Vec2{rx / ppp, ry / ppp};
 }
 
-ChartMeshes moved_meshes(const ChartMeshes& meshes, Vec2 by) {
+template <typename Change>
+ChartMeshes changed_meshes(const ChartMeshes& meshes, const Change& change) {
   ChartMeshes out;
   out.reserve(meshes.size());
   for (const auto& m : meshes) {
-    auto moved = std::make_shared<Mesh>(*m);
-    for (painter::MeshVertex& v : moved->vertices) v.pos = v.pos + by;
-    out.push_back(std::move(moved));
+    auto changed = std::make_shared<Mesh>(*m);
+    change(*changed);
+    out.push_back(std::move(changed));
   }
   return out;
+}
+
+ChartMeshes moved_meshes(const ChartMeshes& meshes, Vec2 by) {
+  return changed_meshes(meshes, [by](Mesh& m) {
+    for (painter::MeshVertex& v : m.vertices) v.pos = v.pos + by;
+  });
 }
 
 ChartMeshes tessellated_chart(tk::Painter& p, const painter::Rect& box,
@@ -90,8 +97,16 @@ ChartMeshes chart_meshes(tk::Painter& p, ChartMeshCache& cache, const ChartMeshK
                          const painter::Rect& box, const std::function<void(tk::Painter&)>& paint) {
   auto found = std::find_if(cache.entries.begin(), cache.entries.end(),
                             [&](const ChartMeshCache::Entry& e) { return e.key == key; });
+  const std::array<size_t, 2> atlas = p.ctx().fonts().system.atlas().size();
   if (found != cache.entries.end()) {
     found->last_frame = cache.frame;
+    if (found->atlas_size != atlas) {
+      found->meshes = changed_meshes(found->meshes, [&](Mesh& m) {
+        if (m.texture == painter::TextureId::managed(0))
+          painter::rescale_atlas_uv(m.vertices, found->atlas_size, atlas);
+      });
+      found->atlas_size = atlas;
+    }
     if (found->origin == box.min) return found->meshes;
     if (auto by = whole_pixel_offset(box.min - found->origin, key.ppp)) {
       if (*by == Vec2{0, 0}) return found->meshes;
@@ -108,7 +123,7 @@ ChartMeshes chart_meshes(tk::Painter& p, ChartMeshCache& cache, const ChartMeshK
   if (bytes > cache.max_bytes) return meshes;
   make_room(cache, bytes);
   cache.bytes += bytes;
-  cache.entries.push_back({key, box.min, cache.frame, bytes, meshes});
+  cache.entries.push_back({key, box.min, p.ctx().fonts().system.atlas().size(), cache.frame, bytes, meshes});
   return meshes;
 }
 

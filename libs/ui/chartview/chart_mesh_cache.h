@@ -4,6 +4,7 @@
 // chart of many points costs hundreds of thousands of vertices to paint and
 // tessellate, and over the cells it is drawn every frame.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ struct ChartMeshCache {
   struct Entry {
     ChartMeshKey key;
     painter::Vec2 origin;  // where the meshes lie
+    // The font atlas size their texture coordinates are normalised for: the
+    // atlas grows as later texts are laid out.
+    std::array<size_t, 2> atlas_size{};
     uint64_t last_frame = 0;
     size_t bytes = 0;
     ChartMeshes meshes;
@@ -49,7 +53,8 @@ void chart_mesh_cache_begin_frame(ChartMeshCache& cache, uint64_t frame);
 
 // The meshes of the chart whose box is `box`: the kept ones, moved when the
 // chart moved by whole pixels (scrolling), else what `paint` adds through
-// `p` tessellated as the frame would. Each mesh draws with the chart's clip.
+// `p` tessellated as the frame would. Each mesh draws with the chart's clip;
+// their texture coordinates are for the font atlas's size on return.
 ChartMeshes chart_meshes(tk::Painter& p, ChartMeshCache& cache, const ChartMeshKey& key,
                          const painter::Rect& box, const std::function<void(tk::Painter&)>& paint);
 

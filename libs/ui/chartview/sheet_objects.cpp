@@ -315,7 +315,8 @@ std::vector<PaintedObject> paint_sheet_objects(tk::Painter& p, const SheetObject
         paint_chart(whole, box.min.x, box.min.y, chart_primitives(p, in, *layouts, c), in.vp.zoom);
       });
       tk::Painter inside = p.with_clip_rect(grid::intersect_rects(box, clip));
-      for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh});
+      const std::array<size_t, 2> atlas = p.ctx().fonts().system.atlas().size();
+      for (const auto& mesh : chart_meshes_now) inside.add(painter::MeshShape{mesh, atlas});
       const bool is_selected = selected && *selected == c.id;
       if (is_selected) paint_selection_handles(p, box);
       out.push_back({first, p.shape_count(), box});

@@ -152,7 +152,7 @@ bool grid_object_pointer(GridState& gs, GridHost& host, tk::Context& ctx, const 
   const engine::Document* doc = engine::active_document_or_null(host.engine);
   if (!doc) return false;
   if (gs.object_drag) {
-    ctx.set_cursor_icon(gs.object_drag->resizing ? tk::CursorIcon::ResizeVertical : tk::CursorIcon::Grabbing);
+    if (std::optional<tk::CursorIcon> icon = object_cursor(gs, vp, sheet, in.now)) ctx.set_cursor_icon(*icon);
     if (in.down && in.moved) object_drag_frame(gs, host, vp, sheet, in);
     if (!in.down) gs.object_drag.reset();
     return true;

@@ -8,6 +8,7 @@
 
 #include "core/cell_ref.h"
 #include "model/sheet_geometry.h"
+#include "toolkit/context.h"
 
 namespace ui::grid {
 namespace {
@@ -29,6 +30,30 @@ struct SheetPoint {
 SheetPoint rotated(SheetPoint v, double degrees) {
   const double a = degrees * std::numbers::pi / 180, c = std::cos(a), s = std::sin(a);
   return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The anchor of the chart, picture or slicer with this id.
+const model::Anchor* framed_object_anchor(const model::Sheet& sheet, uint32_t id) {
+  for (const model::Chart& c : sheet.charts)
+    if (c.id == id) return &c.anchor;
+  for (const model::Image& i : sheet.images)
+    if (i.id == id) return &i.anchor;
+  for (const model::Slicer& s : sheet.slicers)
+    if (s.id == id) return &s.anchor;
+  return nullptr;
+}
+
+tk::CursorIcon handle_cursor(ShapeHandleKind kind) {
+  switch (kind) {
+    case ShapeHandleKind::Rotate:
+      return tk::CursorIcon::Grab;
+    case ShapeHandleKind::Resize:
+      return tk::CursorIcon::ResizeNwSe;
+    case ShapeHandleKind::LineStart:
+    case ShapeHandleKind::LineEnd:
+      break;
+  }
+  return tk::CursorIcon::Crosshair;
 }
 
 SheetPoint shape_centre(const model::Sheet& sheet, const model::Shape& shape) {
@@ -189,6 +214,33 @@ nlohmann::json shape_place_params(const model::Sheet& sheet, uint32_t id, double
           {"dy", json_number(y - model::row_top(sheet, row))},
           {"width", json_number(width)},
           {"height", json_number(height)}};
+}
+
+std::optional<tk::CursorIcon> object_cursor(const GridState& gs, const GridViewport& vp,
+                                            const model::Sheet& sheet, Vec2 pos) {
+  if (gs.object_drag) {
+    if (const std::optional<ShapeDrag>& shape = gs.object_drag->shape) {
+      switch (shape->kind) {
+        case ShapeDrag::Kind::Rotate:
+          return tk::CursorIcon::Grabbing;
+        case ShapeDrag::Kind::Resize:
+          return tk::CursorIcon::ResizeNwSe;
+        case ShapeDrag::Kind::LineEnd:
+          return tk::CursorIcon::Crosshair;
+      }
+    }
+    if (gs.object_drag->resizing) return tk::CursorIcon::ResizeNwSe;
+    return std::nullopt;
+  }
+  if (auto handle = selected_shape_handle_at(gs, vp, sheet, pos)) return handle_cursor(handle->first);
+  if (!gs.selected_object || !vp.cell_area().contains(pos)) return std::nullopt;
+  const model::Anchor* anchor = framed_object_anchor(sheet, *gs.selected_object);
+  if (!anchor) return std::nullopt;
+  const Rect box = object_screen_box(vp, *anchor);
+  // The corner a press resizes from, as the object gestures test it.
+  if (box.contains(pos) && std::hypot(pos.x - box.max.x, pos.y - box.max.y) < 10)
+    return tk::CursorIcon::ResizeNwSe;
+  return std::nullopt;
 }
 
 bool delete_selected_object(GridState& gs, GridHost& host, const model::Sheet& sheet) {

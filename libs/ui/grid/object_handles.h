@@ -18,6 +18,10 @@
 #include "ui/grid/grid_state.h"
 #include "ui/grid/shape_drag.h"
 
+namespace tk {
+enum class CursorIcon : uint8_t;  // toolkit/context.h
+}
+
 namespace ui::grid {
 
 using chartview::ShapeHandleKind;
@@ -42,6 +46,12 @@ std::optional<nlohmann::json> shape_drag_params(const ShapeDrag& drag, const Gri
 // Parameters that put a shape's top-left at (x, y) in sheet units with the given size.
 nlohmann::json shape_place_params(const model::Sheet& sheet, uint32_t id, double x, double y, double width,
                                   double height);
+
+// The pointer's shape over the selected object's handles and while an object
+// is resized or a shape's handle dragged; none where the cell area's own
+// shapes apply (moving an object among them).
+std::optional<tk::CursorIcon> object_cursor(const GridState& gs, const GridViewport& vp,
+                                            const model::Sheet& sheet, Vec2 pos);
 
 // Backspace and Delete with a chart, picture or shape selected: issues
 // "object.delete" and clears the selection. False when nothing was deleted

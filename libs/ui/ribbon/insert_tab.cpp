@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/document.h"
+#include "ui/chart_selection.h"
 #include "ui/command_routing.h"
 #include "ui/ribbon/icon_picker.h"
 #include "ui/ribbon/ribbon_controls.h"
@@ -165,7 +166,7 @@ void insert_recommended_chart(GuiState& state) {
     state.message_box = {"Varnell", error_message_text(result.error())};
     return;
   }
-  state.selected_chart = chart_from_result(*result);
+  select_chart(state, chart_from_result(*result));
 }
 
 void insert_header_footer(GuiState& state) {

@@ -110,6 +110,62 @@ TEST(ObjectGestures, PressNearTheCornerResizesElsewhereMoves) {
   }
 }
 
+// The pointer tells what a press would do: the diagonal resize pointer near
+// the selected chart's or picture's bottom-right corner and while resizing,
+// the grab and resize pointers over a selected shape's handles.
+TEST(ObjectGestures, ThePointerShowsTheResizeCornerAndTheShapeHandles) {
+  Recorder r;
+  model::Shape shape;
+  shape.id = 6;
+  shape.anchor = anchor_at({14, 2}, 0, 0, 100, 50);
+  r.edit([&](model::Sheet& s) {
+    model::Chart chart;
+    chart.id = 8;
+    chart.anchor = anchor_at({1, 1}, 0, 0, 120, 80);
+    s.charts.push_back(chart);
+    s.images.push_back(picture(9, anchor_at({1, 6}, 0, 0, 90, 60)));
+    s.shapes.push_back(shape);
+  });
+  const Rect chart = r.box(r.w.sheet().charts[0].anchor), pic = r.box(r.w.sheet().images[0].anchor);
+  const Rect shape_box = r.box(r.w.sheet().shapes[0].anchor);
+  auto hover = [&](std::optional<uint32_t> selected, Vec2 at) {
+    r.w.grid.selected_object = selected;
+    r.w.frame({tk::PointerMovedEvent{at}});
+    return r.w.frame({tk::PointerMovedEvent{at}}).platform.cursor;
+  };
+  struct Case {
+    const char* name;
+    std::optional<uint32_t> selected;
+    Vec2 at;
+    std::optional<tk::CursorIcon> want;  // none: the grid's own pointer, not an object's
+  } cases[] = {
+      {"selected chart's corner", 8u, chart.max - Vec2{4, 4}, tk::CursorIcon::ResizeNwSe},
+      {"9 points off the corner", 8u, chart.max - Vec2{9, 1}, tk::CursorIcon::ResizeNwSe},
+      {"11 points off the corner", 8u, chart.max - Vec2{11, 1}, std::nullopt},
+      {"chart's middle", 8u, chart.center(), std::nullopt},
+      {"unselected chart's corner", std::nullopt, chart.max - Vec2{4, 4}, std::nullopt},
+      {"selected picture's corner", 9u, pic.max - Vec2{2, 3}, tk::CursorIcon::ResizeNwSe},
+      {"another object's corner", 9u, chart.max - Vec2{4, 4}, std::nullopt},
+      {"shape's rotation handle", 6u, {shape_box.center().x, shape_box.min.y - 22}, tk::CursorIcon::Grab},
+  };
+  for (const Case& c : cases) {
+    const tk::CursorIcon shown = hover(c.selected, c.at);
+    if (c.want)
+      EXPECT_EQ(int(shown), int(*c.want)) << c.name;
+    else
+      EXPECT_TRUE(shown != tk::CursorIcon::ResizeNwSe && shown != tk::CursorIcon::Grab) << c.name;
+  }
+  // While the corner is dragged the pointer stays the resize one.
+  r.w.grid.selected_object = 8u;
+  const Vec2 from = chart.max - Vec2{3, 3};
+  r.w.frame(
+      {tk::PointerMovedEvent{from}, tk::PointerButtonEvent{from, tk::PointerButton::Primary, true, {}}});
+  const tk::FullOutput dragged = r.w.frame({tk::PointerMovedEvent{from + Vec2{30, 20}}});
+  ASSERT_TRUE(r.w.grid.object_drag);
+  EXPECT_EQ(int(dragged.platform.cursor), int(tk::CursorIcon::ResizeNwSe));
+  r.w.frame({tk::PointerButtonEvent{from + Vec2{30, 20}, tk::PointerButton::Primary, false, {}}});
+}
+
 TEST(ObjectGestures, MovesStopAtTheSheetsEdgeAndSizesAt20) {
   Recorder r;
   r.edit([](model::Sheet& s) {

@@ -102,10 +102,11 @@ TEST(WriteCellPictures, PartsContentTypesAndRelationships) {
   ASSERT_TRUE(t.write());
   std::vector<std::string> names;
   for (const auto& [name, bytes] : t.writer.parts) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{
-                       "xl/media/cellImage1.png", "xl/media/cellImage2.jpeg", "xl/richData/rdrichvalue.xml",
-                       "xl/richData/rdrichvaluestructure.xml", "xl/richData/richValueRel.xml",
-                       "xl/richData/_rels/richValueRel.xml.rels", "xl/metadata.xml"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"xl/media/cellImage1.png", "xl/media/cellImage2.jpeg",
+                                      "xl/richData/rdrichvalue.xml", "xl/richData/rdrichvaluestructure.xml",
+                                      "xl/richData/richValueRel.xml", "xl/richData/rdRichValueTypes.xml",
+                                      "xl/richData/_rels/richValueRel.xml.rels", "xl/metadata.xml"}));
   EXPECT_EQ(t.writer.defaults.at("png"), "image/png");
   EXPECT_EQ(t.writer.defaults.at("jpeg"), "image/jpeg");
   EXPECT_EQ(t.writer.defaults.count("jpg"), 0u);
@@ -115,10 +116,11 @@ TEST(WriteCellPictures, PartsContentTypesAndRelationships) {
           {"/xl/richData/rdrichvalue.xml", "application/vnd.ms-excel.rdrichvalue+xml"},
           {"/xl/richData/rdrichvaluestructure.xml", "application/vnd.ms-excel.rdrichvaluestructure+xml"},
           {"/xl/richData/richValueRel.xml", "application/vnd.ms-excel.richvaluerel+xml"},
+          {"/xl/richData/rdRichValueTypes.xml", "application/vnd.ms-excel.rdrichvaluetypes+xml"},
           {"/xl/metadata.xml",
            "application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml"},
       }));
-  ASSERT_EQ(t.workbook_rels.entries.size(), 4u);
+  ASSERT_EQ(t.workbook_rels.entries.size(), 5u);
   EXPECT_EQ(t.workbook_rels.entries[0].type_uri,
             "http://schemas.microsoft.com/office/2017/06/relationships/rdRichValue");
   EXPECT_EQ(t.workbook_rels.entries[0].target, "richData/rdrichvalue.xml");
@@ -127,8 +129,14 @@ TEST(WriteCellPictures, PartsContentTypesAndRelationships) {
   EXPECT_EQ(t.workbook_rels.entries[2].type_uri,
             "http://schemas.microsoft.com/office/2022/10/relationships/richValueRel");
   EXPECT_EQ(t.workbook_rels.entries[3].type_uri,
+            "http://schemas.microsoft.com/office/2017/06/relationships/rdRichValueTypes");
+  EXPECT_EQ(t.workbook_rels.entries[3].target, "richData/rdRichValueTypes.xml");
+  EXPECT_EQ(t.workbook_rels.entries[4].type_uri,
             "http://schemas.openxmlformats.org/officeDocument/2006/relationships/sheetMetadata");
-  EXPECT_EQ(t.workbook_rels.entries[3].target, "metadata.xml");
+  EXPECT_EQ(t.workbook_rels.entries[4].target, "metadata.xml");
+  const std::string& types = *find_part(t.writer, "xl/richData/rdRichValueTypes.xml");
+  EXPECT_NE(types.find("<key name=\"_Self\"><flag name=\"ExcludeFromFile\" value=\"1\"/>"), std::string::npos)
+      << types;
 
   const std::string& values = *find_part(t.writer, "xl/richData/rdrichvalue.xml");
   EXPECT_NE(

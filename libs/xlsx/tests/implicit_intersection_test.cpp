@@ -216,14 +216,24 @@ TEST(ImplicitIntersection, FilesThatMarkDynamicArraysKeepThem) {
   const std::string rows =
       "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" cm=\"1\"><f t=\"array\" "
       "ref=\"B1:B3\">A1:A3*10</f></c>"
-      "<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1\">SUM(ABS(A1:A3))</f></c></row>"
+      "<c r=\"C1\" cm=\"1\"><f t=\"array\" ref=\"C1\">SUM(ABS(A1:A3))</f></c>"
+      "<c r=\"D1\" cm=\"1\"><f t=\"array\" ref=\"D1\">A1+1</f></c></row>"
       "<row r=\"2\"><c r=\"A2\"><v>-2</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>";
   const model::Workbook wb = load(package(rows));
   const model::Sheet& s = *wb.sheets[0];
   EXPECT_EQ(formula_text(s, "B1"), "A1:A3*10");
   EXPECT_EQ(formula_text(s, "C1"), "SUM(ABS(A1:A3))");
+  EXPECT_EQ(formula_text(s, "D1"), "A1+1");
   EXPECT_EQ(model::cell_value(s, 2, 1), Value::number(30));
   EXPECT_EQ(model::cell_value(s, 0, 2), Value::number(6));
+  // Saved, each keeps its mark, also D1, which gives one value whichever
+  // way it is read.
+  const std::map<std::string, std::string> written =
+      formula_elements(xlsx_test::save(wb).text("xl/worksheets/sheet1.xml"));
+  for (const char* cell : {"B1", "C1", "D1"}) {
+    ASSERT_TRUE(written.count(cell)) << cell;
+    EXPECT_NE(written.at(cell).find("cm=\"1\""), std::string::npos) << cell << ": " << written.at(cell);
+  }
 }
 
 TEST(ImplicitIntersection, LegacyArrayFormulasAreLeftAlone) {

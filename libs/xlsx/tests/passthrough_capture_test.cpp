@@ -8,6 +8,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough.h"
+#include "xlsx/write_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
 namespace {
@@ -87,11 +88,20 @@ TEST(PassthroughCapture, WithoutContentTypesNothingIsKeptAndChartSheetsAreNamed)
   EXPECT_THAT(r.notices, ElementsAre("chart sheet \"Sales chart\" was skipped and is not kept on save"));
 }
 
-TEST(PassthroughCapture, StrictPackageKeepsNothingAndSaysSoOnce) {
+// Of a Strict package only the core properties are kept, written alike in
+// both forms; the rest is left out and each save is told.
+TEST(PassthroughCapture, StrictPackageKeepsOnlyItsCorePropertiesAndSaysSoOnce) {
   TypedPackage pkg = with_custom_xml(true);
-  pkg.parts["_rels/.rels"] =
-      rels_of({{"rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument",
-                "xl/workbook.xml"}});
+  pkg.parts["_rels/.rels"] = rels_of(
+      {{"rId1", "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument", "xl/workbook.xml"},
+       {"rId2", "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+        "docProps/core.xml"}});
+  pkg.set(
+      "docProps/core.xml",
+      "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/"
+      "core-properties\" xmlns:dcterms=\"http://purl.org/dc/terms/\"><dcterms:created>2007-08-15T06:50:14Z"
+      "</dcterms:created><cp:revision>3</cp:revision></cp:coreProperties>",
+      "application/vnd.openxmlformats-package.core-properties+xml");
   const std::string zip = pkg.zip();  // the package borrows these bytes
   auto opened = xlsx::open_package(zip);
   ASSERT_TRUE(opened.ok());
@@ -101,13 +111,43 @@ TEST(PassthroughCapture, StrictPackageKeepsNothingAndSaysSoOnce) {
   auto workbook = root_of(pkg.parts["xl/workbook.xml"]);
   xlsx::KeptNames names;
   xlsx::NoticeList notices;
-  EXPECT_FALSE(xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names,
-                                                  notices));
+  xlsx::PassthroughRecord kept =
+      xlsx::capture_workbook_passthrough(types, *opened, "xl/workbook.xml", workbook, {true}, names, notices);
+  ASSERT_TRUE(kept);
+  EXPECT_THAT(kept->left_out,
+              ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
+                          "controls, printer settings\u2026) was not saved"));
+  EXPECT_TRUE(kept->rels.empty());
+  EXPECT_TRUE(kept->root_rels.empty());
+  EXPECT_TRUE(kept->parts.empty());
+  ASSERT_EQ(kept->xml.size(), 1u);
+  EXPECT_EQ(kept->xml[0].name, "coreProperties");
+  EXPECT_EQ(kept->xml[0].text,
+            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2007-08-15T06:50:14Z</dcterms:created>"
+            "<cp:revision>3</cp:revision>");
   EXPECT_FALSE(
       xlsx::capture_sheet_passthrough(types, *opened, "xl/worksheets/sheet1.xml", "Data", names, notices));
   EXPECT_THAT(notices.texts(),
               ElementsAre("unmodelled content of a Strict Open XML workbook (custom XML, links, "
-                          "controls\u2026) is not kept on save"));
+                          "controls, printer settings\u2026) is not kept on save"));
+}
+
+// A cell's rich value the model does not hold stays its plain value; the
+// import says so, and so does every save.
+TEST(PassthroughCapture, RichValuesKeptAsPlainValuesAreNamedOnEverySave) {
+  TypedPackage pkg;
+  pkg.set("xl/worksheets/sheet1.xml",
+          std::string("<worksheet xmlns=\"") + xlsx_test::kMainNs +
+              "\"><sheetData><row r=\"1\"><c r=\"A1\" vm=\"1\"><v>5</v></c></row></sheetData></worksheet>",
+          xlsx_test::kWorksheetType);
+  auto r = imported(pkg);
+  ASSERT_TRUE(r.workbook.passthrough);
+  EXPECT_THAT(r.workbook.passthrough->left_out, ElementsAre(std::string(xlsx::kRichValuesLeftOutNotice)));
+  for (int save = 0; save < 2; ++save) {
+    auto saved = xlsx::write_xlsx_package(r.workbook, xlsx::PackageKind::Xlsx);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_THAT(saved->notices, testing::Contains(std::string(xlsx::kRichValuesLeftOutNotice))) << save;
+  }
 }
 
 TEST(PassthroughCapture, CustomUiThatPointsAtAWorksheetIsDropped) {

@@ -37,6 +37,10 @@ TEST(SharedStrings, ItemsBecomePlainTexts) {
       {"escape decoded", sst("<si><t>_x000D_</t></si>"), {"\r"}},
       {"spaces kept", sst("<si><t xml:space=\"preserve\">  x  </t></si>"), {"  x  "}},
       {"root name not tested", "<other><si><t>z</t></si></other>", {"z"}},
+      {"items of the pre-release form",
+       "<sst xmlns=\"http://schemas.microsoft.com/office/excel/2006/2\"><sstItem><t>Lorem</t></sstItem>"
+       "<sstItem><t>ipsum</t></sstItem></sst>",
+       {"Lorem", "ipsum"}},
   };
   for (const Case& c : cases) {
     std::vector<core::SharedText> list;

@@ -39,7 +39,16 @@ TEST(SheetRowScan, TakesThePlainShapeAndDeclinesTheRest) {
       {"<row>\n  <c><f>A1&amp;\"x\"</f><v>y</v></c><!-- note --></row>", true},
       {"<x:row r=\"2\"><x:c r=\"A2\"><x:v>4</x:v></x:c></x:row>", true},
       {"<row><c r=\"A2\"><v/><f t=\"shared\" si=\"0\"/></c></row>", true},
-      {"<row><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c></row>", false},
+      {"<row><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c></row>", true},
+      {"<row><c t=\"inlineStr\"><is><r><rPr><b/><sz val=\"11\"/></rPr><t xml:space=\"preserve\"> "
+       "x</t></r></is></c></row>",
+       true},
+      {"<row><c t=\"inlineStr\"><is/></c><c t=\"inlineStr\"><is><t/></is></c></row>", true},
+      {"<row><c t=\"inlineStr\"><is><t>x</t></is><is><t>y</t></is></c></row>", false},
+      {"<row><c t=\"inlineStr\"><is>loose<t>x</t></is></c></row>", false},
+      {"<row><c t=\"inlineStr\"><is><t>x</t><rPh sb=\"0\" eb=\"1\"><t>y</t></rPh></is></c></row>", false},
+      {"<row><c t=\"inlineStr\"><is><t><![CDATA[x]]></t></is></c></row>", false},
+      {"<row><c t=\"inlineStr\"><is><t>x<b/></t></is></c></row>", false},
       {"<row><c r=\"A2\"><v>1</v><v>2</v></c></row>", false},
       {"<row><c r=\"A2\"><v>1<!-- split -->2</v></c></row>", false},
       {"<row><c r=\"A2\"><v><![CDATA[1]]></v></c></row>", false},
@@ -162,22 +171,38 @@ TEST(SheetRowScan, RowsReadDirectlyMatchRowsReadAsTrees) {
   const char* const cases[] = {
       // Taken directly.
       "<row r=\"2\" spans=\"1:4\"><c r=\"A2\"><v>1.5</v></c><c r=\"B2\" t=\"b\"><v>1</v></c>"
-      "<c r=\"C2\" t=\"str\"><f>IF(A2&gt;1,\"a&amp;b\",\"\")</f><v>a&amp;b</v></c><c r=\"D2\" t=\"e\"><v>#N/A</v></c></row>"
-      "<row r=\"3\"><c r=\"A3\"><v> 2 </v></c><c r=\"C3\" t=\"str\"><f>IF(A3&gt;1,\"a&amp;b\",\"\")</f><v>a&amp;b</v></c></row>",
+      "<c r=\"C2\" t=\"str\"><f>IF(A2&gt;1,\"a&amp;b\",\"\")</f><v>a&amp;b</v></c><c r=\"D2\" "
+      "t=\"e\"><v>#N/A</v></c></row>"
+      "<row r=\"3\"><c r=\"A3\"><v> 2 </v></c><c r=\"C3\" "
+      "t=\"str\"><f>IF(A3&gt;1,\"a&amp;b\",\"\")</f><v>a&amp;b</v></c></row>",
       "<row r=\"4\" ht=\"30\" customHeight=\"1\" hidden=\"1\" outlineLevel=\"2\" collapsed=\"true\">"
       "<c r=\"B4\" t=\"str\"><v>a\r\nb\rc</v></c></row><row r=\"5\" ht=\"15\"><c r=\"A5\"/></row>",
       "<row><c><v>1</v></c>\n <!-- a note --> <c><f>A1+1</f></c></row><row><c><f>A2+1</f><v>3</v></c></row>",
       // References and bytes outside ASCII past the first eight bytes of a text.
       "<row r=\"2\"><c r=\"E2\" t=\"str\"><f>CONCATENATE(A2,B2,C2,\"x&amp;y\")</f>"
-      "<v>a longer text, caf\xc3\xa9</v></c><c r=\"F2\" t=\"str\"><v>a longer text\r\nwith a CR</v></c></row>",
+      "<v>a longer text, caf\xc3\xa9</v></c><c r=\"F2\" t=\"str\"><v>a longer text\r\nwith a "
+      "CR</v></c></row>",
       "<row r=\"1\"><c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>0</v></c></row>"
       "<row r=\"2\"><c r=\"A2\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>"
       "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" si=\"7\"/><v>5</v></c></row>",
-      "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:B1\">{1,2}</f><v>1</v></c><c r=\"B1\"><v>2</v></c></row>",
+      "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"A1:B1\">{1,2}</f><v>1</v></c><c "
+      "r=\"B1\"><v>2</v></c></row>",
       "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>9</v></c><c r=\"B1\"><v>1e999</v></c>"
       "<c r=\"C1\" s=\"3\" t=\"d\"><v>2024-02-30</v></c></row>",
+      // Inline texts: plain, rich runs joined, decoded, escaped, empty.
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>x</t></r><t>y</t></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>plain</t></is></c>"
+      "<c r=\"C1\" t=\"inlineStr\"><is><r><rPr><b/><color rgb=\"FFFF0000\"/></rPr><t>a &amp; </t></r>"
+      "<r><t xml:space=\"preserve\">b\r\nc </t></r><phoneticPr fontId=\"1\"/></is></c>"
+      "<c r=\"D1\" t=\"inlineStr\"><is><t>caf\xc3\xa9_x000D_</t></is></c>"
+      "<c r=\"E1\" t=\"inlineStr\"><is/></c><c r=\"F1\" t=\"inlineStr\"><is><t/><t>z</t></is></c>"
+      "<c r=\"G1\" t=\"inlineStr\"><is><t>&lt;</t><t>first</t><t>_x0041_</t></is></c></row>"
+      "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><f>\"q\"</f><is><t>q</t></is></c>"
+      "<c r=\"B2\"><f>1+1</f><is><t>2</t></is></c><c r=\"C2\" t=\"inlineStr\"><v>from v</v></c>"
+      "<c r=\"D2\" t=\"str\"><is><t>ignored</t></is><v>kept</v></c></row>",
       // Declined, read as trees: both ways still agree.
-      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>x</t></r><t>y</t></is></c></row>",
+      "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>x</t><rPh><t>y</t></rPh></is></c>"
+      "<c r=\"B1\" t=\"inlineStr\"><is><t>a</t></is><is><t>b</t></is></c></row>",
       "<row r=\"1\"><c r=\"A&#49;\"><v>1</v><v>2</v></c><c r=\"B1\"><v>1<!-- split -->2</v></c></row>",
       "<row r=\"1\"><c r=\"A1\"><v><![CDATA[42]]></v></c><c r=\"B1\"><extLst/><v>3</v></c></row>",
   };

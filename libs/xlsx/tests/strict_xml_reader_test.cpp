@@ -52,6 +52,10 @@ TEST(StrictXmlReader, EventsAndNamespaces) {
       {"<a p:x='1' q:x='2' xmlns:p='urn:s' xmlns:q='urn:s'/>", "error: a duplicate attribute q:x"},
       {"<a x=1/>", "error: a malformed attribute in <a>"},
       {"<!DOCTYPE a><a/>", "doctype <|a/> eof"},
+      // A prefix declared again below: the inner one holds there, however
+      // often the prefixes were looked up before.
+      {"<r xmlns:p='urn:one'><p:e/><s xmlns:p='urn:two'><p:f/><p:g/></s><p:h/></r>",
+       "<|r <urn:one|e/> <|s <urn:two|f/> <urn:two|g/> > <urn:one|h/> > eof"},
   };
   for (const Case& c : cases) EXPECT_EQ(events(c.xml), c.events) << c.xml;
 }

@@ -140,7 +140,26 @@ XlsxResult<XmlEvent> StrictXmlReader::element(const XmlToken& token, bool empty)
   return event;
 }
 
+void StrictXmlReader::release_passed() {
+  // The text held moves: whatever still points into it is copied first.
+  const char* begin = tokens_.text_begin();
+  const char* end = begin + tokens_.held();
+  auto keep = [&](std::string_view& view) {
+    if (view.data() < begin || view.data() >= end) return;
+    view = kept_.emplace_back(view);
+  };
+  for (Binding& b : bindings_) {
+    keep(b.prefix);
+    keep(b.uri);
+  }
+  for (Open& o : open_) keep(o.qname);
+  forget_resolved();
+  tokens_.release_passed();
+  ++text_moves_;
+}
+
 XlsxResult<XmlEvent> StrictXmlReader::next() {
+  if (tokens_.may_release()) release_passed();
   if (pop_after_empty_) {
     if (bindings_.size() != *pop_after_empty_) forget_resolved();
     bindings_.resize(*pop_after_empty_);

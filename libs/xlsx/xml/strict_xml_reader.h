@@ -4,10 +4,11 @@
 // end tags must match their start tags, attributes must be well formed and
 // unique, element and attribute names resolve to (namespace URI, local
 // name), and only the five predefined entities and character references
-// are known. Events are views of the input; attribute values and text are
-// decoded on request.
+// are known. Events are views of the input, valid until the next event;
+// attribute values and text are decoded on request.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,11 +40,14 @@ struct XmlEvent {
 
 class StrictXmlReader {
  public:
-  explicit StrictXmlReader(std::string_view text) : tokens_(text) {}
+  explicit StrictXmlReader(std::string_view text, XmlTextSource* source = nullptr) : tokens_(text, source) {}
 
   // An Xml error for malformed markup; the text names the fault.
   XlsxResult<XmlEvent> next();
   size_t depth() const { return open_.size(); }
+  // How often the text read from a source has moved: views of events from
+  // before a move (namespaces among them) may now point at other text.
+  uint64_t text_moves() const { return text_moves_; }
 
   // The decoded value of the current element's attribute in that namespace
   // (empty for none) with that local name; the last one when several match.
@@ -76,8 +80,16 @@ class StrictXmlReader {
   };
 
   XlsxResult<XmlEvent> element(const XmlToken& token, bool empty);
+  // Gives back the text read so far, after copying the views still held
+  // into it (open names, namespace bindings).
+  void release_passed();
   std::optional<std::string_view> resolve(std::string_view prefix);
-  void forget_resolved() { resolved_count_ = 0; }
+  // Filling starts again at the first slot, so that no slot of before comes
+  // back into use with a binding no longer in force.
+  void forget_resolved() {
+    resolved_count_ = 0;
+    resolved_next_ = 0;
+  }
 
   XmlTokenizer tokens_;
   std::vector<Open> open_;
@@ -88,6 +100,10 @@ class StrictXmlReader {
   size_t resolved_next_ = 0;
   std::vector<std::pair<std::string_view, std::string_view>> raw_attrs_;  // reused per element
   std::optional<size_t> pop_after_empty_;  // bindings to drop before the next event
+  // Copies of names and namespaces whose text was given back; never freed
+  // while reading, so that a namespace's address stays its own.
+  std::deque<std::string> kept_;
+  uint64_t text_moves_ = 0;
 };
 
 // Character data or an attribute value with references resolved (the five

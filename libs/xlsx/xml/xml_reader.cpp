@@ -176,7 +176,7 @@ class TreeBuilder {
               const XmlStreamReader* reader = nullptr)
       : stream_names_(stream_names), sink_(sink), max_nodes_(max_nodes), reader_(reader) {}
 
-  XlsxResult<XmlElement> run(std::string_view text);
+  XlsxResult<XmlElement> run(XmlTokenizer& tokenizer);
 
  private:
   struct Open {
@@ -293,9 +293,11 @@ XlsxStatus TreeBuilder::complete(XmlElement&& element, size_t live_before) {
   return {};
 }
 
-XlsxResult<XmlElement> TreeBuilder::run(std::string_view text) {
-  XmlTokenizer tokenizer(text);
+XlsxResult<XmlElement> TreeBuilder::run(XmlTokenizer& tokenizer) {
   for (;;) {
+    // Between tokens no view into the text is held: every element copies
+    // what it keeps.
+    if (tokenizer.may_release()) tokenizer.release_passed();
     XmlToken token = tokenizer.next();
     switch (token.kind) {
       case XmlTokenKind::StartTag: {
@@ -373,7 +375,8 @@ XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
                                             XmlSink sink, size_t max_tree_nodes) {
   XmlText text = decode_xml_bytes(bytes);
   TreeBuilder builder(stream_names, sink, max_tree_nodes);
-  return builder.run(text.view());
+  XmlTokenizer tokenizer(text.view());
+  return builder.run(tokenizer);
 }
 
 XlsxResult<XmlElement> parse_xml_dom(std::string_view bytes,
@@ -386,7 +389,16 @@ XlsxResult<XmlElement> parse_xml_dom_reading(std::string_view bytes,
                                              XmlStreamReader reader, XmlSink sink) {
   XmlText text = decode_xml_bytes(bytes);
   TreeBuilder builder(stream_names, sink, kMaxXmlTreeNodes, &reader);
-  return builder.run(text.view());
+  XmlTokenizer tokenizer(text.view());
+  return builder.run(tokenizer);
+}
+
+XlsxResult<XmlElement> parse_xml_dom_streaming(std::string_view arrived, XmlTextSource& source,
+                                               std::initializer_list<std::string_view> stream_names,
+                                               XmlStreamReader reader, XmlSink sink) {
+  TreeBuilder builder(stream_names, sink, kMaxXmlTreeNodes, &reader);
+  XmlTokenizer tokenizer(arrived, &source);
+  return builder.run(tokenizer);
 }
 
 XlsxStatus append_xml_text(std::string& out, std::string_view raw) { return append_text_run(out, raw); }

@@ -70,6 +70,12 @@ using XmlStreamReader =
 XlsxResult<XmlElement> parse_xml_dom_reading(std::string_view bytes,
                                              std::initializer_list<std::string_view> stream_names,
                                              XmlStreamReader reader, XmlSink sink);
+// The same over text that arrives from `source` (UTF-8 without a byte-order
+// mark), `arrived` being what is there already; the text the parse has
+// passed is given back as it goes.
+XlsxResult<XmlElement> parse_xml_dom_streaming(std::string_view arrived, XmlTextSource& source,
+                                               std::initializer_list<std::string_view> stream_names,
+                                               XmlStreamReader reader, XmlSink sink);
 // The same with a smaller tree budget, for callers that expect a small part.
 XlsxResult<XmlElement> parse_xml_dom_within(std::string_view bytes,
                                             std::initializer_list<std::string_view> stream_names,

@@ -1,5 +1,6 @@
 #include "xlsx/xml/xml_tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xlsx {
@@ -37,7 +38,20 @@ XmlToken XmlTokenizer::error(const char* description, size_t at) {
   return t;
 }
 
-XmlToken XmlTokenizer::next() {
+XmlToken XmlTokenizer::next_with_more(size_t start) {
+  for (;;) {
+    pos_ = start;
+    failed_ = false;
+    if (!source_->extend(text_, std::max(kMoreStep, text_.size() - start))) source_ended_ = true;
+    XmlToken t = next_in_text();
+    if (pos_ < text_.size() || source_ended_) {
+      t.offset += base_;
+      return t;
+    }
+  }
+}
+
+XmlToken XmlTokenizer::next_in_text() {
   XmlToken t;
   if (failed_ || pos_ >= text_.size()) {
     t.kind = XmlTokenKind::End;

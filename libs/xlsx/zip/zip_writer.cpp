@@ -8,11 +8,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "xlsx/zip/chunked_deflate.h"
+
 namespace xlsx {
 
 namespace {
 
 constexpr uint32_t kAllOnes = 0xFFFFFFFF;
+constexpr int kLevel = 6;
 constexpr uint16_t kDosDate1980 = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr uint16_t kDosTimeMidnight = 0;
 
@@ -124,7 +127,9 @@ ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 // The whole entry compressed at once, into a buffer that is never cleared
 // first (only the bytes the compressor writes are touched), then appended.
 bool ZipWriter::deflate_into(std::string_view data) {
-  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(6));
+  // A large part is compressed in chunks on several threads.
+  if (data.size() >= 2 * kDeflateChunkBytes) return deflate_in_chunks(data, kLevel, out_);
+  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(kLevel));
   if (!compressor_) return false;
   const size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), data.size());
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);

@@ -1,9 +1,9 @@
 #pragma once
 
-// Writes a ZIP archive into memory: every entry deflated at level 6 with the
-// same fixed time stamp (1980-01-01 00:00), so saving the same workbook twice
-// gives the same bytes. An entry already compressed elsewhere (a part copied
-// unchanged from an archive that was read) is copied as it is, without being
+// Writes a ZIP archive into memory: every entry deflated at level 6 (a large
+// one in chunks on several threads) with the same fixed time stamp
+// (1980-01-01 00:00), so saving the same workbook twice gives the same bytes. An entry already compressed
+// elsewhere (a part copied unchanged from an archive that was read) is copied as it is, without being
 // inflated and deflated again. ZIP64 fields appear only where a size or
 // offset does not fit 32 bits.
 

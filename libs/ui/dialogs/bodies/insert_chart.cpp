@@ -11,6 +11,7 @@
 #include "engine/document.h"
 #include "engine/engine.h"
 #include "toolkit/scroll_area.h"
+#include "ui/chart_selection.h"
 #include "ui/chartview/chart_view.h"
 #include "ui/dialogs/bodies/bodies.h"
 #include "ui/grid/geometry.h"
@@ -88,9 +89,9 @@ bool confirm_insert_chart(GuiState& state, const Dialog& dialog, const GuiComman
     return false;
   }
   Json chart = chart_value_or_null(*outcome, "chart");
-  state.selected_chart.reset();
-  if (chart.is_number_integer() && chart.get<int64_t>() >= 0 && chart.get<uint64_t>() <= UINT32_MAX)
-    state.selected_chart = uint32_t(chart.get<uint64_t>());
+  const bool fits =
+      chart.is_number_integer() && chart.get<int64_t>() >= 0 && chart.get<uint64_t>() <= UINT32_MAX;
+  select_chart(state, fits ? std::optional<uint32_t>(uint32_t(chart.get<uint64_t>())) : std::nullopt);
   return true;
 }
 

@@ -1,0 +1,341 @@
+// Opening, saving and converting large files with the console tool, each
+// run as a whole process and timed beside a yardstick in the same call: runs
+// alternate (ours, the yardstick, ours, ...) so that a drift of the shared
+// machine's speed moves both, and medians are reported. The yardstick of
+// most rows is the floor: this program run as `--xmlscan FILE`, which only
+// inflates every XML part of the package and walks its tags and attributes
+// (what any reader must do at least). Inputs come from io_workbooks.h.
+//
+// Rows (targets in brackets):
+//   BM_OpenFormulas      info of 900,000 formulas with cached values [<= 1.4 s]
+//   BM_SaveFormulas      convert of the same file to XLSX [<= 2.5 s]
+//   BM_ValuesToCsv       convert of 1,000,000 values to CSV [<= 0.56 s]
+//   BM_InlineTextsToCsv  the same cells written with inline texts, beside
+//                        the shared-text file [<= 1.15x]
+//   BM_OpenNumbers       info of 1,000,000 numbers: peak memory per cell
+//                        above an empty workbook's open [<= 40 B]
+//   BM_OpenFormulasMemory  peak memory per formula of BM_OpenFormulas [<= 150 B]
+//   BM_OdsToCsv          convert of the 1,000,000 cells as ODS: peak memory [<= 160 MB]
+// VARNELL_IO_RUNS sets the runs of each command (default 5); with
+// VARNELL_IO_KEEP set to a folder, the inputs and every saved file are
+// kept there, for other programs to open (scripts/peer-open-check), and
+// VARNELL_IO_CLI names the console tool to measure instead of this build's.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "io_workbooks.h"
+#include "xlsx/xml/xml_tokenizer.h"
+#include "xlsx/zip/zip_reader.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- The floor ---------------------------------------------------------------
+
+// Inflates each XML part whole and walks its tokens and attributes.
+int xmlscan(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto zip = xlsx::ZipReader::open(bytes, 1'000'000);
+  if (!zip) return 1;
+  uint64_t tokens = 0, attributes = 0;
+  for (size_t i = 0; i < zip->entries().size(); ++i) {
+    const std::string& name = zip->entries()[i].name;
+    if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+    auto part = zip->read(i, uint64_t(1) << 32);
+    if (!part) return 1;
+    xlsx::XmlTokenizer tokenizer(*part);
+    for (;;) {
+      const xlsx::XmlToken token = tokenizer.next();
+      if (token.kind == xlsx::XmlTokenKind::End) break;
+      if (token.kind == xlsx::XmlTokenKind::Error) return 1;
+      ++tokens;
+      if (token.kind == xlsx::XmlTokenKind::StartTag || token.kind == xlsx::XmlTokenKind::EmptyTag) {
+        xlsx::XmlAttributeScanner scanner(token.content);
+        for (xlsx::XmlRawAttribute a; scanner.next(a);) ++attributes;
+      }
+    }
+  }
+  std::printf("%llu tokens, %llu attributes\n", (unsigned long long)tokens, (unsigned long long)attributes);
+  return 0;
+}
+
+// ---- Running commands --------------------------------------------------------
+
+struct Run {
+  double wall = 0;
+  double cpu = 0;
+  double peak_mb = 0;
+  bool ok = false;
+};
+
+double seconds_of(const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; }
+
+// Runs the command with its output thrown away; the figures are the
+// operating system's accounting of that one child.
+Run run_command(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  Run run;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return run;
+  run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpu = seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime);
+  run.peak_mb = double(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+int runs() {
+  const char* env = std::getenv("VARNELL_IO_RUNS");
+  const int n = env ? std::atoi(env) : 0;
+  return n > 0 ? n : 5;
+}
+
+double load_average() {
+  double load = 0;
+  if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+    if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+    std::fclose(f);
+  }
+  return load;
+}
+
+// ---- Inputs --------------------------------------------------------------------
+
+class Inputs {
+ public:
+  Inputs() {
+    const char* keep = std::getenv("VARNELL_IO_KEEP");
+    keep_ = keep != nullptr;
+    dir_ =
+        keep ? fs::path(keep) : fs::temp_directory_path() / ("varnell_file_io_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  ~Inputs() {
+    std::error_code ignored;
+    if (!keep_) fs::remove_all(dir_, ignored);
+  }
+
+  // The file `name`, written from `make` on first use. It is made in a child
+  // process: a child started later counts the memory of the process that
+  // starts it in its peak, so this one stays small.
+  template <class Make>
+  std::string file(const std::string& name, Make make) {
+    const fs::path path = dir_ / name;
+    if (!fs::exists(path)) {
+      const pid_t child = fork();
+      if (child == 0) {
+        const std::string bytes = make();
+        std::ofstream(path.string() + ".part", std::ios::binary)
+            .write(bytes.data(), std::streamsize(bytes.size()));
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      fs::rename(path.string() + ".part", path);
+    }
+    return path.string();
+  }
+  std::string output(const std::string& name) const { return (dir_ / name).string(); }
+
+  std::string formulas() {
+    return file("formulas.xlsx", [] { return bench_io::formula_workbook_with_values(); });
+  }
+  std::string values() {
+    return file("values.xlsx", [] { return bench_xlsx::large_workbook_package(); });
+  }
+  std::string inline_texts() {
+    return file("values-inline.xlsx", [] {
+      using bench_xlsx::TextCells;
+      return bench_xlsx::large_workbook_package(bench_xlsx::large_sheet_xml(TextCells::Inline),
+                                                TextCells::Inline);
+    });
+  }
+  std::string numbers() {
+    return file("numbers.xlsx", [] { return bench_io::numbers_workbook_package(); });
+  }
+  std::string empty() {
+    return file("empty.xlsx", [] { return bench_io::empty_workbook_package(); });
+  }
+  std::string ods() {
+    return file("values.ods", [] { return bench_io::values_ods_package(); });
+  }
+
+ private:
+  fs::path dir_;
+  bool keep_ = false;
+};
+
+Inputs& inputs() {
+  static Inputs in;
+  return in;
+}
+
+std::string self_path() { return fs::read_symlink("/proc/self/exe").string(); }
+// VARNELL_IO_CLI names another build of the console tool to measure, such
+// as one built before a change.
+std::vector<std::string> cli(std::vector<std::string> args) {
+  const char* other = std::getenv("VARNELL_IO_CLI");
+  args.insert(args.begin(), other ? other : TESSARY_CLI_PATH);
+  return args;
+}
+std::vector<std::string> floor_of(const std::string& file) { return {self_path(), "--xmlscan", file}; }
+
+// Runs `ours` and `yardstick` in turn; reports ours as the benchmark's time
+// and both medians, their ratio (pair by pair) and the peaks as counters.
+void side_by_side(benchmark::State& state, const char* row, const std::vector<std::string>& ours,
+                  const std::vector<std::string>& yardstick, const char* yardstick_name) {
+  std::vector<double> wall, cpu, peak, other_wall, other_peak, ratio;
+  const double load_before = load_average();
+  for (auto _ : state) {
+    const Run a = run_command(ours);
+    const Run b = run_command(yardstick);
+    if (!a.ok || !b.ok) {
+      state.SkipWithError(a.ok ? "the yardstick failed" : "tessary-cli failed");
+      return;
+    }
+    state.SetIterationTime(a.wall);
+    wall.push_back(a.wall);
+    cpu.push_back(a.cpu);
+    peak.push_back(a.peak_mb);
+    other_wall.push_back(b.wall);
+    other_peak.push_back(b.peak_mb);
+    ratio.push_back(a.wall / b.wall);
+  }
+  state.counters["wall_s"] = median(wall);
+  state.counters["cpu_s"] = median(cpu);
+  state.counters["peak_mb"] = median(peak);
+  state.counters[std::string(yardstick_name) + "_s"] = median(other_wall);
+  state.counters[std::string(yardstick_name) + "_peak_mb"] = median(other_peak);
+  state.counters["ratio"] = median(ratio);
+  std::printf(
+      "%-20s ours %.3f s (cpu %.3f s, peak %.1f MB), %s %.3f s (peak %.1f MB), ratio %.2f; load %.1f-%.1f\n",
+      row, median(wall), median(cpu), median(peak), yardstick_name, median(other_wall), median(other_peak),
+      median(ratio), load_before, load_average());
+}
+
+// Peak memory of opening `file` above that of opening an empty workbook,
+// per item.
+void memory_per_item(benchmark::State& state, const char* row, const std::string& file, double items) {
+  std::vector<double> peak, base, wall;
+  for (auto _ : state) {
+    const Run a = run_command(cli({"info", file}));
+    const Run b = run_command(cli({"info", inputs().empty()}));
+    if (!a.ok || !b.ok) {
+      state.SkipWithError("tessary-cli failed");
+      return;
+    }
+    state.SetIterationTime(a.wall);
+    wall.push_back(a.wall);
+    peak.push_back(a.peak_mb);
+    base.push_back(b.peak_mb);
+  }
+  const double per_item = (median(peak) - median(base)) * 1024 * 1024 / items;
+  state.counters["peak_mb"] = median(peak);
+  state.counters["empty_peak_mb"] = median(base);
+  state.counters["bytes_per_item"] = per_item;
+  std::printf("%-20s peak %.1f MB, empty %.1f MB: %.1f B per item; %.3f s\n", row, median(peak), median(base),
+              per_item, median(wall));
+}
+
+void BM_OpenFormulas(benchmark::State& state) {
+  const std::string file = inputs().formulas();
+  side_by_side(state, "open formulas", cli({"info", file}), floor_of(file), "floor");
+}
+
+void BM_SaveFormulas(benchmark::State& state) {
+  const std::string file = inputs().formulas();
+  side_by_side(state, "save formulas", cli({"convert", file, inputs().output("formulas-saved.xlsx")}),
+               floor_of(file), "floor");
+}
+
+void BM_ValuesToCsv(benchmark::State& state) {
+  const std::string file = inputs().values();
+  side_by_side(state, "values to csv", cli({"convert", file, inputs().output("values.csv")}), floor_of(file),
+               "floor");
+}
+
+void BM_InlineTextsToCsv(benchmark::State& state) {
+  side_by_side(state, "inline texts to csv",
+               cli({"convert", inputs().inline_texts(), inputs().output("values-inline.csv")}),
+               cli({"convert", inputs().values(), inputs().output("values.csv")}), "shared");
+}
+
+void BM_OpenNumbers(benchmark::State& state) {
+  memory_per_item(state, "open numbers", inputs().numbers(),
+                  double(bench_io::kNumberRows) * bench_io::kNumberCols);
+}
+
+void BM_OpenFormulasMemory(benchmark::State& state) {
+  memory_per_item(state, "open formulas", inputs().formulas(),
+                  double(bench_formulas::kDefaultOrderRows) * bench_formulas::kFormulasPerRow);
+}
+
+void BM_OdsToCsv(benchmark::State& state) {
+  const std::string file = inputs().ods();
+  side_by_side(state, "ods to csv", cli({"convert", file, inputs().output("ods.csv")}), floor_of(file),
+               "floor");
+}
+
+void register_rows() {
+  const int n = runs();
+  for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
+           {"BM_OpenFormulas", BM_OpenFormulas},
+           {"BM_SaveFormulas", BM_SaveFormulas},
+           {"BM_ValuesToCsv", BM_ValuesToCsv},
+           {"BM_InlineTextsToCsv", BM_InlineTextsToCsv},
+           {"BM_OpenNumbers", BM_OpenNumbers},
+           {"BM_OpenFormulasMemory", BM_OpenFormulasMemory},
+           {"BM_OdsToCsv", BM_OdsToCsv}}) {
+    benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Iterations(n)->Unit(benchmark::kMillisecond);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--xmlscan") return xmlscan(argv[2]);
+  register_rows();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

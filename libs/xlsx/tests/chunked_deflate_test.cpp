@@ -1,0 +1,110 @@
+#include "xlsx/zip/chunked_deflate.h"
+
+#include <gtest/gtest.h>
+#include <libdeflate.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "xlsx/zip/zip_reader.h"
+#include "xlsx/zip/zip_writer.h"
+
+namespace {
+
+std::string inflated(const std::string& stream, size_t size) {
+  libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+  std::string out(size + 1, '\0');
+  size_t produced = 0;
+  const libdeflate_result r =
+      libdeflate_deflate_decompress(d, stream.data(), stream.size(), out.data(), out.size(), &produced);
+  libdeflate_free_decompressor(d);
+  if (r != LIBDEFLATE_SUCCESS) return "<does not inflate>";
+  out.resize(produced);
+  return out;
+}
+
+std::string xml_rows(size_t rows) {
+  std::string s;
+  for (size_t r = 1; r <= rows; ++r)
+    s += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+         std::to_string(r * 7919 % 1000) + "</v></c></row>";
+  return s;
+}
+
+std::string random_bytes(size_t n, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string s(n, '\0');
+  for (char& c : s) c = char(rng());
+  return s;
+}
+
+// Inputs that make each kind of block: dynamic Huffman (text), stored
+// (random bytes), fixed Huffman (short pieces), and a mix in one stream.
+std::vector<std::pair<std::string, std::string>> inputs() {
+  return {
+      {"empty", ""},
+      {"one byte", "x"},
+      {"rows", xml_rows(20'000)},
+      {"random", random_bytes(300'000, 7)},
+      {"zeros", std::string(500'000, '\0')},
+      {"mixed", xml_rows(3'000) + random_bytes(70'000, 9) + xml_rows(2'000) + std::string(40'000, 'a')},
+  };
+}
+
+TEST(ChunkedDeflate, ChunksMakeOneStreamOfTheDataWhateverTheThreads) {
+  for (const auto& [what, data] : inputs()) {
+    for (size_t chunk : {size_t(1), size_t(97), size_t(4096), size_t(65536), size_t(1) << 20}) {
+      if (chunk == 1 && data.size() > 5000) continue;
+      std::string one, several = "kept";
+      ASSERT_TRUE(xlsx::deflate_in_chunks(data, 6, one, chunk, 1)) << what << " chunk " << chunk;
+      ASSERT_TRUE(xlsx::deflate_in_chunks(data, 6, several, chunk, 3)) << what << " chunk " << chunk;
+      EXPECT_EQ(inflated(one, data.size()), data) << what << " chunk " << chunk;
+      EXPECT_EQ("kept" + one, several) << what << " chunk " << chunk;  // byte-stable, appended
+    }
+  }
+}
+
+TEST(ChunkedDeflate, OneChunkIsTheWholeCompression) {
+  const std::string data = xml_rows(5'000);
+  libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+  std::string whole(libdeflate_deflate_compress_bound(c, data.size()), '\0');
+  whole.resize(libdeflate_deflate_compress(c, data.data(), data.size(), whole.data(), whole.size()));
+  libdeflate_free_compressor(c);
+  std::string chunked;
+  ASSERT_TRUE(xlsx::deflate_in_chunks(data, 6, chunked, data.size() + 1, 4));
+  EXPECT_EQ(chunked, whole);
+}
+
+TEST(ChunkedDeflate, EndsOfAStreamThatDoesNotDecodeAreNotFound) {
+  const std::string data = xml_rows(2'000);
+  std::string stream;
+  ASSERT_TRUE(xlsx::deflate_in_chunks(data, 6, stream, data.size() + 1, 1));
+  xlsx::DeflateEnds ends;
+  ASSERT_TRUE(xlsx::find_deflate_ends(stream, ends));
+  EXPECT_EQ((ends.end_bit + 7) / 8, stream.size());
+  EXPECT_FALSE(xlsx::find_deflate_ends(stream.substr(0, stream.size() / 2), ends));
+  EXPECT_FALSE(xlsx::find_deflate_ends("\x07", ends));  // block type 3 does not exist
+  EXPECT_FALSE(xlsx::find_deflate_ends(std::string("\x01\x05\x00\x00\x00", 5), ends));  // LEN without NLEN
+}
+
+TEST(ChunkedDeflate, ALargeArchiveEntryReadsBackAndIsTheSameEachTime) {
+  const std::string data = xml_rows(200'000);  // several chunks
+  ASSERT_GT(data.size(), 2 * xlsx::kDeflateChunkBytes);
+  auto write = [&] {
+    xlsx::ZipWriter zip;
+    EXPECT_TRUE(zip.add_entry("xl/worksheets/sheet1.xml", data).ok());
+    EXPECT_TRUE(zip.add_entry("small.xml", "<a/>").ok());
+    return zip.finish().value();
+  };
+  const std::string first = write();
+  EXPECT_EQ(write(), first);
+  auto zip = xlsx::ZipReader::open(first, 10);
+  ASSERT_TRUE(zip.ok());
+  auto read = zip->read(0, data.size());
+  ASSERT_TRUE(read.ok()) << read.error().text;
+  EXPECT_EQ(*read, data);
+  EXPECT_EQ(*zip->read(1, 100), "<a/>");
+}
+
+}  // namespace
