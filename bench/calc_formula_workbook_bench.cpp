@@ -58,13 +58,7 @@ model::Workbook open_workbook(const std::string& bytes, calc::CalcState& state) 
 }
 
 const std::string& bytes_with_values() {
-  static const std::string bytes = [] {
-    calc::CalcState state;
-    model::Workbook wb = open_workbook(bytes_without_values(), state);
-    auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
-    if (!saved.ok()) std::abort();
-    return std::move(saved->bytes);
-  }();
+  static const std::string bytes = bench_formulas::formula_workbook_with_values(bytes_without_values());
   return bytes;
 }
 

@@ -16,6 +16,15 @@
 //                        above an empty workbook's open [<= 40 B]
 //   BM_OpenFormulasMemory  peak memory per formula of BM_OpenFormulas [<= 150 B]
 //   BM_OdsToCsv          convert of the 1,000,000 cells as ODS: peak memory [<= 160 MB]
+//   BM_CheckFormulas     check of the 900,000 formulas with cached values [<= 4 s, <= 350 MB]
+//   BM_RecalcToCsv       open the same file, recalculate every formula (Calculate
+//                        Now) and write CSV [<= 3 s]
+//   BM_ComputeToCsv      convert of the formulas written without cached values,
+//                        which computes each on open, to CSV [<= 2.3 s]
+//   BM_ComputeBesideLibreOffice  the same beside LibreOffice's headless
+//                        conversion, skipped without soffice [>= 6x]
+// The calculation uses a thread for each processor the process may run on:
+// run the benchmark under taskset to measure it on fewer.
 // VARNELL_IO_RUNS sets the runs of each command (default 5); with
 // VARNELL_IO_KEEP set to a folder, the inputs and every saved file are
 // kept there, for other programs to open (scripts/peer-open-check), and
@@ -177,7 +186,12 @@ class Inputs {
   std::string output(const std::string& name) const { return (dir_ / name).string(); }
 
   std::string formulas() {
-    return file("formulas.xlsx", [] { return bench_io::formula_workbook_with_values(); });
+    return file("formulas.xlsx", [] {
+      return bench_formulas::formula_workbook_with_values(bench_formulas::formula_workbook_package());
+    });
+  }
+  std::string formulas_without_values() {
+    return file("formulas-without-values.xlsx", [] { return bench_formulas::formula_workbook_package(); });
   }
   std::string values() {
     return file("values.xlsx", [] { return bench_xlsx::large_workbook_package(); });
@@ -315,6 +329,45 @@ void BM_OdsToCsv(benchmark::State& state) {
                "floor");
 }
 
+void BM_CheckFormulas(benchmark::State& state) {
+  const std::string file = inputs().formulas();
+  side_by_side(state, "check formulas", cli({"check", file}), floor_of(file), "floor");
+}
+
+void BM_RecalcToCsv(benchmark::State& state) {
+  const std::string file = inputs().formulas();
+  side_by_side(state, "recalc to csv",
+               cli({"run", "--in", file, "--cmd", "formulas.calculateNow", "--out",
+                    inputs().output("recalculated.csv")}),
+               floor_of(file), "floor");
+}
+
+void BM_ComputeToCsv(benchmark::State& state) {
+  const std::string file = inputs().formulas_without_values();
+  side_by_side(state, "compute to csv", cli({"convert", file, inputs().output("computed.csv")}),
+               floor_of(inputs().formulas()), "floor");
+}
+
+void BM_ComputeBesideLibreOffice(benchmark::State& state) {
+  if (std::system("command -v soffice >/dev/null 2>&1") != 0) {
+    state.SkipWithError("soffice is not installed");
+    return;
+  }
+  const std::string file = inputs().formulas_without_values();
+  // A private profile, made by a first conversion outside the timing.
+  const std::vector<std::string> soffice = {"/usr/bin/soffice",
+                                            "-env:UserInstallation=file://" + inputs().output("lo-profile"),
+                                            "--headless",
+                                            "--convert-to",
+                                            "csv",
+                                            "--outdir",
+                                            inputs().output("soffice"),
+                                            file};
+  (void)run_command(soffice);
+  side_by_side(state, "compute vs soffice", cli({"convert", file, inputs().output("computed.csv")}), soffice,
+               "soffice");
+}
+
 void register_rows() {
   const int n = runs();
   for (auto [name, fn] : std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
@@ -324,7 +377,11 @@ void register_rows() {
            {"BM_InlineTextsToCsv", BM_InlineTextsToCsv},
            {"BM_OpenNumbers", BM_OpenNumbers},
            {"BM_OpenFormulasMemory", BM_OpenFormulasMemory},
-           {"BM_OdsToCsv", BM_OdsToCsv}}) {
+           {"BM_OdsToCsv", BM_OdsToCsv},
+           {"BM_CheckFormulas", BM_CheckFormulas},
+           {"BM_RecalcToCsv", BM_RecalcToCsv},
+           {"BM_ComputeToCsv", BM_ComputeToCsv},
+           {"BM_ComputeBesideLibreOffice", BM_ComputeBesideLibreOffice}}) {
     benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Iterations(n)->Unit(benchmark::kMillisecond);
   }
 }

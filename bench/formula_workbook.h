@@ -9,9 +9,15 @@
 // one per cell with no cached values, as many programs write files, so that
 // opening the file computes every one.
 
+#include <cstdlib>
 #include <string>
 
+#include "calc/calc_state.h"
+#include "calc/recalc.h"
+#include "model/workbook.h"
+#include "xlsx/import_xlsx.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/write_xlsx.h"
 
 namespace bench_formulas {
 
@@ -134,6 +140,19 @@ inline std::string formula_workbook_package(int rows = kDefaultOrderRows) {
   xlsx::add_part(writer, "xl/worksheets/sheet1.xml", ct + "worksheet+xml", order_sheet_xml(rows));
   xlsx::add_part(writer, "xl/worksheets/sheet2.xml", ct + "worksheet+xml", price_sheet_xml());
   return xlsx::write_package(std::move(writer)).value();
+}
+
+// The workbook of `without_values` as we save it once opened: every formula
+// with its computed value cached.
+inline std::string formula_workbook_with_values(const std::string& without_values) {
+  auto imported = xlsx::import_xlsx(without_values);
+  if (!imported.ok()) std::abort();
+  model::Workbook wb = std::move(imported->workbook);
+  calc::CalcState state = calc::new_calc_state();
+  (void)calc::recalc_after_load(state, wb);
+  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
+  if (!saved.ok()) std::abort();
+  return std::move(saved->bytes);
 }
 
 }  // namespace bench_formulas

@@ -11,12 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "calc/calc_state.h"
-#include "calc/recalc.h"
 #include "formula_workbook.h"
-#include "xlsx/import_xlsx.h"
 #include "xlsx/package_writer.h"
-#include "xlsx/write_xlsx.h"
 #include "xlsx/zip/zip_writer.h"
 #include "xlsx_large_workbook.h"
 
@@ -24,20 +20,6 @@ namespace bench_io {
 
 inline constexpr int kNumberRows = 100'000;
 inline constexpr int kNumberCols = 10;
-
-// The formula workbook (formula_workbook.h) opened, computed and saved by
-// us: every formula with its cached value, as a program that computed them
-// writes it.
-inline std::string formula_workbook_with_values(int rows = bench_formulas::kDefaultOrderRows) {
-  auto imported = xlsx::import_xlsx(bench_formulas::formula_workbook_package(rows));
-  if (!imported.ok()) std::abort();
-  model::Workbook wb = std::move(imported->workbook);
-  calc::CalcState state = calc::new_calc_state();
-  (void)calc::recalc_after_load(state, wb);
-  auto saved = xlsx::write_xlsx_package(wb, xlsx::PackageKind::Xlsx);
-  if (!saved.ok()) std::abort();
-  return std::move(saved->bytes);
-}
 
 // A package of one sheet holding `sheet_data` (the rows) and nothing else.
 inline std::string single_sheet_package(const std::string& sheet_data) {

@@ -1,7 +1,11 @@
 #include "calc/calc_state.h"
 
+#include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "calc/precedents.h"
 #include "core/cell_ref.h"
@@ -11,49 +15,172 @@
 
 namespace calc {
 
+namespace {
+
+// The formula cells of some bands of one sheet, scanned into records of
+// their own: each part files its areas, shapes and signatures apart, so
+// that parts may be scanned on several threads at once.
+struct IndexPart {
+  size_t sheet = 0;
+  uint32_t first_band = 0;
+  uint32_t end_band = model::kNoBand;
+  size_t formulas = 0;
+  // Records to make room for: the first part's become the whole index's,
+  // so that the others join it without moving it.
+  size_t room = 0;
+  IndexedRecords records;
+  LargeVector<RefArea> areas;
+  std::vector<AreaShape> shapes;
+  RecordSignatures signatures;
+};
+
+// Scans the part; with `programs`, compiles each formula while its tree is
+// read anyway.
+void scan_part(const model::Workbook& wb, IndexPart& part, ProgramCache* programs) {
+  const size_t room = std::max(part.formulas, part.room);
+  part.records.reserve(room);
+  // Reserved pages cost nothing until written, so the guess errs large:
+  // growing would copy every area read so far. Formulas that share a shape
+  // write no areas at all.
+  part.areas.reserve(room * 4);
+  RecordWriter writer(part.areas, part.shapes, part.signatures);
+  PrecedentRecord scanned;
+  CellNumbers numbers{};
+  const model::Sheet& sheet = *wb.sheets[part.sheet];
+  model::for_each_formula_cell(
+      sheet.cells, part.first_band, part.end_band, [&](const model::CellCursor& cur) {
+        const model::Formula* f = cur.cell().formula();
+        if (f == nullptr) return;
+        // The cached tree is only read, so it is scanned in place, neither
+        // copied nor shared; only a formula without one is parsed (again).
+        std::shared_ptr<const formula::Expr> parsed;
+        const formula::Expr* tree = f->shape.get();
+        if (tree == nullptr) {
+          parsed = model::formula_ast(*f);
+          if (!parsed) return;
+          tree = parsed.get();
+        }
+        const CellKey key{part.sheet, cur.row(), cur.col()};
+        scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned, f->shape_rows, f->shape_cols);
+        part.records.emplace_back(key, writer.add(key, scanned));
+        if (programs != nullptr) (void)programs->find_or_compile(key, cur.cell().formula_ptr(), numbers);
+      });
+}
+
+// The workbook's formula cells cut into about `count` parts of as many
+// formulas each, at band boundaries, in key order.
+std::vector<IndexPart> cut_into_parts(const model::Workbook& wb, size_t formula_cells, size_t count) {
+  std::vector<IndexPart> parts;
+  const size_t share = (formula_cells + count - 1) / count;
+  for (size_t s = 0; s < wb.sheets.size(); ++s) {
+    const model::CellStore& store = wb.sheets[s]->cells;
+    for (uint32_t b = store.next_band(0); b != model::kNoBand; b = store.next_band(b + 1)) {
+      const size_t n = store.band(b)->formula_count();
+      if (n == 0) continue;
+      if (parts.empty() || parts.back().sheet != s || parts.back().formulas >= share) {
+        if (!parts.empty() && parts.back().sheet == s) parts.back().end_band = b;
+        parts.emplace_back();
+        parts.back().sheet = s;
+        parts.back().first_band = b;
+      }
+      parts.back().formulas += n;
+    }
+  }
+  return parts;
+}
+
+// Scans the parts, the first on the calling thread and each other on a
+// thread of its own (or the calling one, when no thread is to be had).
+void scan_parts(const model::Workbook& wb, std::vector<IndexPart>& parts) {
+  std::vector<std::thread> threads;
+  std::vector<IndexPart*> left;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    try {
+      threads.emplace_back([&wb, part = &parts[i]] { scan_part(wb, *part, nullptr); });
+    } catch (const std::system_error&) {
+      left.push_back(&parts[i]);
+    }
+  }
+  scan_part(wb, parts.front(), nullptr);
+  for (IndexPart* part : left) scan_part(wb, *part, nullptr);
+  for (std::thread& t : threads) t.join();
+}
+
+// The parts as one, in their order, each record's areas or shape moved to
+// where its part's now sit.
+IndexPart joined(std::vector<IndexPart>& parts) {
+  IndexPart all = std::move(parts.front());
+  for (size_t i = 1; i < parts.size(); ++i) {
+    IndexPart& p = parts[i];
+    const uint64_t area_base = all.areas.size(), shape_base = all.shapes.size();
+    for (auto& [key, record] : p.records) {
+      if (record.shaped)
+        record.first_area += shape_base;
+      else if (record.area_count != 0)
+        record.first_area += area_base;
+      all.records.push_back({key, record});
+    }
+    for (AreaShape shape : p.shapes) {
+      shape.first_area += area_base;
+      all.shapes.push_back(shape);
+    }
+    all.areas.insert(all.areas.end(), p.areas.begin(), p.areas.end());
+    for (const auto& [key, signature] : p.signatures) all.signatures.try_emplace(key, signature);
+    p = IndexPart();  // let go as soon as copied
+  }
+  return all;
+}
+
+// Compiles the program of every formula the scan reads, in key order.
+void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
+  CellNumbers numbers{};
+  for (size_t s = 0; s < wb.sheets.size(); ++s)
+    model::for_each_formula_cell(wb.sheets[s]->cells, [&](const model::CellCursor& cur) {
+      // As the scan, which leaves out a formula whose text does not parse.
+      const model::Formula* f = cur.cell().formula();
+      if (f == nullptr || (f->shape == nullptr && !model::formula_ast(*f))) return;
+      (void)programs.find_or_compile(CellKey{s, cur.row(), cur.col()}, cur.cell().formula_ptr(), numbers);
+    });
+}
+
+}  // namespace
+
 CalcState new_calc_state() { return CalcState{}; }
 
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
   state.programs.clear();
   const bool compile = programs == RebuiltPrograms::Compile;
-  // Counting first sizes the record list exactly: it becomes the index's
-  // formula map as it is, and no formula costs an allocation of its own.
+  // Counting first sizes the record lists exactly: they become the index's
+  // formula map as they are, and no formula costs an allocation of its own.
   size_t formula_cells = 0;
   for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
-  IndexedRecords records;
-  records.reserve(formula_cells);
-  // Reserved pages cost nothing until written, so the guess errs large:
-  // growing would copy every area read so far. Formulas that share a shape
-  // write no areas at all.
-  LargeVector<RefArea> areas;
-  areas.reserve(formula_cells * 4);
-  std::vector<AreaShape> shapes;
-  RecordSignatures signatures;
-  RecordWriter writer(areas, shapes, signatures);
-  PrecedentRecord scanned;
-  CellNumbers numbers{};
-  for (size_t i = 0; i < wb.sheets.size(); ++i) {
-    const model::Sheet& sheet = *wb.sheets[i];
-    model::for_each_formula_cell(sheet.cells, [&](const model::CellCursor& cur) {
-      const model::Formula* f = cur.cell().formula();
-      if (f == nullptr) return;
-      // The cached tree is only read, so it is scanned in place, neither
-      // copied nor shared; only a formula without one is parsed (again).
-      std::shared_ptr<const formula::Expr> parsed;
-      const formula::Expr* tree = f->shape.get();
-      if (tree == nullptr) {
-        parsed = model::formula_ast(*f);
-        if (!parsed) return;
-        tree = parsed.get();
-      }
-      const CellKey key{i, cur.row(), cur.col()};
-      scan_precedents_into(wb, key.sheet, key.row, key.col, *tree, scanned, f->shape_rows, f->shape_cols);
-      records.emplace_back(key, writer.add(key, scanned));
-      if (compile) (void)state.programs.find_or_compile(key, cur.cell().formula_ptr(), numbers);
-    });
+  const size_t threads =
+      std::min<size_t>(parallel_calc_threads(state.parallel),
+                       formula_cells / std::max<size_t>(state.parallel.formulas_per_scan_thread, 1));
+  // One part a sheet on one thread, where each formula compiles as it is read.
+  std::vector<IndexPart> parts = cut_into_parts(wb, formula_cells, std::max<size_t>(threads, 1));
+  if (!parts.empty()) parts.front().room = formula_cells;
+  if (threads >= 2) {
+    scan_parts(wb, parts);
+  } else {
+    for (IndexPart& part : parts) scan_part(wb, part, compile ? &state.programs : nullptr);
   }
-  bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes),
-                             std::move(signatures));
+  IndexPart all = parts.empty() ? IndexPart() : joined(parts);
+  parts = {};
+  // After a scan on several threads the programs compile in a walk of their
+  // own, in key order, beside the filing of the index, which they do not
+  // touch.
+  std::thread compiling;
+  if (compile && threads >= 2) {
+    try {
+      compiling = std::thread([&] { compile_programs(wb, state.programs); });
+    } catch (const std::system_error&) {
+      compile_programs(wb, state.programs);
+    }
+  }
+  bulk_load_dependency_index(state.index, std::move(all.records), std::move(all.areas), std::move(all.shapes),
+                             std::move(all.signatures));
+  if (compiling.joinable()) compiling.join();
   state.names_fingerprint = compute_names_fingerprint(wb);
 }
 

@@ -11,6 +11,7 @@
 
 #include "calc/dependency_index.h"
 #include "calc/eval_types.h"
+#include "calc/level_round.h"
 #include "calc/names_fingerprint.h"
 #include "calc/program_cache.h"
 
@@ -43,6 +44,8 @@ struct CalcState {
   uint64_t names_fingerprint = 0;
   // The compiled programs of the formulas computed so far.
   ProgramCache programs;
+  // How rounds may spread over threads.
+  ParallelCalc parallel;
 };
 
 CalcState new_calc_state();

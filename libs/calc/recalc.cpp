@@ -156,6 +156,18 @@ void add_area_cells(uint64_t sheet, const RangeRef& area, std::vector<CellKey>& 
       seeds.push_back(CellKey{sheet, uint32_t(r), uint32_t(c)});
 }
 
+// Follows defined names changed since the index last looked: the formulas
+// that use names are scanned again. Returns those whose precedents moved;
+// false when the names are as they were.
+bool follow_changed_names(CalcState& state, const model::Workbook& wb, std::vector<CellKey>& moved) {
+  const uint64_t fingerprint = compute_names_fingerprint(wb);
+  if (fingerprint == state.names_fingerprint) return false;
+  state.names_fingerprint = fingerprint;
+  moved = rescan_name_dependents(state, wb);
+  compact_dependency_index(state.index);
+  return true;
+}
+
 }  // namespace
 
 RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
@@ -167,14 +179,11 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
   compact_dependency_index(state.index);
 
   std::vector<CellKey> extra;
-  const uint64_t fingerprint = compute_names_fingerprint(wb);
   const bool unsettled = !state.unsettled_cells.empty() && wb.calc.mode != model::CalcMode::Manual;
-  if (fingerprint == state.names_fingerprint && changed.empty() && !unsettled) return {};
-  if (fingerprint != state.names_fingerprint) {
-    state.names_fingerprint = fingerprint;
-    extra = rescan_name_dependents(state, wb);
-    compact_dependency_index(state.index);
+  if (follow_changed_names(state, wb, extra)) {
     if (changed.empty() && extra.empty() && !unsettled) return {};
+  } else if (changed.empty() && !unsettled) {
+    return {};
   }
 
   if (wb.calc.mode == model::CalcMode::Manual) {
@@ -228,6 +237,17 @@ RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
   seeds.reserve(state.index.formulas.size());
   for (const auto& entry : state.index.formulas) seeds.push_back(entry.first);
   return run_recalc(state, wb, std::move(seeds));
+}
+
+RecalcOutcome calculate_now(CalcState& state, model::Workbook& wb) {
+  size_t formula_cells = 0;
+  for (const model::SheetSlot& slot : wb.sheets) formula_cells += model::formula_count(slot->cells);
+  // A formula the index does not hold (one whose text does not parse, or
+  // one that came in past the edits) is found only by a rebuild.
+  if (formula_cells != state.index.formulas.size()) return rebuild_and_recalc_all(state, wb);
+  std::vector<CellKey> moved;
+  follow_changed_names(state, wb, moved);
+  return recalc_all(state, wb);
 }
 
 RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb) {

@@ -39,6 +39,12 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
 // (after a structural edit, rebuild it first).
 RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb);
 
+// Calculate Now: computes every formula with the index as the edits kept
+// it (each edit updates it, a structural one rebuilds it), after following
+// defined names changed since as an edit would. The index is rebuilt first
+// only when it does not hold every formula of the workbook.
+RecalcOutcome calculate_now(CalcState& state, model::Workbook& wb);
+
 // Rebuilds the dependency index, then recalc_all.
 RecalcOutcome rebuild_and_recalc_all(CalcState& state, model::Workbook& wb);
 

@@ -10,6 +10,7 @@
 #include "calc/dependency_index.h"
 #include "calc/evaluator.h"
 #include "calc/formula_program.h"
+#include "calc/shared_range_arrays.h"
 #include "calc/spill.h"
 #include "functions/range_view.h"
 #include "model/cell_walk.h"
@@ -92,13 +93,39 @@ RecalcContext::RecalcContext(const model::Workbook& wb, const RoundCells& cells,
   restarts_.clear();
 }
 
-// Values are let go at once; the storage stays with the buffers.
+RecalcContext::RecalcContext(RecalcContext& round, const LargeVector<uint32_t>& level_of,
+                             SharedRangeArrays& shared_ranges, functions::SharedCallResults& shared_calls)
+    : workbook_(round.workbook_),
+      cells_(round.cells_),
+      serial_(round.serial_),
+      rng_(level_rng_),
+      now_(round.now_),
+      date1904_(round.date1904_),
+      state_(round.state_),
+      flags_(round.flags_),
+      results_(round.results_),
+      previous_(round.previous_),
+      used_ranges_(round.workbook_.sheets.size()),
+      restarts_(own_buffers_.restarts),
+      level_of_(&level_of),
+      shared_ranges_(&shared_ranges) {
+  call_memo_.share_with(&shared_calls);
+}
+
+// Values are let go at once; the storage stays with the buffers (a level
+// context's belongs to the round's context).
 RecalcContext::~RecalcContext() {
+  if (level_of_ != nullptr) return;
   results_.clear();
   previous_.clear();
 }
 
-double RecalcContext::context_next_random() { return next_random(rng_); }
+double RecalcContext::context_next_random() {
+  // Numbers are drawn in the order cells are computed: only a round in key
+  // order draws them as it should.
+  order_dependent_ = true;
+  return next_random(rng_);
+}
 
 uintptr_t RecalcContext::stack_used() const {
   const uintptr_t here = frame_address();
@@ -199,7 +226,37 @@ void RecalcContext::compute(uint32_t root) {
   }
 }
 
+void RecalcContext::compute_in_level(uint32_t slot, uint32_t level) {
+  if (state_[slot] == kDone) return;  // computed early, for a cell given up before
+  level_ = level;
+  level_root_ = slot;
+  stack_base_ = frame_address();
+  run_formula(slot);
+  if (blocked_ == kNoSlot) return;
+  blocked_ = kNoSlot;
+  given_up_.push_back(slot);
+}
+
+// Cells of earlier levels are done; any other cell of the round may be in
+// progress on another thread, so the computation is abandoned. A cell
+// reading itself is circular, which the round's context reports in the
+// order it meets it.
+const Value& RecalcContext::eval_level_slot(uint32_t slot) {
+  if ((*level_of_)[slot] < level_) return results_[slot];
+  if (slot == level_root_) order_dependent_ = true;
+  if (blocked_ == kNoSlot) blocked_ = slot;
+  return abandoned_value();
+}
+
+void RecalcContext::add_level_counts(const RecalcContext& level_context) {
+  done_count_ += level_context.done_count_;
+  range_arrays_built_ += level_context.range_arrays_built_;
+  range_arrays_shared_ += level_context.range_arrays_shared_;
+  program_lookups_answered_ += level_context.program_lookups_answered_;
+}
+
 const Value& RecalcContext::eval_slot(uint32_t slot) {
+  if (level_of_ != nullptr) return eval_level_slot(slot);
   const uint8_t state = state_[slot];
   if (state == kDone) {
     if (iterative && (flags_[slot] & kCycleAffected) != 0) read_cycle_value_ = true;
@@ -604,14 +661,6 @@ bool RecalcContext::context_visit_range_values(uint64_t sheet, const RangeRef& r
   return true;
 }
 
-size_t RecalcContext::RangeKeyHash::operator()(const RangeKey& k) const noexcept {
-  uint64_t h = k.sheet * 0x9e3779b97f4a7c15ull;
-  h ^= (uint64_t(k.rect.start.row) << 32 | k.rect.start.col) + 0x632be59bd9b4e019ull + (h << 6);
-  h ^= (uint64_t(k.rect.end.row) << 32 | k.rect.end.col) + 0x94d049bb133111ebull + (h >> 2);
-  h ^= h >> 31;
-  return size_t(h * 0xbf58476d1ce4e5b9ull);
-}
-
 Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
   // Small rectangles cost less to copy than to look up; iterative rounds
   // note every read of a value a cycle affects, which a shared array skips.
@@ -638,8 +687,11 @@ Value RecalcContext::context_range_array(uint64_t sheet, const RangeRef& rect) {
     range_slots_.clear();
     cells_.slots_in(sheet, rect, range_slots_);
     for (uint32_t slot : range_slots_)
-      if (state_[slot] != kDone) return array;
+      if (!slot_done(slot)) return array;
   }
+  // The threads of a round read one array of the rectangle.
+  if (shared_ranges_ != nullptr)
+    array = shared_ranges_->share(sheet, rect, std::move(array), kSharedRangeMaxCells);
   if (it != range_arrays_.end()) {
     it->second = SharedRange{array, round_version_};
     return array;
@@ -709,7 +761,7 @@ bool RecalcContext::context_prepare_in_place(uint64_t sheet, const RangeRef& rec
     }
     if (abandoning()) return false;
     for (uint32_t slot : slots)
-      if (state_[slot] != kDone) return false;
+      if (!slot_done(slot)) return false;
   }
   if (spilled_over()) return false;
   if (shareable) {

@@ -37,6 +37,7 @@
 #include "calc/large_alloc.h"
 #include "calc/program_lookup.h"
 #include "calc/round_cells.h"
+#include "calc/sheet_rect.h"
 #include "core/cell_ref.h"
 #include "core/value.h"
 #include "functions/call_memo.h"
@@ -51,6 +52,7 @@ class Band;
 namespace calc {
 
 struct DependencyIndex;
+class SharedRangeArrays;
 
 // Most computations that may be in progress on the stack at once.
 inline constexpr uint64_t kMaxNestedComputations = 48;
@@ -78,6 +80,17 @@ class RecalcContext final : public EvalContext {
   // The same, working in storage the caller keeps between rounds.
   RecalcContext(const model::Workbook& wb, const RoundCells& cells, uint64_t& random_state, double now,
                 RecalcBuffers& buffers);
+  // A context for one thread of a round computed level by level (see
+  // level_round.h): it shares the per-cell storage of `round`, the round's
+  // own context, and reads the cells of earlier levels from it. A cell that
+  // reads a cell of the round not of an earlier level is given up, left
+  // pending for the round's context. Nothing else of `round` is touched, so
+  // such contexts may compute cells of one level on several threads at once.
+  // Ranges read in place carry the round's names, as their values are the
+  // round's; range arrays come from `shared_ranges` and criteria calls are
+  // remembered in `shared_calls`, for every such context alike.
+  RecalcContext(RecalcContext& round, const LargeVector<uint32_t>& level_of, SharedRangeArrays& shared_ranges,
+                functions::SharedCallResults& shared_calls);
   ~RecalcContext() override;
   RecalcContext(const RecalcContext&) = delete;
   RecalcContext& operator=(const RecalcContext&) = delete;
@@ -132,6 +145,18 @@ class RecalcContext final : public EvalContext {
   // Computations abandoned and started again (a measure of the deferrals).
   uint64_t restarted_count() const { return restarted_; }
 
+  // ---- Computing one level (contexts made for a level only) ----
+  // Computes the slot, a cell of `level`, unless it is computed already.
+  void compute_in_level(uint32_t slot, uint32_t level);
+  // The cells compute_in_level gave up, in the order met; taken by the caller.
+  std::vector<uint32_t>& given_up() { return given_up_; }
+  // Whether the context met what makes a round's outcome depend on the order
+  // its cells are computed in: a random number, a cell reading itself, an
+  // array to spill.
+  bool met_order_dependence() const { return order_dependent_ || !spills_.empty() || !circular.empty(); }
+  // Counts the cells a level context computed as computed by this one.
+  void add_level_counts(const RecalcContext& level_context);
+
   // ---- Iterative calculation (used by the driver between passes) ----
   bool in_cycle(uint32_t slot) const { return (flags_[slot] & kCycleMember) != 0; }
   bool cycle_affected(uint32_t slot) const { return (flags_[slot] & kCycleAffected) != 0; }
@@ -153,6 +178,11 @@ class RecalcContext final : public EvalContext {
   enum : uint8_t { kCycleMember = 1, kCycleAffected = 2, kHasPrevious = 4 };
 
   const core::Value& run_formula(uint32_t slot);
+  const core::Value& eval_level_slot(uint32_t slot);
+  // Whether the slot's cell is computed; a level context tells by its level.
+  bool slot_done(uint32_t slot) const {
+    return level_of_ != nullptr ? (*level_of_)[slot] < level_ : state_[slot] == kDone;
+  }
   core::Value reenter(uint32_t slot);
   // While computations are being abandoned, nothing is computed or recorded:
   // for a deferral (blocked_) or for a lookup's table left to be read as it
@@ -202,6 +232,7 @@ class RecalcContext final : public EvalContext {
   // Names this round in the keys of ranges read in place; never reused.
   const uint64_t serial_;
   uint64_t& rng_;
+  uint64_t level_rng_ = 0;  // what a level context's rng_ names: never used for a result
   double now_;
   const DependencyIndex* index_ = nullptr;
   bool date1904_ = false;
@@ -278,17 +309,20 @@ class RecalcContext final : public EvalContext {
   LargeVector<uint8_t>& restarts_;  // per slot; sized on the first deferral
   bool ordered_by_precedents_ = false;
 
+  // Level contexts only: each slot's level, the level being computed and
+  // the cell computed now.
+  const LargeVector<uint32_t>* level_of_ = nullptr;
+  uint32_t level_ = 0;
+  uint32_t level_root_ = kNoSlot;
+  std::vector<uint32_t> given_up_;
+  bool order_dependent_ = false;
+  SharedRangeArrays* shared_ranges_ = nullptr;
+
   // Arrays of rectangles whose cells of the round are all computed: every
   // reader shares one array until a spill of the round appears or goes, or a
   // cell is started again (each bumps round_version_).
-  struct RangeKey {
-    uint64_t sheet;
-    core::RangeRef rect;
-    friend bool operator==(const RangeKey&, const RangeKey&) = default;
-  };
-  struct RangeKeyHash {
-    size_t operator()(const RangeKey& k) const noexcept;
-  };
+  using RangeKey = SheetRect;
+  using RangeKeyHash = SheetRectHash;
   struct SharedRange {
     core::Value array;
     uint64_t version = 0;

@@ -5,16 +5,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "calc/calc_state.h"
 #include "calc/cell_key_sort.h"
 #include "calc/dependency_queries.h"
 #include "calc/eval_formula.h"
+#include "calc/level_round.h"
 #include "calc/recalc_context.h"
 #include "calc/recalc_profile.h"
 #include "calc/recalc_writeback.h"
 #include "calc/round_cells.h"
+#include "calc/round_levels.h"
 #include "calc/tree_prefetch.h"
+#include "formula/walk.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
@@ -23,6 +27,11 @@ namespace calc {
 using core::Value;
 
 namespace {
+
+// What finding a round's levels may cost, in precedent slots visited, before
+// the round is computed in key order instead.
+constexpr uint64_t kLevelVisitsPerCell = 8;
+constexpr uint64_t kLevelVisitsAtLeast = uint64_t(1) << 20;
 
 // Whether a cycle cell's value has settled: numbers within max_change of
 // each other, anything else exactly the same.
@@ -95,6 +104,45 @@ void compute_round(RecalcContext& context) {
   }
 }
 
+// Whether a cell of the round may draw random numbers, whose sequence
+// follows the order cells are computed in.
+bool round_draws_random(const DependencyIndex& index, const RoundCells& cells) {
+  for (const CellKey& key : index.volatile_cells) {
+    const uint32_t slot = cells.find(key.sheet, key.row, key.col);
+    if (slot == kNoSlot) continue;
+    bool random = false;
+    formula::walk_formula(cells.tree(slot), [&](const formula::Expr& node) {
+      const auto* call = node.get_if<formula::CallNode>();
+      random = random || (call != nullptr && call->name.starts_with("RAND"));
+    });
+    if (random) return true;
+  }
+  return false;
+}
+
+// Computes the round level by level on several threads where that can give
+// what the key-order round gives; false when the round is still to compute
+// (with a new context).
+bool compute_round_on_threads(const CalcState& state, const model::Workbook& wb, RecalcContext& context) {
+  const RoundCells& cells = context.cells();
+  const unsigned threads = parallel_calc_threads(state.parallel);
+  if (threads < 2 || wb.calc.iterative || cells.size() < state.parallel.min_level_cells ||
+      round_draws_random(state.index, cells))
+    return false;
+  const double started = wall_clock_ms();
+  const std::optional<RoundLevels> levels =
+      round_levels(cells, state.index, uint64_t(cells.size()) * kLevelVisitsPerCell + kLevelVisitsAtLeast);
+  const double leveled = wall_clock_ms();
+  const bool done = levels && compute_round_by_levels(context, *levels, state.parallel, threads);
+  if (recalc_profiling())
+    fmt::print(stderr, "  by levels on {} threads: {} ({} levels found in {:.1f} ms), {:.1f} ms\n", threads,
+               !levels ? "no levels"
+               : done  ? "done"
+                       : "order-dependent, computed again in key order",
+               levels ? levels->level_count() : 0, leveled - started, wall_clock_ms() - started);
+  return done;
+}
+
 double round_now(const CalcState& state) {
   return state.fixed_now ? *state.fixed_now : current_date_serial();
 }
@@ -153,10 +201,19 @@ RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<Cell
     uint64_t random_state = state.rng_state;
     const double started = wall_clock_ms();
 
-    RecalcContext context(wb, cells, random_state, now, workspace->buffers);
-    context.iterative = wb.calc.iterative;
-    context.set_dependency_index(&state.index);
-    compute_round(context);
+    std::optional<RecalcContext> round_context;
+    const auto fresh_context = [&]() -> RecalcContext& {
+      round_context.reset();
+      RecalcContext& made = round_context.emplace(wb, cells, random_state, now, workspace->buffers);
+      made.iterative = wb.calc.iterative;
+      made.set_dependency_index(&state.index);
+      return made;
+    };
+    if (!compute_round_on_threads(state, wb, fresh_context())) {
+      random_state = state.rng_state;
+      compute_round(fresh_context());
+    }
+    RecalcContext& context = *round_context;
     if (context.iterative && context.any_cycle_member()) {
       const uint64_t passes = iterate_cycles(context, wb);
       if (recalc_profiling())

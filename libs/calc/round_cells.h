@@ -21,6 +21,7 @@
 namespace model {
 struct Workbook;
 struct Formula;
+class FormulaPtr;
 }  // namespace model
 
 namespace calc {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +20,17 @@ void append_bytes(std::string& out, const T& v) {
 }
 
 }  // namespace
+
+struct SharedCallResults::State {
+  std::mutex mutex;
+  std::unordered_map<std::string, core::Value> entries;
+  std::unordered_map<const core::Array*, core::SharedArray> held_arrays;
+  std::unordered_set<size_t> asked;
+  size_t held = 0;
+};
+
+SharedCallResults::SharedCallResults() : state_(std::make_unique<State>()) {}
+SharedCallResults::~SharedCallResults() = default;
 
 bool CallMemo::build_key(uint8_t function, Args args) {
   key_.clear();
@@ -63,35 +76,74 @@ bool CallMemo::build_key(uint8_t function, Args args) {
 const core::Value* CallMemo::find(uint8_t function, Args args) {
   asked_before_ = false;
   if (!build_key(function, args)) return nullptr;
+  const size_t hash = std::hash<std::string>{}(key_);
+  if (shared_ != nullptr) {
+    SharedCallResults::State& shared = *shared_->state_;
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (auto found = shared.entries.find(key_); found != shared.entries.end()) {
+      // Copied out: another thread may change the map once the lock goes.
+      shared_answer_ = found->second;
+      return &shared_answer_;
+    }
+    if (shared.asked.size() >= kMaxEntries * 4) shared.asked.clear();
+    asked_before_ = !shared.asked.insert(hash).second;
+    return nullptr;
+  }
   auto it = entries_.find(key_);
   if (it != entries_.end()) return &it->second;
   if (asked_.size() >= kMaxEntries * 4) asked_.clear();
-  asked_before_ = !asked_.insert(std::hash<std::string>{}(key_)).second;
+  asked_before_ = !asked_.insert(hash).second;
   return nullptr;
 }
 
+namespace {
+
+// Remembers the call, whose key is `key`, in `entries`, holding its arrays
+// in `held` (`held_count` elements in all) so that no other array takes
+// their address while the entry lives; everything is let go past the limits.
+struct MemoStore {
+  std::unordered_map<std::string, core::Value>& entries;
+  std::unordered_map<const core::Array*, core::SharedArray>& held;
+  std::unordered_set<size_t>& asked;
+  size_t& held_count;
+
+  void clear() {
+    entries.clear();
+    asked.clear();
+    held.clear();
+    held_count = 0;
+  }
+
+  void remember(const std::string& key, Args args, core::Value result) {
+    size_t added = 0;
+    for (const FunctionArg& a : args)
+      if (a.value.is_array() && held.count(&a.value.as_array()) == 0) added += a.value.as_array().data.size();
+    if (added > CallMemo::kMaxHeldElements) return;
+    if (held_count + added > CallMemo::kMaxHeldElements || entries.size() >= CallMemo::kMaxEntries) clear();
+    for (const FunctionArg& a : args) {
+      if (!a.value.is_array()) continue;
+      auto [it, inserted] = held.try_emplace(&a.value.as_array(), a.value.shared_array());
+      if (inserted) held_count += it->second->data.size();
+    }
+    entries.insert_or_assign(key, std::move(result));
+  }
+};
+
+}  // namespace
+
 void CallMemo::remember(uint8_t function, Args args, core::Value result) {
   if (!std::exchange(asked_before_, false)) return;
-  size_t added = 0;
-  for (const FunctionArg& a : args)
-    if (a.value.is_array() && held_arrays_.count(&a.value.as_array()) == 0)
-      added += a.value.as_array().data.size();
-  if (added > kMaxHeldElements) return;
-  if (held_ + added > kMaxHeldElements || entries_.size() >= kMaxEntries) clear();
-  for (const FunctionArg& a : args) {
-    if (!a.value.is_array()) continue;
-    auto [it, inserted] = held_arrays_.try_emplace(&a.value.as_array(), a.value.shared_array());
-    if (inserted) held_ += it->second->data.size();
-  }
   if (!build_key(function, args)) return;
-  entries_.insert_or_assign(key_, std::move(result));
+  if (shared_ != nullptr) {
+    SharedCallResults::State& shared = *shared_->state_;
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    MemoStore{shared.entries, shared.held_arrays, shared.asked, shared.held}.remember(key_, args,
+                                                                                      std::move(result));
+    return;
+  }
+  MemoStore{entries_, held_arrays_, asked_, held_}.remember(key_, args, std::move(result));
 }
 
-void CallMemo::clear() {
-  entries_.clear();
-  asked_.clear();
-  held_arrays_.clear();
-  held_ = 0;
-}
+void CallMemo::clear() { MemoStore{entries_, held_arrays_, asked_, held_}.clear(); }
 
 }  // namespace functions

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,10 +24,31 @@
 
 namespace functions {
 
+// What the memos of the threads computing one round share: a call one of
+// them computed is not computed again by the others. Safe to use from any
+// number of threads at once.
+class SharedCallResults {
+ public:
+  SharedCallResults();
+  ~SharedCallResults();
+  SharedCallResults(const SharedCallResults&) = delete;
+  SharedCallResults& operator=(const SharedCallResults&) = delete;
+
+ private:
+  friend class CallMemo;
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 class CallMemo {
  public:
   static constexpr size_t kMaxHeldElements = 2'000'000;
   static constexpr size_t kMaxEntries = 100'000;
+
+  // Answers from, and remembers into, `shared` instead of this memo; it must
+  // outlive this memo's use. Arrays are named by address: only readers that
+  // share their arrays share the answers of calls with array arguments.
+  void share_with(SharedCallResults* shared) { shared_ = shared; }
 
   // The remembered result of the call, or null.
   const core::Value* find(uint8_t function, Args args);
@@ -48,6 +70,8 @@ class CallMemo {
   // Hashes of the calls asked once; a collision only remembers early.
   std::unordered_set<size_t> asked_;
   bool asked_before_ = false;
+  SharedCallResults* shared_ = nullptr;
+  core::Value shared_answer_;  // what find() last found in shared_
 };
 
 // The function's result through the context's memo, computed when missing.

@@ -350,6 +350,20 @@ void narrow(const Criterion& criterion, std::span<const core::Value> cells, uint
         return narrow_by_number<CriterionOp::Ge, First>(criterion, cells, mask);
     }
   }
+  if (!criterion.empty && criterion.operand.kind() == Kind::Text &&
+      (criterion.op == CriterionOp::Eq || criterion.op == CriterionOp::Ne)) {
+    // A cell that is no text matches only "<>".
+    const bool ne = criterion.op == CriterionOp::Ne;
+    const WildcardPattern& pattern = criterion.operand.pattern();
+    for (size_t k = 0; k < cells.size(); ++k) {
+      if (!First && !mask[k]) continue;
+      const core::Value& v = cells[k];
+      const bool answer = v.is_array() ? criterion_matches(criterion, v)
+                                       : (v.is_text() && pattern.matches(v.as_text())) != ne;
+      mask[k] = answer ? 1 : 0;
+    }
+    return;
+  }
   for (size_t k = 0; k < cells.size(); ++k) {
     if (First || mask[k]) mask[k] = criterion_matches(criterion, cells[k]) ? 1 : 0;
   }

@@ -1,5 +1,7 @@
 #include "functions/wildcard.h"
 
+#include <algorithm>
+
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
 
@@ -119,7 +121,33 @@ WildcardMatch wildcard_match(std::span<const char32_t> tokens, std::span<const c
   return match_tokens(tokens, FoldedCursor(folded_text), 0, mode);
 }
 
+WildcardPattern::WildcardPattern(std::string_view pattern) : tokens_(compile_wildcard(pattern)) {
+  is_ascii_literal_ = std::all_of(tokens_.begin(), tokens_.end(), [](char32_t t) { return t < 0x80; });
+  if (is_ascii_literal_) ascii_literal_.assign(tokens_.begin(), tokens_.end());
+}
+
 bool WildcardPattern::matches(std::string_view text) const {
+  if (is_ascii_literal_) {
+    // While the text's characters are ASCII each is one byte and folds to
+    // itself lowered; a character beyond ASCII (one may fold into ASCII, as
+    // the Kelvin sign does) leaves the answer to the general matcher.
+    const size_t n = ascii_literal_.size();
+    const size_t common = std::min(n, text.size());
+    size_t i = 0;
+    for (; i < common; ++i) {
+      const unsigned char b = static_cast<unsigned char>(text[i]);
+      if (b >= 0x80) break;
+      if (char((b >= 'A' && b <= 'Z') ? b + 32 : b) != ascii_literal_[i]) return false;
+    }
+    if (i == common) {
+      // Fewer bytes than tokens is fewer characters; more bytes can match
+      // only through a character of several bytes.
+      if (text.size() <= n) return text.size() == n;
+      if (std::none_of(text.begin() + ptrdiff_t(n), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    }
+  }
   return match_tokens(std::span<const char32_t>(tokens_), Utf8Cursor(text), 0, MatchMode::Whole).matched;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,7 +49,7 @@ WildcardMatch wildcard_match(std::span<const char32_t> tokens, std::span<const c
 class WildcardPattern {
  public:
   WildcardPattern() = default;
-  explicit WildcardPattern(std::string_view pattern) : tokens_(compile_wildcard(pattern)) {}
+  explicit WildcardPattern(std::string_view pattern);
 
   // Whether the whole UTF-8 text matches the whole pattern.
   bool matches(std::string_view text) const;
@@ -56,6 +57,10 @@ class WildcardPattern {
 
  private:
   std::vector<char32_t> tokens_;
+  // The tokens as bytes when every one is an ASCII literal: texts of ASCII
+  // are then compared byte by byte.
+  std::string ascii_literal_;
+  bool is_ascii_literal_ = false;
 };
 
 bool wildcard_full_match(std::string_view pattern, std::string_view text);

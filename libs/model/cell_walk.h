@@ -101,17 +101,24 @@ inline CellRange row_cells(const CellStore& store, uint32_t row, uint32_t first_
 // The number of stored cells with a formula.
 size_t formula_count(const CellStore& store);
 
-// Calls f(cursor) at each stored cell with a formula, in row-major order.
-// A band without formulas is skipped unread.
+// Calls f(cursor) at each stored cell with a formula of the bands from
+// `first_band` up to (not including) `end_band`, in row-major order. A band
+// without formulas is skipped unread.
 template <class F>
-void for_each_formula_cell(const CellStore& store, F&& f) {
-  for (uint32_t b = store.next_band(0); b != kNoBand; b = store.next_band(b + 1)) {
+void for_each_formula_cell(const CellStore& store, uint32_t first_band, uint32_t end_band, F&& f) {
+  for (uint32_t b = store.next_band(first_band); b != kNoBand && b < end_band; b = store.next_band(b + 1)) {
     if (store.band(b)->formula_count() == 0) continue;
     const uint32_t first = b << kBandShift;
     const core::RangeRef rows{{first, 0}, {first + (kBandRows - 1), core::kLastCol}};
     for (CellCursor cur(store, rows); !cur.done(); cur.advance())
       if (cur.has_formula()) f(std::as_const(cur));
   }
+}
+
+// The same over every band.
+template <class F>
+void for_each_formula_cell(const CellStore& store, F&& f) {
+  for_each_formula_cell(store, 0, kNoBand, std::forward<F>(f));
 }
 
 }  // namespace model

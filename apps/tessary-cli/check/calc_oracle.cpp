@@ -2,9 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <deque>
+#include <exception>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +20,7 @@
 #include "calc/dependency_queries.h"
 #include "calc/eval_types.h"
 #include "calc/recalc.h"
+#include "calc/recalc_profile.h"
 #include "check/round_trip.h"
 #include "check/stale_cache.h"
 #include "core/ascii.h"
@@ -74,11 +82,8 @@ core::Value recomputed_value(const model::Workbook& work, const CellKey& key) {
 
 const core::RangeRef kWholeSheet{{0, 0}, {core::kLastRow, core::kLastCol}};
 
-// The distinct function names of a formula, in byte order.
-std::vector<std::string> function_names(const model::Formula& formula) {
-  // Function names do not depend on where references point: a tree shared
-  // with other cells is read as it is, not moved first.
-  std::shared_ptr<const formula::Expr> tree = formula.shape ? formula.shape : model::formula_ast(formula);
+// The distinct function names of a tree, in byte order.
+std::vector<std::string> function_names(const formula::Expr* tree) {
   if (!tree) return {"(unparsed)"};
   std::vector<std::string_view> names;
   formula::walk_formula(*tree, [&](const formula::Expr& node) {
@@ -89,6 +94,55 @@ std::vector<std::string> function_names(const model::Formula& formula) {
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return {names.begin(), names.end()};
 }
+
+// What the oracle reads of each formula's tree, found once per tree: the
+// cells filled from one formula share theirs, and neither the function
+// names nor volatility depend on where references point.
+class TreeFacts {
+ public:
+  struct Facts {
+    std::vector<std::string> functions;
+    bool is_volatile = false;
+    uint64_t checked = 0;  // compared cells with this tree
+    uint64_t mismatched = 0;
+  };
+
+  explicit TreeFacts(const VolatileNames& volatile_names) : volatile_names_(volatile_names) {}
+
+  Facts& of(const model::Formula& formula) {
+    if (formula.shape) {
+      auto [it, added] = by_tree_.try_emplace(formula.shape.get(), facts_.size());
+      if (added) facts_.push_back(facts_of(formula.shape.get()));
+      return facts_[it->second];
+    }
+    // A formula without a kept tree is parsed afresh each time: nothing to share.
+    std::shared_ptr<const formula::Expr> tree = model::formula_ast(formula);
+    facts_.push_back(facts_of(tree.get()));
+    return facts_.back();
+  }
+
+  // Adds every tree's counts to the tallies of its functions.
+  void tally(FunctionTallies& functions) const {
+    for (const Facts& f : facts_) {
+      if (f.checked == 0) continue;
+      for (const std::string& name : f.functions) {
+        auto tally = functions.find(std::string_view(name));
+        if (tally == functions.end()) tally = functions.emplace(name, FunctionTally{}).first;
+        tally->second.checked += f.checked;
+        tally->second.mismatched += f.mismatched;
+      }
+    }
+  }
+
+ private:
+  Facts facts_of(const formula::Expr* tree) const {
+    return Facts{function_names(tree), tree != nullptr && formula_is_volatile(*tree, volatile_names_)};
+  }
+
+  const VolatileNames& volatile_names_;
+  std::unordered_map<const formula::Expr*, size_t> by_tree_;
+  std::deque<Facts> facts_;  // references stay valid as it grows
+};
 
 // Defined names whose formulas are volatile, found by passes over the list
 // until one adds nothing, so that a name using a later-listed volatile name
@@ -256,36 +310,22 @@ std::string mismatch_signature(const core::Value& expected, const core::Value& a
   return fmt::format("{} \u2192 {}", kind_word(expected), kind_word(actual));
 }
 
-FileCheck check_file(std::string_view path, std::string_view bytes, double tolerance, uint64_t max_report) {
-  FileCheck result;
-  result.path = std::string(path);
+namespace {
 
-  engine::Outcome<engine::WorkbookImport> opened =
-      engine::open_workbook_with_password(path, bytes, std::nullopt);
-  if (!opened) {
-    result.error = engine::engine_error_display(opened.error());
-    return result;
-  }
-  result.warnings = opened.value().notices.size();
-  const model::Workbook& loaded = opened.value().workbook;
-
-  // The copy shares the loaded sheets until the recalculation writes them,
-  // so the loaded workbook keeps the cached values.
-  model::Workbook work = loaded;
-  calc::CalcState state = calc::new_calc_state();
-  calc::rebuild_dependency_index(state, work);
-  (void)calc::recalc_all(state, work);
-
-  CalcCheck& check = result.calc;
+// The cached values of the loaded workbook against the recomputed `work`.
+CalcCheck compare_cached_values(const model::Workbook& loaded, const model::Workbook& work,
+                                const calc::CalcState& state, std::string_view bytes, double tolerance,
+                                uint64_t max_report) {
+  CalcCheck check;
   check.stale_cache = package_asks_full_calc_on_load(bytes);
 
   const VolatileNames volatile_names = find_volatile_names(loaded);
+  TreeFacts trees(volatile_names);
   CellKeySet volatile_cells;
   for_each_formula_cell(loaded, [&](const CellKey& key, const model::CellView&,
                                     const model::Formula& formula) {
     ++check.formula_cells;
-    std::shared_ptr<const formula::Expr> tree = formula.shape ? formula.shape : model::formula_ast(formula);
-    if (tree && formula_is_volatile(*tree, volatile_names)) volatile_cells.insert(key);
+    if (trees.of(formula).is_volatile) volatile_cells.insert(key);
   });
   close_under_dependents(state, work, volatile_cells);
 
@@ -303,24 +343,20 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
         }
         ++check.checked;
         const core::Value actual = recomputed_value(work, key);
-        std::vector<std::string> functions = function_names(formula);
+        TreeFacts::Facts& facts = trees.of(formula);
+        ++facts.checked;
         bool bool_as_number = false;
-        const bool matched = cached_value_matches(expected, actual, tolerance, bool_as_number);
-        for (const std::string& name : functions) {
-          auto tally = check.functions.find(std::string_view(name));
-          if (tally == check.functions.end()) tally = check.functions.emplace(name, FunctionTally{}).first;
-          ++tally->second.checked;
-          if (!matched) ++tally->second.mismatched;
-        }
-        if (matched) {
+        if (cached_value_matches(expected, actual, tolerance, bool_as_number)) {
           ++check.matched;
           if (bool_as_number) ++check.bool_as_number;
           return;
         }
+        ++facts.mismatched;
         ++check.mismatched;
         ++check.signatures[mismatch_signature(expected, actual)];
-        pending.push_back({key, std::move(functions), true});
+        pending.push_back({key, facts.functions, true});
       });
+  trees.tally(check.functions);
 
   // A mismatch is downstream when one of its direct precedent rectangles
   // holds another mismatching cell; otherwise it is a root cause.
@@ -357,8 +393,88 @@ FileCheck check_file(std::string_view path, std::string_view bytes, double toler
     record.primary = m.primary;
     check.mismatches.push_back(std::move(record));
   }
+  return check;
+}
 
-  result.round_trip = check_round_trip(work, bytes, max_report);
+// Runs the round trip of `work` on a thread of its own until wait().
+class RoundTripBeside {
+ public:
+  RoundTripBeside(const model::Workbook& work, std::string_view bytes, uint64_t max_report)
+      : work_(work), bytes_(bytes), max_report_(max_report) {
+    try {
+      thread_ = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+      run();  // no thread to be had: here and now
+    }
+  }
+  ~RoundTripBeside() {
+    if (thread_.joinable()) thread_.join();
+  }
+  RoundTripBeside(const RoundTripBeside&) = delete;
+  RoundTripBeside& operator=(const RoundTripBeside&) = delete;
+
+  RoundTripResult wait() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(result_);
+  }
+
+ private:
+  void run() {
+    try {
+      result_ = check_round_trip(work_, bytes_, max_report_);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  const model::Workbook& work_;
+  std::string_view bytes_;
+  uint64_t max_report_;
+  RoundTripResult result_;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace
+
+FileCheck check_file(std::string_view path, std::string_view bytes, double tolerance, uint64_t max_report) {
+  FileCheck result;
+  result.path = std::string(path);
+
+  const double started = calc::wall_clock_ms();
+  engine::Outcome<engine::WorkbookImport> opened =
+      engine::open_workbook_with_password(path, bytes, std::nullopt);
+  if (!opened) {
+    result.error = engine::engine_error_display(opened.error());
+    return result;
+  }
+  result.warnings = opened.value().notices.size();
+  auto loaded = std::make_unique<model::Workbook>(std::move(opened.value().workbook));
+
+  // The copy shares the loaded sheets until the recalculation writes them,
+  // so the loaded workbook keeps the cached values.
+  model::Workbook work = *loaded;
+  auto state = std::make_unique<calc::CalcState>(calc::new_calc_state());
+  const double opened_at = calc::wall_clock_ms();
+  (void)calc::rebuild_and_recalc_all(*state, work);
+  const double computed_at = calc::wall_clock_ms();
+
+  // The round trip reads only the recomputed workbook, so it runs while the
+  // cached values are compared; the loaded workbook and the index are let
+  // go before the written file is read back, mostly.
+  RoundTripBeside round_trip(work, bytes, max_report);
+  result.calc = compare_cached_values(*loaded, work, *state, bytes, tolerance, max_report);
+  loaded.reset();
+  state.reset();
+  const double compared_at = calc::wall_clock_ms();
+  result.round_trip = round_trip.wait();
+  if (calc::recalc_profiling())
+    fmt::print(
+        stderr,
+        "check: open {:.0f} ms, calculation {:.0f} ms, cached values {:.0f} ms, round trip {:.0f} ms\n",
+        opened_at - started, computed_at - opened_at, compared_at - computed_at,
+        calc::wall_clock_ms() - computed_at);
   return result;
 }
 

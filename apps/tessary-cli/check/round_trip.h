@@ -6,13 +6,16 @@
 // difference is one short message in its category.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/value.h"
+#include "formula/expr.h"
 #include "model/cell_store.h"
 #include "model/rules.h"
 #include "model/workbook.h"
@@ -80,6 +83,8 @@ struct RoundTripCellContext {
   std::string sheet;  // the input sheet's name, quoted for a reference
   const model::Workbook& input;
   const model::Workbook& read_back;
+  // Pairs of shared trees (input, read back) found to print alike, or not.
+  std::map<std::pair<const formula::Expr*, const formula::Expr*>, bool> trees_alike = {};
 };
 
 // Compares value, formula text and number format of one address; either

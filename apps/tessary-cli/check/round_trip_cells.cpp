@@ -12,6 +12,7 @@
 #include "core/cell_error.h"
 #include "core/cell_ref.h"
 #include "core/json_writer.h"
+#include "formula/printer.h"
 #include "model/style_table.h"
 
 namespace cli {
@@ -74,6 +75,26 @@ bool same_normalised_value(const core::Value& a, const core::Value& b) {
     }
   }
   return false;
+}
+
+// Whether the two cells' formulas surely have the same text, found without
+// printing them: both printed from trees that are equal and print alike,
+// moved by the same offsets (which a column filled from one formula shares
+// on both sides). False only means the texts must be compared.
+bool same_formula_text(RoundTripCellContext& context, model::CellView input, model::CellView read_back) {
+  const model::Formula* a = input ? input.formula() : nullptr;
+  const model::Formula* b = read_back ? read_back.formula() : nullptr;
+  if (a == nullptr || b == nullptr) return a == b;
+  if (!a->text_is_printed() || !b->text_is_printed() || a->array().has_value() != b->array().has_value() ||
+      a->shape_rows != b->shape_rows || a->shape_cols != b->shape_cols)
+    return false;
+  const auto [it, added] = context.trees_alike.try_emplace({a->shape.get(), b->shape.get()}, false);
+  // Equal trees print alike but for numbers equal yet spelled apart (0 and
+  // -0): their prints where they were written settle it.
+  if (added)
+    it->second = *a->shape == *b->shape &&
+                 formula::print_formula_string(*a->shape) == formula::print_formula_string(*b->shape);
+  return it->second;
 }
 
 std::string formula_text(model::CellView cell) {
@@ -139,13 +160,15 @@ void compare_round_trip_cell(RoundTripCellContext& context, uint32_t row, uint32
     }
   }
 
-  const std::string old_formula = formula_text(input);
-  const std::string new_formula = formula_text(read_back);
-  if (old_formula != new_formula) {
-    if (context.formulas.keeps_next()) {
-      context.formulas.add(cell_message(context, row, col, old_formula, new_formula));
-    } else {
-      context.formulas.count_one();
+  if (!same_formula_text(context, input, read_back)) {
+    const std::string old_formula = formula_text(input);
+    const std::string new_formula = formula_text(read_back);
+    if (old_formula != new_formula) {
+      if (context.formulas.keeps_next()) {
+        context.formulas.add(cell_message(context, row, col, old_formula, new_formula));
+      } else {
+        context.formulas.count_one();
+      }
     }
   }
 

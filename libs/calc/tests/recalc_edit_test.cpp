@@ -126,11 +126,7 @@ TEST(RecalcEdit, OnlyTheCallersCopyChanges) {
 
 TEST(RecalcEdit, RedefinedNameMovesItsReaders) {
   Doc d;
-  d.put("A1", "10");
-  d.put("A2", "20");
-  d.wb.names.mut().push_back(model::DefinedName{"Rate", std::nullopt, "Sheet1!$A$1", "", false});
-  d.put("B1", "=Rate*2");
-  d.recalc_all();
+  recalc_test::rate_doc(d);
   ASSERT_EQ(d.shown("B1"), "20");
 
   d.wb.names.mut()[0].formula = "Sheet1!$A$2";

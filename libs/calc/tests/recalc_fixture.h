@@ -116,4 +116,13 @@ class Doc {
   calc::CalcState state;
 };
 
+// A1 10, A2 20, the name Rate for A1 and B1 =Rate*2, computed.
+inline void rate_doc(Doc& d) {
+  d.put("A1", "10");
+  d.put("A2", "20");
+  d.wb.names.mut().push_back(model::DefinedName{"Rate", std::nullopt, "Sheet1!$A$1", "", false});
+  d.put("B1", "=Rate*2");
+  d.recalc_all();
+}
+
 }  // namespace recalc_test

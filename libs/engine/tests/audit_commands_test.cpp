@@ -173,6 +173,19 @@ TEST(CalculateNow, RecalculatesEverythingWithoutUndo) {
   EXPECT_EQ(engine.documents[0].undo.size(), undo_depth);
 }
 
+// The edits keep the document's index current: Calculate Now computes with
+// it rather than building it again, which costs more than the calculation.
+TEST(CalculateNow, KeepsTheDocumentsIndex) {
+  Engine engine = testing_support::engine_with_blank();
+  run_ok(engine, "cell.set", {{"cell", "A1"}, {"input", "2"}});
+  run_ok(engine, "cell.set", {{"cell", "B1"}, {"input", "=A1*10"}});
+  run_ok(engine, "cell.set", {{"cell", "B2"}, {"input", "=B1+A1"}});
+  const calc::RefArea* areas = engine.documents[0].calc.index.areas.data();
+  EXPECT_EQ(run_ok(engine, "formulas.calculateNow", json::object()), (json{{"cells", 2}}));
+  EXPECT_EQ(engine.documents[0].calc.index.areas.data(), areas);
+  EXPECT_DOUBLE_EQ(sheetfix::value_at(engine, 0, "B2").as_number(), 22.0);
+}
+
 TEST(ShowFormulas, TogglesAndUndoes) {
   Engine engine = testing_support::engine_with_blank();
   EXPECT_EQ(run_ok(engine, "formulas.showFormulas", json::object()), (json{{"on", true}}));

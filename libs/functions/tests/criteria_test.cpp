@@ -279,12 +279,16 @@ TEST(CriterionFromValue, CutBeforeATwoUnitCharacterKeepsTheOperandLiteral) {
 // The batch forms take a faster road for number cells; their answers must
 // be those of criterion_matches, cell by cell.
 TEST(CriterionNarrow, AgreesWithTestingEachCell) {
-  std::vector<Value> cells = {num(10),      num(10.5),      num(9.99),  num(0.1 + 0.2), num(0.3),
-                              num(-1),      num(0),         num(1e300), num(-1e-300),   txt("10"),
-                              txt("12"),    txt(""),        empty(),    boolean(true),  err(CellError::NA),
-                              txt("apple"), num(1 + 1e-15), num(1)};
-  const char* criteria[] = {">=10", "<10", ">0.3", "<=0.3", "=0.3", "<>0.3", "10",   "<>10",  "1",      "<>1",
-                            ">-1",  "<0",  "",     "=",     "<>",   "a*",    "TRUE", "<#N/A", ">=1e300"};
+  std::vector<Value> cells = {num(10),        num(10.5),      num(9.99),
+                              num(0.1 + 0.2), num(0.3),       num(-1),
+                              num(0),         num(1e300),     num(-1e-300),
+                              txt("10"),      txt("12"),      txt(""),
+                              empty(),        boolean(true),  err(CellError::NA),
+                              txt("apple"),   num(1 + 1e-15), num(1),
+                              txt("APPLE"),   txt("appl"),    txt("\xE2\x84\xAAiwi")};  // Kelvin sign
+  const char* criteria[] = {">=10", "<10",   ">0.3",    "<=0.3", "=0.3",    "<>0.3", "10",     "<>10",
+                            "1",    "<>1",   ">-1",     "<0",    "",        "=",     "<>",     "a*",
+                            "TRUE", "<#N/A", ">=1e300", "apple", "<>Apple", "kiwi",  "<>KIWI", "appl?"};
   for (const char* text : criteria) {
     Criterion c = parse_criterion(text);
     std::vector<uint8_t> want(cells.size());

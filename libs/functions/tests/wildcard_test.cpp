@@ -65,8 +65,14 @@ TEST(WildcardFullMatch, PatternsAgainstTexts) {
       {"\xC3\x9F", "SS", false},                         // ...and never becomes ss
       {"\xCE\xA3\xCE\x91", "\xCF\x83\xCE\xB1", true},    // ΣΑ / σα
       {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2*", "\xD0\xBF\xD0\xa0\xD0\x98\xD0\x92\xD0\xB5\xD1\x82",
-       true},                           // Прив* / пРИВет
-      {"\xC4\xB0", "i", true},          // İ folds to its first character, i
+       true},                       // Прив* / пРИВет
+      {"\xC4\xB0", "i", true},      // İ folds to its first character, i
+      {"i", "\xC4\xB0", true},      // ...and so matches a plain i
+      {"k", "\xE2\x84\xAA", true},  // the Kelvin sign folds to k
+      {"ok", "O\xE2\x84\xAA", true},
+      {"okay", "o\xE2\x84\xAA", false},
+      {"o", "o\xE2\x84\xAA", false},
+      {"east", "EAST\xC3\xA9", false},
       {"\xC2\xB5", "\xCE\xBC", false},  // µ (U+00B5) is left as it is, so it is not Greek mu
       // "?" takes one character, however many bytes it has.
       {"?", "\xC3\xA9", true},
@@ -201,8 +207,8 @@ bool reference_match(const std::vector<char32_t>& p, size_t i, const std::vector
 
 TEST(WildcardMatch, AgreesWithTheSplitDefinitionOnRandomInputs) {
   std::mt19937 rng(20240611);
-  const char* pattern_pieces[] = {"a", "b", "A", "?", "*", "~*", "~?", "\xC3\x89", "\xC3\xA9"};
-  const char* text_pieces[] = {"a", "b", "B", "*", "?", "\xC3\xA9"};
+  const char* pattern_pieces[] = {"a", "b", "A", "k", "?", "*", "~*", "~?", "\xC3\x89", "\xC3\xA9"};
+  const char* text_pieces[] = {"a", "b", "B", "*", "?", "\xC3\xA9", "\xE2\x84\xAA"};
   for (int round = 0; round < 4000; ++round) {
     std::string pattern, text;
     for (int n = int(rng() % 6); n > 0; --n) pattern += pattern_pieces[rng() % std::size(pattern_pieces)];

@@ -130,7 +130,7 @@ CommandResult cmd_formulas_calculate_now(Engine& engine, const nlohmann::json&) 
   Document& d = *doc.value();
   if (!d.workbook) return no_workbook_error();
   auto copy = std::make_shared<model::Workbook>(*d.workbook);
-  calc::rebuild_and_recalc_all(d.calc, *copy);
+  calc::calculate_now(d.calc, *copy);
   d.workbook = std::move(copy);
   return nlohmann::json{{"cells", d.calc.evaluated_count}};
 }
