@@ -14,6 +14,8 @@ namespace calc {
 CalcState new_calc_state() { return CalcState{}; }
 
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
+  // Held to the end: `wb` may be the deferred source itself.
+  const std::shared_ptr<const model::Workbook> deferred = std::move(state.index_source);
   state.programs.clear();
   const bool compile = programs == RebuiltPrograms::Compile;
   // Counting first sizes the record list exactly: it becomes the index's
@@ -55,6 +57,17 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
   bulk_load_dependency_index(state.index, std::move(records), std::move(areas), std::move(shapes),
                              std::move(signatures));
   state.names_fingerprint = compute_names_fingerprint(wb);
+}
+
+void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workbook> source) {
+  state.index = DependencyIndex{};
+  state.index_source = std::move(source);
+}
+
+void ensure_dependency_index(CalcState& state) {
+  if (!state.index_source) return;
+  const std::shared_ptr<const model::Workbook> source = state.index_source;
+  rebuild_dependency_index(state, *source);
 }
 
 }  // namespace calc
