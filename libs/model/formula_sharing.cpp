@@ -91,10 +91,8 @@ std::optional<Formula> ColumnTreeSharing::moved_down(std::string_view text, uint
     formula::print_formula_template(last.printed, *last.shape.shape);
     last.printed_ready = true;
   }
-  moved_.clear();
   // A reference leaving the sheet prints as an error the parse would not give back.
-  if (!formula::append_moved_template(moved_, last.printed, rows, cols) || moved_ != text)
-    return std::nullopt;
+  if (!formula::moved_template_is(text, last.printed, rows, cols)) return std::nullopt;
   last.shape.shape_rows = int32_t(rows);
   last.row = row;
   return Formula::printed(last.shape.shape, int32_t(rows), int32_t(cols));

@@ -81,7 +81,6 @@ class ColumnTreeSharing {
   };
   ReadsBack reads_back_;
   std::vector<Last> columns_;  // indexed by column, grown as needed
-  std::string moved_;          // the moved print compared with, reused from cell to cell
 };
 
 }  // namespace model
