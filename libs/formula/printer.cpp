@@ -495,11 +495,8 @@ void print_formula_template(FormulaTemplate& out, const Expr& tree) {
 }
 
 bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift) {
-  // Written in place, then cut to the length written: one growth of the
-  // string instead of one append per piece.
   const size_t size_before = out.size();
-  out.resize(size_before + t.text.size() + t.holes.size() * detail::kAreaTextMax);
-  char* at = out.data() + size_before;
+  char area_text[detail::kAreaTextMax];
   size_t from = 0;
   for (const FormulaTemplate::Hole& hole : t.holes) {
     Area moved = hole.area;
@@ -507,14 +504,11 @@ bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t r
       out.resize(size_before);
       return false;
     }
-    std::memcpy(at, t.text.data() + from, hole.at - from);
-    at += hole.at - from;
-    at += detail::write_area_a1(moved, hole.separator, at);
+    out.append(t.text.data() + from, hole.at - from);
+    out.append(area_text, detail::write_area_a1(moved, hole.separator, area_text));
     from = hole.at + hole.size;
   }
-  std::memcpy(at, t.text.data() + from, t.text.size() - from);
-  at += t.text.size() - from;
-  out.resize(size_t(at - out.data()));
+  out.append(t.text.data() + from, t.text.size() - from);
   return true;
 }
 

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include "core/parallel_tasks.h"
 
 namespace xlsx {
 
@@ -226,27 +227,21 @@ bool find_deflate_ends(std::string_view stream, DeflateEnds& ends) {
 bool deflate_in_chunks(std::string_view data, int level, std::string& out, size_t chunk_bytes,
                        unsigned threads) {
   const size_t count = std::max<size_t>(1, (data.size() + chunk_bytes - 1) / chunk_bytes);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = unsigned(std::min<size_t>(threads, count));
+  std::vector<std::unique_ptr<libdeflate_compressor, FreeCompressor>> compressors(
+      core::task_threads(count, threads));
   std::vector<std::string> compressed(count);
-  std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
-  auto work = [&] {
-    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
-    if (!compressor) {
-      failed = true;
-      return;
-    }
-    for (size_t i = next++; i < count && !failed; i = next++) {
-      const std::string_view chunk = data.substr(std::min(data.size(), i * chunk_bytes), chunk_bytes);
-      if (!compress_chunk(compressor.get(), chunk, i + 1 == count, compressed[i])) failed = true;
-    }
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& w : workers) w.join();
+  core::run_tasks(
+      count,
+      [&](size_t i, unsigned worker) {
+        if (failed) return;
+        auto& compressor = compressors[worker];
+        if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+        const std::string_view chunk = data.substr(std::min(data.size(), i * chunk_bytes), chunk_bytes);
+        if (!compressor || !compress_chunk(compressor.get(), chunk, i + 1 == count, compressed[i]))
+          failed = true;
+      },
+      threads);
   if (failed) return false;
   size_t total = 0;
   for (const std::string& c : compressed) total += c.size();
