@@ -10,11 +10,13 @@
 #include <fmt/format.h>
 
 #include "core/ascii.h"
+#include "core/number_locale.h"
 #include "core/parallel_tasks.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
+#include "numfmt/format_cache.h"
 
 namespace csv {
 
@@ -81,23 +83,39 @@ class FieldWriter {
   size_t stops_len_ = 0;
 };
 
-// Whether a style index formats as General, remembered for the last index
-// seen: neighbouring cells mostly share one style.
-class GeneralStyleCache {
+// The compiled number format of each style index met, and whether it is
+// General, found once per writer: each band's writer keeps its own, so
+// threads share no lock.
+class StyleFormats {
  public:
-  explicit GeneralStyleCache(const model::StyleTable& styles) : styles_(styles) {}
-  bool is_general(uint32_t index) {
-    if (index != last_index_) {
-      last_index_ = index;
-      last_general_ = core::ascii_iequals(model::style_at(styles_, index).num_fmt.view(), "general");
-    }
-    return last_general_;
+  explicit StyleFormats(const model::StyleTable& styles) : styles_(styles), known_(styles.styles.size()) {}
+  bool is_general(uint32_t index) { return known(index).general; }
+  const numfmt::CompiledFormat& format(uint32_t index) {
+    Known& k = known(index);
+    if (!k.format) k.format = numfmt::compiled_format(code(index));
+    return *k.format;
   }
 
  private:
+  struct Known {
+    bool found = false;
+    bool general = false;
+    numfmt::SharedFormat format;
+  };
+  std::string_view code(uint32_t index) const { return model::style_at(styles_, index).num_fmt.view(); }
+  Known& known(uint32_t index) {
+    // An index past the table stands for its first style, as style_at has it.
+    Known& k = index < known_.size() ? known_[index] : past_table_;
+    if (!k.found) {
+      k.found = true;
+      k.general = core::ascii_iequals(code(index), "general");
+    }
+    return k;
+  }
+
   const model::StyleTable& styles_;
-  uint32_t last_index_ = UINT32_MAX;
-  bool last_general_ = false;
+  std::vector<Known> known_;
+  Known past_table_;
 };
 
 // The rows from `first` to `last` of the used range, each ended by CR LF.
@@ -105,7 +123,12 @@ class RowWriter {
  public:
   RowWriter(const model::Workbook& workbook, const model::Sheet& sheet, const core::RangeRef& used,
             const FieldWriter& writer)
-      : workbook_(workbook), sheet_(sheet), used_(used), writer_(writer), general_(*workbook.styles) {}
+      : workbook_(workbook),
+        sheet_(sheet),
+        used_(used),
+        writer_(writer),
+        date1904_(workbook.date_system == core::DateSystem::D1904),
+        formats_(*workbook.styles) {}
 
   // Adds each row's bytes to `written` (which may count other writers' rows
   // too) and stops after the row that takes it past `limit_bytes`; returns
@@ -127,12 +150,11 @@ class RowWriter {
         const core::Value* value = here ? &stored.value() : model::value_ref_at(sheet_, row, col);
         if (!value) continue;
         const uint32_t style = here ? stored.style() : model::cell_style_index(sheet_, row, col);
-        if (value->is_number() && std::isfinite(value->as_number()) && general_.is_general(style)) {
+        if (value->is_number() && std::isfinite(value->as_number()) && formats_.is_general(style)) {
           append_plain_number(out, value->as_number());
           continue;
         }
-        writer_.write(out, here ? numfmt::value_display_text(workbook_, *value,
-                                                             model::style_at(*workbook_.styles, style))
+        writer_.write(out, here ? numfmt::format_display_text(*value, formats_.format(style), date1904_)
                                 : numfmt::cell_text(workbook_, sheet_, row, col));
       }
       out.append("\r\n");
@@ -146,7 +168,8 @@ class RowWriter {
   const model::Sheet& sheet_;
   const core::RangeRef& used_;
   const FieldWriter& writer_;
-  GeneralStyleCache general_;
+  bool date1904_;
+  StyleFormats formats_;
 };
 
 // Rows of one band of a large sheet written on a thread of its own.
@@ -194,7 +217,10 @@ core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, 
   if (estimate < double(limit_bytes) / 2 && rest_rows > kBandRows) {
     const size_t bands = size_t((rest_rows + kBandRows - 1) / kBandRows);
     std::vector<std::string> texts(bands);
+    // Each thread formats under the caller's locale, its own override included.
+    const core::NumberLocale locale = core::current_locale();
     core::run_tasks(bands, [&](size_t band, unsigned) {
+      const core::ScopedLocaleOverride same_locale(locale);
       const uint32_t first = uint32_t(sampled_end + 1 + band * kBandRows);
       const uint32_t last = uint32_t(std::min<uint64_t>(used->end.row, first + kBandRows - 1));
       texts[band].reserve(size_t(estimate / double(rows) * double(last - first + 1)));

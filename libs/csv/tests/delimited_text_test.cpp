@@ -2,6 +2,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
+#include "core/number_locale.h"
 #include "csv/delimited_text.h"
 #include "model/sheet_cells.h"
 #include "model/tests/cell_builders.h"
@@ -146,6 +147,24 @@ TEST(DelimitedText, ManyRowsComeOutInOrder) {
   put(wb, 0, "D" + std::to_string(kSpillRow), testcells::formula_cell("SEQUENCE(3)"));
   calc::CalcState state = calc::new_calc_state();
   (void)calc::recalc_after_load(state, wb);
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(csv) << csv.error();
+  EXPECT_EQ(*csv, expected);
+}
+
+// The calling thread's locale holds for every row, those written on other
+// threads too.
+TEST(DelimitedText, ManyRowsFollowTheCallersLocale) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t two_places = format_style(wb, "0.00");
+  std::string expected;
+  for (int row = 1; row <= 10000; ++row) {
+    put(wb, 0, "A" + std::to_string(row), number(row + 0.5, two_places));
+    expected += "\"" + std::to_string(row) + ",50\"\r\n";
+  }
+  const std::optional<core::NumberLocale> german = core::locale_from_tag("de-DE");
+  ASSERT_TRUE(german);
+  const core::ScopedLocaleOverride in_german(*german);
   auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
   ASSERT_TRUE(csv) << csv.error();
   EXPECT_EQ(*csv, expected);
