@@ -19,6 +19,7 @@
 #include "xlsx/worksheet_layout_writer.h"
 #include "xlsx/xml/xml_write.h"
 #include "xlsx/xml/xstring.h"
+#include "xlsx/zip/chunked_deflate.h"
 
 namespace xlsx {
 
@@ -376,15 +377,18 @@ class SheetDataWriter {
 }  // namespace
 
 void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t sheet_index,
-                      const SheetOverlays& overlays, PackageWriter& package) {
+                      const SheetOverlays& overlays, PackageWriter& package, PartDeflater* deflater) {
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
   const model::CellStore& store = sheet.cells;
   const model::LineMap& lines = *sheet.rows;
   const std::vector<ExtraCell> extras = collect_extra_cells(*sheet.cell_pictures, overlays);
 
   // Room for the usual cell up front: growing a buffer of tens of megabytes
-  // copies it, and untouched reserved pages cost nothing.
-  out.reserve(out.size() + (store.len() + extras.size()) * 64 + 4096);
+  // copies it, and untouched reserved pages cost nothing. A buffer handed to
+  // a deflater holds a few chunks at most.
+  const size_t hand_over_at = 3 * kDeflateChunkBytes;
+  out.reserve(deflater ? hand_over_at + kDeflateChunkBytes
+                       : out.size() + (store.len() + extras.size()) * 64 + 4096);
   out += "<sheetData>";
   SheetDataWriter writer(out, workbook, sheet_index, sheet, package);
 
@@ -437,6 +441,7 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
         out += "</row>";
       }
     }
+    if (deflater && out.size() >= hand_over_at) deflater->take(out);
     if (from_store == row) next_stored_row();
     extra = extra_end;
     if (from_line == row) ++line;
