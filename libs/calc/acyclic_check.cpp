@@ -90,73 +90,64 @@ class FormulaGraph {
   std::vector<Column> columns_;
 };
 
-// Per sheet and column, the first and last row holding a formula: enough
-// to tell that a rectangle holds no formula at or after a given cell.
-class FormulaRowBounds {
- public:
-  struct Rows {
-    uint32_t first = UINT32_MAX;
-    uint32_t last = 0;
-  };
-
-  explicit FormulaRowBounds(const DependencyIndex& index) {
-    for (const auto& [key, record] : index.formulas) {
-      if (key.sheet >= sheets_.size()) sheets_.resize(size_t(key.sheet) + 1);
-      std::vector<Rows>& cols = sheets_[key.sheet];
-      if (key.col >= cols.size()) cols.resize(size_t(key.col) + 1);
-      Rows& rows = cols[key.col];
-      rows.first = std::min(rows.first, key.row);
-      rows.last = std::max(rows.last, key.row);
-    }
-  }
-
-  // The columns of the sheet that hold formulas, indexed by column.
-  std::span<const Rows> columns(uint64_t sheet) const {
-    if (sheet >= sheets_.size()) return {};
-    return sheets_[sheet];
-  }
-
- private:
-  std::vector<std::vector<Rows>> sheets_;
-};
-
 enum class CellOrder : uint8_t { RowMajor, ColumnMajor };
 enum class Proof : uint8_t { Proven, Unknown };
 
-// Whether every formula reads only formula cells that come before it in
-// `order` (sheets first, then rows or columns): then no path can come back
-// to where it started. Most workbooks read up and to the left, so this one
-// pass over the records decides without building a graph. Unknown when an
-// area might hold a formula at or after its reader, or past the budget.
-Proof precedents_come_first(const DependencyIndex& index, const FormulaRowBounds& bounds, CellOrder order,
-                            uint64_t step_budget) {
-  uint64_t steps = 0;
+FormulaRowBounds bounds_of(const DependencyIndex& index) {
+  FormulaRowBounds bounds;
+  for (const auto& entry : index.formulas) bounds.add(entry.first);
+  return bounds;
+}
+
+// Whether the formula at `key` reads only formula cells that come before it
+// in `order` (sheets first, then rows or columns), given its precedent
+// areas. `holds_formula` tells whether a single cell the bounds cannot
+// clear holds a formula. Unknown when an area might hold a formula at or
+// after its reader, or past the budget.
+template <class Areas, class HoldsFormula>
+Proof reads_only_earlier_formulas(const FormulaRowBounds& bounds, CellOrder order, const CellKey& key,
+                                  const Areas& areas, HoldsFormula&& holds_formula, uint64_t& steps,
+                                  uint64_t step_budget) {
   // Whether a formula cell at (row, col) of the reader's sheet comes first.
   const auto before = [order](const CellKey& f, uint32_t row, uint32_t col) {
     if (order == CellOrder::RowMajor) return row < f.row || (row == f.row && col < f.col);
     return col < f.col || (col == f.col && row < f.row);
   };
-  for (const auto& [key, record] : index.formulas) {
-    for (const RefArea a : record_areas(index, key, record)) {
-      if ((steps += 2) > step_budget) return Proof::Unknown;
-      if (a.sheet < key.sheet) continue;
-      if (a.first_col > a.last_col || a.first_row > a.last_row) return Proof::Unknown;
-      const std::span<const FormulaRowBounds::Rows> cols = bounds.columns(a.sheet);
-      const uint32_t col_end = uint32_t(std::min<size_t>(cols.size(), size_t(a.last_col) + 1));
-      bool all_before = true;
-      for (uint32_t c = a.first_col; c < col_end && all_before; ++c) {
-        if (++steps > step_budget) return Proof::Unknown;
-        const FormulaRowBounds::Rows& rows = cols[c];
-        if (rows.first > a.last_row || rows.last < a.first_row) continue;
-        // In either order the column's last formula inside the area comes
-        // after its others there.
-        all_before = a.sheet == key.sheet && before(key, std::min(rows.last, a.last_row), c);
-      }
-      if (all_before) continue;
-      // A single cell the bounds cannot clear may still hold no formula.
-      if (a.is_single_cell() && index.formulas.count(CellKey{a.sheet, a.first_row, a.first_col}) == 0) continue;
-      return Proof::Unknown;
+  for (const RefArea a : areas) {
+    if ((steps += 2) > step_budget) return Proof::Unknown;
+    if (a.sheet < key.sheet) continue;
+    if (a.first_col > a.last_col || a.first_row > a.last_row) return Proof::Unknown;
+    const std::span<const FormulaRowBounds::Rows> cols = bounds.columns(a.sheet);
+    const uint32_t col_end = uint32_t(std::min<size_t>(cols.size(), size_t(a.last_col) + 1));
+    bool all_before = true;
+    for (uint32_t c = a.first_col; c < col_end && all_before; ++c) {
+      if (++steps > step_budget) return Proof::Unknown;
+      const FormulaRowBounds::Rows& rows = cols[c];
+      if (rows.first > a.last_row || rows.last < a.first_row) continue;
+      // In either order the column's last formula inside the area comes
+      // after its others there.
+      all_before = a.sheet == key.sheet && before(key, std::min(rows.last, a.last_row), c);
     }
+    if (all_before) continue;
+    // A single cell the bounds cannot clear may still hold no formula.
+    if (a.is_single_cell() && !holds_formula(CellKey{a.sheet, a.first_row, a.first_col})) continue;
+    return Proof::Unknown;
+  }
+  return Proof::Proven;
+}
+
+// Whether every formula reads only formula cells that come before it in
+// `order`: then no path can come back to where it started. Most workbooks
+// read up and to the left, so this one pass over the records decides
+// without building a graph.
+Proof precedents_come_first(const DependencyIndex& index, const FormulaRowBounds& bounds, CellOrder order,
+                            uint64_t step_budget) {
+  uint64_t steps = 0;
+  const auto holds_formula = [&](const CellKey& k) { return index.formulas.count(k) != 0; };
+  for (const auto& [key, record] : index.formulas) {
+    if (reads_only_earlier_formulas(bounds, order, key, record_areas(index, key, record), holds_formula,
+                                    steps, step_budget) == Proof::Unknown)
+      return Proof::Unknown;
   }
   return Proof::Proven;
 }
@@ -243,8 +234,33 @@ bool depth_first_acyclic(const DependencyIndex& index, uint64_t step_budget) {
 
 }  // namespace
 
+void FormulaRowBounds::add(const CellKey& key) {
+  if (key.sheet >= sheets_.size()) sheets_.resize(size_t(key.sheet) + 1);
+  std::vector<Rows>& cols = sheets_[key.sheet];
+  if (key.col >= cols.size()) cols.resize(size_t(key.col) + 1);
+  Rows& rows = cols[key.col];
+  rows.first = std::min(rows.first, key.row);
+  rows.last = std::max(rows.last, key.row);
+}
+
+std::span<const FormulaRowBounds::Rows> FormulaRowBounds::columns(uint64_t sheet) const {
+  if (sheet >= sheets_.size()) return {};
+  return sheets_[sheet];
+}
+
+void PrecedentOrderCheck::check(const CellKey& key, std::span<const RefArea> areas,
+                                formula::FunctionRef<bool(const CellKey&)> holds_formula) {
+  for (size_t i = 0; i < 2; ++i) {
+    Order& o = orders_[i];
+    if (o.open &&
+        reads_only_earlier_formulas(bounds_, i == 0 ? CellOrder::RowMajor : CellOrder::ColumnMajor, key,
+                                    areas, holds_formula, o.steps, step_budget_) == Proof::Unknown)
+      o.open = false;
+  }
+}
+
 bool formulas_acyclic(const DependencyIndex& index, uint64_t step_budget) {
-  const FormulaRowBounds bounds(index);
+  const FormulaRowBounds bounds = bounds_of(index);
   for (CellOrder order : {CellOrder::RowMajor, CellOrder::ColumnMajor})
     if (precedents_come_first(index, bounds, order, step_budget) == Proof::Proven) return true;
   return depth_first_acyclic(index, step_budget);

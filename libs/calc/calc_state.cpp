@@ -148,6 +148,8 @@ void compile_programs(const model::Workbook& wb, ProgramCache& programs) {
 CalcState new_calc_state() { return CalcState{}; }
 
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, RebuiltPrograms programs) {
+  // Held to the end: `wb` may be the deferred source itself.
+  const std::shared_ptr<const model::Workbook> deferred = std::move(state.index_source);
   state.programs.clear();
   const bool compile = programs == RebuiltPrograms::Compile;
   // Counting first sizes the record lists exactly: they become the index's
@@ -182,6 +184,17 @@ void rebuild_dependency_index(CalcState& state, const model::Workbook& wb, Rebui
                              std::move(all.signatures));
   if (compiling.joinable()) compiling.join();
   state.names_fingerprint = compute_names_fingerprint(wb);
+}
+
+void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workbook> source) {
+  state.index = DependencyIndex{};
+  state.index_source = std::move(source);
+}
+
+void ensure_dependency_index(CalcState& state) {
+  if (!state.index_source) return;
+  const std::shared_ptr<const model::Workbook> source = state.index_source;
+  rebuild_dependency_index(state, *source);
 }
 
 }  // namespace calc

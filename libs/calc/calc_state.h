@@ -6,6 +6,7 @@
 // new or loaded document starts with an empty one.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -46,6 +47,9 @@ struct CalcState {
   ProgramCache programs;
   // How rounds may spread over threads.
   ParallelCalc parallel;
+  // Set while the index is not built yet: it is to be that of this
+  // workbook, as an open whose stored values all stand leaves it.
+  std::shared_ptr<const model::Workbook> index_source;
 };
 
 CalcState new_calc_state();
@@ -63,5 +67,12 @@ enum class RebuiltPrograms : uint8_t { Drop, Compile };
 // are kept.
 void rebuild_dependency_index(CalcState& state, const model::Workbook& wb,
                               RebuiltPrograms programs = RebuiltPrograms::Drop);
+
+// Leaves the index of the just-opened `source` to be built when first
+// needed (see loaded_values_stand): every way into recalculation, and any
+// other reader of the index, calls ensure_dependency_index first.
+void defer_dependency_index(CalcState& state, std::shared_ptr<const model::Workbook> source);
+// Builds a deferred index, as rebuild_dependency_index of its source.
+void ensure_dependency_index(CalcState& state);
 
 }  // namespace calc

@@ -171,6 +171,7 @@ bool follow_changed_names(CalcState& state, const model::Workbook& wb, std::vect
 }  // namespace
 
 RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
+  ensure_dependency_index(state);
   std::vector<FreedArea> cleared;
   for (const CellKey& k : changed) {
     state.programs.forget(k);
@@ -227,6 +228,7 @@ RecalcOutcome recalc_changed(CalcState& state, model::Workbook& wb, std::span<co
 }
 
 RecalcOutcome recalc_all(CalcState& state, model::Workbook& wb) {
+  ensure_dependency_index(state);
   for (model::SheetSlot& slot : wb.sheets) {
     if (slot->spilled_values->empty() && slot->spill_anchors->empty()) continue;
     model::Sheet& sheet = model::make_sheet_mut(slot);

@@ -186,6 +186,7 @@ class WorkspaceLease {
 }  // namespace
 
 RecalcOutcome run_recalc(CalcState& state, model::Workbook& wb, std::vector<CellKey> seeds) {
+  ensure_dependency_index(state);
   RecalcOutcome outcome;
   bool volatile_pending = !state.index.volatile_cells.empty();
   state.evaluated_count = 0;

@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "calc/eval_types.h"
-#include "calc/program_numbers.h"
 #include "calc/large_alloc.h"
+#include "calc/program_numbers.h"
 #include "core/cell_ref.h"
 #include "formula/expr.h"
+#include "model/formula_ptr.h"
 
 namespace model {
 struct Workbook;

@@ -43,6 +43,7 @@ bool trial_index_is_current(const CalcState& state, const model::Workbook& wb) {
 }
 
 RecalcOutcome TrialRecalc::recalc(CalcState& state, model::Workbook& wb, std::span<const CellKey> changed) {
+  ensure_dependency_index(state);
   // Only an edit that leaves the index, the names and the spills alone has
   // the same cells to compute every time.
   if (!trial_edit_is_plain(state, wb, changed)) {

@@ -1,17 +1,22 @@
 #include "csv/delimited_text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "core/ascii.h"
+#include "core/number_locale.h"
+#include "core/parallel_tasks.h"
 #include "model/cell_walk.h"
 #include "model/sheet_cells.h"
 #include "model/style_table.h"
 #include "numfmt/cell_display.h"
+#include "numfmt/format_cache.h"
 
 namespace csv {
 
@@ -78,24 +83,97 @@ class FieldWriter {
   size_t stops_len_ = 0;
 };
 
-// Whether a style index formats as General, remembered for the last index
-// seen: neighbouring cells mostly share one style.
-class GeneralStyleCache {
+// The compiled number format of each style index met, and whether it is
+// General, found once per writer: each band's writer keeps its own, so
+// threads share no lock.
+class StyleFormats {
  public:
-  explicit GeneralStyleCache(const model::StyleTable& styles) : styles_(styles) {}
-  bool is_general(uint32_t index) {
-    if (index != last_index_) {
-      last_index_ = index;
-      last_general_ = core::ascii_iequals(model::style_at(styles_, index).num_fmt.view(), "general");
-    }
-    return last_general_;
+  explicit StyleFormats(const model::StyleTable& styles) : styles_(styles), known_(styles.styles.size()) {}
+  bool is_general(uint32_t index) { return known(index).general; }
+  const numfmt::CompiledFormat& format(uint32_t index) {
+    Known& k = known(index);
+    if (!k.format) k.format = numfmt::compiled_format(code(index));
+    return *k.format;
   }
 
  private:
+  struct Known {
+    bool found = false;
+    bool general = false;
+    numfmt::SharedFormat format;
+  };
+  std::string_view code(uint32_t index) const { return model::style_at(styles_, index).num_fmt.view(); }
+  Known& known(uint32_t index) {
+    // An index past the table stands for its first style, as style_at has it.
+    Known& k = index < known_.size() ? known_[index] : past_table_;
+    if (!k.found) {
+      k.found = true;
+      k.general = core::ascii_iequals(code(index), "general");
+    }
+    return k;
+  }
+
   const model::StyleTable& styles_;
-  uint32_t last_index_ = UINT32_MAX;
-  bool last_general_ = false;
+  std::vector<Known> known_;
+  Known past_table_;
 };
+
+// The rows from `first` to `last` of the used range, each ended by CR LF.
+class RowWriter {
+ public:
+  RowWriter(const model::Workbook& workbook, const model::Sheet& sheet, const core::RangeRef& used,
+            const FieldWriter& writer)
+      : workbook_(workbook),
+        sheet_(sheet),
+        used_(used),
+        writer_(writer),
+        date1904_(workbook.date_system == core::DateSystem::D1904),
+        formats_(*workbook.styles) {}
+
+  // Adds each row's bytes to `written` (which may count other writers' rows
+  // too) and stops after the row that takes it past `limit_bytes`; returns
+  // the row after the last one written.
+  uint32_t append(std::string& out, uint32_t first, uint32_t last, std::atomic<uint64_t>& written,
+                  uint64_t limit_bytes) {
+    // The stored cells are walked alongside the positions, so a cell that
+    // holds a value gives it and its style without a lookup; only positions
+    // without one (empty, or in a spill) are looked up.
+    model::CellCursor stored(sheet_.cells, core::RangeRef{{first, used_.start.col}, {last, used_.end.col}});
+    for (uint32_t row = first; row <= last; ++row) {
+      const size_t row_start = out.size();
+      for (uint32_t col = used_.start.col; col <= used_.end.col; ++col) {
+        if (col != used_.start.col) out.append(writer_.delimiter());
+        while (!stored.done() && (stored.row() < row || (stored.row() == row && stored.col() < col)))
+          stored.advance();
+        const bool here = !stored.done() && stored.row() == row && stored.col() == col &&
+                          (!stored.value().is_empty() || stored.has_formula());
+        const core::Value* value = here ? &stored.value() : model::value_ref_at(sheet_, row, col);
+        if (!value) continue;
+        const uint32_t style = here ? stored.style() : model::cell_style_index(sheet_, row, col);
+        if (value->is_number() && std::isfinite(value->as_number()) && formats_.is_general(style)) {
+          append_plain_number(out, value->as_number());
+          continue;
+        }
+        writer_.write(out, here ? numfmt::format_display_text(*value, formats_.format(style), date1904_)
+                                : numfmt::cell_text(workbook_, sheet_, row, col));
+      }
+      out.append("\r\n");
+      if (written.fetch_add(out.size() - row_start) + (out.size() - row_start) > limit_bytes) return row + 1;
+    }
+    return last + 1;
+  }
+
+ private:
+  const model::Workbook& workbook_;
+  const model::Sheet& sheet_;
+  const core::RangeRef& used_;
+  const FieldWriter& writer_;
+  bool date1904_;
+  StyleFormats formats_;
+};
+
+// Rows of one band of a large sheet written on a thread of its own.
+constexpr uint64_t kBandRows = 4096;
 
 }  // namespace
 
@@ -114,45 +192,53 @@ core::Result<std::string> sheet_delimited_text(const model::Workbook& workbook, 
     return core::fail(over_limit(
         fmt::format("at least {} MiB ({} rows by {} columns)", least_mib, rows, cols), limit_bytes));
   }
+  const auto stopped_at = [&](uint32_t row) {
+    return core::fail(over_limit(fmt::format("more than {} MiB (stopped at row {})", limit_bytes / kMiB, row),
+                                 limit_bytes));
+  };
 
   std::string out;
   out.reserve(size_t(least));
-  GeneralStyleCache general(*workbook.styles);
-  // The stored cells are walked alongside the positions, so a cell that
-  // holds a value gives it and its style without a lookup; only positions
-  // without one (empty, or in a spill) are looked up.
-  model::CellCursor stored(sheet.cells, *used);
-  for (uint32_t row = used->start.row; row <= used->end.row; ++row) {
-    for (uint32_t col = used->start.col; col <= used->end.col; ++col) {
-      if (col != used->start.col) out.append(writer.delimiter());
-      while (!stored.done() && (stored.row() < row || (stored.row() == row && stored.col() < col)))
-        stored.advance();
-      const bool here = !stored.done() && stored.row() == row && stored.col() == col &&
-                        (!stored.value().is_empty() || stored.has_formula());
-      const core::Value* value = here ? &stored.value() : model::value_ref_at(sheet, row, col);
-      if (!value) continue;
-      const uint32_t style = here ? stored.style() : model::cell_style_index(sheet, row, col);
-      if (value->is_number() && std::isfinite(value->as_number()) && general.is_general(style)) {
-        append_plain_number(out, value->as_number());
-        continue;
-      }
-      writer.write(
-          out, here ? numfmt::value_display_text(workbook, *value, model::style_at(*workbook.styles, style))
-                    : numfmt::cell_text(workbook, sheet, row, col));
+  RowWriter first_rows(workbook, sheet, *used, writer);
+  const uint32_t sampled_end = uint32_t(std::min<uint64_t>(used->end.row, used->start.row + kSampleRows - 1));
+  std::atomic<uint64_t> written{0};
+  if (const uint32_t next = first_rows.append(out, used->start.row, sampled_end, written, limit_bytes);
+      written > limit_bytes)
+    return stopped_at(next);
+  if (sampled_end == used->end.row) return out;
+
+  // The rest at the rate of the first rows. Where that stays well within
+  // the limit the rows are written in bands on several threads and joined;
+  // otherwise, or when the rate misled, they are written in order, which
+  // finds the row the limit stops at. The bands count their bytes together
+  // and stop at the limit, so a misleading rate costs no more memory.
+  const uint64_t rest_rows = uint64_t(used->end.row) - sampled_end;
+  const double estimate = double(out.size()) / kSampleRows * double(rows) * 1.125;
+  if (estimate < double(limit_bytes) / 2 && rest_rows > kBandRows) {
+    const size_t bands = size_t((rest_rows + kBandRows - 1) / kBandRows);
+    std::vector<std::string> texts(bands);
+    // Each thread formats under the caller's locale, its own override included.
+    const core::NumberLocale locale = core::current_locale();
+    core::run_tasks(bands, [&](size_t band, unsigned) {
+      const core::ScopedLocaleOverride same_locale(locale);
+      const uint32_t first = uint32_t(sampled_end + 1 + band * kBandRows);
+      const uint32_t last = uint32_t(std::min<uint64_t>(used->end.row, first + kBandRows - 1));
+      texts[band].reserve(size_t(estimate / double(rows) * double(last - first + 1)));
+      RowWriter(workbook, sheet, *used, writer).append(texts[band], first, last, written, limit_bytes);
+    });
+    if (written <= limit_bytes) {
+      out.reserve(size_t(written));
+      for (const std::string& text : texts) out += text;
+      return out;
     }
-    out.append("\r\n");
-    if (row - used->start.row + 1 == kSampleRows && rows > kSampleRows) {
-      // Room for the whole text at the rate of the first rows, so that a
-      // large sheet is not copied into ever larger buffers as it grows.
-      const double estimate = double(out.size()) / kSampleRows * double(rows) * 1.125;
-      out.reserve(size_t(std::min(estimate, double(limit_bytes) + 1)));
-    }
-    if (out.size() > limit_bytes) {
-      return core::fail(over_limit(
-          fmt::format("more than {} MiB (stopped at row {})", limit_bytes / kMiB, uint64_t(row) + 1),
-          limit_bytes));
-    }
+    written = out.size();
   }
+  // Room for the whole text at the rate of the first rows, so that a large
+  // sheet is not copied into ever larger buffers as it grows.
+  out.reserve(size_t(std::min(estimate, double(limit_bytes) + 1)));
+  if (const uint32_t next = first_rows.append(out, sampled_end + 1, used->end.row, written, limit_bytes);
+      written > limit_bytes)
+    return stopped_at(next);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "calc/loaded_values.h"
 #include "calc/recalc.h"
 #include "core/unicode_text.h"
 
@@ -26,8 +27,15 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
                       std::string title) {
   Document doc;
   doc.calc = calc::new_calc_state();
-  // Before the workbook is shared, so the results can be stored in it.
-  (void)calc::recalc_after_load(doc.calc, workbook);
+  // An open whose stored values all stand computes nothing and leaves the
+  // dependency index to the first edit; otherwise the first calculation
+  // runs before the workbook is shared, so the results can be stored in it.
+  const bool values_stand = calc::loaded_values_stand(workbook);
+  if (values_stand) {
+    workbook.load_dirty_cells.reset();
+  } else {
+    (void)calc::recalc_after_load(doc.calc, workbook);
+  }
 
   core::CellRef start{0, 0};
   if (const model::Sheet* sheet = model::sheet_at(workbook, workbook.active_sheet))
@@ -35,6 +43,7 @@ Document document_new(model::Workbook workbook, std::optional<std::filesystem::p
 
   doc.workbook = std::make_shared<const model::Workbook>(std::move(workbook));
   doc.saved = doc.workbook;
+  if (values_stand) calc::defer_dependency_index(doc.calc, doc.workbook);
   doc.selection = selection_at(start);
   doc.title = std::move(title);
   doc.path = std::move(path);

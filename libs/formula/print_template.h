@@ -30,5 +30,9 @@ void print_formula_template(FormulaTemplate& out, const Expr& tree);
 // leave the sheet (print_formula writes #REF! there, which changes the text
 // around it too); `out` is then as it was.
 bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift);
+// Whether `text` is what append_moved_template appends at the shift,
+// compared piece by piece without writing it; false where a moved reference
+// would leave the sheet.
+bool moved_template_is(std::string_view text, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift);
 
 }  // namespace formula

@@ -496,6 +496,7 @@ void print_formula_template(FormulaTemplate& out, const Expr& tree) {
 
 bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t row_shift, int64_t col_shift) {
   const size_t size_before = out.size();
+  char area_text[detail::kAreaTextMax];
   size_t from = 0;
   for (const FormulaTemplate::Hole& hole : t.holes) {
     Area moved = hole.area;
@@ -503,12 +504,30 @@ bool append_moved_template(std::string& out, const FormulaTemplate& t, int64_t r
       out.resize(size_before);
       return false;
     }
-    out.append(t.text, from, hole.at - from);
-    append_reference_a1(out, SheetSpec{}, moved, hole.separator);
+    out.append(t.text.data() + from, hole.at - from);
+    out.append(area_text, detail::write_area_a1(moved, hole.separator, area_text));
     from = hole.at + hole.size;
   }
-  out.append(t.text, from, std::string::npos);
+  out.append(t.text.data() + from, t.text.size() - from);
   return true;
+}
+
+bool moved_template_is(std::string_view text, const FormulaTemplate& t, int64_t row_shift,
+                       int64_t col_shift) {
+  const auto take = [&](const char* piece, size_t size) {
+    if (text.size() < size || std::memcmp(text.data(), piece, size) != 0) return false;
+    text.remove_prefix(size);
+    return true;
+  };
+  size_t from = 0;
+  for (const FormulaTemplate::Hole& hole : t.holes) {
+    Area moved = hole.area;
+    if (!take(t.text.data() + from, hole.at - from) || !shift_area(moved, row_shift, col_shift)) return false;
+    char buf[detail::kAreaTextMax];
+    if (!take(buf, detail::write_area_a1(moved, hole.separator, buf))) return false;
+    from = hole.at + hole.size;
+  }
+  return take(t.text.data() + from, t.text.size() - from) && text.empty();
 }
 
 std::string print_formula_string(const Expr& tree) {

@@ -155,27 +155,8 @@ void append_reference_a1(std::string& out, const Reference& ref, std::string_vie
 
 void append_reference_a1(std::string& out, const SheetSpec& sheet, const Area& area, std::string_view separator) {
   append_sheet_prefix(out, sheet);
-  char buf[kCellTextMax];
-  switch (area.kind) {
-    case Area::Kind::Cell:
-      out.append(buf, write_cell_a1(area.start, buf));
-      return;
-    case Area::Kind::Range:
-      out.append(buf, write_cell_a1(area.start, buf));
-      out += separator;
-      out.append(buf, write_cell_a1(area.end, buf));
-      return;
-    case Area::Kind::Rows:
-      out.append(buf, write_row_a1(area.start.row, area.start.row_abs, buf));
-      out += separator;
-      out.append(buf, write_row_a1(area.end.row, area.end.row_abs, buf));
-      return;
-    case Area::Kind::Cols:
-      out.append(buf, write_col_a1(area.start.col, area.start.col_abs, buf));
-      out += separator;
-      out.append(buf, write_col_a1(area.end.col, area.end.col_abs, buf));
-      return;
-  }
+  char buf[kAreaTextMax];
+  out.append(buf, write_area_a1(area, separator, buf));
 }
 
 std::string print_reference_a1(const Reference& ref, std::string_view separator) {

@@ -3,9 +3,12 @@
 // Writers of reference pieces into a caller's buffer, inline because the
 // printer calls them for every reference of every formula it prints.
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "core/cell_ref.h"
 #include "formula/expr.h"
@@ -56,6 +59,38 @@ inline size_t write_col_a1(uint32_t col, bool absolute, char* buf) {
   size_t n = 0;
   if (absolute) buf[n++] = '$';
   return n + write_letters(col, buf + n);
+}
+
+// The separators an area is printed with (":" and the trim operators).
+constexpr size_t kSeparatorMax = 4;
+// Two cell texts and a separator: any area's A1 text.
+constexpr size_t kAreaTextMax = 2 * kCellTextMax + kSeparatorMax;
+
+// The area's A1 text without a sheet, `separator` between its two ends.
+inline size_t write_area_a1(const Area& area, std::string_view separator, char* buf) {
+  assert(separator.size() <= kSeparatorMax);
+  size_t n = 0;
+  const auto put_separator = [&] {
+    std::memcpy(buf + n, separator.data(), separator.size());
+    n += separator.size();
+  };
+  switch (area.kind) {
+    case Area::Kind::Cell:
+      return write_cell_a1(area.start, buf);
+    case Area::Kind::Range:
+      n = write_cell_a1(area.start, buf);
+      put_separator();
+      return n + write_cell_a1(area.end, buf + n);
+    case Area::Kind::Rows:
+      n = write_row_a1(area.start.row, area.start.row_abs, buf);
+      put_separator();
+      return n + write_row_a1(area.end.row, area.end.row_abs, buf + n);
+    case Area::Kind::Cols:
+      n = write_col_a1(area.start.col, area.start.col_abs, buf);
+      put_separator();
+      return n + write_col_a1(area.end.col, area.end.col_abs, buf + n);
+  }
+  return 0;
 }
 
 inline size_t write_component(char letter, uint32_t index, bool absolute, uint32_t base, char* buf) {

@@ -15,6 +15,18 @@ CellCursor::CellCursor(const CellStore& store, const core::RangeRef& rect) : sto
 
 // Positions on the current row's cells inside the column range; false when
 // the row has none there.
+const FormulaPtr* CellCursor::formula_here() const {
+  const std::span<const FormulaSlot> formulas = band_->formulas();
+  const uint32_t col = slot_->col();
+  size_t at = formula_hint_;
+  if (at >= formulas.size() || formulas[at].row != row_ || formulas[at].col != col) {
+    at = band_->lower_formula(row_, col);
+    if (at >= formulas.size() || formulas[at].row != row_ || formulas[at].col != col) return nullptr;
+  }
+  formula_hint_ = at + 1;
+  return &formulas[at].formula;
+}
+
 bool CellCursor::enter_row() {
   if (row_index_ >= band_->row_count()) return false;
   row_ = band_->row_at(row_index_);

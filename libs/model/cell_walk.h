@@ -40,14 +40,13 @@ class CellCursor {
   uint32_t style() const { return slot_->style; }
   // The cell's formula flag, without finding the formula.
   bool has_formula() const { return slot_->has_formula(); }
-  CellView cell() const {
-    return CellView(slot_, slot_->has_formula() ? band_->formula_at(row_, slot_->col()) : nullptr);
-  }
+  CellView cell() const { return CellView(slot_, slot_->has_formula() ? formula_here() : nullptr); }
   CellEntry entry() const { return CellEntry{row_, slot_->col(), cell()}; }
 
  private:
   void next_row();
   bool enter_row();
+  const FormulaPtr* formula_here() const;
 
   const CellStore* store_ = nullptr;
   core::RangeRef rect_{};
@@ -57,6 +56,9 @@ class CellCursor {
   uint32_t row_ = 0;
   const CellSlot* slot_ = nullptr;
   const CellSlot* slot_end_ = nullptr;
+  // Where the next formula of a walk is likely to be in the band's list:
+  // formulas met in order are found without a search.
+  mutable size_t formula_hint_ = 0;
 };
 
 class CellRange {

@@ -24,15 +24,24 @@ bool formula_tree_reads_back(const formula::Expr& tree) {
   return kept;
 }
 
+namespace {
+
+// Whether `text` could be the print of a tree at the shape offsets (rows,
+// cols): formula_from_text keeps a second "=" in the text, text past the
+// parser's limit does not parse, and the offsets must be storable.
+bool may_be_moved_print(std::string_view text, int64_t rows, int64_t cols) {
+  if (text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars) return false;
+  return shared_offsets_in_range(rows, cols);
+}
+
+}  // namespace
+
 std::optional<Formula> formula_moved_to_text(const Formula& source, int64_t row_offset, int64_t col_offset,
                                              std::string_view text, bool source_reads_back) {
   if (!source.shape || !source_reads_back) return std::nullopt;
-  // Text that formula_from_text would keep differently: a second "=" stays
-  // in the text, and text past the parser's limit does not parse.
-  if (text.empty() || text.front() == '=' || text.size() > formula::kMaxFormulaChars) return std::nullopt;
   const int64_t rows = int64_t(source.shape_rows) + row_offset;
   const int64_t cols = int64_t(source.shape_cols) + col_offset;
-  if (!shared_offsets_in_range(rows, cols)) return std::nullopt;
+  if (!may_be_moved_print(text, rows, cols)) return std::nullopt;
   bool off_sheet = false;
   formula::PrintContext moved;
   moved.row_shift = rows;
@@ -72,12 +81,21 @@ std::optional<Formula> ColumnTreeSharing::moved_down(std::string_view text, uint
   if (!last.shape.shape || last.row >= row) return std::nullopt;
   if (last.reads_back == ReadsBackState::Unknown)
     last.reads_back = reads_back_(*last.shape.shape) ? ReadsBackState::Yes : ReadsBackState::No;
-  std::optional<Formula> moved = formula_moved_to_text(last.shape, int64_t(row) - last.row, 0, text,
-                                                       last.reads_back == ReadsBackState::Yes);
-  if (!moved) return std::nullopt;
-  last.shape.shape_rows = moved->shape_rows;
+  if (last.reads_back == ReadsBackState::No) return std::nullopt;
+  // The same comparison as formula_moved_to_text, with the tree printed
+  // once for the whole column instead of once per cell.
+  const int64_t rows = int64_t(last.shape.shape_rows) + (int64_t(row) - last.row);
+  const int64_t cols = last.shape.shape_cols;
+  if (!may_be_moved_print(text, rows, cols)) return std::nullopt;
+  if (!last.printed_ready) {
+    formula::print_formula_template(last.printed, *last.shape.shape);
+    last.printed_ready = true;
+  }
+  // A reference leaving the sheet prints as an error the parse would not give back.
+  if (!formula::moved_template_is(text, last.printed, rows, cols)) return std::nullopt;
+  last.shape.shape_rows = int32_t(rows);
   last.row = row;
-  return moved;
+  return Formula::printed(last.shape.shape, int32_t(rows), int32_t(cols));
 }
 
 void ColumnTreeSharing::share(Formula& formula, uint32_t row, uint32_t col) {
@@ -85,7 +103,10 @@ void ColumnTreeSharing::share(Formula& formula, uint32_t row, uint32_t col) {
   if (columns_.size() <= col) columns_.resize(size_t(col) + 1);
   Last& last = columns_[col];
   if (last.shape.shape && last.row < row) share_moved_tree(formula, last.shape, int64_t(row) - last.row, 0);
-  if (last.shape.shape != formula.shape) last.reads_back = ReadsBackState::Unknown;
+  if (last.shape.shape != formula.shape) {
+    last.reads_back = ReadsBackState::Unknown;
+    last.printed_ready = false;
+  }
   last.shape.shape = formula.shape;
   last.shape.shape_rows = formula.shape_rows;
   last.shape.shape_cols = formula.shape_cols;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formula/expr.h"
+#include "formula/print_template.h"
 #include "model/cell.h"
 
 namespace model {
@@ -73,6 +74,10 @@ class ColumnTreeSharing {
     Formula shape;  // tree and offsets only, no text
     uint32_t row = 0;
     ReadsBackState reads_back = ReadsBackState::Unknown;  // asked once per tree, when first needed
+    // The tree's text printed once, filled at each cell's offsets; built
+    // when first compared with.
+    formula::FormulaTemplate printed;
+    bool printed_ready = false;
   };
   ReadsBack reads_back_;
   std::vector<Last> columns_;  // indexed by column, grown as needed

@@ -11,6 +11,8 @@ namespace whatif {
 
 WhatIfScratch whatif_scratch(const calc::CalcState& calc, const model::Workbook& workbook) {
   WhatIfScratch scratch{calc, model::clone_workbook(workbook), {}, {}};
+  // Trials read the index directly.
+  calc::ensure_dependency_index(scratch.calc);
   // A trial must recalculate the dependents of its inputs even when the
   // document calculates by hand.
   scratch.workbook.calc.mode = model::CalcMode::Automatic;

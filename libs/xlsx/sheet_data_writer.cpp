@@ -19,6 +19,7 @@
 #include "xlsx/worksheet_layout_writer.h"
 #include "xlsx/xml/xml_write.h"
 #include "xlsx/xml/xstring.h"
+#include "xlsx/zip/chunked_deflate.h"
 
 namespace xlsx {
 
@@ -70,7 +71,9 @@ class SheetDataWriter {
         sheet_(sheet),
         package_(package),
         names_(workbook, sheet_index, &package.table_renames),
-        style_count_(workbook.styles->styles.size()) {}
+        style_count_(workbook.styles->styles.size()),
+        any_table_(std::any_of(workbook.sheets.begin(), workbook.sheets.end(),
+                               [](const auto& s) { return !s->tables.empty(); })) {}
 
   void open_row(uint32_t row, const model::LineInfo* line) {
     row_len_ = size_t(std::to_chars(row_text_, row_text_ + sizeof row_text_, uint64_t(row) + 1).ptr - row_text_);
@@ -218,7 +221,7 @@ class SheetDataWriter {
     // stand where that form intersects anyway) is stored in that form.
     std::optional<model::Formula> plain;
     if (!dynamic && !formula.array() && kept_dynamic_mark(sheet_, row, col)) dynamic = core::RangeRef{at, at};
-    if (!dynamic && !formula.array() && cell_formula_needs_array(workbook_, sheet_index_, row, col, formula)) {
+    if (!dynamic && !formula.array() && needs_array(row, col, formula)) {
       if (const auto tree = model::formula_ast(formula)) {
         if (auto stripped = without_explicit_intersections(workbook_, sheet_index_, row, col, *tree))
           plain = model::formula_from_ast(std::move(*stripped));
@@ -286,16 +289,43 @@ class SheetDataWriter {
     out_ += "</c>";
   }
 
+  // What is found once for a tree several cells share; null for a formula
+  // whose tree is its own. Neighbouring cells mostly share the last one.
+  struct SharedShape {
+    bool text_tried = false;
+    std::optional<formula::FormulaTemplate> text;  // none: printed on its own
+    std::optional<bool> needs_array;
+  };
+  SharedShape* shared_shape(const model::Formula& formula) {
+    if (!formula.shape || formula.shape.use_count() < 2) return nullptr;
+    if (formula.shape.get() != last_shape_) {
+      last_shape_ = formula.shape.get();
+      last_shared_ = &shared_[last_shape_];
+    }
+    return last_shared_;
+  }
+
+  // The answer depends on the cell only through the table it stands in, so
+  // where no sheet has a table a shared tree's answer holds for every cell.
+  bool needs_array(uint32_t row, uint32_t col, const model::Formula& formula) {
+    SharedShape* shared = any_table_ ? nullptr : shared_shape(formula);
+    if (!shared) return cell_formula_needs_array(workbook_, sheet_index_, row, col, formula);
+    if (!shared->needs_array)
+      shared->needs_array = cell_formula_needs_array(workbook_, sheet_index_, row, col, formula);
+    return *shared->needs_array;
+  }
+
   // The escaped file text of a formula whose tree other cells share, filled
   // into its tree's template; false when it has to be printed on its own.
   bool append_shared_formula_text(const model::Formula& formula) {
-    if (!formula.shape || formula.shape.use_count() < 2) return false;
-    auto [it, added] = templates_.try_emplace(formula.shape.get());
-    if (added) {
-      if (auto t = shape_to_ooxml_template(*formula.shape, names_)) it->second = xml_escaped(*t);
+    SharedShape* shared = shared_shape(formula);
+    if (!shared) return false;
+    if (!shared->text_tried) {
+      shared->text_tried = true;
+      if (auto t = shape_to_ooxml_template(*formula.shape, names_)) shared->text = xml_escaped(*t);
     }
-    return it->second &&
-           formula::append_moved_template(out_, *it->second, formula.shape_rows, formula.shape_cols);
+    return shared->text &&
+           formula::append_moved_template(out_, *shared->text, formula.shape_rows, formula.shape_cols);
   }
 
   // The template with its literal text escaped; the references' places hold
@@ -335,10 +365,11 @@ class SheetDataWriter {
   const model::Sheet& sheet_;
   PackageWriter& package_;
   SheetFormulaNameContext names_;
-  // The text templates of the trees shared by several cells, by tree; none
-  // for a tree whose text cannot be had that way.
-  std::unordered_map<const formula::Expr*, std::optional<formula::FormulaTemplate>> templates_;
+  std::unordered_map<const formula::Expr*, SharedShape> shared_;  // by tree
+  const formula::Expr* last_shape_ = nullptr;
+  SharedShape* last_shared_ = nullptr;
   size_t style_count_;
+  bool any_table_;
   char row_text_[16];
   size_t row_len_ = 0;
 };
@@ -346,15 +377,18 @@ class SheetDataWriter {
 }  // namespace
 
 void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t sheet_index,
-                      const SheetOverlays& overlays, PackageWriter& package) {
+                      const SheetOverlays& overlays, PackageWriter& package, PartDeflater* deflater) {
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
   const model::CellStore& store = sheet.cells;
   const model::LineMap& lines = *sheet.rows;
   const std::vector<ExtraCell> extras = collect_extra_cells(*sheet.cell_pictures, overlays);
 
   // Room for the usual cell up front: growing a buffer of tens of megabytes
-  // copies it, and untouched reserved pages cost nothing.
-  out.reserve(out.size() + (store.len() + extras.size()) * 64 + 4096);
+  // copies it, and untouched reserved pages cost nothing. A buffer handed to
+  // a deflater holds a few chunks at most.
+  const size_t hand_over_at = 3 * kDeflateChunkBytes;
+  out.reserve(deflater ? hand_over_at + kDeflateChunkBytes
+                       : out.size() + (store.len() + extras.size()) * 64 + 4096);
   out += "<sheetData>";
   SheetDataWriter writer(out, workbook, sheet_index, sheet, package);
 
@@ -407,6 +441,7 @@ void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t 
         out += "</row>";
       }
     }
+    if (deflater && out.size() >= hand_over_at) deflater->take(out);
     if (from_store == row) next_stored_row();
     extra = extra_end;
     if (from_line == row) ++line;

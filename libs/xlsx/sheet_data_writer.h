@@ -19,6 +19,7 @@ struct Workbook;
 namespace xlsx {
 
 struct PackageParts;
+class PartDeflater;
 
 // What a cell shows beyond the stored cells, prepared by the worksheet
 // writer before any text is written.
@@ -31,8 +32,9 @@ struct SheetOverlays {
 
 // Appends the element. Cells written: the stored cells, the cells holding
 // pictures and the overlay cells; rows written: theirs and every row entry
-// with a setting.
+// with a setting. With a `deflater`, the part is handed to it as it grows,
+// and `out` keeps only the text after the chunks it took.
 void write_sheet_data(std::string& out, const model::Workbook& workbook, size_t sheet_index,
-                      const SheetOverlays& overlays, PackageParts& package);
+                      const SheetOverlays& overlays, PackageParts& package, PartDeflater* deflater = nullptr);
 
 }  // namespace xlsx

@@ -71,7 +71,7 @@ std::optional<core::RangeRef> used_range(const model::Sheet& sheet, const SheetO
 }  // namespace
 
 WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_index, bool is_active,
-                                PackageWriter& package) {
+                                PackageWriter& package, PartDeflater* deflater) {
   WorksheetOutput output;
   if (sheet_index >= workbook.sheets.size()) return output;
   const model::Sheet& sheet = *workbook.sheets[sheet_index];
@@ -90,7 +90,7 @@ WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_in
   write_sheet_views(out, sheet, is_active);
   write_sheet_format(out, sheet);
   write_cols(out, sheet, style_count);
-  write_sheet_data(out, workbook, sheet_index, overlays, package);
+  write_sheet_data(out, workbook, sheet_index, overlays, package, deflater);
 
   write_sheet_protection(out, sheet);
   write_protected_ranges(out, sheet);

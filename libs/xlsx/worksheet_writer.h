@@ -16,6 +16,8 @@ struct Workbook;
 
 namespace xlsx {
 
+class PartDeflater;
+
 struct WorksheetOutput {
   std::string xml;
   RelationshipList rels;  // ids "rId1", "rId2", ... in the order added
@@ -23,8 +25,10 @@ struct WorksheetOutput {
 
 // `is_active`: the sheet is the workbook's selected tab. An index past the
 // last sheet gives an empty text and list and leaves the package untouched.
+// With a `deflater`, the text is compressed as it is written and `xml` holds
+// only what it has not taken (see PartDeflater).
 WorksheetOutput write_worksheet(const model::Workbook& workbook, size_t sheet_index, bool is_active,
-                                PackageWriter& package);
+                                PackageWriter& package, PartDeflater* deflater = nullptr);
 
 // The SpreadsheetML main and office-document relationship namespaces of the
 // worksheet root.

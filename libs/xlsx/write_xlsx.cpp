@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,7 @@
 #include "xlsx/theme_writer.h"
 #include "xlsx/workbook_writer.h"
 #include "xlsx/worksheet_writer.h"
+#include "xlsx/zip/chunked_deflate.h"
 
 namespace xlsx {
 
@@ -151,10 +154,20 @@ XlsxResult<SavedPackage> write_xlsx_package(const model::Workbook& workbook, Pac
   uint32_t sheet_id = 1;
   for (size_t i = 0; i < workbook.sheets.size(); ++i) {
     sheet_entries += write_kept_chart_sheet_entries(kept.chart_sheets, i, ChartSheetEntries::At, sheet_id);
-    WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts);
+    // A large sheet is compressed on other threads while it is written.
+    PartDeflater deflater;
+    WorksheetOutput sheet = write_worksheet(workbook, i, i == active_tab, parts, &deflater);
     write_pivot_cache(pivots, workbook, i, parts, sheet.rels);
     const std::string part_name = fmt::format("xl/worksheets/sheet{}.xml", i + 1);
-    add_part(parts, part_name, kWorksheetContentType, std::move(sheet.xml));
+    bool failed = false;
+    if (std::optional<StoredZipData> stored = deflater.finish(sheet.xml, failed)) {
+      add_stored_part(parts, part_name, kWorksheetContentType,
+                      std::make_shared<StoredZipData>(std::move(*stored)));
+    } else if (failed) {
+      return XlsxError::zip("i/o error");
+    } else {
+      add_part(parts, part_name, kWorksheetContentType, std::move(sheet.xml));
+    }
     if (!sheet.rels.entries.empty()) {
       add_part(parts, fmt::format("xl/worksheets/_rels/sheet{}.xml.rels", i + 1), std::nullopt,
                relationships_xml(sheet.rels));

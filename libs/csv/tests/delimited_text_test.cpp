@@ -2,6 +2,7 @@
 
 #include "calc/calc_state.h"
 #include "calc/recalc.h"
+#include "core/number_locale.h"
 #include "csv/delimited_text.h"
 #include "model/sheet_cells.h"
 #include "model/tests/cell_builders.h"
@@ -121,6 +122,66 @@ TEST(DelimitedText, StopsAfterTheRowThatPassesTheLimit) {
             "the CSV would be more than 1 MiB (stopped at row 1742), over the limit of 1 MiB; export a "
             "smaller range");
   EXPECT_TRUE(sheet_delimited_text(wb, *wb.sheets[0], ',', 2000 * 602));
+}
+
+// A sheet of many rows is written in bands; the text is the rows in order
+// whatever band each falls in, a spill across a band's edge included.
+TEST(DelimitedText, ManyRowsComeOutInOrder) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t two_places = format_style(wb, "0.00");
+  constexpr int kRows = 20000;
+  constexpr int kSpillRow = 4352;  // the last row of the first band after the first 256
+  std::string expected;
+  for (int row = 1; row <= kRows; ++row) {
+    const std::string r = std::to_string(row);
+    const std::string dx = row >= kSpillRow && row < kSpillRow + 3 ? std::to_string(row - kSpillRow + 1) : "";
+    if (row % 1000 == 500) {
+      expected += ",,," + dx + "\r\n";
+    } else {
+      put(wb, 0, "A" + r, number(row));
+      put(wb, 0, "B" + r, text(row % 7 == 0 ? "t," + r : "t" + r));
+      put(wb, 0, "C" + r, number(row + 0.5, two_places));
+      expected += r + "," + (row % 7 == 0 ? "\"t," + r + "\"" : "t" + r) + "," + r + ".50," + dx + "\r\n";
+    }
+  }
+  put(wb, 0, "D" + std::to_string(kSpillRow), testcells::formula_cell("SEQUENCE(3)"));
+  calc::CalcState state = calc::new_calc_state();
+  (void)calc::recalc_after_load(state, wb);
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(csv) << csv.error();
+  EXPECT_EQ(*csv, expected);
+}
+
+// The calling thread's locale holds for every row, those written on other
+// threads too.
+TEST(DelimitedText, ManyRowsFollowTheCallersLocale) {
+  model::Workbook wb = model::new_workbook_model();
+  const uint32_t two_places = format_style(wb, "0.00");
+  std::string expected;
+  for (int row = 1; row <= 10000; ++row) {
+    put(wb, 0, "A" + std::to_string(row), number(row + 0.5, two_places));
+    expected += "\"" + std::to_string(row) + ",50\"\r\n";
+  }
+  const std::optional<core::NumberLocale> german = core::locale_from_tag("de-DE");
+  ASSERT_TRUE(german);
+  const core::ScopedLocaleOverride in_german(*german);
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', kDelimitedTextLimit);
+  ASSERT_TRUE(csv) << csv.error();
+  EXPECT_EQ(*csv, expected);
+}
+
+// Rows far wider than the first ones pass the limit where the first rows'
+// rate said they would not; the row it stops at is still the exact one.
+TEST(DelimitedText, StopsAtTheExactRowWhenLaterRowsAreWider) {
+  model::Workbook wb = model::new_workbook_model();
+  const std::string wide(600, 'w');
+  for (int row = 1; row <= 20000; ++row) put(wb, 0, "A" + std::to_string(row), text(row <= 256 ? "x" : wide));
+  // 256 rows of 3 bytes, then 602 bytes a row: row 1997 is the first past 1 MiB.
+  auto csv = sheet_delimited_text(wb, *wb.sheets[0], ',', 1'048'576);
+  ASSERT_FALSE(csv);
+  EXPECT_EQ(csv.error(),
+            "the CSV would be more than 1 MiB (stopped at row 1997), over the limit of 1 MiB; export a "
+            "smaller range");
 }
 
 }  // namespace

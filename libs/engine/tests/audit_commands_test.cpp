@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "calc/calc_state.h"
 #include "engine/audit/error_scan.h"
 #include "engine/cmd/formulas/audit_commands.h"
 #include "engine_test_support.h"
@@ -46,6 +50,41 @@ TEST(TraceCommands, PrecedentsAndDependents) {
   EXPECT_EQ(
       result_or_error(empty, "formulas.traceDependents", json::object()),
       (json{{"error", "command `formulas.traceDependents` is not available right now: no workbook open"}}));
+}
+
+// A workbook opened with every value standing as stored computes nothing
+// at the open and leaves its dependency index for later; the traces and
+// the first edit build it from the workbook as opened.
+TEST(TraceCommands, AnsweredFromTheIndexAnOpenLeftForLater) {
+  const auto opened = [] {
+    model::Workbook wb = sheetfix::sheets_named({"Main", "Sheet2"});
+    put(wb, 0, "A1", number(1));
+    put(wb, 1, "B1", number(2));
+    put(wb, 1, "B2", number(3));
+    for (const auto& [sheet, a1, text, stored] :
+         {std::tuple{0, "C1", "=A1+Sheet2!B1:B3", 99.0}, std::tuple{0, "C2", "=A1*A1+A1", 98.0},
+          std::tuple{1, "C3", "=Main!A1", 97.0}}) {
+      model::Cell cell = formula_cell(text);
+      cell.value = core::Value::number(stored);
+      put(wb, sheet, a1, std::move(cell));
+    }
+    wb.load_dirty_cells = std::make_shared<std::vector<model::CellKey>>();
+    return sheetfix::open(std::move(wb));
+  };
+  Engine engine = opened();
+  ASSERT_TRUE(engine.documents[0].calc.index_source);
+  EXPECT_TRUE(engine.documents[0].calc.index.formulas.empty());
+  EXPECT_EQ(model::cell_value(*book(engine).sheets[0], 1, 2), core::Value::number(98));  // as stored
+  EXPECT_EQ(
+      run_ok(engine, "formulas.traceDependents", {{"cell", "A1"}}),
+      json::parse(
+          R"([{"sheet":"Main","cell":"C1"},{"sheet":"Main","cell":"C2"},{"sheet":"Sheet2","cell":"C3"}])"));
+  EXPECT_FALSE(engine.documents[0].calc.index_source);
+
+  Engine edited = opened();
+  run_ok(edited, "cell.set", {{"cell", "A1"}, {"input", "4"}});
+  EXPECT_EQ(model::cell_value(*book(edited).sheets[0], 1, 2), core::Value::number(20));  // C2
+  EXPECT_EQ(model::cell_value(*book(edited).sheets[1], 2, 2), core::Value::number(4));   // C3
 }
 
 TEST(ErrorChecking, ListsErrorsAndCircles) {

@@ -277,6 +277,13 @@ void expect_template_prints_as_shifted(const Expr& tree, const std::string& text
     EXPECT_EQ(append_moved_template(filled, t, rows, cols), inside)
         << text << " moved " << rows << ", " << cols;
     EXPECT_EQ(filled, inside ? "kept|" + printed : "kept|") << text << " moved " << rows << ", " << cols;
+    // The comparison without writing agrees, and a text one character off is not it.
+    EXPECT_EQ(moved_template_is(printed, t, rows, cols), inside) << text << " moved " << rows << ", " << cols;
+    EXPECT_FALSE(moved_template_is(printed + " ", t, rows, cols)) << text;
+    if (!printed.empty()) {
+      EXPECT_FALSE(moved_template_is(std::string_view(printed).substr(0, printed.size() - 1), t, rows, cols))
+          << text;
+    }
   }
 }
 

@@ -104,6 +104,16 @@ void expect_same(const CellStore& s, const Reference& m, const char* what) {
     ++it;
   }
   ASSERT_EQ(it, m.end()) << what;
+  // A walk over a few columns skips formulas between the cells it meets.
+  const RangeRef columns{{0, 1}, {core::kLastRow, 2}};
+  auto in = m.begin();
+  for (auto [row, col, cell] : model::cells_in_range(s, columns)) {
+    while (in != m.end() && !columns.contains(in->first)) ++in;
+    ASSERT_NE(in, m.end()) << what;
+    ASSERT_EQ((CellRef{row, col}), in->first) << what;
+    ASSERT_EQ(cell.formula(), in->second.formula.get()) << what << " at " << row << "," << col;
+    ++in;
+  }
   auto b = model::cells_bounds(s);
   ASSERT_EQ(b.has_value(), !m.empty());
   if (b) {

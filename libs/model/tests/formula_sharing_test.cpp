@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "formula/printer.h"
 #include "model/cell_store.h"
 #include "model/formula_tree.h"
 
@@ -83,6 +84,54 @@ TEST(ColumnTreeSharing, FormulasDownAColumnShareOneTreeUntilTheShapeChanges) {
   // Another column and a row above the last are compared with nothing.
   EXPECT_FALSE(columns.moved_down("A8+1", 7, 3));
   EXPECT_FALSE(columns.moved_down("A6+1", 5, 2));
+}
+
+// The column's comparison prints each tree once and fills it per cell; it
+// must accept and decline exactly what formula_moved_to_text does.
+TEST(ColumnTreeSharing, MovedDownAgreesWithTheMovedPrintOfEachCell) {
+  const char* const sources[] = {
+      "A1*2+1",
+      "$A$1+A1",
+      "SUM(A1:B3)+COUNT($A:$A)+SUM(2:3)",
+      "Sheet2!B1*2+'My sheet'!C1:D2",
+      "Sheet1:Sheet3!A2+A1:.A3",
+      "IF(A1>100,\"high\",\"low\")&TEXT(A1,\"#,##0.00\")",
+      "A1048570+1",              // leaves the sheet a few rows down
+      "A1+0.12345678901234567",  // prints rounded: never shared from text
+      "-A1%+(B1-C1)^2",
+  };
+  const uint32_t steps[] = {1, 2, 5, 7, 40};
+  for (const char* source_text : sources) {
+    for (uint32_t step : steps) {
+      const model::Formula source = model::formula_from_text(source_text);
+      ASSERT_TRUE(source.shape) << source_text;
+      const bool reads_back = model::formula_tree_reads_back(*source.shape);
+      formula::PrintContext moved;
+      moved.row_shift = step;
+      std::string print;
+      formula::print_formula(print, *source.shape, moved);
+      for (const std::string& text : {print, print + "+1", std::string("=") + print}) {
+        model::ColumnTreeSharing columns;
+        model::Formula top = source;
+        columns.share(top, 3, 4);
+        const auto expected = model::formula_moved_to_text(source, step, 0, text, reads_back);
+        const auto got = columns.moved_down(text, 3 + step, 4);
+        ASSERT_EQ(got.has_value(), expected.has_value()) << source_text << " down " << step << ": " << text;
+        if (!got) continue;
+        EXPECT_EQ(got->shape, source.shape);
+        EXPECT_EQ(got->shape_rows, expected->shape_rows);
+        EXPECT_EQ(got->shape_cols, expected->shape_cols);
+        expect_same_as_parsed(*got, text);
+        // The next cell down compares with the moved offsets.
+        std::string next;
+        moved.row_shift = step + 1;
+        formula::print_formula(next, *source.shape, moved);
+        EXPECT_EQ(columns.moved_down(next, 4 + step, 4).has_value(),
+                  model::formula_moved_to_text(source, step + 1, 0, next, reads_back).has_value())
+            << source_text << " down " << step + 1;
+      }
+    }
+  }
 }
 
 TEST(ColumnTreeSharing, AParsedFormulaEqualToTheOneAboveMovedTakesItsTree) {

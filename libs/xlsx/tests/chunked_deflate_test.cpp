@@ -107,4 +107,43 @@ TEST(ChunkedDeflate, ALargeArchiveEntryReadsBackAndIsTheSameEachTime) {
   EXPECT_EQ(*zip->read(1, 100), "<a/>");
 }
 
+// A part handed over piece by piece as it is written is stored as the
+// chunked stream of the whole, its checksum and size those of the whole;
+// a part under two chunks is left whole, and the text is all still there.
+TEST(PartDeflater, APartHandedOverAsItGrowsIsTheChunkedStreamOfTheWhole) {
+  constexpr size_t kChunk = 4096;
+  const std::string rows = xml_rows(3'000);
+  for (size_t size : {size_t(0), size_t(1), kChunk - 1, kChunk, 2 * kChunk - 1, 2 * kChunk, 2 * kChunk + 1,
+                      3 * kChunk, 5 * kChunk + 17, rows.size()}) {
+    const std::string data = rows.substr(0, size);
+    for (size_t piece : {size_t(1000), kChunk, 3 * kChunk + 5}) {
+      xlsx::PartDeflater deflater(kChunk);
+      std::string buffer, kept;
+      for (size_t at = 0; at < data.size(); at += piece) {
+        buffer += data.substr(at, piece);
+        const size_t before = buffer.size();
+        deflater.take(buffer);
+        kept += std::string(before - buffer.size(), '-');  // what was taken, by length
+      }
+      EXPECT_EQ(kept.size() + buffer.size(), data.size()) << size << " by " << piece;
+      EXPECT_EQ(data.substr(kept.size()), buffer) << size << " by " << piece;
+      bool failed = true;
+      const std::optional<xlsx::StoredZipData> stored = deflater.finish(buffer, failed);
+      EXPECT_FALSE(failed);
+      if (data.size() < 2 * kChunk) {
+        EXPECT_FALSE(stored) << size << " by " << piece;
+        EXPECT_EQ(buffer, data);
+        continue;
+      }
+      ASSERT_TRUE(stored) << size << " by " << piece;
+      std::string whole;
+      ASSERT_TRUE(xlsx::deflate_in_chunks(data, xlsx::kZipDeflateLevel, whole, kChunk, 2));
+      EXPECT_EQ(stored->compressed, whole) << size << " by " << piece;
+      EXPECT_EQ(stored->crc, uint32_t(libdeflate_crc32(0, data.data(), data.size())));
+      EXPECT_EQ(stored->size, data.size());
+      EXPECT_EQ(stored->method, 8);
+    }
+  }
+}
+
 }  // namespace

@@ -12,6 +12,11 @@
 #include "core/shared_text.h"
 #include "model/cell_store.h"
 #include "saved_package.h"
+#include "xlsx/package_writer.h"
+#include "xlsx/worksheet_writer.h"
+#include "xlsx/zip/chunked_deflate.h"
+#include "xlsx/zip/zip_reader.h"
+#include "xlsx/zip/zip_writer.h"
 
 namespace {
 
@@ -322,6 +327,43 @@ TEST(WriteXlsx, SavingTwiceGivesTheSameBytes) {
   auto third = xlsx::write_xlsx_package(copy, PackageKind::Xlsx);
   ASSERT_TRUE(third.ok());
   EXPECT_EQ(first->bytes, third->bytes);
+}
+
+// A sheet large enough to be compressed while it is written is stored as
+// the archive writer stores its whole text: the same deflated bytes, the
+// same text back, in a package that saves the same twice.
+TEST(WriteXlsx, ALargeSheetCompressedAsItIsWrittenIsStoredAsItsWholeText) {
+  model::Workbook wb = workbook_with_sheets({"Data", "Notes"});
+  model::Sheet& s = model::make_sheet_mut(wb.sheets[0]);
+  for (uint32_t row = 0; row < 60'000; ++row) {
+    model::cell_store_set(s.cells, row, 0, model::Cell{core::Value::number(row * 0.25), nullptr, 0});
+    model::cell_store_set(s.cells, row, 1,
+                          model::Cell{core::Value::text("t" + std::to_string(row % 997)), nullptr, 0});
+    model::cell_store_set(s.cells, row, 2, model::Cell{core::Value::number(row % 7), nullptr, 0});
+  }
+  xlsx::PackageWriter parts;
+  const std::string text = xlsx::write_worksheet(wb, 0, true, parts).xml;
+  ASSERT_GT(text.size(), 3 * xlsx::kDeflateChunkBytes);  // handed over while written
+  xlsx::ZipWriter whole;
+  ASSERT_TRUE(whole.add_entry("xl/worksheets/sheet1.xml", text).ok());
+  const std::string whole_archive = whole.finish().value();
+  auto expected = xlsx::ZipReader::open(whole_archive, 10);
+  ASSERT_TRUE(expected.ok());
+
+  auto first = xlsx::write_xlsx_package(wb, PackageKind::Xlsx);
+  auto second = xlsx::write_xlsx_package(wb, PackageKind::Xlsx);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first->bytes, second->bytes);
+  auto zip = xlsx::ZipReader::open(first->bytes, 10'000);
+  ASSERT_TRUE(zip.ok());
+  size_t found = 0;
+  for (size_t i = 0; i < zip->entries().size(); ++i) {
+    if (zip->entries()[i].name != "xl/worksheets/sheet1.xml") continue;
+    ++found;
+    EXPECT_EQ(zip->stored_data(i).value(), expected->stored_data(0).value());
+    EXPECT_EQ(zip->read(i, text.size()).value(), text);
+  }
+  EXPECT_EQ(found, 1u);
 }
 
 TEST(WriteXlsx, PivotTablesWhoseSourceDoesNotResolveAreNoticed) {

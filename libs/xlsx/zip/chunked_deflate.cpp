@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
+
+#include "core/parallel_tasks.h"
 
 namespace xlsx {
 
@@ -226,33 +227,89 @@ bool find_deflate_ends(std::string_view stream, DeflateEnds& ends) {
 bool deflate_in_chunks(std::string_view data, int level, std::string& out, size_t chunk_bytes,
                        unsigned threads) {
   const size_t count = std::max<size_t>(1, (data.size() + chunk_bytes - 1) / chunk_bytes);
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
-  threads = unsigned(std::min<size_t>(threads, count));
+  std::vector<std::unique_ptr<libdeflate_compressor, FreeCompressor>> compressors(
+      core::task_threads(count, threads));
   std::vector<std::string> compressed(count);
-  std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
-  auto work = [&] {
-    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(libdeflate_alloc_compressor(level));
-    if (!compressor) {
-      failed = true;
-      return;
-    }
-    for (size_t i = next++; i < count && !failed; i = next++) {
-      const std::string_view chunk = data.substr(std::min(data.size(), i * chunk_bytes), chunk_bytes);
-      if (!compress_chunk(compressor.get(), chunk, i + 1 == count, compressed[i])) failed = true;
-    }
-  };
-  std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
-  work();
-  for (std::thread& w : workers) w.join();
+  core::run_tasks(
+      count,
+      [&](size_t i, unsigned worker) {
+        if (failed) return;
+        auto& compressor = compressors[worker];
+        if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+        const std::string_view chunk = data.substr(std::min(data.size(), i * chunk_bytes), chunk_bytes);
+        if (!compressor || !compress_chunk(compressor.get(), chunk, i + 1 == count, compressed[i]))
+          failed = true;
+      },
+      threads);
   if (failed) return false;
   size_t total = 0;
   for (const std::string& c : compressed) total += c.size();
   out.reserve(out.size() + total);
   for (const std::string& c : compressed) out += c;
   return true;
+}
+
+PartDeflater::PartDeflater(size_t chunk_bytes)
+    : chunk_bytes_(chunk_bytes), most_at_once_(core::task_threads(SIZE_MAX)) {}
+
+PartDeflater::~PartDeflater() {
+  for (auto& chunk : running_) chunk.wait();
+}
+
+void PartDeflater::start(std::string chunk, bool last) {
+  crc_ = uint32_t(libdeflate_crc32(crc_, chunk.data(), chunk.size()));
+  size_ += chunk.size();
+  // A chunk a core at most; the oldest is next in the stream anyway.
+  while (running_.size() >= most_at_once_) collect_oldest();
+  running_.push_back(std::async(std::launch::async, [chunk = std::move(chunk), last] {
+    std::optional<std::string> out(std::in_place);
+    std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(kZipDeflateLevel));
+    if (!compressor || !compress_chunk(compressor.get(), chunk, last, *out)) out.reset();
+    return out;
+  }));
+}
+
+void PartDeflater::collect_oldest() {
+  std::optional<std::string> chunk = running_.front().get();
+  running_.pop_front();
+  if (chunk) {
+    compressed_ += *chunk;
+  } else {
+    failed_ = true;
+  }
+}
+
+void PartDeflater::take(std::string& buffer) {
+  // A whole chunk stays behind: the part's last chunk ends its stream, and
+  // which chunk is last is known only at the end.
+  size_t taken = 0;
+  while (buffer.size() - taken >= 2 * chunk_bytes_) {
+    start(buffer.substr(taken, chunk_bytes_), false);
+    taken += chunk_bytes_;
+  }
+  buffer.erase(0, taken);
+}
+
+std::optional<StoredZipData> PartDeflater::finish(std::string_view rest, bool& failed) {
+  failed = false;
+  if (size_ == 0) return std::nullopt;
+  size_t at = 0;
+  for (; rest.size() - at > chunk_bytes_; at += chunk_bytes_)
+    start(std::string(rest.substr(at, chunk_bytes_)), false);
+  start(std::string(rest.substr(at)), true);
+  while (!running_.empty()) collect_oldest();
+  if (failed_) {
+    failed = true;
+    return std::nullopt;
+  }
+  StoredZipData data;
+  data.compressed = std::move(compressed_);
+  data.crc = crc_;
+  data.size = size_;
+  data.method = 8;
+  return data;
 }
 
 }  // namespace xlsx

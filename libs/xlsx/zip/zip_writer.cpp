@@ -15,7 +15,6 @@ namespace xlsx {
 namespace {
 
 constexpr uint32_t kAllOnes = 0xFFFFFFFF;
-constexpr int kLevel = 6;
 constexpr uint16_t kDosDate1980 = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr uint16_t kDosTimeMidnight = 0;
 
@@ -128,8 +127,8 @@ ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 // first (only the bytes the compressor writes are touched), then appended.
 bool ZipWriter::deflate_into(std::string_view data) {
   // A large part is compressed in chunks on several threads.
-  if (data.size() >= 2 * kDeflateChunkBytes) return deflate_in_chunks(data, kLevel, out_);
-  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(kLevel));
+  if (data.size() >= 2 * kDeflateChunkBytes) return deflate_in_chunks(data, kZipDeflateLevel, out_);
+  if (!compressor_) compressor_.reset(libdeflate_alloc_compressor(kZipDeflateLevel));
   if (!compressor_) return false;
   const size_t bound = libdeflate_deflate_compress_bound(compressor_.get(), data.size());
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[bound]);

@@ -19,6 +19,9 @@ struct libdeflate_compressor;
 
 namespace xlsx {
 
+// The level every deflated entry is compressed at.
+inline constexpr int kZipDeflateLevel = 6;
+
 // The data of one entry as an archive stores it.
 struct StoredZipData {
   std::string compressed;  // the entry's data exactly as stored

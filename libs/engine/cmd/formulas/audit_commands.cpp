@@ -29,13 +29,13 @@ nlohmann::json sheet_name_or_null(const model::Workbook& wb, uint64_t sheet) {
 }
 
 struct AuditTarget {
-  const Document* doc = nullptr;
+  Document* doc = nullptr;
   core::CellRef cell;
 };
 
 // The active document and the "cell" parameter (else the active cell).
-Outcome<AuditTarget> audit_target(const Engine& engine, const nlohmann::json& params) {
-  const Document* doc = active_document_or_null(engine);
+Outcome<AuditTarget> audit_target(Engine& engine, const nlohmann::json& params) {
+  Document* doc = active_document_or_null(engine);
   if (!doc || !doc->workbook) return no_workbook_error();
   auto cell = parse_cell_param_active(engine, params, "cell");
   if (!cell) return std::move(cell).error();
@@ -45,9 +45,10 @@ Outcome<AuditTarget> audit_target(const Engine& engine, const nlohmann::json& pa
 CommandResult cmd_formulas_trace_precedents(Engine& engine, const nlohmann::json& params) {
   auto target = audit_target(engine, params);
   if (!target) return std::move(target).error();
-  const Document& doc = *target.value().doc;
+  Document& doc = *target.value().doc;
   const model::Workbook& wb = *doc.workbook;
   const core::CellRef cell = target.value().cell;
+  calc::ensure_dependency_index(doc.calc);
   nlohmann::json out = nlohmann::json::array();
   for (const calc::RefArea& area :
        calc::precedents_of_cell(doc.calc.index, model::CellKey{wb.active_sheet, cell.row, cell.col})) {
@@ -61,9 +62,10 @@ CommandResult cmd_formulas_trace_precedents(Engine& engine, const nlohmann::json
 CommandResult cmd_formulas_trace_dependents(Engine& engine, const nlohmann::json& params) {
   auto target = audit_target(engine, params);
   if (!target) return std::move(target).error();
-  const Document& doc = *target.value().doc;
+  Document& doc = *target.value().doc;
   const model::Workbook& wb = *doc.workbook;
   const core::CellRef cell = target.value().cell;
+  calc::ensure_dependency_index(doc.calc);
   std::vector<calc::CellKey> dependents;
   calc::dependents_of_cell(doc.calc.index, wb.active_sheet, cell.row, cell.col, dependents);
   std::sort(dependents.begin(), dependents.end());
