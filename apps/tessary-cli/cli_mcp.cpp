@@ -26,7 +26,9 @@ core::Result<void> cli_mcp(Args args) {
 
   std::shared_ptr<mcp::Backend> backend;
   if (auto target = last_option_value(*parsed, "connect")) {
-    std::string address = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
+    core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, *target);
+    if (!resolved) return resolved.failure();
+    const std::string& address = *resolved;
     auto connected = mcp::remote_connect(address);
     if (!connected)
       return core::fail(

@@ -1,5 +1,9 @@
 #include "cli_run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "cli_args.h"
@@ -14,6 +18,10 @@
 namespace cli {
 
 namespace {
+
+// A command line is at most as long as a message the MCP server reads.
+constexpr size_t kMaxScriptLineBytes = 16'777'216;
+constexpr std::string_view kScriptLineTooLarge = "message too large (16 MB max)";
 
 struct RunStep {
   std::string id;
@@ -30,26 +38,76 @@ std::optional<nlohmann::json> parse_json(std::string_view text, std::string& err
   return std::move(parsed).value();
 }
 
+// Reads a file line by line, never holding more of one line than the limit.
+class ScriptLines {
+ public:
+  explicit ScriptLines(std::FILE* file) : file_(file) {}
+  ~ScriptLines() { std::fclose(file_); }
+  ScriptLines(const ScriptLines&) = delete;
+  ScriptLines& operator=(const ScriptLines&) = delete;
+
+  enum class Status { Line, End, TooLarge, Error };
+  // The next line without its line feed; `ended` tells whether one ended it.
+  Status next(std::string& line, bool& ended) {
+    line.clear();
+    ended = false;
+    for (;;) {
+      if (pos_ == len_) {
+        len_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        pos_ = 0;
+        if (len_ == 0) {
+          if (std::ferror(file_)) return Status::Error;
+          return line.empty() ? Status::End : Status::Line;  // a last line without a line feed
+        }
+      }
+      const char* start = buffer_ + pos_;
+      const void* lf = std::memchr(start, '\n', len_ - pos_);
+      const size_t take = lf ? size_t(static_cast<const char*>(lf) - start) : len_ - pos_;
+      // One byte beyond the limit is left for a carriage return.
+      if (line.size() + take > kMaxScriptLineBytes + 1) return Status::TooLarge;
+      line.append(start, take);
+      pos_ += take;
+      if (lf) {
+        ++pos_;
+        ended = true;
+        return Status::Line;
+      }
+    }
+  }
+
+ private:
+  std::FILE* file_;
+  char buffer_[65536];
+  size_t pos_ = 0, len_ = 0;
+};
+
 core::Result<std::vector<RunStep>> script_steps(const std::string& path) {
-  engine::Outcome<std::string> read = engine::read_file_limited(path);
-  if (!read) return core::fail(engine::engine_error_display(read.error()));
-  const std::string& text = read.value();
-  if (formula::first_invalid_utf8(text))
-    return core::fail(fmt::format("{}: the file is not valid UTF-8", path));
+  // The same checks, and messages, as for a workbook: a regular file only.
+  engine::Outcome<std::string> checked = engine::read_file_head(path, 0);
+  if (!checked) return core::fail(engine::engine_error_display(checked.error()));
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return core::fail(fmt::format("{}: {}", path, std::strerror(errno)));
+  ScriptLines lines(file);
   std::vector<RunStep> steps;
-  size_t start = 0;
-  for (size_t number = 1; start < text.size(); ++number) {
-    size_t end = text.find('\n', start);
-    const size_t next = end == std::string::npos ? text.size() : end + 1;
-    if (end == std::string::npos) end = text.size();
-    std::string_view line(text.data() + start, end - start);
-    if (line.ends_with('\r') && end < text.size()) line.remove_suffix(1);
-    start = next;
+  std::string text;
+  bool ended = false;
+  for (size_t number = 1;; ++number) {
+    const ScriptLines::Status status = lines.next(text, ended);
+    if (status == ScriptLines::Status::End) break;
+    if (status == ScriptLines::Status::Error)
+      return core::fail(fmt::format("{}: {}", path, std::strerror(errno)));
+    if (status == ScriptLines::Status::TooLarge)
+      return core::fail(fmt::format("{}:{}: {}", path, number, kScriptLineTooLarge));
+    if (formula::first_invalid_utf8(text))
+      return core::fail(fmt::format("{}: the file is not valid UTF-8", path));
+    std::string_view line = text;
+    if (ended && line.ends_with('\r')) line.remove_suffix(1);
     auto parsed = cli_parse_command_line(line);
     if (!parsed) return core::fail(fmt::format("{}:{}: {}", path, number, parsed.error()));
     if (*parsed)
       steps.push_back(
           {std::move((*parsed)->id), std::move((*parsed)->params), fmt::format("{}:{}", path, number)});
+    if (!ended) break;
   }
   return steps;
 }
@@ -72,6 +130,7 @@ core::Result<engine::Engine> run_engine(const ParsedArgs& parsed) {
 
 core::Result<std::optional<TextCommand>> cli_parse_command_line(std::string_view line) {
   line = formula::trim_unicode_space(line);
+  if (line.size() > kMaxScriptLineBytes) return core::fail(std::string(kScriptLineTooLarge));
   if (line.empty() || line.starts_with('#') || line.starts_with("//")) return std::optional<TextCommand>();
   std::string error;
   if (line.starts_with('{')) {

@@ -22,7 +22,9 @@ core::Result<void> cli_send(Args args) {
     params = std::move(*parsed);
   }
   if (args.size() > 3) return core::fail(fmt::format("unexpected argument `{}`", args[3]));
-  std::string address = control::resolve_connect_target(mcp::kDiscoveryConfig, args[0]);
+  core::Result<std::string> resolved = control::resolve_connect_target(mcp::kDiscoveryConfig, args[0]);
+  if (!resolved) return resolved.failure();
+  const std::string& address = *resolved;
   auto backend = mcp::remote_connect(address);
   if (!backend)
     return core::fail(

@@ -64,7 +64,9 @@ class RecordAreas {
   bool empty() const { return count_ == 0; }
   RefArea operator[](size_t i) const {
     RefArea a = run_[i];
-    const uint64_t bits = moves_ >> (4 * i);
+    // Only a shape's first kMaxShapeAreas areas can move; a longer record
+    // is never shaped, and a shift by 64 or more is undefined.
+    const uint64_t bits = i < kMaxShapeAreas ? moves_ >> (4 * i) : 0;
     // Unsigned sums: a shape's distance may run backwards.
     if (bits & 1) a.first_row += rows_;
     if (bits & 2) a.last_row += rows_;

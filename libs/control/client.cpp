@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -134,28 +135,46 @@ std::optional<Discovery> read_trusted_discovery(const std::string& folder) {
   return found;
 }
 
-uint16_t discover_control_port(const DiscoveryConfig& config) {
-  auto folder = control_dir(config);
-  if (!folder) return config.default_port;
-  auto found = read_trusted_discovery(*folder);
-  if (!found) return config.default_port;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(found->port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int fd = connect_within(reinterpret_cast<sockaddr*>(&addr), sizeof addr, AF_INET, 300);
-  if (fd < 0) return config.default_port;
-  ::close(fd);
-  return found->port;
+core::Result<Discovery> find_own_window(const DiscoveryConfig& config) {
+  const std::optional<std::string> folder = control_dir(config);
+  if (folder) {
+    if (std::optional<Discovery> found = read_trusted_discovery(*folder)) return *found;
+  }
+  const std::string where = folder.value_or("the control folder");
+  std::error_code ignored;
+  if (folder && std::filesystem::exists(*folder + "/control.json", ignored))
+    return core::fail(fmt::format(
+        "no {} window is running for this user (the control.json in {} is stale or not private to this user)",
+        config.name, where));
+  return core::fail(
+      fmt::format("no {} window is running for this user (no control.json in {})", config.name, where));
 }
 
-std::string resolve_connect_target(const DiscoveryConfig& config, std::string_view target) {
+core::Result<std::optional<std::string>> token_for_port(const DiscoveryConfig& config, uint16_t port) {
+  core::Result<Discovery> found = find_own_window(config);
+  if (!found) return found.failure();
+  if (found->port != port)
+    return core::fail(
+        fmt::format("no {} window of this user listens on port {} (its control.json names port {})",
+                    config.name, port, found->port));
+  return found->token;
+}
+
+core::Result<std::string> resolve_connect_target(const DiscoveryConfig& config, std::string_view target) {
   std::string t(core::trim_ascii(target));
   std::string lower = t;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (t.empty() || lower == "auto") return fmt::format("127.0.0.1:{}", discover_control_port(config));
-  if (is_port_text(t)) return "127.0.0.1:" + t;
-  return t;
+  if (t.empty() || lower == "auto") {
+    core::Result<Discovery> found = find_own_window(config);
+    if (!found) return found.failure();
+    return fmt::format("127.0.0.1:{}", found->port);
+  }
+  if (!is_port_text(t)) return t;  // host:port, checked once the host is known to be this machine
+  std::string_view digits = t;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  if (auto token = token_for_port(config, static_cast<uint16_t>(std::stoul(std::string(digits)))); !token)
+    return token.failure();
+  return "127.0.0.1:" + t;
 }
 
 core::Result<ControlClient> ControlClient::connect(const DiscoveryConfig& config, std::string address) {
@@ -181,6 +200,13 @@ core::Result<void> ControlClient::open() {
     // runs any command.
     if (!is_loopback(a->ai_addr)) continue;
     any_loopback = true;
+    // Only the port of this user's own window: what else listens here may
+    // be anyone's.
+    core::Result<std::optional<std::string>> token = token_for_port(config_, port_of(a->ai_addr));
+    if (!token) {
+      ::freeaddrinfo(found);
+      return token.failure();
+    }
     int fd = connect_within(a->ai_addr, a->ai_addrlen, a->ai_family, 2000);
     if (fd < 0) {
       last_error = std::strerror(errno);
@@ -189,11 +215,7 @@ core::Result<void> ControlClient::open() {
     int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     socket_ = Socket(fd);
-    token_.reset();
-    if (auto folder = control_dir(config_))
-      if (auto discovery = read_trusted_discovery(*folder);
-          discovery && discovery->port == port_of(a->ai_addr))
-        token_ = discovery->token;
+    token_ = std::move(token).value();
     break;
   }
   ::freeaddrinfo(found);

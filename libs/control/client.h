@@ -32,9 +32,20 @@ struct Discovery {
 std::optional<uint16_t> read_control_port_text(std::string_view text);
 std::optional<Discovery> read_trusted_discovery(const std::string& folder);
 
-// The discovered port when something listens on it, else the default.
-uint16_t discover_control_port(const DiscoveryConfig& config);
-std::string resolve_connect_target(const DiscoveryConfig& config, std::string_view target);
+// The trusted discovery file of this user's running window, or why there is
+// none: "no Varnell window is running for this user (no control.json in
+// {folder})". Nothing is ever sent without it: whatever else listens on a
+// port of this machine may belong to another user.
+core::Result<Discovery> find_own_window(const DiscoveryConfig& config);
+
+// The token for a request to `port`: that of the trusted discovery file when
+// it names this port; otherwise the failure, and nothing may be sent.
+core::Result<std::optional<std::string>> token_for_port(const DiscoveryConfig& config, uint16_t port);
+
+// The address of a target: "auto" (or nothing) is the port of the trusted
+// discovery file; a port must be the port that file names (host:port is
+// checked by ControlClient::connect, once the host is known to be local).
+core::Result<std::string> resolve_connect_target(const DiscoveryConfig& config, std::string_view target);
 
 // One exchange's failure, and whether the request can have reached the app.
 struct ExchangeFailure {
@@ -44,8 +55,8 @@ struct ExchangeFailure {
 
 class ControlClient {
  public:
-  // Connects at once; the token of a trusted discovery file goes along when
-  // the file names the port connected to.
+  // Connects at once, only to the port a trusted discovery file names, whose
+  // token goes along with every request.
   static core::Result<ControlClient> connect(const DiscoveryConfig& config, std::string address);
 
   ControlClient(ControlClient&&) = default;
@@ -53,8 +64,8 @@ class ControlClient {
 
   const std::string& address() const { return address_; }
   // Sends the request and returns the reply's result, or its error text. A
-  // request is sent again on a new connection only when it cannot have
-  // reached the app.
+  // request is sent again, to the same address, on a new connection only
+  // when it cannot have reached the app.
   core::Result<std::string> request_line(std::string_view method, std::string_view params_json);
   void set_reply_wait(std::chrono::milliseconds wait) { reply_wait_ = wait; }
 

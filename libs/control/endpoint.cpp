@@ -108,12 +108,22 @@ Socket::~Socket() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+DiscoveryFile::DiscoveryFile(std::string path, uint32_t pid, uint16_t port, std::string_view content)
+    : path_(std::move(path)),
+      pid_(pid),
+      port_(port),
+      on_signal_(content.empty() ? nullptr : std::make_unique<platform::RemovalOnSignal>(path_, content)) {}
+
 DiscoveryFile::DiscoveryFile(DiscoveryFile&& other) noexcept
-    : path_(std::move(other.path_)), pid_(other.pid_), port_(other.port_) {
+    : path_(std::move(other.path_)),
+      pid_(other.pid_),
+      port_(other.port_),
+      on_signal_(std::move(other.on_signal_)) {
   other.path_.clear();
 }
 
 DiscoveryFile::~DiscoveryFile() {
+  on_signal_.reset();
   if (path_.empty()) return;
   int fd = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
@@ -209,10 +219,12 @@ core::Result<ControlEndpoint> bind_control_listener(const DiscoveryConfig& confi
   uint32_t pid = static_cast<uint32_t>(::getpid());
   std::string content = fmt::format("{{\"v\":1,\"app\":\"{}\",\"port\":{},\"pid\":{},\"token\":\"{}\"}}\n",
                                     config.app, endpoint.port, pid, endpoint.token);
+  // A signal between the write and the guard would leave the file behind.
+  platform::CleanupSignalsHeld held;
   if (int err = write_discovery_file(*folder, content, pid)) {
     endpoint.warning = fmt::format("{}: {}", *folder, system_error_text(err));
   } else {
-    endpoint.discovery.emplace(*folder + "/control.json", pid, endpoint.port);
+    endpoint.discovery.emplace(*folder + "/control.json", pid, endpoint.port, content);
   }
   return endpoint;
 }

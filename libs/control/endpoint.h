@@ -5,11 +5,13 @@
 // the owning process and the per-run token that every request must carry.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/result.h"
+#include "platform/removal_on_signal.h"
 
 namespace control {
 
@@ -51,11 +53,12 @@ class Socket {
 };
 
 // The right and duty to remove the discovery file: released, it deletes the
-// file only while the file still names this pid and port.
+// file only while the file still names this pid and port. A signal that ends
+// the process removes it too, while it still holds what was written.
 class DiscoveryFile {
  public:
-  DiscoveryFile(std::string path, uint32_t pid, uint16_t port)
-      : path_(std::move(path)), pid_(pid), port_(port) {}
+  // `content`: what was written, for the removal on a signal (none without).
+  DiscoveryFile(std::string path, uint32_t pid, uint16_t port, std::string_view content = {});
   DiscoveryFile(DiscoveryFile&& other) noexcept;
   DiscoveryFile& operator=(DiscoveryFile&&) = delete;
   ~DiscoveryFile();
@@ -67,6 +70,7 @@ class DiscoveryFile {
   std::string path_;
   uint32_t pid_;
   uint16_t port_;
+  std::unique_ptr<platform::RemovalOnSignal> on_signal_;
 };
 
 struct ControlEndpoint {

@@ -63,30 +63,6 @@ class DepthLimitedSax {
   std::string error_text_;
 };
 
-// The 1-based column of the opener that goes one level past the limit.
-std::size_t column_past_depth(std::string_view line) {
-  int depth = 0;
-  bool in_string = false, escaped = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (in_string) {
-      if (escaped)
-        escaped = false;
-      else if (c == '\\')
-        escaped = true;
-      else if (c == '"')
-        in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i + 1;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return line.size();
-}
-
 std::string describe_fault(const DepthLimitedSax& sax, std::string_view line) {
   const std::string& what = sax.error_text();
   std::size_t column = sax.error_position();
@@ -122,7 +98,8 @@ core::Result<nlohmann::json> parse_request_json(std::string_view line) {
   DepthLimitedSax sax(root);
   bool ok = Json::sax_parse(line.begin(), line.end(), &sax, nlohmann::detail::input_format_t::json, true);
   if (sax.too_deep())
-    return core::fail(fmt::format("recursion limit exceeded at line 1 column {}", column_past_depth(line)));
+    return core::fail(
+        fmt::format("recursion limit exceeded at line 1 column {}", core::json_offset_past_depth(line) + 1));
   if (!ok) return core::fail(describe_fault(sax, line));
   return root;
 }

@@ -9,10 +9,11 @@
 #include <string_view>
 
 #include "core/result.h"
+#include "core/value_json.h"
 
 namespace control {
 
-inline constexpr int kMaxJsonDepth = 127;
+using core::kMaxJsonDepth;
 
 // The value, or the reader's message: the first fault and where it was found,
 // "<description> at line 1 column <n>".

@@ -3,11 +3,14 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -111,10 +114,45 @@ std::optional<ControlRequest> ControlRequestReceiver::try_receive() {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct ServerShared {
   ControlServerOptions options;
   std::shared_ptr<RequestQueueState> queue;
-  std::atomic<int> open_connections{0};
+  std::mutex mutex;
+  // Descriptors of the connections waiting for their first request, oldest
+  // first. A connection leaves the list before its descriptor is closed, so
+  // that shutting down an entry never reaches a reused descriptor.
+  std::deque<int> waiting;
+  int served = 0;
+
+  void add_waiting(int fd) {
+    std::lock_guard lock(mutex);
+    if (static_cast<int>(waiting.size()) >= options.max_waiting_connections) {
+      // Its thread sees the end of its stream and leaves.
+      ::shutdown(waiting.front(), SHUT_RDWR);
+      waiting.pop_front();
+    }
+    waiting.push_back(fd);
+  }
+  // False when the connection was made to leave the list meanwhile.
+  bool leave_waiting(int fd) {
+    std::lock_guard lock(mutex);
+    auto it = std::find(waiting.begin(), waiting.end(), fd);
+    if (it == waiting.end()) return false;
+    waiting.erase(it);
+    return true;
+  }
+  bool take_served_place() {
+    std::lock_guard lock(mutex);
+    if (served >= options.max_connections) return false;
+    ++served;
+    return true;
+  }
+  void release_served_place() {
+    std::lock_guard lock(mutex);
+    --served;
+  }
 };
 
 bool write_all(int fd, std::string_view text) {
@@ -136,18 +174,26 @@ bool write_reply(int fd, const Json& reply) {
 Json server_error(const char* text) { return Json{{"ok", false}, {"error", text}}; }
 
 // Reads lines through an 8 KiB buffer. A line past the limit is not kept: its
-// bytes are dropped as they arrive and the line is reported as too large.
+// bytes are dropped as they arrive and the line is reported as too large. A
+// line not complete by the deadline ends the reading.
 class LineReader {
  public:
-  enum class Status { Line, TooLarge, End, Error };
+  enum class Status { Line, TooLarge, End, Error, TimedOut };
 
   LineReader(int fd, size_t max_bytes) : fd_(fd), max_bytes_(max_bytes) {}
 
-  Status next(std::string& line) {
+  Status next(std::string& line, Clock::time_point deadline) {
     line.clear();
     bool too_large = false;
     while (true) {
       if (pos_ == len_) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd p{fd_, POLLIN, 0};
+        const int ready =
+            left > 0 ? ::poll(&p, 1, static_cast<int>(std::min<long long>(left, INT32_MAX))) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return Status::Error;
+        if (ready == 0) return Status::TimedOut;
         ssize_t n = ::recv(fd_, buf_, sizeof buf_, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return Status::Error;
@@ -194,12 +240,17 @@ class LineReader {
 
 enum class Decision { Continue, Close };
 
+bool carries_token(const Json& value, const std::string& expected) {
+  if (!value.is_object()) return false;
+  auto token = value.find("token");
+  return token != value.end() && token->is_string() &&
+         constant_time_equals(token->get_ref<const std::string&>(), expected);
+}
+
 // Runs one request line that parsed: checks the token, queues it and writes
 // the answer.
 Decision serve_request(ServerShared& shared, int fd, Json& value) {
-  const Json* token = value.is_object() ? &value["token"] : nullptr;
-  if (token == nullptr || !token->is_string() ||
-      !constant_time_equals(token->get_ref<const std::string&>(), shared.options.token)) {
+  if (!carries_token(value, shared.options.token)) {
     write_reply(fd, server_error("unauthorized"));
     return Decision::Close;
   }
@@ -209,6 +260,14 @@ Decision serve_request(ServerShared& shared, int fd, Json& value) {
   if (auto it = value.find("method"); it != value.end() && it->is_string())
     pending->method = it->get<std::string>();
   if (auto it = value.find("params"); it != value.end()) {
+    // A list or a text read as no parameters would run the method on its
+    // defaults, answering for something the client did not ask.
+    if (!it->is_object() && !it->is_null()) {
+      Json reply = server_error("");
+      reply["error"] = "invalid parameters for `" + pending->method + "`: the parameters must be an object";
+      reply["id"] = std::move(id);
+      return write_reply(fd, reply) ? Decision::Continue : Decision::Close;
+    }
     pending->params = std::move(*it);
   } else {
     pending->params = Json::object();
@@ -242,15 +301,37 @@ Decision serve_request(ServerShared& shared, int fd, Json& value) {
   return write_reply(fd, reply) ? Decision::Continue : Decision::Close;
 }
 
+// A connection that presented the token: it holds a served place, or is
+// told that none is free.
+Decision enter_served(ServerShared& shared, int fd, const Json& value, bool& serving) {
+  if (!shared.leave_waiting(fd)) return Decision::Close;
+  if (!carries_token(value, shared.options.token)) {
+    write_reply(fd, server_error("unauthorized"));
+    return Decision::Close;
+  }
+  if (!shared.take_served_place()) {
+    Json reply = server_error("too many connections");
+    if (auto id = value.find("id"); id != value.end()) reply["id"] = *id;
+    write_reply(fd, reply);
+    return Decision::Close;
+  }
+  serving = true;
+  return Decision::Continue;
+}
+
 void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> shared) {
   platform::set_current_thread_name("control-conn");
   int fd = socket.fd();
   LineReader reader(fd, shared->options.max_line_bytes);
-  bool first = true;
+  bool first = true, serving = false;
+  const Clock::time_point first_deadline = Clock::now() + shared->options.first_request_wait;
   std::string line;
   while (true) {
-    LineReader::Status status = reader.next(line);
-    if (status == LineReader::Status::End || status == LineReader::Status::Error) break;
+    LineReader::Status status =
+        reader.next(line, first ? first_deadline : Clock::now() + shared->options.idle_wait);
+    if (status == LineReader::Status::End || status == LineReader::Status::Error ||
+        status == LineReader::Status::TimedOut)
+      break;
     if (status == LineReader::Status::TooLarge) {
       // Whoever opens with a huge line is no client of ours.
       if (first) break;
@@ -264,6 +345,7 @@ void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> share
       // Anything but a JSON object first (a browser's "GET / HTTP/1.1") is
       // another protocol: close at once, answer nothing.
       if (!parsed.ok() || !parsed.value().is_object()) break;
+      if (enter_served(*shared, fd, parsed.value(), serving) == Decision::Close) break;
       first = false;
     }
     if (!parsed.ok()) {
@@ -274,7 +356,10 @@ void serve_control_connection(Socket socket, std::shared_ptr<ServerShared> share
     }
     if (serve_request(*shared, fd, parsed.value()) == Decision::Close) break;
   }
-  shared->open_connections.fetch_sub(1);
+  if (serving)
+    shared->release_served_place();
+  else
+    shared->leave_waiting(fd);
 }
 
 void control_accept_loop(Socket listener, std::shared_ptr<ServerShared> shared) {
@@ -287,14 +372,11 @@ void control_accept_loop(Socket listener, std::shared_ptr<ServerShared> shared) 
       continue;
     }
     Socket connection(fd);
-    if (shared->open_connections.fetch_add(1) >= shared->options.max_connections) {
-      shared->open_connections.fetch_sub(1);
-      continue;  // closed by the Socket going out of scope
-    }
+    shared->add_waiting(fd);
     try {
       std::thread(serve_control_connection, std::move(connection), shared).detach();
     } catch (const std::system_error&) {
-      shared->open_connections.fetch_sub(1);
+      shared->leave_waiting(fd);  // closed by the Socket going out of scope
     }
   }
 }

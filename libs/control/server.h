@@ -68,7 +68,17 @@ struct ControlServerOptions {
   std::function<void()> wake;
   std::chrono::milliseconds reply_wait{60000};
   std::size_t max_line_bytes = 67108864;
+  // Connections whose first request carried the token, served at once.
   int max_connections = 16;
+  // A new connection must send its first request, with the token, within
+  // this time or it is closed; until then it holds none of the places above.
+  std::chrono::milliseconds first_request_wait{3000};
+  // Connections still waiting for their first request; when a new one comes,
+  // the one waiting longest makes room, so that no crowd of silent
+  // connections can keep a client out.
+  int max_waiting_connections = 64;
+  // A served connection that sends nothing for this long is closed.
+  std::chrono::milliseconds idle_wait{std::chrono::minutes(15)};
 };
 
 // Starts the detached "control" thread accepting on the listener (which it

@@ -67,7 +67,17 @@ Result<DateSystem> date_system_deserialize(const nlohmann::json& json);
 Result<CellRef> cell_ref_deserialize(const nlohmann::json& json);
 Result<RangeRef> range_ref_deserialize(const nlohmann::json& json);
 
-// Parses JSON text, failing with the parser's message and position.
+// Objects and lists nested deeper than this are refused by the readers of
+// JSON text: a deeper value would exhaust the stack when it is later copied
+// or freed.
+inline constexpr int kMaxJsonDepth = 127;
+
+// The byte offset of the "[" or "{" that opens a level past `limit`, outside
+// strings; the text's size when there is none.
+size_t json_offset_past_depth(std::string_view text, int limit = kMaxJsonDepth);
+
+// Parses JSON text, failing with the parser's message and position, or
+// "recursion limit exceeded at line {l} column {c}" past kMaxJsonDepth.
 Result<nlohmann::json> parse_json_text(std::string_view text);
 
 }  // namespace core

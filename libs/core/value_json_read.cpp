@@ -183,32 +183,79 @@ Result<RangeRef> range_ref_deserialize(const json& j) {
   return range_from_corners(a->row, a->col, b->row, b->col);
 }
 
+size_t json_offset_past_depth(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false, escaped = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return text.size();
+}
+
 Result<json> parse_json_text(std::string_view text) {
   // Parsing through the event interface turns every failure into a result: a
   // number beyond the range of a double would otherwise escape as an
   // exception of its own kind, past callers that expect only syntax errors.
   struct Reader : nlohmann::detail::json_sax_dom_parser<json> {
     using json_sax_dom_parser::json_sax_dom_parser;
+    bool start_object(std::size_t n) { return enter() && json_sax_dom_parser::start_object(n); }
+    bool start_array(std::size_t n) { return enter() && json_sax_dom_parser::start_array(n); }
+    bool end_object() {
+      --depth;
+      return json_sax_dom_parser::end_object();
+    }
+    bool end_array() {
+      --depth;
+      return json_sax_dom_parser::end_array();
+    }
     bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
       failed_at = position;
       message = e.what();
       return false;
     }
+    bool enter() {
+      too_deep = ++depth > kMaxJsonDepth;
+      return !too_deep;
+    }
+    int depth = 0;
+    bool too_deep = false;
     std::size_t failed_at = 0;
     std::string message;
+  };
+  // The line and 1-based column of a byte offset.
+  auto position = [&](size_t offset) {
+    const std::string_view before = text.substr(0, std::min(offset, text.size()));
+    const size_t line_start = before.rfind('\n');
+    return std::pair{1 + size_t(std::count(before.begin(), before.end(), '\n')),
+                     line_start == std::string_view::npos ? before.size() : before.size() - line_start - 1};
   };
   json result;
   Reader reader(result, false);
   if (json::sax_parse(text, &reader)) return result;
+  if (reader.too_deep) {
+    const auto [line, column] = position(json_offset_past_depth(text));
+    return fail("recursion limit exceeded at line " + std::to_string(line) + " column " +
+                std::to_string(column + 1));
+  }
   std::string_view message = reader.message;
   // Drop the library's "[json.exception.kind.N] " prefix.
   if (auto close = message.find("] "); close != std::string_view::npos) message.remove_prefix(close + 2);
   if (message.starts_with("parse error")) return fail(std::string(message));
-  const size_t end = std::min(reader.failed_at, text.size());
-  const std::string_view before = text.substr(0, end);
-  const size_t line = 1 + size_t(std::count(before.begin(), before.end(), '\n'));
-  const size_t line_start = before.rfind('\n');
-  const size_t column = line_start == std::string_view::npos ? end : end - line_start - 1;
+  const auto [line, column] = position(reader.failed_at);
   return fail("parse error at line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
               std::string(message));
 }

@@ -153,12 +153,13 @@ void share_equal_cell_pictures(model::Workbook& wb) {
   std::unordered_multimap<size_t, model::CellPicturePtr> seen;
   for (model::SheetSlot& slot : wb.sheets) {
     if (slot->cell_pictures->empty()) continue;
-    for (auto& [cell, picture] : model::make_sheet_mut(slot).cell_pictures.mut()) {
+    for (auto& entry : model::make_sheet_mut(slot).cell_pictures.mut()) {
+      model::CellPicturePtr& picture = entry.second;
       const std::string_view bytes(reinterpret_cast<const char*>(picture->data.data()), picture->data.size());
       const size_t key = std::hash<std::string_view>{}(bytes);
       auto [first, last] = seen.equal_range(key);
-      auto same = std::find_if(first, last, [&](const auto& entry) {
-        const model::CellPicture& p = *entry.second;
+      auto same = std::find_if(first, last, [&](const auto& candidate) {
+        const model::CellPicture& p = *candidate.second;
         return p.data == picture->data && p.mime == picture->mime && p.alt == picture->alt;
       });
       if (same != last) {

@@ -98,6 +98,11 @@ constexpr std::string_view kSparkline[] = {"range", "location", "type", "markers
 constexpr std::string_view kConditionalFormat[] = {"range", "cell", "sheet", "rule"};
 constexpr std::string_view kManageRules[] = {"delete", "moveUp", "moveDown", "sheet", "range", "cell"};
 
+// A position in a list (of windows, of sheets): any whole number, one past
+// the end naming no window and the end of the sheets.
+constexpr CountParam kWindowIndex[] = {{"index", kAnyWholeNumber}};
+constexpr CountParam kSheetPosition[] = {{"to", kAnyWholeNumber}};
+
 constexpr CountParam kRowCount[] = {{"count", core::kMaxRows}};
 constexpr CountParam kColumnCount[] = {{"count", core::kMaxCols}};
 
@@ -145,7 +150,7 @@ const NamedSchema kSchemas[] = {
     {"home.alignTop", {kTargetOnly, {}}},
     {"home.alignMiddle", {kTargetOnly, {}}},
     {"home.alignBottom", {kTargetOnly, {}}},
-    {"window.activate", {kWindowActivate, {}}},
+    {"window.activate", {kWindowActivate, kWindowIndex}},
     {"file.new", {kFileNew, {}}},
     {"file.open", {kFileOpen, {}}},
     {"file.save", {kPathOnly, {}}},
@@ -178,7 +183,7 @@ const NamedSchema kSchemas[] = {
     {"home.insertSheet", {kInsertSheet, {}}},
     {"home.deleteSheet", {kSheetTarget, {}}},
     {"sheet.rename", {kSheetRename, {}}},
-    {"sheet.move", {kSheetMove, {}}},
+    {"sheet.move", {kSheetMove, kSheetPosition}},
     {"sheet.tabColor", {kSheetTabColor, {}}},
     {"sheet.hide", {kSheetTarget, {}}},
     {"sheet.unhide", {kSheetOnly, {}}},
@@ -257,6 +262,14 @@ const NamedSchema kSchemas[] = {
     {"home.manageRules", {kManageRules, {}}},
 };
 
+// Keys that every command reading them takes as one type: a value of
+// another type is refused, not read as if the key were absent.
+struct TypedKey {
+  std::string_view key;
+  std::string_view expected;
+};
+constexpr TypedKey kTextKeys[] = {{"range", "a text (A1 reference)"}, {"cell", "a text (A1 reference)"}};
+
 bool whole_number_within(const nlohmann::json& value, uint64_t max) {
   if (value.is_number_unsigned()) return value.get<uint64_t>() <= max;
   if (value.is_number_integer()) return value.get<int64_t>() >= 0 && uint64_t(value.get<int64_t>()) <= max;
@@ -282,10 +295,18 @@ std::optional<EngineError> check_params(std::string_view id, const ParamSchema& 
       return invalid_params_error_owned(
           id, fmt::format("unknown parameter `{}`; expected one of: {}", key, fmt::join(schema.keys, ", ")));
     }
+    if (value.is_string() || value.is_null()) continue;
+    for (const TypedKey& typed : kTextKeys) {
+      if (typed.key == key)
+        return invalid_params_error_owned(id, fmt::format("`{}` must be {}", key, typed.expected));
+    }
   }
   for (const CountParam& count : schema.counts) {
     const auto it = params.find(count.key);
     if (it == params.end() || it->is_null() || whole_number_within(*it, count.max)) continue;
+    if (count.max == kAnyWholeNumber)
+      return invalid_params_error_owned(id,
+                                        fmt::format("`{}` must be a whole number (0 or more)", count.key));
     return invalid_params_error_owned(
         id, fmt::format("`{}` must be a whole number from 0 to {}", count.key, count.max));
   }

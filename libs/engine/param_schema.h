@@ -16,6 +16,7 @@
 namespace engine {
 
 // A member holding a count: a whole number from 0 to `max`.
+inline constexpr uint64_t kAnyWholeNumber = UINT64_MAX;
 struct CountParam {
   std::string_view key;
   uint64_t max;
@@ -34,8 +35,10 @@ const ParamSchema* param_schema_for(std::string_view id);
 
 // InvalidParams with the command id as subject: "unknown parameter `{key}`;
 // expected one of: {keys}" or "`{key}` must be a whole number from 0 to
-// {max}". Parameters that are not an object hold no members to check; a null
-// count is an absent one.
+// {max}" ("(0 or more)" for kAnyWholeNumber), or "`range` must be a text
+// (A1 reference)" for a target of another
+// type. Parameters that are not an object hold no members to check; a null
+// member is an absent one.
 std::optional<EngineError> check_params(std::string_view id, const ParamSchema& schema,
                                         const nlohmann::json& params);
 

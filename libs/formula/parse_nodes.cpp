@@ -167,10 +167,10 @@ bool take_arguments(std::vector<Node>& scratch, size_t base, std::vector<Expr>& 
   for (size_t i = base; i < scratch.size(); ++i) {
     Node& arg = scratch[i];
     if (!arg) {
-      args.emplace_back(MissingNode{});
+      append_expr(args, MissingNode{});
       continue;
     }
-    move_out_of_slot(arg, [&](auto&& value) { args.emplace_back(std::move(value)); });
+    move_out_of_slot(arg, [&](auto&& value) { append_expr(args, std::move(value)); });
   }
   scratch.resize(base);
   return true;

@@ -128,9 +128,24 @@ bool begins_like_number(std::string_view word);
 using Node = std::unique_ptr<Expr>;
 
 // The node is built in its slot: no temporary to move from and destroy.
+// A compiler without parenthesised aggregate initialisation builds it from
+// braces and moves it in.
 template <typename T, typename... Args>
 [[gnu::always_inline]] inline Node make_node(Args&&... args) {
-  return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
+  if constexpr (std::is_constructible_v<T, Args&&...>)
+    return Node(new Expr{ExprNode(std::in_place_type<T>, std::forward<Args>(args)...)});
+  else
+    return Node(new Expr{ExprNode(std::in_place_type<T>, T{std::forward<Args>(args)...})});
+}
+
+// Appends an Expr holding `value`, one alternative of its node, built in its
+// place where the compiler has parenthesised aggregate initialisation.
+template <typename Alternative>
+[[gnu::always_inline]] inline void append_expr(std::vector<Expr>& list, Alternative&& value) {
+  if constexpr (std::is_constructible_v<Expr, Alternative&&>)
+    list.emplace_back(std::forward<Alternative>(value));
+  else
+    list.push_back(Expr{ExprNode(std::forward<Alternative>(value))});
 }
 
 inline Node make_unary(UnaryOp op, Node operand) {
@@ -175,23 +190,30 @@ Node finish_call(Node call);
 // that `make` builds from it (make(alternative&&)), and frees the slot. One
 // dispatch on the kind serves both, where moving the Expr and then
 // destroying what was left would take one each. Gives what `make` returns.
+// The slot goes back after the value has been built from it.
+struct SlotRelease {
+  Node& node;
+  ~SlotRelease() { Expr::operator delete(node.release(), sizeof(Expr)); }
+};
+
+// Destroys what a move left, as its own type. A class template at namespace
+// scope: clang leaves the destructor of a class local to a generic lambda
+// undefined at link time.
+template <typename Alternative>
+struct DestroyMovedFrom {
+  Alternative& left;
+  ~DestroyMovedFrom() { std::destroy_at(&left); }
+};
+
 template <typename Make>
 [[gnu::always_inline]] inline decltype(auto) move_out_of_slot(Node& node, Make&& make) {
-  // The slot goes back after the value has been built from it.
-  struct SlotRelease {
-    Node& node;
-    ~SlotRelease() { Expr::operator delete(node.release(), sizeof(Expr)); }
-  } release{node};
+  SlotRelease release{node};
   return std::visit(
       [&](auto& value) -> decltype(auto) {
         // What the move leaves needs no dispatch to be destroyed: it is
         // destroyed as its own type, and the slot freed without the
         // variant's destructor.
-        using Alternative = std::remove_reference_t<decltype(value)>;
-        struct MovedFrom {
-          Alternative& left;
-          ~MovedFrom() { std::destroy_at(&left); }
-        } moved_from{value};
+        DestroyMovedFrom<std::remove_reference_t<decltype(value)>> moved_from{value};
         return make(std::move(value));
       },
       node->node);

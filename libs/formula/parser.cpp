@@ -453,8 +453,12 @@ namespace {
 
 // The parse's result, built from the root node, whose slot is freed.
 ParseResult<Expr> tree_of(Node& root) {
-  return move_out_of_slot(root,
-                          [](auto&& value) { return ParseResult<Expr>(std::in_place, std::move(value)); });
+  return move_out_of_slot(root, [](auto&& value) {
+    if constexpr (std::is_constructible_v<Expr, decltype(value)>)
+      return ParseResult<Expr>(std::in_place, std::move(value));
+    else
+      return ParseResult<Expr>(Expr{ExprNode(std::move(value))});
+  });
 }
 
 // Collected arguments, reused across calls on this thread; a guard empties

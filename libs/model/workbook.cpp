@@ -34,10 +34,31 @@ std::optional<size_t> sheet_index_by_name(const Workbook& wb, std::string_view n
 }
 
 std::string unique_sheet_name(const Workbook& wb) {
-  for (size_t n = 1;; ++n) {
-    std::string candidate = "Sheet" + std::to_string(n);
-    if (!sheet_index_by_name(wb, candidate)) return candidate;
+  // One pass marks the numbers of the names "Sheet{n}" already taken; among
+  // the first count + 1 numbers one is free.
+  const size_t count = wb.sheets.size();
+  std::vector<bool> taken(count + 2, false);
+  constexpr std::string_view kPrefix = "Sheet";
+  for (const SheetSlot& slot : wb.sheets) {
+    const std::string_view name = slot->name;
+    if (name.size() <= kPrefix.size() || !core::ascii_iequals(name.substr(0, kPrefix.size()), kPrefix))
+      continue;
+    const std::string_view digits = name.substr(kPrefix.size());
+    if (digits.front() == '0' || digits.size() > 19) continue;  // never a name this gives
+    size_t n = 0;
+    bool number = true;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') {
+        number = false;
+        break;
+      }
+      n = n * 10 + size_t(c - '0');
+    }
+    if (number && n < taken.size()) taken[n] = true;
   }
+  size_t n = 1;
+  while (taken[n]) ++n;
+  return std::string(kPrefix) + std::to_string(n);
 }
 
 namespace {

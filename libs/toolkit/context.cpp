@@ -323,7 +323,7 @@ void Context::request_repaint_after(double seconds) {
   repaint_after_ = std::min(repaint_after_, seconds);
 }
 
-FullOutput Context::end_frame() {
+FullOutput Context::end_frame(bool draw) {
   if (tab_backwards_ &&
       input_.key_pressed(Key::Tab, *tab_backwards_ ? Modifiers::shift_only() : Modifiers::none()))
     move_focus(*tab_backwards_);
@@ -361,9 +361,11 @@ FullOutput Context::end_frame() {
   }
   auto shapes = layers_.drain(area_order_);
   out.shape_count = shapes.size();
-  painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
-                            fonts_->system.atlas().prepared_discs());
-  out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
+  if (draw) {
+    painter::Tessellator tess(out.pixels_per_point, tess_config_, fonts_->system.atlas().size(),
+                              fonts_->system.atlas().prepared_discs());
+    out.meshes = tess.tessellate_all(std::move(shapes), mesh_sizes_);
+  }
   out.platform = std::move(output_);
   output_ = {};
   out.repaint_after = repaint_after_;

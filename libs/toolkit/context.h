@@ -101,7 +101,9 @@ class Context {
   Context& operator=(const Context&) = delete;
 
   void begin_frame(RawInput input);
-  FullOutput end_frame();
+  // Without `draw` the frame's shapes are dropped untessellated: a host that
+  // lays the frame out again draws only the second pass.
+  FullOutput end_frame(bool draw = true);
   FullOutput run(RawInput input, const std::function<void(Context&)>& build) {
     begin_frame(std::move(input));
     build(*this);

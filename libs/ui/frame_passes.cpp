@@ -303,6 +303,27 @@ void take_reveal_requests(GuiState& state) {
   requests.reveal_moving_end = false;
 }
 
+// The pop-ups a key asked for (Alt+Down, Shift+F10) open in the grid pass
+// that is running: its pop-ups are drawn after its keys.
+void open_requested_popups(GuiState& state) {
+  GridRequests& requests = state.grid_requests;
+  grid::PopupState& popups = state.grid.popups;
+  const bool any =
+      requests.pending_validation_list || requests.pending_filter_menu || requests.pending_context_menu;
+  if (any) {
+    popups.menu.reset();
+    popups.filter.reset();
+    popups.validation_list = requests.pending_validation_list;
+  }
+  if (const std::optional<FilterMenuRequest>& r = requests.pending_filter_menu)
+    popups.filter = grid::FilterDropdownState{r->col, r->row, r->at};
+  if (requests.pending_context_menu)
+    popups.menu = grid::ContextMenuState{grid::ContextMenuState::Kind::Cells, *requests.pending_context_menu};
+  requests.pending_validation_list.reset();
+  requests.pending_filter_menu.reset();
+  requests.pending_context_menu.reset();
+}
+
 // The grid offers its keys to the keyboard map first and, with Ctrl held,
 // what it left to the Ctrl shortcuts.
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
@@ -310,7 +331,10 @@ void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
                                   const model::Sheet& sheet) {
     bool taken =
         handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet);
-    if (taken) ctx.request_repaint();
+    if (taken) {
+      open_requested_popups(state);
+      ctx.request_repaint();
+    }
     return taken;
   };
   host.shortcut_key = [&state, &ctx](const tk::KeyEvent& key) {
@@ -338,7 +362,8 @@ grid::GridHost grid_host(GuiState& state) {
           [&state](const std::string& id) { run_grid_menu_item(state, id); },
           [&state](tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp) {
             return page_layout_view(state, ui, grid, vp);
-          }};
+          },
+          [&state](const std::string& text) { paste_clipboard_text(state, text); }};
 }
 
 namespace {

@@ -81,18 +81,12 @@ TEST(CliMcp, FailureTexts) {
   const Case cases[] = {
       {{"mcp", "extra"}, "Varnell-cli: unexpected argument `extra`"},
       {{"mcp", "--sample", "nope"}, "Varnell-cli: invalid parameters for `file.new`"},
-      {{"mcp", "--connect", "1"},
-       "Varnell-cli: cannot connect to the Varnell app at 127.0.0.1:1: Connection refused (start it with "
-       "`tessary "
-       "--control`, then use `--connect auto`)"},
+      {{"mcp", "--connect", "1"}, "Varnell-cli: no Varnell window is running for this user ("},
       {{"send"}, "Varnell-cli: missing <port>\nusage:"},
       {{"send", "1"}, "Varnell-cli: missing <method>\nusage:"},
       {{"send", "1", "ping", "{x"}, "Varnell-cli: bad JSON params: "},
       {{"send", "1", "ping", "{}", "more"}, "Varnell-cli: unexpected argument `more`"},
-      {{"send", "1", "ping"},
-       "Varnell-cli: cannot connect to the Varnell app at 127.0.0.1:1: Connection refused (start it with "
-       "`tessary "
-       "--control 1`)"},
+      {{"send", "1", "ping"}, "Varnell-cli: no Varnell window is running for this user ("},
       {{"send", "8.8.8.8:53", "ping"},
        "Varnell-cli: cannot connect to the Varnell app at 8.8.8.8:53: the control "
        "channel is local only"},

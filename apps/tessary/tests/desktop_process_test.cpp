@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -380,6 +381,17 @@ TEST_F(DesktopProcessTest, NoPrefsWritesNoFiles) {
   EXPECT_TRUE(app.call("app.quit")["ok"]);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
   EXPECT_FALSE(fs::exists(home_.data_folder()));
+}
+
+TEST_F(DesktopProcessTest, SignalsThatEndTheWindowRemoveItsDiscoveryFile) {
+  for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    DesktopProcess app(home_, display(), {"--control", "auto"}, {{"TESSARY_NO_PREFS", "1"}});
+    ASSERT_TRUE(app.connect()) << app.stderr_text();
+    ASSERT_TRUE(fs::exists(home_.discovery_file()));
+    ASSERT_EQ(::kill(app.pid(), signal_number), 0);
+    EXPECT_EQ(app.wait_exit(), 128 + signal_number) << app.stderr_text();
+    EXPECT_FALSE(fs::exists(home_.discovery_file())) << "signal " << signal_number;
+  }
 }
 
 TEST_F(DesktopProcessTest, SecondInstanceFallsBackToAnotherPort) {

@@ -143,3 +143,15 @@ TEST(RecordAreas, RandomColumnsReadBackExactly) {
 }
 
 }  // namespace
+
+TEST(RecordAreas, AreasPastTheShapeLimitNeverMove) {
+  // A record of more areas than a shape holds: the moves word covers only
+  // the first kMaxShapeAreas, so the areas after them read as written even
+  // when the word marks the first one as moving.
+  std::vector<RefArea> run;
+  for (uint32_t i = 0; i < calc::kMaxShapeAreas + 4; ++i)
+    run.push_back(calc_test::area("A" + std::to_string(i + 1)));
+  const calc::RecordAreas got(run.data(), static_cast<uint32_t>(run.size()), 0xF, 5, 7);
+  EXPECT_EQ(got[0].first_row, run[0].first_row + 5);
+  for (size_t i = calc::kMaxShapeAreas; i < run.size(); ++i) EXPECT_EQ(got[i], run[i]) << i;
+}

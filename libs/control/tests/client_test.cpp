@@ -138,75 +138,131 @@ std::string discovery_text(uint16_t port, long pid, const std::string& token) {
 
 using testing::kToken;
 
-TEST(ControlClient, TargetsResolve) {
-  DiscoveryFolder none;  // empty folder: discovery gives the default port
+// A server of the scripted kind, named by a trusted discovery file.
+struct DiscoveredServer {
+  explicit DiscoveredServer(ScriptedServer::Script script) : server(std::move(script)) {
+    folder.write(discovery_text(server.port(), ::getpid(), kToken));
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(server.port()); }
+  DiscoveryFolder folder;
+  ScriptedServer server;
+};
+
+TEST(ControlClient, WithoutADiscoveryFileNoTargetResolves) {
+  DiscoveryFolder none;  // an empty folder
   DiscoveryConfig config;
-  for (const char* auto_target : {"auto", " AUTO ", "", "  ", "Auto"})
-    EXPECT_EQ(resolve_connect_target(config, auto_target), "127.0.0.1:31002") << auto_target;
-  EXPECT_EQ(resolve_connect_target(config, "31002"), "127.0.0.1:31002");
-  EXPECT_EQ(resolve_connect_target(config, "+4000"), "127.0.0.1:+4000");
-  EXPECT_EQ(resolve_connect_target(config, "0"), "127.0.0.1:0");
-  EXPECT_EQ(resolve_connect_target(config, "65536"), "65536");
-  EXPECT_EQ(resolve_connect_target(config, "localhost:9"), "localhost:9");
+  const std::string expected =
+      "no Varnell window is running for this user (no control.json in " + none.folder().string() + ")";
+  for (const char* target : {"auto", " AUTO ", "", "  ", "Auto", "31002", "+4000"}) {
+    auto resolved = resolve_connect_target(config, target);
+    ASSERT_FALSE(resolved) << target;
+    EXPECT_EQ(resolved.error(), expected) << target;
+  }
+}
+
+TEST(ControlClient, TargetsResolveToThePortOfTheDiscoveryFile) {
+  DiscoveryFolder folder;
+  folder.write(discovery_text(4000, ::getpid(), kToken));
+  DiscoveryConfig config;
+  struct Case {
+    const char* target;
+    const char* address;  // null: refused
+  };
+  const Case cases[] = {
+      {"auto", "127.0.0.1:4000"},
+      {" Auto ", "127.0.0.1:4000"},
+      {"4000", "127.0.0.1:4000"},
+      {"+4000", "127.0.0.1:+4000"},
+      {"localhost:4000", "localhost:4000"},
+      {"4001", nullptr},
+      {"0", nullptr},
+      {"localhost:9", "localhost:9"},
+      {"65536", "65536"},
+  };
+  for (const Case& c : cases) {
+    auto resolved = resolve_connect_target(config, c.target);
+    if (c.address) {
+      ASSERT_TRUE(resolved) << c.target << ": " << resolved.error();
+      EXPECT_EQ(*resolved, c.address) << c.target;
+    } else {
+      ASSERT_FALSE(resolved) << c.target;
+      EXPECT_TRUE(resolved.error().starts_with("no Varnell window of this user listens on port "))
+          << resolved.error();
+      EXPECT_TRUE(resolved.error().ends_with("(its control.json names port 4000)")) << resolved.error();
+    }
+  }
 }
 
 TEST(ControlClient, DiscoveryFilesAreTrustedOnlyWhenSafe) {
-  ScriptedServer server([](int, const std::string&) {});
   DiscoveryFolder folder;
   DiscoveryConfig config;
   const long me = ::getpid();
+  const std::string stale = "no Varnell window is running for this user (the control.json in " +
+                            folder.folder().string() + " is stale or not private to this user)";
   struct Case {
     const char* name;
     std::string text;
     mode_t mode;
-    uint16_t expected;
+    std::optional<uint16_t> port;
   };
   const Case cases[] = {
-      {"live", discovery_text(server.port(), me, kToken), 0600, server.port()},
-      {"port 0", discovery_text(0, me, kToken), 0600, 31002},
-      {"eleven digits", "{\"port\":00000004000,\"pid\":" + std::to_string(me) + "}", 0600, 31002},
-      {"no colon", "{\"port\" 4000,\"pid\":" + std::to_string(me) + "}", 0600, 31002},
-      {"readable by others", discovery_text(server.port(), me, kToken), 0644, 31002},
-      {"dead pid", discovery_text(server.port(), 999999999, kToken), 0600, 31002},
+      {"live", discovery_text(4321, me, kToken), 0600, 4321},
+      {"port 0", discovery_text(0, me, kToken), 0600, std::nullopt},
+      {"eleven digits", "{\"port\":00000004000,\"pid\":" + std::to_string(me) + "}", 0600, std::nullopt},
+      {"no colon", "{\"port\" 4000,\"pid\":" + std::to_string(me) + "}", 0600, std::nullopt},
+      {"readable by others", discovery_text(4321, me, kToken), 0644, std::nullopt},
+      {"dead pid", discovery_text(4321, 999999999, kToken), 0600, std::nullopt},
   };
   for (const Case& c : cases) {
     folder.write(c.text, c.mode);
-    EXPECT_EQ(discover_control_port(config), c.expected) << c.name;
+    auto found = find_own_window(config);
+    if (c.port) {
+      ASSERT_TRUE(found) << c.name << ": " << found.error();
+      EXPECT_EQ(found->port, *c.port) << c.name;
+    } else {
+      ASSERT_FALSE(found) << c.name;
+      EXPECT_EQ(found.error(), stale) << c.name;
+    }
   }
-  // Nothing listens on the named port: the probe fails.
-  uint16_t dead;
-  {
-    ScriptedServer gone([](int, const std::string&) {});
-    dead = gone.port();
-  }
-  folder.write(discovery_text(dead, me, kToken));
-  EXPECT_EQ(discover_control_port(config), 31002);
   // A folder others may enter is not trusted either.
-  folder.write(discovery_text(server.port(), me, kToken));
+  folder.write(discovery_text(4321, me, kToken));
   ::chmod(folder.folder().c_str(), 0755);
-  EXPECT_EQ(discover_control_port(config), 31002);
+  EXPECT_FALSE(find_own_window(config));
 }
 
-TEST(ControlClient, TokenGoesOnlyToThePortTheFileNames) {
-  ScriptedServer server(
-      [](int fd, const std::string&) { send_all(fd, "{\"ok\":true,\"result\":\"pong\"}\n"); });
+TEST(ControlClient, RequestsGoOnlyToThePortTheFileNames) {
+  // The first request is answered; the connection of the second is closed
+  // unanswered, as by a window that quits.
+  std::atomic<int> seen{0};
+  DiscoveredServer app([&](int fd, const std::string&) {
+    if (seen++ == 0)
+      send_all(fd, "{\"ok\":true,\"result\":\"pong\"}\n");
+    else
+      ::shutdown(fd, SHUT_RDWR);
+  });
   ScriptedServer other([](int fd, const std::string&) { send_all(fd, "{\"ok\":true}\n"); });
-  DiscoveryFolder folder;
-  folder.write(discovery_text(server.port(), ::getpid(), kToken));
   DiscoveryConfig config;
 
-  auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(server.port()));
+  auto client = ControlClient::connect(config, app.address());
   ASSERT_TRUE(client) << client.error();
   auto reply = client->request_line("ping", "null");
   ASSERT_TRUE(reply);
   EXPECT_EQ(*parse_reply(*reply), Json("pong"));
-  Json sent = Json::parse(server.lines().at(0));
+  Json sent = Json::parse(app.server.lines().at(0));
   EXPECT_EQ(sent, Json::parse(R"({"id":1,"method":"ping","params":null,"token":")" + kToken + "\"}"));
 
   auto elsewhere = ControlClient::connect(config, "127.0.0.1:" + std::to_string(other.port()));
-  ASSERT_TRUE(elsewhere);
-  ASSERT_TRUE(elsewhere->request_line("ping", "{}"));
-  EXPECT_FALSE(Json::parse(other.lines().at(0)).contains("token"));
+  ASSERT_FALSE(elsewhere);
+  EXPECT_EQ(elsewhere.error(), "no Varnell window of this user listens on port " +
+                                   std::to_string(other.port()) + " (its control.json names port " +
+                                   std::to_string(app.server.port()) + ")");
+  // Another window took the file meanwhile: the request that was not
+  // answered is not sent again to the port the file names now.
+  app.folder.write(discovery_text(other.port(), ::getpid(), kToken));
+  auto again = client->request_line("ping", "null");
+  ASSERT_FALSE(again);
+  EXPECT_EQ(app.server.lines().size(), 2u);
+  EXPECT_EQ(other.connections(), 0);
 }
 
 TEST(ControlClient, RemoteAddressesAreRefused) {
@@ -247,7 +303,7 @@ TEST(ControlClient, ReplyShapes) {
 TEST(ControlClient, ReconnectsWhenTheAppClosedBeforeReplying) {
   // The first connection is closed without a reply; the retry gets one.
   std::atomic<int> seen{0};
-  ScriptedServer server([&](int fd, const std::string&) {
+  DiscoveredServer app([&](int fd, const std::string&) {
     if (seen++ == 0) {
       ::shutdown(fd, SHUT_RDWR);
       return;
@@ -255,11 +311,11 @@ TEST(ControlClient, ReconnectsWhenTheAppClosedBeforeReplying) {
     send_all(fd, "{\"ok\":true,\"result\":1}\n");
   });
   DiscoveryConfig config;
-  auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(server.port()));
+  auto client = ControlClient::connect(config, app.address());
   ASSERT_TRUE(client);
   auto reply = client->request_line("cell.set", "{}");
   ASSERT_TRUE(reply) << reply.error();
-  auto lines = server.lines();
+  auto lines = app.server.lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], lines[1]);  // the same id is sent again
 }
@@ -281,15 +337,15 @@ TEST(ControlClient, NoResendOnceTheRequestMayHaveRun) {
       {"bad bytes", [](int fd) { send_all(fd, "\xFF\xFE\n"); }, "stream did not contain valid UTF-8"},
   };
   for (const Case& c : cases) {
-    ScriptedServer server([&](int fd, const std::string&) { c.answer(fd); });
+    DiscoveredServer app([&](int fd, const std::string&) { c.answer(fd); });
     DiscoveryConfig config;
-    auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(server.port()));
+    auto client = ControlClient::connect(config, app.address());
     ASSERT_TRUE(client);
     client->set_reply_wait(std::chrono::milliseconds(300));
     auto reply = client->request_line("cell.set", "{}");
     ASSERT_FALSE(reply) << c.name;
     EXPECT_TRUE(reply.error().starts_with(c.error_start)) << c.name << ": " << reply.error();
-    EXPECT_EQ(server.lines().size(), 1u) << c.name;
+    EXPECT_EQ(app.server.lines().size(), 1u) << c.name;
   }
 }
 
@@ -299,17 +355,21 @@ TEST(ControlClient, UnreachableAppNamesTheAddress) {
     ScriptedServer gone([](int, const std::string&) {});
     dead = gone.port();
   }
+  DiscoveryFolder folder;
+  folder.write(discovery_text(dead, ::getpid(), kToken));
   DiscoveryConfig config;
-  EXPECT_FALSE(ControlClient::connect(config, "127.0.0.1:" + std::to_string(dead)));
+  auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(dead));
+  ASSERT_FALSE(client);
+  EXPECT_EQ(client.error(), "Connection refused");
 }
 
 TEST(ControlClient, EndlessReplyLineIsTooLarge) {
-  ScriptedServer server([](int fd, const std::string&) {
+  DiscoveredServer app([](int fd, const std::string&) {
     std::string block(1 << 20, 'x');
     for (size_t sent = 0; sent <= kMaxReplyBytes; sent += block.size()) send_all(fd, block);
   });
   DiscoveryConfig config;
-  auto client = ControlClient::connect(config, "127.0.0.1:" + std::to_string(server.port()));
+  auto client = ControlClient::connect(config, app.address());
   ASSERT_TRUE(client);
   auto reply = client->request_line("sheet.read", "{}");
   ASSERT_FALSE(reply);

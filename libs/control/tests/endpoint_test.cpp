@@ -4,8 +4,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,44 @@ TEST_F(EndpointTest, ReleaseLeavesAFileThatNamesAnotherInstance) {
     std::ofstream(dir_ / "control.json") << text;
     { DiscoveryFile file((dir_ / "control.json").string(), static_cast<uint32_t>(::getpid()), 5); }
     EXPECT_TRUE(fs::exists(dir_ / "control.json")) << text;
+  }
+}
+
+TEST_F(EndpointTest, SignalsThatEndTheProcessRemoveTheDiscoveryFile) {
+  DiscoveryConfig config = config_with_default(free_port_);
+  const fs::path folder = dir_ / "Ombrath" / "Varnell";
+  struct Case {
+    int signal_number;
+    bool replaced;  // another instance wrote its own file meanwhile
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(ready[0]);
+      auto endpoint = bind_control_listener(config, std::nullopt, folder.string());
+      if (!endpoint.ok() || !endpoint->discovery) ::_exit(3);
+      if (c.replaced)
+        std::ofstream(folder / "control.json", std::ios::trunc) << R"({"v":1,"port":7,"pid":1})";
+      (void)!::write(ready[1], "r", 1);
+      ::pause();
+      ::_exit(4);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the child opened no endpoint";
+    ::close(ready[0]);
+    ASSERT_TRUE(fs::exists(folder / "control.json"));
+    ASSERT_EQ(::kill(child, c.signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << c.signal_number;
+    EXPECT_EQ(WTERMSIG(status), c.signal_number);
+    EXPECT_EQ(fs::exists(folder / "control.json"), c.replaced) << c.signal_number;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -154,7 +155,9 @@ TEST_F(ControlServerTest, RequestsReachTheDispatcherAndCarryTheirId) {
       {{{"id", 7}, {"method", "cell.get"}},
        R"({"id":7,"ok":true,"result":{"method":"cell.get","params":{}}})"},
       {{{"id", "x"}, {"method", "m"}, {"params", {1, 2}}},
-       R"({"id":"x","ok":true,"result":{"method":"m","params":[1,2]}})"},
+       R"({"error":"invalid parameters for `m`: the parameters must be an object","id":"x","ok":false})"},
+      {{{"id", 3}, {"method", "cell.get"}, {"params", "A1"}},
+       R"({"error":"invalid parameters for `cell.get`: the parameters must be an object","id":3,"ok":false})"},
       {{{"method", "m"}, {"params", nullptr}},
        R"({"id":null,"ok":true,"result":{"method":"m","params":null}})"},
       {{{"method", 5}, {"id", nullptr}}, R"({"id":null,"ok":true,"result":{"method":"","params":{}}})"},
@@ -249,7 +252,7 @@ TEST_F(ControlServerTest, LongLinesAreRefusedAndTheConnectionGoesOn) {
   client.request({{"id", 1}, {"method", "a"}});
   EXPECT_NE(client.line(), "<closed>");
   auto line_of_length = [](size_t length) {
-    std::string head = R"({"token":")" + kToken + R"(","method":"p","params":")";
+    std::string head = R"({"token":")" + kToken + R"(","method":"p","pad":")";
     return head + std::string(length - head.size() - 2, 'x') + "\"}";
   };
   client.send(line_of_length(200) + "\r\n");
@@ -275,6 +278,8 @@ TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
     ASSERT_NE(clients.back()->line(), "<closed>");
   }
   Client extra(port_);
+  extra.request({{"id", 16}, {"method", "m"}});
+  EXPECT_EQ(extra.line(), R"({"error":"too many connections","id":16,"ok":false})");
   EXPECT_EQ(extra.line(), "<closed>");
   clients.pop_back();
   // The freed place is taken again once its thread has ended.
@@ -286,6 +291,62 @@ TEST_F(ControlServerTest, SeventeenthConnectionIsClosed) {
     if (!served) std::this_thread::sleep_for(20ms);
   }
   EXPECT_TRUE(served);
+}
+
+TEST_F(ControlServerTest, SilentConnectionsDoNotKeepTheOwnerOut) {
+  for (const int silent : {16, 100}) {
+    start();
+    std::vector<std::unique_ptr<Client>> crowd;
+    for (int i = 0; i < silent; ++i) {
+      crowd.push_back(std::make_unique<Client>(port_));
+      ASSERT_TRUE(crowd.back()->connected()) << i;
+    }
+    const auto before = std::chrono::steady_clock::now();
+    Client owner(port_);
+    owner.request({{"id", 1}, {"method", "m"}});
+    EXPECT_EQ(owner.line(5000ms), R"({"id":1,"ok":true,"result":{"method":"m","params":{}}})") << silent;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << silent;
+    dispatcher_.reset();
+  }
+}
+
+TEST_F(ControlServerTest, ConnectionsThatSayNothingUsefulAreClosed) {
+  ControlServerOptions options;
+  options.first_request_wait = 300ms;
+  options.idle_wait = 600ms;
+  start(options);
+  struct Case {
+    const char* what;
+    std::function<void(Client&)> act;
+  };
+  const Case cases[] = {
+      {"silent", [](Client&) {}},
+      {"blank lines only", [](Client& c) { c.send("\n\n"); }},
+      // Bytes that arrive slowly never make a line before the deadline.
+      {"a line dribbled out",
+       [](Client& c) {
+         for (const char byte : std::string(R"({"id":1,"method":"m")")) {
+           c.send(std::string(1, byte));
+           std::this_thread::sleep_for(30ms);
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    Client client(port_);
+    const auto before = std::chrono::steady_clock::now();
+    c.act(client);
+    EXPECT_EQ(client.line(3000ms), "<closed>") << c.what;
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s) << c.what;
+  }
+  // A served connection stays while it talks, and goes once it is idle.
+  Client talker(port_);
+  for (int i = 0; i < 4; ++i) {
+    talker.request({{"id", i}, {"method", "m"}});
+    EXPECT_NE(talker.line(), "<closed>") << i;
+    std::this_thread::sleep_for(300ms);
+  }
+  EXPECT_EQ(talker.line(3000ms), "<closed>");
+  EXPECT_EQ(dispatcher_->runs_of("m"), 4);
 }
 
 TEST_F(ControlServerTest, TimedOutRequestIsWithdrawnAndNeverRuns) {

@@ -238,14 +238,42 @@ TEST(ValueJsonRead, RefusedForms) {
 }
 
 TEST(ValueJsonRead, DeepArrayNestingIsRefused) {
-  std::string open, close;
-  for (int i = 0; i < 200; ++i) {
-    open += R"({"t":"Array","v":[1,1,[)";
-    close += "]]}";
-  }
-  auto v = read_text(open + R"({"t":"Empty"})" + close);
+  // Built in memory, past the depth that text may have: the value reader
+  // refuses arrays nested past its own limit.
+  nlohmann::json value = {{"t", "Empty"}};
+  for (int i = 0; i < 200; ++i)
+    value = nlohmann::json{{"t", "Array"},
+                           {"v", nlohmann::json::array({1u, 1u, nlohmann::json::array({value})})}};
+  auto v = core::value_deserialize(value);
   ASSERT_FALSE(v.ok());
-  EXPECT_NE(v.error().find("nested too deeply"), std::string::npos);
+  EXPECT_NE(v.error().find("nested too deeply"), std::string::npos) << v.error();
+}
+
+TEST(ValueJsonRead, TextNestedPastTheDepthLimitIsRefused) {
+  // 127 levels read; the 128th is refused where it opens (its line and
+  // column), before any value is built from the text.
+  struct Case {
+    std::string text;
+    const char* error;  // null: read
+  };
+  const Case cases[] = {
+      {std::string(127, '[') + std::string(127, ']'), nullptr},
+      {std::string(128, '[') + std::string(128, ']'), "recursion limit exceeded at line 1 column 128"},
+      {"{\"a\":\n" + std::string(200'000, '['), "recursion limit exceeded at line 2 column 127"},
+      {"[\"[[[[\"," + std::string(126, '{'), "EOF"},
+  };
+  for (const Case& c : cases) {
+    auto parsed = core::parse_json_text(c.text);
+    if (!c.error) {
+      EXPECT_TRUE(parsed.ok()) << parsed.error();
+      continue;
+    }
+    ASSERT_FALSE(parsed.ok()) << c.text.substr(0, 40);
+    if (std::string_view(c.error) == "EOF")
+      EXPECT_EQ(parsed.error().find("recursion"), std::string::npos) << parsed.error();
+    else
+      EXPECT_EQ(parsed.error(), c.error);
+  }
 }
 
 TEST(ValueJsonRoundTrip, EveryKindSurvives) {

@@ -92,7 +92,15 @@ class FolderLock {
 struct TempFile {
   std::string path;
   int fd = -1;
+  // A second descriptor of the same open file, closed only after the rename
+  // or the removal: it keeps the lock that tells cleanups a writer lives.
+  int lock_fd = -1;
 };
+
+void release_lock(TempFile& temp) {
+  if (temp.lock_fd >= 0) ::close(temp.lock_fd);
+  temp.lock_fd = -1;
+}
 
 // Creates a temporary file of our own beside the target. Exclusive creation
 // means nothing is ever written through a file or link someone else planted.
@@ -103,8 +111,20 @@ Outcome<TempFile> create_temp_beside(std::string_view shown, const std::string& 
   for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
     temp.path = std::string(prefix) + temp_name_for(name, name_max > 0 ? size_t(name_max) : NAME_MAX);
     temp.fd = ::open(temp.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (temp.fd >= 0) return temp;
-    if (errno != EEXIST) break;
+    if (temp.fd < 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    if (!hold_temp_lock(temp.fd)) {
+      ::close(temp.fd);  // another save's cleanup took it before the lock
+      continue;
+    }
+    temp.lock_fd = ::fcntl(temp.fd, F_DUPFD_CLOEXEC, 0);
+    if (temp.lock_fd >= 0) return temp;
+    const int error = errno;
+    ::close(temp.fd);
+    ::unlink(temp.path.c_str());
+    return os_error(shown, error);
   }
   return os_error(shown, errno);
 }
@@ -134,7 +154,7 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   std::optional<CleanupSignalsHeld> held(std::in_place);
   Outcome<TempFile> created = create_temp_beside(path, folder, prefix, name, mode);
   if (!created) return std::move(created).error();
-  const TempFile temp = std::move(created).value();
+  TempFile temp = std::move(created).value();
   TempFileGuard guard(temp.path);
   held.reset();
   int error = write_all_to_fd(temp.fd, bytes);
@@ -143,6 +163,7 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   if (::close(temp.fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     ::unlink(temp.path.c_str());
+    release_lock(temp);
     return os_error(path, error);
   }
 
@@ -151,14 +172,17 @@ Outcome<FileWritten> write_file_atomic(std::string_view path, std::string_view b
   const bool exists_now = ::stat(target.c_str(), &now) == 0;
   if (exists_now != replacing || (replacing && !same_file_version(before, now))) {
     ::unlink(temp.path.c_str());
+    release_lock(temp);
     return failed_error(fmt::format(
         "{}: another save replaced the file while this one was written; this one was not kept", path));
   }
   if (::rename(temp.path.c_str(), target.c_str()) != 0) {
     error = errno;
     ::unlink(temp.path.c_str());
+    release_lock(temp);
     return os_error(path, error);
   }
+  release_lock(temp);
   lock.sync();
 
   FileWritten written;

@@ -2,19 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <cstring>
 #include <ctime>
-#include <mutex>
-
-#include <pthread.h>
 
 namespace engine {
 
@@ -55,47 +50,6 @@ void fill_random(unsigned char* bytes, size_t count) {
   }
 }
 
-// ---- Removal on signals -------------------------------------------------------
-
-constexpr int kSlotCount = 8;
-constexpr int kFree = 0, kFilling = 1, kArmed = 2;
-
-struct InFlight {
-  std::atomic<int> state{kFree};
-  char path[PATH_MAX];
-};
-
-InFlight g_in_flight[kSlotCount];
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
-
-// Only async-signal-safe calls: unlink, then the signal again with its
-// default action (SA_RESETHAND restored it before we were called).
-void remove_in_flight_and_reraise(int signal_number) {
-  const int saved = errno;
-  for (InFlight& slot : g_in_flight) {
-    if (slot.state.load() == kArmed) ::unlink(slot.path);
-  }
-  errno = saved;
-  ::raise(signal_number);
-}
-
-void install_handlers_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction current {};
-      if (::sigaction(signal_number, nullptr, &current) != 0) continue;
-      // An ignored signal, or one the program handles itself, stays as it is.
-      if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
-      struct sigaction ours {};
-      ours.sa_handler = remove_in_flight_and_reraise;
-      sigemptyset(&ours.sa_mask);
-      ours.sa_flags = SA_RESETHAND;
-      ::sigaction(signal_number, &ours, nullptr);
-    }
-  });
-}
-
 }  // namespace
 
 std::string temp_name_for(std::string_view target_name, size_t name_max) {
@@ -125,6 +79,16 @@ bool is_temp_name(std::string_view name) {
   return true;
 }
 
+bool hold_temp_lock(int fd) {
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno != EINTR) return true;  // a file system without locks: go on without
+  }
+  // Removed by a cleanup that took the lock first (the instant between the
+  // creation and the lock): the caller makes another.
+  struct stat info {};
+  return ::fstat(fd, &info) != 0 || info.st_nlink > 0;
+}
+
 void remove_stale_temps(const std::string& folder) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -134,35 +98,17 @@ void remove_stale_temps(const std::string& folder) {
     struct stat info {};
     if (::fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(info.st_mode) || !earlier(info.st_mtim, kProcessStart)) continue;
-    ::unlinkat(dir_fd, entry->d_name, 0);  // best effort: a folder we may not change keeps it
+    // A writer holds its temporary's lock until the rename: one we can lock
+    // has no living writer, however old it is.
+    const int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat locked {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && locked.st_ino == info.st_ino &&
+        locked.st_dev == info.st_dev)
+      ::unlinkat(dir_fd, entry->d_name, 0);  // best effort: a folder we may not change keeps it
+    ::close(fd);
   }
   ::closedir(dir);
-}
-
-CleanupSignalsHeld::CleanupSignalsHeld() {
-  sigset_t held;
-  sigemptyset(&held);
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, signal_number);
-  ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
-}
-
-CleanupSignalsHeld::~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
-TempFileGuard::TempFileGuard(const std::string& path) {
-  if (path.size() >= PATH_MAX) return;
-  install_handlers_once();
-  for (int i = 0; i < kSlotCount; ++i) {
-    int expected = kFree;
-    if (!g_in_flight[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    std::memcpy(g_in_flight[i].path, path.c_str(), path.size() + 1);
-    g_in_flight[i].state.store(kArmed);
-    slot_ = i;
-    return;
-  }
-}
-
-TempFileGuard::~TempFileGuard() {
-  if (slot_ >= 0) g_in_flight[slot_].state.store(kFree);
 }
 
 }  // namespace engine

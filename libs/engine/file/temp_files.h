@@ -4,9 +4,10 @@
 // cleanup of ones a killed writer left behind, and their removal when the
 // process is stopped by a signal while one is being written.
 
-#include <csignal>
 #include <string>
 #include <string_view>
+
+#include "platform/removal_on_signal.h"
 
 namespace engine {
 
@@ -17,40 +18,18 @@ std::string temp_name_for(std::string_view target_name, size_t name_max);
 // Whether a file name has the form temp_name_for gives.
 bool is_temp_name(std::string_view name);
 
+// Takes the lock that a writer holds on its temporary from its creation to
+// its rename (on the open file, so a duplicate descriptor keeps it); false
+// when the file was removed before the lock was taken.
+bool hold_temp_lock(int fd);
+
 // Removes the regular files of `folder` named like our temporaries that were
-// last written before this process started: a writer that was killed left
-// them, and no writer still running can own them.
+// last written before this process started and whose lock no writer holds:
+// a writer that was killed left them. A file system without locks keeps them.
 void remove_stale_temps(const std::string& folder);
 
-// While it lives, SIGINT, SIGTERM and SIGHUP (those left at their default
-// action) remove the file before the process ends as the signal asks. Paths
-// longer than PATH_MAX, or more writers at once than there are slots, go
-// unguarded.
-class TempFileGuard;
-
-// Holds SIGINT, SIGTERM and SIGHUP back from this thread while it lives, so
-// that creating a temporary and guarding it is one step for them: a signal
-// that arrives meanwhile is delivered once the guard is in place.
-class CleanupSignalsHeld {
- public:
-  CleanupSignalsHeld();
-  ~CleanupSignalsHeld();
-  CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
-  CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-class TempFileGuard {
- public:
-  explicit TempFileGuard(const std::string& path);
-  ~TempFileGuard();
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-
- private:
-  int slot_ = -1;
-};
+// While it lives, a signal that ends the process removes the temporary.
+using TempFileGuard = platform::RemovalOnSignal;
+using platform::CleanupSignalsHeld;
 
 }  // namespace engine

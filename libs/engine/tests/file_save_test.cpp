@@ -212,8 +212,10 @@ TEST_F(FileSave, OptionsAndWindowActivate) {
     std::string message;
   };
   const Case refused[] = {
-      {{{"index", 1.0}}, "missing `index`"},           {{{"index", -1}}, "missing `index`"},
-      {{{"index", "1"}}, "missing `index`"},           {{{"index", 2}}, "no such window"},
+      {{{"index", 1.0}}, "`index` must be a whole number (0 or more)"},
+      {{{"index", -1}}, "`index` must be a whole number (0 or more)"},
+      {{{"index", "1"}}, "`index` must be a whole number (0 or more)"},
+      {{{"index", 2}}, "no such window"},
       {{{"index", 99999999999ull}}, "no such window"},
   };
   for (const Case& c : refused) {

@@ -42,7 +42,6 @@ TEST(SheetRead, ChoosesAndCutsTheBlock) {
       {"a column of an empty sheet", {}, {{"range", "A:A"}}, "A1", 1, 1},
       {"whole rows of an empty sheet", {}, {{"range", "2:3"}}, "A2", 1, 1},
       {"only the first area is read", {}, {{"range", "A1:B2,D4"}}, "A1:B2", 2, 2},
-      {"a range that is not text is ignored", {"A1", "B3"}, {{"range", 7}}, "A1:B3", 3, 2},
       {"exactly a million cells", {}, {{"range", "A1:J100000"}}, "A1:J100000", 100000, 10},
       {"a block that is not whole lines is never cut", {"A1"}, {{"range", "C3:D4"}}, "C3:D4", 2, 2},
   };
@@ -55,6 +54,18 @@ TEST(SheetRead, ChoosesAndCutsTheBlock) {
     EXPECT_EQ(r["sheet"], "Sheet1") << c.name;
     ASSERT_EQ(r["values"].size(), c.rows) << c.name;
     EXPECT_EQ(r["values"][0].size(), c.cols) << c.name;
+  }
+}
+
+TEST(SheetRead, ARangeThatIsNotTextIsRefused) {
+  model::Workbook wb = model::new_workbook_model();
+  put(wb, 0, "A1", number(1));
+  Engine engine = engine_with(std::move(wb));
+  for (const json& range : {json(7), json::array({"A1"}), json(true)}) {
+    CommandResult r = engine_execute(engine, "sheet.read", {{"range", range}});
+    ASSERT_FALSE(r) << range;
+    EXPECT_EQ(engine_error_display(r.error()),
+              "invalid parameters for `sheet.read`: `range` must be a text (A1 reference)");
   }
 }
 

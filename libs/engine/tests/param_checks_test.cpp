@@ -219,6 +219,28 @@ TEST(ParamChecks, RefusedParametersChangeNothing) {
        {{"index", 1}},
        "invalid parameters for `home.deleteSheet`: unknown parameter `index`; expected one of: sheet, range, "
        "cell"},
+      // A member of the wrong type is refused, not read as if it were absent.
+      {"range.setValues",
+       {{"range", 5}, {"values", {{111}}}},
+       "invalid parameters for `range.setValues`: `range` must be a text (A1 reference)"},
+      {"cell.set",
+       {{"cell", true}, {"input", "7"}},
+       "invalid parameters for `cell.set`: `cell` must be a text (A1 reference)"},
+      {"home.bold",
+       {{"range", {"A1"}}, {"on", true}},
+       "invalid parameters for `home.bold`: `range` must be a text (A1 reference)"},
+      {"selection.set",
+       {{"range", {{"a", 1}}}},
+       "invalid parameters for `selection.set`: `range` must be a text (A1 reference)"},
+      {"window.activate",
+       {{"index", -1}},
+       "invalid parameters for `window.activate`: `index` must be a whole number (0 or more)"},
+      {"window.activate",
+       {{"index", "0"}},
+       "invalid parameters for `window.activate`: `index` must be a whole number (0 or more)"},
+      {"sheet.move",
+       {{"sheet", 0}, {"to", -1}},
+       "invalid parameters for `sheet.move`: `to` must be a whole number (0 or more)"},
   };
   for (const Case& c : cases) {
     Engine engine = engine_with_two_sheets();

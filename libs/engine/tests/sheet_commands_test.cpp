@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,54 @@ TEST(InsertSheet, FirstFreeDefaultName) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r.value(), (json{{"index", 1}, {"name", "Sheet2"}}));
   EXPECT_EQ(sheet_names(engine), (Names{"Sheet1", "Sheet2", "Sheet3"}));
+}
+
+TEST(InsertSheet, DefaultNamesSkipTakenNumbersInAnyCase) {
+  // Only "Sheet" and the digits of a number count as taken; names that
+  // merely look alike leave their number free.
+  struct Case {
+    Names names;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {{"sheet1", "SHEET2"}, "Sheet3"},
+      {{"Sheet01", "Sheet1x", "Sheet 1"}, "Sheet1"},
+      {{"Sheet1", "Sheet2", "Sheet99999999999999999999"}, "Sheet3"},
+      {{"Sheet2", "Sheet1", "Sheet4"}, "Sheet3"},
+  };
+  for (const Case& c : cases) {
+    Engine engine = open(sheets_named(c.names));
+    CommandResult r = run(engine, "home.insertSheet");
+    ASSERT_TRUE(r) << c.expected;
+    EXPECT_EQ(r.value()["name"], c.expected);
+  }
+}
+
+// Thread CPU time of inserting `count` sheets into a book of `start` sheets
+// named Sheet1 to Sheet{start}, the best of three runs.
+double insert_seconds(size_t start, size_t count) {
+  Names names;
+  for (size_t i = 1; i <= start; ++i) names.push_back("Sheet" + std::to_string(i));
+  double best = 1e9;
+  for (int run_number = 0; run_number < 3; ++run_number) {
+    Engine engine = open(sheets_named(names));
+    timespec before{}, after{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+    for (size_t i = 0; i < count; ++i) EXPECT_TRUE(run(engine, "home.insertSheet"));
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+    best =
+        std::min(best, double(after.tv_sec - before.tv_sec) + 1e-9 * double(after.tv_nsec - before.tv_nsec));
+    EXPECT_EQ(sheet_names(engine).size(), start + count);
+  }
+  return best;
+}
+
+TEST(InsertSheet, EachInsertCostsInProportionToTheSheetCount) {
+  // Sixteen times the sheets may cost sixteen times as much per insert; a
+  // cost that grows with the square of the count would be 256 times.
+  const double small = insert_seconds(250, 100);
+  const double large = insert_seconds(4000, 100);
+  EXPECT_LT(large, 64 * std::max(small, 1e-4)) << small << " s against " << large << " s";
 }
 
 TEST(InsertSheet, FormulasNamingTheNewSheetResolve) {
@@ -433,7 +484,9 @@ TEST(SheetCommands, RefusalsLeaveTheWorkbook) {
       {"sheet.move", {{"to", 1}, {"copy", true}}, locked},
       {"sheet.hide", json::object(), locked},
       {"sheet.unhide", {{"sheet", 0}}, locked},
-      {"sheet.move", {{"to", -1}}, "invalid parameters for `sheet.move`: missing `to`"},
+      {"sheet.move",
+       {{"to", -1}},
+       "invalid parameters for `sheet.move`: `to` must be a whole number (0 or more)"},
       {"sheet.move", {{"sheet", 7}, {"to", 1}}, "invalid parameters for `sheet`: no such sheet"},
       {"sheet.rename",
        {{"sheet", "Nope"}, {"name", "x"}},

@@ -81,7 +81,7 @@ TEST(InsertSparkline, Errors) {
   const Case cases[] = {
       {{{"location", "I5"}}, "invalid parameters for `insert.sparkline`: missing `range`"},
       {{{"range", json::array({"C5:F5"})}, {"location", "I5"}},
-       "invalid parameters for `insert.sparkline`: missing `range`"},
+       "invalid parameters for `insert.sparkline`: `range` must be a text (A1 reference)"},
       {{{"range", "C5:F5"}}, "invalid parameters for `insert.sparkline`: missing `location`"},
       {{{"range", "C5:F5"}, {"location", "I"}},
        "invalid parameters for `cell`: invalid cell reference `I` for `location`"},

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "control/server.h"
+#include "control/testing/silent_listener.h"
 #include "engine/engine.h"
 #include "mcp/headless_backend.h"
 #include "mcp/tool_calls.h"
@@ -57,6 +60,7 @@ class ControlledEngine {
   }
   uint16_t port() const { return port_; }
   const fs::path& folder() const { return folder_; }
+  int requests() const { return requests_.load(); }
 
  private:
   void serve() {
@@ -65,6 +69,7 @@ class ControlledEngine {
     HeadlessBackend backend(std::move(engine));
     for (;;) {
       while (auto request = receiver_->try_receive()) {
+        ++requests_;
         auto result = backend.request(request->method, *request->params);
         request->reply.send(result ? Json{{"ok", true}, {"result", *result}}
                                    : Json{{"ok", false}, {"error", result.error()}});
@@ -83,12 +88,15 @@ class ControlledEngine {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool woken_ = false, stop_ = false;
+  std::atomic<int> requests_{0};
   std::thread thread_;
 };
 
 TEST(RemoteBackend, DrivesTheControlServerWithTheRunsToken) {
   ControlledEngine app;
-  std::string address = control::resolve_connect_target(kDiscoveryConfig, "auto");
+  core::Result<std::string> resolved = control::resolve_connect_target(kDiscoveryConfig, "auto");
+  ASSERT_TRUE(resolved) << resolved.error();
+  const std::string& address = *resolved;
   EXPECT_EQ(address, "127.0.0.1:" + std::to_string(app.port()));
   auto backend = remote_connect(address);
   ASSERT_TRUE(backend) << backend.error();
@@ -107,17 +115,51 @@ TEST(RemoteBackend, DrivesTheControlServerWithTheRunsToken) {
   EXPECT_TRUE(refused.is_error);
 }
 
-TEST(RemoteBackend, WithoutATrustedFileNoTokenIsSent) {
+TEST(RemoteBackend, WithoutATrustedFileNothingIsSent) {
   ControlledEngine app;
-  // Others may read the file now: it no longer counts, so the request goes
-  // without the token and the server refuses it.
+  // Others may read the file now: it no longer counts, so nothing connects,
+  // neither to the port it names nor to any other.
   fs::permissions(app.folder() / "Ombrath" / "Varnell" / "control.json", fs::perms::others_read,
                   fs::perm_options::add);
+  const std::string expected = "no Varnell window is running for this user (the control.json in " +
+                               (app.folder() / "Ombrath" / "Varnell").string() +
+                               " is stale or not private to this user)";
   auto backend = remote_connect("127.0.0.1:" + std::to_string(app.port()));
-  ASSERT_TRUE(backend) << backend.error();
-  auto refused = (*backend)->request("ping", Json());
-  ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().find("unauthorized"), std::string::npos) << refused.error();
+  ASSERT_FALSE(backend);
+  EXPECT_EQ(backend.error(), expected);
+  core::Result<std::string> resolved = control::resolve_connect_target(kDiscoveryConfig, "auto");
+  ASSERT_FALSE(resolved);
+  EXPECT_EQ(resolved.error(), expected);
+  EXPECT_EQ(app.requests(), 0);
+}
+
+}  // namespace
+}  // namespace mcp
+
+namespace mcp {
+namespace {
+
+TEST(RemoteBackend, NoDiscoveryFileMeansNoConnectionAnywhere) {
+  const fs::path folder = fs::path(::testing::TempDir()) / ("mcp_remote_none_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  ::setenv("APPDATA", folder.c_str(), 1);
+  control::testing::SilentListener listener;
+  // The listener stands in for the default port and for one given by hand.
+  control::DiscoveryConfig config;
+  config.default_port = listener.port();
+  const std::string expected = "no Varnell window is running for this user (no control.json in " +
+                               (folder / "Ombrath" / "Varnell").string() + ")";
+  for (const std::string& target : {std::string("auto"), std::to_string(listener.port())}) {
+    core::Result<std::string> resolved = control::resolve_connect_target(config, target);
+    ASSERT_FALSE(resolved) << target;
+    EXPECT_EQ(resolved.error(), expected) << target;
+  }
+  auto backend = remote_connect("127.0.0.1:" + std::to_string(listener.port()), config);
+  ASSERT_FALSE(backend);
+  EXPECT_EQ(backend.error(), expected);
+  EXPECT_FALSE(listener.was_called());
+  ::unsetenv("APPDATA");
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ TEST(FilterDropdown, EscapeAndLosingTheWindowFocusClose) {
       in.time = w.time;
       (void)w.ctx.run(in, [&](tk::Context& c) {
         tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-          GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false,
-                        {},       {},    {},   {},    {}, {}};
+          GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false, {}, {},
+                        {},       {},    {},   {},    {}};
           grid_widget(w.grid, host, ui);
         });
       });
@@ -105,8 +105,8 @@ void popups_unfocused_frame(GridWindow& w) {
   w.time += 1.0 / 60;
   (void)w.ctx.run(in, [&](tk::Context& c) {
     tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-      GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false,
-                    {},       {},    {},   {},    {},   {}};
+      GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false, {}, {},
+                    {},       {},    {},   {},    {}};
       grid_widget(w.grid, host, ui);
     });
   });

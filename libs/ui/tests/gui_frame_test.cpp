@@ -166,6 +166,39 @@ TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {
   EXPECT_EQ(save_changes_question(std::nullopt), "Do you want to save the changes to this workbook?");
 }
 
+// The pop-ups the keyboard map opens: Alt+Down on a list-validated cell opens
+// its list and Shift+F10 the cell menu, both in the frame of the key.
+TEST(FramePasses, KeysOpenTheCellsListAndItsMenu) {
+  Shell shell;
+  engine::Engine& engine = shell.state.engine;
+  ASSERT_TRUE(
+      engine::engine_execute_text(engine, "range.setValues", {{"range", "D1"}, {"values", {{"a"}, {"b"}}}}));
+  ASSERT_TRUE(engine::engine_execute_text(engine, "data.validation",
+                                          {{"range", "A1"}, {"type", "list"}, {"formula1", "=$D$1:$D$2"}}));
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(shell.drawn);
+  auto press = [&](tk::Key key, tk::Modifiers mods) {
+    shell.frame({tk::KeyEvent{key, key, true, false, mods}});
+  };
+  auto shown = [&](std::string_view id) {
+    const tk::AreaState* area = shell.ctx.area(tk::Id::make(id));
+    return area && area->last_frame == shell.ctx.frame_nr();
+  };
+  tk::Modifiers alt;
+  alt.alt = true;
+  press(tk::Key::ArrowDown, alt);
+  EXPECT_EQ(shell.state.grid.popups.validation_list, (core::CellRef{0, 0}));
+  EXPECT_TRUE(shown("dv_list"));
+  press(tk::Key::Escape, {});
+  EXPECT_FALSE(shell.state.grid.popups.validation_list);
+
+  press(tk::Key::F10, tk::Modifiers::shift_only());
+  ASSERT_TRUE(shell.state.grid.popups.menu);
+  EXPECT_EQ(shell.state.grid.popups.menu->kind, grid::ContextMenuState::Kind::Cells);
+  EXPECT_TRUE(shown("cell_context"));
+  EXPECT_FALSE(shell.state.grid_requests.pending_context_menu);
+}
+
 TEST(AutoSave, PathTestIsCaseSensitiveAndAnEditDuringTheSaveKeepsTheDocumentDirty) {
   EXPECT_TRUE(autosave_path_eligible("/a/b.xlsx"));
   EXPECT_FALSE(autosave_path_eligible("/a/REPORT.XLSX"));
