@@ -35,12 +35,6 @@ constexpr bool is_single_char_operator(char c) {
   }
 }
 
-// What may follow the "." of a trim operator (':.', '.:.') for the "." to
-// belong to it: the start of a reference, a quoted sheet name included.
-constexpr bool begins_trimmed_operand(char c) {
-  return c == '$' || c == '\'' || is_ascii_digit(c) || is_ascii_alpha(c);
-}
-
 // How a byte bears on a word: it continues it whatever the context (the
 // ASCII word characters but the backslash, which ends a word inside braces
 // in some locales), it ends it, or it needs a closer look (the backslash,
