@@ -204,6 +204,28 @@ TEST(PrintParseAgreement, TrimsRowRangesAndRoundedNumbersReadBack) {
   }
 }
 
+// A sheet of another workbook is stored with the book's number before its
+// name, quoted only where the name needs quotes.
+TEST(PrintParseAgreement, ExternalSheetsReadWithoutQuotes) {
+  struct Case {
+    std::string_view typed, tree, printed;
+  } cases[] = {
+      {"=[1]Sheet4!$A$1", "Ref([1]Sheet4!$A$1)", "'[1]Sheet4'!$A$1"},
+      {"=SUM([1]Jan:Mar!A1:B2)", "Call:SUM(Ref([1]Jan:Mar!A1:B2))", "SUM('[1]Jan:Mar'!A1:B2)"},
+      {"='[2]Sheet 6'!A1+[2]S!B1", "Add(Ref([2]Sheet 6!A1), Ref([2]S!B1))", "'[2]Sheet 6'!A1+'[2]S'!B1"},
+      // Brackets before anything but a sheet name stay a table reference.
+      {"=[1]", "SR(;;1;-)", "[1]"},
+      {"=T[1]", "SR(T;;1;-)", "T[1]"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    EXPECT_EQ(dump(*tree), c.tree) << c.typed;
+    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
+    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
 TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
   struct Case {
     std::string_view text;
