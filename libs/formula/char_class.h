@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii.h"
+
 namespace formula {
 
 // The ASCII bytes that continue a word (a name, a reference, a function
@@ -25,6 +27,12 @@ constexpr std::array<bool, 256> make_ascii_word_byte_table() {
   return t;
 }
 inline constexpr std::array<bool, 256> kAsciiWordByte = make_ascii_word_byte_table();
+
+// What may follow the "." of a trim operator (':.', '.:.') for the "." to
+// belong to it: the start of a reference, a quoted sheet name included.
+constexpr bool begins_trimmed_operand(char c) {
+  return c == '$' || c == '\'' || core::is_ascii_digit(c) || core::is_ascii_alpha(c);
+}
 
 // Whether the first four bytes of `w` (four at least) are `lower` in any
 // case: setting the case bit maps exactly the two cases of a letter to its

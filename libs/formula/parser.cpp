@@ -22,6 +22,8 @@ using core::is_ascii_digit;
 
 using namespace detail;
 
+bool is_range_token(TokenKind kind) { return kind == TokenKind::Colon || kind == TokenKind::Trim; }
+
 [[gnu::always_inline]] inline InfixOp infix_op(const Token& t, bool union_allowed) {
   switch (t.kind) {
     case TokenKind::Op: {
@@ -69,7 +71,7 @@ class Parser {
   // Whether a range or trim operator stands, spaces aside, on either side of
   // the word just consumed.
   bool next_to_range_operator() const {
-    auto is_range = [](const Token& t) { return t.kind == TokenKind::Colon || t.kind == TokenKind::Trim; };
+    auto is_range = [](const Token& t) { return is_range_token(t.kind); };
     size_t after = pos_;
     while (after < tokens_.size() && tokens_[after].kind == TokenKind::Space) ++after;
     if (after < tokens_.size() && is_range(tokens_[after])) return true;
@@ -386,7 +388,8 @@ Node Parser::parse_array() {
 }
 
 // A space is the intersection operator only between the end of one operand
-// and the start of the next; every other space goes.
+// and the start of the next; every other space goes. A number ends or
+// starts an operand only as a row number of a range ('4:5 B:B').
 void drop_insignificant_spaces(std::vector<Token>& tokens) {
   size_t kept = 0;
   while (kept < tokens.size() && tokens[kept].kind != TokenKind::Space) ++kept;
@@ -394,11 +397,14 @@ void drop_insignificant_spaces(std::vector<Token>& tokens) {
     if (tokens[i].kind == TokenKind::Space) {
       const TokenKind before = kept > 0 ? tokens[kept - 1].kind : TokenKind::Eof;
       const TokenKind after = tokens[i + 1].kind;  // never past the end: Eof is last
-      const bool ends_operand = before == TokenKind::Error || before == TokenKind::Word ||
-                                before == TokenKind::Struct || before == TokenKind::RParen;
-      const bool starts_operand = after == TokenKind::Error || after == TokenKind::Word ||
-                                  after == TokenKind::Sheet || after == TokenKind::Func ||
-                                  after == TokenKind::LParen;
+      const bool ends_operand =
+          before == TokenKind::Error || before == TokenKind::Word || before == TokenKind::Struct ||
+          before == TokenKind::RParen ||
+          (before == TokenKind::Number && kept > 1 && is_range_token(tokens[kept - 2].kind));
+      const bool starts_operand =
+          after == TokenKind::Error || after == TokenKind::Word || after == TokenKind::Sheet ||
+          after == TokenKind::Func || after == TokenKind::LParen ||
+          (after == TokenKind::Number && i + 2 < tokens.size() && is_range_token(tokens[i + 2].kind));
       if (!(ends_operand && starts_operand)) continue;
     }
     if (kept != i) tokens[kept] = tokens[i];

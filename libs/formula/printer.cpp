@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ascii.h"
 #include "core/value.h"
 #include "formula/operand_place.h"
 #include "formula/print_template.h"
@@ -125,8 +126,8 @@ class Printer {
           parenthesized = true;
           break;
         }
-        owed_.push_back({b->right.get(), binary_text(b->op), binary_operand_place(b->op, false, place)});
-        place = binary_operand_place(b->op, true, place);
+        owed_.push_back({b->right.get(), binary_text(b->op), binary_operand_place(*b, false, place)});
+        place = binary_operand_place(*b, true, place);
         e = b->left.get();
         continue;
       }
@@ -138,10 +139,12 @@ class Printer {
           e = &operand;
           continue;
         }
-        if (is_trim(u->op)) {
+        if (is_trim(u->op) && !trim_prints_as_function(*u, place)) {
           if (const BinaryNode* range = as_range_operator(operand)) {
             place = unary_operand_place(*u, place);
-            owed_.push_back({range->right.get(), trim_text(u->op), place});
+            owed_.push_back(
+                {range->right.get(), trim_text(u->op), binary_operand_place(*range, false, place)});
+            place = binary_operand_place(*range, true, place);
             e = range->left.get();
             continue;
           }
@@ -170,7 +173,13 @@ class Printer {
   void print_chain_end(const Expr& e, OperandPlace place) {
     switch (e.kind()) {
       case ExprKind::Number: {
-        const double value = e.as<NumberNode>().value;
+        double value = e.as<NumberNode>().value;
+        // Rounding to 15 digits carries a few numbers across a bound of the
+        // scientific form (999999999999999.5 to 1E+15): their text is that of
+        // the rounded number, as it reads back.
+        if (const double a = std::fabs(value);
+            (a >= 999999999999999.0 && a < 1e15) || (a >= 9.99999999999999e-10 && a < 1e-9))
+          value = core::round_to_15_digits(value);
         if (std::fabs(value) > kLargest15DigitNumber) {
           // 15 digits would round past the largest double and not read back.
           char* at = out_.room(core::kNumberTextMax);
@@ -215,9 +224,9 @@ class Printer {
         return;
       case ExprKind::Binary: {
         const auto& b = e.as<BinaryNode>();
-        print(*b.left, binary_operand_place(b.op, true, place));
+        print(*b.left, binary_operand_place(b, true, place));
         put_operator(binary_text(b.op));
-        print(*b.right, binary_operand_place(b.op, false, place));
+        print(*b.right, binary_operand_place(b, false, place));
         return;
       }
       case ExprKind::Call: {
@@ -272,9 +281,13 @@ class Printer {
   // before it into one 3-D prefix ('A:Sheet1!B1' reads as the sheets A to
   // Sheet1), so there the name is quoted. A word that follows a sheet prefix
   // itself joins nothing ('Sheet1!A1:Sheet1!B2').
-  bool sheet_needs_quotes_here() const {
+  //
+  // After a trim operator's "." only a letter keeps the "." with the
+  // operator ('A1.:._S!B1' would read '._S' as one word).
+  bool sheet_needs_quotes_here(std::string_view sheet) const {
     const char c = out_.last();
     if (c != ':' && c != '.') return false;
+    if (c == '.' && !(sheet.empty() || core::is_ascii_alpha(sheet.front()))) return true;
     return !(operator_end_ == out_.written() && operator_after_sheet_word_);
   }
 
@@ -312,7 +325,7 @@ class Printer {
   }
 
   void print_reference(const SheetSpec& sheet, const Area& area, std::string_view separator) {
-    if (sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here()) {
+    if (sheet.kind != SheetSpec::Kind::None && sheet_needs_quotes_here(sheet.first.view())) {
       std::string joined = sheet.first.str();
       if (sheet.kind == SheetSpec::Kind::Sheets) joined.append(":").append(sheet.last);
       put_quoted_sheet_name(joined);
@@ -355,7 +368,7 @@ class Printer {
       name_end_ = out_.written();
       return;
     }
-    if (sheet_needs_quotes_here()) {
+    if (sheet_needs_quotes_here(name.substr(0, bang))) {
       put_quoted_sheet_name(name.substr(0, bang));
     } else {
       append_quoted_sheet_name(out_.string(), name.substr(0, bang));
@@ -395,30 +408,34 @@ class Printer {
       case UnaryOp::TrimLeading:
       case UnaryOp::TrimTrailing:
       case UnaryOp::TrimBoth:
-        print_trim(u.op, operand, inner);
+        print_trim(u, place);
         return;
     }
   }
 
-  void print_trim(UnaryOp op, const Expr& operand, OperandPlace place) {
+  // `place` is where the trim itself stands.
+  void print_trim(const UnaryNode& trim, OperandPlace place) {
+    const UnaryOp op = trim.op;
+    const Expr& operand = *trim.operand;
     if (prints_error(operand)) {
       print(operand, place);
       return;
     }
-    if (const auto* ref = operand.get_if<RefNode>(); ref && ref->ref.area.kind != Area::Kind::Cell) {
-      print_moved_reference(ref->ref, trim_text(op));
-      return;
-    }
-    if (const BinaryNode* range = as_range_operator(operand)) {
-      print(*range->left, place);
-      put_operator(trim_text(op));
-      print(*range->right, place);
+    if (!trim_prints_as_function(trim, place)) {
+      const OperandPlace inner{place.union_reads, OperandPlace::Slot::Tight};
+      if (const BinaryNode* range = as_range_operator(operand)) {
+        print(*range->left, binary_operand_place(*range, true, inner));
+        put_operator(trim_text(op));
+        print(*range->right, binary_operand_place(*range, false, inner));
+      } else {
+        print_moved_reference(operand.as<RefNode>().ref, trim_text(op));
+      }
       return;
     }
     // No operator form fits (a single cell, a call): the function form.
     const char n = char('1' + int(op));
     out_.put("TRIMRANGE(");
-    print(operand, place);
+    print(operand, kSingleOperandPlace);
     out_.put(',');
     out_.put(n);
     out_.put(',');

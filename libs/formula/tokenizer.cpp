@@ -35,12 +35,6 @@ constexpr bool is_single_char_operator(char c) {
   }
 }
 
-// What may follow the "." of a trim operator (':.', '.:.') for the "." to
-// belong to it: the start of a reference, a quoted sheet name included.
-constexpr bool begins_trimmed_operand(char c) {
-  return c == '$' || c == '\'' || is_ascii_digit(c) || is_ascii_alpha(c);
-}
-
 // How a byte bears on a word: it continues it whatever the context (the
 // ASCII word characters but the backslash, which ends a word inside braces
 // in some locales), it ends it, or it needs a closer look (the backslash,
@@ -148,6 +142,7 @@ class Tokenizer {
   std::optional<ParseError> hash();
   std::optional<ParseError> quoted_sheet();
   std::optional<ParseError> bracket();
+  bool external_sheet_prefix(size_t open, size_t close);
   std::optional<ParseError> number();
   void word();
   ParseError unexpected_character() const {
@@ -389,6 +384,7 @@ std::optional<ParseError> Tokenizer::bracket() {
       ++depth;
     } else if (c == ']') {
       if (depth == 1) {
+        if (external_sheet_prefix(open, j)) return std::nullopt;
         push(TokenKind::Struct, open, j + 1).text = s_.substr(open + 1, j - open - 1);
         i_ = j + 1;
         return std::nullopt;
@@ -397,6 +393,29 @@ std::optional<ParseError> Tokenizer::bracket() {
     }
   }
   return ParseError{"unbalanced [", open};
+}
+
+// '[1]Sheet1!A1' and '[1]Sheet1:Sheet3!A1': sheets of the external workbook
+// numbered 1, written without the quotes that '[1]Sheet 1'!A1 needs. They
+// read as the quoted forms do, the book number a part of the sheet name.
+bool Tokenizer::external_sheet_prefix(size_t open, size_t close) {
+  if (close == open + 1) return false;
+  for (size_t k = open + 1; k < close; ++k)
+    if (!is_ascii_digit(s_[k])) return false;
+  const size_t first_end = word_end(close + 1);
+  if (first_end == close + 1) return false;
+  size_t bang = first_end;
+  const bool sheets = at(first_end, ':');
+  if (sheets) bang = word_end(first_end + 1);
+  if ((sheets && bang == first_end + 1) || !at(bang, '!')) return false;
+  Token& t = push(TokenKind::Sheet, open, bang + 1);
+  t.text = s_.substr(open, first_end - open);
+  if (sheets) {
+    t.last = s_.substr(first_end + 1, bang - first_end - 1);
+    t.has_last = true;
+  }
+  i_ = bang + 1;
+  return true;
 }
 
 std::optional<ParseError> Tokenizer::number() {

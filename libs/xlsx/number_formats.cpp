@@ -12,7 +12,10 @@ std::optional<std::string_view> builtin_number_format_code(uint32_t id) {
 }
 
 core::SharedText number_format_for_id(uint32_t id, const NumFmtMap& num_fmts) {
-  if (const auto it = num_fmts.find(id); it != num_fmts.end()) return core::SharedText(it->second);
+  // An empty code shows nothing a reader could mean; producers that write
+  // one for id 0 mean General, so the id's own code applies.
+  if (const auto it = num_fmts.find(id); it != num_fmts.end() && !it->second.empty())
+    return core::SharedText(it->second);
   if (id == 0) return model::general_format_code();
   if (const auto code = builtin_number_format_code(id)) return core::SharedText(*code);
   return model::general_format_code();

@@ -155,6 +155,77 @@ TEST(PrintParseAgreement, UnionsPrintInParenthesesWhereOneOperandIsExpected) {
   }
 }
 
+// A trim prints in its operator form only where that form reads back as the
+// same trim: its "." stays with the operator, the words around it pair as
+// they did, and no range operator before it takes it in. Elsewhere it prints
+// as TRIMRANGE, and a trim over an error as the error.
+TEST(PrintParseAgreement, TrimsRowRangesAndRoundedNumbersReadBack) {
+  struct Case {
+    std::string_view typed, printed;
+  } cases[] = {
+      {"=A1:.B5", "A1:.B5"},
+      {"=SUM(A1.:.B5)", "SUM(A1.:.B5)"},
+      {"=_xlfn._TRO_TRAILING(#N/A)", "#N/A"},
+      {"=_xlfn._TRO_LEADING(#REF!)+1", "#REF!+1"},
+      // After ':.' and '.:.' only a reference start keeps the "." with the
+      // operator.
+      {"=_xlfn._TRO_ALL(#N/A:#N/A)", "TRIMRANGE(#N/A:#N/A,3,3)"},
+      {"=_xlfn._TRO_TRAILING(A1:#N/A)", "TRIMRANGE(A1:#N/A,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:(B1))", "TRIMRANGE(A1:(B1),2,2)"},
+      {"=_xlfn._TRO_ALL(A1:\"x\")", "TRIMRANGE(A1:\"x\",3,3)"},
+      {"=_xlfn._TRO_TRAILING(A1:{1})", "TRIMRANGE(A1:{1},2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:@B1)", "TRIMRANGE(A1:@B1,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:-B1)", "TRIMRANGE(A1:-B1,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:_x)", "TRIMRANGE(A1:_x,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:\\x)", "TRIMRANGE(A1:\\x,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:\u00e9)", "TRIMRANGE(A1:\u00e9,2,2)"},
+      {"=_xlfn._TRO_TRAILING(A1:[x])", "TRIMRANGE(A1:[x],2,2)"},
+      // A trim right of a range operator would be read into that range.
+      {"=_xlfn._TRO_TRAILING(A1:_xlfn._TRO_ALL(B1:C1))", "A1:.TRIMRANGE(B1:C1,3,3)"},
+      // The form of a trim in a chain follows the words before it.
+      {"=..:.z:.$7.:.z$5x", "TRIMRANGE(TRIMRANGE(.. :z,2,2):$7,2,2).:.z$5x"},
+      // A row range ends an operand: the space after it intersects.
+      {"=1:5 B:B", "1:5 B:B"},
+      {"=A1:A5 1:1", "A1:A5 1:1"},
+      {"=SUM(1:2 A1)", "SUM(1:2 A1)"},
+      {"=1:.5 A1", "1:.5 A1"},
+      // Sixteen digits print as fifteen, across a bound of the scientific
+      // form too, and read back as the rounded number.
+      {"=1234567890123456", "1.23456789012346E+15"},
+      {"=999999999999999.5", "1E+15"},
+      {"=-999999999999999.7", "-1E+15"},
+      {"=0.1234567890123456", "0.123456789012346"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
+    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
+// A sheet of another workbook is stored with the book's number before its
+// name, quoted only where the name needs quotes.
+TEST(PrintParseAgreement, ExternalSheetsReadWithoutQuotes) {
+  struct Case {
+    std::string_view typed, tree, printed;
+  } cases[] = {
+      {"=[1]Sheet4!$A$1", "Ref([1]Sheet4!$A$1)", "'[1]Sheet4'!$A$1"},
+      {"=SUM([1]Jan:Mar!A1:B2)", "Call:SUM(Ref([1]Jan:Mar!A1:B2))", "SUM('[1]Jan:Mar'!A1:B2)"},
+      {"='[2]Sheet 6'!A1+[2]S!B1", "Add(Ref([2]Sheet 6!A1), Ref([2]S!B1))", "'[2]Sheet 6'!A1+'[2]S'!B1"},
+      // Brackets before anything but a sheet name stay a table reference.
+      {"=[1]", "SR(;;1;-)", "[1]"},
+      {"=T[1]", "SR(T;;1;-)", "T[1]"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    EXPECT_EQ(dump(*tree), c.tree) << c.typed;
+    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
+    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
 TEST(PrintParseAgreement, WordsThatReadAsNumbersNameNothing) {
   struct Case {
     std::string_view text;

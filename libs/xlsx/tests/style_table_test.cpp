@@ -40,6 +40,13 @@ TEST(NumberFormats, CustomOverridesBuiltinAndUnknownIsGeneral) {
   EXPECT_EQ(xlsx::number_format_for_id(165, custom), "General");
 }
 
+TEST(NumberFormats, EmptyCustomCodeFallsBackToTheIdsOwnCode) {
+  const xlsx::NumFmtMap custom = {{0, ""}, {14, ""}, {164, ""}};
+  EXPECT_EQ(xlsx::number_format_for_id(0, custom), "General");
+  EXPECT_EQ(xlsx::number_format_for_id(14, custom), "m/d/yyyy");
+  EXPECT_EQ(xlsx::number_format_for_id(164, custom), "General");
+}
+
 TEST(NumberFormats, RegistryAssignsCustomIdsInOrder) {
   xlsx::NumFmtRegistry reg;
   EXPECT_EQ(xlsx::numfmt_id_for_code(reg, "General"), 0u);
