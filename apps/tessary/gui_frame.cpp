@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "ui/clipboard.h"
 #include "ui/cursor_indicator.h"
+#include "ui/file_picks.h"
 #include "ui/ribbon/ribbon_frame.h"
 
 namespace tessary {
@@ -109,6 +110,9 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   input_.set_clipboard_reader([&state] { return ui::read_clipboard_text(state); });
   tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
+  // The window is modal to an open file picker: what is typed or clicked
+  // here meanwhile goes nowhere, synthetic input of the control channel too.
+  if (ui::picker_open(state)) raw.events.clear();
   raw_theme_.reset();
   if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
     raw_theme_ = *dark ? tk::Theme::Dark : tk::Theme::Light;
