@@ -163,7 +163,8 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
                  std::optional<size_t> now = document_index(s.engine, document_id);
                  if (!now) return prompt_save_changes(s);
                  s.engine.active = *now;
-                 std::string path = std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
+                 std::string path =
+                     std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
                  close_when_saved(s, document_id, execute_gui_command(s, "file.save", Json{{"path", path}}));
                });
     return;

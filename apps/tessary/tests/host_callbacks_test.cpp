@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -134,8 +134,8 @@ TEST_F(HostCallbacksTest, PickerAnswersTheChosenPathOrNone) {
 TEST_F(HostCallbacksTest, AnOpenPickerNeitherBlocksNorOutlivesItsPick) {
   // The picker answers only after a while: asking for the answer meanwhile
   // returns at once, so the window keeps drawing.
-  desktop::FilePickPtr slow =
-      start_file_picker(script("slow", "sleep 0.3; printf '/tmp/late.xlsx\\n'"), open_file_filters(), std::nullopt);
+  desktop::FilePickPtr slow = start_file_picker(script("slow", "sleep 0.3; printf '/tmp/late.xlsx\\n'"),
+                                                open_file_filters(), std::nullopt);
   ASSERT_TRUE(slow);
   auto started = std::chrono::steady_clock::now();
   EXPECT_FALSE(slow->poll());
@@ -144,8 +144,9 @@ TEST_F(HostCallbacksTest, AnOpenPickerNeitherBlocksNorOutlivesItsPick) {
 
   // A pick dropped while its picker is open (the program quits) ends the picker.
   fs::path pid_file = dir_ / "stuck.pid";
-  desktop::FilePickPtr stuck = start_file_picker(
-      script("stuck", "echo $$ > '" + pid_file.string() + "'; exec sleep 30"), open_file_filters(), std::nullopt);
+  desktop::FilePickPtr stuck =
+      start_file_picker(script("stuck", "echo $$ > '" + pid_file.string() + "'; exec sleep 30"),
+                        open_file_filters(), std::nullopt);
   ASSERT_TRUE(stuck);
   for (int i = 0; i < 400 && read_file(pid_file).empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -23,7 +23,8 @@ void RealInputTest::TearDown() {
   app_.reset();
 }
 
-bool RealInputTest::start(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+bool RealInputTest::start(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
   std::vector<std::string> all = {"--control", "auto"};
   all.insert(all.end(), args.begin(), args.end());
   app_ = std::make_unique<DesktopProcess>(home_, display(), all, env);

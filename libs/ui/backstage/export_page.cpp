@@ -74,11 +74,12 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
                                GuiState& s, const std::optional<std::string>& chosen) {
       return chosen && export_to_chosen(s, format, command, print_args, *chosen);
     };
-    std::optional<desktop::PickAnswer> now = start_pick(
-        state, state.host.save_as_picker(suggested), [export_to](GuiState& s, std::optional<std::string> chosen) {
-          // Exported after the File screen's frame: the screen closes here.
-          if (export_to(s, chosen)) s.backstage.reset();
-        });
+    std::optional<desktop::PickAnswer> now =
+        start_pick(state, state.host.save_as_picker(suggested),
+                   [export_to](GuiState& s, std::optional<std::string> chosen) {
+                     // Exported after the File screen's frame: the screen closes here.
+                     if (export_to(s, chosen)) s.backstage.reset();
+                   });
     return now && export_to(state, now->path);
   }
 
