@@ -7,6 +7,7 @@
 #include "platform/log.h"
 #include "ui/clipboard.h"
 #include "ui/cursor_indicator.h"
+#include "ui/file_picks.h"
 #include "ui/ribbon/ribbon_frame.h"
 
 namespace tessary {
@@ -85,6 +86,17 @@ bool acted_on_late(const tk::Event& e) {
          std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::CopyEvent>(e);
 }
 
+// What a window that is modal to a file picker still takes: releases and
+// the modifiers' state, so that no key or button stays held once the picker
+// closes, focus changes and screenshots. Presses, typing, pointer moves and
+// wheel go nowhere.
+bool reaches_a_modal_window(const tk::Event& e) {
+  if (const auto* key = std::get_if<tk::KeyEvent>(&e)) return !key->pressed;
+  if (const auto* button = std::get_if<tk::PointerButtonEvent>(&e)) return !button->pressed;
+  return std::holds_alternative<tk::ModifiersEvent>(e) || std::holds_alternative<tk::FocusEvent>(e) ||
+         std::holds_alternative<tk::ScreenshotEvent>(e);
+}
+
 }  // namespace
 
 // The drawn pointer is on for the window's whole life.
@@ -109,6 +121,8 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   input_.set_clipboard_reader([&state] { return ui::read_clipboard_text(state); });
   tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
+  if (ui::picker_open(state))
+    std::erase_if(raw.events, [](const tk::Event& e) { return !reaches_a_modal_window(e); });
   raw_theme_.reset();
   if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
     raw_theme_ = *dark ? tk::Theme::Dark : tk::Theme::Light;

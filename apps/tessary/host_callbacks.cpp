@@ -1,12 +1,14 @@
 #include "host_callbacks.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -130,8 +132,10 @@ bool open_link_with(const std::string& opener, const std::string& link) {
   return true;
 }
 
-std::optional<std::string> run_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
-                                           const std::optional<std::string>& save_name) {
+namespace {
+
+std::vector<std::string> file_picker_args(const std::string& program, const std::vector<FileFilter>& filters,
+                                          const std::optional<std::string>& save_name) {
   std::vector<std::string> args = {program, "--file-selection"};
   if (save_name) {
     args.push_back("--save");
@@ -143,8 +147,82 @@ std::optional<std::string> run_file_picker(const std::string& program, const std
     for (const std::string& ext : filter.extensions) arg += " *." + ext;
     args.push_back(std::move(arg));
   }
+  return args;
+}
+
+std::optional<std::string> picked_path(std::string output, bool succeeded) {
+  if (!succeeded) return std::nullopt;
+  while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+  if (output.empty() || !control::is_valid_utf8(output)) return std::nullopt;
+  return output;
+}
+
+// The picker program as a child whose output is read as it comes, without
+// waiting: the window looks once a frame.
+class PickerProcess final : public desktop::FilePick {
+ public:
+  PickerProcess(pid_t pid, int output) : pid_(pid), output_(output) {}
+  PickerProcess(const PickerProcess&) = delete;
+  PickerProcess& operator=(const PickerProcess&) = delete;
+  ~PickerProcess() override {
+    if (output_ >= 0) ::close(output_);
+    if (pid_ <= 0) return;
+    // Still open when the window no longer waits for it (the program quits).
+    ::kill(pid_, SIGTERM);
+    for (int i = 0; i < 50 && !reaped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+  std::optional<desktop::PickAnswer> poll() override {
+    if (pid_ <= 0 && output_ < 0) return std::nullopt;  // answered before
+    read_available();
+    if (output_ >= 0 || !reaped()) return std::nullopt;
+    return desktop::PickAnswer{picked_path(std::move(out_), succeeded_)};
+  }
+
+ private:
+  void read_available() {
+    char buf[4096];
+    while (output_ >= 0) {
+      ssize_t n = ::read(output_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      if (n <= 0) {
+        ::close(output_);
+        output_ = -1;
+        return;
+      }
+      if (out_.size() < (1 << 20)) out_.append(buf, size_t(n));
+    }
+  }
+
+  bool reaped() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    pid_t got = ::waitpid(pid_, &status, WNOHANG);
+    if (got == 0 || (got < 0 && errno == EINTR)) return false;
+    succeeded_ = got == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    pid_ = -1;
+    return true;
+  }
+
+  pid_t pid_;
+  int output_;
+  std::string out_;
+  bool succeeded_ = false;
+};
+
+}  // namespace
+
+desktop::FilePickPtr start_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
+                                       const std::optional<std::string>& save_name) {
+  std::vector<std::string> args = file_picker_args(program, filters, save_name);
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
+  if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -155,24 +233,11 @@ std::optional<std::string> run_file_picker(const std::string& program, const std
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
-    return std::nullopt;
+    platform::log_record(kTarget, platform::LogLevel::warn, "file picker {}: {}", program, std::strerror(rc));
+    return nullptr;
   }
-  std::string out;
-  char buf[4096];
-  while (true) {
-    ssize_t n = ::read(fds[0], buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    if (out.size() < (1 << 20)) out.append(buf, size_t(n));
-  }
-  ::close(fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  if (out.empty() || !control::is_valid_utf8(out)) return std::nullopt;
-  return out;
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  return std::make_unique<PickerProcess>(pid, fds[0]);
 }
 
 void add_clipboard_callbacks(HostCallbacks& host) {
@@ -219,14 +284,14 @@ HostCallbacks make_host_callbacks() {
   };
   if (auto zenity = find_on_path("zenity")) {
     host.open_file_picker = [program = *zenity] {
-      return run_file_picker(program, open_file_filters(), std::nullopt);
+      return start_file_picker(program, open_file_filters(), std::nullopt);
     };
     host.picture_picker = [program = *zenity] {
-      return run_file_picker(program, picture_filters(), std::nullopt);
+      return start_file_picker(program, picture_filters(), std::nullopt);
     };
     host.save_as_picker = [program = *zenity](const std::string& current) {
       SaveProposal proposal = save_as_proposal(current);
-      return run_file_picker(program, proposal.filters, proposal.file_name);
+      return start_file_picker(program, proposal.filters, proposal.file_name);
     };
   }
   host.open_link = [](const std::string& link) { open_link_with("xdg-open", link); };

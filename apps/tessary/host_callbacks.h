@@ -39,10 +39,11 @@ bool is_external_link(std::string_view link);
 // waiting; refuses and logs anything else. True when the program started.
 bool open_link_with(const std::string& opener, const std::string& link);
 
-// Runs the picker program (zenity) and returns the chosen path; none when
-// cancelled, failed or not valid UTF-8.
-std::optional<std::string> run_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
-                                           const std::optional<std::string>& save_name);
+// Starts the picker program (zenity) beside the window; null when it could
+// not start. Its answer is the path it printed; none when it was cancelled,
+// failed, printed nothing or no valid UTF-8.
+desktop::FilePickPtr start_file_picker(const std::string& program, const std::vector<FileFilter>& filters,
+                                       const std::optional<std::string>& save_name);
 
 // Fills the three clipboard entries around one shared, lazily opened
 // connection to the X display.

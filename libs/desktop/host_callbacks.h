@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "desktop/file_pick.h"
 #include "desktop/print_threads.h"
 
 namespace desktop {
@@ -21,9 +22,10 @@ struct HostCallbacks {
   std::function<OneShotReceiver<PrintOutcome>(std::vector<uint8_t>, PrintJobRequest)> print_job;
   // Takes a PDF when there is no print-job callback.
   std::function<void(std::vector<uint8_t>)> print_fallback;
-  std::function<std::optional<std::string>()> open_file_picker;
-  std::function<std::optional<std::string>(const std::string&)> save_as_picker;
-  std::function<std::optional<std::string>()> picture_picker;
+  // Pickers answer in a later frame (file_pick.h); null when none started.
+  std::function<FilePickPtr()> open_file_picker;
+  std::function<FilePickPtr(const std::string& suggested_name)> save_as_picker;
+  std::function<FilePickPtr()> picture_picker;
   // Gets only external links (http, https, mailto); the host checks again.
   std::function<void(const std::string&)> open_link;
   // Hands a file's bytes to the user under a name when there is no save picker.

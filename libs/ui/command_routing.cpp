@@ -15,6 +15,7 @@
 #include "ui/chart_selection.h"
 #include "ui/clipboard.h"
 #include "ui/dialogs/control.h"
+#include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/text_box_editor.h"
@@ -319,14 +320,16 @@ void run_command(GuiState& state, std::string_view id, Json params) {
     std::optional<std::string> given = route_text(params, "path");
     if (!given || given->empty()) {
       std::string stem = suggested_stem(active_display_name(state));
-      std::optional<std::string> picked = state.host.save_as_picker(stem + ".pdf");
-      if (!picked) return;
-      std::string path = *replace_extension_pdf(*picked);
-      if (!adjusted_path_is_free(state, *picked, path)) return;
       if (!params.is_object()) params = Json::object();
-      params["path"] = std::move(path);
-      CommandOutcome result = run_ui_command(state, id, std::move(params));
-      if (!result) show_command_error(state, result.error());
+      await_pick(state, state.host.save_as_picker(stem + ".pdf"),
+                 [id = std::string(id), params](GuiState& s, std::optional<std::string> picked) mutable {
+                   if (!picked) return;
+                   std::string path = *replace_extension_pdf(*picked);
+                   if (!adjusted_path_is_free(s, *picked, path)) return;
+                   params["path"] = std::move(path);
+                   CommandOutcome result = run_ui_command(s, id, std::move(params));
+                   if (!result) show_command_error(s, result.error());
+                 });
       return;
     }
   }

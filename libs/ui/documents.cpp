@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
+#include "ui/file_picks.h"
 #include "ui/ui_effects.h"
 
 namespace ui {
@@ -31,6 +32,18 @@ bool ends_with_xlsx_any_case(const std::string& path) {
 }
 
 void end_as_cancel(GuiState& state) { state.close_queue.reset(); }
+
+// The workbook closes once its save went through; the next one in the queue is asked.
+void close_when_saved(GuiState& state, uint64_t document_id, const CommandOutcome& saved) {
+  if (!saved) {
+    state.message_box = {"Varnell", error_message_text(saved.error())};
+    return end_as_cancel(state);
+  }
+  bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
+  if (!counts) return end_as_cancel(state);
+  close_active_document(state, document_id);
+  prompt_save_changes(state);
+}
 
 }  // namespace
 
@@ -144,10 +157,17 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
   if (doc.path) {
     saved = execute_gui_command(state, "file.save", Json::object());
   } else if (state.host.save_as_picker) {
-    std::optional<std::string> picked = state.host.save_as_picker(engine::document_display_name(doc));
-    if (!picked) return end_as_cancel(state);
-    std::string path = std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
-    saved = execute_gui_command(state, "file.save", Json{{"path", path}});
+    await_pick(state, state.host.save_as_picker(engine::document_display_name(doc)),
+               [document_id](GuiState& s, std::optional<std::string> picked) {
+                 if (!picked) return end_as_cancel(s);
+                 std::optional<size_t> now = document_index(s.engine, document_id);
+                 if (!now) return prompt_save_changes(s);
+                 s.engine.active = *now;
+                 std::string path =
+                     std::filesystem::path(*picked).has_extension() ? *picked : *picked + ".xlsx";
+                 close_when_saved(s, document_id, execute_gui_command(s, "file.save", Json{{"path", path}}));
+               });
+    return;
   } else {
     open_dialog(state, "saveAs", Json::object());
     std::optional<size_t> now = document_index(state.engine, document_id);
@@ -159,14 +179,7 @@ void confirm_close(GuiState& state, uint64_t document_id, uint8_t answer) {
     }
     return;
   }
-  if (!saved) {
-    state.message_box = {"Varnell", error_message_text(saved.error())};
-    return end_as_cancel(state);
-  }
-  bool counts = saved->is_object() && saved->contains("path") && !(*saved)["path"].is_null();
-  if (!counts) return end_as_cancel(state);
-  close_active_document(state, document_id);
-  prompt_save_changes(state);
+  close_when_saved(state, document_id, saved);
 }
 
 void close_document_with_prompt(GuiState& state) {
@@ -196,6 +209,8 @@ CloseDecision window_close_step(GuiState& state, bool requested) {
   if (!requested) return CloseDecision::None;
   if (state.print.submission) return CloseDecision::Cancel;
   if (state.quit_confirmed) return CloseDecision::Close;
+  // The window is modal to an open file picker.
+  if (picker_open(state)) return CloseDecision::Cancel;
   if (state.close_queue) return CloseDecision::CancelRepaint;
   // Pending text-box and cell edits would be committed here; neither editor
   // keeps one yet.

@@ -19,6 +19,7 @@
 #include "ui/command_routing.h"
 #include "ui/cursor_indicator.h"
 #include "ui/dialogs/window.h"
+#include "ui/file_picks.h"
 #include "ui/grid/decorations.h"
 #include "ui/grid/formula_bar.h"
 #include "ui/grid/grid_widget.h"
@@ -271,6 +272,7 @@ CloseDecision before_frame(GuiState& state, tk::Context& ctx,
     ctx.request_repaint();
   }
   if (serve_control_channel) serve_control_channel();
+  poll_pick(state);
   open_handed_over_files(state);
   if (!state.engine.has_active_document()) engine::create_blank_document(state.engine);
   bool requested = state.close_requested;
@@ -410,6 +412,7 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
   poll_print_status(state);
   // A discovery or job in progress is looked at again without user input.
   if (state.print.discovery || state.print.submission) ctx.request_repaint_after(0.1);
+  if (picker_open(state)) ctx.request_repaint_after(0.05);
   if (!frame_draws(state)) {
     ctx.request_repaint();
     return false;

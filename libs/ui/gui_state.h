@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/result.h"
+#include "desktop/file_pick.h"
 #include "desktop/host_callbacks.h"
 #include "desktop/one_shot.h"
 #include "desktop/recovery_store.h"
@@ -101,6 +102,15 @@ struct HandedOverFiles {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
 };
 
+struct GuiState;
+
+// The file picker the window waits for, and what its answer is for
+// (file_picks.h).
+struct PendingPick {
+  desktop::FilePickPtr pick;
+  std::function<void(GuiState&, std::optional<std::string> path)> then;
+};
+
 struct GuiState {
   engine::Engine engine;
   desktop::UiState ui;
@@ -167,6 +177,7 @@ struct GuiState {
 
   PrintState print;
   std::optional<PrintStatus> last_print_status;
+  std::optional<PendingPick> pending_pick;
 
   FontStages fonts;
   // Builds the interface fonts (Japanese or not) with a workbook's families.

@@ -10,6 +10,7 @@
 #include "ui/command_routing.h"
 #include "ui/dialogs/catalogue.h"
 #include "ui/documents.h"
+#include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 #include "ui/grid/text_box_editor.h"
@@ -30,8 +31,21 @@ void save_as(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   std::string name = doc ? engine::document_display_name(*doc) : default_document_name();
   if (state.host.save_as_picker) {
-    std::optional<std::string> picked = state.host.save_as_picker(name);
-    if (picked) run_command(state, "file.save", Json{{"path", with_default_extension(*picked)}});
+    const uint64_t asked_for = doc ? doc->id : 0;
+    await_pick(state, state.host.save_as_picker(name),
+               [asked_for](GuiState& s, std::optional<std::string> picked) {
+                 if (!picked) return;
+                 // The answer is for the workbook that asked, which a script may have
+                 // replaced as the active one meanwhile.
+                 const engine::Document* active = engine::active_document_or_null(s.engine);
+                 if (!active || active->id != asked_for) return;
+                 const auto facts = [](const engine::Document& d) { return std::pair(d.path, d.dirty()); };
+                 const auto before = facts(*active);
+                 run_command(s, "file.save", Json{{"path", with_default_extension(*picked)}});
+                 // Saved from the File screen, the screen closes on the workbook.
+                 const engine::Document* after = engine::active_document_or_null(s.engine);
+                 if (after && after->id == asked_for && facts(*after) != before) s.backstage.reset();
+               });
     return;
   }
   if (!state.host.save_bytes) return;
@@ -48,10 +62,10 @@ void save_as(GuiState& state) {
 }
 
 void open_picker(GuiState& state) {
-  // The asynchronous picker hands its file over through `handed_over`; the
-  // synchronous one answers with a path.
   if (!state.host.open_file_picker) return;
-  if (std::optional<std::string> path = state.host.open_file_picker()) open_file_path(state, *path);
+  await_pick(state, state.host.open_file_picker(), [](GuiState& s, std::optional<std::string> path) {
+    if (path) open_file_path(s, *path);
+  });
 }
 
 }  // namespace

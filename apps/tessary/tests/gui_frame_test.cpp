@@ -5,6 +5,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
+#include "ui/file_picks.h"
 #include "ui/grid/grid_widget.h"
 
 namespace tessary {
@@ -67,7 +68,8 @@ TEST(GuiFrameTest, TheDrawnPassOfAKeyOrClickFrameShowsItsEffect) {
   auto drawn = [&] { return state.grid.slide.range; };
   ASSERT_EQ(drawn(), (core::RangeRef{{0, 0}, {0, 0}}));
 
-  shell.frame({window::KeyEvent{"ArrowDown", true, false, {}}, window::KeyEvent{"ArrowDown", false, false, {}}});
+  shell.frame(
+      {window::KeyEvent{"ArrowDown", true, false, {}}, window::KeyEvent{"ArrowDown", false, false, {}}});
   ASSERT_EQ(state.engine.documents[0].selection.active, (core::CellRef{1, 0}));
   EXPECT_EQ(drawn(), (core::RangeRef{{1, 0}, {1, 0}})) << "the image of the key's frame";
 
@@ -79,6 +81,48 @@ TEST(GuiFrameTest, TheDrawnPassOfAKeyOrClickFrameShowsItsEffect) {
                window::PointerButtonEvent{c3->x, c3->y, window::PointerButton::Primary, false, {}}});
   ASSERT_EQ(state.engine.documents[0].selection.active, (core::CellRef{2, 2}));
   EXPECT_EQ(drawn(), (core::RangeRef{{2, 2}, {2, 2}})) << "the image of the click's frame";
+}
+
+// A file picker that stays open until the test drops it.
+class OpenPicker final : public desktop::FilePick {
+ public:
+  std::optional<desktop::PickAnswer> poll() override { return std::nullopt; }
+};
+
+// While a file picker is open the window takes no presses, typing or
+// pointer moves, but it does take releases: a button let go meanwhile must
+// not stay held and drag the selection once the picker closes.
+TEST(GuiFrameTest, AWindowWaitingForAPickerTakesReleasesOnly) {
+  Shell shell;
+  DesktopState& state = shell.state;
+  ASSERT_TRUE(engine::engine_execute_text(state.engine, "cell.set", {{"cell", "B2"}, {"input", "kept"}}));
+  for (int i = 0; i < 4; ++i) shell.frame();
+  auto centre = [&](uint32_t row, uint32_t col) {
+    return *ui::grid::grid_cell_center_on_screen(state.grid, *state.engine.documents[0].workbook->sheets[0],
+                                                 core::CellRef{row, col});
+  };
+  const painter::Vec2 b2 = centre(1, 1), d5 = centre(4, 3), f7 = centre(6, 5);
+  using window::PointerButton;
+  shell.frame({window::PointerMovedEvent{b2.x, b2.y},
+               window::PointerButtonEvent{b2.x, b2.y, PointerButton::Primary, true, {}}});
+  ASSERT_EQ(state.engine.documents[0].selection.active, (core::CellRef{1, 1}));
+
+  // The picker opens (a script asked for it) while the button is down.
+  ASSERT_FALSE(ui::start_pick(state, std::make_unique<OpenPicker>(), [](ui::GuiState&, auto) {}));
+  ASSERT_TRUE(ui::picker_open(state));
+  shell.frame({window::PointerMovedEvent{f7.x, f7.y}, window::KeyEvent{"Delete", true, false, {}},
+               window::PointerButtonEvent{f7.x, f7.y, PointerButton::Primary, false, {}}});
+  EXPECT_EQ(state.engine.documents[0].selection.ranges[0], (core::RangeRef{{1, 1}, {1, 1}}))
+      << "a pointer move went to the grid meanwhile";
+  auto b2_value = engine::engine_execute_text(state.engine, "cell.get", {{"cell", "B2"}});
+  ASSERT_TRUE(b2_value);
+  EXPECT_EQ((*b2_value)["value"], "kept") << "Delete reached the grid";
+
+  state.pending_pick.reset();  // the picker closed
+  shell.frame({window::PointerMovedEvent{d5.x, d5.y}});
+  shell.frame();
+  EXPECT_EQ(state.engine.documents[0].selection.ranges[0], (core::RangeRef{{1, 1}, {1, 1}}))
+      << "the button stayed held and dragged the selection";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,22 @@ class HostCallbacksTest : public ::testing::Test {
   }
   fs::path dir_;
 };
+
+// Polls a pick the way the window does, once a "frame", until it answers.
+std::optional<std::string> answer_of(desktop::FilePickPtr pick) {
+  if (!pick) return std::nullopt;
+  for (int i = 0; i < 1000; ++i) {
+    if (std::optional<desktop::PickAnswer> answer = pick->poll()) return answer->path;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ADD_FAILURE() << "the picker never answered";
+  return std::nullopt;
+}
+
+std::optional<std::string> pick_with(const std::string& program, const std::vector<FileFilter>& filters,
+                                     const std::optional<std::string>& save_name) {
+  return answer_of(start_file_picker(program, filters, save_name));
+}
 
 TEST(SaveAsProposalTest, NameAndFilterOrder) {
   struct Case {
@@ -95,23 +112,49 @@ TEST_F(HostCallbacksTest, OnlyWebAndMailLinksReachTheOpener) {
 TEST_F(HostCallbacksTest, PickerAnswersTheChosenPathOrNone) {
   std::string chosen = script("zenity", "printf '/tmp/My Book.xlsx\\n'");
   SaveProposal proposal = save_as_proposal("Report.CSV");
-  EXPECT_EQ(run_file_picker(chosen, proposal.filters, proposal.file_name), "/tmp/My Book.xlsx");
+  EXPECT_EQ(pick_with(chosen, proposal.filters, proposal.file_name), "/tmp/My Book.xlsx");
   std::string args = read_file(dir_ / "zenity.args");
   EXPECT_NE(args.find("--save\n"), std::string::npos);
   EXPECT_NE(args.find("--filename=Report.csv\n"), std::string::npos);
   EXPECT_LT(args.find("--file-filter=CSV UTF-8 (.csv) | *.csv"),
             args.find("--file-filter=Doded Workbook (.xlsx)"));
 
-  EXPECT_EQ(run_file_picker(script("cancel", "exit 1"), open_file_filters(), std::nullopt), std::nullopt);
-  EXPECT_EQ(run_file_picker(script("bad", "printf '/tmp/\\377.xlsx\\n'"), open_file_filters(), std::nullopt),
+  EXPECT_EQ(pick_with(script("cancel", "exit 1"), open_file_filters(), std::nullopt), std::nullopt);
+  EXPECT_EQ(pick_with(script("bad", "printf '/tmp/\\377.xlsx\\n'"), open_file_filters(), std::nullopt),
             std::nullopt);
-  EXPECT_EQ(run_file_picker(script("empty", "exit 0"), picture_filters(), std::nullopt), std::nullopt);
-  EXPECT_EQ(run_file_picker((dir_ / "none").string(), picture_filters(), std::nullopt), std::nullopt);
+  EXPECT_EQ(pick_with(script("empty", "exit 0"), picture_filters(), std::nullopt), std::nullopt);
+  EXPECT_EQ(pick_with((dir_ / "none").string(), picture_filters(), std::nullopt), std::nullopt);
   std::string open_args = read_file(dir_ / "cancel.args");
   EXPECT_EQ(open_args.find("--save"), std::string::npos);
   EXPECT_NE(open_args.find(
                 "--file-filter=Spreadsheets | *.xlsx *.xlsm *.xls *.xlsb *.ods *.csv *.tsv *.txt *.json\n"),
             std::string::npos);
+}
+
+TEST_F(HostCallbacksTest, AnOpenPickerNeitherBlocksNorOutlivesItsPick) {
+  // The picker answers only after a while: asking for the answer meanwhile
+  // returns at once, so the window keeps drawing.
+  desktop::FilePickPtr slow = start_file_picker(script("slow", "sleep 0.3; printf '/tmp/late.xlsx\\n'"),
+                                                open_file_filters(), std::nullopt);
+  ASSERT_TRUE(slow);
+  auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(slow->poll());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100));
+  EXPECT_EQ(answer_of(std::move(slow)), "/tmp/late.xlsx");
+
+  // A pick dropped while its picker is open (the program quits) ends the picker.
+  fs::path pid_file = dir_ / "stuck.pid";
+  desktop::FilePickPtr stuck =
+      start_file_picker(script("stuck", "echo $$ > '" + pid_file.string() + "'; exec sleep 30"),
+                        open_file_filters(), std::nullopt);
+  ASSERT_TRUE(stuck);
+  for (int i = 0; i < 400 && read_file(pid_file).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pid_t pid = std::stoi(read_file(pid_file));
+  started = std::chrono::steady_clock::now();
+  stuck.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_NE(::kill(pid, 0), 0) << "the picker still runs";
 }
 
 }  // namespace

@@ -6,21 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <fstream>
 #include <string>
-#include <thread>
 
-#include "core/cell_ref.h"
-#include "desktop_process.h"
-#include "display_test.h"
 #include "model/base64.h"
 #include "painter/geometry.h"
 #include "painter_gl/png_image.h"
+#include "real_input_test.h"
 
 namespace tessary::testing {
 namespace {
@@ -29,50 +22,20 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using painter::Vec2;
 
-class ObjectsProcessTest : public DisplayTest {
+// The sales sample at 100% zoom, without saved preferences.
+class ObjectsProcessTest : public RealInputTest {
  protected:
-  void SetUp() override {
-    DisplayTest::SetUp();
-    if (IsSkipped()) return;
-    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is missing";
+  bool start_sales() { return start({"--sample", "sales"}, {{"TESSARY_NO_PREFS", "1"}}); }
+  // Where a cell's centre lies on screen (a cell no object covers).
+  Vec2 cell_centre(const std::string& cell) {
+    const WindowPoint at = cell_point(cell);
+    return {float(at.x), float(at.y)};
   }
-};
-
-// The real pointer over the program's window, in the window's coordinates.
-class XPointer {
- public:
-  XPointer(std::string display, pid_t pid) : display_(std::move(display)) {
-    const std::string found =
-        output_on_display(display_, "xdotool search --sync --onlyvisible --pid " + std::to_string(pid));
-    window_ = found.substr(0, found.find('\n'));
+  // A frame drawn after the last input, then its screenshot.
+  std::optional<painter::PixelImage> drawn(const std::string& name) {
+    inspect_ui();
+    return screenshot(name);
   }
-  bool found() const { return !window_.empty(); }
-  void click(Vec2 at, int button = 1) {
-    run(fmt::format("mousemove --window {} {} {} click {}", window_, int(at.x), int(at.y), button));
-  }
-  // Pressed at `from`, moved to `to` in steps a frame apart, released there.
-  void double_click(Vec2 at) {
-    run(fmt::format("mousemove --window {} {} {} click --repeat 2 --delay 80 1", window_, int(at.x),
-                    int(at.y)));
-  }
-  void key(const std::string& name) { run(fmt::format("key --window {} {}", window_, name)); }
-  void drag(Vec2 from, Vec2 to) {
-    std::string args =
-        fmt::format("mousemove --window {} {} {} mousedown 1", window_, int(from.x), int(from.y));
-    for (int step = 1; step <= 6; ++step) {
-      const Vec2 at = from + (to - from) * (float(step) / 6);
-      args += fmt::format(" sleep 0.05 mousemove --window {} {} {}", window_, int(at.x), int(at.y));
-    }
-    run(args + " sleep 0.1 mouseup 1");
-  }
-
- private:
-  void run(const std::string& args) {
-    const std::string command = "DISPLAY=" + display_ + " xdotool " + args;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-  std::string display_;
-  std::string window_;
 };
 
 // The active sheet as the program would save it: every object's anchor.
@@ -83,29 +46,6 @@ Json saved_sheet(DesktopProcess& app) {
   if (!bytes) return Json();
   Json doc = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
   return doc.is_object() ? doc["sheets"][doc.value("active_sheet", 0)] : Json();
-}
-
-Json inspect(DesktopProcess& app) { return app.call("ui.inspect")["result"]; }
-
-// Where a cell's centre lies on screen, learnt from a synthetic click on it
-// (a cell no object covers).
-Vec2 cell_centre(DesktopProcess& app, const std::string& cell) {
-  Json answer = Json::object();
-  for (int i = 0; i < 250 && !answer.value("ok", false); ++i) {
-    if (i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    answer = app.call("ui.cell.click", {{"cell", cell}});
-  }
-  EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
-  return {answer["result"].value("x", 0.f), answer["result"].value("y", 0.f)};
-}
-
-std::optional<painter::PixelImage> screenshot(DesktopProcess& app, const DesktopHome& home,
-                                              const std::string& name) {
-  const fs::path path = home.screenshot_path(name);
-  // A frame drawn after the last input.
-  poll_until(app, "ui.inspect", Json::object(), [](const Json&) { return true; });
-  if (!app.call("ui.screenshot", {{"path", path.string()}}).value("ok", false)) return std::nullopt;
-  return read_png(path);
 }
 
 // The columns of the band rows [top, bottom) where two screenshots differ.
@@ -128,54 +68,45 @@ std::optional<std::pair<size_t, size_t>> changed_columns(const painter::PixelIma
 // the Chart Design tab appears in the strip and opens on a click; a click on
 // a cell deselects the chart and the tab leaves the strip.
 TEST_F(ObjectsProcessTest, AClickOnAChartShowsChartDesignAndAClickOnACellRemovesIt) {
-  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "sales"},
-                     {{"TESSARY_NO_PREFS", "1"}});
-  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(start_sales());
   // The column chart spans K3 to about Q16, the pie chart below it from K19.
-  const Vec2 in_chart{cell_centre(app, "M1").x, cell_centre(app, "A8").y};
-  const Vec2 in_pie{cell_centre(app, "M1").x, cell_centre(app, "A24").y};
-  const Vec2 on_cell = cell_centre(app, "B20");
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  const Vec2 in_pie{cell_centre("M1").x, cell_centre("A24").y};
+  const Vec2 on_cell = cell_centre("B20");
   // The synthetic clicks play over the next frames: the real ones come after.
-  poll_until(app, "document.inspect", Json::object(),
+  poll_until(app(), "document.inspect", Json::object(),
              [](const Json& a) { return a["result"]["selection"] == "B20"; });
-  const std::optional<painter::PixelImage> before = screenshot(app, home_, "objects-before.png");
+  const std::optional<painter::PixelImage> before = drawn("objects-before.png");
   ASSERT_TRUE(before);
-  const Json charts = saved_sheet(app)["charts"];
+  const Json charts = saved_sheet(app())["charts"];
   ASSERT_EQ(charts.size(), 2u);
-  XPointer pointer(display(), app.pid());
-  ASSERT_TRUE(pointer.found());
 
   auto select = [&](Vec2 at, const Json& id) {
-    pointer.click(at);
-    Json answer = poll_until(app, "ui.inspect", Json::object(),
-                             [&](const Json& a) { return a["result"]["selectedChart"] == id; });
+    ASSERT_TRUE(x().click(at));
+    Json answer = wait_ui([&](const Json& a) { return a["result"]["selectedChart"] == id; });
     EXPECT_EQ(answer["result"]["selectedChart"], id) << answer.dump();
     EXPECT_EQ(answer["result"]["selectedObject"], id);
   };
   select(in_chart, charts[0]["id"]);
-  const std::optional<painter::PixelImage> with_tab = screenshot(app, home_, "objects-chart-selected.png");
+  const std::optional<painter::PixelImage> with_tab = drawn("objects-chart-selected.png");
   ASSERT_TRUE(with_tab);
   // The tab strip under the title bar gains the tab's label.
   const auto tab = changed_columns(*before, *with_tab, 40, 66);
   ASSERT_TRUE(tab) << "the tab strip did not change";
 
   select(on_cell, Json());
-  EXPECT_EQ(app.call("document.inspect")["result"]["selection"], "B20");
-  const std::optional<painter::PixelImage> after = screenshot(app, home_, "objects-chart-deselected.png");
+  EXPECT_EQ(app().call("document.inspect")["result"]["selection"], "B20");
+  const std::optional<painter::PixelImage> after = drawn("objects-chart-deselected.png");
   ASSERT_TRUE(after);
   EXPECT_FALSE(changed_columns(*before, *after, 40, 66)) << "the Chart Design tab stayed";
 
   // Selected again, its tab opens on a click; the other chart takes the tab over.
   select(in_chart, charts[0]["id"]);
-  pointer.click({float(tab->first + tab->second) / 2, 53});
-  Json opened = poll_until(app, "ui.inspect", Json::object(), [](const Json& a) {
-    return a["result"]["ui"].value("ribbonTab", "") == "Chart Design";
-  });
+  ASSERT_TRUE(x().click(Vec2{float(tab->first + tab->second) / 2, 53}));
+  Json opened =
+      wait_ui([](const Json& a) { return a["result"]["ui"].value("ribbonTab", "") == "Chart Design"; });
   EXPECT_EQ(opened["result"]["ui"].value("ribbonTab", ""), "Chart Design") << opened.dump();
   select(in_pie, charts[1]["id"]);
-
-  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
-  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
 // A sheet's line sizes as the saved sheet holds them: its own size, else
@@ -207,9 +138,7 @@ size_t undo_count(DesktopProcess& app) { return app.call("document.inspect")["re
 // bottom-right corner they resize instead, down to 20 x 20 at least; each
 // drag leaves one undo entry.
 TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
-  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "sales"},
-                     {{"TESSARY_NO_PREFS", "1"}});
-  ASSERT_TRUE(app.connect()) << app.stderr_text();
+  ASSERT_TRUE(start_sales());
   const fs::path picture = home_.root() / "red.png";
   {
     auto png = painter_gl::encode_png(
@@ -218,21 +147,19 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
     std::ofstream(picture, std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
   }
-  Json inserted = app.call(
+  Json inserted = app().call(
       "command", {{"command", "insert.picture"}, {"params", {{"path", picture.string()}, {"at", "C22"}}}});
   ASSERT_TRUE(inserted.value("ok", false)) << inserted.dump();
 
   // Where the sheet's top-left corner lies on screen, from the centres of
   // cells that no object covers.
-  const Json start = saved_sheet(app);
-  const Vec2 a1 = cell_centre(app, "A1");
-  const Vec2 sheet_origin{a1.x - line_size(start, "cols", "default_col_width", 0) / 2,
-                          a1.y - line_size(start, "rows", "default_row_height", 0) / 2};
-  const Vec2 on_cell = cell_centre(app, "B20");
-  poll_until(app, "document.inspect", Json::object(),
+  const Json first = saved_sheet(app());
+  const Vec2 a1 = cell_centre("A1");
+  const Vec2 sheet_origin{a1.x - line_size(first, "cols", "default_col_width", 0) / 2,
+                          a1.y - line_size(first, "rows", "default_row_height", 0) / 2};
+  const Vec2 on_cell = cell_centre("B20");
+  poll_until(app(), "document.inspect", Json::object(),
              [](const Json& a) { return a["result"]["selection"] == "B20"; });
-  XPointer pointer(display(), app.pid());
-  ASSERT_TRUE(pointer.found());
 
   struct Case {
     const char* name;
@@ -251,18 +178,18 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Json before_sheet = saved_sheet(app);
+    const Json before_sheet = saved_sheet(app());
     const Json before = before_sheet[c.kind][0]["anchor"];
     const Vec2 origin = anchor_origin(before_sheet, before);
     const Vec2 size{before.value("width", 0.f), before.value("height", 0.f)};
     const Vec2 corner = sheet_origin + origin + size;
     const Vec2 from = c.middle ? sheet_origin + origin + size * 0.5f : corner + c.press;
-    const size_t undo_before = undo_count(app);
-    pointer.drag(from, from + c.travel);
-    const Json moved = poll_until(app, "document.inspect", Json::object(),
+    const size_t undo_before = undo_count(app());
+    ASSERT_TRUE(x().drag(from, from + c.travel));
+    const Json moved = poll_until(app(), "document.inspect", Json::object(),
                                   [&](const Json& a) { return a["result"]["undo"].size() > undo_before; });
-    EXPECT_EQ(undo_count(app), undo_before + 1) << "one undo entry per drag";
-    const Json after_sheet = saved_sheet(app);
+    EXPECT_EQ(undo_count(app()), undo_before + 1) << "one undo entry per drag";
+    const Json after_sheet = saved_sheet(app());
     const Json after = after_sheet[c.kind][0]["anchor"];
     const Vec2 new_origin = anchor_origin(after_sheet, after);
     if (c.resizes) {
@@ -280,29 +207,24 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
 
   // A click on the picture selects it, not as a chart: its handles show on
   // its corners; a click on a cell takes them away.
-  const Json sheet = saved_sheet(app);
+  const Json sheet = saved_sheet(app());
   const Json image = sheet["images"][0];
   const Vec2 image_min = sheet_origin + anchor_origin(sheet, image["anchor"]);
   const Vec2 image_size{image["anchor"].value("width", 0.f), image["anchor"].value("height", 0.f)};
-  pointer.click(on_cell);
-  poll_until(app, "ui.inspect", Json::object(),
-             [](const Json& a) { return a["result"]["selectedObject"].is_null(); });
+  ASSERT_TRUE(x().click(on_cell));
+  wait_ui([](const Json& a) { return a["result"]["selectedObject"].is_null(); });
   auto corner_pixel = [&](const std::string& name) {
-    std::optional<painter::PixelImage> shot = screenshot(app, home_, name);
+    std::optional<painter::PixelImage> shot = drawn(name);
     EXPECT_TRUE(shot);
     return shot ? shot->at(size_t(image_min.x + 2), size_t(image_min.y + 2)) : painter::PaintColor{};
   };
   EXPECT_GT(corner_pixel("objects-picture-plain.png").r, 200);
-  pointer.click(image_min + image_size * 0.5f);
-  Json picked = poll_until(app, "ui.inspect", Json::object(),
-                           [&](const Json& a) { return a["result"]["selectedObject"] == image["id"]; });
+  ASSERT_TRUE(x().click(image_min + image_size * 0.5f));
+  Json picked = wait_ui([&](const Json& a) { return a["result"]["selectedObject"] == image["id"]; });
   EXPECT_EQ(picked["result"]["selectedObject"], image["id"]) << picked.dump();
   EXPECT_TRUE(picked["result"]["selectedChart"].is_null());
   const painter::PaintColor handle = corner_pixel("objects-picture-selected.png");
   EXPECT_GT(handle.g, 200) << "a white handle on the corner";
-
-  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
-  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
 // What the other buttons and keys do on a chart: a double click opens the
@@ -310,51 +232,42 @@ TEST_F(ObjectsProcessTest, ChartsAndPicturesMoveAndResizeByTheirCorner) {
 // pointer and opens the cell menu there, and Escape closes it; Delete
 // deletes the selected chart.
 TEST_F(ObjectsProcessTest, ADoubleClickFormatsARightClickOpensTheCellMenuDeleteDeletes) {
-  DesktopProcess app(home_, display(), {"--control", "auto", "--sample", "sales"},
-                     {{"TESSARY_NO_PREFS", "1"}});
-  ASSERT_TRUE(app.connect()) << app.stderr_text();
-  const Vec2 in_chart{cell_centre(app, "M1").x, cell_centre(app, "A8").y};
-  const Vec2 on_cell = cell_centre(app, "B20");
-  poll_until(app, "document.inspect", Json::object(),
+  ASSERT_TRUE(start_sales());
+  const Vec2 in_chart{cell_centre("M1").x, cell_centre("A8").y};
+  const Vec2 on_cell = cell_centre("B20");
+  poll_until(app(), "document.inspect", Json::object(),
              [](const Json& a) { return a["result"]["selection"] == "B20"; });
-  XPointer pointer(display(), app.pid());
-  ASSERT_TRUE(pointer.found());
 
-  pointer.double_click(in_chart);
-  Json pane = poll_until(app, "ui.inspect", Json::object(),
-                         [](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
+  ASSERT_TRUE(x().click(in_chart, 1, 2));
+  Json pane = wait_ui([](const Json& a) { return a["result"]["taskPane"] == "formatChart"; });
   EXPECT_EQ(pane["result"]["taskPane"], "formatChart") << pane.dump();
 
-  pointer.click(on_cell);
-  const std::optional<painter::PixelImage> plain = screenshot(app, home_, "objects-before-menu.png");
+  ASSERT_TRUE(x().click(on_cell));
+  const std::optional<painter::PixelImage> plain = drawn("objects-before-menu.png");
   ASSERT_TRUE(plain);
-  pointer.click(in_chart, 3);
-  Json selected = poll_until(app, "document.inspect", Json::object(),
+  ASSERT_TRUE(x().click(in_chart, 3));
+  Json selected = poll_until(app(), "document.inspect", Json::object(),
                              [](const Json& a) { return a["result"]["selection"] == "M8"; });
   EXPECT_EQ(selected["result"]["selection"], "M8") << selected.dump();
-  const std::optional<painter::PixelImage> menu = screenshot(app, home_, "objects-cell-menu.png");
+  const std::optional<painter::PixelImage> menu = drawn("objects-cell-menu.png");
   ASSERT_TRUE(menu);
   // The menu opens below and right of the pointer, over the chart.
-  const size_t x = size_t(in_chart.x) + 40, y = size_t(in_chart.y) + 40;
-  EXPECT_FALSE(plain->at(x, y) == menu->at(x, y)) << "no menu at the pointer";
-  pointer.key("Escape");
-  poll_until(app, "ui.inspect", Json::object(), [](const Json&) { return true; });
-  const std::optional<painter::PixelImage> closed = screenshot(app, home_, "objects-menu-closed.png");
+  const size_t menu_x = size_t(in_chart.x) + 40, menu_y = size_t(in_chart.y) + 40;
+  EXPECT_FALSE(plain->at(menu_x, menu_y) == menu->at(menu_x, menu_y)) << "no menu at the pointer";
+  ASSERT_TRUE(x().key("Escape"));
+  wait_ui([](const Json&) { return true; });
+  const std::optional<painter::PixelImage> closed = drawn("objects-menu-closed.png");
   ASSERT_TRUE(closed);
   EXPECT_TRUE(changed_columns(*menu, *closed, size_t(in_chart.y), size_t(in_chart.y) + 200));
 
   // Delete removes the selected chart, not the cells under it.
-  pointer.click(in_chart);
-  poll_until(app, "ui.inspect", Json::object(),
-             [](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
-  pointer.key("Delete");
-  Json gone = poll_until(app, "document.inspect", Json::object(),
+  ASSERT_TRUE(x().click(in_chart));
+  wait_ui([](const Json& a) { return !a["result"]["selectedChart"].is_null(); });
+  ASSERT_TRUE(x().key("Delete"));
+  Json gone = poll_until(app(), "document.inspect", Json::object(),
                          [](const Json& a) { return a["result"]["sheets"][0]["charts"].size() == 1; });
   EXPECT_EQ(gone["result"]["sheets"][0]["charts"].size(), 1u) << gone.dump();
-  EXPECT_TRUE(inspect(app)["selectedChart"].is_null());
-
-  EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
-  EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
+  EXPECT_TRUE(inspect_ui()["selectedChart"].is_null());
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ void RealInputTest::TearDown() {
   app_.reset();
 }
 
-bool RealInputTest::start(const std::vector<std::string>& args) {
+bool RealInputTest::start(const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
   std::vector<std::string> all = {"--control", "auto"};
   all.insert(all.end(), args.begin(), args.end());
-  app_ = std::make_unique<DesktopProcess>(home_, display(), all);
+  app_ = std::make_unique<DesktopProcess>(home_, display(), all, env);
   if (!app_->connect()) {
     ADD_FAILURE() << "the program did not come up: " << app_->stderr_text();
     return false;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +28,10 @@ class RealInputTest : public DisplayTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the program with `args` after "--control auto", waits for its
-  // first drawn frame and its window. False (with the failure recorded) when
-  // it did not come up.
-  bool start(const std::vector<std::string>& args = {});
+  // Starts the program with `args` after "--control auto" and `env` added to
+  // its environment, waits for its first drawn frame and its window. False
+  // (with the failure recorded) when it did not come up.
+  bool start(const std::vector<std::string>& args = {}, const std::map<std::string, std::string>& env = {});
   DesktopProcess& app() { return *app_; }
   XInput& x() { return *x_; }
 

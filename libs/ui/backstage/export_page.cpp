@@ -9,6 +9,7 @@
 #include "engine/execution.h"
 #include "model/base64.h"
 #include "ui/command_routing.h"
+#include "ui/file_picks.h"
 #include "ui/frame_passes.h"
 #include "ui/grid/editor.h"
 
@@ -24,6 +25,19 @@ std::string_view export_command(std::string_view format) {
 
 void export_failed(GuiState& state, std::string_view error) {
   state.message_box = {core::kProductName, error_message_text(error)};
+}
+
+bool export_to_chosen(GuiState& state, std::string_view format, std::string_view command,
+                      const nlohmann::json& print_args, const std::string& chosen) {
+  std::filesystem::path path(chosen);
+  path.replace_extension(std::string(format));
+  if (!adjusted_path_is_free(state, chosen, path.string())) return false;
+  nlohmann::json params =
+      format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
+  params["path"] = path.string();
+  CommandOutcome result = execute_gui_command(state, command, std::move(params));
+  if (!result) export_failed(state, result.error());
+  return bool(result);
 }
 
 }  // namespace
@@ -56,20 +70,17 @@ bool export_page(GuiState& state, std::string_view format, const nlohmann::json&
   const std::string suggested = export_file_name(std::nullopt, stem, format);
 
   if (state.host.save_as_picker) {
-    std::optional<std::string> chosen = state.host.save_as_picker(suggested);
-    if (!chosen) return false;
-    std::filesystem::path path(*chosen);
-    path.replace_extension(std::string(format));
-    if (!adjusted_path_is_free(state, *chosen, path.string())) return false;
-    nlohmann::json params =
-        format == "pdf" && print_args.is_object() ? print_args : nlohmann::json(nlohmann::json::object());
-    params["path"] = path.string();
-    CommandOutcome result = execute_gui_command(state, command, std::move(params));
-    if (!result) {
-      export_failed(state, result.error());
-      return false;
-    }
-    return true;
+    const auto export_to = [format = std::string(format), command = std::string(command), print_args](
+                               GuiState& s, const std::optional<std::string>& chosen) {
+      return chosen && export_to_chosen(s, format, command, print_args, *chosen);
+    };
+    std::optional<desktop::PickAnswer> now =
+        start_pick(state, state.host.save_as_picker(suggested),
+                   [export_to](GuiState& s, std::optional<std::string> chosen) {
+                     // Exported after the File screen's frame: the screen closes here.
+                     if (export_to(s, chosen)) s.backstage.reset();
+                   });
+    return now && export_to(state, now->path);
   }
 
   if (state.host.save_bytes) {

@@ -15,7 +15,8 @@
 namespace ui {
 
 // `format` is "csv", "html" or "pdf"; `print_args` is read for PDF only.
-// True when the copy was written or handed over.
+// True when the copy was written or handed over in this call; a picker that
+// answers later writes it then and closes the File screen.
 bool export_page(GuiState& state, std::string_view format, const nlohmann::json& print_args);
 
 // The name a copy is handed over under: the given name, unchanged (also when

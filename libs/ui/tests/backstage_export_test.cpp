@@ -54,7 +54,7 @@ struct ExportShell {
     if (picker)
       state.host.save_as_picker = [this](const std::string& name) {
         offered.push_back(name);
-        return answer;
+        return desktop::answered_pick(answer);
       };
     state.command_observer = [this](std::string_view id, const Json& params) {
       commands.emplace_back(std::string(id), params);
@@ -285,7 +285,7 @@ struct SaveAsScreen {
     };
     state.host.save_as_picker = [this](const std::string&) {
       ++picker_calls;
-      return answer;
+      return desktop::answered_pick(answer);
     };
     engine::create_blank_document(state.engine);
     for (int i = 0; i < 3; ++i) frame();

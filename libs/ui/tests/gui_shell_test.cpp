@@ -212,7 +212,7 @@ TEST(UiEffects, SaveAsPickerPathsAndTheSaveBytesHandOver) {
     std::string suggested;
     state.host.save_as_picker = [&](const std::string& name) {
       suggested = name;
-      return std::optional<std::string>(c.picked);
+      return desktop::answered_pick(c.picked);
     };
     open_dialog(state, "saveAs", Json::object());
     EXPECT_EQ(suggested, "Book1");
@@ -400,14 +400,14 @@ TEST(Documents, SaveAnswersWithAndWithoutAPath) {
   std::vector<std::string> picked_for;
   state.host.save_as_picker = [&](const std::string& name) {
     picked_for.push_back(name);
-    return std::optional<std::string>(dir + "/saved" + std::to_string(picked_for.size()));
+    return desktop::answered_pick(dir + "/saved" + std::to_string(picked_for.size()));
   };
   EXPECT_EQ(window_close_step(state, true), CloseDecision::CancelRepaint);
   confirm_close(state, prompted_uid(state), 0);
   EXPECT_TRUE(std::filesystem::exists(dir + "/saved1.xlsx")) << "no extension: .xlsx appended";
   EXPECT_EQ(state.engine.documents.size(), 1u);
   // A cancelled picker ends the sequence like Cancel.
-  state.host.save_as_picker = [](const std::string&) { return std::optional<std::string>(); };
+  state.host.save_as_picker = [](const std::string&) { return desktop::answered_pick(std::nullopt); };
   confirm_close(state, prompted_uid(state), 0);
   EXPECT_FALSE(state.close_queue);
   EXPECT_FALSE(state.close_now);

@@ -106,9 +106,9 @@ TEST(InsertPictureDialogFrames, BrowseTakesThePickedFileAndCancelKeepsTheValues)
   BodyShell shell;
   std::optional<std::string> answer = "/srv/pics/dog.jpeg";
   int asked = 0;
-  shell.state.host.picture_picker = [&]() -> std::optional<std::string> {
+  shell.state.host.picture_picker = [&] {
     ++asked;
-    return answer;
+    return desktop::answered_pick(answer);
   };
   open_dialog(shell.state, "insertPicture", Json::object());
   ASSERT_TRUE(shell.state.dialog);

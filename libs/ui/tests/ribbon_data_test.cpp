@@ -23,9 +23,9 @@ struct DataFrames : testing::RibbonTestFrames {
   int pickers = 0;
 
   DataFrames() {
-    state.host.open_file_picker = [this]() -> std::optional<std::string> {
+    state.host.open_file_picker = [this] {
       ++pickers;
-      return std::nullopt;
+      return desktop::answered_pick(std::nullopt);
     };
   }
   std::vector<painter::Rect> greyed() const {

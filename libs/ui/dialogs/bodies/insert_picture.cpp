@@ -3,6 +3,7 @@
 #include "core/unicode_text.h"
 #include "toolkit/text_edit.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/file_picks.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
@@ -56,8 +57,14 @@ void insert_picture_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& conf
   ui.label("Picture file path (PNG or JPEG):");
   // A typed path replaces bytes a caller put there: OK loads what is shown.
   if (picture_text_box(ui, values, "path")) values.erase("base64");
-  if (ui.button("Browse\xE2\x80\xA6").clicked && state.host.picture_picker)
-    if (std::optional<std::string> picked = state.host.picture_picker()) take_picked_picture(values, *picked);
+  if (ui.button("Browse\xE2\x80\xA6").clicked && state.host.picture_picker) {
+    // An answer that comes later finds this dialog open in the state again.
+    std::optional<desktop::PickAnswer> now = start_pick(
+        state, state.host.picture_picker(), [id = dialog.id](GuiState& s, std::optional<std::string> picked) {
+          if (picked && s.dialog && s.dialog->id == id) take_picked_picture(s.dialog->values, *picked);
+        });
+    if (now && now->path) take_picked_picture(values, *now->path);
+  }
   ui.label("Description (optional):");
   picture_text_box(ui, values, "alt");
   auto placement = values.find("placement");

@@ -5,6 +5,7 @@
 #include "toolkit/text_edit.h"
 #include "ui/command_routing.h"
 #include "ui/dialogs/bodies/bodies.h"
+#include "ui/file_picks.h"
 #include "ui/gui_state.h"
 #include "ui/widgets/dialog_footer.h"
 
@@ -53,14 +54,15 @@ void save_copy_body(tk::Ui& ui, Dialog& dialog, GuiState& state, bool& confirmed
   dialog.values["path"] = path;
   ok_cancel_buttons(ui, confirmed, keep_open);
   if (!confirmed) return;
-  if (path.empty()) {
-    if (!state.host.save_as_picker) return;
-    std::optional<std::string> picked = state.host.save_as_picker("Copy." + format);
-    if (!picked) return;
-    path = *picked;
-  }
-  if (std::optional<std::string> error = save_copy_to(state, format, path))
-    state.message_box = {dialog.title, *error};
+  const auto save = [format, title = dialog.title](GuiState& s, const std::string& to) {
+    if (std::optional<std::string> error = save_copy_to(s, format, to)) s.message_box = {title, *error};
+  };
+  if (!path.empty()) return save(state, path);
+  if (!state.host.save_as_picker) return;
+  await_pick(state, state.host.save_as_picker("Copy." + format),
+             [save](GuiState& s, std::optional<std::string> picked) {
+               if (picked) save(s, *picked);
+             });
 }
 
 }  // namespace ui
