@@ -126,12 +126,7 @@ TEST(LoadedValuesStand, NotWhenTheFileListedCellsToCompute) {
 
 TEST(DeferredIndex, IsTheOpenedWorkbooksWhenTheFirstEditNeedsIt) {
   Doc d;
-  d.put("A1", "1");
-  d.put("A2", "2");
-  d.put_computed("B1", "=A1*10", num(100));
-  d.put_computed("B2", "=A2*10", num(200));
-  d.put_computed("C1", "=B1+1", num(101));
-  d.put_computed("C2", "=B2+1", num(201));
+  recalc_test::put_stored_chains(d);
   Doc built;
   built.wb = d.wb;
   calc::rebuild_dependency_index(built.state, built.wb);

@@ -125,4 +125,15 @@ inline void rate_doc(Doc& d) {
   d.recalc_all();
 }
 
+// Two rows, each a constant read by a chain of two formulas that hold the
+// values a file stored for them.
+inline void put_stored_chains(Doc& d) {
+  d.put("A1", "1");
+  d.put("A2", "2");
+  d.put_computed("B1", "=A1*10", num(100));
+  d.put_computed("B2", "=A2*10", num(200));
+  d.put_computed("C1", "=B1+1", num(101));
+  d.put_computed("C2", "=B2+1", num(201));
+}
+
 }  // namespace recalc_test

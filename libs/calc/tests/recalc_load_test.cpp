@@ -22,12 +22,7 @@ using recalc_test::num;
 // As a reader leaves it: every formula holds a value the file stored, here
 // deliberately different from what it computes.
 void loaded_doc(Doc& d) {
-  d.put("A1", "1");
-  d.put("A2", "2");
-  d.put_computed("B1", "=A1*10", num(100));
-  d.put_computed("B2", "=A2*10", num(200));
-  d.put_computed("C1", "=B1+1", num(101));
-  d.put_computed("C2", "=B2+1", num(201));
+  recalc_test::put_stored_chains(d);
   d.put_computed("D1", "=A1/0", err(core::CellError::Div0));
 }
 
