@@ -1,6 +1,8 @@
 // Text of references inside formulas: cell addresses in A1 and R1C1 form,
 // whole rows and columns, and sheet prefixes with their quoting.
 
+#include <algorithm>
+
 #include "core/ascii.h"
 #include "core/cell_ref.h"
 #include "formula/char_class.h"
@@ -60,6 +62,13 @@ void append_doubling(std::string& out, std::string_view text, char c) {
 }  // namespace
 
 bool sheet_name_needs_quoting(std::string_view name) {
+  // A sheet of another workbook, '[1]Sheet1', as its plain name would be.
+  if (name.size() > 2 && name[0] == '[' && core::is_ascii_digit(name[1])) {
+    const size_t close = name.find(']');
+    if (close != std::string_view::npos && close + 1 < name.size() &&
+        std::all_of(name.begin() + 1, name.begin() + close, [](char c) { return core::is_ascii_digit(c); }))
+      name.remove_prefix(close + 1);
+  }
   if (name.empty()) return true;
   if (core::is_ascii_digit(name[0])) return true;
   // '.5x!A1' would begin with the number .5.

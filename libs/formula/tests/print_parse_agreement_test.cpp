@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 
 #include "bare_unions.h"
@@ -57,10 +58,22 @@ std::string round_trip_fault(std::string_view text, char32_t decimal_separator, 
   return "";
 }
 
+struct PrintedCase {
+  std::string_view typed, printed;
+};
+
+// Each typed formula prints as given, and its tree survives the round trip.
+void expect_prints_and_reads_back(std::span<const PrintedCase> cases) {
+  for (const PrintedCase& c : cases) {
+    auto tree = parse_formula_default(c.typed);
+    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
+    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
+    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
+  }
+}
+
 TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
-  struct Case {
-    std::string_view typed, printed;
-  } cases[] = {
+  const PrintedCase cases[] = {
       // A number before ":" would read as a row number without its fraction.
       {"=ROWS(1E1:2)", "ROWS(10.0:2)"},
       {"=301E+8:0", "30100000000.0:0"},
@@ -111,12 +124,7 @@ TEST(PrintParseAgreement, NumbersBeforeRangeOperatorsAndPrefixedNames) {
       {"=_xlfn.XLOOKUP(1,A:A,B:B)", "XLOOKUP(1,A:A,B:B)"},
       {"=_xlfn._xlws.SORT(A1:A3)", "SORT(A1:A3)"},
   };
-  for (const Case& c : cases) {
-    auto tree = parse_formula_default(c.typed);
-    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
-    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
-    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
-  }
+  expect_prints_and_reads_back(cases);
 }
 
 // Stored tokens keep no parentheses around a union; the printer writes them
@@ -160,9 +168,7 @@ TEST(PrintParseAgreement, UnionsPrintInParenthesesWhereOneOperandIsExpected) {
 // they did, and no range operator before it takes it in. Elsewhere it prints
 // as TRIMRANGE, and a trim over an error as the error.
 TEST(PrintParseAgreement, TrimsRowRangesAndRoundedNumbersReadBack) {
-  struct Case {
-    std::string_view typed, printed;
-  } cases[] = {
+  const PrintedCase cases[] = {
       {"=A1:.B5", "A1:.B5"},
       {"=SUM(A1.:.B5)", "SUM(A1.:.B5)"},
       {"=_xlfn._TRO_TRAILING(#N/A)", "#N/A"},
@@ -196,12 +202,7 @@ TEST(PrintParseAgreement, TrimsRowRangesAndRoundedNumbersReadBack) {
       {"=-999999999999999.7", "-1E+15"},
       {"=0.1234567890123456", "0.123456789012346"},
   };
-  for (const Case& c : cases) {
-    auto tree = parse_formula_default(c.typed);
-    ASSERT_TRUE(tree.ok()) << c.typed << ": " << tree.error().message;
-    EXPECT_EQ(print_formula_string(*tree), c.printed) << c.typed;
-    EXPECT_EQ(round_trip_fault(c.typed, U'.', false), "") << c.typed;
-  }
+  expect_prints_and_reads_back(cases);
 }
 
 // A sheet of another workbook is stored with the book's number before its
@@ -210,9 +211,9 @@ TEST(PrintParseAgreement, ExternalSheetsReadWithoutQuotes) {
   struct Case {
     std::string_view typed, tree, printed;
   } cases[] = {
-      {"=[1]Sheet4!$A$1", "Ref([1]Sheet4!$A$1)", "'[1]Sheet4'!$A$1"},
-      {"=SUM([1]Jan:Mar!A1:B2)", "Call:SUM(Ref([1]Jan:Mar!A1:B2))", "SUM('[1]Jan:Mar'!A1:B2)"},
-      {"='[2]Sheet 6'!A1+[2]S!B1", "Add(Ref([2]Sheet 6!A1), Ref([2]S!B1))", "'[2]Sheet 6'!A1+'[2]S'!B1"},
+      {"=[1]Sheet4!$A$1", "Ref([1]Sheet4!$A$1)", "[1]Sheet4!$A$1"},
+      {"=SUM([1]Jan:Mar!A1:B2)", "Call:SUM(Ref([1]Jan:Mar!A1:B2))", "SUM([1]Jan:Mar!A1:B2)"},
+      {"='[2]Sheet 6'!A1+[2]S!B1", "Add(Ref([2]Sheet 6!A1), Ref([2]S!B1))", "'[2]Sheet 6'!A1+[2]S!B1"},
       // Brackets before anything but a sheet name stay a table reference.
       {"=[1]", "SR(;;1;-)", "[1]"},
       {"=T[1]", "SR(T;;1;-)", "T[1]"},

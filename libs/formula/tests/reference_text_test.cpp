@@ -119,6 +119,13 @@ TEST(SheetNames, WhenQuotingIsNeeded) {
       {"A1048577", false},                  // row beyond the sheet
       {"TRUEX", false},
       {"_x", false},
+      // A sheet of another workbook as its own name would be.
+      {"[1]Sheet1", false},
+      {"[12]Q1.Sales", false},
+      {"[1]My Sheet", true},
+      {"[1]A1", true},
+      {"[1]", true},
+      {"[x]Sheet1", true},
   };
   for (const Case& c : cases) EXPECT_EQ(sheet_name_needs_quoting(c.name), c.quote) << c.name;
 }

@@ -312,9 +312,10 @@ TEST(CellFormulaFromOoxml, KeepsTheTextAndTreeOfTheTwoPassRead) {
       {"SUM(Sales[[#This Row],[Qty]],Sales[[#Headers],[Qty]:[Price]])",
        "SUM(Sales[@Qty],Sales[[#Headers],[Qty]:[Price]])", true},
       {"COUNTA(Sales[#All])+SUM(Sales[])", "COUNTA(Sales[#All])+SUM(Sales[])", true},
-      // External references by index do not parse and are kept as written;
-      // a quoted path does.
-      {"[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", "[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", false},
+      // External references by index read and print as written; a name of
+      // another workbook does not parse and is kept as written; a quoted
+      // path does.
+      {"[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", "[1]Sheet1!A1+'[2]My Sheet'!$B$2:$C$9", true},
       {"[1]!Rate", "[1]!Rate", false},
       {"'C:\\x\\[book.xlsx]Data'!A1", "'C:\\x\\[book.xlsx]Data'!A1", true},
       // Sheet ranges, quoting, whole rows and columns, intersection and union.
