@@ -20,7 +20,7 @@
 
 namespace model {
 struct Workbook;
-struct Formula;
+class Formula;
 }  // namespace model
 
 namespace calc {
