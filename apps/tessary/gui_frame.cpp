@@ -1,11 +1,13 @@
 #include "gui_frame.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 #include "platform/log.h"
-#include "ui/ribbon/ribbon_frame.h"
+#include "ui/clipboard.h"
 #include "ui/cursor_indicator.h"
+#include "ui/ribbon/ribbon_frame.h"
 
 namespace tessary {
 
@@ -71,6 +73,18 @@ window::PointerShape pointer_shape(tk::CursorIcon icon) {
   return window::PointerShape::Arrow;
 }
 
+// Input that the panels act on after they have drawn what it changes: the
+// grid takes its keys and clicks after painting its cells and headers, and
+// the formula bar is drawn before the grid. A frame with such input is laid
+// out a second time before it is drawn, so its image shows the change rather
+// than the frame after it.
+bool acted_on_late(const tk::Event& e) {
+  if (const auto* key = std::get_if<tk::KeyEvent>(&e)) return key->pressed;
+  return std::holds_alternative<tk::PointerButtonEvent>(e) || std::holds_alternative<tk::TextEvent>(e) ||
+         std::holds_alternative<tk::ImeEvent>(e) || std::holds_alternative<tk::PasteEvent>(e) ||
+         std::holds_alternative<tk::CutEvent>(e) || std::holds_alternative<tk::CopyEvent>(e);
+}
+
 }  // namespace
 
 // The drawn pointer is on for the window's whole life.
@@ -93,9 +107,12 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
       platform::log_record("tessary", platform::LogLevel::error, "no interface renderer: {}", made.error());
     }
   }
+  input_.set_clipboard_reader([&state] { return ui::read_clipboard_text(state); });
   tk::RawInput raw = input_.convert(input, monotonic_seconds(), tk_.zoom_factor());
+  raw_theme_.reset();
   if (std::optional<bool> dark = color_scheme_ ? color_scheme_->dark() : std::nullopt)
-    raw.system_theme = *dark ? tk::Theme::Dark : tk::Theme::Light;
+    raw_theme_ = *dark ? tk::Theme::Dark : tk::Theme::Light;
+  raw.system_theme = raw_theme_;
   if (!held_events_.empty()) {
     raw.events.insert(raw.events.begin(), std::make_move_iterator(held_events_.begin()),
                       std::make_move_iterator(held_events_.end()));
@@ -103,12 +120,30 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   }
   // A frame that draws nothing (fonts being built) handles no input: its
   // events wait for the next frame instead of being lost.
-  if (!ui::frame_draws(state)) held_events_ = raw.events;
-  tk_.begin_frame(std::move(raw));
-  state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
-  (void)ui::update_frame(state, tk_);
-  tk::FullOutput out = tk_.end_frame();
-  carry_out(out, state, ctx);
+  const bool draws = ui::frame_draws(state);
+  if (!draws) held_events_ = raw.events;
+  const bool lay_out_again = draws && std::ranges::any_of(raw.events, acted_on_late);
+  tk::FullOutput out = run_pass(state, std::move(raw), !lay_out_again);
+  if (lay_out_again) {
+    // The first pass's shapes are dropped; what it did besides stays.
+    carry_out(out, state, ctx, false);
+    if (renderer_) renderer_->apply_changes(out.textures);
+    const ui::FrameFigures first = state.perf;
+    // What the first pass changed (a dialog closed, a prompt answered) may
+    // need a frame after this one; the second pass alone need not ask.
+    const double first_repaint_after = out.repaint_after;
+    tk::RawInput again;
+    again.time = monotonic_seconds();
+    again.focused = input.focused;
+    again.modifiers = input_.held();
+    again.system_theme = raw_theme_;
+    out = run_pass(state, std::move(again), true);
+    out.repaint_after = std::min(out.repaint_after, first_repaint_after);
+    // One frame for the figures: the second pass's clock, both durations.
+    state.perf.fps = first.fps;
+    state.perf.frame_ms += first.frame_ms;
+  }
+  carry_out(out, state, ctx, true);
   if (!renderer_) return;
   renderer_->apply_changes(out.textures);
   if (out.shape_count == 0) {
@@ -118,7 +153,14 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
   renderer_->paint(out.meshes, out.pixels_per_point, ctx.drawable_size());
 }
 
-void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx) {
+tk::FullOutput GuiFrame::run_pass(DesktopState& state, tk::RawInput raw, bool draw) {
+  tk_.begin_frame(std::move(raw));
+  state.scripted_input = !state.control.injected.empty() || !state.control.pending.empty();
+  (void)ui::update_frame(state, tk_);
+  return tk_.end_frame(draw);
+}
+
+void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx, bool drawn) {
   ctx.set_pointer_shape(pointer_shape(out.platform.cursor));
   for (const tk::ViewportCommand& c : out.platform.commands)
     if (auto command = window_command(c)) ctx.send_viewport_command(std::move(*command));
@@ -134,6 +176,7 @@ void GuiFrame::carry_out(const tk::FullOutput& out, DesktopState& state, window:
     ctx.set_text_input_rect(std::nullopt);
   }
   ctx.set_title_drag_area(window_drag_area(ui::title_drag_rects(tk_), tk_.zoom_factor()));
+  if (!drawn) return;
   if (out.repaint_after <= 0) {
     ctx.request_repaint();
   } else if (std::isfinite(out.repaint_after)) {

@@ -41,7 +41,11 @@ class GuiFrame {
   }
 
  private:
-  void carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx);
+  // One toolkit pass; its shapes are tessellated only when it is `draw`n.
+  tk::FullOutput run_pass(DesktopState& state, tk::RawInput raw, bool draw);
+  // Hands the window what a pass asked of it; `drawn` for the pass whose
+  // shapes are presented, which alone asks for the next frame.
+  void carry_out(const tk::FullOutput& out, DesktopState& state, window::Context& ctx, bool drawn);
 
   tk::Context tk_;
   ToolkitInput input_;
@@ -49,6 +53,7 @@ class GuiFrame {
   bool renderer_failed_ = false;
   std::vector<tk::Event> held_events_;
   std::shared_ptr<desktop::ColorSchemeWatch> color_scheme_;
+  std::optional<tk::Theme> raw_theme_;  // the desktop's theme in this frame
 };
 
 }  // namespace tessary

@@ -46,10 +46,15 @@ void ToolkitInput::add(const window::InputEvent& event, std::vector<tk::Event>& 
     if (!k) return;
     out.push_back(tk::KeyEvent{*k, physical, key->pressed, key->repeat, mods});
     // The clipboard keys become the toolkit's clipboard events, as a text
-    // field expects them; pasting reads the clipboard in the shell.
+    // field expects them. A paste whose clipboard gives no text still goes
+    // out: the grid then pastes its own copied range.
     if (key->pressed && mods.matches(tk::Modifiers::ctrl_only())) {
       if (*k == tk::Key::C) out.push_back(tk::CopyEvent{});
       if (*k == tk::Key::X) out.push_back(tk::CutEvent{});
+      if (*k == tk::Key::V) {
+        std::optional<std::string> text = read_clipboard_ ? read_clipboard_() : std::nullopt;
+        out.push_back(tk::PasteEvent{text.value_or(std::string())});
+      }
     }
   } else if (const auto* text = std::get_if<window::TextEvent>(&event)) {
     if (text->text.empty()) return;

@@ -4,6 +4,10 @@
 // batches of the control channel, which arrive as the same records) into
 // the toolkit's input.
 
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "toolkit/events.h"
 #include "window/input_events.h"
 
@@ -21,11 +25,17 @@ class ToolkitInput {
   // factor, so a zoomed interface still fills the window exactly.
   tk::RawInput convert(const window::RawInput& input, double time_s, float zoom = 1.0f);
   const tk::Modifiers& held() const { return held_; }
+  // Where Ctrl+V takes its text from: the system clipboard's text, none when
+  // it is empty or unreadable. Without a reader a paste carries no text.
+  void set_clipboard_reader(std::function<std::optional<std::string>()> read) {
+    read_clipboard_ = std::move(read);
+  }
 
  private:
   void add(const window::InputEvent& event, std::vector<tk::Event>& out);
   void set_held(tk::Modifiers m, std::vector<tk::Event>& out);
 
+  std::function<std::optional<std::string>()> read_clipboard_;
   tk::Modifiers held_;
   bool composing_ = false;
   float zoom_ = 1.0f;

@@ -2,8 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace painter_gl {
 namespace {
@@ -64,6 +69,49 @@ GLint min_filter(const painter::SamplingOptions& o) {
       return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
   }
   return GL_LINEAR;
+}
+
+// A mesh that is one axis-aligned rectangle of one opaque colour on the
+// atlas's white pixel, as a panel's or the grid's background is: its pixels,
+// clipped, in the framebuffer's rows from the bottom. Clearing them costs a
+// software rasteriser far less than shading them, with the same result.
+std::optional<std::pair<painter::PixelViewport, painter::PaintColor>> opaque_fill(
+    const painter::Mesh& mesh, const painter::PixelViewport& clip, float ppp, int32_t screen_h) {
+  if (mesh.vertices.size() != 4 || mesh.indices.size() != 6 || mesh.texture != painter::TextureId::managed(0))
+    return std::nullopt;
+  const painter::PaintColor color = mesh.vertices[0].color;
+  if (color.a != 255) return std::nullopt;
+  float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+  for (const painter::MeshVertex& v : mesh.vertices) {
+    if (!(v.color == color) || v.uv.x != 0 || v.uv.y != 0) return std::nullopt;
+    x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+    x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+  }
+  // Every vertex a corner of the bounding box, and the two triangles cover it.
+  for (const painter::MeshVertex& v : mesh.vertices)
+    if ((v.pos.x != x0 && v.pos.x != x1) || (v.pos.y != y0 && v.pos.y != y1)) return std::nullopt;
+  double covered = 0;
+  for (size_t i = 0; i < 6; i += 3) {
+    if (mesh.indices[i] > 3 || mesh.indices[i + 1] > 3 || mesh.indices[i + 2] > 3) return std::nullopt;
+    const painter::Vec2 a = mesh.vertices[mesh.indices[i]].pos, b = mesh.vertices[mesh.indices[i + 1]].pos,
+                        c = mesh.vertices[mesh.indices[i + 2]].pos;
+    covered += std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
+  }
+  if (covered != double(x1 - x0) * double(y1 - y0)) return std::nullopt;
+  // A pixel is drawn when its centre lies inside: each edge rounds to the
+  // nearest pixel boundary. An edge through pixel centres is left to the
+  // rasteriser's own rule for ties.
+  std::array<int32_t, 4> px{};
+  const std::array<float, 4> edges{x0, y0, x1, y1};
+  for (size_t i = 0; i < 4; ++i) {
+    const double at = double(edges[i]) * ppp;
+    if (!std::isfinite(at) || std::fabs(at) > 1e7 || at - std::floor(at) == 0.5) return std::nullopt;
+    px[i] = int32_t(std::ceil(at - 0.5));
+  }
+  const int32_t left = std::max(px[0], clip.left_px), right = std::min(px[2], clip.left_px + clip.width_px);
+  const int32_t top = std::max(px[1], clip.top_px), bottom = std::min(px[3], clip.top_px + clip.height_px);
+  if (right <= left || bottom <= top) return std::pair{painter::PixelViewport{}, color};
+  return std::pair{painter::PixelViewport{left, top, screen_h - bottom, right - left, bottom - top}, color};
 }
 
 }  // namespace
@@ -195,6 +243,15 @@ void Renderer::paint(const std::vector<painter::ClippedMesh>& meshes, float ppp,
     glScissor(clip.left_px, clip.from_bottom_px, clip.width_px, clip.height_px);
     if (const painter::Mesh* mesh = entry.mesh()) {
       if (mesh->indices.empty()) continue;
+      if (auto fill = opaque_fill(*mesh, clip, ppp, h)) {
+        const auto& [r, c] = *fill;
+        if (r.width_px > 0) {
+          glScissor(r.left_px, r.from_bottom_px, r.width_px, r.height_px);
+          glClearColor(c.r / 255.f, c.g / 255.f, c.b / 255.f, 1.f);
+          glClear(GL_COLOR_BUFFER_BIT);
+        }
+        continue;
+      }
       auto tex = textures_.find(mesh->texture);
       if (tex == textures_.end()) continue;  // not uploaded (yet): nothing to sample
       glBindTexture(GL_TEXTURE_2D, tex->second.name);

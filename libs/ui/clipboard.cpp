@@ -84,8 +84,10 @@ Json external_paste_params(GuiState& state, const std::string& text) {
   return Json{{"text", text}};
 }
 
-void paste_clipboard(GuiState& state) {
-  run_command(state, "edit.paste", paste_params(state, read_clipboard_text(state)));
+void paste_clipboard(GuiState& state) { paste_clipboard_text(state, read_clipboard_text(state)); }
+
+void paste_clipboard_text(GuiState& state, const std::optional<std::string>& text) {
+  run_command(state, "edit.paste", paste_params(state, text && !text->empty() ? text : std::nullopt));
 }
 
 void paste_external_text(GuiState& state, const std::string& text) {

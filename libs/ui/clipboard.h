@@ -26,6 +26,9 @@ void copy_to_clipboard(GuiState& state, std::string_view id);
 // The engine's own copied range when the clipboard still holds what it put
 // there, else the clipboard's text and HTML.
 void paste_clipboard(GuiState& state);
+// The same with a text already read from the clipboard (none or empty: it
+// gave nothing), as the toolkit's paste event carries it.
+void paste_clipboard_text(GuiState& state, const std::optional<std::string>& text);
 void paste_external_text(GuiState& state, const std::string& text);
 // The parameters of "edit.paste" for the clipboard's text (none: unreadable):
 // {} asks the engine for its own copied range; a differing cut is forgotten.

@@ -143,6 +143,15 @@ void open_handed_over_files(GuiState& state) {
   }
 }
 
+// Widgets that call the engine directly (the grid, the formula bar's fx, the
+// panes) leave what their commands queued for the interface: it is carried
+// out in the frame that queued it, never by whatever runs a command next.
+void carry_out_queued_effects(GuiState& state, tk::Context& ctx) {
+  if (state.engine.ui_effects.empty()) return;
+  apply_ui_effects(state);
+  ctx.request_repaint();
+}
+
 bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   if (state.dialog || state.message_box) return false;
   const tk::Id focus = ctx.focused();
@@ -303,6 +312,27 @@ void take_reveal_requests(GuiState& state) {
   requests.reveal_moving_end = false;
 }
 
+// The pop-ups a key asked for (Alt+Down, Shift+F10) open in the grid pass
+// that is running: its pop-ups are drawn after its keys.
+void open_requested_popups(GuiState& state) {
+  GridRequests& requests = state.grid_requests;
+  grid::PopupState& popups = state.grid.popups;
+  const bool any =
+      requests.pending_validation_list || requests.pending_filter_menu || requests.pending_context_menu;
+  if (any) {
+    popups.menu.reset();
+    popups.filter.reset();
+    popups.validation_list = requests.pending_validation_list;
+  }
+  if (const std::optional<FilterMenuRequest>& r = requests.pending_filter_menu)
+    popups.filter = grid::FilterDropdownState{r->col, r->row, r->at};
+  if (requests.pending_context_menu)
+    popups.menu = grid::ContextMenuState{grid::ContextMenuState::Kind::Cells, *requests.pending_context_menu};
+  requests.pending_validation_list.reset();
+  requests.pending_filter_menu.reset();
+  requests.pending_context_menu.reset();
+}
+
 // The grid offers its keys to the keyboard map first and, with Ctrl held,
 // what it left to the Ctrl shortcuts.
 void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
@@ -310,7 +340,10 @@ void attach_keyboard(grid::GridHost& host, GuiState& state, tk::Context& ctx) {
                                   const model::Sheet& sheet) {
     bool taken =
         handle_keys(state, ctx, key.key, key.physical_key, key.modifiers, view_geometry(vp, sheet), &sheet);
-    if (taken) ctx.request_repaint();
+    if (taken) {
+      open_requested_popups(state);
+      ctx.request_repaint();
+    }
     return taken;
   };
   host.shortcut_key = [&state, &ctx](const tk::KeyEvent& key) {
@@ -331,14 +364,18 @@ grid::GridHost grid_host(GuiState& state) {
           &state.toast,
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
-          {},
+          [&state]() -> const std::vector<std::string>& {
+            return grid::completion_function_names(state.grid.completion_names, state.engine,
+                                                   state.ui.language == desktop::Language::es);
+          },
           {},
           {},
           {},
           [&state](const std::string& id) { run_grid_menu_item(state, id); },
           [&state](tk::Ui& ui, const tk::Response& grid, const grid::GridViewport& vp) {
             return page_layout_view(state, ui, grid, vp);
-          }};
+          },
+          [&state](const std::string& text) { paste_clipboard_text(state, text); }};
 }
 
 namespace {
@@ -399,10 +436,13 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
       central_grid_panel(state, ui);
     });
   }
+  // A dialog one of the panels asked for is drawn in this frame.
+  carry_out_queued_effects(state, ctx);
   show_dialog_window(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   open_about_more_info(ctx);
   message_box_step(ctx, state.message_box);
+  carry_out_queued_effects(state, ctx);
   toast_step(ctx, state.toast, now_ms(), ctx.screen_rect());
   if (state.clipboard_output) {
     ctx.copy_text(std::move(*state.clipboard_output));

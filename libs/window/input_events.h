@@ -67,8 +67,10 @@ struct PointerGoneEvent {
   friend bool operator==(const PointerGoneEvent&, const PointerGoneEvent&) = default;
 };
 
+// How far the content moves, in points: positive moves it right and down,
+// so the wheel turned away from the user (up) gives a positive dy.
 struct ScrollEvent {
-  float dx = 0, dy = 0;  // in points, positive right and down
+  float dx = 0, dy = 0;
   Modifiers modifiers;
   friend bool operator==(const ScrollEvent&, const ScrollEvent&) = default;
 };

@@ -198,4 +198,35 @@ Modifiers modifiers_from_sdl(uint16_t mod) {
   return m;
 }
 
+std::optional<std::string> keypad_navigation_name(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_KP_0:
+      return "Insert";
+    case SDLK_KP_1:
+      return "End";
+    case SDLK_KP_2:
+      return "ArrowDown";
+    case SDLK_KP_3:
+      return "PageDown";
+    case SDLK_KP_4:
+      return "ArrowLeft";
+    case SDLK_KP_6:
+      return "ArrowRight";
+    case SDLK_KP_7:
+      return "Home";
+    case SDLK_KP_8:
+      return "ArrowUp";
+    case SDLK_KP_9:
+      return "PageUp";
+    case SDLK_KP_PERIOD:
+      return "Delete";
+    default:
+      return std::nullopt;
+  }
+}
+
+ScrollEvent scroll_from_wheel(float precise_x, float precise_y, Modifiers modifiers) {
+  return ScrollEvent{-precise_x * kPointsPerWheelNotch, precise_y * kPointsPerWheelNotch, modifiers};
+}
+
 }  // namespace window

@@ -1,6 +1,6 @@
 #pragma once
 
-// SDL's key codes and modifier state in the window's own terms.
+// SDL's key codes, modifier state and wheel in the window's own terms.
 
 #include <SDL2/SDL_keyboard.h>
 
@@ -15,5 +15,14 @@ std::optional<std::string> key_name_from_sdl(SDL_Keycode code);
 // The key at this position on a US layout, whatever the active layout is.
 std::optional<std::string> key_name_from_scancode(SDL_Scancode code);
 Modifiers modifiers_from_sdl(uint16_t mod);
+// With Num Lock off the keypad's digits and its decimal key are the
+// navigation keys printed under them; none for the others (and for 5).
+std::optional<std::string> keypad_navigation_name(SDL_Keycode code);
+
+// One wheel notch moves the content this far.
+inline constexpr float kPointsPerWheelNotch = 50;
+// SDL counts the wheel in notches, positive to the right and away from the
+// user; the content moves the other way sideways and the same way up.
+ScrollEvent scroll_from_wheel(float precise_x, float precise_y, Modifiers modifiers);
 
 }  // namespace window

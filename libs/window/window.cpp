@@ -121,7 +121,6 @@ class WindowLoop {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     uint32_t flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.maximized) flags |= SDL_WINDOW_MAXIMIZED;
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -254,6 +253,11 @@ class WindowLoop {
           std::optional<std::string> physical = key_name_from_scancode(e.key.keysym.scancode);
           std::optional<std::string> name = key_name_from_sdl(e.key.keysym.sym);
           if (!name) name = physical;
+          // SDL reports the keypad's digits whatever Num Lock says; without
+          // it they type nothing and move instead.
+          if (!(e.key.keysym.mod & KMOD_NUM))
+            if (std::optional<std::string> moves = keypad_navigation_name(e.key.keysym.sym))
+              name = physical = moves;
           if (name)
             input.events.push_back(KeyEvent{*name, e.type == SDL_KEYDOWN, e.key.repeat != 0,
                                             modifiers_from_sdl(e.key.keysym.mod), physical.value_or("")});
@@ -278,13 +282,10 @@ class WindowLoop {
                                                     modifiers_from_sdl(uint16_t(SDL_GetModState()))});
           break;
         }
-        case SDL_MOUSEWHEEL: {
-          constexpr float kPointsPerNotch = 50;
-          input.events.push_back(ScrollEvent{e.wheel.preciseX * kPointsPerNotch,
-                                             -e.wheel.preciseY * kPointsPerNotch,
-                                             modifiers_from_sdl(uint16_t(SDL_GetModState()))});
+        case SDL_MOUSEWHEEL:
+          input.events.push_back(scroll_from_wheel(e.wheel.preciseX, e.wheel.preciseY,
+                                                   modifiers_from_sdl(uint16_t(SDL_GetModState()))));
           break;
-        }
         case SDL_DROPFILE:
           if (e.drop.file) {
             input.dropped_files.emplace_back(e.drop.file);
@@ -329,7 +330,7 @@ class WindowLoop {
     glViewport(0, 0, pw, ph);
     std::array<float, 4> clear = app.clear_color();
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     ctx_.skip_present_ = false;
     app.update(ctx_, input);
     apply_text_input_rect();

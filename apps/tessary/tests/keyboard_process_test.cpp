@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <thread>
 
 #include "desktop_process.h"
 #include "display_test.h"
+#include "x_input.h"
 
 namespace tessary::testing {
 namespace {
@@ -98,26 +96,6 @@ TEST_F(KeyboardProcessTest, CtrlShortcutsAndChordsRunOnTheGrid) {
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
 
-int run_tool(const std::string& display, const std::vector<std::string>& args) {
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("DISPLAY", display.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool tool_present(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 // Puts the US layout back when a test that changed it ends.
 struct UsLayoutAtEnd {
   std::string display;
@@ -172,6 +150,9 @@ TEST_F(KeyboardProcessTest, RussianFrenchAndGermanLayoutsReachTheirShortcuts) {
     return poll_until(app, "document.inspect", Json::object(), done);
   };
   ASSERT_TRUE(inspect([](const Json&) { return true; })["result"].value("dirty", false));
+  // Past the double-click time: this click on A1 is one of its own, not the
+  // second of a double click that would open the editor.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(app.call("ui.cell.click", {{"cell", "A1"}}).value("ok", false));
   ASSERT_EQ(run_tool(display(), {"xdotool", "mousemove", "400", "400"}), 0);
 

@@ -130,6 +130,50 @@ TEST(ToolkitInputTest, KeysClipboardAndUnknownNames) {
   for (const tk::Event& e : other.events) EXPECT_FALSE(std::holds_alternative<tk::CopyEvent>(e));
 }
 
+// Ctrl+V becomes a paste event carrying the clipboard's text, read once per
+// press; with nothing to read it still goes out, empty, for the grid's own
+// copied range. Other chords with V paste nothing.
+TEST(ToolkitInputTest, CtrlVPastesTheClipboardsText) {
+  ToolkitInput conv;
+  int reads = 0;
+  std::optional<std::string> clipboard = "a\tb\nc";
+  conv.set_clipboard_reader([&] {
+    ++reads;
+    return clipboard;
+  });
+  window::Modifiers ctrl;
+  ctrl.ctrl = true;
+  ctrl.command = true;
+  auto pastes = [&](std::vector<window::InputEvent> events) {
+    std::vector<std::string> texts;
+    for (const tk::Event& e : conv.convert(frame_of(std::move(events)), 0).events)
+      if (const auto* p = std::get_if<tk::PasteEvent>(&e)) texts.push_back(p->text);
+    return texts;
+  };
+  EXPECT_EQ(pastes({window::KeyEvent{"V", true, false, ctrl}, window::KeyEvent{"V", false, false, ctrl}}),
+            std::vector<std::string>{"a\tb\nc"});
+  EXPECT_EQ(reads, 1);
+  // A held key pastes again.
+  EXPECT_EQ(pastes({window::KeyEvent{"V", true, true, ctrl}}).size(), 1u);
+  clipboard.reset();
+  EXPECT_EQ(pastes({window::KeyEvent{"V", true, false, ctrl}}), std::vector<std::string>{""});
+
+  window::Modifiers ctrl_shift = ctrl, ctrl_alt = ctrl;
+  ctrl_shift.shift = true;
+  ctrl_alt.alt = true;
+  const int before = reads;
+  EXPECT_TRUE(pastes({window::KeyEvent{"V", true, false, ctrl_shift}}).empty());
+  EXPECT_TRUE(pastes({window::KeyEvent{"V", true, false, ctrl_alt}}).empty()) << "Paste Special's chord";
+  EXPECT_TRUE(pastes({window::KeyEvent{"V", true, false, {}}}).empty());
+  EXPECT_EQ(reads, before) << "the clipboard is read only for a paste";
+
+  // Without a reader the paste is empty.
+  ToolkitInput bare;
+  tk::RawInput out = bare.convert(frame_of({window::KeyEvent{"V", true, false, ctrl}}), 0);
+  ASSERT_EQ(out.events.size(), 3u);
+  EXPECT_EQ(std::get<tk::PasteEvent>(out.events[2]).text, "");
+}
+
 // Composition: the preedit texts, then the commit that SDL sends as text;
 // a composition dropped with an empty preedit ends without a commit.
 TEST(ToolkitInputTest, InputMethodComposition) {

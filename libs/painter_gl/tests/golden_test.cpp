@@ -409,6 +409,42 @@ TEST_F(GoldenTest, CallbackPaintsInsideItsClip) {
   EXPECT_EQ(img.at(70, 20), (PaintColor{200, 0, 0, 255}));  // the renderer's state is restored afterwards
 }
 
+// One-colour opaque rectangles, each a mesh of its own as a panel's
+// background is, are filled without shading; the pixels are those the shaded
+// rectangle covers, at fractions of a pixel, under clips and off the edges.
+TEST_F(GoldenTest, OpaqueRectanglesFillTheSamePixelsAsShadedOnes) {
+  // `spare` adds an unused vertex, which sends the mesh through the shader.
+  auto quad = [](Rect r, PaintColor c, bool spare) {
+    auto mesh = std::make_shared<Mesh>();
+    for (Vec2 p : {r.min, Vec2{r.max.x, r.min.y}, r.max, Vec2{r.min.x, r.max.y}})
+      mesh->vertices.push_back({p, {0, 0}, c});
+    if (spare) mesh->vertices.push_back({r.min, {0, 0}, c});
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    return Shape(MeshShape{std::move(mesh)});
+  };
+  auto scene = [&](bool spare) {
+    return [&, spare](Frame&, std::vector<ShapeWithClip>& out) {
+      const Rect all{{0, 0}, {64, 48}};
+      out.push_back({all, quad({{3.2f, 4.7f}, {40.6f, 30.3f}}, PaintColor{200, 30, 30, 255}, spare)});
+      out.push_back({{{10, 10}, {30, 25}}, quad({{5, 5}, {50, 50}}, PaintColor{30, 160, 30, 255}, spare)});
+      out.push_back({all, quad({{44.25f, 2}, {60, 20.75f}}, PaintColor{30, 30, 200, 255}, spare)});
+      out.push_back({all, quad({{-5, -5}, {8.4f, 8.4f}}, PaintColor{90, 90, 90, 255}, spare)});
+      out.push_back({all, quad({{20, 36}, {70, 60}}, PaintColor{0, 0, 0, 255}, spare)});
+      // Translucent: always shaded, over the others.
+      out.push_back({all, quad({{30, 20}, {50, 40}}, PaintColor{0, 0, 100, 128}, spare)});
+    };
+  };
+  for (float ppp : {1.0f, 1.5f, 2.0f}) {
+    const PixelImage filled = frame.render(ppp, {64, 48}, scene(false), nullptr, true);
+    const PixelImage shaded = frame.render(ppp, {64, 48}, scene(true), nullptr, true);
+    ASSERT_EQ(filled.size, shaded.size);
+    size_t differ = 0;
+    for (size_t i = 0; i < filled.pixels.size(); ++i) differ += filled.pixels[i] != shaded.pixels[i];
+    EXPECT_EQ(differ, 0u) << "at " << ppp << " pixels per point";
+    EXPECT_EQ(filled.at(size_t(20 * ppp), size_t(15 * ppp)), (PaintColor{30, 160, 30, 255})) << ppp;
+  }
+}
+
 TEST(Png, RoundTripAndBadInput) {
   PixelImage img = PixelImage::filled(3, 2, PaintColor{128, 0, 0, 128});
   img.at(1, 1) = PaintColor::white();

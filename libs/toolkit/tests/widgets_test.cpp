@@ -125,6 +125,37 @@ TEST(Focus, TabAndShiftTabWalkFocusableWidgetsAndWrap) {
   EXPECT_FALSE(c.has_focus);
 }
 
+// Over a modal group (a dialog), Tab and Shift+Tab walk only its widgets,
+// wrapping inside it; the window behind gets no focus from the keys.
+TEST(Focus, TabStaysInsideAModalGroup) {
+  Harness h;
+  Response behind, first, second;
+  auto build = [&](Ui& ui) {
+    behind = ui.button("Behind");
+    ui.ctx().begin_modal_focus();
+    first = ui.button("First");
+    second = ui.button("Second");
+    ui.ctx().end_modal_focus();
+  };
+  h.frame({}, build);
+  struct Step {
+    Event key;
+    const char* focused;
+  } steps[] = {{Harness::key(Key::Tab), "first"},
+               {Harness::key(Key::Tab), "second"},
+               {Harness::key(Key::Tab), "first"},
+               {Harness::key(Key::Tab, Modifiers::shift_only()), "second"}};
+  for (const Step& s : steps) {
+    h.frame({s.key}, build);
+    h.frame({}, build);
+    std::string f = behind.has_focus   ? "behind"
+                    : first.has_focus  ? "first"
+                    : second.has_focus ? "second"
+                                       : "-";
+    EXPECT_EQ(f, s.focused);
+  }
+}
+
 TEST(Layout, RowsRightToLeftAndCentred) {
   Harness h;
   Response left, tall, right_edge, next;
@@ -457,4 +488,29 @@ TEST(Theme, PreferenceSystemAndFallback) {
 }
 
 }  // namespace
+// A frame ended without drawing keeps everything but its meshes: the texture
+// changes (the glyphs its texts added) and what it asked of the platform.
+TEST(Frames, AFrameEndedWithoutDrawingKeepsItsOutputButTheMeshes) {
+  Harness h;
+  RawInput in;
+  in.screen_rect = h.screen;
+  in.native_pixels_per_point = 1;
+  in.time = 1;
+  h.ctx.begin_frame(std::move(in));
+  {
+    Ui ui(h.ctx, LayerId::background(), Id::make("root"), h.ctx.available_rect(), h.ctx.screen_rect());
+    ui.label("Quarterly total");
+    h.ctx.copy_text("copied");
+  }
+  FullOutput dropped = h.ctx.end_frame(false);
+  EXPECT_TRUE(dropped.meshes.empty());
+  EXPECT_GT(dropped.shape_count, 0u);
+  EXPECT_EQ(dropped.platform.copied_text, "copied");
+  EXPECT_FALSE(dropped.textures.updates.empty()) << "the font atlas with the label's glyphs";
+
+  FullOutput drawn = h.frame({}, [](Ui& ui) { ui.label("Quarterly total"); });
+  EXPECT_FALSE(drawn.meshes.empty());
+  EXPECT_TRUE(drawn.textures.updates.empty()) << "the glyphs went with the dropped frame";
+}
+
 }  // namespace tk

@@ -294,7 +294,16 @@ bool formula_editor(GridState& gs, GridHost& host, tk::Ui& ui, std::string_view 
     if (edit.focus_request) ctx.request_focus(id);
     edit.focus_request = edit.cursor_push = false;
   }
-  const bool multiline = expanded || text.find('\n') != std::string::npos;
+  // A pasted text keeps its line breaks, not the line end that closes a
+  // copied row: the field takes it as several lines.
+  bool pasted_lines = false;
+  for (tk::Event& e : ctx.input().events_mut())
+    if (auto* paste = std::get_if<tk::PasteEvent>(&e)) {
+      while (!paste->text.empty() && (paste->text.back() == '\n' || paste->text.back() == '\r'))
+        paste->text.pop_back();
+      pasted_lines = pasted_lines || paste->text.find('\n') != std::string::npos;
+    }
+  const bool multiline = expanded || pasted_lines || text.find('\n') != std::string::npos;
   // Events past an ending key stay for the grid: hide them from the field.
   std::vector<tk::Event> held_back;
   if (tail_start) {

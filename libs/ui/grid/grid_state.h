@@ -20,6 +20,7 @@
 #include "numfmt/formula_bar_cache.h"
 #include "toolkit/events.h"
 #include "toolkit/id.h"
+#include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
@@ -88,6 +89,9 @@ struct GridHost {
   // The Page Layout view's step around the pages (rulers, margin drags,
   // header and footer editing); true when it took the frame's pointer.
   std::function<bool(tk::Ui&, const tk::Response&, const GridViewport&)> page_layout_view;
+  // The toolkit's paste event with the clipboard's text (empty when it gave
+  // none); copy and cut go through `menu_command`.
+  std::function<void(const std::string&)> paste;
 };
 
 // Runs a command of an object gesture through the host's dispatcher.
@@ -139,9 +143,18 @@ struct GridState {
     std::vector<std::pair<core::RangeRef, uint32_t>> pages;
   };
   PageListCache page_list;
+  // The function names the editor completes (the Spanish list is kept).
+  CompletionNames completion_names;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;
+  // The last click on a cell and when (the input clock, in seconds), for
+  // telling a double click; a key typed since forgets it.
+  struct CellClick {
+    core::CellRef cell;
+    double time = 0;
+  };
+  std::optional<CellClick> last_click;
   std::optional<WheelZoomState> wheel_zoom;
   std::optional<Rect> hscrollbar_rect;
   ViewCache view_cache;

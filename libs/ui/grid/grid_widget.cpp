@@ -163,13 +163,19 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
   const tk::PointerState& p = ctx.input().pointer();
   // A press and its release can arrive in one frame (scripted input, a fast
   // click): the press is taken from the frame's events, not the button state.
-  std::optional<Vec2> press;
+  std::optional<Vec2> press, second_press;
   for (const tk::PointerButtonEvent& e : p.presses)
     if (e.button == tk::PointerButton::Primary && r.rect.contains(e.pos) &&
         ctx.layer_at(e.pos).order == tk::Order::Background) {
-      press = e.pos;
-      break;
+      if (press && !second_press) second_press = e.pos;
+      if (!press) press = e.pos;
     }
+  // Keys typed between two clicks make them two clicks, however quick.
+  if (std::ranges::any_of(ctx.input().events(), [](const tk::Event& e) {
+        const auto* k = std::get_if<tk::KeyEvent>(&e);
+        return (k && k->pressed) || std::holds_alternative<tk::TextEvent>(e);
+      }))
+    gs.last_click.reset();
   if (!press && !p.latest_pos) return;
   Vec2 pos = press.value_or(p.latest_pos.value_or(Vec2{}));
   if (vp.right_to_left) pos.x = vp.grid.min.x + vp.grid.max.x - pos.x;
@@ -275,6 +281,19 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
       gs.drag.select_lines = 1;
       gs.drag.line = from;
     } else if (in_cells) {
+      // Told at the second press, whether the first came frames before or
+      // in this one (a scripted double click).
+      const double now = ctx.input().time();
+      Vec2 second = second_press.value_or(pos);
+      if (vp.right_to_left) second.x = vp.grid.min.x + vp.grid.max.x - second.x;
+      const bool twice_here = second_press && grid_cell_at(vp, second) == cell;
+      const bool again = gs.last_click && gs.last_click->cell == cell && now - gs.last_click->time < 0.45;
+      if (!mods.shift && (twice_here || again)) {
+        gs.last_click.reset();
+        begin_cell_edit(gs, host, std::nullopt, false);
+        return;
+      }
+      gs.last_click = GridState::CellClick{cell, now};
       if (mods.shift) {
         (void)extend_selection_to_point(host.engine, vp, pos.x, pos.y);
       } else {
@@ -337,7 +356,6 @@ void grid_pointer(GridState& gs, GridHost& host, tk::Ui& ui, const tk::Response&
     }
   }
   if (!p.primary_down()) gs.drag = {};
-  if (r.double_clicked && in_cells && !gs.edit) begin_cell_edit(gs, host, std::nullopt, false);
 }
 
 }  // namespace

@@ -29,21 +29,6 @@ void run(GridHost& host, std::string_view id, nlohmann::json params = nlohmann::
     *host.message_box = std::make_pair(std::string("Varnell"), result.error());
 }
 
-void copy_selection(GridHost& host, tk::Context& ctx, std::string_view id) {
-  auto result = engine::engine_execute_text(host.engine, id, nlohmann::json::object());
-  if (result && result.value().is_object() && result.value().contains("text") &&
-      result.value()["text"].is_string())
-    ctx.copy_text(result.value()["text"].get<std::string>());
-}
-
-void paste_text(GridHost& host, const std::string& text) {
-  // The engine's own copy pastes with its formats when the system clipboard still holds its text.
-  if (host.engine.clipboard && host.engine.clipboard->text == text)
-    run(host, "edit.paste");
-  else
-    run(host, "edit.paste", {{"text", text}});
-}
-
 bool single_cell(const engine::Document& doc) {
   return doc.selection.ranges.size() <= 1 &&
          (doc.selection.ranges.empty() || doc.selection.ranges[0].start == doc.selection.ranges[0].end);
@@ -103,11 +88,11 @@ void grid_keys(GridState& gs, GridHost& host, tk::Context& ctx, tk::Id grid_id, 
     if (!doc) return;
     tk::Event& ev = events[i];
     if (std::holds_alternative<tk::CopyEvent>(ev)) {
-      copy_selection(host, ctx, "edit.copy");
+      if (host.menu_command) host.menu_command("edit.copy");
     } else if (std::holds_alternative<tk::CutEvent>(ev)) {
-      copy_selection(host, ctx, "edit.cut");
+      if (host.menu_command) host.menu_command("edit.cut");
     } else if (auto* paste = std::get_if<tk::PasteEvent>(&ev)) {
-      paste_text(host, paste->text);
+      if (host.paste) host.paste(paste->text);
     } else if (auto* text = std::get_if<tk::TextEvent>(&ev)) {
       if (ignore_text || text->text.empty() || has_control_character(text->text)) continue;
       if (space_ticked_box && text->text == " ") {

@@ -149,8 +149,8 @@ TEST(ContextMenus, HeaderClicksSelectTheLineUnlessAWholeLineSelectionHoldsIt) {
 TEST(ContextMenus, WithoutADesktopTheEnginesCommandsStillRun) {
   GridWindow w;
   w.run("selection.set", {{"range", "3:4"}, {"active", "A3"}});
-  GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false,
-                {},       {},    {},   {},    {}, {}};
+  GridHost host{w.engine, false, true, false, false, &w.message_box, &w.toast, nullptr, false, {}, {},
+                {},       {},    {},   {},    {}};
   run_context_menu_item(host, "home.hideRows");
   const model::LineInfo* info = w.sheet().rows->find(2);
   ASSERT_TRUE(info);

@@ -38,6 +38,8 @@ struct GridWindow {
   std::function<core::Result<nlohmann::json>(std::string_view, const nlohmann::json&)> dispatch;
   // Set to see which context menu items run instead of running them.
   std::function<void(const std::string&)> menu_command;
+  // Set to see the texts of paste events the grid takes.
+  std::function<void(const std::string&)> paste;
 
   GridWindow() {
     install_visuals(ctx, false);
@@ -65,8 +67,8 @@ struct GridWindow {
     in.modifiers = held;
     tk::FullOutput out = ctx.run(in, [&](tk::Context& c) {
       tk::Panel::central().frame(tk::Frame::none()).show(c, [&](tk::Ui& ui) {
-        GridHost host{engine,  animations, true, false,    false, &message_box, &toast,
-                      nullptr, false,      {},   dispatch, {},    {},           menu_command, {}};
+        GridHost host{engine, animations, true,     false, false, &message_box, &toast, nullptr,
+                      false,  {},         dispatch, {},    {},    menu_command, {},     paste};
         grid_widget(grid, host, ui);
         if (after) after(ui);
       });

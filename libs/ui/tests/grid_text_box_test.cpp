@@ -84,8 +84,9 @@ TEST(TextBoxEdit, DoubleClickEditsAPressOutsideCommitsOnlyAChange) {
 
 TEST(TextBoxEdit, EscapeDiscardsAndADeletedBoxEndsSilently) {
   TextBoxWindow t;
-  GridHost host{t.w.engine, false,        true, false, false, &t.w.message_box, &t.w.toast, nullptr, false,
-                {},         t.w.dispatch, {},   {},    {}, {}};
+  GridHost host{t.w.engine, false,   true,  false, false,        &t.w.message_box,
+                &t.w.toast, nullptr, false, {},    t.w.dispatch, {},
+                {},         {},      {},    {}};
   ASSERT_TRUE(begin_shape_text_edit(t.w.grid, host, 4));
   t.w.frame({tk::TextEvent{"x"}});
   t.w.frame({testing::key(tk::Key::Escape)});
@@ -103,8 +104,9 @@ TEST(TextBoxEdit, EscapeDiscardsAndADeletedBoxEndsSilently) {
 
 TEST(TextBoxEdit, RefusedOnAProtectedSheetAndWhenItsSheetIsNotActive) {
   TextBoxWindow t;
-  GridHost host{t.w.engine, false,        true, false, false, &t.w.message_box, &t.w.toast, nullptr, false,
-                {},         t.w.dispatch, {},   {},    {}, {}};
+  GridHost host{t.w.engine, false,   true,  false, false,        &t.w.message_box,
+                &t.w.toast, nullptr, false, {},    t.w.dispatch, {},
+                {},         {},      {},    {}};
   t.change([](model::Sheet& s) { s.protection = model::SheetProtection{}; });
   EXPECT_FALSE(begin_shape_text_edit(t.w.grid, host, 4));
   ASSERT_TRUE(t.w.message_box);
@@ -113,9 +115,22 @@ TEST(TextBoxEdit, RefusedOnAProtectedSheetAndWhenItsSheetIsNotActive) {
   EXPECT_FALSE(begin_shape_text_edit(t.w.grid, host, 99));
 
   TextBoxWindow other;
-  GridHost host2{
-      other.w.engine,   false, true, false, false, &other.w.message_box, &other.w.toast, nullptr, false, {},
-      other.w.dispatch, {},    {},   {}, {}};
+  GridHost host2{other.w.engine,
+                 false,
+                 true,
+                 false,
+                 false,
+                 &other.w.message_box,
+                 &other.w.toast,
+                 nullptr,
+                 false,
+                 {},
+                 other.w.dispatch,
+                 {},
+                 {},
+                 {},
+                 {},
+                 {}};
   ASSERT_TRUE(begin_shape_text_edit(other.w.grid, host2, 4));
   other.w.grid.text_box_edit->text = "changed";
   other.w.grid.text_box_edit->sheet = 5;  // as if another sheet were active now

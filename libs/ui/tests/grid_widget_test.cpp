@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "grid_test_support.h"
 #include "model/sheet_cells.h"
@@ -55,6 +57,81 @@ TEST(GridWidget, EscapeDropsTheEntryAndF2EditsTheStoredText) {
   EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
   w.frame({tk::TextEvent{"er"}, key(tk::Key::Enter)});
   EXPECT_EQ(value_text(w, 0, 0), "older");
+}
+
+// A double click edits the cell in place whether each press comes with its
+// release in one frame (a quick click), both clicks come in one frame (a
+// scripted double click) or every event has a frame of its own; two clicks
+// on one cell a second apart select only.
+TEST(GridWidget, ADoubleClickEditsTheCellHoweverItsEventsAreFramed) {
+  GridWindow w;
+  w.set("B2", "kept");
+  w.frame();
+  const core::CellRef b2{1, 1};
+  auto press = [&](bool down) {
+    const Vec2 at = *grid_cell_center_on_screen(w.grid, w.sheet(), b2);
+    return tk::PointerButtonEvent{at, tk::PointerButton::Primary, down, {}};
+  };
+  const Vec2 at = *grid_cell_center_on_screen(w.grid, w.sheet(), b2);
+  w.frame({tk::PointerMovedEvent{at}, press(true), press(false)});
+  w.frame({press(true), press(false)});
+  ASSERT_TRUE(w.grid.edit) << "clicks in one frame each";
+  EXPECT_EQ(w.grid.edit->text, "kept");
+  EXPECT_EQ(w.grid.edit_mode, EditMode::Edit);
+  w.frame({key(tk::Key::Escape)});
+  ASSERT_FALSE(w.grid.edit);
+
+  w.time += 1;
+  for (bool down : {true, false, true, false}) w.frame({press(down)});
+  EXPECT_TRUE(w.grid.edit) << "a press and its release in separate frames";
+  w.frame({key(tk::Key::Escape)});
+
+  w.time += 1;
+  w.frame();
+  w.frame({press(true), press(false), press(true), press(false)});
+  EXPECT_TRUE(w.grid.edit) << "both clicks in one frame";
+  w.frame({key(tk::Key::Escape)});
+
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  EXPECT_FALSE(w.grid.edit) << "a second of time between the clicks";
+  // A key between two quick clicks makes them two clicks.
+  w.time += 1;
+  w.frame({press(true), press(false)});
+  w.frame({key(tk::Key::ArrowRight), key(tk::Key::ArrowLeft)});
+  w.frame({press(true), press(false)});
+  EXPECT_FALSE(w.grid.edit) << "keys between the clicks";
+  EXPECT_EQ(w.doc().selection.active, b2);
+}
+
+// The clipboard events go to the interface: copy and cut as the menu items
+// of the same name, a paste with the text it carries; with the cell editor
+// open the paste is the editor's text.
+TEST(GridWidget, ClipboardEventsReachTheHostAndTheEditor) {
+  GridWindow w;
+  std::vector<std::string> ran, pasted;
+  w.menu_command = [&](const std::string& id) { ran.push_back(id); };
+  w.paste = [&](const std::string& text) { pasted.push_back(text); };
+  w.frame();
+  w.frame({tk::CopyEvent{}, tk::CutEvent{}, tk::PasteEvent{"a\tb"}, tk::PasteEvent{""}});
+  EXPECT_EQ(ran, (std::vector<std::string>{"edit.copy", "edit.cut"}));
+  EXPECT_EQ(pasted, (std::vector<std::string>{"a\tb", ""}));
+
+  w.frame({key(tk::Key::F2)});
+  ASSERT_TRUE(w.grid.edit);
+  w.frame({tk::TextEvent{"x"}, tk::PasteEvent{"yz"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz");
+  EXPECT_EQ(pasted.size(), 2u) << "the editor took the paste";
+  // Copied rows end in a line end: the lines stay, the last line end goes.
+  w.frame({tk::PasteEvent{"1\n2\r\n"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz1\n2");
+  w.frame({tk::PasteEvent{"3\n"}});
+  ASSERT_TRUE(w.grid.edit);
+  EXPECT_EQ(w.grid.edit->text, "xyz1\n23");
 }
 
 TEST(GridWidget, AFormulaTypedAndPointedWithTheMouse) {

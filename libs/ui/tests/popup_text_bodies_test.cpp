@@ -81,7 +81,7 @@ TEST(ValidationChoiceList, ButtonsAreAsWideAsTheCellButAtLeast100) {
                   .show(c,
                         [&](tk::Ui& ui) {
                           grid::GridHost host{engine, false, true, false, true, &message_box, &toast, nullptr,
-                                              false,  {},    {},   {},    {},   {},           {}};
+                                              false,  {},    {},   {},    {},   {},           {},     {}};
                           grid::validation_list_dropdown(
                               ui, host, painter::Rect::from_min_size({0, 0}, {cell_width, 20}),
                               {"red", "green", "blue"}, core::CellRef{1, 1}, close);

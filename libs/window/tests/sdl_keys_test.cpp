@@ -38,5 +38,43 @@ TEST(SdlKeysTest, PositionsNameTheirUsKeys) {
   EXPECT_EQ(key_name_from_sdl(SDLK_AMPERSAND), std::nullopt);
 }
 
+TEST(SdlKeysTest, TheKeypadWithoutNumLockNamesItsNavigationKeys) {
+  struct Case {
+    SDL_Keycode code;
+    std::optional<std::string> name;
+  } cases[] = {
+      {SDLK_KP_0, "Insert"},     {SDLK_KP_1, "End"},         {SDLK_KP_2, "ArrowDown"},
+      {SDLK_KP_3, "PageDown"},   {SDLK_KP_4, "ArrowLeft"},   {SDLK_KP_5, std::nullopt},
+      {SDLK_KP_6, "ArrowRight"}, {SDLK_KP_7, "Home"},        {SDLK_KP_8, "ArrowUp"},
+      {SDLK_KP_9, "PageUp"},     {SDLK_KP_PERIOD, "Delete"}, {SDLK_KP_ENTER, std::nullopt},
+      {SDLK_2, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keypad_navigation_name(c.code), c.name) << int(c.code);
+}
+
+// The toolkit moves content by the delta: a notch towards the user (SDL's
+// negative y) lifts the content, showing rows further down, and a notch to the
+// right (SDL's positive x) pushes it left, showing columns further right.
+TEST(SdlKeysTest, TheWheelMovesTheContentTheWayItTurns) {
+  struct Case {
+    float x, y;
+    float dx, dy;
+  } cases[] = {
+      {0, -1, 0, -kPointsPerWheelNotch},
+      {0, 1, 0, kPointsPerWheelNotch},
+      {1, 0, -kPointsPerWheelNotch, 0},
+      {-1, 0, kPointsPerWheelNotch, 0},
+      {0, -0.25f, 0, -0.25f * kPointsPerWheelNotch},
+  };
+  for (const Case& c : cases) {
+    ScrollEvent e = scroll_from_wheel(c.x, c.y, {});
+    EXPECT_FLOAT_EQ(e.dx, c.dx) << c.x << "," << c.y;
+    EXPECT_FLOAT_EQ(e.dy, c.dy) << c.x << "," << c.y;
+  }
+  Modifiers shift;
+  shift.shift = true;
+  EXPECT_TRUE(scroll_from_wheel(0, 1, shift).modifiers.shift);
+}
+
 }  // namespace
 }  // namespace window

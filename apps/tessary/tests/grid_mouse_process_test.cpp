@@ -1,0 +1,156 @@
+// The grid under a real pointer through the X server: clicks, double-clicks
+// and drags on cells, the fill handle, header borders and headers, the name
+// box and the formula bar.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+
+#include "real_input_test.h"
+
+namespace tessary::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class GridMouseProcessTest : public RealInputTest {
+ protected:
+  // The grid's layout, from where it drew three cells.
+  struct Layout {
+    WindowPoint a1;
+    int column = 0, row = 0;  // a default column's width and row's height in pixels
+    std::array<int, 4> grid{};
+    WindowPoint cell(int col, int row_index) const { return {a1.x + col * column, a1.y + row_index * row}; }
+    // The cell area's top-left corner.
+    WindowPoint origin() const { return {a1.x - column / 2, a1.y - row / 2}; }
+  };
+  Layout learn_layout() {
+    Layout l;
+    WindowPoint b2 = cell_point("B2");
+    l.a1 = cell_point("A1");
+    l.column = b2.x - l.a1.x;
+    l.row = b2.y - l.a1.y;
+    l.grid = grid_rect();
+    return l;
+  }
+  Json wait_selection(const std::string& range) {
+    return wait_document([&](const Json& d) { return d["selection"] == range; });
+  }
+};
+
+TEST_F(GridMouseProcessTest, ClicksDoubleClicksAndDragsSelectAndEdit) {
+  ASSERT_TRUE(start());
+  run_command(
+      app(), "range.setValues",
+      {{"range", "A1"}, {"values", Json::array({Json::array({"Name", "Qty"}), Json::array({"Pens", 12})})}});
+  const Layout l = learn_layout();
+  ASSERT_GT(l.column, 20);
+  ASSERT_GT(l.row, 10);
+
+  ASSERT_TRUE(x().click(l.cell(2, 3)));
+  EXPECT_EQ(wait_selection("C4")["selection"], "C4");
+  // Shift+click extends from the active cell; Ctrl+click adds a cell.
+  ASSERT_TRUE(x().click(l.cell(4, 6), 1, 1, "shift"));
+  EXPECT_EQ(wait_selection("C4:E7")["selection"], "C4:E7");
+  ASSERT_TRUE(x().click(l.cell(6, 1), 1, 1, "ctrl"));
+  Json added = wait_document([](const Json& d) { return d["activeCell"] == "G2"; });
+  EXPECT_EQ(added["selection"], "C4:E7,G2") << added.dump();
+
+  // A drag selects the cells it covers; the selection is drawn tinted.
+  ASSERT_TRUE(x().drag(l.cell(1, 1), l.cell(3, 4)));
+  EXPECT_EQ(wait_selection("B2:D5")["selection"], "B2:D5");
+  std::optional<painter::PixelImage> shot = screenshot("mouse-drag-selection.png");
+  ASSERT_TRUE(shot);
+  auto pixel = [&](WindowPoint p) { return shot->pixels[size_t(p.y) * shot->width() + size_t(p.x)]; };
+  const painter::PaintColor inside = pixel(l.cell(2, 3)), outside = pixel(l.cell(8, 10));
+  EXPECT_EQ(outside.r, 255);
+  EXPECT_LT(int(inside.r) + inside.g + inside.b, 3 * 255) << "a selected empty cell is tinted";
+
+  // A double-click edits the cell in place.
+  ASSERT_TRUE(x().click(l.cell(0, 1), 1, 2));
+  Json editing = wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); })["result"];
+  EXPECT_EQ(editing["editor"]["cell"], "A2") << editing.dump();
+  EXPECT_EQ(editing["editor"]["text"], "Pens");
+  EXPECT_EQ(editing["mode"], "Edit");
+  ASSERT_TRUE(x().type("!"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("A2", [](const Json& c) { return c["value"] == "Pens!"; })["value"], "Pens!");
+}
+
+// Clicks on the headers select whole columns and rows; a drag on a header's
+// border resizes it, and a drag of the fill handle fills a series.
+TEST_F(GridMouseProcessTest, HeadersBordersAndTheFillHandle) {
+  ASSERT_TRUE(start());
+  const Layout l = learn_layout();
+  const WindowPoint o = l.origin();
+  const int header_y = (l.grid[1] + o.y) / 2, header_x = (l.grid[0] + o.x) / 2;
+
+  // Column A's right border dragged 40 pixels right, row 1's bottom 20 down;
+  // each drag leaves one undo entry.
+  ASSERT_TRUE(x().click(l.cell(3, 3)));
+  wait_selection("D4");
+  const int a_right = o.x + l.column;
+  ASSERT_TRUE(x().drag({a_right, header_y}, {a_right + 40, header_y}));
+  Json widened = wait_document([](const Json& d) { return d["undo"][0] == "Column Width"; });
+  EXPECT_EQ(widened["undo"][0], "Column Width") << widened["undo"].dump();
+  EXPECT_NEAR(cell_point("B1").x, l.cell(1, 0).x + 40, 1) << "column B starts 40 pixels later";
+  const int row1_bottom = o.y + l.row;
+  ASSERT_TRUE(x().drag({header_x, row1_bottom}, {header_x, row1_bottom + 20}));
+  Json heightened = wait_document([](const Json& d) { return d["undo"][0] == "Row Height"; });
+  ASSERT_EQ(heightened["undo"][0], "Row Height") << heightened["undo"].dump();
+  EXPECT_EQ(heightened["undo"][1], "Column Width");
+  EXPECT_NEAR(cell_point("A2").y, l.cell(0, 1).y + 20, 1) << "row 2 starts 20 pixels lower";
+
+  // Headers: a click selects the line, Shift+click the lines between.
+  const int c_x = cell_point("C1").x, e_x = cell_point("E1").x;
+  ASSERT_TRUE(x().click({c_x, header_y}));
+  EXPECT_EQ(wait_selection("C:C")["selection"], "C:C");
+  ASSERT_TRUE(x().click({e_x, header_y}, 1, 1, "shift"));
+  EXPECT_EQ(wait_selection("C:E")["selection"], "C:E");
+  ASSERT_TRUE(x().click({header_x, cell_point("A5").y}));
+  EXPECT_EQ(wait_selection("5:5")["selection"], "5:5");
+  // The corner box selects the sheet.
+  ASSERT_TRUE(x().click({header_x, header_y}));
+  EXPECT_EQ(wait_selection("A1:XFD1048576")["selection"], "A1:XFD1048576");
+
+  // The fill handle: 1 and 2 in D5:D6, dragged down to D9, continue the series.
+  run_command(app(), "range.setValues",
+              {{"range", "D5"}, {"values", Json::array({Json::array({1}), Json::array({2})})}});
+  const WindowPoint d5 = cell_point("D5");
+  const WindowPoint d6 = cell_point("D6");
+  ASSERT_TRUE(x().drag(d5, d6));
+  wait_selection("D5:D6");
+  const WindowPoint handle{d6.x + l.column / 2 - 1, d6.y + l.row / 2 - 1};
+  ASSERT_TRUE(x().drag(handle, {handle.x, handle.y + 3 * l.row}));
+  Json filled = wait_cell("D9", [](const Json& c) { return c["value"] == 5; });
+  EXPECT_EQ(filled["value"], 5) << filled.dump();
+  EXPECT_EQ(cell("D7")["value"], 3);
+  EXPECT_TRUE(cell("D10")["value"].is_null());
+}
+
+// The name box goes where it is told; the formula bar edits the active cell.
+TEST_F(GridMouseProcessTest, TheNameBoxAndTheFormulaBar) {
+  ASSERT_TRUE(start());
+  const std::array<int, 4> g = grid_rect();
+  // The name box sits at the formula bar's left end, just above the grid.
+  ASSERT_TRUE(x().click({g[0] + 40, g[1] - 15}));
+  ASSERT_TRUE(x().key("ctrl+a"));
+  ASSERT_TRUE(x().type("D10"));
+  ASSERT_TRUE(x().key("Return"));
+  Json went = wait_document([](const Json& d) { return d["activeCell"] == "D10"; });
+  EXPECT_EQ(went["activeCell"], "D10") << went.dump();
+
+  ASSERT_TRUE(x().click({g[0] + g[2] / 2, g[1] - 15}));
+  Json bar = wait_ui([](const Json& a) { return a["result"]["editor"].is_object(); })["result"];
+  EXPECT_EQ(bar["editor"]["formulaBar"], true) << bar.dump();
+  EXPECT_EQ(bar["editor"]["cell"], "D10");
+  ASSERT_TRUE(x().type("=6*7"));
+  ASSERT_TRUE(x().key("Return"));
+  EXPECT_EQ(wait_cell("D10", [](const Json& c) { return c["value"] == 42; })["value"], 42);
+}
+
+}  // namespace
+}  // namespace tessary::testing

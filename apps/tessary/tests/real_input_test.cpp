@@ -1,0 +1,96 @@
+#include "real_input_test.h"
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace tessary::testing {
+
+void RealInputTest::SetUp() {
+  DisplayTest::SetUp();
+  if (IsSkipped()) return;
+  // scripts/setup installs both with Xvfb: missing, the suite fails.
+  ASSERT_TRUE(tool_present("xdotool")) << "xdotool is missing";
+  ASSERT_TRUE(tool_present("xclip")) << "xclip is missing";
+}
+
+void RealInputTest::TearDown() {
+  if (app_ && app_->running()) {
+    EXPECT_EQ(app_->call("app.quit", {{"force", true}})["ok"], true);
+    EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
+  }
+  x_.reset();
+  app_.reset();
+}
+
+bool RealInputTest::start(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"--control", "auto"};
+  all.insert(all.end(), args.begin(), args.end());
+  app_ = std::make_unique<DesktopProcess>(home_, display(), all);
+  if (!app_->connect()) {
+    ADD_FAILURE() << "the program did not come up: " << app_->stderr_text();
+    return false;
+  }
+  Json drawn = wait_ui([](const Json& a) { return a["result"]["grid"].is_array(); });
+  if (!drawn["result"]["grid"].is_array()) {
+    ADD_FAILURE() << "no grid drawn: " << drawn.dump();
+    return false;
+  }
+  x_ = std::make_unique<XInput>(display(), app_->pid());
+  if (!x_->ready()) {
+    ADD_FAILURE() << "the program's window was not found";
+    return false;
+  }
+  return true;
+}
+
+RealInputTest::Json RealInputTest::cell(const std::string& ref) {
+  return app_->call("cell.get", {{"cell", ref}})["result"];
+}
+
+RealInputTest::Json RealInputTest::wait_cell(const std::string& ref,
+                                             const std::function<bool(const Json&)>& done) {
+  return poll_until(*app_, "cell.get", {{"cell", ref}},
+                    [&](const Json& a) { return done(a["result"]); })["result"];
+}
+
+RealInputTest::Json RealInputTest::inspect_ui() { return app_->call("ui.inspect")["result"]; }
+
+RealInputTest::Json RealInputTest::wait_ui(const std::function<bool(const Json&)>& done) {
+  return poll_until(*app_, "ui.inspect", Json::object(), done);
+}
+
+RealInputTest::Json RealInputTest::inspect_document() { return app_->call("document.inspect")["result"]; }
+
+RealInputTest::Json RealInputTest::wait_document(const std::function<bool(const Json&)>& done) {
+  return poll_until(*app_, "document.inspect", Json::object(),
+                    [&](const Json& a) { return done(a["result"]); })["result"];
+}
+
+WindowPoint RealInputTest::cell_point(const std::string& ref) {
+  Json click = app_->call("ui.cell.click", {{"cell", ref}});
+  EXPECT_TRUE(click.value("ok", false)) << ref << ": " << click.dump();
+  wait_document([&](const Json& d) { return d["activeCell"] == ref; });
+  // Old enough that a real click on the same cell is not its second click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const Json& at = click["result"];
+  if (!at["x"].is_number() || !at["y"].is_number()) return {};
+  return {int(std::lround(at["x"].get<double>())), int(std::lround(at["y"].get<double>()))};
+}
+
+std::array<int, 4> RealInputTest::grid_rect() {
+  Json grid = inspect_ui()["grid"];
+  std::array<int, 4> r{};
+  for (size_t i = 0; i < 4 && grid.is_array() && i < grid.size(); ++i)
+    if (grid[i].is_number()) r[i] = int(std::lround(grid[i].get<double>()));
+  return r;
+}
+
+std::optional<painter::PixelImage> RealInputTest::screenshot(const std::string& name) {
+  std::filesystem::path path = home_.screenshot_path(name);
+  Json shot = app_->call("ui.screenshot", {{"path", path.string()}});
+  if (!shot.value("ok", false)) return std::nullopt;
+  return read_png(path);
+}
+
+}  // namespace tessary::testing

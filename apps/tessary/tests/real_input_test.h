@@ -1,0 +1,57 @@
+#pragma once
+
+// What the tests that drive the running program with real X input share:
+// the program on the suite's display, its window for xdotool, and waiting
+// for the model to show what the input did (input reaches the model a few
+// frames after the X server took it).
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "desktop_process.h"
+#include "display_test.h"
+#include "x_input.h"
+
+namespace tessary::testing {
+
+class RealInputTest : public DisplayTest {
+ protected:
+  using Json = nlohmann::json;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program with `args` after "--control auto", waits for its
+  // first drawn frame and its window. False (with the failure recorded) when
+  // it did not come up.
+  bool start(const std::vector<std::string>& args = {});
+  DesktopProcess& app() { return *app_; }
+  XInput& x() { return *x_; }
+
+  Json cell(const std::string& ref);
+  Json wait_cell(const std::string& ref, const std::function<bool(const Json&)>& done);
+  Json inspect_ui();
+  Json wait_ui(const std::function<bool(const Json&)>& done);
+  Json inspect_document();
+  Json wait_document(const std::function<bool(const Json&)>& done);
+  // Where the grid drew `ref` in the last frame, in window pixels. Learned
+  // from a synthetic click of the control channel, which selects the cell.
+  WindowPoint cell_point(const std::string& ref);
+  // The grid area's rectangle in window pixels: left, top, width, height.
+  std::array<int, 4> grid_rect();
+  // Saves a screenshot under `name` (see DesktopHome::screenshot_path) and
+  // reads it back.
+  std::optional<painter::PixelImage> screenshot(const std::string& name);
+
+ private:
+  std::unique_ptr<DesktopProcess> app_;
+  std::unique_ptr<XInput> x_;
+};
+
+}  // namespace tessary::testing
