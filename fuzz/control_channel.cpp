@@ -3,15 +3,22 @@
 // token check to a dispatcher, and every reply is one line of JSON. The first
 // input byte chooses whether a request with the right token comes first, so
 // that what follows is read as from a client that was let in. The reply
-// reader of the client side reads each reply line too.
+// reader of the client side reads each reply line too. A connection's thread
+// must end with its connection: the next input waits for that, which also
+// keeps a thread's exit out of the leak check between inputs.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -25,8 +32,21 @@ namespace {
 
 constexpr std::string_view kToken = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
+// The threads of this process, as the kernel counts them once they ended.
+int thread_count() {
+  FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) std::abort();
+  char line[256];
+  int threads = -1;
+  while (threads < 0 && std::fgets(line, sizeof line, status))
+    if (std::strncmp(line, "Threads:", 8) == 0) threads = std::atoi(line + 8);
+  std::fclose(status);
+  return threads;
+}
+
 struct Channel {
   uint16_t port = 0;
+  int idle_threads = 0;  // with no connection open
   std::optional<control::ControlRequestReceiver> receiver;
 
   Channel() {
@@ -51,17 +71,54 @@ struct Channel {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
     }).detach();
+    idle_threads = thread_count();
   }
 };
 
+// Waits until the server's thread of the connection just closed has ended.
+void await_connection_thread_end(const Channel& channel) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (thread_count() > channel.idle_threads) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      std::fprintf(stderr, "a connection's thread outlived its connection by 5 s\n");
+      std::abort();
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+}
+
+// libFuzzer's timer interrupts the calls below now and then (its handler does
+// not ask for them to be restarted): an interrupted call is made again.
 int connect_to(uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
+  if (errno != EINTR) std::abort();
+  // The connection goes on being made: wait until it is.
+  pollfd ready{fd, POLLOUT, 0};
+  while (::poll(&ready, 1, -1) < 0)
+    if (errno != EINTR) std::abort();
+  int error = 0;
+  socklen_t length = sizeof error;
+  if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) std::abort();
   return fd;
+}
+
+ssize_t send_some(int fd, std::string_view bytes) {
+  ssize_t n;
+  while ((n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+  }
+  return n;
+}
+
+ssize_t receive_some(int fd, char* buffer, size_t size) {
+  ssize_t n;
+  while ((n = ::recv(fd, buffer, size, 0)) < 0 && errno == EINTR) {
+  }
+  return n;
 }
 
 }  // namespace
@@ -83,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int fd = connect_to(channel.port);
   std::string_view rest = sent;
   while (!rest.empty()) {
-    const ssize_t n = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+    const ssize_t n = send_some(fd, rest);
     if (n <= 0) break;  // the server closed: another protocol, or a bad line
     rest.remove_prefix(size_t(n));
   }
@@ -93,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (;;) {
     // A server that neither answers nor closes is caught by the fuzzer's
     // time limit for one input.
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    const ssize_t n = receive_some(fd, buffer, sizeof buffer);
     if (n <= 0) break;
     replies.append(buffer, size_t(n));
   }
@@ -106,5 +163,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)control::parse_reply(replies.substr(start, end - start));
     start = end + 1;
   }
+  await_connection_thread_end(channel);
   return 0;
 }

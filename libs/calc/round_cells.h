@@ -21,7 +21,7 @@
 
 namespace model {
 struct Workbook;
-struct Formula;
+class Formula;
 class FormulaPtr;
 }  // namespace model
 

@@ -35,9 +35,10 @@ bool eq_ignore_ascii_case(std::string_view a, std::string_view b) {
   const char* pb = b.data();
   size_t n = a.size();
   while (n >= 16) {
-    if ((ascii_lower_word(load_word(pa)) != ascii_lower_word(load_word(pb))) |
-        (ascii_lower_word(load_word(pa + 8)) != ascii_lower_word(load_word(pb + 8))))
-      return false;
+    // Both halves in one test, without a branch between them.
+    const uint64_t differ = (ascii_lower_word(load_word(pa)) ^ ascii_lower_word(load_word(pb))) |
+                            (ascii_lower_word(load_word(pa + 8)) ^ ascii_lower_word(load_word(pb + 8)));
+    if (differ != 0) return false;
     pa += 16;
     pb += 16;
     n -= 16;

@@ -139,7 +139,9 @@ struct NormalizedName {
 
 }  // namespace
 
-Node begin_call(std::string_view name) { return make_node<CallNode>(NormalizedName{name}); }
+Node begin_call(std::string_view name) {
+  return make_node<CallNode>(NormalizedName{name}, std::vector<Expr>{});  // arguments come later
+}
 
 Node finish_call(Node call) {
   // Operators that files write in function form; their names are long and

@@ -16,7 +16,7 @@
 #include "formula/expr.h"
 
 namespace model {
-struct Formula;
+class Formula;
 struct Workbook;
 }  // namespace model
 

@@ -9,8 +9,6 @@ namespace xlsx {
 
 namespace {
 
-constexpr size_t kFirstRead = size_t(16) << 20;
-
 std::string_view strip_leading_slashes(std::string_view name) {
   while (!name.empty() && name.front() == '/') name.remove_prefix(1);
   return name;

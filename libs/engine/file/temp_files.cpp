@@ -26,13 +26,6 @@ timespec now_realtime() {
   return now;
 }
 
-// Taken when the library is loaded, which is when the process starts.
-const timespec kProcessStart = now_realtime();
-
-bool earlier(const timespec& a, const timespec& b) {
-  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
-}
-
 void fill_random(unsigned char* bytes, size_t count) {
   if (::getrandom(bytes, count, GRND_NONBLOCK) == ssize_t(count)) return;
   // No entropy yet (early boot): the exclusive creation still keeps names
@@ -97,9 +90,11 @@ void remove_stale_temps(const std::string& folder) {
     if (!is_temp_name(entry->d_name)) continue;
     struct stat info {};
     if (::fstatat(dir_fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (!S_ISREG(info.st_mode) || !earlier(info.st_mtim, kProcessStart)) continue;
+    if (!S_ISREG(info.st_mode)) continue;
     // A writer holds its temporary's lock until the rename: one we can lock
-    // has no living writer, however old it is.
+    // has no living writer, however young it is. A temporary taken in the
+    // instant between its creation and its lock is one its writer sees
+    // unlinked once it has the lock, and replaces (hold_temp_lock).
     const int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat locked {};

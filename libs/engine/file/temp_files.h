@@ -23,9 +23,9 @@ bool is_temp_name(std::string_view name);
 // when the file was removed before the lock was taken.
 bool hold_temp_lock(int fd);
 
-// Removes the regular files of `folder` named like our temporaries that were
-// last written before this process started and whose lock no writer holds:
-// a writer that was killed left them. A file system without locks keeps them.
+// Removes the regular files of `folder` named like our temporaries whose lock
+// no writer holds: a writer that was killed left them, whenever it started.
+// A file system without locks keeps them.
 void remove_stale_temps(const std::string& folder);
 
 // While it lives, a signal that ends the process removes the temporary.

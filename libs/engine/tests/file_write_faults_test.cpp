@@ -3,6 +3,7 @@
 // file names, and temporaries a killed writer left behind.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,41 +170,100 @@ TEST_F(SaveFaults, ReadOnlyTargetIsRefusedForAnOrdinaryUser) {
   EXPECT_TRUE(leftover_temporaries(dir_).empty());
 }
 
-// Forks a child that saves `size` bytes to the target and waits (up to a
-// few seconds) until its temporary is on disk; the child's id, or -1.
-pid_t start_large_save(const fs::path& dir, const fs::path& target, size_t size) {
+// Whether a lock is held on the file or folder, as a writer holds one on its
+// temporary from just after its creation to its rename, and on the folder
+// while it renames. Asking takes the lock for an instant when it is free.
+bool lock_held(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const bool held = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+  if (fd >= 0) ::close(fd);
+  return held;
+}
+
+// The one temporary of the folder whose writer holds its lock, or none.
+std::optional<fs::path> locked_temporary(const fs::path& dir) {
+  const std::vector<std::string> left = leftover_temporaries(dir);
+  if (left.size() != 1 || !lock_held(dir / left[0])) return std::nullopt;
+  return dir / left[0];
+}
+
+// A child paused in the middle of a large save: its temporary is on disk and
+// locked, and it does not hold the folder's lock, which it takes to rename.
+struct PausedSave {
+  pid_t child = -1;
+  fs::path temporary;
+};
+
+// Forks a child that saves `size` bytes to the target and, once its
+// temporary is locked, pauses it; -1 in `child` when it could not be forked.
+// A child that ended first, or reached its rename, is still reported, with
+// no temporary.
+PausedSave start_and_pause_a_save(const fs::path& dir, const fs::path& target, size_t size) {
+  int ready[2];
+  if (::pipe2(ready, O_CLOEXEC) != 0) return {};
   const pid_t child = ::fork();
   if (child == 0) {
-    // At the lowest priority the writer yields to this process, which must
-    // wake while the bytes are still going out even on a busy machine.
-    (void)!::nice(19);
+    ::close(ready[0]);
     const std::string bytes(size, 'x');
+    (void)!::write(ready[1], "r", 1);
+    ::close(ready[1]);
     ::_exit(write_file_atomic(target.string(), bytes) ? 0 : 1);
   }
-  if (child < 0) return -1;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (leftover_temporaries(dir).empty() && std::chrono::steady_clock::now() < give_up)
+  ::close(ready[1]);
+  if (child < 0) {
+    ::close(ready[0]);
+    return {};
+  }
+  // The child's byte, or the end of the pipe when it died first: however
+  // long a loaded machine takes to make the bytes.
+  char byte;
+  while (::read(ready[0], &byte, 1) < 0 && errno == EINTR) {
+  }
+  ::close(ready[0]);
+  for (;;) {
+    siginfo_t ended{};
+    if (::waitid(P_PID, id_t(child), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == child)
+      return {child, {}};
+    if (locked_temporary(dir)) break;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  return child;
+  }
+  ::kill(child, SIGSTOP);
+  siginfo_t paused{};
+  if (::waitid(P_PID, id_t(child), &paused, WEXITED | WSTOPPED | WNOWAIT) != 0 ||
+      paused.si_code != CLD_STOPPED || lock_held(dir))
+    return {child, {}};
+  return {child, locked_temporary(dir).value_or(fs::path())};
+}
+
+// Pauses a child in the middle of saving 128 MB to the target, which first
+// holds `old_bytes`. A save that could not be caught so (a loaded machine) is
+// ended and made again; no child when none of a few could be.
+PausedSave pause_a_large_save(const fs::path& dir, const fs::path& target, const std::string& old_bytes) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    put(target, old_bytes);
+    const PausedSave save = start_and_pause_a_save(dir, target, size_t(128) << 20);
+    if (save.child < 0) return {};
+    if (!save.temporary.empty()) return save;
+    ::kill(save.child, SIGKILL);
+    ::waitpid(save.child, nullptr, 0);
+    for (const std::string& name : leftover_temporaries(dir)) fs::remove(dir / name);
+  }
+  return {};
 }
 
 TEST_F(SaveFaults, SignalDuringALargeSaveLeavesNoTemporary) {
   const fs::path target = dir_ / "big.xlsx";
   for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-    // On a loaded machine this process may wake only after the child has
-    // written everything; such a try proves nothing and is made again.
+    // The signal waits while the child is paused and arrives as it goes on:
+    // in the middle of its save, however busy the machine.
+    const PausedSave save = pause_a_large_save(dir_, target, "the saved workbook");
+    ASSERT_GT(save.child, 0) << "no save could be paused while it wrote";
+    ASSERT_EQ(::kill(save.child, signal_number), 0);
+    ASSERT_EQ(::kill(save.child, SIGCONT), 0);
     int status = 0;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      put(target, "the saved workbook");
-      const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
-      ASSERT_GT(child, 0);
-      ASSERT_FALSE(leftover_temporaries(dir_).empty()) << "the save never started";
-      ASSERT_EQ(::kill(child, signal_number), 0);
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      if (WIFSIGNALED(status)) break;
-    }
+    ASSERT_EQ(::waitpid(save.child, &status, 0), save.child);
     // The process ends as the signal asks, after removing its temporary.
-    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number << " came after the save ended";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "signal " << signal_number;
     EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_TRUE(leftover_temporaries(dir_).empty()) << "signal " << signal_number;
     EXPECT_EQ(read_all(target), "the saved workbook");
@@ -211,32 +272,22 @@ TEST_F(SaveFaults, SignalDuringALargeSaveLeavesNoTemporary) {
 
 TEST_F(SaveFaults, TemporaryOfAKilledWriterIsRemovedByALaterSave) {
   const fs::path target = dir_ / "book.xlsx";
-  // kill -9 cannot be caught: its temporary stays until a later save. A
-  // save that ended before the kill (a loaded machine) is made again.
-  std::vector<std::string> left;
-  for (int attempt = 0; attempt < 5 && left.empty(); ++attempt) {
-    put(target, "old");
-    const pid_t child = start_large_save(dir_, target, size_t(512) << 20);
-    ASSERT_GT(child, 0);
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    left = leftover_temporaries(dir_);
-  }
-  ASSERT_EQ(left.size(), 1u);
-
-  // Written after this process started, it might belong to a writer still
-  // running, so it stays; once older than this process it goes.
-  const fs::path stale = dir_ / left[0];
+  // A writer that started after this process, paused while it writes.
+  const PausedSave save = pause_a_large_save(dir_, target, "old");
+  ASSERT_GT(save.child, 0) << "no save could be paused while it wrote";
   const fs::path unrelated = dir_ / "notes.qvtmp";
   put(unrelated, "not ours");
+
+  // A living writer's temporary stays, however young it is.
   ASSERT_TRUE(write_file_atomic(target.string(), "one"));
-  EXPECT_TRUE(fs::exists(stale));
-  const timespec hour_ago[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
-  ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), hour_ago, 0), 0);
-  ASSERT_EQ(::utimensat(AT_FDCWD, unrelated.c_str(), hour_ago, 0), 0);
+  EXPECT_TRUE(fs::exists(save.temporary));
+  // kill -9 cannot be caught: its temporary stays until a later save, which
+  // removes it though the writer started after the saving process.
+  ASSERT_EQ(::kill(save.child, SIGKILL), 0);
+  ASSERT_EQ(::waitpid(save.child, nullptr, 0), save.child);
+  EXPECT_TRUE(fs::exists(save.temporary));
   ASSERT_TRUE(write_file_atomic(target.string(), "two"));
-  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_FALSE(fs::exists(save.temporary));
   EXPECT_TRUE(fs::exists(unrelated));
   EXPECT_EQ(read_all(target), "two");
 }

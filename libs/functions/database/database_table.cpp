@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint8_t kKinds0[] = {0};
 
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags

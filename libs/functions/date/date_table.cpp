@@ -15,7 +15,6 @@ constexpr uint8_t kKinds1[] = {1};
 constexpr uint8_t kKinds110[] = {1, 1, 0};
 constexpr uint8_t kKinds1110[] = {1, 1, 1, 0};
 
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags

@@ -19,7 +19,6 @@ constexpr uint8_t kKinds0011[] = {0, 0, 1, 1};
 constexpr uint8_t kKinds001111[] = {0, 0, 1, 1, 1, 1};
 constexpr uint8_t kKinds1001111[] = {1, 0, 0, 1, 1, 1, 1};
 
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags

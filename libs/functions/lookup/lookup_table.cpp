@@ -19,7 +19,6 @@ constexpr uint8_t kKinds0111[] = {0, 1, 1, 1};
 constexpr uint8_t kKinds1011[] = {1, 0, 1, 1};
 constexpr uint8_t kKinds100000[] = {1, 0, 0, 0, 0, 0};
 
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
