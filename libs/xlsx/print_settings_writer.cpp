@@ -6,34 +6,19 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 
 namespace {
 
-void append_uint(std::string& out, uint64_t value) {
-  char buf[24];
-  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
-}
-
-void append_number_attr(std::string& out, std::string_view name, float value) {
+void append_float_attr(std::string& out, std::string_view name, float value) {
   out += ' ';
   out += name;
   out += "=\"";
   append_xml_number(out, double(value));
   out += '"';
-}
-
-void append_text_element(std::string& out, std::string_view name, const std::string& text) {
-  if (text.empty()) return;
-  out += '<';
-  out += name;
-  out += '>';
-  append_xml_escaped_text(out, text);
-  out += "</";
-  out += name;
-  out += '>';
 }
 
 void append_breaks(std::string& out, std::string_view element, const std::vector<uint32_t>& breaks,
@@ -64,9 +49,10 @@ void append_breaks(std::string& out, std::string_view element, const std::vector
 
 std::optional<uint32_t> paper_size_code(std::string_view paper) {
   static constexpr std::pair<std::string_view, uint32_t> kPapers[] = {
-      {"Letter", 1},  {"Tabloid", 3},       {"Ledger", 4},       {"Legal", 5},       {"Statement", 6},
-      {"Executive", 7}, {"A3", 8},          {"A4", 9},           {"A5", 11},         {"B4", 12},
-      {"B5", 13},     {"Envelope #10", 20}, {"Envelope DL", 27}, {"Envelope B5", 34},
+      {"Letter", 1},       {"Tabloid", 3},      {"Ledger", 4}, {"Legal", 5},
+      {"Statement", 6},    {"Executive", 7},    {"A3", 8},     {"A4", 9},
+      {"A5", 11},          {"B4", 12},          {"B5", 13},    {"Envelope #10", 20},
+      {"Envelope DL", 27}, {"Envelope B5", 34},
   };
   const std::string_view name = core::trim_white_space(paper);
   for (const auto& [known, code] : kPapers) {
@@ -88,12 +74,12 @@ void write_print_options(std::string& out, const model::PrintSettings& print) {
 void write_page_margins(std::string& out, const model::PrintSettings& print) {
   const model::Margins& m = print.margins;
   out += "<pageMargins";
-  append_number_attr(out, "left", m.left);
-  append_number_attr(out, "right", m.right);
-  append_number_attr(out, "top", m.top);
-  append_number_attr(out, "bottom", m.bottom);
-  append_number_attr(out, "header", m.header);
-  append_number_attr(out, "footer", m.footer);
+  append_float_attr(out, "left", m.left);
+  append_float_attr(out, "right", m.right);
+  append_float_attr(out, "top", m.top);
+  append_float_attr(out, "bottom", m.bottom);
+  append_float_attr(out, "header", m.header);
+  append_float_attr(out, "footer", m.footer);
   out += "/>";
 }
 
@@ -118,7 +104,7 @@ void write_page_setup(std::string& out, const model::PrintSettings& print,
     out += '"';
   }
   out += print.orientation == model::Orientation::Landscape ? " orientation=\"landscape\""
-                                                             : " orientation=\"portrait\"";
+                                                            : " orientation=\"portrait\"";
   if (printer_settings_id) {
     out += " r:id=\"";
     out += *printer_settings_id;

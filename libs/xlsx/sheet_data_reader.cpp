@@ -15,6 +15,7 @@
 #include "xlsx/formula_text.h"
 #include "xlsx/import_context.h"
 #include "xlsx/style_table_build.h"
+#include "xlsx/worksheet_layout.h"
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xstring.h"
 
@@ -33,8 +34,6 @@ constexpr std::string_view kPictureFormulaNotice =
 constexpr std::string_view kDataTableNotice = "what-if data tables are not supported; kept their values";
 constexpr std::string_view kSharedMasterNotice =
     "a shared formula refers to a missing master cell; kept the cached value";
-
-constexpr float kMaxRowPoints = 409.5f;
 
 void keep_first(std::optional<std::string_view>& field, std::string_view value) {
   if (!field) field = value;
@@ -151,8 +150,8 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
-std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const SheetCellFields& cell,
-                                           core::CellRef at) {
+std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state,
+                                           const SheetCellFields& cell, core::CellRef at) {
   const std::string_view form = cell.f_t.value_or("normal");
 
   if (form == "dataTable") {
@@ -162,7 +161,8 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   const std::string_view text = trim_unicode_space(cell.f_text);
   if (form == "normal") {
     // A filled column written out cell by cell takes the tree above without a parse.
-    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col)) return moved;
+    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col))
+      return moved;
   }
   std::optional<model::Formula> formula = cell_formula_from_ooxml(text);
   if (form == "array") {
@@ -212,7 +212,7 @@ std::optional<model::LineInfo> read_row_record(const ImportContext& ctx, const S
     // Without "customHeight" the size is kept as read; settle_row_heights
     // drops it once the sheet's default height is known.
     info.custom = bool_or(row.custom_height, false);
-    info.size = *ht > 0 ? float(std::min(*ht, double(kMaxRowPoints)) * 4.0 / 3.0) : 0.0f;
+    info.size = *ht > 0 ? float(std::min(*ht, kMaxRowPoints) * 4.0 / 3.0) : 0.0f;
   }
   info.hidden = bool_or(row.hidden, false);
   info.collapsed = bool_or(row.collapsed, false);
@@ -346,7 +346,8 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is && !cell.has_is;
-      const bool multi_cell_array = formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
+      const bool multi_cell_array =
+          formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)
         ctx.pending_cells.push_back(PendingCell{at.row, at.col});

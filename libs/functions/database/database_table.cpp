@@ -7,13 +7,11 @@
 #include "functions/database/database_functions.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace database_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -49,8 +47,10 @@ constexpr FunctionSpec kRows[] = {
      "Population variance of a field over the matching records.", 3, 3, function_dvarp, Database, 0},
 };
 
-}  // namespace
+}  // namespace database_rows
 
-std::vector<FunctionSpec> database_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> database_function_specs() {
+  return {std::begin(database_rows::kRows), std::end(database_rows::kRows)};
+}
 
 }  // namespace functions

@@ -7,15 +7,11 @@
 #include "functions/date/date_functions.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace date_rows {
 
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds110[] = {1, 1, 0};
-constexpr uint8_t kKinds1110[] = {1, 1, 1, 0};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -78,8 +74,10 @@ constexpr FunctionSpec kRows[] = {
      DateTime, 0},
 };
 
-}  // namespace
+}  // namespace date_rows
 
-std::vector<FunctionSpec> date_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> date_function_specs() {
+  return {std::begin(date_rows::kRows), std::end(date_rows::kRows)};
+}
 
 }  // namespace functions

@@ -19,8 +19,6 @@ core::CellResult<double> sum_of(Args args) {
   return sum;
 }
 
-core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
-
 // SUMX2MY2 and its relatives: elements pair in row-major order whatever the
 // shapes; only pairs of two numbers contribute.
 template <class Term>
@@ -49,7 +47,8 @@ core::Value function_sum(Args args, FunctionContext&) { return finish_result(sum
 
 core::Value function_sumsq(Args args, FunctionContext&) {
   double sum = 0;
-  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x * x; })) return finish_result(*error);
+  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x * x; }))
+    return finish_result(*error);
   return finish_number(sum);
 }
 

@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace discrete_distributions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -48,7 +48,10 @@ TEST(DiscreteDistributions, Binomial) {
       {"BINOM.DIST", {n(3), n(2), n(0.5), no()}, CellError::Num, "more successes than trials"},
       {"BINOM.DIST", {n(-1), n(2), n(0.5), no()}, CellError::Num, ""},
       {"BINOM.DIST", {n(1), n(2), n(1.5), no()}, CellError::Num, ""},
-      {"BINOM.DIST", {n(1), n(2), n(1.5), e(CellError::NA)}, CellError::NA, "cumulative read before the checks"},
+      {"BINOM.DIST",
+       {n(1), n(2), n(1.5), e(CellError::NA)},
+       CellError::NA,
+       "cumulative read before the checks"},
       {"BINOM.DIST", {n(1), n(2), n(0.5), direct(txt("no"))}, CellError::Value, ""},
       {"BINOM.DIST.RANGE", {n(60), n(0.75), n(48)}, 0.083974967429047502, ""},
       {"BINOM.DIST.RANGE", {n(60), n(0.75), n(45), n(50)}, 0.5236297934718872, ""},
@@ -154,4 +157,4 @@ TEST(DiscreteDistributions, Prob) {
   EXPECT_TRUE(matches_array(call("PROB", {xs, ps, limits}), 1, 2, {0.3, 0.1}));
 }
 
-}  // namespace
+}  // namespace discrete_distributions_test

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/financial/day_counts.h"
 
-namespace {
+namespace financial_securities_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -91,16 +91,16 @@ TEST(CouponDates, SchedulesAtMonthEndsAndInFebruary) {
 TEST(CouponDates, ReadingOrder) {
   expect_function_cases({
       {"PRICE",
-       {direct(num(2958466)), direct(err(CellError::NA)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
-        direct(num(2))},
+       {direct(num(2958466)), direct(err(CellError::NA)), direct(num(0.05)), direct(num(0.05)),
+        direct(num(100)), direct(num(2))},
        kNum},
       {"PRICE",
-       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(txt("x")), direct(num(0.05)), direct(num(100)),
-        direct(num(3))},
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(txt("x")), direct(num(0.05)),
+        direct(num(100)), direct(num(3))},
        kValue},
       {"PRICE",
-       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(num(0.05)), direct(num(0.05)), direct(num(100)),
-        direct(num(3)), direct(err(CellError::Ref))},
+       {direct(num(k2008Feb15)), direct(num(k2017Nov15)), direct(num(0.05)), direct(num(0.05)),
+        direct(num(100)), direct(num(3)), direct(err(CellError::Ref))},
        kNum},
       {"PRICE", numbers({k2017Nov15, k2008Feb15, -1, 0.05, 100, 2, 9}), kNum},
       {"ACCRINT", numbers({39508, 39691, 39569, 0.1, 1000, 2, 1e300}), kNum},
@@ -284,4 +284,4 @@ TEST(Euro, ConversionAndTriangulation) {
   EXPECT_EQ(functions::find_function("PMT")->category, functions::FunctionCategory::Financial);
 }
 
-}  // namespace
+}  // namespace financial_securities_test

@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace lifetime_distributions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -39,7 +39,10 @@ TEST(LifetimeDistributions, ExponentialAndWeibull) {
       {"EXPON.DIST", {n(0), n(2), no()}, 2.0, ""},
       {"EXPON.DIST", {n(1), n(0), yes()}, CellError::Num, "lambda 0"},
       {"EXPON.DIST", {n(-1), n(2), yes()}, CellError::Num, ""},
-      {"EXPON.DIST", {n(-1), n(2), e(CellError::NA)}, CellError::NA, "every argument is read before the checks"},
+      {"EXPON.DIST",
+       {n(-1), n(2), e(CellError::NA)},
+       CellError::NA,
+       "every argument is read before the checks"},
       {"WEIBULL.DIST", {n(105), n(20), n(100), yes()}, 0.92958139006927678, ""},
       {"WEIBULL", {n(105), n(20), n(100), no()}, 0.035588864024504382, "density"},
       {"WEIBULL.DIST", {n(1e-12), n(0.5), n(2), yes()}, 7.0710653118660644e-7, "no cancellation near 0"},
@@ -116,4 +119,4 @@ TEST(LifetimeDistributions, Lognormal) {
   });
 }
 
-}  // namespace
+}  // namespace lifetime_distributions_test

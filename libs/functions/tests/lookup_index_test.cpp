@@ -14,7 +14,7 @@
 #include "core/value.h"
 #include "functions/lookup/lookup_search.h"
 
-namespace {
+namespace lookup_index_test {
 
 using core::Value;
 using functions::LookupHits;
@@ -92,10 +92,34 @@ TEST(LookupIndex, WholeNumberKeysMeetAsTheScanFindsThem) {
       {"fraction", with_fraction},
       {"big", {4503599627370495.0, 4503599627370494.0, 4503599627370493.0, 4503599627370495.0}},
   };
-  std::vector<double> probes = {0.0,  -0.0,   1.0,   2.0,    499.0, 500.0,  500.5,   501.0, 1000.0, 1001.0,
-                                -1.0, -40.0,  39.0,  40.0,   -39.0, 1e-300, -1e-300, 0.5,   2.5,    1e300,
-                                1e15, 3000.0, 99000, 5.000000000000001, 4.999999999999999, 4503599627370495.0,
-                                4503599627370496.0, 4503599627370494.5};
+  std::vector<double> probes = {0.0,
+                                -0.0,
+                                1.0,
+                                2.0,
+                                499.0,
+                                500.0,
+                                500.5,
+                                501.0,
+                                1000.0,
+                                1001.0,
+                                -1.0,
+                                -40.0,
+                                39.0,
+                                40.0,
+                                -39.0,
+                                1e-300,
+                                -1e-300,
+                                0.5,
+                                2.5,
+                                1e300,
+                                1e15,
+                                3000.0,
+                                99000,
+                                5.000000000000001,
+                                4.999999999999999,
+                                4503599627370495.0,
+                                4503599627370496.0,
+                                4503599627370494.5};
   for (const Case& c : cases) {
     std::vector<Value> list;
     for (double x : c.keys) list.push_back(Value::number(x));
@@ -122,4 +146,4 @@ TEST(LookupIndex, WholeNumberKeysMeetAsTheScanFindsThem) {
   }
 }
 
-}  // namespace
+}  // namespace lookup_index_test

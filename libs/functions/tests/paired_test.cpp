@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace paired_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -77,7 +77,10 @@ TEST(PairedSamples, PairingShapesTextAndErrors) {
        {column({num(1), num(2), err(CellError::Ref)}), column({err(CellError::Num), num(2), num(3)})},
        CellError::Num,
        "the first position with an error"},
-      {"SLOPE", {partner, direct(err(CellError::Name))}, CellError::Name, "an error argument is not a list of one"},
+      {"SLOPE",
+       {partner, direct(err(CellError::Name))},
+       CellError::Name,
+       "an error argument is not a list of one"},
       {"CORREL",
        {direct(err(CellError::Ref)), direct(err(CellError::Name))},
        CellError::Ref,
@@ -111,4 +114,4 @@ TEST(PairedSamples, DegenerateLines) {
                             2, {8.0, 10.0}));
 }
 
-}  // namespace
+}  // namespace paired_test

@@ -10,7 +10,7 @@
 #include "xlsx/zip/zip_reader.h"
 #include "xlsx/zip/zip_writer.h"
 
-namespace {
+namespace chunked_deflate_test {
 
 std::string inflated(const std::string& stream, size_t size) {
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -107,4 +107,4 @@ TEST(ChunkedDeflate, ALargeArchiveEntryReadsBackAndIsTheSameEachTime) {
   EXPECT_EQ(*zip->read(1, 100), "<a/>");
 }
 
-}  // namespace
+}  // namespace chunked_deflate_test

@@ -23,7 +23,7 @@
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
 
-namespace {
+namespace implicit_intersection_test {
 
 using core::CellError;
 using core::Value;
@@ -196,7 +196,8 @@ TEST(ImplicitIntersection, FilledColumnsAreJudgedByEachTree) {
     const std::string n = std::to_string(r);
     rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>" +
             (r == 1 ? "<c r=\"B1\"><v>10</v></c><c r=\"C1\"><v>20</v></c><c r=\"D1\"><v>30</v></c>" : "") +
-            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) + "</row>";
+            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) +
+            "</row>";
   }
   const model::Workbook wb = load(package(rows));
   const model::Sheet& s = *wb.sheets[0];
@@ -288,4 +289,4 @@ TEST(ImplicitIntersection, LibreOfficeComputesTheSameFromTheSavedFile) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace implicit_intersection_test

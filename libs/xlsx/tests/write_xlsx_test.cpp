@@ -13,7 +13,7 @@
 #include "model/cell_store.h"
 #include "saved_package.h"
 
-namespace {
+namespace write_xlsx_test {
 
 using xlsx::PackageKind;
 using xlsx_test::save;
@@ -339,4 +339,4 @@ TEST(WriteXlsx, PivotTablesWhoseSourceDoesNotResolveAreNoticed) {
   EXPECT_EQ(parts.text("xl/workbook.xml").find("pivotCaches"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace write_xlsx_test
