@@ -235,8 +235,7 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
 // them, the signatures of the macro project and the theme's pictures.
 void capture_workbook_objects(SourceContentTypes& types, Package& package, Passthrough& record,
                               std::string_view workbook_part, const std::vector<KeptRelationship>& rels,
-                              KeptNames& kept_names, NoticeList& notices,
-                              std::span<const std::string> modelled) {
+                              KeptNames& kept_names, NoticeList& notices, std::span<const std::string> modelled) {
   bool any = false;
   for (const KeptRelationship& r : rels) {
     if (r.external || std::find(modelled.begin(), modelled.end(), r.id) != modelled.end()) continue;

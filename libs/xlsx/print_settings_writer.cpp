@@ -49,10 +49,9 @@ void append_breaks(std::string& out, std::string_view element, const std::vector
 
 std::optional<uint32_t> paper_size_code(std::string_view paper) {
   static constexpr std::pair<std::string_view, uint32_t> kPapers[] = {
-      {"Letter", 1},       {"Tabloid", 3},      {"Ledger", 4}, {"Legal", 5},
-      {"Statement", 6},    {"Executive", 7},    {"A3", 8},     {"A4", 9},
-      {"A5", 11},          {"B4", 12},          {"B5", 13},    {"Envelope #10", 20},
-      {"Envelope DL", 27}, {"Envelope B5", 34},
+      {"Letter", 1},  {"Tabloid", 3},       {"Ledger", 4},       {"Legal", 5},       {"Statement", 6},
+      {"Executive", 7}, {"A3", 8},          {"A4", 9},           {"A5", 11},         {"B4", 12},
+      {"B5", 13},     {"Envelope #10", 20}, {"Envelope DL", 27}, {"Envelope B5", 34},
   };
   const std::string_view name = core::trim_white_space(paper);
   for (const auto& [known, code] : kPapers) {
@@ -104,7 +103,7 @@ void write_page_setup(std::string& out, const model::PrintSettings& print,
     out += '"';
   }
   out += print.orientation == model::Orientation::Landscape ? " orientation=\"landscape\""
-                                                            : " orientation=\"portrait\"";
+                                                             : " orientation=\"portrait\"";
   if (printer_settings_id) {
     out += " r:id=\"";
     out += *printer_settings_id;

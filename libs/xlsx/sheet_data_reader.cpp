@@ -150,8 +150,8 @@ bool covered_by_array(SheetDataState& state, core::CellRef cell) {
 
 // ---- Formulas ---------------------------------------------------------------
 
-std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state,
-                                           const SheetCellFields& cell, core::CellRef at) {
+std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& state, const SheetCellFields& cell,
+                                           core::CellRef at) {
   const std::string_view form = cell.f_t.value_or("normal");
 
   if (form == "dataTable") {
@@ -161,8 +161,7 @@ std::optional<model::Formula> read_formula(ImportContext& ctx, SheetDataState& s
   const std::string_view text = trim_unicode_space(cell.f_text);
   if (form == "normal") {
     // A filled column written out cell by cell takes the tree above without a parse.
-    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col))
-      return moved;
+    if (std::optional<model::Formula> moved = state.column_trees.moved_down(text, at.row, at.col)) return moved;
   }
   std::optional<model::Formula> formula = cell_formula_from_ooxml(text);
   if (form == "array") {
@@ -346,8 +345,7 @@ void read_sheet_row(ImportContext& ctx, model::Sheet& sheet, SheetDataState& sta
 
     if (formula) {
       const bool no_cached = !cell.v && !cell.is && !cell.has_is;
-      const bool multi_cell_array =
-          formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
+      const bool multi_cell_array = formula->array() && formula->array()->rows() * formula->array()->cols() > 1;
       const bool starts_last_array = !state.array_ranges.empty() && state.array_ranges.back().start == at;
       if (no_cached || multi_cell_array || starts_last_array)
         ctx.pending_cells.push_back(PendingCell{at.row, at.col});

@@ -333,10 +333,9 @@ std::string write_table_parts(const model::Workbook& workbook, size_t sheet_inde
     ids[t] = number;
     const KeptTableQuery* query = fitting_table_query(*sheet, table);
     if (!query && kept_query_of(*sheet, table))
-      package.notices.push(
-          fmt::format("sheet \"{}\": table \"{}\" lost its query table on save: its "
-                      "columns were changed",
-                      sheet->name, name));
+      package.notices.push(fmt::format("sheet \"{}\": table \"{}\" lost its query table on save: its "
+                                       "columns were changed",
+                                       sheet->name, name));
     const RelationshipList query_rels = table_query_rels(query, kept, package);
     if (query_rels.entries.empty()) query = nullptr;
     add_part(package, part_name, kTableContentType,

@@ -98,8 +98,7 @@ std::optional<EtsTimeline> detect_timeline(std::span<const double> u, bool date1
   if (!same_day && !month_ends) return std::nullopt;
   int64_t step = 0;
   for (size_t i = 1; i < dates.size(); ++i) {
-    int64_t diff =
-        (dates[i].year * 12 + dates[i].month - 1) - (dates[i - 1].year * 12 + dates[i - 1].month - 1);
+    int64_t diff = (dates[i].year * 12 + dates[i].month - 1) - (dates[i - 1].year * 12 + dates[i - 1].month - 1);
     if (diff <= 0) return std::nullopt;
     step = std::gcd(step, diff);
   }
@@ -335,8 +334,7 @@ core::CellResult<EtsSeries> build_ets_series(Args args, FunctionContext& context
   fill_missing_points(series.values, present, options.fill_missing);
 
   series.timeline = *timeline;
-  series.step_size =
-      timeline->kind == kEtsNumeric ? timeline->step : (distinct.back() - distinct.front()) / d;
+  series.step_size = timeline->kind == kEtsNumeric ? timeline->step : (distinct.back() - distinct.front()) / d;
   switch (options.seasonality) {
     case EtsSeasonality::NoSeason:
       series.season_length = 0;

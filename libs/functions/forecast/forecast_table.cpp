@@ -22,17 +22,15 @@ using enum FunctionCategory;
 constexpr FunctionSpec kRows[] = {
     {"FORECAST.ETS", kKinds1001111,
      "FORECAST.ETS(target_date, values, timeline, [seasonality], [data_completion], [aggregation])",
-     "Forecasts a value by additive (AAA) exponential smoothing.", 3, 6, function_forecast_ets, Statistical,
-     0},
+     "Forecasts a value by additive (AAA) exponential smoothing.", 3, 6, function_forecast_ets, Statistical, 0},
     {"FORECAST.ETS.CONFINT", kKinds1001111,
      "FORECAST.ETS.CONFINT(target_date, values, timeline, [confidence_level], [seasonality], "
      "[data_completion], [aggregation])",
-     "Half-width of the confidence interval around a FORECAST.ETS value.", 3, 7,
-     function_forecast_ets_confint, Statistical, 0},
+     "Half-width of the confidence interval around a FORECAST.ETS value.", 3, 7, function_forecast_ets_confint, Statistical,
+     0},
     {"FORECAST.ETS.SEASONALITY", kKinds0011,
      "FORECAST.ETS.SEASONALITY(values, timeline, [data_completion], [aggregation])",
-     "Length of the repeating pattern detected in a time series.", 2, 4, function_forecast_ets_seasonality,
-     Statistical, 0},
+     "Length of the repeating pattern detected in a time series.", 2, 4, function_forecast_ets_seasonality, Statistical, 0},
     {"FORECAST.ETS.STAT", kKinds001111,
      "FORECAST.ETS.STAT(values, timeline, statistic_type, [seasonality], [data_completion], [aggregation])",
      "A statistic of the FORECAST.ETS model: 1 alpha, 2 beta, 3 gamma, 4 MASE, 5 SMAPE, 6 MAE, 7 RMSE, 8 "

@@ -47,8 +47,7 @@ core::Value function_sum(Args args, FunctionContext&) { return finish_result(sum
 
 core::Value function_sumsq(Args args, FunctionContext&) {
   double sum = 0;
-  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x * x; }))
-    return finish_result(*error);
+  if (auto error = for_each_aggregate_number<false>(args, [&](double x) { sum += x * x; })) return finish_result(*error);
   return finish_number(sum);
 }
 

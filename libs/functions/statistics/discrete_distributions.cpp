@@ -79,8 +79,7 @@ core::Value function_binom_dist_range(Args args, FunctionContext&) {
     READ_COUNT(given, 3);
     s2 = given;
   }
-  if (!(n >= 0 && n <= 1e15 && n >= s2 && n >= s && p >= 0 && p <= 1 && s >= 0 && s2 >= s))
-    return finish_result(CellError::Num);
+  if (!(n >= 0 && n <= 1e15 && n >= s2 && n >= s && p >= 0 && p <= 1 && s >= 0 && s2 >= s)) return finish_result(CellError::Num);
   if (s2 - s > kDirectBinomialTerms) return finish_number(binomial_cdf(s2, n, p) - binomial_cdf(s - 1, n, p));
   // A direct sum, deliberately not clamped to 1.
   double ln_gamma_n1 = ln_gamma(n + 1);
@@ -136,8 +135,7 @@ core::Value function_hypgeom_dist(Args args, FunctionContext&) {
     READ_BOOL(flag, 4);
     cumulative = flag;
   }
-  if (k > std::min(n, K) || K > N || n > N || k < 0 || n <= 0 || K <= 0 || N <= 0)
-    return finish_result(CellError::Num);
+  if (k > std::min(n, K) || K > N || n > N || k < 0 || n <= 0 || K <= 0 || N <= 0) return finish_result(CellError::Num);
   double lo = std::max(0.0, n - N + K);  // the smallest possible count
   if (k < lo) return finish_result(CellError::Num);
   if (!cumulative) return finish_number(hypergeometric_pmf(k, n, K, N));

@@ -111,12 +111,8 @@ TEST(EtsSeasonality, Detection) {
       {"FORECAST.ETS.SEASONALITY", {numbers(weekly_series()), numbers(range_of(35, 100))}, num(7)},
       {"FORECAST.ETS.SEASONALITY", {numbers({4, 1, 3}), numbers({1, 2, 3})}, num(0)},
       {"FORECAST.ETS.SEASONALITY", {numbers(seasonal_series()), numbers(range_of(24)), n(0)}, num(4)},
-      {"FORECAST.ETS.SEASONALITY",
-       {numbers(seasonal_series()), numbers(range_of(24)), n(2)},
-       err(CellError::Num)},
-      {"FORECAST.ETS.SEASONALITY",
-       {numbers(seasonal_series()), numbers(range_of(24)), n(1), n(8)},
-       err(CellError::Num)},
+      {"FORECAST.ETS.SEASONALITY", {numbers(seasonal_series()), numbers(range_of(24)), n(2)}, err(CellError::Num)},
+      {"FORECAST.ETS.SEASONALITY", {numbers(seasonal_series()), numbers(range_of(24)), n(1), n(8)}, err(CellError::Num)},
   });
 }
 
@@ -145,9 +141,7 @@ TEST(EtsForecast, KnownSeries) {
       {"FORECAST.ETS.STAT", {numbers(flat), numbers(range_of(12)), n(7)}, num(0)},
       {"FORECAST.ETS.STAT", {numbers(line), numbers(range_of(10, 1)), n(4)}, num(0)},
       {"FORECAST.ETS.STAT", {numbers(seasonal_series()), numbers(range_of(24)), n(3), n(0)}, num(0)},
-      {"FORECAST.ETS.STAT",
-       {numbers(line), numbers(std::vector<double>(10, 5.0)), n(8)},
-       err(CellError::Num)},
+      {"FORECAST.ETS.STAT", {numbers(line), numbers(std::vector<double>(10, 5.0)), n(8)}, err(CellError::Num)},
   });
 }
 
@@ -170,37 +164,24 @@ TEST(EtsForecast, InterpolatedAndAggregatedTimelines) {
       {"FORECAST.ETS", {n(50000), numbers({1, 2, 3}), numbers({44941, 44977, 45000})}, err(CellError::Num)},
       {"FORECAST.ETS", {n(5), numbers({1, 2}), numbers({3, 3})}, err(CellError::Num)},
       {"FORECAST.ETS.SEASONALITY", {numbers({1, 2, 3}), numbers({1, 2})}, err(CellError::NA)},
-      {"FORECAST.ETS.SEASONALITY",
-       {column({num(1), txt("x"), num(3)}), numbers({1, 2, 3})},
-       err(CellError::Value)},
-      {"FORECAST.ETS.SEASONALITY",
-       {numbers({1, 2, 3}), column({num(1), err(CellError::Ref), num(3)})},
-       err(CellError::Ref)},
-      {"FORECAST.ETS.SEASONALITY",
-       {column({num(1), err(CellError::Div0), num(3)}), numbers({1, 2, 3})},
-       err(CellError::Div0)},
-      {"FORECAST.ETS.SEASONALITY",
-       {numbers({1, 2, 3}), column({num(1), txt("2"), num(3)})},
-       err(CellError::Value)},
-      {"FORECAST.ETS.SEASONALITY",
-       {column({empty(), empty(), empty()}), column({empty(), empty(), empty()})},
-       err(CellError::Num)},
+      {"FORECAST.ETS.SEASONALITY", {column({num(1), txt("x"), num(3)}), numbers({1, 2, 3})}, err(CellError::Value)},
+      {"FORECAST.ETS.SEASONALITY", {numbers({1, 2, 3}), column({num(1), err(CellError::Ref), num(3)})}, err(CellError::Ref)},
+      {"FORECAST.ETS.SEASONALITY", {column({num(1), err(CellError::Div0), num(3)}), numbers({1, 2, 3})}, err(CellError::Div0)},
+      {"FORECAST.ETS.SEASONALITY", {numbers({1, 2, 3}), column({num(1), txt("2"), num(3)})}, err(CellError::Value)},
+      {"FORECAST.ETS.SEASONALITY", {column({empty(), empty(), empty()}), column({empty(), empty(), empty()})}, err(CellError::Num)},
   });
 
   // Turning the missing point into 0 instead of interpolating changes the
   // forecast.
   Value filled = call("FORECAST.ETS", {n(6), numbers({1, 2, 4, 5}), numbers({1, 2, 4, 5})});
-  Value zeroed =
-      call("FORECAST.ETS", {n(6), numbers({1, 2, 4, 5}), numbers({1, 2, 4, 5}), direct(empty()), n(0)});
+  Value zeroed = call("FORECAST.ETS", {n(6), numbers({1, 2, 4, 5}), numbers({1, 2, 4, 5}), direct(empty()), n(0)});
   ASSERT_TRUE(filled.is_number() && zeroed.is_number());
   EXPECT_GT(std::fabs(filled.as_number() - zeroed.as_number()), 1e-6);
   // Under a count, a point whose pairs carry no value counts 0 and is not missing.
   expect_function_cases({
-      {"FORECAST.ETS.SEASONALITY",
-       {column({num(1), empty(), empty(), num(4), num(5)}), numbers({1, 2, 3, 4, 5})},
+      {"FORECAST.ETS.SEASONALITY", {column({num(1), empty(), empty(), num(4), num(5)}), numbers({1, 2, 3, 4, 5})},
        err(CellError::Num)},
-      {"FORECAST.ETS.SEASONALITY",
-       {column({num(1), empty(), empty(), num(4), num(5)}), numbers({1, 2, 3, 4, 5}), n(1), n(2)},
+      {"FORECAST.ETS.SEASONALITY", {column({num(1), empty(), empty(), num(4), num(5)}), numbers({1, 2, 3, 4, 5}), n(1), n(2)},
        num(0)},
   });
 }

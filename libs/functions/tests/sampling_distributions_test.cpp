@@ -40,14 +40,8 @@ TEST(SamplingDistributions, Normal) {
       {"NORM.DIST", {n(-37), n(0), n(1), yes()}, 5.7255712225245768e-300, "near underflow"},
       {"NORM.DIST", {n(8), n(0), n(1), yes()}, 0.99999999999999938, ""},
       {"NORM.DIST", {n(1), n(0), n(0), yes()}, CellError::Num, "sigma 0"},
-      {"NORM.DIST",
-       {n(1), n(0), n(-1), e(CellError::NA)},
-       CellError::NA,
-       "cumulative is read before the check"},
-      {"NORM.DIST",
-       {n(1), direct(txt("x")), e(CellError::NA), yes()},
-       CellError::Value,
-       "first argument error"},
+      {"NORM.DIST", {n(1), n(0), n(-1), e(CellError::NA)}, CellError::NA, "cumulative is read before the check"},
+      {"NORM.DIST", {n(1), direct(txt("x")), e(CellError::NA), yes()}, CellError::Value, "first argument error"},
       {"NORM.DIST", {n(1), n(0), n(1), direct(txt("maybe"))}, CellError::Value, ""},
       {"NORM.INV", {n(0.908789), n(40), n(1.5)}, 42.000002009566161, ""},
       {"NORMINV", {n(0.5), n(3), n(2)}, 3.0, ""},
@@ -166,11 +160,10 @@ TEST(SamplingDistributions, F) {
 
 TEST(SamplingDistributions, ArrayArgumentsLift) {
   FunctionArg zs = direct(grid(1, 3, {num(-1), num(0), num(1)}));
-  EXPECT_TRUE(
-      matches_array(call("NORM.S.DIST", {zs, yes()}), 1, 3, {0.15865525393145705, 0.5, 0.84134474606854295}));
+  EXPECT_TRUE(matches_array(call("NORM.S.DIST", {zs, yes()}), 1, 3,
+                            {0.15865525393145705, 0.5, 0.84134474606854295}));
   FunctionArg dfs = direct(grid(2, 1, {num(0), num(1)}));
-  EXPECT_TRUE(
-      matches_array(call("T.DIST", {n(60), dfs, yes()}), 2, 1, {CellError::Num, 0.99469532636737673}));
+  EXPECT_TRUE(matches_array(call("T.DIST", {n(60), dfs, yes()}), 2, 1, {CellError::Num, 0.99469532636737673}));
 }
 
 }  // namespace sampling_distributions_test

@@ -26,8 +26,7 @@ bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; 
 // lanes is partly empty.
 std::vector<double> sample_points() {
   const double inf = std::numeric_limits<double>::infinity();
-  std::vector<double> xs = {0.0,  -0.0,         1e-300, -1e-300, 5e-324, inf,
-                            -inf, std::nan(""), 1e200,  -1e200,  38.5,   -38.5};
+  std::vector<double> xs = {0.0, -0.0, 1e-300, -1e-300, 5e-324, inf, -inf, std::nan(""), 1e200, -1e200, 38.5, -38.5};
   const double sqrt2 = 1.4142135623730951;
   for (double edge : {0.5 * sqrt2, std::sqrt(1.5) * sqrt2}) {
     for (double s : {edge, -edge}) {
@@ -102,27 +101,23 @@ void expect_lifted_like_elements(const char* name, std::vector<FunctionArg> scal
 }
 
 TEST(TailBatch, LiftedDistributionsGiveTheElementResults) {
-  expect_lifted_like_elements("NORM.DIST",
-                              {direct(num(0.5)), direct(num(1.5)), direct(core::Value::boolean(true))});
+  expect_lifted_like_elements("NORM.DIST", {direct(num(0.5)), direct(num(1.5)), direct(core::Value::boolean(true))});
   expect_lifted_like_elements("NORM.S.DIST", {direct(core::Value::boolean(true))});
   expect_lifted_like_elements("NORMSDIST", {});
   expect_lifted_like_elements("T.DIST", {direct(num(7.9)), direct(core::Value::boolean(true))});
   expect_lifted_like_elements("T.DIST", {direct(num(1)), direct(core::Value::boolean(true))});
   // Calls the kernels decline still lift element by element.
-  expect_lifted_like_elements("NORM.DIST",
-                              {direct(num(0)), direct(num(-1)), direct(core::Value::boolean(true))});
+  expect_lifted_like_elements("NORM.DIST", {direct(num(0)), direct(num(-1)), direct(core::Value::boolean(true))});
   expect_lifted_like_elements("T.DIST", {direct(num(0.5)), direct(core::Value::boolean(true))});
 }
 
 TEST(TailBatch, AColumnWithOtherValuesLiftsElementByElement) {
   std::vector<core::Value> cells = {num(1), core::Value::text("x"), core::Value::boolean(true), core::Value(),
                                     core::Value::error(core::CellError::Div0)};
-  const core::Value whole =
-      call("NORM.S.DIST", {referenced(grid(5, 1, cells)), direct(core::Value::boolean(true))});
+  const core::Value whole = call("NORM.S.DIST", {referenced(grid(5, 1, cells)), direct(core::Value::boolean(true))});
   ASSERT_TRUE(whole.is_array());
   for (size_t i = 0; i < cells.size(); ++i)
-    EXPECT_EQ(whole.as_array().data[i],
-              call("NORM.S.DIST", {referenced(cells[i]), direct(core::Value::boolean(true))}))
+    EXPECT_EQ(whole.as_array().data[i], call("NORM.S.DIST", {referenced(cells[i]), direct(core::Value::boolean(true))}))
         << i;
 }
 

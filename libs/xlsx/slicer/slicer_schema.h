@@ -16,8 +16,7 @@ inline constexpr std::string_view kSlicerRelationship =
 inline constexpr std::string_view kSlicerCacheRelationship =
     "http://schemas.microsoft.com/office/2007/relationships/slicerCache";
 inline constexpr std::string_view kX15Ns = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
-inline constexpr std::string_view kSlicerDrawingNs =
-    "http://schemas.microsoft.com/office/drawing/2010/slicer";
+inline constexpr std::string_view kSlicerDrawingNs = "http://schemas.microsoft.com/office/drawing/2010/slicer";
 inline constexpr std::string_view kTableSlicerDrawingNs =
     "http://schemas.microsoft.com/office/drawing/2012/slicer";
 // Extension-list entries: the sheet's table slicers, the workbook's table

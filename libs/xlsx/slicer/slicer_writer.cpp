@@ -53,12 +53,10 @@ void plan_slicers(const model::Workbook& workbook, PackageWriter& package) {
       WrittenSlicer& written = package.slicers[s].emplace_back();
       size_t table_index = 0;
       const model::Table* table = find_written_table(sheet, slicer.table, table_index);
-      const std::optional<size_t> column =
-          table ? model::table_column_index(*table, slicer.column) : std::nullopt;
+      const std::optional<size_t> column = table ? model::table_column_index(*table, slicer.column) : std::nullopt;
       if (!column) {
-        package.notices.push(
-            fmt::format("sheet \"{}\": slicer \"{}\" was not saved: its table column is gone", sheet.name,
-                        slicer.caption.empty() ? slicer.column : slicer.caption));
+        package.notices.push(fmt::format("sheet \"{}\": slicer \"{}\" was not saved: its table column is gone",
+                                         sheet.name, slicer.caption.empty() ? slicer.column : slicer.caption));
         continue;
       }
       const std::string header = table_header_names(*table)[*column];
@@ -76,8 +74,7 @@ std::span<const WrittenSlicer> planned_slicers(const PackageWriter& package, siz
   return package.slicers[sheet_index];
 }
 
-std::string slicer_frame_xml(const WrittenSlicer& written, uint32_t shape_id,
-                             std::string_view fallback_xfrm) {
+std::string slicer_frame_xml(const WrittenSlicer& written, uint32_t shape_id, std::string_view fallback_xfrm) {
   const std::string name = xml_escape_attr(written.name);
   return fmt::format(
       "<mc:AlternateContent xmlns:mc=\"{0}\"><mc:Choice xmlns:sle15=\"{1}\" Requires=\"sle15\">"
@@ -113,8 +110,7 @@ std::string write_sheet_slicers(const model::Workbook& workbook, size_t sheet_in
     body += " rowHeight=\"";
     body += kRowHeightEmu;
     body += '"';
-    if (slicer.columns > 1)
-      body += fmt::format(" columnCount=\"{}\"", std::min<uint32_t>(slicer.columns, 20000));
+    if (slicer.columns > 1) body += fmt::format(" columnCount=\"{}\"", std::min<uint32_t>(slicer.columns, 20000));
     body += "/>";
   }
   if (body.empty()) return {};
@@ -127,8 +123,8 @@ std::string write_sheet_slicers(const model::Workbook& workbook, size_t sheet_in
   part += body;
   part += "</slicers>";
   add_part(package, fmt::format("xl/slicers/slicer{}.xml", number), kSlicerContentType, std::move(part));
-  const std::string id = add_relationship_uri(sheet_relationships, kSlicerRelationship,
-                                              fmt::format("../slicers/slicer{}.xml", number));
+  const std::string id =
+      add_relationship_uri(sheet_relationships, kSlicerRelationship, fmt::format("../slicers/slicer{}.xml", number));
   return fmt::format(
       "<ext uri=\"{}\" xmlns:x15=\"{}\"><x14:slicerList xmlns:x14=\"{}\"><x14:slicer r:id=\"{}\"/>"
       "</x14:slicerList></ext>",
@@ -143,10 +139,9 @@ std::string write_slicer_caches(const model::Workbook& workbook, PackageWriter& 
     const model::Sheet& sheet = *workbook.sheets[s];
     for (const WrittenSlicer& written : package.slicers[s]) {
       if (written.name.empty()) continue;
-      const uint32_t table_id =
-          s < package.table_ids.size() && written.table_index < package.table_ids[s].size()
-              ? package.table_ids[s][written.table_index]
-              : 0;
+      const uint32_t table_id = s < package.table_ids.size() && written.table_index < package.table_ids[s].size()
+                                    ? package.table_ids[s][written.table_index]
+                                    : 0;
       if (table_id == 0) continue;
       const model::Table& table = sheet.tables[written.table_index];
       const std::string source = table_header_names(table)[written.column - 1];
@@ -171,9 +166,8 @@ std::string write_slicer_caches(const model::Workbook& workbook, PackageWriter& 
     }
   }
   if (entries.empty()) return {};
-  return fmt::format(
-      "<ext uri=\"{}\" xmlns:x15=\"{}\"><x15:slicerCaches xmlns:x14=\"{}\">{}</x15:slicerCaches></ext>",
-      kTableSlicerCachesUri, kX15Ns, kX14Ns, entries);
+  return fmt::format("<ext uri=\"{}\" xmlns:x15=\"{}\"><x15:slicerCaches xmlns:x14=\"{}\">{}</x15:slicerCaches></ext>",
+                     kTableSlicerCachesUri, kX15Ns, kX14Ns, entries);
 }
 
 }  // namespace xlsx

@@ -196,8 +196,7 @@ TEST(ImplicitIntersection, FilledColumnsAreJudgedByEachTree) {
     const std::string n = std::to_string(r);
     rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\"><v>" + n + "</v></c>" +
             (r == 1 ? "<c r=\"B1\"><v>10</v></c><c r=\"C1\"><v>20</v></c><c r=\"D1\"><v>30</v></c>" : "") +
-            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) +
-            "</row>";
+            cell_xml(("F" + n).c_str(), formulas[r - 1]) + cell_xml(("G" + n).c_str(), ranges[r - 1]) + "</row>";
   }
   const model::Workbook wb = load(package(rows));
   const model::Sheet& s = *wb.sheets[0];

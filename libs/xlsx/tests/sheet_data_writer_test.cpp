@@ -19,9 +19,7 @@ using xlsx_test::put_formula;
 using xlsx_test::range;
 using xlsx_test::write_first_sheet;
 
-std::string sheet_data(const model::Workbook& wb) {
-  return element_text(write_first_sheet(wb).output.xml, "sheetData");
-}
+std::string sheet_data(const model::Workbook& wb) { return element_text(write_first_sheet(wb).output.xml, "sheetData"); }
 
 TEST(SheetDataWriter, ConstantsOfEveryKind) {
   model::Workbook wb = xlsx_test::workbook_with_styles(4);
@@ -132,15 +130,14 @@ TEST(SheetDataWriter, SpillDoesNotCoverStoredContent) {
   model::Workbook wb = xlsx_test::workbook_with_styles(2);
   model::Sheet& sheet = first_sheet(wb);
   put_formula(sheet, "A1", "SEQUENCE(1,3)", Value::number(1));
-  put(sheet, "B1", Value(), 1);           // styled but empty: takes the spilled value
-  put(sheet, "C1", Value::text("mine"));  // content of its own wins
+  put(sheet, "B1", Value(), 1);                 // styled but empty: takes the spilled value
+  put(sheet, "C1", Value::text("mine"));        // content of its own wins
   sheet.spill_anchors.mut()[cell("A1")] = range("A1:C1");
   sheet.spilled_values.mut()[cell("B1")] = Value::number(2);
   sheet.spilled_values.mut()[cell("C1")] = Value::number(3);
-  EXPECT_EQ(
-      sheet_data(wb),
-      "<sheetData><row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:C1\">_xlfn.SEQUENCE(1,3)</f>"
-      "<v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row></sheetData>");
+  EXPECT_EQ(sheet_data(wb),
+            "<sheetData><row r=\"1\"><c r=\"A1\" cm=\"1\"><f t=\"array\" ref=\"A1:C1\">_xlfn.SEQUENCE(1,3)</f>"
+            "<v>1</v></c><c r=\"B1\" s=\"1\"><v>2</v></c><c r=\"C1\" t=\"s\"><v>0</v></c></row></sheetData>");
 }
 
 TEST(SheetDataWriter, LegacyArrayFormula) {
@@ -185,10 +182,8 @@ TEST(SheetDataWriter, TableHeaderCellsShowHeaderNames) {
 TEST(SheetDataWriter, SharedPicturesNumberedAcrossSheets) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   wb.sheets.push_back(model::SheetSlot(model::sheet_new("Second")));
-  auto first_picture =
-      std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2}, "image/png", ""});
-  auto second_picture =
-      std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2}, "image/png", ""});
+  auto first_picture = std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2}, "image/png", ""});
+  auto second_picture = std::make_shared<const model::CellPicture>(model::CellPicture{{1, 2}, "image/png", ""});
   model::set_cell_picture(*model::sheet_mut(wb, 0), 0, 0, first_picture);
   model::set_cell_picture(*model::sheet_mut(wb, 0), 1, 0, first_picture);
   model::set_cell_picture(*model::sheet_mut(wb, 1), 0, 1, second_picture);

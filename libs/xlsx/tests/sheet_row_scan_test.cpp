@@ -116,8 +116,7 @@ TEST(SheetRowScan, ADeclinedElementIsBuiltFromItsStart) {
     return false;
   };
   auto sink = [&](xlsx::XmlElement&& row) -> xlsx::XlsxStatus {
-    handed.push_back(std::string(*xlsx::attr(row, "r")) + ":" +
-                     xlsx::child(*xlsx::child(row, "c"), "v")->text);
+    handed.push_back(std::string(*xlsx::attr(row, "r")) + ":" + xlsx::child(*xlsx::child(row, "c"), "v")->text);
     return {};
   };
   auto parsed = xlsx::parse_xml_dom_reading(xml, {"row"}, peek_and_decline, sink);
@@ -132,8 +131,7 @@ std::string formula_print(const model::Formula* f) {
   if (!f) return "<none>";
   std::string tree;
   if (f->shape) formula::print_formula(tree, *f->shape, {});
-  return f->text() + " | " + tree + " | " + std::to_string(f->shape_rows) + "," +
-         std::to_string(f->shape_cols);
+  return f->text() + " | " + tree + " | " + std::to_string(f->shape_rows) + "," + std::to_string(f->shape_cols);
 }
 
 // The sheet of `rows` read as each row's tree is built and handed over.

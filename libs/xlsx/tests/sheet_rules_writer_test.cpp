@@ -43,8 +43,7 @@ TEST(SheetRulesWriter, ProtectedRangesSkipThoseWithoutRanges) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   sheet.edit_ranges.push_back(model::EditRange{"Empty", {}, std::nullopt, std::nullopt});
-  sheet.edit_ranges.push_back(
-      model::EditRange{"A&B", {range("A1:B2"), range("D4")}, std::nullopt, "O:\"x\""});
+  sheet.edit_ranges.push_back(model::EditRange{"A&B", {range("A1:B2"), range("D4")}, std::nullopt, "O:\"x\""});
   EXPECT_EQ(element_text(write_first_sheet(wb).output.xml, "protectedRanges"),
             "<protectedRanges><protectedRange name=\"A&amp;B\" sqref=\"A1:B2 D4\" "
             "securityDescriptor=\"O:&quot;x&quot;\"/></protectedRanges>");
@@ -78,11 +77,9 @@ TEST(SheetRulesWriter, ConditionalFormatPrioritiesFollowStoredPriorities) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
   for (uint32_t priority : {5u, 2u, 2u}) {
-    sheet.cond_formats.push_back(
-        model::CondFormat{{range("A1:A5")},
-                          model::CfRule{model::CfRule::Expression{"A1>0", model::style_default()}},
-                          priority,
-                          false});
+    sheet.cond_formats.push_back(model::CondFormat{
+        {range("A1:A5")}, model::CfRule{model::CfRule::Expression{"A1>0", model::style_default()}}, priority,
+        false});
   }
   model::CondFormat empty = sheet.cond_formats[0];
   empty.ranges.clear();
@@ -127,42 +124,38 @@ TEST(SheetRulesWriter, DataValidations) {
   model::Validation without_ranges = whole;
   without_ranges.ranges.clear();
   sheet.validations = {list, whole, without_ranges, less};
-  EXPECT_EQ(
-      element_text(write_first_sheet(wb).output.xml, "dataValidations"),
-      "<dataValidations count=\"3\">"
-      "<dataValidation type=\"list\" sqref=\"A1:A3\"><formula1>\"Yes,No\"</formula1></dataValidation>"
-      "<dataValidation type=\"whole\" errorStyle=\"warning\" allowBlank=\"1\" showDropDown=\"1\" "
-      "showInputMessage=\"1\" showErrorMessage=\"1\" errorTitle=\"Bad\" error=\"1 &lt; x\" "
-      "promptTitle=\"In\" prompt=\"Type &quot;n&quot;\" sqref=\"B1 C2:C3\"><formula1>A1:A5</formula1>"
-      "<formula2>10</formula2></dataValidation>"
-      "<dataValidation type=\"whole\" errorStyle=\"information\" operator=\"lessThanOrEqual\" "
-      "allowBlank=\"1\" showDropDown=\"1\" showInputMessage=\"1\" showErrorMessage=\"1\" sqref=\"B1 C2:C3\">"
-      "<formula1>LEN(A1)</formula1></dataValidation></dataValidations>");
+  EXPECT_EQ(element_text(write_first_sheet(wb).output.xml, "dataValidations"),
+            "<dataValidations count=\"3\">"
+            "<dataValidation type=\"list\" sqref=\"A1:A3\"><formula1>\"Yes,No\"</formula1></dataValidation>"
+            "<dataValidation type=\"whole\" errorStyle=\"warning\" allowBlank=\"1\" showDropDown=\"1\" "
+            "showInputMessage=\"1\" showErrorMessage=\"1\" errorTitle=\"Bad\" error=\"1 &lt; x\" "
+            "promptTitle=\"In\" prompt=\"Type &quot;n&quot;\" sqref=\"B1 C2:C3\"><formula1>A1:A5</formula1>"
+            "<formula2>10</formula2></dataValidation>"
+            "<dataValidation type=\"whole\" errorStyle=\"information\" operator=\"lessThanOrEqual\" "
+            "allowBlank=\"1\" showDropDown=\"1\" showInputMessage=\"1\" showErrorMessage=\"1\" sqref=\"B1 C2:C3\">"
+            "<formula1>LEN(A1)</formula1></dataValidation></dataValidations>");
 }
 
 TEST(SheetRulesWriter, Hyperlinks) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   model::Sheet& sheet = first_sheet(wb);
-  sheet.hyperlinks[xlsx_test::cell("A1")] =
-      model::Hyperlink{" https://example.com/a?b=1#part ", "Tip \"1\"", false};
+  sheet.hyperlinks[xlsx_test::cell("A1")] = model::Hyperlink{" https://example.com/a?b=1#part ", "Tip \"1\"", false};
   sheet.hyperlinks[xlsx_test::cell("B1")] = model::Hyperlink{"#Sheet2!A1", std::nullopt, false};
   sheet.hyperlinks[xlsx_test::cell("C1")] = model::Hyperlink{"MAILTO:me@example.com", std::nullopt, false};
   sheet.hyperlinks[xlsx_test::cell("D1")] = model::Hyperlink{"   ", std::nullopt, true};
   sheet.hyperlinks[xlsx_test::cell("E1")] = model::Hyperlink{"#top", std::nullopt, true};
   sheet.hyperlinks[xlsx_test::cell("F1")] = model::Hyperlink{"\\\\server\\share", std::nullopt, false};
   const auto written = write_first_sheet(wb);
-  EXPECT_EQ(
-      element_text(written.output.xml, "hyperlinks"),
-      "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\" location=\"part\" tooltip=\"Tip &quot;1&quot;\"/>"
-      "<hyperlink ref=\"B1\" location=\"Sheet2!A1\" display=\"Sheet2!A1\"/>"
-      "<hyperlink ref=\"C1\" r:id=\"rId2\"/><hyperlink ref=\"E1\" r:id=\"rId3\"/>"
-      "<hyperlink ref=\"F1\" r:id=\"rId4\"/></hyperlinks>");
+  EXPECT_EQ(element_text(written.output.xml, "hyperlinks"),
+            "<hyperlinks><hyperlink ref=\"A1\" r:id=\"rId1\" location=\"part\" tooltip=\"Tip &quot;1&quot;\"/>"
+            "<hyperlink ref=\"B1\" location=\"Sheet2!A1\" display=\"Sheet2!A1\"/>"
+            "<hyperlink ref=\"C1\" r:id=\"rId2\"/><hyperlink ref=\"E1\" r:id=\"rId3\"/>"
+            "<hyperlink ref=\"F1\" r:id=\"rId4\"/></hyperlinks>");
   const auto& rels = written.output.rels.entries;
   ASSERT_EQ(rels.size(), 4u);
   EXPECT_EQ(rels[0].target, "https://example.com/a?b=1");
   EXPECT_TRUE(rels[0].external);
-  EXPECT_EQ(rels[0].type_uri,
-            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink");
+  EXPECT_EQ(rels[0].type_uri, "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink");
   EXPECT_EQ(rels[1].target, "MAILTO:me@example.com");
   EXPECT_EQ(rels[2].target, "#top");  // external by flag, "#" first: no location
   EXPECT_EQ(rels[3].target, "\\\\server\\share");
@@ -177,8 +170,7 @@ TEST(SheetRulesWriter, Hyperlinks) {
 
 TEST(PrintSettingsWriter, PaperCodes) {
   const std::pair<const char*, std::optional<uint32_t>> cases[] = {
-      {"a4 ", 9},          {"Letter", 1},        {" envelope #10", 20},
-      {"ENVELOPE B5", 34}, {"A6", std::nullopt}, {"", std::nullopt},
+      {"a4 ", 9}, {"Letter", 1}, {" envelope #10", 20}, {"ENVELOPE B5", 34}, {"A6", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& [name, code] : cases) EXPECT_EQ(xlsx::paper_size_code(name), code) << name;
 }
@@ -192,8 +184,7 @@ TEST(PrintSettingsWriter, PrintElements) {
   const Case cases[] = {
       {"defaults", [](model::PrintSettings&) {},
        "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup "
-       "orientation=\"portrait\"/>"},
+       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"},
       {"options, setup and breaks",
        [](model::PrintSettings& p) {
          p.gridlines = p.headings = p.center_h = p.center_v = true;
@@ -207,8 +198,7 @@ TEST(PrintSettingsWriter, PrintElements) {
        },
        "<printOptions horizontalCentered=\"1\" verticalCentered=\"1\" headings=\"1\" gridLines=\"1\"/>"
        "<pageMargins left=\"0.5\" right=\"0.5\" top=\"1\" bottom=\"1\" header=\"0.25\" footer=\"0.25\"/>"
-       "<pageSetup paperSize=\"9\" scale=\"85\" fitToWidth=\"1\" fitToHeight=\"0\" "
-       "orientation=\"landscape\"/>"
+       "<pageSetup paperSize=\"9\" scale=\"85\" fitToWidth=\"1\" fitToHeight=\"0\" orientation=\"landscape\"/>"
        "<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"10\" max=\"16383\" man=\"1\"/>"
        "<brk id=\"20\" max=\"16383\" man=\"1\"/></rowBreaks><colBreaks count=\"1\" manualBreakCount=\"1\">"
        "<brk id=\"3\" max=\"1048575\" man=\"1\"/></colBreaks>"},
@@ -219,9 +209,9 @@ TEST(PrintSettingsWriter, PrintElements) {
          p.row_breaks = {0};
        },
        "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup "
-       "orientation=\"portrait\"/>"},
-      {"only a different first page", [](model::PrintSettings& p) { p.different_first = true; },
+       "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"},
+      {"only a different first page",
+       [](model::PrintSettings& p) { p.different_first = true; },
        "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
        "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/><pageSetup orientation=\"portrait\"/>"
        "<headerFooter differentFirst=\"1\"></headerFooter>"},

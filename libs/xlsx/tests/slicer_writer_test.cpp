@@ -102,9 +102,8 @@ TEST(SlicerWriter, WritesEveryPartThatTiesTheSlicerToItsTableColumn) {
   EXPECT_EQ(attribute(cache, "x15:tableSlicerCache", "column"), "1");
 
   const std::string types = saved.text("[Content_Types].xml");
-  EXPECT_NE(
-      types.find("PartName=\"/xl/slicers/slicer1.xml\" ContentType=\"application/vnd.ms-excel.slicer+xml\""),
-      std::string::npos);
+  EXPECT_NE(types.find("PartName=\"/xl/slicers/slicer1.xml\" ContentType=\"application/vnd.ms-excel.slicer+xml\""),
+            std::string::npos);
   EXPECT_NE(types.find("PartName=\"/xl/slicerCaches/slicerCache1.xml\" "
                        "ContentType=\"application/vnd.ms-excel.slicerCache+xml\""),
             std::string::npos);
@@ -150,8 +149,7 @@ TEST(SlicerWriter, NamesAreUniqueAcrossSlicersNamesAndTables) {
   EXPECT_NE(slicers.find("name=\"Region\" cache=\"Slicer_Region1\" caption=\"Region\""), std::string::npos)
       << slicers;
   // A slicer without a caption shows its own name.
-  EXPECT_NE(slicers.find("name=\"Region 1\" cache=\"Slicer_Region2\" caption=\"Region 1\""),
-            std::string::npos)
+  EXPECT_NE(slicers.find("name=\"Region 1\" cache=\"Slicer_Region2\" caption=\"Region 1\""), std::string::npos)
       << slicers;
   EXPECT_EQ(attribute(saved.text("xl/slicerCaches/slicerCache2.xml"), "slicerCacheDefinition", "name"),
             "Slicer_Region2");
@@ -172,8 +170,7 @@ TEST(SlicerWriter, ASlicerWhoseColumnIsGoneIsLeftOutWithANotice) {
     }
     const xlsx_test::SavedParts saved = xlsx_test::save(wb);
     ASSERT_EQ(saved.notices.size(), 1u) << what;
-    EXPECT_NE(saved.notices[0].find("slicer \"Region\" was not saved"), std::string::npos)
-        << saved.notices[0];
+    EXPECT_NE(saved.notices[0].find("slicer \"Region\" was not saved"), std::string::npos) << saved.notices[0];
     EXPECT_EQ(saved.find("xl/slicers/slicer1.xml"), nullptr) << what;
     EXPECT_EQ(saved.find("xl/slicerCaches/slicerCache1.xml"), nullptr) << what;
     EXPECT_EQ(saved.find("xl/drawings/drawing1.xml"), nullptr) << what;
@@ -252,18 +249,16 @@ TEST(SlicerWriter, ASlicerThatCannotBeReadIsKeptAsItWas) {
 
 TEST(SlicerWriter, ListEntriesLoseOnlyTheModelledIds) {
   constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const std::string ext = "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" +
-                          std::string(kRelNs) +
-                          "\"><x15:slicerCaches><x14:slicerCache r:id=\"rId1\"/>"
-                          "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>";
+  const std::string ext =
+      "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches><x14:slicerCache r:id=\"rId1\"/>"
+      "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>";
   const std::vector<std::string> none;
   const std::vector<std::string> first{"rId1"};
   const std::vector<std::string> both{"rId1", "rId10"};
   EXPECT_EQ(xlsx::without_listed_ids(ext, none), ext);
   EXPECT_EQ(xlsx::without_listed_ids(ext, first),
-            "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) +
-                "\"><x15:slicerCaches>"
-                "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>");
+            "<ext uri=\"{46BE6895-7355-4a93-B00E-2C351335B9C9}\" xmlns:r=\"" + std::string(kRelNs) + "\"><x15:slicerCaches>"
+            "<x14:slicerCache r:id=\"rId10\"/></x15:slicerCaches></ext>");
   EXPECT_EQ(xlsx::without_listed_ids(ext, both), std::nullopt);
 }
 
@@ -278,8 +273,7 @@ fs::path write_slicer_book(const peer_programs::TempDir& dir) {
 
 TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
   const auto python = peer_programs::find_program("python3", {"/usr/bin/python3"});
-  if (!python ||
-      !peer_programs::run(peer_programs::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
+  if (!python || !peer_programs::run(peer_programs::quoted(python->string()) + " -c 'import openpyxl' 2>/dev/null"))
     GTEST_SKIP() << "openpyxl is not installed";
   peer_programs::TempDir dir("varnell-slicer");
   const fs::path file = write_slicer_book(dir);
@@ -289,9 +283,7 @@ TEST(SlicerWriter, OpenpyxlLoadsTheFile) {
       "import warnings, openpyxl\n"
       "with warnings.catch_warnings(record=True) as seen:\n"
       "    warnings.simplefilter('always')\n"
-      "    ws = openpyxl.load_workbook(" +
-      peer_programs::quoted(file.string()) +
-      ").active\n"
+      "    ws = openpyxl.load_workbook(" + peer_programs::quoted(file.string()) + ").active\n"
       "for w in seen:\n"
       "    if 'extension is not supported' not in str(w.message): print('warning:', w.message)\n"
       "print(ws['A2'].value, ws['B5'].value, ws.row_dimensions[3].hidden)\n";

@@ -162,8 +162,7 @@ TEST(ThemeImport, AThemeWhosePicturesCannotBeKeptIsWrittenFromTheModel) {
   pkg.set("xl/theme/_rels/theme1.xml.rels", xlsx_test::rels_of({{"rId1", "image", "../media/missing.png"}}));
   auto opened = xlsx::import_xlsx(pkg.zip());
   ASSERT_TRUE(opened.ok());
-  EXPECT_THAT(opened->notices,
-              testing::Contains(HasSubstr("the pictures of the theme's fills were dropped")));
+  EXPECT_THAT(opened->notices, testing::Contains(HasSubstr("the pictures of the theme's fills were dropped")));
   const xlsx_test::SavedParts saved = xlsx_test::save(opened->workbook);
   EXPECT_EQ(saved.text("xl/theme/theme1.xml"), xlsx::write_theme(*opened->workbook.theme));
   EXPECT_EQ(saved.find("xl/theme/_rels/theme1.xml.rels"), nullptr);

@@ -24,17 +24,16 @@ TEST(WorksheetLayoutWriter, ColumnWidthText) {
 TEST(WorksheetLayoutWriter, EmptySheetSkeleton) {
   model::Workbook wb = xlsx_test::workbook_with_styles();
   const auto written = write_first_sheet(wb, false);
-  EXPECT_EQ(
-      written.output.xml,
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-      "<dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\">"
-      "<selection activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews>"
-      "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData></sheetData>"
-      "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
-      "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/>"
-      "<pageSetup orientation=\"portrait\"/></worksheet>");
+  EXPECT_EQ(written.output.xml,
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+            "<dimension ref=\"A1\"/><sheetViews><sheetView workbookViewId=\"0\">"
+            "<selection activeCell=\"A1\" sqref=\"A1\"/></sheetView></sheetViews>"
+            "<sheetFormatPr defaultRowHeight=\"15\"/><sheetData></sheetData>"
+            "<pageMargins left=\"0.699999988079071\" right=\"0.699999988079071\" top=\"0.75\" bottom=\"0.75\" "
+            "header=\"0.30000001192092896\" footer=\"0.30000001192092896\"/>"
+            "<pageSetup orientation=\"portrait\"/></worksheet>");
   EXPECT_TRUE(written.output.rels.entries.empty());
 }
 
@@ -107,18 +106,12 @@ TEST(WorksheetLayoutWriter, SheetViews) {
        "activePane=\"bottomLeft\" state=\"frozen\"/><selection pane=\"bottomLeft\" activeCell=\"B12\" "
        "sqref=\"B12\"/></sheetView></sheetViews>"},
       {"frozen rows and columns",
-       [](model::Sheet& s) {
-         s.freeze = std::pair<uint32_t, uint32_t>{1, 2};
-       },
-       false,
+       [](model::Sheet& s) { s.freeze = std::pair<uint32_t, uint32_t>{1, 2}; }, false,
        "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"2\" ySplit=\"1\" topLeftCell=\"C2\" "
        "activePane=\"bottomRight\" state=\"frozen\"/><selection pane=\"bottomRight\" activeCell=\"A1\" "
        "sqref=\"A1\"/></sheetView></sheetViews>"},
       {"frozen columns",
-       [](model::Sheet& s) {
-         s.freeze = std::pair<uint32_t, uint32_t>{0, 1};
-       },
-       false,
+       [](model::Sheet& s) { s.freeze = std::pair<uint32_t, uint32_t>{0, 1}; }, false,
        "<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"1\" topLeftCell=\"B1\" "
        "activePane=\"topRight\" state=\"frozen\"/><selection pane=\"topRight\" activeCell=\"A1\" "
        "sqref=\"A1\"/></sheetView></sheetViews>"},

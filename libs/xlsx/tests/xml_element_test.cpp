@@ -89,31 +89,14 @@ TEST(XmlAccessors, Double) {
     const char* value;
     std::optional<double> result;
   } cases[] = {
-      {" 2.5 ", 2.5},
-      {"-1E3", -1000.0},
-      {"+.5", 0.5},
-      {"5.", 5.0},
-      {"1e-400", 0.0},
-      {"1e400", std::nullopt},
-      {"inf", std::nullopt},
-      {"-Infinity", std::nullopt},
-      {"NaN", std::nullopt},
-      {"0x1p3", std::nullopt},
-      {"1,5", std::nullopt},
-      {"1 000", std::nullopt},
-      {".", std::nullopt},
-      {"e5", std::nullopt},
-      {"1e", std::nullopt},
-      {"+-1", std::nullopt},
-      {"", std::nullopt},
-      {"12.5e+2", 1250.0},
+      {" 2.5 ", 2.5},        {"-1E3", -1000.0},       {"+.5", 0.5},          {"5.", 5.0},
+      {"1e-400", 0.0},       {"1e400", std::nullopt}, {"inf", std::nullopt}, {"-Infinity", std::nullopt},
+      {"NaN", std::nullopt}, {"0x1p3", std::nullopt}, {"1,5", std::nullopt}, {"1 000", std::nullopt},
+      {".", std::nullopt},   {"e5", std::nullopt},    {"1e", std::nullopt},  {"+-1", std::nullopt},
+      {"", std::nullopt},    {"12.5e+2", 1250.0},
       // Whole numbers, read digit by digit up to 15 digits.
-      {"0", 0.0},
-      {"007", 7.0},
-      {"999999999999999", 999999999999999.0},
-      {"9007199254740993", 9007199254740992.0},
-      {"\t42\n", 42.0},
-      {"4 2", std::nullopt},
+      {"0", 0.0},            {"007", 7.0},            {"999999999999999", 999999999999999.0},
+      {"9007199254740993", 9007199254740992.0},       {"\t42\n", 42.0},     {"4 2", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(xlsx::attr_f64(with_value(c.value), "v"), c.result) << c.value;
 }
