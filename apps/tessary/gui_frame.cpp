@@ -129,12 +129,16 @@ void GuiFrame::update_frame(DesktopState& state, window::Context& ctx, const win
     carry_out(out, state, ctx, false);
     if (renderer_) renderer_->apply_changes(out.textures);
     const ui::FrameFigures first = state.perf;
+    // What the first pass changed (a dialog closed, a prompt answered) may
+    // need a frame after this one; the second pass alone need not ask.
+    const double first_repaint_after = out.repaint_after;
     tk::RawInput again;
     again.time = monotonic_seconds();
     again.focused = input.focused;
     again.modifiers = input_.held();
     again.system_theme = raw_theme_;
     out = run_pass(state, std::move(again), true);
+    out.repaint_after = std::min(out.repaint_after, first_repaint_after);
     // One frame for the figures: the second pass's clock, both durations.
     state.perf.fps = first.fps;
     state.perf.frame_ms += first.frame_ms;

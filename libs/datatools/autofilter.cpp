@@ -267,6 +267,13 @@ bool filter_criterion_matches(core::ValueKind kind, double number, std::string_v
   return Comparison(op, value).matches(kind, number, text);
 }
 
+void give_table_autofilter(model::Sheet& sheet, size_t table) {
+  if (table >= sheet.tables.size()) return;
+  model::Table& t = sheet.tables[table];
+  sheet.autofilter = model::AutoFilter{model::table_filter_range(t), std::move(t.filter)};
+  t.filter.clear();
+}
+
 bool apply_autofilter(model::Workbook& wb, size_t sheet_index) {
   const model::Sheet* read = model::sheet_at(wb, sheet_index);
   if (!read || !read->autofilter) return false;

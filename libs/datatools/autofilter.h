@@ -22,6 +22,11 @@ namespace datatools {
 // row's hidden flag changed.
 bool apply_autofilter(model::Workbook& wb, size_t sheet_index);
 
+// Gives the sheet an AutoFilter over one of its tables: the table's header
+// and data rows, with the criteria the table held (a file read back keeps
+// them there), which move to the sheet's filter. The sheet must have none.
+void give_table_autofilter(model::Sheet& sheet, size_t table);
+
 // One custom condition against a cell, given its kind, its number (when a
 // Number) and its shown text: "=", "<>", ">", "<", ">=", "<=", "contains",
 // "notContains", "beginsWith", "endsWith"; any other operator passes.

@@ -46,10 +46,9 @@ bool autofilter_covers_slicer(const model::Sheet& sheet, const model::Slicer& sl
   const std::optional<uint32_t> column = slicer_sheet_column(sheet, slicer);
   if (!table || !column) return true;
   const core::RangeRef& range = sheet.autofilter->range;
-  const uint32_t last_data_row =
-      table->range.end.row - (table->totals_row && table->range.rows() > 1 ? 1 : 0);
   return range.start.col <= *column && *column <= range.end.col &&
-         range.start.row == table->range.start.row && range.end.row >= last_data_row;
+         range.start.row == table->range.start.row &&
+         range.end.row >= model::table_filter_range(*table).end.row;
 }
 
 SlicerFilterOutcome apply_slicer_filter(model::Workbook& wb, size_t sheet_index, uint32_t slicer_id) {
@@ -64,12 +63,12 @@ SlicerFilterOutcome apply_slicer_filter(model::Workbook& wb, size_t sheet_index,
   if (!table || !column) return SlicerFilterOutcome::NothingToFilter;
   if (!autofilter_covers_slicer(current, slicer)) return SlicerFilterOutcome::FilterElsewhere;
 
-  const core::RangeRef table_range = table->range;
+  const size_t table_index = size_t(table - current.tables.data());
   const std::optional<std::vector<std::string>> selected = slicer.selected;
   const std::string table_name = slicer.table;
   model::Sheet& sheet = model::make_sheet_mut(wb.sheets[sheet_index]);
   drop_table_criteria(sheet, table_name, *column);
-  if (!sheet.autofilter) sheet.autofilter = model::AutoFilter{table_range, {}};
+  if (!sheet.autofilter) give_table_autofilter(sheet, table_index);
   model::AutoFilter& filter = *sheet.autofilter;
   const uint32_t offset = criterion_offset(filter, *column);
   drop_column_criteria(filter.criteria, offset);

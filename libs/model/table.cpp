@@ -24,4 +24,10 @@ std::optional<core::RangeRef> table_data_range(const Table& table) {
   return core::RangeRef{{uint32_t(first), c1}, {uint32_t(last), c2}};
 }
 
+core::RangeRef table_filter_range(const Table& table) {
+  core::RangeRef range = table.range;
+  if (table.totals_row && range.end.row > range.start.row) --range.end.row;
+  return range;
+}
+
 }  // namespace model

@@ -142,4 +142,8 @@ std::optional<size_t> table_column_index(const Table& table, std::string_view na
 // The data rows (without header and totals rows); none when none remain.
 std::optional<core::RangeRef> table_data_range(const Table& table);
 
+// What a filter over the table covers: the header and data rows. The totals
+// row sums what the filter shows and is never filtered itself.
+core::RangeRef table_filter_range(const Table& table);
+
 }  // namespace model

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <span>
 
 namespace tk {
 namespace {
@@ -93,6 +94,7 @@ void Context::begin_frame(RawInput raw) {
   widgets_.clear();
   prev_focusable_.swap(focusable_);
   focusable_.clear();
+  modal_focus_.reset();
   layers_.clear();
   output_ = {};
   repaint_after_ = INFINITY;
@@ -271,7 +273,9 @@ void Context::interested_in_focus(Id id) {
 }
 
 void Context::move_focus(bool backwards) {
-  const std::vector<Id>& list = focusable_;
+  std::span<const Id> list = focusable_;
+  if (modal_focus_ && modal_focus_->second > modal_focus_->first)
+    list = list.subspan(modal_focus_->first, modal_focus_->second - modal_focus_->first);
   if (list.empty()) return;
   auto it = std::find(list.begin(), list.end(), focus_id_);
   size_t n = list.size();
@@ -283,6 +287,7 @@ void Context::move_focus(bool backwards) {
     next = backwards ? (i + n - 1) % n : (i + 1) % n;
   }
   focus_id_ = list[next];
+  key_focus_arrival_ = focus_id_;
   request_repaint();
 }
 
@@ -324,6 +329,7 @@ void Context::request_repaint_after(double seconds) {
 }
 
 FullOutput Context::end_frame(bool draw) {
+  key_focus_arrival_ = {};
   if (tab_backwards_ &&
       input_.key_pressed(Key::Tab, *tab_backwards_ ? Modifiers::shift_only() : Modifiers::none()))
     move_focus(*tab_backwards_);

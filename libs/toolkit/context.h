@@ -9,8 +9,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "painter/layout_cache.h"
@@ -187,6 +189,16 @@ class Context {
   Id focused() const { return focus_id_; }
   bool has_focus(Id id) const { return !id.is_null() && focus_id_ == id; }
   bool had_focus_at_frame_start(Id id) const { return !id.is_null() && focus_id_prev_ == id; }
+  // The focusable widgets laid out between these two calls form a modal
+  // group (a dialog over the window): while one is drawn, Tab and Shift+Tab
+  // walk only its widgets.
+  void begin_modal_focus() { modal_focus_ = {focusable_.size(), focusable_.size()}; }
+  void end_modal_focus() {
+    if (modal_focus_) modal_focus_->second = focusable_.size();
+  }
+  // Tab or Shift+Tab moved the focus to `id` at the end of the last frame: a
+  // text field reached so selects its text, so typing replaces it.
+  bool focus_arrived_by_key(Id id) const { return !id.is_null() && key_focus_arrival_ == id; }
   // The focus belongs to a widget laid out so far in this frame; a widget
   // no longer drawn keeps its id in `focused()` but takes no keys.
   bool focus_on_shown_widget() const;
@@ -275,6 +287,8 @@ class Context {
   Id long_touch_id_;
 
   Id focus_id_, focus_id_prev_;
+  Id key_focus_arrival_;
+  std::optional<std::pair<size_t, size_t>> modal_focus_;  // [first, end) of this frame's focusables
   Id focus_requested_;
   bool focus_surrendered_ = false;
   std::vector<Id> focusable_, prev_focusable_;

@@ -18,6 +18,8 @@ std::string_view without_blanks(std::string_view text) {
   return text.substr(a, b - a + 1);
 }
 
+Id draft_key(Id id) { return id.with("draft"); }
+
 }  // namespace
 
 std::optional<double> read_typed_number(std::string_view text) {
@@ -33,12 +35,17 @@ std::optional<double> read_typed_number(std::string_view text) {
   return value;
 }
 
+std::optional<std::string> drag_number_draft(Context& ctx, Id id) {
+  if (!ctx.has_focus(id)) return std::nullopt;
+  return ctx.data().get_temp<std::string>(draft_key(id));
+}
+
 std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double value, float width,
                                   double per_point) {
   Context& ctx = ui.ctx();
   // While the field has the focus its text is the user's draft, so a
   // half-typed number ("", "-", "1e") is not replaced by the value.
-  Id draft_id = id.with("draft");
+  Id draft_id = draft_key(id);
   std::optional<std::string> draft = ctx.data().get_temp<std::string>(draft_id);
   bool typing = ctx.has_focus(id);
   std::string text = typing && draft ? *draft : std::string(shown);

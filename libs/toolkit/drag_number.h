@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "toolkit/ui.h"
@@ -20,6 +21,10 @@ std::optional<double> drag_number(Ui& ui, Id id, std::string_view shown, double 
 
 // Reads a typed number: blanks around it allowed, nothing else after it.
 std::optional<double> read_typed_number(std::string_view text);
+
+// The text typed into the field `id` while it has the keyboard focus (also
+// when it does not read as a number); none otherwise.
+std::optional<std::string> drag_number_draft(Context& ctx, Id id);
 
 // A whole number typed into its box or dragged across it (a quarter step
 // per point), held to its range. True in a frame in which `value` changed.

@@ -222,6 +222,7 @@ TextEditOutput TextEdit::show(Ui& ui) {
   bool focused = ctx.has_focus(id);
   r.has_focus = focused;
   r.gained_focus = focused && !ctx.had_focus_at_frame_start(id);
+  if (focused && ctx.focus_arrived_by_key(id)) state.range = {end, 0};
 
   if (focused && r.enabled) {
     Editor ed(text, state, multiline_, char_limit_, in.time());

@@ -143,6 +143,15 @@ void open_handed_over_files(GuiState& state) {
   }
 }
 
+// Widgets that call the engine directly (the grid, the formula bar's fx, the
+// panes) leave what their commands queued for the interface: it is carried
+// out in the frame that queued it, never by whatever runs a command next.
+void carry_out_queued_effects(GuiState& state, tk::Context& ctx) {
+  if (state.engine.ui_effects.empty()) return;
+  apply_ui_effects(state);
+  ctx.request_repaint();
+}
+
 bool shortcuts_live(const GuiState& state, const tk::Context& ctx) {
   if (state.dialog || state.message_box) return false;
   const tk::Id focus = ctx.focused();
@@ -355,7 +364,10 @@ grid::GridHost grid_host(GuiState& state) {
           &state.toast,
           &state.ui.formula_bar_expanded,
           state.dialog.has_value() || !state.recovered.empty(),
-          {},
+          [&state]() -> const std::vector<std::string>& {
+            return grid::completion_function_names(state.grid.completion_names, state.engine,
+                                                   state.ui.language == desktop::Language::es);
+          },
           {},
           {},
           {},
@@ -424,10 +436,13 @@ bool update_frame_passes(GuiState& state, tk::Context& ctx) {
       central_grid_panel(state, ui);
     });
   }
+  // A dialog one of the panels asked for is drawn in this frame.
+  carry_out_queued_effects(state, ctx);
   show_dialog_window(state, ctx);
   recovery_step(state, ctx, state.ui.language);
   open_about_more_info(ctx);
   message_box_step(ctx, state.message_box);
+  carry_out_queued_effects(state, ctx);
   toast_step(ctx, state.toast, now_ms(), ctx.screen_rect());
   if (state.clipboard_output) {
     ctx.copy_text(std::move(*state.clipboard_output));

@@ -4,6 +4,7 @@
 
 #include "core/cell_ref.h"
 #include "engine/execution.h"
+#include "model/sheet_cells.h"
 #include "numfmt/cell_display.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
@@ -14,7 +15,9 @@ namespace ui {
 namespace {
 
 // Filters the active cell's column to the active cell's shown text, turning
-// the AutoFilter on first when the sheet has none.
+// the AutoFilter on first when the sheet has none. In a table the filter
+// command would toggle the table's buttons instead: filtering by value gives
+// the sheet its filter over the table by itself.
 void filter_by_active_value(GuiState& state) {
   const engine::Document* doc = engine::active_document_or_null(state.engine);
   if (!doc) return;
@@ -22,7 +25,8 @@ void filter_by_active_value(GuiState& state) {
   const model::Workbook& wb = *doc->workbook;
   const model::Sheet* sheet = wb.active_sheet < wb.sheets.size() ? &*wb.sheets[wb.active_sheet] : nullptr;
   const std::string text = sheet ? numfmt::cell_view_text(wb, *sheet, cell.row, cell.col) : std::string();
-  if (sheet && !sheet->autofilter) (void)execute_gui_command(state, "data.filter", nlohmann::json::object());
+  if (sheet && !sheet->autofilter && !model::table_at(*sheet, cell.row, cell.col))
+    (void)execute_gui_command(state, "data.filter", nlohmann::json::object());
   run_command(state, "data.filterBy", {{"column", core::column_letters(cell.col)}, {"values", {text}}});
 }
 

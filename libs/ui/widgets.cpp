@@ -1,5 +1,6 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -80,6 +81,7 @@ tk::Response gallery_button(tk::Ui& ui, Icon icon, std::string_view label, std::
   }
   if (chevron) width += 12;
   tk::Response r = ui.allocate_response({width, 23}, tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, label.empty() ? tip : shown);
   hover_fill(ui, r, pal, 4);
   paint_theme_icon(ui.painter(), centred({r.rect.min.x + 12, r.rect.center().y}, 16), icon, pal.text);
   if (g) ui.painter().galley({r.rect.min.x + 24, r.rect.center().y - g->size().y / 2}, g, pal.text);
@@ -98,6 +100,7 @@ std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t optio
   tk::Id id = tk::Id::make(tip);
   tk::Response m = ui.interact(main, id.with("main"), tk::Sense::click_only());
   tk::Response a = ui.interact(arrow, id.with("arrow"), tk::Sense::click_only());
+  ui.ctx().describe(m, tk::AccessRole::Button, tip);
   tk::Painter& p = ui.painter();
   if (m.hovered || a.hovered) {
     p.rect_filled(area, painter::CornerRadii::same(4), pal.hover_bg);
@@ -114,6 +117,7 @@ std::pair<bool, tk::Response> split_button(tk::Ui& ui, Icon icon, uint64_t optio
 tk::Response toggle_icon_button(tk::Ui& ui, Icon icon, bool on, std::string_view tip) {
   Palette pal = ui_palette(ui.ctx());
   tk::Response r = ui.allocate_response({26, 24}, tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, tip, on);
   Rect icon_rect = centred(r.rect.center(), 16);
   if (on) {
     ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.pressed_bg);
@@ -149,6 +153,14 @@ tk::Response large_button(tk::Ui& ui, Icon icon, uint64_t option, std::string_vi
     width = std::max(widest + 12, 44.f);
   }
   tk::Response r = ui.allocate_response({width, 72}, tk::Sense::click_only());
+  if (label.empty()) {
+    ui.ctx().describe(r, tk::AccessRole::Button, tip);
+  } else {
+    // The label's lines read as one name.
+    std::string name(shown);
+    std::replace(name.begin(), name.end(), '\n', ' ');
+    ui.ctx().describe(r, tk::AccessRole::Button, name);
+  }
   if (r.is_pointer_button_down_on) {
     ui.painter().rect_filled(r.rect, painter::CornerRadii::same(5), pal.pressed_bg);
   } else if (r.hovered) {

@@ -148,13 +148,6 @@ void append_table_column(std::string& out, size_t i, const std::string& header,
   }
 }
 
-// The filtered range leaves out the totals row.
-core::RangeRef filter_range(const model::Table& table) {
-  core::RangeRef range = table.range;
-  if (table.totals_row && range.end.row != 0) range.end.row = std::max(range.end.row - 1, range.start.row);
-  return range;
-}
-
 // The table's criteria, and those of a sheet filter over the table: that
 // filter has no place of its own in the file (it would overlap the table),
 // so its criteria on the table's columns go into the table's filter.
@@ -203,7 +196,7 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
   if (typed && table.connection_id) append_uint_attr(out, "connectionId", *table.connection_id);
   out += '>';
   if (table.header_row && table.filter_button)
-    out += write_auto_filter(filter_range(table), criteria, dxfs, hidden_filter_buttons(table));
+    out += write_auto_filter(model::table_filter_range(table), criteria, dxfs, hidden_filter_buttons(table));
   out += "<tableColumns count=\"";
   out += std::to_string(headers.size());
   out += "\">";

@@ -262,4 +262,11 @@ std::string output_on_display(const std::string& display, const std::string& com
   return pclose(pipe) == 0 ? out : std::string();
 }
 
+nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                            const std::function<bool(const nlohmann::json&)>& done) {
+  return poll_until(app, method, params, [&](const nlohmann::json& a) {
+    return a.contains("result") && done(a["result"]);
+  })["result"];
+}
+
 }  // namespace tessary::testing

@@ -90,5 +90,8 @@ std::string output_on_display(const std::string& display, const std::string& com
 // input over several frames), at most five seconds; returns the last answer.
 nlohmann::json poll_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
                           const std::function<bool(const nlohmann::json&)>& done);
+// The same, with `done` asked about the answer's result, which is returned.
+nlohmann::json result_until(DesktopProcess& app, const std::string& method, const nlohmann::json& params,
+                            const std::function<bool(const nlohmann::json&)>& done);
 
 }  // namespace tessary::testing

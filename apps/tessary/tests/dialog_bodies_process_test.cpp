@@ -13,28 +13,13 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class DialogBodiesProcessTest : public DisplayTest {
+class DialogBodiesProcessTest : public ProgramTest {
  protected:
   // The program with the window's state reachable, or a failed assertion.
   void start(std::vector<std::string> args = {}) {
     args.insert(args.begin(), {"--control", "auto"});
     app_.emplace(home_, display(), args);
     ASSERT_TRUE(app_->connect()) << app_->stderr_text();
-  }
-  void TearDown() override {
-    if (!app_) return;
-    app_->call("app.quit", {{"force", true}});
-    EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
-  }
-  Json call(const std::string& method, const Json& params = Json::object()) {
-    return app_->call(method, params);
-  }
-  Json run(const std::string& id, const Json& params) { return run_command(*app_, id, params); }
-  Json inspect() { return call("ui.inspect")["result"]; }
-  // Polls the window until `done` holds for its inspection.
-  Json inspect_until(const std::function<bool(const Json&)>& done) {
-    return poll_until(*app_, "ui.inspect", Json::object(),
-                      [&](const Json& a) { return a.contains("result") && done(a["result"]); })["result"];
   }
   Json wait_closed() {
     return inspect_until([](const Json& r) { return r["dialog"].is_null(); });
@@ -52,8 +37,6 @@ class DialogBodiesProcessTest : public DisplayTest {
   void set_cells(const std::vector<std::pair<std::string, std::string>>& cells) {
     for (const auto& [cell, input] : cells) run("cell.set", {{"cell", cell}, {"input", input}});
   }
-
-  std::optional<DesktopProcess> app_;
 };
 
 TEST_F(DialogBodiesProcessTest, EachBodyLightAndDark) {

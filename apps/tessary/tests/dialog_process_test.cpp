@@ -222,6 +222,15 @@ TEST_F(DialogProcessTest, MacrosListsTheFilesVbaProject) {
     vba = vba || (entry.value("kind", "") == "vba" && entry.value("name", "") == "(VBA)");
   EXPECT_TRUE(vba) << listed.dump();
   EXPECT_EQ(app.call("ui.screenshot", {{"path", home_.screenshot_path("macros.png").string()}})["ok"], true);
+  // The open's warning shows over the dialog: the first Escape answers it,
+  // the second closes the dialog.
+  if (!app.call("ui.inspect")["result"]["message"].is_null()) {
+    app.call("ui.key", {{"key", "Escape"}});
+    Json answered = poll_until(app, "ui.inspect", Json::object(),
+                               [](const Json& a) { return at(a, "/result/message").is_null(); });
+    EXPECT_TRUE(answered["result"]["message"].is_null());
+    EXPECT_EQ(answered["result"]["dialog"]["name"], "macros") << "the dialog stays under the message";
+  }
   app.call("ui.key", {{"key", "Escape"}});
   Json closed = poll_until(app, "ui.inspect", Json::object(),
                            [](const Json& a) { return at(a, "/result/dialog").is_null(); });

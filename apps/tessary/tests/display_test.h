@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -45,6 +46,31 @@ inline nlohmann::json run_command(DesktopProcess& app, const std::string& id, co
   EXPECT_TRUE(answer.value("ok", false)) << id << ": " << answer.dump();
   return answer["result"];
 }
+
+// A suite whose tests each run the program once, reached as `app_`; it is
+// told to quit at the end of the test and must end cleanly.
+class ProgramTest : public DisplayTest {
+ public:
+  void TearDown() override {
+    if (!app_) return;
+    app_->call("app.quit", {{"force", true}});
+    EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
+  }
+  nlohmann::json call(const std::string& method, const nlohmann::json& params = nlohmann::json::object()) {
+    return app_->call(method, params);
+  }
+  nlohmann::json run(const std::string& id, const nlohmann::json& params) {
+    return run_command(*app_, id, params);
+  }
+  nlohmann::json inspect() { return call("ui.inspect")["result"]; }
+  // Polls the window until `done` holds for its inspection.
+  nlohmann::json inspect_until(const std::function<bool(const nlohmann::json&)>& done) {
+    return result_until(*app_, "ui.inspect", nlohmann::json::object(), done);
+  }
+
+ protected:
+  std::optional<DesktopProcess> app_;
+};
 
 inline std::optional<painter::PixelImage> read_png(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -3,13 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -24,6 +17,7 @@
 #include "toolkit/accessibility.h"
 #include "ui/ribbon/ribbon_frame.h"
 #include "ui/theme/palette.h"
+#include "x_input.h"
 
 namespace tessary::testing {
 namespace {
@@ -343,44 +337,6 @@ TEST_F(RibbonProcessTest, TitleBarControlsKeepTheirClicksUnderTheWindowDrag) {
   EXPECT_EQ(app.call("app.quit", {{"force", true}})["ok"], true);
   EXPECT_EQ(app.wait_exit(), 0) << app.stderr_text();
 }
-
-// A window manager of its own on a display of its own, for as long as the
-// test runs; absent when none is installed.
-class WindowManager {
- public:
-  explicit WindowManager(const std::string& display) {
-    if (std::system("command -v openbox >/dev/null 2>&1") != 0) return;
-    std::vector<std::string> env = {"DISPLAY=" + display};
-    for (char** e = environ; *e; ++e)
-      if (!std::string_view(*e).starts_with("DISPLAY=")) env.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& entry : env) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "openbox", &actions, nullptr, argv, envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    // Its own windows (of classes named after it) appear once it manages the screen.
-    for (int i = 0; pid_ > 0 && i < 100 && !ready_; ++i) {
-      ready_ = !output_on_display(display, "xdotool search --class openbox").empty();
-      if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  ~WindowManager() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-  }
-  bool ready() const { return ready_; }
-
- private:
-  pid_t pid_ = -1;
-  bool ready_ = false;
-};
 
 // Under a real window manager a double-click on the title bar maximises the
 // window and a second one restores it; the window keeps drawing at each size.

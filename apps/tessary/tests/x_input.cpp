@@ -1,6 +1,7 @@
 #include "x_input.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,6 +74,23 @@ std::optional<std::string> tool_output(const std::string& display, const std::ve
   return out;
 }
 
+WindowManager::WindowManager(const std::string& display) {
+  if (!tool_present("openbox") || !tool_present("xdotool")) return;
+  pid_ = start_tool(display, {"openbox", "--sm-disable"}, -1);
+  // Its own windows (of classes named after it) appear once it manages the screen.
+  for (int i = 0; pid_ > 0 && i < 100 && !ready_; ++i) {
+    std::optional<std::string> found = tool_output(display, {"xdotool", "search", "--class", "openbox"});
+    ready_ = found && !found->empty();
+    if (!ready_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  wait_tool(pid_);
+}
+
 bool XInput::ready() {
   if (!window_.empty()) return true;
   if (!tool_present("xdotool")) return false;
@@ -93,33 +111,48 @@ bool XInput::xdotool(std::vector<std::string> args) {
 }
 
 bool XInput::move(WindowPoint at) {
+  last_ = at;
   return xdotool({"mousemove", "--window", window_, point_text(at.x), point_text(at.y)});
 }
 
 bool XInput::click(WindowPoint at, int button, int count, const std::string& held) {
+  last_ = at;
   return xdotool(holding(held, {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
                                 "--repeat", std::to_string(count), "--delay", "60", std::to_string(button)}));
 }
 
 bool XInput::drag(WindowPoint from, WindowPoint to, const std::string& held) {
-  std::vector<std::string> args = {"mousemove", "--window", window_, point_text(from.x), point_text(from.y),
-                                   "mousedown", "1", "sleep", "0.05"};
+  last_ = to;
+  std::vector<std::string> args = {
+      "mousemove", "--window", window_, point_text(from.x), point_text(from.y), "mousedown",
+      "1",         "sleep",    "0.05"};
   // A few steps on the way, each seen by a frame of its own.
   for (int step = 1; step <= 4; ++step) {
     int x = from.x + (to.x - from.x) * step / 4, y = from.y + (to.y - from.y) * step / 4;
-    args.insert(args.end(), {"mousemove", "--window", window_, point_text(x), point_text(y), "sleep", "0.05"});
+    args.insert(args.end(),
+                {"mousemove", "--window", window_, point_text(x), point_text(y), "sleep", "0.05"});
   }
   args.insert(args.end(), {"mouseup", "1"});
   return xdotool(holding(held, std::move(args)));
 }
 
-bool XInput::key(const std::string& chord) { return xdotool({"key", "--delay", "30", chord}); }
+bool XInput::key(const std::string& chords) {
+  std::vector<std::string> args{"key", "--delay", "30"};
+  std::istringstream words(chords);
+  for (std::string chord; words >> chord;) args.push_back(chord);
+  return pointer_inside() && xdotool(std::move(args));
+}
 
-bool XInput::type(const std::string& text) { return xdotool({"type", "--delay", "30", text}); }
+// "--" keeps a text that starts with a minus sign from reading as an option.
+bool XInput::type(const std::string& text) {
+  return pointer_inside() && xdotool({"type", "--delay", "30", "--", text});
+}
 
 bool XInput::wheel(WindowPoint at, int button, int notches, const std::string& held) {
-  return xdotool(holding(held, {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
-                                "--repeat", std::to_string(notches), "--delay", "40", std::to_string(button)}));
+  last_ = at;
+  return xdotool(
+      holding(held, {"mousemove", "--window", window_, point_text(at.x), point_text(at.y), "click",
+                     "--repeat", std::to_string(notches), "--delay", "40", std::to_string(button)}));
 }
 
 bool offer_clipboard_text(const std::string& display, const std::string& text,

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "painter/geometry.h"
+
 namespace tessary::testing {
 
 bool tool_present(const std::string& name);
@@ -19,9 +21,28 @@ int run_tool(const std::string& display, const std::vector<std::string>& args);
 // The same, with what it wrote to its standard output; none on a failure.
 std::optional<std::string> tool_output(const std::string& display, const std::vector<std::string>& args);
 
-// A point in the window, in its own pixels from its top-left corner.
+// A point in the window, in its own pixels from its top-left corner; a
+// point of the program's own layout converts to it.
 struct WindowPoint {
+  WindowPoint() = default;
+  WindowPoint(int x, int y) : x(x), y(y) {}
+  WindowPoint(painter::Vec2 at) : x(int(at.x)), y(int(at.y)) {}
   int x = 0, y = 0;
+};
+
+// A window manager of its own on a display of its own, for as long as the
+// test runs; not ready when none is installed.
+class WindowManager {
+ public:
+  explicit WindowManager(const std::string& display);
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool ready() const { return ready_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
 };
 
 class XInput {
@@ -36,8 +57,9 @@ class XInput {
   // `button` 1 primary, 3 secondary; `count` clicks in a row (a double click is 2).
   bool click(WindowPoint at, int button = 1, int count = 1, const std::string& held = {});
   bool drag(WindowPoint from, WindowPoint to, const std::string& held = {});
-  // An xdotool key chord: "ctrl+c", "shift+Tab", "F2", "KP_Enter".
-  bool key(const std::string& chord);
+  // xdotool key chords, pressed one after the other when several are given
+  // apart by spaces: "ctrl+c", "shift+Tab", "F2", "alt h".
+  bool key(const std::string& chords);
   bool type(const std::string& text);
   // Wheel notches over `at`: button 4 up, 5 down, 6 left, 7 right; `held`
   // a modifier key held meanwhile ("ctrl", "shift").
@@ -45,9 +67,13 @@ class XInput {
 
  private:
   bool xdotool(std::vector<std::string> args);
+  // Keys go to the window under the pointer when no window manager gives
+  // the focus, so the pointer goes back where it last was in the window.
+  bool pointer_inside() { return move(last_); }
   std::string display_;
   pid_t pid_;
   std::string window_;
+  WindowPoint last_{400, 400};
 };
 
 // Another program's clipboard: xclip takes the CLIPBOARD selection with

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "datatools/autofilter.h"
 #include "engine/engine.h"
 #include "engine/execution.h"
 #include "engine_test_support.h"
@@ -129,6 +130,82 @@ TEST(DataFilterCommands, CreateFilterByClearReapplyAndRemove) {
   for (uint32_t r = 1; r <= 6; ++r) EXPECT_FALSE(outline_row_hidden(engine, r)) << r;
 }
 
+// The fruit as the table "Fruit" with its filter buttons and `filter`; with
+// `totals`, a totals row under the fruit.
+model::Workbook fruit_table(bool totals, std::vector<model::ColumnFilter> filter) {
+  model::Workbook wb = fruit_sheet();
+  if (totals) {
+    put(wb, 0, "A8", text("Total"));
+    put(wb, 0, "B8", number(21));
+  }
+  model::Table table;
+  table.name = "Fruit";
+  table.range = rr(totals ? "A1:B8" : "A1:B7");
+  table.header_row = true;
+  table.totals_row = totals;
+  table.filter_button = true;
+  table.columns.resize(2);
+  table.columns[0].name = "Fruit";
+  table.columns[1].name = "Amount";
+  table.filter = std::move(filter);
+  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
+  return wb;
+}
+
+// A totals row and a criterion of the table's own on Amount (as a file read
+// back gives it).
+model::Workbook fruit_table_with_totals() {
+  return fruit_table(true, {{1, {model::FilterCriterion::Custom{{">", "1"}, std::nullopt, true}}}});
+}
+
+// Filtering from a table's cell filters the table's header and data rows:
+// the totals row is neither offered as a value nor hidden, and the table's
+// own criterion keeps deciding.
+TEST(DataFilterCommands, ATablesTotalsRowIsNotFilteredAsData) {
+  engine::Engine engine = engine_with(fruit_table_with_totals());
+  engine.documents[0].selection = engine::selection_at(at("A3"));
+  EXPECT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"apple"}}}),
+            (json{{"hiddenRows", 5}}));
+  const model::Sheet& sheet = *engine.documents[0].workbook->sheets[0];
+  ASSERT_TRUE(sheet.autofilter);
+  EXPECT_EQ(sheet.autofilter->range, rr("A1:B7"));
+  EXPECT_EQ(sheet.autofilter->criteria.size(), 2u);
+  EXPECT_TRUE(sheet.tables[0].filter.empty()) << "the criterion moved to the sheet's filter";
+  EXPECT_TRUE(sheet.tables[0].filter_button);
+  EXPECT_FALSE(outline_row_hidden(engine, 7)) << "the totals row";
+  EXPECT_FALSE(outline_row_hidden(engine, 3)) << "apple, 3";
+  for (const datatools::FilterItem& item :
+       datatools::autofilter_column_items(*engine.documents[0].workbook, 0, 0))
+    EXPECT_NE(item.text, "Total");
+}
+
+// Saved, the filter lives in the table's part over its data rows; opened
+// again, filtering another column keeps it and still spares the totals row.
+TEST(DataFilterCommands, AnOpenedTablesFilterKeepsDecidingAndSparesTheTotalsRow) {
+  engine::Engine engine = engine_with(fruit_table_with_totals());
+  engine.documents[0].selection = engine::selection_at(at("A3"));
+  ASSERT_EQ(result_or_error(engine, "data.filterBy", {{"column", "A"}, {"values", {"apple"}}}),
+            (json{{"hiddenRows", 5}}));
+  const json saved = result_or_error(engine, "file.saveBytes", {{"format", "xlsx"}});
+  ASSERT_TRUE(saved.contains("base64")) << saved;
+  engine::Engine opened = engine::engine_new();
+  ASSERT_FALSE(result_or_error(opened, "file.open", {{"name", "fruit.xlsx"}, {"base64", saved["base64"]}})
+                   .contains("error"));
+  const model::Sheet& read = *opened.documents[opened.active].workbook->sheets[0];
+  ASSERT_EQ(read.tables.size(), 1u);
+  EXPECT_EQ(read.tables[0].filter.size(), 2u);
+  opened.documents[opened.active].selection = engine::selection_at(at("A3"));
+  EXPECT_EQ(result_or_error(opened, "data.filterBy", {{"column", "B"}, {"clear", true}}),
+            (json{{"hiddenRows", 4}}));
+  const model::Sheet& sheet = *opened.documents[opened.active].workbook->sheets[0];
+  ASSERT_TRUE(sheet.autofilter);
+  EXPECT_EQ(sheet.autofilter->range, rr("A1:B7"));
+  for (uint32_t row : {1u, 3u, 7u}) {
+    const model::LineInfo* info = sheet.rows->find(row);
+    EXPECT_FALSE(info && info->hidden) << "row " << row + 1;
+  }
+}
+
 TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {
   engine::Engine engine = engine_with(fruit_sheet());
   engine.documents[0].selection.ranges = {rr("A1:B1")};
@@ -136,18 +213,8 @@ TEST(DataFilterCommands, HeaderRowSelectionAndTableButtons) {
   EXPECT_EQ(result_or_error(engine, "data.filter", json::object()),
             (json{{"filter", true}, {"range", "A1:B7"}}));
 
-  model::Workbook wb = fruit_sheet();
-  model::Table table;
-  table.name = "Fruit";
-  table.range = rr("A1:B7");
-  table.header_row = true;
-  table.filter_button = true;
-  table.columns.resize(2);
-  table.columns[0].name = "Fruit";
-  table.columns[1].name = "Amount";
-  table.filter.push_back({0, {model::FilterCriterion::Values{{"fig"}, false}}});
-  model::make_sheet_mut(wb.sheets[0]).tables.push_back(table);
-  engine::Engine with_table = engine_with(std::move(wb));
+  engine::Engine with_table =
+      engine_with(fruit_table(false, {{0, {model::FilterCriterion::Values{{"fig"}, false}}}}));
   with_table.documents[0].selection = engine::selection_at(at("B2"));
   EXPECT_EQ(result_or_error(with_table, "data.filter", json::object()), json());
   const model::Table& off = with_table.documents[0].workbook->sheets[0]->tables[0];

@@ -158,6 +158,20 @@ TEST(SlicerCommands, TogglingMovesBetweenAllOneAndSeveralItems) {
   EXPECT_TRUE(sheet0(engine).autofilter->criteria.empty());
 }
 
+// A slicer on a table with a totals row filters the data rows only.
+TEST(SlicerCommands, TheTotalsRowStaysShown) {
+  Engine engine = engine_with_sales_table();
+  run_ok(engine, "table.totalRow", {{"on", true}});
+  ASSERT_TRUE(sheet0(engine).tables[0].totals_row);
+  run_ok(engine, "insert.slicer", {{"column", "Region"}});
+  run_ok(engine, "slicer.toggle", {{"value", "West"}});
+  ASSERT_TRUE(sheet0(engine).autofilter.has_value());
+  EXPECT_EQ(core::range_ref_text(sheet0(engine).autofilter->range), "A1:D6");
+  EXPECT_EQ(hidden_rows(engine), (std::vector<uint32_t>{2, 4, 5, 6}));
+  const model::LineInfo* totals = sheet0(engine).rows->find(6);
+  EXPECT_FALSE(totals && totals->hidden) << "the totals row";
+}
+
 TEST(SlicerCommands, UndoRestoresSelectionAndRows) {
   Engine engine = engine_with_sales_table();
   run_ok(engine, "insert.slicer", {{"column", "Region"}});

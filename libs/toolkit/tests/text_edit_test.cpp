@@ -217,3 +217,45 @@ TEST(TextEdit, CharLimitCutsInsertions) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// A field reached by Tab or Shift+Tab has its whole text selected, so what
+// is typed replaces it; a click still puts the caret where it lands.
+TEST(TextEdit, AFieldReachedByTabSelectsItsText) {
+  struct Case {
+    const char* what;
+    std::vector<Event> keys;
+    const char* first;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"Tab", {Harness::key(Key::Tab), Harness::text("0.9")}, "top", "0.9"},
+      {"Shift+Tab wraps to the last", {Harness::key(Key::Tab, kShift), Harness::text("x")}, "top", "x"},
+      {"Tab twice comes back",
+       {Harness::key(Key::Tab), Harness::key(Key::Tab), Harness::text("y")},
+       "y",
+       "0.7"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    std::string first = "top", second = "0.7";
+    TextEditOutput a;
+    auto build = [&](Ui& ui) {
+      a = TextEdit(first).id(Id::make("first")).show(ui);
+      TextEdit(second).id(Id::make("second")).show(ui);
+    };
+    h.frame({}, build);
+    const Vec2 p = a.response.rect.center();
+    h.frame({Harness::press(p), Harness::release(p)}, build);
+    // One key a frame, as they come.
+    for (const Event& e : c.keys) h.frame({e}, build);
+    h.frame({}, build);
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_EQ(second, c.second) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tk

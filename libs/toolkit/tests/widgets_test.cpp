@@ -125,6 +125,37 @@ TEST(Focus, TabAndShiftTabWalkFocusableWidgetsAndWrap) {
   EXPECT_FALSE(c.has_focus);
 }
 
+// Over a modal group (a dialog), Tab and Shift+Tab walk only its widgets,
+// wrapping inside it; the window behind gets no focus from the keys.
+TEST(Focus, TabStaysInsideAModalGroup) {
+  Harness h;
+  Response behind, first, second;
+  auto build = [&](Ui& ui) {
+    behind = ui.button("Behind");
+    ui.ctx().begin_modal_focus();
+    first = ui.button("First");
+    second = ui.button("Second");
+    ui.ctx().end_modal_focus();
+  };
+  h.frame({}, build);
+  struct Step {
+    Event key;
+    const char* focused;
+  } steps[] = {{Harness::key(Key::Tab), "first"},
+               {Harness::key(Key::Tab), "second"},
+               {Harness::key(Key::Tab), "first"},
+               {Harness::key(Key::Tab, Modifiers::shift_only()), "second"}};
+  for (const Step& s : steps) {
+    h.frame({s.key}, build);
+    h.frame({}, build);
+    std::string f = behind.has_focus   ? "behind"
+                    : first.has_focus  ? "first"
+                    : second.has_focus ? "second"
+                                       : "-";
+    EXPECT_EQ(f, s.focused);
+  }
+}
+
 TEST(Layout, RowsRightToLeftAndCentred) {
   Harness h;
   Response left, tall, right_edge, next;

@@ -104,6 +104,7 @@ bool backstage_nav_button(tk::Ui& ui, Icon icon, std::string_view label, bool se
                           PaintColor highlight) {
   tk::Response row =
       ui.allocate_response({kBackstageNavWidth, kBackstageNavRowHeight}, tk::Sense::click_only());
+  ui.ctx().describe(row, tk::AccessRole::ListItem, label, selected);
   const painter::Rect r = row.rect;
   tk::Painter& p = ui.painter();
   if (selected) {

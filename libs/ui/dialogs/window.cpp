@@ -73,6 +73,8 @@ std::optional<double> parse_decimal(std::string_view text) {
 
 // Whole numbers without a decimal point; others in JSON's shortest form.
 std::string number_field_text(const Json* value) {
+  // Text typed that is no number stays as typed until OK refuses it.
+  if (value && value->is_string()) return value->get<std::string>();
   if (!value || !value->is_number()) return "0";
   double number = value->get<double>();
   if (std::isfinite(number) && std::fabs(number) < 1e15 && number == std::trunc(number))
@@ -131,8 +133,31 @@ float dialog_width(std::string_view id) {
   return 380;
 }
 
+namespace {
+
+// A Number field holds text while what was typed is no number: OK refuses
+// it, naming the field, instead of sending the last number read.
+core::Result<void> read_number_fields(const Dialog& dialog, Json& p) {
+  for (const DialogField& field : dialog.fields) {
+    if (field.kind != FieldKind::Number) continue;
+    auto it = p.find(field.id);
+    if (it == p.end() || !it->is_string()) continue;
+    std::optional<double> number = tk::read_typed_number(it->get_ref<const std::string&>());
+    if (!number) {
+      std::string_view label = field.label;
+      if (!label.empty() && label.back() == ':') label.remove_suffix(1);
+      return core::fail(std::string(label) + " must be a number.");
+    }
+    *it = finite_or_null(*number);
+  }
+  return {};
+}
+
+}  // namespace
+
 core::Result<Json> dialog_ok_params(const Dialog& dialog) {
   Json p = dialog.values.is_object() ? dialog.values : Json::object();
+  if (core::Result<void> read = read_number_fields(dialog, p); !read) return core::fail(read.error());
   const std::string& id = dialog.id;
   if (id == "zoom") {
     if (is_text(p, "preset") && !p.contains("percent")) {
@@ -229,6 +254,22 @@ void settle_dialog(GuiState& state, Dialog dialog, bool keep_open) {
     state.dialog->parent = std::move(dialog.parent);
   }
 }
+
+namespace {
+
+std::vector<tk::Event> take_enter_and_escape(tk::InputState& input) {
+  std::vector<tk::Event>& events = input.events_mut();
+  std::vector<tk::Event> taken;
+  std::erase_if(events, [&](const tk::Event& ev) {
+    const auto* k = std::get_if<tk::KeyEvent>(&ev);
+    if (!k || (k->key != tk::Key::Enter && k->key != tk::Key::Escape)) return false;
+    taken.push_back(ev);
+    return true;
+  });
+  return taken;
+}
+
+}  // namespace
 
 void take_paste_special_keys(tk::InputState& input, Dialog& dialog, bool mac) {
   auto letter_of = [](tk::Key key) -> char {
@@ -339,6 +380,9 @@ void dialog_form(tk::Ui& ui, Dialog& dialog) {
                   tk::drag_number(cell, id, number_field_text(current), number, 120, kNumberDragPerPoint)) {
             float stored = float(number);
             values[key] = finite_or_null(f32_field_adapter(stored, *changed));
+          } else if (std::optional<std::string> draft = tk::drag_number_draft(cell.ctx(), id);
+                     draft && !tk::read_typed_number(*draft) && !(current && *current == *draft)) {
+            values[key] = std::move(*draft);
           }
           break;
         }
@@ -378,6 +422,10 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   Dialog dialog = std::move(*state.dialog);
   state.dialog.reset();
   tk::InputState& input = ctx.input();
+  // A message box over the dialog is answered first: Enter and Escape are
+  // its keys, so the dialog neither confirms again nor closes under it.
+  std::vector<tk::Event> message_keys;
+  if (state.message_box) message_keys = take_enter_and_escape(input);
   // The grid behind a modal dialog keeps its focus but takes no keys.
   tk::Id focus = ctx.focused();
   if (dialog.id == "pasteSpecial" && (focus.is_null() || focus == state.grid.widget_id))
@@ -406,6 +454,8 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
         tk::Response blocker = ui.allocate_response(screen.size(), tk::Sense::click_only());
         ui.painter().rect_filled(blocker.rect, {}, PaintColor{0, 0, 0, 40});
       });
+  // Tab walks the dialog's fields and buttons, never the window behind it.
+  ctx.begin_modal_focus();
   tk::Area(tk::Id::make("dialog"))
       .order(tk::Order::Foreground)
       .fixed_pos(screen.center() - tk::Vec2{0, 40})
@@ -423,6 +473,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
           show_dialogs(card, width, dialog, state, confirmed, keep_open);
         });
       });
+  ctx.end_modal_focus();
   ctx.move_to_top({tk::Order::Foreground, tk::Id::make("dialog")});
   // A menu or list the dialog opened shows above it.
   if (ctx.any_popup_open()) ctx.move_to_top({tk::Order::Foreground, ctx.open_popup_id()});
@@ -433,6 +484,7 @@ void show_dialog_window(GuiState& state, tk::Context& ctx) {
   // dismiss a message box it raised in this frame.
   input.consume_key(tk::Key::Enter, tk::Modifiers::none());
   input.consume_key(tk::Key::Escape, tk::Modifiers::none());
+  for (tk::Event& key : message_keys) input.events_mut().push_back(std::move(key));
   ctx.data().remove<bool>(tk::Id::make("dialog_enter"));
   if (escape || !open_flag) keep_open = false;
   if (!keep_open && dialog.id == "solverResults") dismiss_solver_results(state, dialog, execute_gui_command);

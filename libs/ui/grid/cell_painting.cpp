@@ -556,8 +556,8 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
                 : align == HAlign::Right ? painter::AxisAlign::End
                                          : painter::AxisAlign::Start;
     auto galley = p_.ctx().layout(std::move(job));
-    float x = centred                  ? (cell.min.x + icon_shift + cell.max.x) / 2
-              : align == HAlign::Right ? cell.max.x - pad
+    float x = centred                  ? (cell.min.x + icon_shift + cell.max.x - reserve) / 2
+              : align == HAlign::Right ? cell.max.x - reserve - pad
                                        : cell.min.x + icon_shift + pad + indent;
     float h = galley->size().y;
     float top = cell.min.y + 1.5f * z_, bottom = std::max(cell.max.y - h - 1.5f * z_, top);
@@ -688,7 +688,9 @@ void PanePainter::paint_text(const CellPaintItem& item, const core::Value& value
     }
   }
 
-  const float left = cell.min.x + icon_shift, right = cell.max.x;
+  // A filter button takes the right of the text area: right-aligned and
+  // centred text stays clear of it.
+  const float left = cell.min.x + icon_shift, right = cell.max.x - reserve;
   float x;
   switch (align) {
     case HAlign::Center:

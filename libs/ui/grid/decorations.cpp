@@ -119,18 +119,15 @@ void paint_data_bar(tk::Painter& p, const Rect& cell, const cf::CfDataBar& bar) 
   }
   auto light = [](uint8_t c) { return uint8_t((unsigned(c) + 3 * 255) / 4); };
   PaintColor end = PaintColor::from_rgb(light(color.r), light(color.g), light(color.b));
-  // Strips of whole points from the bar colour to the light end.
-  const int strips = std::clamp(int(std::ceil(r.width())), 1, 64);
-  for (int i = 0; i < strips; ++i) {
-    float t = (float(i) + 0.5f) / float(strips);
-    auto mix = [t](uint8_t a, uint8_t b) {
-      return uint8_t(std::lround(float(a) + (float(b) - float(a)) * t));
-    };
-    float x0 = r.min.x + r.width() * float(i) / float(strips),
-          x1 = r.min.x + r.width() * float(i + 1) / float(strips);
-    p.rect_filled({{x0, r.min.y}, {x1, r.max.y}}, {},
-                  PaintColor::from_rgb(mix(color.r, end.r), mix(color.g, end.g), mix(color.b, end.b)));
-  }
+  // One quad whose colours the renderer interpolates: no seams between strips.
+  auto mesh = std::make_shared<painter::Mesh>();
+  mesh->add_colored_vertex(r.min, color);
+  mesh->add_colored_vertex({r.max.x, r.min.y}, end);
+  mesh->add_colored_vertex({r.min.x, r.max.y}, color);
+  mesh->add_colored_vertex(r.max, end);
+  mesh->indices.resize(6);
+  painter::write_quad_indices(mesh->indices.data(), 0);
+  p.add(painter::MeshShape{std::move(mesh)});
   p.rect_stroke(r, {}, {1, color});
 }
 

@@ -20,6 +20,7 @@
 #include "numfmt/formula_bar_cache.h"
 #include "toolkit/events.h"
 #include "toolkit/id.h"
+#include "ui/grid/completion_names.h"
 #include "ui/grid/editor_text.h"
 #include "ui/grid/geometry.h"
 #include "ui/grid/headers.h"
@@ -142,6 +143,8 @@ struct GridState {
     std::vector<std::pair<core::RangeRef, uint32_t>> pages;
   };
   PageListCache page_list;
+  // The function names the editor completes (the Spanish list is kept).
+  CompletionNames completion_names;
   // The header-border drag's resize commands fold into one undo entry.
   std::optional<engine::LiveUndoRun> resize_undo;
   std::optional<FreezeDrag> freeze_drag;

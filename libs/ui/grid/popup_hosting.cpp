@@ -79,16 +79,15 @@ void give_table_autofilter(GridHost& host, uint32_t column, uint32_t header_row)
   };
   const model::Sheet* sheet = sheet_of();
   if (!sheet || sheet->autofilter) return;
-  const model::Table* table = nullptr;
-  for (const model::Table& t : sheet->tables)
-    if (t.range.start.row == header_row && t.range.start.col <= column && column <= t.range.end.col)
-      table = &t;
+  std::optional<size_t> table;
+  for (size_t t = 0; t < sheet->tables.size(); ++t) {
+    const core::RangeRef& range = sheet->tables[t].range;
+    if (range.start.row == header_row && range.start.col <= column && column <= range.end.col) table = t;
+  }
   if (!table) return;
-  const core::RangeRef range = table->range;
   engine::Document& doc = engine.documents[engine.active];
   auto book = std::make_shared<model::Workbook>(*doc.workbook);
-  model::Sheet& target = model::make_sheet_mut(book->sheets[book->active_sheet]);
-  target.autofilter = model::AutoFilter{range, {}};
+  datatools::give_table_autofilter(model::make_sheet_mut(book->sheets[book->active_sheet]), *table);
   doc.workbook = std::move(book);
   ++doc.version;
 }

@@ -80,9 +80,11 @@ void command_menu_items(GuiState& state, tk::Ui& ui, std::span<const MenuItem> i
       continue;
     }
     ribbon_control(state, ui, item.command, [&](tk::Ui& row) {
-      auto galley = row.painter().layout(std::string(tr(language, item.label)), ui_font(12.5f), pal.text);
+      const std::string_view label = tr(language, item.label);
+      auto galley = row.painter().layout(std::string(label), ui_font(12.5f), pal.text);
       tk::Response r =
           row.allocate_response({std::max(220.f, galley->size().x + 24), 22}, tk::Sense::click_only());
+      row.ctx().describe(r, tk::AccessRole::Button, label);
       if (r.hovered) row.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
       row.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley,
                            row.enabled() ? pal.text : pal.text_disabled);
@@ -146,10 +148,11 @@ void keytip_badge_prefixes(GuiState& state, tk::Ui& ui, const tk::Response& cont
 
 tk::Response submenu_button(tk::Ui& ui, std::string_view label, bool open) {
   const Palette pal = ui_palette(ui.ctx());
-  auto galley =
-      ui.painter().layout(std::string(tr(ui_language_or_english(ui.ctx()), label)), ui_font(12.5f), pal.text);
+  const std::string_view shown = tr(ui_language_or_english(ui.ctx()), label);
+  auto galley = ui.painter().layout(std::string(shown), ui_font(12.5f), pal.text);
   tk::Response r =
       ui.allocate_response({std::max(220.f, galley->size().x + 40), 22}, tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, shown);
   if (open || r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
   ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
   ui.painter().text({r.rect.max.x - 8, r.rect.center().y}, tk::Align2::right_center(), "\xE2\x8F\xB5",

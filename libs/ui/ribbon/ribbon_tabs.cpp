@@ -61,6 +61,7 @@ void ribbon_tab_strip(GuiState& state, tk::Ui& ui, bool collapsed_at_start) {
     painter::PaintColor colour = is_contextual ? pal.accent : active ? pal.text : pal.text_muted;
     auto galley = ui.painter().layout(text, font, colour);
     tk::Response r = ui.allocate_response({galley->size().x + 22, 30}, tk::Sense::click_only());
+    ui.ctx().describe(r, tk::AccessRole::ListItem, tab, active);
     if (r.hovered && !active) {
       painter::Rect fill = r.rect;
       fill.min.x += 2, fill.max.x -= 2, fill.min.y += 4, fill.max.y -= 4;

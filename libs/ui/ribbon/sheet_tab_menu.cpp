@@ -21,6 +21,7 @@ bool sheet_tab_menu_row(tk::Ui& ui, std::string_view label) {
   auto galley = ui.painter().layout(std::string(label), ui_font(12.5f), pal.text);
   tk::Response r = ui.allocate_response({std::max(kSheetTabMenuWidth, galley->size().x + 24), 22},
                                         tk::Sense::click_only());
+  ui.ctx().describe(r, tk::AccessRole::Button, label);
   if (r.hovered) ui.painter().rect_filled(r.rect, painter::CornerRadii::same(4), pal.hover_bg);
   ui.painter().galley({r.rect.min.x + 8, r.rect.center().y - galley->size().y / 2}, galley, pal.text);
   return r.clicked;

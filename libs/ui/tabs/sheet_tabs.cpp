@@ -121,6 +121,7 @@ float one_tab(GuiState& state, tk::Ui& ui, float x, float top, const SheetTab& t
   painter::Rect rect{{x, top}, {x + w, top + kTabHeight}};
   tk::Response r =
       ui.interact(rect, ui.make_id("sheet_tab").with(uint64_t(tab.sheet)), tk::Sense::click_and_drag());
+  ui.ctx().describe(r, tk::AccessRole::ListItem, tab.name, tab.active);
   const float x0 = rect.min.x, y0 = rect.min.y, x1 = rect.max.x, y1 = rect.max.y;
   const float cx = (x0 + x1) / 2;
   tk::Painter& p = ui.painter();

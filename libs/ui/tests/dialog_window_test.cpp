@@ -487,19 +487,85 @@ TEST(DialogWindowFrames, NumberFieldsChangeByHalfAUnitPerPointDragged) {
   }
 }
 
-TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
-  DialogShell shell;
-  open_dialog(shell.state, "rowHeight", Json::object());
+// A click on the dialog's first Number field, which selects its number.
+void click_first_number_field(DialogShell& shell) {
   shell.frame();
   std::optional<tk::Rect> handle = number_drag_handle(shell.ctx);
   ASSERT_TRUE(handle);
   tk::Vec2 at = handle->center();
   shell.frame({tk::PointerMovedEvent{at}, tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}},
                tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}}});
+}
+
+TEST(DialogWindowFrames, NumberFieldTypedAfterAClick) {
+  DialogShell shell;
+  open_dialog(shell.state, "rowHeight", Json::object());
+  click_first_number_field(shell);
   shell.frame({tk::TextEvent{"4"}, tk::TextEvent{"2"}, tk::TextEvent{"."}});
   ASSERT_TRUE(shell.state.dialog);
   EXPECT_EQ(shell.state.dialog->values["height"], 42) << "the typed text replaced the whole number";
   EXPECT_FALSE(shell.state.grid.edit) << "the sheet behind took no text";
+}
+
+// Text typed into a Number field that is no number is refused at OK with a
+// message naming the field; the dialog stays open with the text, and the
+// number read before it ("-5" of "-5abc") is never sent.
+TEST(DialogWindowFrames, NumberFieldTextThatIsNoNumberIsRefused) {
+  struct Case {
+    const char* typed;
+    const char* message;  // empty: accepted
+    float left;
+  };
+  const Case cases[] = {
+      {"-5abc", "Left margin (in) must be a number.", 0.7f},
+      {"", "Left margin (in) must be a number.", 0.7f},
+      {"1,5", "Left margin (in) must be a number.", 0.7f},
+      {" 0.5 ", "", 0.5f},
+  };
+  for (const Case& c : cases) {
+    DialogShell shell;
+    open_dialog(shell.state, "pageSetup", Json::object());
+    click_first_number_field(shell);
+    // Typing replaces the selected number; an empty text needs a Backspace.
+    if (*c.typed)
+      shell.frame({tk::TextEvent{c.typed}});
+    else
+      shell.frame({press(tk::Key::Backspace)});
+    shell.frame({press(tk::Key::Enter)});
+    const model::Sheet& sheet = *shell.state.engine.documents[0].workbook->sheets[0];
+    EXPECT_FLOAT_EQ(sheet.print.margins.left, c.left) << c.typed;
+    if (*c.message) {
+      ASSERT_TRUE(shell.state.dialog) << c.typed << ": the dialog closed";
+      EXPECT_EQ(shell.state.dialog->values["left"], c.typed);
+      ASSERT_TRUE(shell.state.message_box) << c.typed;
+      EXPECT_EQ(shell.state.message_box->second, c.message);
+    } else {
+      EXPECT_FALSE(shell.state.dialog) << c.typed;
+      EXPECT_FALSE(shell.state.message_box) << c.typed;
+    }
+  }
+}
+
+// A refusal's message box over the dialog takes Enter and Escape first: Enter
+// dismisses it (the dialog does not confirm again), Escape too (the dialog
+// stays); then Escape closes the dialog.
+TEST(DialogWindowFrames, TheMessageOverADialogTakesEnterAndEscapeFirst) {
+  for (tk::Key dismiss : {tk::Key::Enter, tk::Key::Escape}) {
+    DialogShell shell;
+    open_dialog(shell.state, "rowHeight", Json::object());
+    shell.state.dialog->values["height"] = 5000;
+    shell.frame();
+    shell.frame({press(tk::Key::Enter)});
+    ASSERT_TRUE(shell.state.message_box);
+    ASSERT_TRUE(shell.state.dialog);
+    const size_t journal = shell.state.engine.journal.size();
+    shell.frame({press(dismiss)});
+    EXPECT_FALSE(shell.state.message_box) << "the key dismissed the message";
+    ASSERT_TRUE(shell.state.dialog) << "the dialog stays under it";
+    EXPECT_EQ(shell.state.engine.journal.size(), journal) << "nothing ran again";
+    shell.frame({press(tk::Key::Escape)});
+    EXPECT_FALSE(shell.state.dialog);
+  }
 }
 
 TEST(DialogWindow, LinksOfTheDialogGoToTheHost) {

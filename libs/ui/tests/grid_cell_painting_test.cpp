@@ -66,6 +66,32 @@ TEST(GridCellPainting, GeneralAlignmentByValueKind) {
   EXPECT_NEAR(boolean->box.center().x, a3.center().x, 0.6f);
 }
 
+// A header cell of a filter keeps its text clear of the filter button: a
+// number (right-aligned) ends, and centred text centres, left of it; left
+// text stays where it is.
+TEST(GridCellPainting, FilterHeaderTextStaysClearOfTheButton) {
+  GridWindow w;
+  w.set("A1", "4");
+  w.set("B1", "Name");
+  w.set("C1", "Mid");
+  w.set("A2", "5");
+  w.run("selection.set", {{"cell", "C1"}});
+  w.run("home.alignCenter", nlohmann::json::object());
+  w.run("selection.set", {{"cell", "A1"}});
+  w.run("data.filter", {{"range", "A1:C2"}});
+  auto texts = painted_texts(w);
+  const GridViewport& vp = *w.grid.viewport;
+  auto number = text_of(texts, "4"), name = text_of(texts, "Name"), mid = text_of(texts, "Mid");
+  ASSERT_TRUE(number && name && mid);
+  const float button = model::filter_button_width(w.sheet(), 0, 0);
+  ASSERT_GT(button, 10);
+  Rect a1 = grid_cell_rect(vp, w.sheet(), 0, 0), b1 = grid_cell_rect(vp, w.sheet(), 0, 1),
+       c1 = grid_cell_rect(vp, w.sheet(), 0, 2);
+  EXPECT_NEAR(a1.max.x - button - number->box.max.x, 2.5f, 0.6f);
+  EXPECT_NEAR(name->box.min.x - b1.min.x, 2.5f, 0.6f);
+  EXPECT_NEAR(mid->box.center().x, (c1.min.x + c1.max.x - button) / 2, 0.6f);
+}
+
 TEST(GridCellPainting, GeneralNumbersShortenToTheColumn) {
   GridWindow w;
   w.set("A1", "123456789.123456");

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "golden_images.h"
 #include "grid_render_support.h"
 #include "model/sheet_cells.h"
@@ -38,6 +40,16 @@ void edit_book(GridWindow& w, const std::function<void(model::Workbook&, model::
   change(*book, model::make_sheet_mut(book->sheets[0]));
   w.doc().workbook = book;
   ++w.doc().version;
+}
+
+// A data bar from the column's least to its greatest value.
+model::CfRule::DataBar blue_data_bar(bool gradient) {
+  model::CfRule::DataBar bar;
+  bar.min.form = model::CfValueKind::Min{};
+  bar.max.form = model::CfValueKind::Max{};
+  bar.color = model::Color::from_rgb(0x638EC6);
+  bar.gradient = gradient;
+  return bar;
 }
 
 TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
@@ -74,10 +86,7 @@ TEST_P(GridGoldens, FrozenPanesMergesBordersAndConditionalFormats) {
         {{model::CfValueKind{model::CfValueKind::Min{}}, model::Color::from_rgb(0xF8696B)},
          {model::CfValueKind{model::CfValueKind::Max{}}, model::Color::from_rgb(0x63BE7B)}}};
     sheet.cond_formats.push_back(model::CondFormat{{{{1, 1}, {8, 1}}}, model::CfRule{scale}, 1, false});
-    model::CfRule::DataBar bar;
-    bar.min.form = model::CfValueKind::Min{};
-    bar.max.form = model::CfValueKind::Max{};
-    bar.color = model::Color::from_rgb(0x638EC6);
+    model::CfRule::DataBar bar = blue_data_bar(false);
     bar.show_value = true;
     sheet.cond_formats.push_back(model::CondFormat{{{{1, 2}, {8, 2}}}, model::CfRule{bar}, 2, false});
   });
@@ -136,6 +145,52 @@ TEST_P(GridGoldens, SparklinesInTheirCells) {
     }
   });
   ui::testing::compare_with_golden(render_grid_window(w), "grid_sparklines" + suffix());
+}
+
+// A gradient bar lightens steadily from its left edge to its right: no
+// lighter seams between parts of it, at pixel densities and sheet zooms that
+// put its edges between pixels.
+TEST(GridPainting, GradientDataBarsLightenWithoutSeams) {
+  if (!grid_gl_ready()) GTEST_SKIP() << "no offscreen OpenGL";
+  for (float ppp : {1.0f, 1.25f, 1.5f, 2.0f})
+    for (int percent : {100, 130, 75}) {
+      GridWindow w;
+      w.size = {420, 160};
+      w.ppp = ppp;
+      w.set("B2", "1");
+      w.set("B3", "4");
+      w.set("B4", "10");
+      w.run("home.columnWidth", {{"cols", "B:B"}, {"chars", 30}});
+      edit_book(w, [](model::Workbook&, model::Sheet& sheet) {
+        sheet.cond_formats.push_back(
+            model::CondFormat{{{{1, 1}, {3, 1}}}, model::CfRule{blue_data_bar(true)}, 1, false});
+      });
+      w.run("view.zoom", {{"percent", percent}});
+      const painter::PixelImage image = render_grid_window(w);
+      ASSERT_TRUE(w.grid.viewport);
+      for (uint32_t row : {1u, 2u, 3u}) {
+        const painter::Rect cell = grid_cell_rect(*w.grid.viewport, w.sheet(), row, 1);
+        // Inside the bar's 1-point outline, along its middle row; the bar ends
+        // where its blue does.
+        const size_t y = size_t(std::lround(cell.center().y * ppp));
+        const size_t x0 = size_t(std::ceil((cell.min.x + 4) * ppp));
+        auto blue = [&](size_t x) { return image.at(x, y).b > image.at(x, y).r + 8; };
+        size_t end = x0;
+        while (end + 1 < image.width() && (blue(end + 1) || (end + 2 < image.width() && blue(end + 2))))
+          ++end;
+        if (end < x0 + size_t(8 * ppp)) continue;  // too short to show a run of colours
+        const size_t x1 = end - size_t(std::ceil(2 * ppp));
+        const std::string where = fmt::format("{}x, {}%, row {}", ppp, percent, row + 1);
+        const painter::PaintColor first = image.at(x0, y), last = image.at(x1, y);
+        EXPECT_LT(first.r, last.r) << where << ": the bar lightens";
+        int seams = 0;
+        for (size_t x = x0 + 1; x <= x1; ++x) {
+          const int left = image.at(x - 1, y).r, here = image.at(x, y).r;
+          if (left > here + 1 || here - left > 12) ++seams;
+        }
+        EXPECT_EQ(seams, 0) << where;
+      }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GridGoldens, ::testing::Values(1.0f, 2.0f));

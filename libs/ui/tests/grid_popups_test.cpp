@@ -206,21 +206,30 @@ TEST(FilterDropdown, SearchMatchesLowerCasedContainment) {
   }
 }
 
-TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
-  GridWindow w;
+// A one-column table "T" over B2 ("Name") and x, y below it, with its
+// filter buttons and `filter`; with `totals`, a totals row "Total" under them.
+void name_table(GridWindow& w, bool totals, std::vector<model::ColumnFilter> filter = {}) {
   w.set("B2", "Name");
   w.set("B3", "x");
   w.set("B4", "y");
-  edit_popup_sheet(w, [](model::Sheet& s) {
+  if (totals) w.set("B5", "Total");
+  edit_popup_sheet(w, [&](model::Sheet& s) {
     model::Table t;
     t.name = "T";
-    t.range = core::RangeRef{{1, 1}, {3, 1}};
+    t.range = core::RangeRef{{1, 1}, {totals ? 4u : 3u, 1}};
     t.header_row = true;
+    t.totals_row = totals;
     t.filter_button = true;
     t.columns.resize(1);
     t.columns[0].name = "Name";
+    t.filter = std::move(filter);
     s.tables.push_back(t);
   });
+}
+
+TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
+  GridWindow w;
+  name_table(w, false);
   w.frame();
   ASSERT_FALSE(w.sheet().autofilter);
   const size_t undo = w.doc().undo.size();
@@ -232,6 +241,23 @@ TEST(FilterDropdown, ATableButtonGivesTheSheetAnAutoFilterWithoutUndo) {
   EXPECT_EQ(w.doc().undo.size(), undo);
   ASSERT_TRUE(w.grid.popups.filter_items);
   EXPECT_EQ(w.grid.popups.filter_items->items.size(), 2u);
+}
+
+// The drop-down of a table with a totals row lists and filters the data
+// rows only; the criterion the table held carries into the sheet's filter.
+TEST(FilterDropdown, ATablesTotalsRowStaysOutOfItsFilter) {
+  GridWindow w;
+  name_table(w, true, {{0, {model::FilterCriterion::Values{{"x"}, false}}}});
+  w.frame();
+  w.grid.popups.filter = FilterDropdownState{1, 1, {300, 100}};
+  w.frame();
+  ASSERT_TRUE(w.sheet().autofilter);
+  EXPECT_EQ(w.sheet().autofilter->range, (core::RangeRef{{1, 1}, {3, 1}}));
+  EXPECT_EQ(w.sheet().autofilter->criteria.size(), 1u);
+  EXPECT_TRUE(w.sheet().tables[0].filter.empty());
+  ASSERT_TRUE(w.grid.popups.filter_items);
+  EXPECT_EQ(w.grid.popups.filter_items->items,
+            (std::vector<datatools::FilterItem>{{"x", true}, {"y", false}}));
 }
 
 void list_sheet(GridWindow& w) {

@@ -10,6 +10,7 @@
 #include "engine/execution.h"
 #include "interface_fonts.h"
 #include "sysfonts/system_fonts.h"
+#include "toolkit/accessibility.h"
 #include "ui/clipboard.h"
 #include "ui/command_routing.h"
 #include "ui/frame_passes.h"
@@ -146,6 +147,79 @@ TEST(FramePasses, HandedOverFilesOpenOrShowTheirError) {
   EXPECT_EQ(engine::document_display_name(shell.state.engine.documents[shell.state.engine.active]),
             "list.csv");
   EXPECT_FALSE(shell.state.backstage);
+}
+
+std::vector<tk::Event> click_at(painter::Vec2 at, int count = 1) {
+  std::vector<tk::Event> events{tk::PointerMovedEvent{at}};
+  for (int i = 0; i < count; ++i) {
+    events.push_back(tk::PointerButtonEvent{at, tk::PointerButton::Primary, true, {}});
+    events.push_back(tk::PointerButtonEvent{at, tk::PointerButton::Primary, false, {}});
+  }
+  return events;
+}
+
+// What a widget asks of the interface happens in the frame of the click:
+// nothing is left queued for whatever runs a command next (a sheet tab's
+// click would otherwise open the dialog in place of its rename).
+TEST(FramePasses, TheInsertFunctionButtonOpensItsDialogInTheFrameOfTheClick) {
+  Shell shell;
+  shell.ctx.set_accessibility_enabled(true);
+  for (int i = 0; i < 4; ++i) shell.frame();
+  ASSERT_TRUE(shell.drawn);
+  const tk::AccessNode* fx = tk::access_node_by_name(shell.out.platform.access_nodes, "Insert Function");
+  ASSERT_NE(fx, nullptr);
+  shell.frame(click_at(fx->rect.center()));
+  ASSERT_TRUE(shell.state.dialog) << "nothing opened in the frame of the click";
+  EXPECT_EQ(shell.state.dialog->id, "insertFunction");
+  EXPECT_TRUE(shell.state.engine.ui_effects.empty());
+
+  shell.frame({tk::KeyEvent{tk::Key::Escape, std::nullopt, true, false, {}}});
+  ASSERT_FALSE(shell.state.dialog);
+  shell.frame();
+  // The first sheet tab, left of the strip's scroll buttons, above the status bar.
+  shell.frame(click_at({88 + 36, 600 - 26 - 16}, 2));
+  shell.frame();
+  EXPECT_FALSE(shell.state.dialog);
+  EXPECT_EQ(shell.state.renaming_sheet, std::optional<size_t>(0));
+}
+
+// Typing a formula in a cell lists the worksheet functions that start with
+// the word before the cursor, in the interface's language.
+TEST(FramePasses, TypingAFunctionNameListsTheMatchingFunctions) {
+  struct Case {
+    bool spanish;
+    const char* defined_name;  // defined before typing; empty for none
+    const char* typed;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {false, "", "=VLO", {"VLOOKUP"}},
+      {false, "", "=1+sumif", {"SUMIF", "SUMIFS"}},
+      {false, "", "=VLOOKUP", {}},  // the one match is the word itself
+      {false, "", "=2VLO", {}},     // a word starts with a letter
+      {false, "", "VLO", {}},       // not a formula
+      {true, "", "=BUSC", {"BUSCARV"}},
+      {true, "", "=VLO", {}},
+      // A Spanish name the workbook uses for a defined name stays English.
+      {true, "BUSCARV", "=BUSC", {}},
+      {true, "BUSCARV", "=VLO", {"VLOOKUP"}},
+  };
+  for (const Case& c : cases) {
+    Shell shell;
+    if (c.spanish) shell.state.ui.language = desktop::Language::es;
+    if (*c.defined_name) {
+      ASSERT_TRUE(engine::engine_execute_text(shell.state.engine, "formulas.defineName",
+                                              {{"name", c.defined_name}, {"refersTo", "=Sheet1!$A$1"}}));
+    }
+    for (int i = 0; i < 4; ++i) shell.frame();
+    ASSERT_TRUE(shell.drawn);
+    // One key at a time, as typed: the first begins the edit.
+    for (const char* at = c.typed; *at; ++at) shell.frame({tk::TextEvent{std::string(1, *at)}});
+    shell.frame();
+    ASSERT_TRUE(shell.state.grid.edit) << c.typed;
+    EXPECT_EQ(shell.state.grid.edit->text, c.typed);
+    EXPECT_EQ(shell.state.grid.edit->completions, c.listed) << c.typed << (c.spanish ? " (es)" : "");
+  }
 }
 
 TEST(FramePasses, SaveChangesPromptAnswersFromTheKeyboard) {

@@ -16,6 +16,10 @@ tk::Response accent_button(tk::Ui& ui, std::string_view text) {
   tk::Vec2 size{galley->size().x + 2 * padding.x,
                 std::max(galley->size().y + 2 * padding.y, st.spacing.interact_size.y)};
   tk::Response r = ui.allocate_response(size, tk::Sense::click_only());
+  // Named by its text without the spaces that widen it.
+  const size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+  ui.ctx().describe(r, tk::AccessRole::Button,
+                    first == std::string_view::npos ? text : text.substr(first, last - first + 1));
   PaintColor fill = r.hovered ? palette.accent_deep : palette.accent;
   ui.painter().rect_filled(r.rect, st.widget_visuals(true, false, false).corner_radius, fill);
   ui.painter().galley(r.rect.center() - galley->size() * 0.5f, galley, PaintColor::white());
@@ -38,7 +42,9 @@ void ok_cancel_buttons(tk::Ui& ui, bool& confirmed, bool& keep_open) {
     std::string ok = "   " + std::string(tr(language, "OK")) + "   ";
     if (accent_button(row, ok).clicked) confirmed = true;
     std::string cancel = " " + std::string(tr(language, "Cancel")) + " ";
-    if (row.button(cancel).clicked) keep_open = false;
+    tk::Response cancelled = row.button(cancel);
+    row.ctx().describe(cancelled, tk::AccessRole::Button, tr(language, "Cancel"));
+    if (cancelled.clicked) keep_open = false;
   });
 }
 

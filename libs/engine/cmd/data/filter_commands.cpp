@@ -69,11 +69,37 @@ CommandResult remove_autofilter(Engine& engine) {
   return nlohmann::json{{"filter", false}};
 }
 
+// Filtering from a cell of a table filters the table, never its totals row.
+std::optional<size_t> table_of_active_cell(const Engine& engine) {
+  const Document* doc = active_document_or_null(engine);
+  const model::Sheet* sheet = active_sheet(engine);
+  if (!doc || !sheet) return std::nullopt;
+  const model::Table* table = model::table_at(*sheet, doc->selection.active.row, doc->selection.active.col);
+  if (!table) return std::nullopt;
+  return size_t(table - sheet->tables.data());
+}
+
+CommandResult create_table_autofilter(Engine& engine, size_t table) {
+  core::RangeRef rect;
+  auto result = run_edit(engine, [&](EditContext& ctx) -> Outcome<nlohmann::json> {
+    auto sheet = sheet_mut_or_error(ctx.workbook, ctx.workbook.active_sheet);
+    if (!sheet) return std::move(sheet).error();
+    datatools::give_table_autofilter(*sheet.value(), table);
+    rect = sheet.value()->autofilter->range;
+    return nlohmann::json();
+  });
+  if (!result) return std::move(result).error();
+  return nlohmann::json{{"filter", true}, {"range", core::range_ref_text(rect)}};
+}
+
 CommandResult create_autofilter(Engine& engine, const nlohmann::json& params) {
+  const bool range_given = params.is_object() && params.contains("range");
+  if (!range_given)
+    if (std::optional<size_t> table = table_of_active_cell(engine))
+      return create_table_autofilter(engine, *table);
   auto target = range_or_current_region(engine, params);
   if (!target) return std::move(target).error();
   core::RangeRef rect = target.value();
-  const bool range_given = params.is_object() && params.contains("range");
   if (!range_given && rect.start.row == rect.end.row) {
     if (const model::Sheet* sheet = active_sheet(engine)) {
       const core::RangeRef region = model::current_region(*sheet, rect.start.row, rect.start.col);
@@ -156,13 +182,10 @@ std::optional<FilterCriterion> criterion_from_params(const nlohmann::json& param
 }  // namespace
 
 CommandResult cmd_data_filter(Engine& engine, const nlohmann::json& params) {
-  const Document* doc = active_document_or_null(engine);
-  if (!doc) return no_workbook_error();
-  const model::Sheet* sheet = active_sheet(engine);
+  const model::Sheet* sheet = active_document_or_null(engine) ? active_sheet(engine) : nullptr;
   if (!sheet) return no_workbook_error();
-  const core::CellRef active = doc->selection.active;
-  for (const model::Table& t : sheet->tables)
-    if (t.range.contains(active)) return toggle_table_buttons(engine, t.name);
+  if (std::optional<size_t> table = table_of_active_cell(engine))
+    return toggle_table_buttons(engine, sheet->tables[*table].name);
   if (sheet->autofilter) return remove_autofilter(engine);
   return create_autofilter(engine, params);
 }

@@ -1,0 +1,488 @@
+// A person's first hour with the program, through the X server's own pointer
+// and keyboard (XTest): the formula bar, the sheet tabs, the ribbon on every
+// tab and its key tips, dialogs, the File screen, closing with unsaved
+// changes and a second window. Where a control is drawn comes from the same
+// interface laid out in this process; what the input did is read back over
+// the control channel and, for drawing, from screenshots.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "desktop_process.h"
+#include "display_test.h"
+#include "engine/document.h"
+#include "engine/execution.h"
+#include "headless_interface.h"
+#include "ui/dialogs/catalogue.h"
+#include "x_input.h"
+
+namespace tessary::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+// A text member of an object that may be null; empty when absent.
+std::string text_in(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// Pixels of the rows [top, bottom) that differ between two screenshots.
+size_t pixels_differing(const painter::PixelImage& a, const painter::PixelImage& b, size_t top,
+                        size_t bottom) {
+  size_t differing = 0;
+  const size_t width = std::min(a.width(), b.width());
+  for (size_t y = top; y < bottom && y < a.height() && y < b.height(); ++y)
+    for (size_t x = 0; x < width; ++x) differing += !(a.at(x, y) == b.at(x, y));
+  return differing;
+}
+
+class InteractionProcessTest : public ProgramTest {
+ public:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    if (IsSkipped()) return;
+    if (!tool_present("xdotool")) GTEST_SKIP() << "xdotool is missing";
+  }
+  // The program on a blank workbook, its window drawn and found on the display.
+  void start(std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--control", "auto"});
+    app_.emplace(home_, display(), args);
+    ASSERT_TRUE(app_->connect()) << app_->stderr_text();
+    shot("start");
+    x_.emplace(display(), app_->pid());
+    ASSERT_TRUE(x_->ready()) << "no window of the program on the display";
+    const Json size = inspect()["window"];
+    ASSERT_TRUE(size.is_array() && size.size() == 2) << size.dump();
+    layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+  }
+  Json document_until(const std::function<bool(const Json&)>& done) {
+    return result_until(*app_, "document.inspect", Json::object(), done);
+  }
+  Json cell_until(const std::string& cell, const std::function<bool(const Json&)>& done) {
+    return result_until(*app_, "cell.get", {{"cell", cell}}, done);
+  }
+  // A screenshot after the frames of the input so far; its path.
+  fs::path shot(const std::string& name) {
+    fs::path path = home_.screenshot_path(name + ".png");
+    Json answer = call("ui.screenshot", {{"path", path.string()}});
+    EXPECT_EQ(answer["ok"], true) << answer.dump();
+    return path;
+  }
+  // Where the in-process layout draws the control called `name`.
+  painter::Vec2 place_of(std::string_view name) {
+    std::optional<painter::Vec2> at = layout_->find(name);
+    EXPECT_TRUE(at) << "no control called \"" << name << "\"";
+    return at.value_or(painter::Vec2{-1, -1});
+  }
+  // A real click on the control called `name` (of `role` when given), in
+  // the program and in the layout.
+  // `last_drawn` picks the last of several so named: a dialog's Cancel is
+  // drawn after the formula bar's.
+  void click_control(std::string_view name, int button = 1, int count = 1,
+                     std::optional<tk::AccessRole> role = std::nullopt, bool last_drawn = false) {
+    std::optional<painter::Vec2> at = layout_->find(name, role, !last_drawn);
+    ASSERT_TRUE(at) << "no control called \"" << name << "\"";
+    ASSERT_TRUE(x_->click(*at, button, count)) << name;
+    layout_->click(*at, button, count);
+  }
+  // The layout anew on the program's ribbon tab, after input the layout
+  // did not follow (typing, keys that closed a dialog).
+  void fresh_layout() {
+    const Json size = inspect()["window"];
+    layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+    layout_->state().ui.ribbon_tab = text_in(inspect()["ui"], "ribbonTab");
+    layout_->frame();
+  }
+  // The dialog the program shows (as ui.inspect tells it), in the layout.
+  void show_in_layout(const Json& dialog) {
+    Json values = dialog["values"];
+    // A prompt about a document names the layout's own.
+    if (values.contains("uid") && layout_->state().engine.has_active_document())
+      values["uid"] = engine::active_document_or_null(layout_->state().engine)->id;
+    layout_->state().dialog = ui::build_dialog(layout_->state(), text_in(dialog, "name"), values);
+    // A window is placed by the size its first frame measured.
+    layout_->frame();
+    layout_->frame();
+  }
+  // A command run in the program and in the layout, so both show the same.
+  void both(const std::string& id, const Json& params) {
+    run(id, params);
+    ASSERT_TRUE(engine::engine_execute_text(layout_->state().engine, id, params)) << id;
+    layout_->frame();
+  }
+  Json sheets() { return call("document.inspect")["result"]["sheets"]; }
+  // Escape in the program and in the layout; what it closes is closed in both.
+  void escape() {
+    ASSERT_TRUE(x_->key("Escape"));
+    layout_->press(tk::Key::Escape);
+  }
+  // The commands the program ran since the start, as their ids.
+  std::vector<std::string> journal_ids() {
+    std::vector<std::string> ids;
+    const Json journal = call("engine.journal")["result"];
+    for (const Json& entry : journal) ids.push_back(entry.value("command", ""));
+    return ids;
+  }
+  bool journal_has(const std::string& id) {
+    std::vector<std::string> ids = journal_ids();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  }
+
+  std::optional<XInput> x_;
+  std::optional<HeadlessInterface> layout_;
+};
+
+// fx opens Insert Function with no further input (it used to wait for the
+// next command anyone ran); the completion list offers the functions typed.
+TEST_F(InteractionProcessTest, FormulaBarInsertFunctionAndTheCompletionList) {
+  start();
+  click_control("Insert Function");
+  Json opened = inspect_until([](const Json& r) { return !r["dialog"].is_null(); });
+  EXPECT_EQ(opened["dialog"]["name"], "insertFunction") << opened.dump();
+  ASSERT_TRUE(x_->key("Escape"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+
+  ASSERT_TRUE(x_->click({400, 400}));
+  const fs::path shot_before_typing = shot("completion-before");
+  ASSERT_TRUE(x_->type("=VLO"));
+  Json typing = inspect_until([](const Json& r) { return text_in(r["editor"], "text") == "=VLO"; });
+  ASSERT_EQ(typing["editor"]["text"], "=VLO") << typing.dump();
+  const std::optional<painter::PixelImage> before = read_png(shot_before_typing);
+  const std::optional<painter::PixelImage> listed = read_png(shot("completion-list"));
+  ASSERT_TRUE(before && listed);
+  // The list's row lies just under the cell clicked at (400, 400).
+  EXPECT_GT(pixels_differing(*before, *listed, 410, 430), 200u) << "no list drawn";
+  // Tab takes the highlighted name.
+  ASSERT_TRUE(x_->key("Tab"));
+  Json taken = inspect_until([](const Json& r) { return text_in(r["editor"], "text") != "=VLO"; });
+  EXPECT_EQ(taken["editor"]["text"], "=VLOOKUP(") << taken.dump();
+  ASSERT_TRUE(x_->key("Escape Escape"));
+}
+
+// A click activates a sheet, a double click renames it in place (Enter
+// keeps the name typed, Escape the old one), a secondary click opens the
+// tab's menu.
+TEST_F(InteractionProcessTest, SheetTabsClickRenameAndMenu) {
+  start();
+  both("home.insertSheet", Json::object());
+  both("home.insertSheet", Json::object());
+  for (int i = 0; i < 3; ++i) both("sheet.rename", {{"sheet", i}, {"name", std::string(1, char('A' + i))}});
+  both("sheet.activate", {{"sheet", 0}});
+  constexpr auto kTab = tk::AccessRole::ListItem;
+
+  click_control("B", 1, 1, kTab);
+  EXPECT_EQ(document_until([](const Json& d) { return d["activeSheet"] == 1; })["activeSheet"], 1);
+
+  click_control("A", 1, 2, kTab);
+  inspect_until([](const Json&) { return true; });
+  ASSERT_TRUE(x_->type("Budget"));
+  ASSERT_TRUE(x_->key("Return"));
+  Json renamed = document_until([](const Json& d) { return text_in(d["sheets"][0], "name") == "Budget"; });
+  EXPECT_EQ(renamed["sheets"][0]["name"], "Budget") << renamed["sheets"].dump();
+  EXPECT_EQ(renamed["activeSheet"], 0) << "the first click of the double click activated it";
+  both("sheet.rename", {{"sheet", 0}, {"name", "Budget"}});
+
+  click_control("Budget", 1, 2, kTab);
+  ASSERT_TRUE(x_->type("Other"));
+  shot("sheet-tab-renaming");
+  ASSERT_TRUE(x_->key("Escape"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(sheets()[0]["name"], "Budget") << "Escape keeps the old name";
+
+  click_control("C", 3, 1, kTab);
+  shot("sheet-tab-menu");
+  click_control("Duplicate");
+  Json copied = document_until([](const Json& d) { return d["sheets"].size() == 4; });
+  ASSERT_EQ(copied["sheets"].size(), 4u) << copied.dump();
+  EXPECT_EQ(copied["sheets"][3]["name"], "C (2)") << copied["sheets"].dump();
+}
+
+// Every tab of the ribbon chosen by the pointer, and on each a button or a
+// drop-down's item pressed: each runs what it names.
+TEST_F(InteractionProcessTest, RibbonButtonsAndDropDownsOnEveryTab) {
+  start();
+  both("cell.set", {{"cell", "A1"}, {"input", "4"}});
+  both("cell.set", {{"cell", "A2"}, {"input", "5"}});
+  both("cell.set", {{"cell", "D1"}, {"input", "Name"}});
+  both("cell.set", {{"cell", "D2"}, {"input", "x"}});
+  both("selection.set", {{"cell", "A1"}});
+  constexpr auto kTab = tk::AccessRole::ListItem;
+  struct Step {
+    const char* tab;
+    const char* control;
+    const char* item;  // of the drop-down the control opens; empty for a button
+    const char* cell;  // the active cell first; empty to leave it
+    std::function<bool(InteractionProcessTest&)> done;
+    const char* what;
+  };
+  auto dialog_is = [](const char* name) {
+    return [name](InteractionProcessTest& t) {
+      const Json dialog = t.inspect()["dialog"];
+      return text_in(dialog, "name") == name;
+    };
+  };
+  auto journal = [](const char* id) { return [id](InteractionProcessTest& t) { return t.journal_has(id); }; };
+  const Step steps[] = {
+      {"Home", "Bold (⌘B)", "", "A1",
+       [](InteractionProcessTest& t) {
+         return t.call("cell.get", {{"cell", "A1"}}).dump().find("\"bold\":true") != std::string::npos;
+       },
+       "A1 bold"},
+      {"Home", "Border presets", "All Borders", "A1", journal("home.borders"), "borders"},
+      {"Home", "Clear", "Clear All", "C5", journal("edit.clearAll"), "C5 cleared"},
+      {"Insert", "Table", "", "D1", journal("insert.table"), "a table over D1:D2"},
+      {"Insert", "Shapes", "Line", "F8", journal("insert.shape"), "a line"},
+      {"Draw", "Pen Red", "", "", journal("draw.pen"), "the red pen"},
+      {"Page Layout", "Orientation", "Landscape", "", journal("pageLayout.orientation"), "landscape pages"},
+      {"Formulas", "AutoSum", "", "A3",
+       [](InteractionProcessTest& t) {
+         return t.call("cell.get", {{"cell", "A3"}})["result"]["value"] == 9;
+       },
+       "=SUM(A1:A2) in A3"},
+      {"Data", "Filter", "", "A1",
+       [](InteractionProcessTest& t) {
+         return !t.call("document.inspect")["result"]["sheets"][0]["autofilter"].is_null();
+       },
+       "an AutoFilter"},
+      {"Data", "What-If Analysis", "Goal Seek\xE2\x80\xA6", "", dialog_is("goalSeek"),
+       "the Goal Seek dialog"},
+      {"Review", "New Comment", "", "B1", dialog_is("comment"), "the comment dialog"},
+      {"Review", "Notes", "New Note", "B2", dialog_is("note"), "the note dialog"},
+      {"View", "Gridlines", "", "", journal("view.gridlines"), "gridlines off"},
+      {"View", "Freeze Panes", "Freeze Top Row", "", journal("view.freezeTopRow"), "the top row frozen"},
+      {"Automate", "About Varnell", "", "", dialog_is("about"), "the About box"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.tab) + " / " + step.control);
+    if (*step.cell) both("selection.set", {{"cell", step.cell}});
+    // A click on the tab shown folds the ribbon away: only another tab is clicked.
+    if (text_in(inspect()["ui"], "ribbonTab") != step.tab) click_control(step.tab, 1, 1, kTab);
+    EXPECT_EQ(poll_until(*app_, "ui.inspect", Json::object(),
+                         [&](const Json& a) {
+                           return text_in(a["result"]["ui"], "ribbonTab") == step.tab;
+                         })["result"]["ui"]["ribbonTab"],
+              step.tab);
+    click_control(step.control);
+    if (*step.item) {
+      shot(std::string("ribbon-menu-") + step.control);
+      click_control(step.item);
+    }
+    bool done = false;
+    for (int i = 0; i < 100 && !done; ++i) {
+      done = step.done(*this);
+      if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(done) << step.what << "; journal: " << call("engine.journal").dump();
+    shot(std::string("ribbon-") + step.tab + "-" + step.control);
+    // What a step opened (a dialog, the editor) closes before the next.
+    if (!inspect()["dialog"].is_null() || !inspect()["editor"].is_null()) escape();
+    inspect_until([](const Json& r) { return r["dialog"].is_null() && r["editor"].is_null(); });
+  }
+}
+
+bool bold_in(const Json& cell) { return cell.dump().find("\"bold\":true") != std::string::npos; }
+
+// Alt pressed and released alone shows the key tips; H, 1 then bolds the
+// cell. Alt, W, N opens a second window on the workbook, whose edits stay
+// its own; Alt+F4-like chords never start key tips.
+TEST_F(InteractionProcessTest, KeyTipsWithTheRealAltKeyAndASecondWindow) {
+  start();
+  both("cell.set", {{"cell", "A1"}, {"input", "Total"}});
+  ASSERT_TRUE(x_->click({400, 400}));
+  both("selection.set", {{"cell", "A1"}});
+
+  const std::optional<painter::PixelImage> plain = read_png(shot("keytips-before"));
+  ASSERT_TRUE(x_->key("alt"));
+  const std::optional<painter::PixelImage> tips = read_png(shot("keytips-shown"));
+  ASSERT_TRUE(plain && tips);
+  // The tabs' badges hang under the tab strip.
+  EXPECT_GT(pixels_differing(*plain, *tips, 60, 75), 300u) << "no key tips drawn under the tabs";
+  ASSERT_TRUE(x_->key("h 1"));
+  EXPECT_TRUE(bold_in(cell_until("A1", bold_in))) << "Alt, H, 1 bolds";
+
+  // A chord with Alt held runs no key tip: the cell stays as it is.
+  ASSERT_TRUE(x_->key("alt+h"));
+  ASSERT_TRUE(x_->key("1"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(bold_in(call("cell.get", {{"cell", "A1"}})["result"])) << "no second toggle";
+
+  ASSERT_TRUE(x_->key("Escape"));
+  ASSERT_TRUE(x_->key("alt"));
+  ASSERT_TRUE(x_->key("w n"));
+  Json two = inspect_until([](const Json& r) { return r["documents"].size() == 2; });
+  ASSERT_EQ(two["documents"].size(), 2u) << two.dump();
+  EXPECT_EQ(two["activeDocument"], 1);
+  EXPECT_EQ(two["documents"][1]["title"], "Book1:2") << two["documents"].dump();
+  shot("second-window");
+  // Typed into the second window, kept out of the first.
+  ASSERT_TRUE(x_->click({400, 400}));
+  both("selection.set", {{"cell", "B2"}});
+  ASSERT_TRUE(x_->type("7"));
+  ASSERT_TRUE(x_->key("Return"));
+  EXPECT_EQ(cell_until("B2", [](const Json& c) { return c["value"] == 7; })["value"], 7);
+  run("window.activate", {{"index", 0}});
+  EXPECT_TRUE(call("cell.get", {{"cell", "B2"}})["result"]["value"].is_null());
+}
+
+Json last_params(InteractionProcessTest& t, const std::string& id) {
+  Json found;
+  const Json journal = t.call("engine.journal")["result"];
+  for (const Json& entry : journal)
+    if (entry.value("command", "") == id) found = entry["params"];
+  return found;
+}
+
+// A form dialog by the keyboard: a click on the first field, Tab to the
+// next, typed numbers, Enter for OK; text that is no number is refused with
+// the field's message and the dialog stays; Escape is Cancel. And by the
+// pointer: OK and Cancel clicked.
+TEST_F(InteractionProcessTest, DialogFieldsByTabTypedAndClosedByKeysAndPointer) {
+  start();
+  click_control("Page Layout", 1, 1, tk::AccessRole::ListItem);
+  click_control("Margins");
+  click_control("Custom Margins\xE2\x80\xA6");
+  Json open = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  ASSERT_EQ(text_in(open["dialog"], "name"), "pageSetup") << open.dump();
+  click_control("0.7");  // the left margin's field, the first one
+  ASSERT_TRUE(x_->type("1.5"));
+  ASSERT_TRUE(x_->key("Tab"));
+  ASSERT_TRUE(x_->type("0.9"));
+  shot("page-setup-typed");
+  ASSERT_TRUE(x_->key("Return"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  Json margins = last_params(*this, "pageLayout.margins");
+  // The keys that closed it never reached the layout: it starts again from
+  // what the program holds.
+  fresh_layout();
+  ASSERT_TRUE(engine::engine_execute_text(layout_->state().engine, "pageLayout.margins", margins));
+  EXPECT_EQ(margins["left"], 1.5) << margins.dump();
+  EXPECT_NEAR(margins["right"].get<double>(), 0.9, 1e-6) << margins.dump();
+
+  click_control("Margins");
+  click_control("Custom Margins\xE2\x80\xA6");
+  inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "pageSetup"; });
+  click_control("1.5");
+  ASSERT_TRUE(x_->type("-5abc"));
+  ASSERT_TRUE(x_->key("Return"));
+  Json refused = inspect_until([](const Json& r) { return r["message"].is_object(); });
+  EXPECT_EQ(text_in(refused["message"], "text"), "Left margin (in) must be a number.") << refused.dump();
+  EXPECT_EQ(text_in(refused["dialog"], "name"), "pageSetup") << "the dialog stays open";
+  shot("page-setup-refused");
+  ASSERT_TRUE(x_->key("Return"));  // the message box's OK
+  inspect_until([](const Json& r) { return r["message"].is_null(); });
+  ASSERT_TRUE(x_->key("Escape"));
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  EXPECT_EQ(last_params(*this, "pageLayout.margins")["left"], 1.5) << "nothing more was sent";
+  fresh_layout();
+
+  // Row Height by the pointer: OK applies what was typed, Cancel nothing.
+  click_control("Home", 1, 1, tk::AccessRole::ListItem);
+  both("selection.set", {{"cell", "A3"}});
+  click_control("Format");
+  click_control("Row Height\xE2\x80\xA6");
+  inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "rowHeight"; });
+  // Tab walks the dialog only: past its close button to the field, whose
+  // number it selects, so typing replaces it.
+  ASSERT_TRUE(x_->key("Tab Tab"));
+  ASSERT_TRUE(x_->type("40"));
+  shot("row-height-typed");
+  click_control("OK");
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  EXPECT_EQ(last_params(*this, "home.rowHeight")["height"], 40) << call("engine.journal").dump();
+  click_control("Format");
+  click_control("Row Height\xE2\x80\xA6");
+  inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "rowHeight"; });
+  click_control("Cancel", 1, 1, std::nullopt, true);
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  size_t heights = 0;
+  const Json journal = call("engine.journal")["result"];
+  for (const Json& entry : journal) heights += entry.value("command", "") == "home.rowHeight";
+  EXPECT_EQ(heights, 1u) << "Cancel ran nothing";
+}
+
+// The File screen by the pointer: File opens it, its pages are chosen from
+// the list, Escape and Back leave it; Close with unsaved changes asks first,
+// and Cancel keeps the workbook while Don't Save closes it.
+TEST_F(InteractionProcessTest, FileScreenPagesAndClosingAnEditedWorkbook) {
+  start();
+  constexpr auto kEntry = tk::AccessRole::ListItem;
+  auto page_is = [this](const char* page) {
+    return text_in(inspect_until([&](const Json& r) { return text_in(r, "backstage") == page; }),
+                   "backstage");
+  };
+  click_control("File");
+  EXPECT_EQ(page_is("home"), "home");
+  for (const char* page : {"Info", "Print", "Options"}) {
+    click_control(page, 1, 1, kEntry);
+    std::string name(page);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower(c)); });
+    EXPECT_EQ(page_is(name.c_str()), name);
+  }
+  shot("file-options");
+  escape();
+  EXPECT_TRUE(inspect_until([](const Json& r) { return r["backstage"].is_null(); })["backstage"].is_null());
+  click_control("File");
+  page_is("home");
+  click_control("Back", 1, 1, kEntry);
+  EXPECT_TRUE(inspect_until([](const Json& r) { return r["backstage"].is_null(); })["backstage"].is_null());
+
+  both("cell.set", {{"cell", "A1"}, {"input", "kept"}});
+  for (const char* answer : {"Cancel", "Don't Save"}) {
+    click_control("File");
+    click_control("Close", 1, 1, kEntry);
+    Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+    ASSERT_EQ(text_in(asked["dialog"], "name"), "saveChanges") << asked.dump();
+    shot(std::string("close-prompt-") + answer);
+    click_control(answer, 1, 1, std::nullopt, true);
+    inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  }
+  Json closed = inspect_until([](const Json& r) { return !r["documents"][0].value("dirty", true); });
+  EXPECT_FALSE(closed["documents"][0].value("dirty", true)) << "Don't Save closed it: " << closed.dump();
+  EXPECT_TRUE(call("cell.get", {{"cell", "A1"}})["result"]["value"].is_null()) << "a blank workbook now";
+}
+
+// Closing the window under a window manager with unsaved changes asks
+// first: Cancel keeps the program running, Don't Save lets it end.
+TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
+  std::optional<XvfbDisplay> screen = XvfbDisplay::start();
+  ASSERT_TRUE(screen);
+  WindowManager manager(screen->display());
+  if (!manager.ready()) GTEST_SKIP() << "no window manager (openbox) is installed";
+  app_.emplace(home_, screen->display(), std::vector<std::string>{"--control", "auto"});
+  ASSERT_TRUE(app_->connect()) << app_->stderr_text();
+  shot("managed-start");
+  x_.emplace(screen->display(), app_->pid());
+  ASSERT_TRUE(x_->ready());
+  const Json size = inspect()["window"];
+  layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
+  run("cell.set", {{"cell", "A1"}, {"input", "unsaved"}});
+
+  ASSERT_TRUE(x_->key("alt+F4"));
+  Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+  ASSERT_EQ(text_in(asked["dialog"], "name"), "saveChanges") << asked.dump();
+  EXPECT_TRUE(asked["ui"].is_object());
+  shot("window-close-prompt");
+  show_in_layout(asked["dialog"]);
+  click_control("Cancel", 1, 1, std::nullopt, true);
+  inspect_until([](const Json& r) { return r["dialog"].is_null(); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(app_->running()) << "Cancel keeps the window";
+
+  ASSERT_TRUE(x_->key("alt+F4"));
+  show_in_layout(
+      inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; })["dialog"]);
+  click_control("Don't Save");
+  EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
+  app_.reset();
+}
+
+}  // namespace
+}  // namespace tessary::testing
