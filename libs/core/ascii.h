@@ -34,6 +34,8 @@ inline size_t skip_ascii(std::string_view text, size_t from = 0) {
   return i;
 }
 
+inline bool is_ascii(std::string_view text) { return skip_ascii(text) == text.size(); }
+
 // Trims Unicode-agnostic ASCII white space (space, \t, \n, \v, \f, \r).
 std::string_view trim_ascii(std::string_view text);
 

@@ -46,6 +46,12 @@ char32_t utf8_next(std::string_view text, size_t& pos) {
   return c;
 }
 
+std::string_view utf8_prefix(std::string_view text, size_t count) {
+  size_t pos = 0;
+  for (size_t n = 0; n < count && pos < text.size(); ++n) utf8_next(text, pos);
+  return text.substr(0, pos);
+}
+
 size_t encode_utf8(char32_t c, char* buf) {
   if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
   if (c < 0x80) {

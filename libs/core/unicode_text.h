@@ -15,6 +15,8 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // Decodes the code point starting at text[pos] and advances pos past it. A
 // malformed sequence gives U+FFFD and advances one byte.
 char32_t utf8_next(std::string_view text, size_t& pos);
+// The first `count` characters of UTF-8 text (all of it when shorter).
+std::string_view utf8_prefix(std::string_view text, size_t count);
 // Appends the UTF-8 form of a code point (invalid ones as U+FFFD).
 void append_utf8(std::string& out, char32_t c);
 // Writes the UTF-8 form into buf (at least 4 bytes) and returns its length.

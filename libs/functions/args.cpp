@@ -9,12 +9,14 @@ namespace {
 
 using core::CellError;
 
+}  // namespace
+
 const core::Value& empty_value() {
   static const core::Value kEmpty;
   return kEmpty;
 }
 
-}  // namespace
+const core::Value& arg_value(Args args, size_t i) { return i < args.size() ? args[i].value : empty_value(); }
 
 const core::Value& scalar_of(const core::Value& value) {
   const core::Value* v = &value;

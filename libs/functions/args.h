@@ -45,6 +45,11 @@ core::CellResult<double> scalar_number(const core::Value& value);
 // an argument left empty in the formula is not.
 bool arg_given(Args args, size_t i);
 
+// One Empty value for every read of a missing argument or element.
+const core::Value& empty_value();
+// The argument at i, or the Empty value when there is none.
+const core::Value& arg_value(Args args, size_t i);
+
 // Missing: #VALUE!.
 core::CellResult<double> arg_number(Args args, size_t i);
 // Missing: `fallback`. A present Empty argument reads as 0.

@@ -15,11 +15,6 @@ struct LiftedArg {
   const core::Array* array;  // borrowed from the caller's argument list
 };
 
-const core::Value& empty_value() {
-  static const core::Value kEmpty;
-  return kEmpty;
-}
-
 const core::Value& first_element(const core::Array& array) {
   return array.data.empty() ? empty_value() : array.data.front();
 }

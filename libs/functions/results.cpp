@@ -9,12 +9,6 @@ namespace {
 
 using core::CellError;
 
-size_t count_scalar_values(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
 }  // namespace
 
 core::Value finish_result(core::Value value) {
@@ -31,6 +25,14 @@ core::Value finish_result(core::Value value) {
   }
   return value;
 }
+
+size_t count_scalar_values(std::string_view text) {
+  size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
 
 core::Value finish_result(CellError error) { return core::Value::error(error); }
 

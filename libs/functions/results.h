@@ -21,6 +21,11 @@ core::Value finish_result(core::Value value);
 core::Value finish_result(core::CellError error);
 core::Value finish_result(const core::CellResult<double>& result);
 core::Value finish_result(core::CellResult<core::Value> result);
+// finish_result of a number.
+core::Value finish_number(double x);
+
+// The number of Unicode scalar values of UTF-8 text.
+size_t count_scalar_values(std::string_view text);
 
 // An Array value of rows by cols from values given row by row. #NUM! above
 // 10,000,000 cells (or when the size overflows); #CALC! for a zero dimension

@@ -8,13 +8,13 @@
 
 #include "xlsx/cell_picture_image.h"
 #include "xlsx/cell_pictures_reader.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 
 namespace {
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kSpreadsheetNamespace =
     "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kRelationshipsAttributeNamespace =
@@ -58,7 +58,7 @@ constexpr std::string_view kDynamicArrayFutureMetadata =
 
 std::string metadata_xml(size_t count, bool uses_dynamic_arrays) {
   const uint32_t rich_value_type = uses_dynamic_arrays ? 2 : 1;
-  std::string out(kDeclaration);
+  std::string out(kXmlDeclaration);
   out += fmt::format("<metadata xmlns=\"{}\" xmlns:rv=\"{}\" xmlns:xda=\"{}\"><metadataTypes count=\"{}\">",
                      kSpreadsheetNamespace, kRichDataNamespace, kDynamicArrayNamespace, rich_value_type);
   if (uses_dynamic_arrays) out += kDynamicArrayType;
@@ -97,9 +97,9 @@ XlsxStatus write_cell_pictures(PackageWriter& writer, RelationshipList& workbook
   const size_t count = pictures.size();
   if (count > kMaxWrittenCellPictures) return XlsxError::too_large("too many cell pictures");
 
-  std::string values(kDeclaration);
+  std::string values(kXmlDeclaration);
   values += fmt::format("<rvData xmlns=\"{}\" count=\"{}\">", kRichDataNamespace, count);
-  std::string rel_list(kDeclaration);
+  std::string rel_list(kXmlDeclaration);
   rel_list += fmt::format("<richValueRels xmlns=\"{}\" xmlns:r=\"{}\">", kRichValueRelNamespace,
                           kRelationshipsAttributeNamespace);
   RelationshipList images;
@@ -129,9 +129,9 @@ XlsxStatus write_cell_pictures(PackageWriter& writer, RelationshipList& workbook
   values += "</rvData>";
   rel_list += "</richValueRels>";
 
-  std::string structures(kDeclaration);
+  std::string structures(kXmlDeclaration);
   structures += fmt::format(fmt::runtime(kStructures), kRichDataNamespace);
-  std::string types(kDeclaration);
+  std::string types(kXmlDeclaration);
   types += kRichValueTypes;
 
   struct RichPart {

@@ -10,15 +10,13 @@
 #include "model/sheet.h"
 #include "model/workbook.h"
 #include "xlsx/notes_vml_writer.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/passthrough_write.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {
-
-constexpr std::string_view kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 using CommentEntry = std::pair<const core::CellRef, model::Comment>;
 

@@ -11,6 +11,7 @@
 #include "model/rules.h"
 #include "model/style.h"
 #include "xlsx/notices.h"
+#include "xlsx/part_xml.h"
 
 namespace xlsx {
 
@@ -43,7 +44,6 @@ std::string_view valid_time_period(std::string_view period);
 void cond_format_notices(const model::CondFormat& format, NoticeList& notices);
 
 // Namespace of the 2009 spreadsheet extension elements.
-inline constexpr std::string_view kX14Ns = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
 // The extension of a "dataBar" rule that refers to its extended settings.
 inline constexpr std::string_view kDataBarRuleExtUri = "{B025F937-C7B1-47D3-B67F-A62EFF666E3E}";
 

@@ -6,15 +6,13 @@
 
 #include "core/ascii.h"
 #include "model/sheet_geometry.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/shape_writer.h"
 #include "xlsx/slicer/slicer_writer.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {
-
-constexpr std::string_view kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 struct MediaType {
   std::string_view mime;

@@ -14,12 +14,12 @@
 #include "model/drawing.h"
 #include "model/sheet.h"
 #include "xlsx/drawingml_writer.h"
+#include "xlsx/part_xml.h"
 
 namespace xlsx {
 
 inline constexpr std::string_view kDrawingNs =
     "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
-inline constexpr std::string_view kDrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr std::string_view kChartNs = "http://schemas.openxmlformats.org/drawingml/2006/chart";
 inline constexpr std::string_view kChartexNs = "http://schemas.microsoft.com/office/drawing/2014/chartex";
 inline constexpr std::string_view kChartex1Ns =

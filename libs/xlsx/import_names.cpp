@@ -27,17 +27,6 @@ bool is_forbidden_in_sheet_name(char c) {
 bool is_utf8_lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // The first `count` characters of UTF-8 text.
-std::string_view first_chars(std::string_view text, size_t count) {
-  size_t seen = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (is_utf8_lead(text[i])) {
-      if (seen == count) return text.substr(0, i);
-      ++seen;
-    }
-  }
-  return text;
-}
-
 bool sheet_name_taken(const model::Workbook& wb, std::string_view name) {
   for (const model::SheetSlot& s : wb.sheets) {
     if (core::ascii_iequals(s->name, name)) return true;
@@ -81,6 +70,17 @@ std::optional<uint32_t> column_number(std::string_view text) {
 
 }  // namespace
 
+std::string_view leading_chars(std::string_view text, size_t count) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (is_utf8_lead(text[i])) {
+      if (seen == count) return text.substr(0, i);
+      ++seen;
+    }
+  }
+  return text;
+}
+
 std::string import_sheet_name(const model::Workbook& wb, std::string_view written, size_t position) {
   std::string cleaned;
   cleaned.reserve(written.size());
@@ -96,7 +96,7 @@ std::string import_sheet_name(const model::Workbook& wb, std::string_view writte
   }
   if (core::trim_white_space(cleaned).empty()) cleaned = "Sheet" + std::to_string(position + 1);
   if (!sheet_name_taken(wb, cleaned)) return cleaned;
-  std::string_view stem = first_chars(cleaned, 25);
+  std::string_view stem = leading_chars(cleaned, 25);
   for (size_t k = 2;; ++k) {
     std::string candidate = std::string(stem) + " (" + std::to_string(k) + ")";
     if (!sheet_name_taken(wb, candidate)) return candidate;

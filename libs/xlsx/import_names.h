@@ -18,6 +18,10 @@ namespace xlsx {
 
 inline constexpr size_t kMaxSheetNameChars = 31;
 
+// The first `count` characters, counted by their lead bytes as the sheet
+// name limits count them.
+std::string_view leading_chars(std::string_view text, size_t count);
+
 // The written name without * / : ? [ \ ], at most 31 characters; "Sheet{p+1}"
 // when that is blank; "{first 25 characters} (k)" with the first free k from
 // 2 while it equals a sheet of the workbook ignoring ASCII case.

@@ -24,11 +24,6 @@ namespace xlsx {
 
 namespace {
 
-std::string_view local_name(std::string_view name) {
-  size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 // A cell index written as the text of a "col" or "row" element.
 struct IndexText {
   size_t at = 0;
@@ -207,7 +202,7 @@ std::optional<std::string> shift_drawing_anchors(std::string_view drawing,
     if (t.kind == XmlTokenKind::Error) return std::nullopt;
     if (t.kind == XmlTokenKind::End) break;
     if (t.kind == XmlTokenKind::StartTag || t.kind == XmlTokenKind::EmptyTag) {
-      const std::string_view name = local_name(t.name);
+      const std::string_view name = xml_local_name(t.name);
       if (!in_anchor && depth == 1 &&
           (name == "twoCellAnchor" || name == "oneCellAnchor" || name == "absoluteAnchor")) {
         anchors.push_back({anchor_move(name, t.content), {}, {}});

@@ -65,7 +65,7 @@ Prefix read_prefix(std::string_view path) {
 }
 
 bool is_hex(char c) { return core::is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-int hex_value(char c) {
+int hex_digit_value(char c) {
   if (core::is_ascii_digit(c)) return c - '0';
   return (c | 0x20) - 'a' + 10;
 }
@@ -75,7 +75,7 @@ std::string percent_decode(std::string_view piece) {
   out.reserve(piece.size());
   for (size_t i = 0; i < piece.size(); ++i) {
     if (piece[i] == '%' && i + 2 < piece.size() && is_hex(piece[i + 1]) && is_hex(piece[i + 2])) {
-      out += char(hex_value(piece[i + 1]) * 16 + hex_value(piece[i + 2]));
+      out += char(hex_digit_value(piece[i + 1]) * 16 + hex_digit_value(piece[i + 2]));
       i += 2;
     } else {
       out += piece[i];

@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 
 #include "xlsx/package_writer.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 
 namespace xlsx {
 
 namespace {
-
-constexpr std::string_view kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 
 constexpr std::string_view kDynamicArrayMetadata =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -23,17 +21,6 @@ constexpr std::string_view kDynamicArrayMetadata =
     "uri=\"{bdbb8cdc-fa1e-496e-a857-3c3f30c029c3}\">"
     "<xda:dynamicArrayProperties fDynamic=\"1\" fCollapsed=\"0\"/></ext></extLst></bk></futureMetadata>"
     "<cellMetadata count=\"1\"><bk><rc t=\"1\" v=\"0\"/></bk></cellMetadata></metadata>";
-
-void append_text_element(std::string& out, std::string_view element, const std::string& value) {
-  if (value.empty()) return;
-  out += '<';
-  out += element;
-  out += '>';
-  append_xml_escaped_text(out, value);
-  out += "</";
-  out += element;
-  out += '>';
-}
 
 }  // namespace
 

@@ -11,7 +11,7 @@ namespace xlsx {
 
 namespace {
 
-constexpr std::string_view kXmlDeclaration =
+constexpr std::string_view kPackageXmlDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr uint32_t kLastRow = 1'048'575;
 constexpr uint32_t kLastColumn = 16'383;
@@ -63,7 +63,7 @@ std::string add_relationship_with_mode(RelationshipList& list, std::string_view 
 }
 
 std::string relationships_xml(const RelationshipList& list) {
-  std::string out(kXmlDeclaration);
+  std::string out(kPackageXmlDeclaration);
   out += fmt::format("<Relationships xmlns=\"{}\">", kRelationshipsNamespace);
   for (const RelationshipEntry& e : list.entries) {
     out += "<Relationship Id=\"";
@@ -112,7 +112,7 @@ void add_default_content_type(PackageWriter& writer, std::string_view extension,
 }
 
 std::string content_types_xml(const PackageWriter& writer) {
-  std::string out(kXmlDeclaration);
+  std::string out(kPackageXmlDeclaration);
   out += fmt::format("<Types xmlns=\"{}\">", kContentTypesNamespace);
   for (const auto& [extension, type] : writer.defaults) {
     out += "<Default Extension=\"";

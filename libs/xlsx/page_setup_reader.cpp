@@ -54,12 +54,6 @@ bool root_fit_to_page(const XmlElement& root) {
 }
 
 // The first `max_chars` characters (code points, not bytes).
-std::string first_chars(std::string_view text, size_t max_chars) {
-  size_t pos = 0;
-  for (size_t n = 0; n < max_chars && pos < text.size(); ++n) core::utf8_next(text, pos);
-  return std::string(text.substr(0, pos));
-}
-
 std::vector<uint32_t> collect_breaks(const XmlElement& element, uint32_t last) {
   std::vector<uint32_t> breaks;
   for (const XmlElement& brk : element.children) {
@@ -110,7 +104,7 @@ void read_print_options(const XmlElement& element, model::PrintSettings& print) 
 void read_header_footer(const XmlElement& element, model::PrintSettings& print) {
   auto text = [&](std::string_view name) {
     const XmlElement* c = child(element, name);
-    return c ? first_chars(c->text, kMaxHeaderFooterChars) : std::string();
+    return c ? std::string(core::utf8_prefix(c->text, kMaxHeaderFooterChars)) : std::string();
   };
   print.header = text("oddHeader");
   print.footer = text("oddFooter");

@@ -29,6 +29,10 @@ struct KeptRelationship {
   friend bool operator==(const KeptRelationship&, const KeptRelationship&) = default;
 };
 
+// The relationship of `rels` with this id, or null.
+const KeptRelationship* find_kept_relationship(const std::vector<KeptRelationship>& rels,
+                                               std::string_view id);
+
 struct StoredZipData;
 
 // A model object that a kept drawing anchor shows: its id and the anchor's

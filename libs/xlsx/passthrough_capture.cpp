@@ -123,13 +123,6 @@ std::vector<KeptRelationship> rels_or_none(Package& package, std::string_view pa
   return rels ? std::move(rels).value() : std::vector<KeptRelationship>();
 }
 
-const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
-  for (const KeptRelationship& r : rels) {
-    if (r.id == id) return &r;
-  }
-  return nullptr;
-}
-
 struct ChartSheetEntry {
   const XmlElement* entry;
   const KeptRelationship* rel;
@@ -154,7 +147,7 @@ std::vector<ChartSheetEntry> chart_sheet_entries(const XmlElement& workbook, con
     if (i < loaded.size() && loaded[i]) {
       ++loaded_before;
     } else if (auto id = attr(entry, "id")) {
-      const KeptRelationship* rel = rel_by_id(rels, *id);
+      const KeptRelationship* rel = find_kept_relationship(rels, *id);
       if (rel && is_unloaded_sheet_type(*rel)) out.push_back({&entry, rel, loaded_before});
     }
     ++i;
@@ -215,7 +208,7 @@ void capture_external_references(SourceContentTypes& types, Package& package, Pa
   if (ids.empty()) return;
   std::vector<KeptRelationship> starts;
   for (const std::string& id : ids) {
-    const KeptRelationship* rel = rel_by_id(rels, id);
+    const KeptRelationship* rel = find_kept_relationship(rels, id);
     if (!rel || !rel_type_is(*rel, "externalLink")) {
       notices.push("links to external workbooks were dropped: a link has no part");
       return;
@@ -278,7 +271,7 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
     auto ids = collect_rel_ids(text);
     if (!ids || ids->empty()) return false;
     for (const std::string& id : *ids) {
-      if (!rel_by_id(record.rels, id)) return false;
+      if (!find_kept_relationship(record.rels, id)) return false;
     }
     return true;
   };
@@ -296,6 +289,14 @@ void capture_workbook_objects(SourceContentTypes& types, Package& package, Passt
 }
 
 }  // namespace
+
+const KeptRelationship* find_kept_relationship(const std::vector<KeptRelationship>& rels,
+                                               std::string_view id) {
+  for (const KeptRelationship& r : rels) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
 
 std::optional<std::string> without_listed_ids(std::string_view ext, std::span<const std::string> ids) {
   std::string text(ext);
@@ -600,7 +601,7 @@ core::Result<void> keep_part_tree_with(SourceContentTypes& types, Package& packa
   for (std::string& n : taken_names) kept_names.insert(std::move(n));
   for (KeptPart& p : taken) owner.parts.push_back(std::move(p));
   for (const KeptRelationship& start : kept_starts) {
-    if (!rel_by_id(owner.rels, start.id)) owner.rels.push_back(start);
+    if (!find_kept_relationship(owner.rels, start.id)) owner.rels.push_back(start);
   }
   if (rules.left_out) {
     for (std::string& name : left_out) rules.left_out->push_back(std::move(name));

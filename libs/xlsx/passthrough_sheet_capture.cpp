@@ -20,11 +20,6 @@ namespace {
 
 constexpr uint64_t kMaxFragmentBytes = 4'194'304;
 
-std::string_view local_name(std::string_view name) {
-  size_t colon = name.rfind(':');
-  return colon == std::string_view::npos ? name : name.substr(colon + 1);
-}
-
 // The first attribute with a prefix and the local name "id", such as r:id.
 std::optional<std::string> element_rel_id_attr(std::string_view attribute_area) {
   XmlAttributeScanner scan(attribute_area);
@@ -38,13 +33,6 @@ std::optional<std::string> element_rel_id_attr(std::string_view attribute_area) 
     return value;
   }
   return std::nullopt;
-}
-
-const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
-  for (const KeptRelationship& r : rels) {
-    if (r.id == id) return &r;
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -99,7 +87,7 @@ bool scan_part_root(std::string_view text, PartRootScan& scan) {
       if (!empty) ++depth;
       continue;
     }
-    const std::string_view name = local_name(token.name);
+    const std::string_view name = xml_local_name(token.name);
     const size_t begin = token.offset;
     if (name == "legacyDrawing") {
       scan.legacy_drawing_id = element_rel_id_attr(token.content);
@@ -130,7 +118,7 @@ bool scan_part_root(std::string_view text, PartRootScan& scan) {
         if (t.kind != XmlTokenKind::StartTag) continue;
         auto whole = element_text(t.offset);
         if (!whole) return false;
-        if (local_name(t.name) == "ext" && whole->size() <= kMaxFragmentBytes)
+        if (xml_local_name(t.name) == "ext" && whole->size() <= kMaxFragmentBytes)
           scan.extensions.push_back(with_root_namespaces(*whole, scan.namespaces));
       }
       continue;
@@ -211,7 +199,7 @@ core::Result<void> keep_fragment_parts(SourceContentTypes& types, Package& packa
   std::vector<KeptRelationship> starts;
   std::unordered_set<std::string> seen;
   for (const std::string& id : *ids) {
-    const KeptRelationship* rel = rel_by_id(rels, id);
+    const KeptRelationship* rel = find_kept_relationship(rels, id);
     if (!rel) return core::fail("it refers to a missing relationship");
     if (seen.insert(id).second) starts.push_back(*rel);
   }
@@ -247,7 +235,7 @@ bool keep_object_tree(SourceContentTypes& types, Package& package, Passthrough& 
     notices.push(
         fmt::format("sheet \"{}\": a link to {} was left out: the part is missing or its name is not valid",
                     sheet_name, name));
-  return rel_by_id(record.rels, rel.id) != nullptr;
+  return find_kept_relationship(record.rels, rel.id) != nullptr;
 }
 
 // Keeps the parts an extension-list entry refers to; false when some cannot be kept.
@@ -257,8 +245,8 @@ bool keep_extension_parts(SourceContentTypes& types, Package& package, Passthrou
   auto ids = collect_rel_ids(text);
   if (!ids) return false;
   for (const std::string& id : *ids) {
-    if (rel_by_id(record.rels, id)) continue;
-    const KeptRelationship* rel = rel_by_id(rels, id);
+    if (find_kept_relationship(record.rels, id)) continue;
+    const KeptRelationship* rel = find_kept_relationship(rels, id);
     if (!rel || !keep_object_tree(types, package, record, *rel, kept_names, sheet_name, notices))
       return false;
   }
@@ -288,7 +276,7 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
   }
 
   if (scan.page_setup_id) {
-    const KeptRelationship* rel = rel_by_id(rels, *scan.page_setup_id);
+    const KeptRelationship* rel = find_kept_relationship(rels, *scan.page_setup_id);
     if (rel && rel_type_is(*rel, "printerSettings")) {
       if (auto kept = keep_part_tree(types, package, record, std::span(rel, 1), kept_names, {}); kept) {
         record.xml.push_back({"pageSetup", *scan.page_setup_id});
@@ -299,7 +287,7 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
     }
   }
 
-  if (scan.drawing_id && rel_by_id(record.rels, *scan.drawing_id))
+  if (scan.drawing_id && find_kept_relationship(record.rels, *scan.drawing_id))
     record.xml.push_back({"drawing", *scan.drawing_id});
 
   for (auto& [name, text] : scan.elements) {
@@ -308,12 +296,12 @@ void capture_sheet_parts(SourceContentTypes& types, Package& package, std::strin
     bool kept = ids.has_value() && !ids->empty();
     static constexpr std::string_view kHeaderDrawingTypes[] = {"vmlDrawing"};
     for (size_t i = 0; kept && i < ids->size(); ++i) {
-      const KeptRelationship* rel = rel_by_id(rels, (*ids)[i]);
+      const KeptRelationship* rel = find_kept_relationship(rels, (*ids)[i]);
       if (!rel) {
         kept = false;
         break;
       }
-      if (rel_by_id(record.rels, rel->id)) continue;
+      if (find_kept_relationship(record.rels, rel->id)) continue;
       kept = keep_part_tree(types, package, record, std::span(rel, 1), kept_names, kHeaderDrawingTypes).ok();
     }
     if (kept) {

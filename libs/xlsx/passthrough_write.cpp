@@ -8,6 +8,7 @@
 
 #include "core/ascii.h"
 #include "model/workbook.h"
+#include "xlsx/import_names.h"
 #include "xlsx/package.h"
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/xml/xml_element.h"
@@ -71,18 +72,8 @@ bool has_kept_prefix(std::string_view lower) {
 }
 
 // The first n characters (code points) of UTF-8 text.
-std::string_view first_chars(std::string_view text, size_t n) {
-  size_t count = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-    if (count == n) return text.substr(0, i);
-    ++count;
-  }
-  return text;
-}
-
 bool sheet_names_match(std::string_view a, std::string_view b) {
-  return core::ascii_iequals(first_chars(a, 31), first_chars(b, 31));
+  return core::ascii_iequals(leading_chars(a, 31), leading_chars(b, 31));
 }
 
 bool workbook_has_sheet(const model::Workbook& wb, std::string_view name) {
@@ -90,13 +81,6 @@ bool workbook_has_sheet(const model::Workbook& wb, std::string_view name) {
     if (sheet_names_match(slot->name, name)) return true;
   }
   return false;
-}
-
-const KeptRelationship* rel_by_id(const std::vector<KeptRelationship>& rels, std::string_view id) {
-  for (const KeptRelationship& r : rels) {
-    if (r.id == id) return &r;
-  }
-  return nullptr;
 }
 
 // Normalised name -> kept part of one record.
@@ -129,7 +113,7 @@ NameSet kept_part_closure(const PartIndex& parts, const KeptRelationship& rel) {
 std::optional<std::string> chart_sheet_obstacle(const model::Workbook& wb, const Passthrough& record,
                                                 const PartIndex& parts, const KeptChartSheet& chart_sheet) {
   if (workbook_has_sheet(wb, chart_sheet.name)) return std::string("a sheet of that name exists");
-  const KeptRelationship* rel = rel_by_id(record.rels, chart_sheet.rel_id);
+  const KeptRelationship* rel = find_kept_relationship(record.rels, chart_sheet.rel_id);
   if (!rel) return std::string("its part is missing");
   const NameSet closure = kept_part_closure(parts, *rel);
   // The sheets a chart names were gathered when it was kept: no part is read again here.
@@ -367,7 +351,7 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
   std::vector<const KeptChartSheet*> writable;
   NameSet dropped_ids;
   for (const KeptChartSheet& cs : record.chart_sheets) {
-    const KeptRelationship* rel = rel_by_id(record.rels, cs.rel_id);
+    const KeptRelationship* rel = find_kept_relationship(record.rels, cs.rel_id);
     const bool macro_sheet = rel && is_macro_sheet_rel(*rel);
     std::optional<std::string> obstacle =
         macro_sheet && !macros_allowed ? std::optional<std::string>("this file type cannot hold macros")
@@ -383,7 +367,7 @@ KeptWorkbookContent emit_kept_parts(const model::Workbook& wb, RelationshipList&
 
   NameSet dropped_names;
   for (const std::string& id : dropped_ids) {
-    if (const KeptRelationship* rel = rel_by_id(record.rels, id))
+    if (const KeptRelationship* rel = find_kept_relationship(record.rels, id))
       dropped_names.merge(kept_part_closure(index, *rel));
   }
   // The macro project is not written without macros, nor are its signatures.
@@ -500,7 +484,7 @@ std::string write_kept_chart_sheet_entries(std::span<const KeptChartSheet> chart
     const bool chosen = mode == ChartSheetEntries::At ? cs.position == index : cs.position >= index;
     if (!chosen) continue;
     out += "<sheet name=\"";
-    append_xml_escaped_attr(out, first_chars(cs.name, 31));
+    append_xml_escaped_attr(out, leading_chars(cs.name, 31));
     out += fmt::format("\" sheetId=\"{}\"", sheet_id++);
     if (cs.state == 1) out += " state=\"hidden\"";
     if (cs.state == 2) out += " state=\"veryHidden\"";

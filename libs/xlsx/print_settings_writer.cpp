@@ -6,34 +6,19 @@
 
 #include "core/ascii.h"
 #include "core/text_space.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 
 namespace {
 
-void append_uint(std::string& out, uint64_t value) {
-  char buf[24];
-  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
-}
-
-void append_number_attr(std::string& out, std::string_view name, float value) {
+void append_float_attr(std::string& out, std::string_view name, float value) {
   out += ' ';
   out += name;
   out += "=\"";
   append_xml_number(out, double(value));
   out += '"';
-}
-
-void append_text_element(std::string& out, std::string_view name, const std::string& text) {
-  if (text.empty()) return;
-  out += '<';
-  out += name;
-  out += '>';
-  append_xml_escaped_text(out, text);
-  out += "</";
-  out += name;
-  out += '>';
 }
 
 void append_breaks(std::string& out, std::string_view element, const std::vector<uint32_t>& breaks,
@@ -88,12 +73,12 @@ void write_print_options(std::string& out, const model::PrintSettings& print) {
 void write_page_margins(std::string& out, const model::PrintSettings& print) {
   const model::Margins& m = print.margins;
   out += "<pageMargins";
-  append_number_attr(out, "left", m.left);
-  append_number_attr(out, "right", m.right);
-  append_number_attr(out, "top", m.top);
-  append_number_attr(out, "bottom", m.bottom);
-  append_number_attr(out, "header", m.header);
-  append_number_attr(out, "footer", m.footer);
+  append_float_attr(out, "left", m.left);
+  append_float_attr(out, "right", m.right);
+  append_float_attr(out, "top", m.top);
+  append_float_attr(out, "bottom", m.bottom);
+  append_float_attr(out, "header", m.header);
+  append_float_attr(out, "footer", m.footer);
   out += "/>";
 }
 

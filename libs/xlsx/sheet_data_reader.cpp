@@ -15,6 +15,7 @@
 #include "xlsx/formula_text.h"
 #include "xlsx/import_context.h"
 #include "xlsx/style_table_build.h"
+#include "xlsx/worksheet_layout.h"
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xstring.h"
 
@@ -33,8 +34,6 @@ constexpr std::string_view kPictureFormulaNotice =
 constexpr std::string_view kDataTableNotice = "what-if data tables are not supported; kept their values";
 constexpr std::string_view kSharedMasterNotice =
     "a shared formula refers to a missing master cell; kept the cached value";
-
-constexpr float kMaxRowPoints = 409.5f;
 
 void keep_first(std::optional<std::string_view>& field, std::string_view value) {
   if (!field) field = value;
@@ -212,7 +211,7 @@ std::optional<model::LineInfo> read_row_record(const ImportContext& ctx, const S
     // Without "customHeight" the size is kept as read; settle_row_heights
     // drops it once the sheet's default height is known.
     info.custom = bool_or(row.custom_height, false);
-    info.size = *ht > 0 ? float(std::min(*ht, double(kMaxRowPoints)) * 4.0 / 3.0) : 0.0f;
+    info.size = *ht > 0 ? float(std::min(*ht, kMaxRowPoints) * 4.0 / 3.0) : 0.0f;
   }
   info.hidden = bool_or(row.hidden, false);
   info.collapsed = bool_or(row.collapsed, false);

@@ -9,6 +9,7 @@
 #include "xlsx/cond_format_writer.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/protection_writer.h"
 #include "xlsx/worksheet_ext_writer.h"
 #include "xlsx/xml/xml_write.h"
@@ -16,11 +17,6 @@
 namespace xlsx {
 
 namespace {
-
-void append_uint(std::string& out, uint64_t value) {
-  char buf[24];
-  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
-}
 
 std::string_view validation_type_name(model::ValidationKind kind) {
   switch (kind) {

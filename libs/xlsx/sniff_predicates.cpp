@@ -48,7 +48,7 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kNoStream = 0xFFFFFFFF;
 constexpr size_t kMaxWalkSectors = 1024;
 
-uint32_t le32(std::string_view b, uint64_t at) {
+uint32_t read_le32(std::string_view b, uint64_t at) {
   const auto* p = reinterpret_cast<const unsigned char*>(b.data()) + at;
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -95,22 +95,22 @@ std::optional<std::vector<LightEntry>> light_directory(std::string_view b) {
   for (uint64_t i = 0; i < 109; ++i) {
     uint64_t at = 76 + 4 * i;
     if (at + 4 > n) break;
-    uint32_t v = le32(b, at);
+    uint32_t v = read_le32(b, at);
     if (v < kFirstMarker) fat_sectors.push_back(v);
   }
-  uint32_t difat = le32(b, 68);
+  uint32_t difat = read_le32(b, 68);
   for (size_t visited = 0; difat < kFirstMarker && visited < kMaxWalkSectors; ++visited) {
     if (!inside(difat)) return std::nullopt;
     uint64_t base = (uint64_t(difat) + 1) * size;
     for (uint64_t k = 0; k + 1 < size / 4; ++k) {
-      uint32_t v = le32(b, base + 4 * k);
+      uint32_t v = read_le32(b, base + 4 * k);
       if (v < kFirstMarker) fat_sectors.push_back(v);
     }
-    difat = le32(b, base + size - 4);
+    difat = read_le32(b, base + size - 4);
   }
   const uint64_t per_fat = size / 4;
   std::vector<LightEntry> entries;
-  uint32_t sector = le32(b, 48);
+  uint32_t sector = read_le32(b, 48);
   for (size_t visited = 0; visited < kMaxWalkSectors; ++visited) {
     if (sector == kEndOfChain) break;
     if (sector >= kFirstMarker || !inside(sector)) return std::nullopt;
@@ -121,14 +121,14 @@ std::optional<std::vector<LightEntry>> light_directory(std::string_view b) {
       uint16_t length = le16(b, at + 64);
       if (length >= 2 && length <= 64) entry.name = utf16le_name(b, at, (length - 2) / 2);
       entry.kind = static_cast<uint8_t>(b[at + 66]);
-      entry.left = le32(b, at + 68);
-      entry.right = le32(b, at + 72);
-      entry.child = le32(b, at + 76);
+      entry.left = read_le32(b, at + 68);
+      entry.right = read_le32(b, at + 72);
+      entry.child = read_le32(b, at + 76);
       entries.push_back(std::move(entry));
     }
     uint64_t fat_index = sector / per_fat;
     if (fat_index >= fat_sectors.size() || !inside(fat_sectors[fat_index])) return std::nullopt;
-    sector = le32(b, (uint64_t(fat_sectors[fat_index]) + 1) * size + 4 * (sector % per_fat));
+    sector = read_le32(b, (uint64_t(fat_sectors[fat_index]) + 1) * size + 4 * (sector % per_fat));
   }
   return entries;
 }

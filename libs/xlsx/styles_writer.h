@@ -16,6 +16,7 @@
 
 #include "model/style.h"
 #include "xlsx/number_formats.h"
+#include "xlsx/part_xml.h"
 
 namespace model {
 struct Workbook;
@@ -51,8 +52,6 @@ std::optional<std::string> write_alignment(const model::Alignment& align);
 std::string write_color_attrs(const model::Color& color);
 
 // Namespaces written into the part.
-inline constexpr std::string_view kSpreadsheetMainNs =
-    "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline constexpr std::string_view kFeaturePropertyBagNs =
     "http://schemas.microsoft.com/office/spreadsheetml/2022/featurepropertybag";
 // The extension of a cell format that marks a cell checkbox.

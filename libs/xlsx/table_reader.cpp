@@ -47,7 +47,7 @@ std::optional<model::Style> dxf_style(const XmlElement& element, std::string_vie
   return ctx.dxfs[*id];
 }
 
-std::optional<std::string> attr_text(const XmlElement& element, std::string_view name) {
+std::optional<std::string> attr_text_if_present(const XmlElement& element, std::string_view name) {
   auto value = attr(element, name);
   return value ? std::optional<std::string>(*value) : std::nullopt;
 }
@@ -149,10 +149,10 @@ model::TableColumn read_table_column(const XmlElement& element) {
   if (column.totals == TotalsFunction::Custom) {
     column.totals_label = child_formula(element, "totalsRowFormula");
   } else {
-    column.totals_label = attr_text(element, "totalsRowLabel");
+    column.totals_label = attr_text_if_present(element, "totalsRowLabel");
   }
   column.formula = child_formula(element, "calculatedColumnFormula");
-  column.unique_name = attr_text(element, "uniqueName");
+  column.unique_name = attr_text_if_present(element, "uniqueName");
   column.query_field_id = attr_u32(element, "queryTableFieldId");
   if (const XmlElement* xml = child(element, "xmlColumnPr")) {
     auto map_id = attr_u32(*xml, "mapId");

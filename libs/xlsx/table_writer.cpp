@@ -13,6 +13,7 @@
 #include "xlsx/auto_filter_writer.h"
 #include "xlsx/formula_text.h"
 #include "xlsx/model_collectors.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/table_query.h"
 #include "xlsx/xml/xml_write.h"
@@ -23,8 +24,6 @@ namespace {
 
 using model::TotalsFunction;
 
-constexpr std::string_view kXmlDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view kDefaultTableStyle = "TableStyleMedium2";
 
 std::string_view totals_function_name(TotalsFunction f) {
@@ -90,7 +89,7 @@ void append_formula_child(std::string& out, std::string_view element, std::strin
   out += '>';
 }
 
-void append_number_attr(std::string& out, std::string_view name, uint32_t value) {
+void append_uint_attr(std::string& out, std::string_view name, uint32_t value) {
   out += ' ';
   out += name;
   out += "=\"";
@@ -100,7 +99,7 @@ void append_number_attr(std::string& out, std::string_view name, uint32_t value)
 
 void append_dxf_attr(std::string& out, std::string_view name, const std::optional<model::Style>& style,
                      std::vector<model::Style>& dxfs) {
-  if (style) append_number_attr(out, name, intern_dxf(dxfs, *style));
+  if (style) append_uint_attr(out, name, intern_dxf(dxfs, *style));
 }
 
 // `query`: the kept query table that fills the table, whose fields name the
@@ -109,10 +108,10 @@ void append_table_column(std::string& out, size_t i, const std::string& header,
                          const model::TableColumn* column, bool totals_row, const KeptTableQuery* query,
                          const FormulaNameContext& names, std::vector<model::Style>& dxfs) {
   out += "<tableColumn";
-  append_number_attr(out, "id", query ? query->column_ids[i] : uint32_t(i + 1));
+  append_uint_attr(out, "id", query ? query->column_ids[i] : uint32_t(i + 1));
   if (column && column->unique_name) append_xml_attr(out, "uniqueName", *column->unique_name);
   append_xml_attr(out, "name", encode_xstring(header));
-  if (query) append_number_attr(out, "queryTableFieldId", query->field_ids[i]);
+  if (query) append_uint_attr(out, "queryTableFieldId", query->field_ids[i]);
   if (column) append_dxf_attr(out, "dataDxfId", column->data_style, dxfs);
   if (totals_row && column) {
     if (column->totals != TotalsFunction::None) {
@@ -194,7 +193,7 @@ std::string table_part_xml(const model::Table& table, const std::vector<model::C
   if (typed) append_xml_attr(out, "tableType", *table.table_type);
   append_dxf_attr(out, "headerRowDxfId", table.header_style, dxfs);
   append_dxf_attr(out, "dataDxfId", table.data_style, dxfs);
-  if (typed && table.connection_id) append_number_attr(out, "connectionId", *table.connection_id);
+  if (typed && table.connection_id) append_uint_attr(out, "connectionId", *table.connection_id);
   out += '>';
   if (table.header_row && table.filter_button)
     out += write_auto_filter(model::table_filter_range(table), criteria, dxfs, hidden_filter_buttons(table));

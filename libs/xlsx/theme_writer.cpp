@@ -2,13 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "xlsx/part_xml.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 
 namespace {
-
-constexpr std::string_view kDrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
 // Scheme element names in the order the part lists them, with the slot of
 // the model's colour list each one takes (the part puts dark before light).

@@ -7,10 +7,13 @@
 #include <utility>
 
 #include "core/ascii.h"
+#include "core/cell_ref.h"
 #include "core/unicode_text.h"
 #include "formula/printer.h"
 #include "xlsx/formula_text.h"
+#include "xlsx/import_names.h"
 #include "xlsx/package_writer.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/protection_writer.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_write.h"
@@ -19,19 +22,7 @@ namespace xlsx {
 
 namespace {
 
-constexpr uint32_t kLastRow = 1'048'575;
-constexpr uint32_t kLastColumn = 16'383;
-constexpr size_t kMaxSheetNameChars = 31;
-constexpr std::string_view kRelationshipsNs =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-
 // The first `count` characters (code points) of the text.
-std::string_view first_chars(std::string_view text, size_t count) {
-  size_t pos = 0;
-  for (size_t n = 0; n < count && pos < text.size(); ++n) core::utf8_next(text, pos);
-  return text.substr(0, pos);
-}
-
 void append_print_name(std::string& out, std::string_view name, size_t position, std::string_view text) {
   out += fmt::format("<definedName name=\"{}\" localSheetId=\"{}\">", name, position);
   append_xml_escaped_text(out, text);
@@ -64,7 +55,7 @@ size_t choose_active_tab(const model::Workbook& workbook) {
 std::string sheet_entry_xml(const model::Sheet& sheet, uint32_t sheet_id, std::string_view rel_id,
                             bool show) {
   std::string out = "<sheet name=\"";
-  append_xml_escaped_attr(out, first_chars(sheet.name, kMaxSheetNameChars));
+  append_xml_escaped_attr(out, core::utf8_prefix(sheet.name, kMaxSheetNameChars));
   out += fmt::format("\" sheetId=\"{}\"", sheet_id);
   if (!show && sheet.visibility == model::Visibility::Hidden) out += " state=\"hidden\"";
   if (!show && sheet.visibility == model::Visibility::VeryHidden) out += " state=\"veryHidden\"";
@@ -130,12 +121,12 @@ std::string defined_names_xml(const model::Workbook& workbook,
     std::string titles;
     if (const auto& cols = print.title_cols) {
       const auto [lo, hi] = std::minmax(cols->first, cols->second);
-      titles = quoted + "!" + absolute_range_text(core::RangeRef{{0, lo}, {kLastRow, hi}});
+      titles = quoted + "!" + absolute_range_text(core::RangeRef{{0, lo}, {core::kMaxRows - 1, hi}});
     }
     if (const auto& rows = print.title_rows) {
       const auto [lo, hi] = std::minmax(rows->first, rows->second);
       if (!titles.empty()) titles += ',';
-      titles += quoted + "!" + absolute_range_text(core::RangeRef{{lo, 0}, {hi, kLastColumn}});
+      titles += quoted + "!" + absolute_range_text(core::RangeRef{{lo, 0}, {hi, core::kMaxCols - 1}});
     }
     append_print_name(out, "_xlnm.Print_Titles", position, titles);
   }

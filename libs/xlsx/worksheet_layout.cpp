@@ -19,7 +19,6 @@ namespace {
 // default reads as zero.
 const double kTinySize = std::ldexp(1.0, -150);
 
-constexpr double kMaxRowPoints = 409.5;
 constexpr double kMaxColChars = 255;
 
 }  // namespace

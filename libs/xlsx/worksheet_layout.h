@@ -16,6 +16,9 @@ struct Sheet;
 
 namespace xlsx {
 
+// The tallest row a sheet keeps, in points.
+inline constexpr double kMaxRowPoints = 409.5;
+
 struct XmlElement;
 
 // Pixels of a column width given in characters of the default font.

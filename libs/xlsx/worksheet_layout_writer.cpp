@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/sheet.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/xml/xml_write.h"
 
@@ -17,11 +18,6 @@ constexpr float kMaxColumnPixels = 1790;
 void append_cell_ref(std::string& out, core::CellRef cell) {
   char buf[core::kRefTextMax];
   out.append(buf, core::write_cell_ref(cell, buf));
-}
-
-void append_uint(std::string& out, uint64_t value) {
-  char buf[24];
-  out.append(buf, size_t(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "model/cell_store.h"
 #include "xlsx/cell_pictures_writer.h"
 #include "xlsx/feature_bags.h"
+#include "xlsx/import_names.h"
 #include "xlsx/package_parts_xml.h"
 #include "xlsx/package_writer.h"
 #include "xlsx/passthrough.h"
@@ -30,7 +31,6 @@ namespace xlsx {
 
 namespace {
 
-constexpr size_t kMaxSheetNameChars = 31;
 constexpr std::string_view kVbaProjectContentType = "application/vnd.ms-office.vbaProject";
 constexpr std::string_view kStylesContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml";

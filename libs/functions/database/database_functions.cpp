@@ -21,18 +21,6 @@ Value aggregate(Args args, FunctionContext& context, Reduce reduce) {
   return finish_result(reduce(std::span<const double>(*numbers)));
 }
 
-core::CellResult<double> variance(std::span<const double> xs, bool sample) {
-  const size_t least = sample ? 2 : 1;
-  if (xs.size() < least) return CellError::Div0;
-  return squared_deviations(xs, mean_of(xs)) / static_cast<double>(xs.size() - (sample ? 1 : 0));
-}
-
-core::CellResult<double> deviation(std::span<const double> xs, bool sample) {
-  auto v = variance(xs, sample);
-  if (!v) return v;
-  return std::sqrt(*v);
-}
-
 Value count_records(Args args, FunctionContext& context, bool any_value) {
   auto selection = database_query(args, context);
   if (!selection) return finish_result(selection.error());

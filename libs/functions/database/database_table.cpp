@@ -7,11 +7,10 @@
 #include "functions/database/database_functions.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
-
-constexpr uint8_t kKinds0[] = {0};
+namespace database_rows {
 
 using enum FunctionCategory;
 
@@ -48,8 +47,10 @@ constexpr FunctionSpec kRows[] = {
      "Population variance of a field over the matching records.", 3, 3, function_dvarp, Database, 0},
 };
 
-}  // namespace
+}  // namespace database_rows
 
-std::vector<FunctionSpec> database_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> database_function_specs() {
+  return {std::begin(database_rows::kRows), std::end(database_rows::kRows)};
+}
 
 }  // namespace functions

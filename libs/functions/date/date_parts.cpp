@@ -19,8 +19,6 @@ namespace {
 // The whole days between the two systems' epochs.
 constexpr double kEpochGap1904 = 1462;
 
-Value number_result(core::CellResult<double> result) { return finish_result(result); }
-
 // The seconds of the day of a serial, rounded; 86400 reads as midnight.
 core::CellResult<int64_t> seconds_of_day(Args args) {
   auto x = arg_serial(args, 0, false);
@@ -176,7 +174,7 @@ Value function_weeknum(Args args, FunctionContext& context) {
   if (!day) return finish_result(day.error());
   auto type = arg_integer_or(args, 1, 1);
   if (!type) return finish_result(type.error());
-  if (*type == 21) return number_result(iso_week(*day, date1904));
+  if (*type == 21) return finish_result(iso_week(*day, date1904));
   int64_t k = 0;
   if (*type == 1 || *type == 17) {
     k = 7;
@@ -200,7 +198,7 @@ Value function_isoweeknum(Args args, FunctionContext& context) {
   const bool date1904 = context.date1904();
   auto day = arg_day(args, 0, date1904);
   if (!day) return finish_result(day.error());
-  return number_result(iso_week(*day, context.date1904()));
+  return finish_result(iso_week(*day, context.date1904()));
 }
 
 Value function_datevalue(Args args, FunctionContext& context) {

@@ -7,13 +7,10 @@
 #include "functions/date/date_functions.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
-
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds110[] = {1, 1, 0};
-constexpr uint8_t kKinds1110[] = {1, 1, 1, 0};
+namespace date_rows {
 
 using enum FunctionCategory;
 
@@ -77,8 +74,10 @@ constexpr FunctionSpec kRows[] = {
      DateTime, 0},
 };
 
-}  // namespace
+}  // namespace date_rows
 
-std::vector<FunctionSpec> date_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> date_function_specs() {
+  return {std::begin(date_rows::kRows), std::end(date_rows::kRows)};
+}
 
 }  // namespace functions

@@ -12,13 +12,11 @@
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace dynamic_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -76,8 +74,10 @@ constexpr FunctionSpec kRows[] = {
      "Builds a summary table grouping values by row and column fields.", 4, 11, function_pivotby, Lookup, 0},
 };
 
-}  // namespace
+}  // namespace dynamic_rows
 
-std::vector<FunctionSpec> dynamic_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> dynamic_function_specs() {
+  return {std::begin(dynamic_rows::kRows), std::end(dynamic_rows::kRows)};
+}
 
 }  // namespace functions

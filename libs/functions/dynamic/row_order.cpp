@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/ascii.h"
 #include "core/unicode_case.h"
 #include "core/unicode_text.h"
 #include "functions/args.h"
@@ -104,16 +105,10 @@ std::string row_key(std::span<const Value> row) {
 
 namespace {
 
-bool is_ascii(std::string_view text) {
-  for (char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
-
 inline unsigned char ascii_lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 bool same_text(std::string_view a, std::string_view b) {
-  if (is_ascii(a) && is_ascii(b)) {
+  if (core::is_ascii(a) && core::is_ascii(b)) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
       if (ascii_lower(static_cast<unsigned char>(a[i])) != ascii_lower(static_cast<unsigned char>(b[i])))
@@ -173,7 +168,7 @@ uint64_t cell_hash(const Value& cell) {
     case ValueKind::Text: {
       std::string_view text = v.as_text();
       // The code points of the lowercase form, whichever way they are found.
-      if (is_ascii(text)) {
+      if (core::is_ascii(text)) {
         for (char c : text) h = (h ^ ascii_lower(static_cast<unsigned char>(c))) * kFnvPrime;
       } else {
         core::LowercaseWalker walker(text);

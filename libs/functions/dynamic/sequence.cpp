@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/cell_ref.h"
 #include "functions/dynamic/array_rows.h"
 #include "functions/dynamic/dynamic_functions.h"
 #include "functions/results.h"
@@ -12,9 +13,6 @@ namespace {
 
 using core::CellError;
 using core::Value;
-
-constexpr int64_t kMaxSheetRows = 1048576;
-constexpr int64_t kMaxSheetCols = 16384;
 
 struct Size {
   int64_t rows = 1;
@@ -39,7 +37,7 @@ core::CellResult<Size> read_size(Args args) {
     if (*fields[i] < 0) return CellError::Value;
   }
   if (size.rows == 0 || size.cols == 0) return CellError::Calc;
-  if (size.rows > kMaxSheetRows || size.cols > kMaxSheetCols ||
+  if (size.rows > int64_t{core::kMaxRows} || size.cols > int64_t{core::kMaxCols} ||
       exceeds_cell_limit(uint64_t(size.rows), uint64_t(size.cols))) {
     return CellError::Num;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/cell_ref.h"
 #include "functions/collect.h"
 #include "functions/dynamic/array_rows.h"
 #include "functions/dynamic/dynamic_functions.h"
@@ -16,9 +17,6 @@ namespace {
 
 using core::CellError;
 using core::Value;
-
-constexpr int64_t kMaxSheetRows = 1048576;
-constexpr int64_t kMaxSheetCols = 16384;
 
 // Positions [first, last) kept along one dimension.
 struct Span {
@@ -133,7 +131,8 @@ Value function_expand(Args args, FunctionContext&) {
     cols = *count;
   }
   if (cols < int64_t(view.cols()) || rows < int64_t(view.rows())) return finish_result(CellError::Value);
-  if (rows > kMaxSheetRows || cols > kMaxSheetCols || exceeds_cell_limit(uint64_t(rows), uint64_t(cols))) {
+  if (rows > int64_t{core::kMaxRows} || cols > int64_t{core::kMaxCols} ||
+      exceeds_cell_limit(uint64_t(rows), uint64_t(cols))) {
     return finish_result(CellError::Num);
   }
   Value pad = pad_value(args, 3);

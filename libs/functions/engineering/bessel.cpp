@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 #include "functions/statistics/special_functions.h"
 
@@ -13,15 +14,11 @@ namespace {
 using core::CellError;
 using core::Value;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kTwoOverPi = 0.6366197723675814;
 constexpr double kFourOverPi = 1.2732395447351628;
 constexpr double kEuler = 0.5772156649015329;
-constexpr double kLn2 = 0.6931471805599453;
 constexpr double kMaxOrder = 100000;
-
-Value number_result(double x) { return finish_result(Value::number(x)); }
 
 struct BesselArgs {
   double x;
@@ -93,7 +90,7 @@ Value function_besselj(Args args, FunctionContext&) {
   const auto& a = *a_read;
   const double x = a.x;
   const int n = a.n;
-  if (x == 0) return number_result(n == 0 ? 1 : 0);
+  if (x == 0) return finish_number(n == 0 ? 1 : 0);
   // Where x²/4 < n + 1 the series terms fall from the first and nothing
   // cancels, while the trapezoid sum below would leave ~1e-16 of rounding
   // noise in place of a tiny J_n.
@@ -110,11 +107,11 @@ Value function_besselj(Args args, FunctionContext&) {
       const double t = static_cast<double>(i) * h;
       sum += std::cos(n * t - x * std::sin(t));
     }
-    return number_result(sum / count);
+    return finish_number(sum / count);
   }
   const Hankel pair = hankel(n, std::fabs(x));
   if (!std::isfinite(pair.j) || !std::isfinite(pair.y)) return finish_result(CellError::Num);
-  return number_result(x < 0 && n % 2 == 1 ? -pair.j : pair.j);
+  return finish_number(x < 0 && n % 2 == 1 ? -pair.j : pair.j);
 }
 
 Value function_bessely(Args args, FunctionContext&) {
@@ -163,7 +160,7 @@ Value function_bessely(Args args, FunctionContext&) {
     y1 = kTwoOverPi * sum1 - kTwoOverPi * (buffer[0] / x - l * buffer[1]);
     if (!std::isfinite(y0) || !std::isfinite(y1)) return finish_result(CellError::Num);
   }
-  if (n == 0) return number_result(y0);
+  if (n == 0) return finish_number(y0);
   double previous = y0, current = y1;
   for (int k = 1; k < n; ++k) {
     const double next = (2.0 * k / x) * current - previous;
@@ -171,7 +168,7 @@ Value function_bessely(Args args, FunctionContext&) {
     previous = current;
     current = next;
   }
-  return number_result(current);
+  return finish_number(current);
 }
 
 Value function_besseli(Args args, FunctionContext&) {
@@ -180,7 +177,7 @@ Value function_besseli(Args args, FunctionContext&) {
   const auto& a = *a_read;
   const double x = a.x;
   const int n = a.n;
-  if (x == 0) return number_result(n == 0 ? 1 : 0);
+  if (x == 0) return finish_number(n == 0 ? 1 : 0);
   return finish_result(ascending_series(x, n, 1));
 }
 
@@ -210,7 +207,7 @@ Value function_besselk(Args args, FunctionContext&) {
   const int n = a.n;
   if (x <= 0) return finish_result(CellError::Num);
   const double k0 = k_integral(x, [](double) { return 0.0; });
-  if (n == 0) return number_result(k0);
+  if (n == 0) return finish_number(k0);
   const double k1 = k_integral(x, [](double t) { return (std::log(1 + std::exp(-2 * t)) + t) - kLn2; });
   if (!std::isfinite(k1)) return finish_result(CellError::Num);
   double previous = k0, current = k1;
@@ -220,28 +217,28 @@ Value function_besselk(Args args, FunctionContext&) {
     previous = current;
     current = next;
   }
-  return number_result(current);
+  return finish_number(current);
 }
 
 Value function_erf(Args args, FunctionContext&) {
   auto lower = arg_number(args, 0);
   if (!lower) return finish_result(lower.error());
-  if (!arg_given(args, 1)) return number_result(error_function(*lower));
+  if (!arg_given(args, 1)) return finish_number(error_function(*lower));
   auto upper = arg_number(args, 1);
   if (!upper) return finish_result(upper.error());
-  return number_result(error_function(*upper) - error_function(*lower));
+  return finish_number(error_function(*upper) - error_function(*lower));
 }
 
 Value function_erf_precise(Args args, FunctionContext&) {
   auto x = arg_number(args, 0);
   if (!x) return finish_result(x.error());
-  return number_result(error_function(*x));
+  return finish_number(error_function(*x));
 }
 
 Value function_erfc(Args args, FunctionContext&) {
   auto x = arg_number(args, 0);
   if (!x) return finish_result(x.error());
-  return number_result(complementary_error_function(*x));
+  return finish_number(complementary_error_function(*x));
 }
 
 }  // namespace functions

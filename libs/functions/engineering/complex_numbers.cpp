@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 #include "functions/text/text_support.h"
 
@@ -16,25 +17,35 @@ namespace {
 using core::CellError;
 using core::Value;
 
-struct Pair {
+struct ComplexParts {
   double re, im;
 };
 
-Pair multiply(Pair a, Pair b) { return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im}; }
-Pair conjugate(Pair a) { return {a.re, -a.im}; }
-double squared_modulus(Pair a) { return a.re * a.re + a.im * a.im; }
+ComplexParts multiply(ComplexParts a, ComplexParts b) {
+  return {a.re * b.re - a.im * b.im, a.im * b.re + a.re * b.im};
+}
+ComplexParts conjugate(ComplexParts a) { return {a.re, -a.im}; }
+double squared_modulus(ComplexParts a) { return a.re * a.re + a.im * a.im; }
 
-Pair sin_of(Pair z) { return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)}; }
-Pair cos_of(Pair z) { return {std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)}; }
-Pair sinh_of(Pair z) { return {std::sinh(z.re) * std::cos(z.im), std::cosh(z.re) * std::sin(z.im)}; }
-Pair cosh_of(Pair z) { return {std::cosh(z.re) * std::cos(z.im), std::sinh(z.re) * std::sin(z.im)}; }
+ComplexParts sin_of(ComplexParts z) {
+  return {std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im)};
+}
+ComplexParts cos_of(ComplexParts z) {
+  return {std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im)};
+}
+ComplexParts sinh_of(ComplexParts z) {
+  return {std::sinh(z.re) * std::cos(z.im), std::cosh(z.re) * std::sin(z.im)};
+}
+ComplexParts cosh_of(ComplexParts z) {
+  return {std::cosh(z.re) * std::cos(z.im), std::sinh(z.re) * std::sin(z.im)};
+}
 
 // a·conj(b) / |b|²; none when |b|² is 0.
-std::optional<Pair> divide(Pair a, Pair b) {
+std::optional<ComplexParts> divide(ComplexParts a, ComplexParts b) {
   const double d = squared_modulus(b);
   if (d == 0) return std::nullopt;
-  const Pair p = multiply(a, conjugate(b));
-  return Pair{p.re / d, p.im / d};
+  const ComplexParts p = multiply(a, conjugate(b));
+  return ComplexParts{p.re / d, p.im / d};
 }
 
 char suffix_or_i(char s) { return s ? s : 'i'; }
@@ -50,7 +61,7 @@ Value unary_complex(Args args, F&& f) {
   auto z_read = complex_arg(args, 0);
   if (!z_read) return finish_result(z_read.error());
   const auto& z = *z_read;
-  std::optional<Pair> r = f(Pair{z.re, z.im});
+  std::optional<ComplexParts> r = f(ComplexParts{z.re, z.im});
   if (!r) return finish_result(CellError::Num);
   return format_complex(r.value().re, r.value().im, suffix_or_i(z.suffix));
 }
@@ -60,7 +71,7 @@ Value unary_number(Args args, F&& f) {
   auto z_read = complex_arg(args, 0);
   if (!z_read) return finish_result(z_read.error());
   const auto& z = *z_read;
-  return finish_result(f(Pair{z.re, z.im}));
+  return finish_result(f(ComplexParts{z.re, z.im}));
 }
 
 // The suffix of a two-argument result; none when the two differ.
@@ -69,8 +80,8 @@ std::optional<char> joint_suffix(char a, char b) {
   return a ? a : b ? b : 'i';
 }
 
-Value fold_complex_args(Args args, double start, Pair (*step)(Pair, Pair)) {
-  Pair acc{start, 0};
+Value fold_complex_args(Args args, double start, ComplexParts (*step)(ComplexParts, ComplexParts)) {
+  ComplexParts acc{start, 0};
   char suffix = 0;
   auto take = [&](const Value& v) -> std::optional<CellError> {
     auto z_read = parse_complex(v);
@@ -80,7 +91,7 @@ Value fold_complex_args(Args args, double start, Pair (*step)(Pair, Pair)) {
       if (suffix && suffix != z.suffix) return CellError::Value;
       suffix = z.suffix;
     }
-    acc = step(acc, Pair{z.re, z.im});
+    acc = step(acc, ComplexParts{z.re, z.im});
     return std::nullopt;
   };
   for (const FunctionArg& arg : args) {
@@ -96,14 +107,13 @@ Value fold_complex_args(Args args, double start, Pair (*step)(Pair, Pair)) {
   return format_complex(acc.re, acc.im, suffix_or_i(suffix));
 }
 
-Pair add(Pair a, Pair b) { return {a.re + b.re, a.im + b.im}; }
+ComplexParts add(ComplexParts a, ComplexParts b) { return {a.re + b.re, a.im + b.im}; }
 
 constexpr double kLn10 = 2.302585092994046;
-constexpr double kLn2 = 0.6931471805599453;
 
-std::optional<Pair> log_of(Pair z, double divisor) {
+std::optional<ComplexParts> log_of(ComplexParts z, double divisor) {
   if (z.re == 0 && z.im == 0) return std::nullopt;
-  return Pair{std::log(std::hypot(z.re, z.im)) / divisor, std::atan2(z.im, z.re) / divisor};
+  return ComplexParts{std::log(std::hypot(z.re, z.im)) / divisor, std::atan2(z.im, z.re) / divisor};
 }
 
 }  // namespace
@@ -253,74 +263,74 @@ Value function_complex(Args args, FunctionContext&) {
 }
 
 Value function_imabs(Args args, FunctionContext&) {
-  return unary_number(args, [](Pair z) { return Value::number(std::hypot(z.re, z.im)); });
+  return unary_number(args, [](ComplexParts z) { return Value::number(std::hypot(z.re, z.im)); });
 }
 Value function_imaginary(Args args, FunctionContext&) {
-  return unary_number(args, [](Pair z) { return Value::number(z.im); });
+  return unary_number(args, [](ComplexParts z) { return Value::number(z.im); });
 }
 Value function_imreal(Args args, FunctionContext&) {
-  return unary_number(args, [](Pair z) { return Value::number(z.re); });
+  return unary_number(args, [](ComplexParts z) { return Value::number(z.re); });
 }
 Value function_imargument(Args args, FunctionContext&) {
-  return unary_number(args, [](Pair z) {
+  return unary_number(args, [](ComplexParts z) {
     if (z.re == 0 && z.im == 0) return Value::error(CellError::Div0);
     return Value::number(std::atan2(z.im, z.re));
   });
 }
 Value function_imconjugate(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> { return conjugate(z); });
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> { return conjugate(z); });
 }
 Value function_imcos(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> { return cos_of(z); });
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> { return cos_of(z); });
 }
 Value function_imcosh(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> { return cosh_of(z); });
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> { return cosh_of(z); });
 }
 Value function_imsin(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> { return sin_of(z); });
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> { return sin_of(z); });
 }
 Value function_imsinh(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> { return sinh_of(z); });
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> { return sinh_of(z); });
 }
 Value function_imtan(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide(sin_of(z), cos_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide(sin_of(z), cos_of(z)); });
 }
 Value function_imcot(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide(cos_of(z), sin_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide(cos_of(z), sin_of(z)); });
 }
 Value function_imsec(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide({1, 0}, cos_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide({1, 0}, cos_of(z)); });
 }
 Value function_imcsc(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide({1, 0}, sin_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide({1, 0}, sin_of(z)); });
 }
 Value function_imsech(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide({1, 0}, cosh_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide({1, 0}, cosh_of(z)); });
 }
 Value function_imcsch(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return divide({1, 0}, sinh_of(z)); });
+  return unary_complex(args, [](ComplexParts z) { return divide({1, 0}, sinh_of(z)); });
 }
 Value function_imexp(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> {
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> {
     const double scale = std::exp(z.re);
-    return Pair{scale * std::cos(z.im), scale * std::sin(z.im)};
+    return ComplexParts{scale * std::cos(z.im), scale * std::sin(z.im)};
   });
 }
 Value function_imln(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return log_of(z, 1); });
+  return unary_complex(args, [](ComplexParts z) { return log_of(z, 1); });
 }
 Value function_imlog10(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return log_of(z, kLn10); });
+  return unary_complex(args, [](ComplexParts z) { return log_of(z, kLn10); });
 }
 Value function_imlog2(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) { return log_of(z, kLn2); });
+  return unary_complex(args, [](ComplexParts z) { return log_of(z, kLn2); });
 }
 Value function_imsqrt(Args args, FunctionContext&) {
-  return unary_complex(args, [](Pair z) -> std::optional<Pair> {
-    if (z.re == 0 && z.im == 0) return Pair{0, 0};
+  return unary_complex(args, [](ComplexParts z) -> std::optional<ComplexParts> {
+    if (z.re == 0 && z.im == 0) return ComplexParts{0, 0};
     const double r = std::sqrt(std::hypot(z.re, z.im));
     const double t = std::atan2(z.im, z.re);
-    return Pair{r * std::cos(t / 2), r * std::sin(t / 2)};
+    return ComplexParts{r * std::cos(t / 2), r * std::sin(t / 2)};
   });
 }
 
@@ -336,7 +346,7 @@ Value binary_complex(Args args, F&& f) {
   const auto& b = *b_read;
   auto suffix = joint_suffix(a.suffix, b.suffix);
   if (!suffix) return finish_result(CellError::Value);
-  std::optional<Pair> r = f(Pair{a.re, a.im}, Pair{b.re, b.im});
+  std::optional<ComplexParts> r = f(ComplexParts{a.re, a.im}, ComplexParts{b.re, b.im});
   if (!r) return finish_result(CellError::Num);
   return format_complex(r.value().re, r.value().im, *suffix);
 }
@@ -344,16 +354,16 @@ Value binary_complex(Args args, F&& f) {
 }  // namespace
 
 Value function_imsub(Args args, FunctionContext&) {
-  return binary_complex(args, [](Pair a, Pair b) -> std::optional<Pair> {
-    return Pair{a.re - b.re, a.im - b.im};
+  return binary_complex(args, [](ComplexParts a, ComplexParts b) -> std::optional<ComplexParts> {
+    return ComplexParts{a.re - b.re, a.im - b.im};
   });
 }
 
 Value function_imdiv(Args args, FunctionContext&) {
-  return binary_complex(args, [](Pair a, Pair b) -> std::optional<Pair> {
+  return binary_complex(args, [](ComplexParts a, ComplexParts b) -> std::optional<ComplexParts> {
     const double d = b.re * b.re + b.im * b.im;
     if (d == 0) return std::nullopt;
-    return Pair{(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
+    return ComplexParts{(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
   });
 }
 
@@ -364,7 +374,7 @@ Value function_impower(Args args, FunctionContext&) {
   auto power = arg_number(args, 1);
   if (!power) return finish_result(power.error());
   const double p = *power;
-  const Pair base{z.re, z.im};
+  const ComplexParts base{z.re, z.im};
   const char suffix = suffix_or_i(z.suffix);
   const bool zero = base.re == 0 && base.im == 0;
   if (zero) {
@@ -372,7 +382,7 @@ Value function_impower(Args args, FunctionContext&) {
     return finish_result(CellError::Num);
   }
   if (p == std::floor(p) && std::fabs(p) <= 64) {
-    Pair r{1, 0};
+    ComplexParts r{1, 0};
     for (int i = 0; i < static_cast<int>(std::fabs(p)); ++i) r = multiply(r, base);
     if (p < 0) {
       auto inverse = divide({1, 0}, r);

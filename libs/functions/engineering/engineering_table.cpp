@@ -11,14 +11,11 @@
 #include "functions/engineering/unit_conversion.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace engineering_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -134,8 +131,10 @@ constexpr FunctionSpec kRows[] = {
      function_besselk, Engineering, 0},
 };
 
-}  // namespace
+}  // namespace engineering_rows
 
-std::vector<FunctionSpec> engineering_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> engineering_function_specs() {
+  return {std::begin(engineering_rows::kRows), std::end(engineering_rows::kRows)};
+}
 
 }  // namespace functions

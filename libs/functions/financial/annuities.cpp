@@ -28,8 +28,6 @@ bool read_numbers(Args args, double (&out)[N], size_t first_optional, const doub
   return true;
 }
 
-Value number_result(double x) { return finish_result(Value::number(x)); }
-
 // (rate, nper, x, [y 0], [type 0]): the common shape of PMT, PV and FV.
 struct FiveArgs {
   double r, n, a, b, t;
@@ -68,7 +66,7 @@ Value cumulative_payment_part(Args args, bool interest) {
     }
     total += interest ? part_interest : payment - part_interest;
   }
-  return number_result(total);
+  return finish_number(total);
 }
 
 }  // namespace
@@ -93,7 +91,7 @@ Value function_pmt(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   if (a.n == 0) return finish_result(CellError::Num);
-  return number_result(annuity_payment(a.r, a.n, a.a, a.b, a.t));
+  return finish_number(annuity_payment(a.r, a.n, a.a, a.b, a.t));
 }
 
 Value function_pv(Args args, FunctionContext&) {
@@ -101,9 +99,9 @@ Value function_pv(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   const double r = a.r, n = a.n, pmt = a.a, fv = a.b, t = a.t;
-  if (r == 0) return number_result(-(n * pmt + fv));
+  if (r == 0) return finish_number(-(n * pmt + fv));
   const double g = std::pow(1 + r, n);
-  return number_result(-(fv + (g - 1) * pmt * (1 + r * t) / r) / g);
+  return finish_number(-(fv + (g - 1) * pmt * (1 + r * t) / r) / g);
 }
 
 Value function_fv(Args args, FunctionContext&) {
@@ -111,9 +109,9 @@ Value function_fv(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   const double r = a.r, n = a.n, pmt = a.a, pv = a.b, t = a.t;
-  if (r == 0) return number_result(-(n * pmt + pv));
+  if (r == 0) return finish_number(-(n * pmt + pv));
   const double g = std::pow(1 + r, n);
-  return number_result(-((g - 1) * pmt * (1 + r * t) / r + pv * g));
+  return finish_number(-((g - 1) * pmt * (1 + r * t) / r + pv * g));
 }
 
 Value function_nper(Args args, FunctionContext&) {
@@ -123,14 +121,14 @@ Value function_nper(Args args, FunctionContext&) {
   const double r = a.r, pmt = a.n, pv = a.a, fv = a.b, t = a.t;
   if (r == 0) {
     if (pmt == 0) return finish_result(CellError::Num);
-    return number_result(-(pv + fv) / pmt);
+    return finish_number(-(pv + fv) / pmt);
   }
   const double c = pmt * (1 + r * t);
   const double d = pv * r + c;
   if (d == 0 || r <= -1) return finish_result(CellError::Num);
   const double q = (c - fv * r) / d;
   if (!(q > 0)) return finish_result(CellError::Num);
-  return number_result(std::log(q) / std::log(1 + r));
+  return finish_number(std::log(q) / std::log(1 + r));
 }
 
 namespace {
@@ -157,14 +155,14 @@ Value function_ipmt(Args args, FunctionContext&) {
   auto a_read = read_period_args(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  return number_result(interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
+  return finish_number(interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
 }
 
 Value function_ppmt(Args args, FunctionContext&) {
   auto a_read = read_period_args(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  return number_result(annuity_payment(a.r, a.n, a.pv, a.fv, a.t) -
+  return finish_number(annuity_payment(a.r, a.n, a.pv, a.fv, a.t) -
                        interest_payment(a.r, a.per, a.n, a.pv, a.fv, a.t));
 }
 
@@ -195,7 +193,7 @@ Value function_rate(Args args, FunctionContext&) {
   };
   auto rate = find_rate_root_with_slope(step, *guess);
   if (!rate) return finish_result(rate.error());
-  return number_result(*rate);
+  return finish_number(*rate);
 }
 
 Value function_cumipmt(Args args, FunctionContext&) { return cumulative_payment_part(args, true); }
@@ -206,7 +204,7 @@ Value function_ispmt(Args args, FunctionContext&) {
   CellError error{};
   if (!read_numbers(args, v, 4, {0, 0, 0, 0}, error)) return finish_result(error);
   if (v[2] == 0) return finish_result(CellError::Div0);
-  return number_result((v[1] / v[2] - 1) * v[0] * v[3]);
+  return finish_number((v[1] / v[2] - 1) * v[0] * v[3]);
 }
 
 Value function_effect(Args args, FunctionContext&) {
@@ -215,7 +213,7 @@ Value function_effect(Args args, FunctionContext&) {
   if (!read_numbers(args, v, 2, {0, 0}, error)) return finish_result(error);
   const double nominal = v[0], periods = std::trunc(v[1]);
   if (nominal <= 0 || periods < 1) return finish_result(CellError::Num);
-  return number_result(std::pow(1 + nominal / periods, periods) - 1);
+  return finish_number(std::pow(1 + nominal / periods, periods) - 1);
 }
 
 Value function_nominal(Args args, FunctionContext&) {
@@ -224,7 +222,7 @@ Value function_nominal(Args args, FunctionContext&) {
   if (!read_numbers(args, v, 2, {0, 0}, error)) return finish_result(error);
   const double effect = v[0], periods = std::trunc(v[1]);
   if (effect <= 0 || periods < 1) return finish_result(CellError::Num);
-  return number_result((std::pow(1 + effect, 1 / periods) - 1) * periods);
+  return finish_number((std::pow(1 + effect, 1 / periods) - 1) * periods);
 }
 
 Value function_pduration(Args args, FunctionContext&) {
@@ -232,7 +230,7 @@ Value function_pduration(Args args, FunctionContext&) {
   CellError error{};
   if (!read_numbers(args, v, 3, {0, 0, 0}, error)) return finish_result(error);
   if (v[0] <= 0 || v[1] <= 0 || v[2] <= 0) return finish_result(CellError::Num);
-  return number_result((std::log(v[2]) - std::log(v[1])) / std::log(1 + v[0]));
+  return finish_number((std::log(v[2]) - std::log(v[1])) / std::log(1 + v[0]));
 }
 
 Value function_rri(Args args, FunctionContext&) {
@@ -240,7 +238,7 @@ Value function_rri(Args args, FunctionContext&) {
   CellError error{};
   if (!read_numbers(args, v, 3, {0, 0, 0}, error)) return finish_result(error);
   if (v[0] <= 0 || v[1] == 0) return finish_result(CellError::Num);
-  return number_result(std::pow(v[2] / v[1], 1 / v[0]) - 1);
+  return finish_number(std::pow(v[2] / v[1], 1 / v[0]) - 1);
 }
 
 namespace {
@@ -254,7 +252,7 @@ Value dollar_conversion(Args args, bool to_decimal) {
   if (fraction == 0) return finish_result(CellError::Div0);
   const double p = std::pow(10, std::ceil(std::log10(fraction)));
   const double whole = std::trunc(dollar);
-  return number_result(to_decimal ? whole + (dollar - whole) * p / fraction
+  return finish_number(to_decimal ? whole + (dollar - whole) * p / fraction
                                   : whole + (dollar - whole) * fraction / p);
 }
 

@@ -11,8 +11,6 @@ namespace {
 using core::CellError;
 using core::Value;
 
-Value number_result(double x) { return finish_result(Value::number(x)); }
-
 constexpr int kMaxQuasiPeriods = 40000;
 
 // Settlement, maturity, three amounts, frequency and basis, then the facts of
@@ -87,7 +85,7 @@ Value function_price(Args args, FunctionContext&) {
   auto a_read = read_bond_args(args, false);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  return number_result(coupon_bond_price(a.facts, a.rate, a.yield_or_price, a.redemption));
+  return finish_number(coupon_bond_price(a.facts, a.rate, a.yield_or_price, a.redemption));
 }
 
 Value function_yield(Args args, FunctionContext&) {
@@ -99,11 +97,11 @@ Value function_yield(Args args, FunctionContext&) {
   if (facts.coupon_count == 1) {
     const double p = pr / 100 + (facts.accrued_days / facts.period_days) * rate / f;
     const double q = a.redemption / 100 + rate / f;
-    return number_result(f * ((q - p) / p) * facts.period_days / facts.days_to_next);
+    return finish_number(f * ((q - p) / p) * facts.period_days / facts.days_to_next);
   }
   auto y = bisect_yield([&](double y) { return coupon_bond_price(facts, rate, y, a.redemption); }, pr, f);
   if (!y) return finish_result(y.error());
-  return number_result(*y);
+  return finish_number(*y);
 }
 
 namespace {
@@ -153,14 +151,14 @@ core::CellResult<Duration> bond_duration(Args args) {
 Value function_duration(Args args, FunctionContext&) {
   auto d = bond_duration(args);
   if (!d) return finish_result(d.error());
-  return number_result(d.value().macaulay);
+  return finish_number(d.value().macaulay);
 }
 
 Value function_mduration(Args args, FunctionContext&) {
   auto d_read = bond_duration(args);
   if (!d_read) return finish_result(d_read.error());
   const auto& d = *d_read;
-  return number_result(d.macaulay / (1 + d.yield / d.frequency));
+  return finish_number(d.macaulay / (1 + d.yield / d.frequency));
 }
 
 namespace {
@@ -335,7 +333,7 @@ Value function_oddfprice(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   if (a.sixth < 0) return finish_result(CellError::Num);
-  return number_result(odd_first_price(a, a.sixth));
+  return finish_number(odd_first_price(a, a.sixth));
 }
 
 Value function_oddfyield(Args args, FunctionContext&) {
@@ -345,7 +343,7 @@ Value function_oddfyield(Args args, FunctionContext&) {
   if (a.sixth <= 0) return finish_result(CellError::Num);
   auto y = bisect_yield([&](double y) { return odd_first_price(a, y); }, a.sixth, a.f);
   if (!y) return finish_result(y.error());
-  return number_result(*y);
+  return finish_number(*y);
 }
 
 Value function_oddlprice(Args args, FunctionContext&) {
@@ -353,7 +351,7 @@ Value function_oddlprice(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   if (a.fifth < 0) return finish_result(CellError::Num);
-  return number_result(odd_last_price(a, a.fifth));
+  return finish_number(odd_last_price(a, a.fifth));
 }
 
 Value function_oddlyield(Args args, FunctionContext&) {
@@ -363,7 +361,7 @@ Value function_oddlyield(Args args, FunctionContext&) {
   const double coupon = 100 * a.rate / a.f;
   const double q = a.fifth + a.sum_a * coupon;
   if (a.fifth <= 0 || a.sum_dsc <= 0 || q <= 0) return finish_result(CellError::Num);
-  return number_result(a.f * ((coupon * a.sum_dc + a.redemption - q) / q) / a.sum_dsc);
+  return finish_number(a.f * ((coupon * a.sum_dc + a.redemption - q) / q) / a.sum_dsc);
 }
 
 }  // namespace functions

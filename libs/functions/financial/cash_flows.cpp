@@ -13,8 +13,6 @@ namespace {
 using core::CellError;
 using core::Value;
 
-Value number_result(double x) { return finish_result(Value::number(x)); }
-
 // Values with their dates as offsets in years from the first date.
 struct DatedFlows {
   std::vector<double> values;
@@ -113,7 +111,7 @@ Value function_npv(Args args, FunctionContext&) {
     factor *= growth;
     sum += c / factor;
   }
-  return number_result(sum);
+  return finish_number(sum);
 }
 
 Value function_xnpv(Args args, FunctionContext&) {
@@ -122,7 +120,7 @@ Value function_xnpv(Args args, FunctionContext&) {
   if (*rate <= -1) return finish_result(CellError::Num);
   auto flows = read_dated_cash_flows(args[1].value, args[2].value);
   if (!flows) return finish_result(flows.error());
-  return number_result(dated_present_value(*flows, *rate));
+  return finish_number(dated_present_value(*flows, *rate));
 }
 
 Value function_irr(Args args, FunctionContext&) {
@@ -133,7 +131,7 @@ Value function_irr(Args args, FunctionContext&) {
   if (!has_both_signs(*flows)) return finish_result(CellError::Num);
   auto rate = find_rate_root([&](double r) { return periodic_present_value(*flows, r); }, *guess);
   if (!rate) return finish_result(rate.error());
-  return number_result(*rate);
+  return finish_number(*rate);
 }
 
 Value function_xirr(Args args, FunctionContext&) {
@@ -144,7 +142,7 @@ Value function_xirr(Args args, FunctionContext&) {
   if (!has_both_signs(flows.value().values)) return finish_result(CellError::Num);
   auto rate = find_rate_root([&](double r) { return dated_objective(flows.value(), r); }, *guess);
   if (!rate) return finish_result(rate.error());
-  return number_result(*rate);
+  return finish_number(*rate);
 }
 
 Value function_mirr(Args args, FunctionContext&) {
@@ -167,7 +165,7 @@ Value function_mirr(Args args, FunctionContext&) {
   }
   if (negative == 0) return finish_result(CellError::Div0);
   const double periods = static_cast<double>(n - 1);
-  return number_result(std::pow(std::pow(1 + *reinvest, periods) * -positive / negative, 1 / periods) - 1);
+  return finish_number(std::pow(std::pow(1 + *reinvest, periods) * -positive / negative, 1 / periods) - 1);
 }
 
 Value function_fvschedule(Args args, FunctionContext&) {
@@ -184,7 +182,7 @@ Value function_fvschedule(Args args, FunctionContext&) {
       return finish_result(CellError::Value);
     }
   }
-  return number_result(value);
+  return finish_number(value);
 }
 
 }  // namespace functions

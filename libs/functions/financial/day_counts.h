@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/cell_error.h"
+#include "functions/date/date_support.h"
 #include "functions/financial/financial_args.h"
 
 namespace functions {
@@ -22,7 +23,6 @@ core::CellResult<CivilDate> split_serial(double serial);
 // The serial of a date in 1900..9999 (#NUM! otherwise); the day must fit the month.
 core::CellResult<double> build_serial(int64_t year, int month, int day);
 int days_in_month(int64_t year, int month);
-bool is_leap_year(int64_t year);
 
 // Days from a to b by the 30/360 US rules; may be negative.
 core::CellResult<double> days_30_360_us(double a, double b);

@@ -14,8 +14,6 @@ namespace {
 using core::CellError;
 using core::Value;
 
-Value number_result(double x) { return finish_result(Value::number(x)); }
-
 // Reads positions 0..N-1 as required numbers, in order.
 template <size_t N>
 bool read_required(Args args, double (&out)[N], CellError& error) {
@@ -39,7 +37,7 @@ Value function_sln(Args args, FunctionContext&) {
   CellError error{};
   if (!read_required(args, v, error)) return finish_result(error);
   if (v[2] == 0) return finish_result(CellError::Div0);
-  return number_result((v[0] - v[1]) / v[2]);
+  return finish_number((v[0] - v[1]) / v[2]);
 }
 
 Value function_syd(Args args, FunctionContext&) {
@@ -48,7 +46,7 @@ Value function_syd(Args args, FunctionContext&) {
   if (!read_required(args, v, error)) return finish_result(error);
   const double cost = v[0], salvage = v[1], life = v[2], per = v[3];
   if (salvage < 0 || life < per || life <= 0 || per <= 0) return finish_result(CellError::Num);
-  return number_result((life - per + 1) * (cost - salvage) * 2 / ((life + 1) * life));
+  return finish_number((life - per + 1) * (cost - salvage) * 2 / ((life + 1) * life));
 }
 
 Value function_db(Args args, FunctionContext&) {
@@ -66,7 +64,7 @@ Value function_db(Args args, FunctionContext&) {
   const double whole_life = std::trunc(life);
   const double last = month == 12 ? whole_life : whole_life + 1;
   if (period > std::max(last, 1.0)) return finish_result(CellError::Num);
-  if (cost == 0) return number_result(0);
+  if (cost == 0) return finish_number(0);
   const double rate = round_to_digits(1 - std::pow(salvage / cost, 1 / life), 3);
   double total = 0, amount = 0;
   for (double p = 1; p <= period; p += 1) {
@@ -78,7 +76,7 @@ Value function_db(Args args, FunctionContext&) {
     }
     total += amount;
   }
-  return number_result(amount);
+  return finish_number(amount);
 }
 
 Value function_ddb(Args args, FunctionContext&) {
@@ -99,7 +97,7 @@ Value function_ddb(Args args, FunctionContext&) {
   } else {
     before = cost * std::pow(1 - q, period - 1);
   }
-  return number_result(std::max(0.0, before - std::max(salvage, cost * std::pow(1 - q, period))));
+  return finish_number(std::max(0.0, before - std::max(salvage, cost * std::pow(1 - q, period))));
 }
 
 Value function_vdb(Args args, FunctionContext&) {
@@ -143,7 +141,7 @@ Value function_vdb(Args args, FunctionContext&) {
     book -= amount;
     total += std::max(0.0, std::min(k + 1, end) - std::max(start, k)) * amount;
   }
-  return number_result(total);
+  return finish_number(total);
 }
 
 namespace {
@@ -202,8 +200,8 @@ Value function_amorlinc(Args args, FunctionContext&) {
   auto fraction = basis_year_fraction(a.purchased, a.first_period, a.basis);
   if (!fraction) return finish_result(fraction.error());
   const double first = std::min(*fraction * yearly, a.cost - a.salvage);
-  if (a.period == 0) return number_result(first);
-  return number_result(std::min(yearly, std::max(0.0, a.cost - a.salvage - first - (a.period - 1) * yearly)));
+  if (a.period == 0) return finish_number(first);
+  return finish_number(std::min(yearly, std::max(0.0, a.cost - a.salvage - first - (a.period - 1) * yearly)));
 }
 
 Value function_amordegrc(Args args, FunctionContext&) {
@@ -230,7 +228,7 @@ Value function_amordegrc(Args args, FunctionContext&) {
   auto fraction = basis_year_fraction(a.purchased, a.first_period, a.basis);
   if (!fraction) return finish_result(fraction.error());
   const double first = round_half_away(*fraction * d * a.cost);
-  if (a.period == 0) return number_result(first);
+  if (a.period == 0) return finish_number(first);
   double book = a.cost - first;
   double remaining = book - a.salvage;
   double amount = 0;
@@ -239,11 +237,11 @@ Value function_amordegrc(Args args, FunctionContext&) {
     amount = round_half_away(d * book);
     remaining -= amount;
     if (remaining < 0) {
-      return number_result(periods - t <= 1 ? round_half_away(book * 0.5) : 0);
+      return finish_number(periods - t <= 1 ? round_half_away(book * 0.5) : 0);
     }
     book -= amount;
   }
-  return number_result(amount);
+  return finish_number(amount);
 }
 
 }  // namespace functions

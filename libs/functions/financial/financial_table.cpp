@@ -13,18 +13,11 @@
 #include "functions/financial/securities.h"
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace financial_rows {
 
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds01[] = {0, 1};
-constexpr uint8_t kKinds10[] = {1, 0};
-constexpr uint8_t kKinds001[] = {0, 0, 1};
-constexpr uint8_t kKinds011[] = {0, 1, 1};
-constexpr uint8_t kKinds100[] = {1, 0, 0};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -160,8 +153,10 @@ constexpr FunctionSpec kRows[] = {
      function_euroconvert, AddIn, 0},
 };
 
-}  // namespace
+}  // namespace financial_rows
 
-std::vector<FunctionSpec> financial_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> financial_function_specs() {
+  return {std::begin(financial_rows::kRows), std::end(financial_rows::kRows)};
+}
 
 }  // namespace functions

@@ -13,8 +13,6 @@ namespace {
 using core::CellError;
 using core::Value;
 
-Value number_result(double x) { return finish_result(Value::number(x)); }
-
 // Settlement, maturity, two amounts and basis, checked; `years` is the
 // day count over the year length of the basis.
 struct DiscountArgs {
@@ -145,14 +143,14 @@ Value function_tbillprice(Args args, FunctionContext&) {
   const auto& a = *a_read;
   const double price = 100 * (1 - a.third * a.days / 360);
   if (price <= 0) return finish_result(CellError::Num);
-  return number_result(price);
+  return finish_number(price);
 }
 
 Value function_tbillyield(Args args, FunctionContext&) {
   auto a_read = read_tbill_args(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  return number_result((100 - a.third) / a.third * 360 / a.days);
+  return finish_number((100 - a.third) / a.third * 360 / a.days);
 }
 
 Value function_tbilleq(Args args, FunctionContext&) {
@@ -160,20 +158,20 @@ Value function_tbilleq(Args args, FunctionContext&) {
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
   const double days = a.days, discount = a.third;
-  if (days <= 182) return number_result(365 * discount / (360 - days * discount));
+  if (days <= 182) return finish_number(365 * discount / (360 - days * discount));
   const double price = 100 * (1 - discount * days / 360);
   if (price <= 0) return finish_result(CellError::Num);
   const double t = days / 365;
   const double q = t * t - (2 * t - 1) * (1 - 100 / price);
   if (q < 0) return finish_result(CellError::Num);
-  return number_result((std::sqrt(q) - t) / (t - 0.5));
+  return finish_number((std::sqrt(q) - t) / (t - 0.5));
 }
 
 Value function_pricemat(Args args, FunctionContext&) {
   auto a_read = read_maturity_args(args);
   if (!a_read) return finish_result(a_read.error());
   const auto& a = *a_read;
-  return number_result((100 + a.dim * a.rate * 100) / (1 + a.dsm * a.fifth) - a.a * a.rate * 100);
+  return finish_number((100 + a.dim * a.rate * 100) / (1 + a.dsm * a.fifth) - a.a * a.rate * 100);
 }
 
 Value function_yieldmat(Args args, FunctionContext&) {
@@ -182,7 +180,7 @@ Value function_yieldmat(Args args, FunctionContext&) {
   const auto& a = *a_read;
   if (a.dsm == 0 || a.fifth <= 0) return finish_result(CellError::Num);
   const double q = a.fifth / 100 + a.a * a.rate;
-  return number_result(((1 + a.dim * a.rate) - q) / q / a.dsm);
+  return finish_number(((1 + a.dim * a.rate) - q) / q / a.dsm);
 }
 
 Value function_accrintm(Args args, FunctionContext&) {
@@ -199,7 +197,7 @@ Value function_accrintm(Args args, FunctionContext&) {
   if (*issue >= *settlement || *rate <= 0 || *par <= 0) return finish_result(CellError::Num);
   auto fraction = basis_year_fraction(static_cast<double>(*issue), static_cast<double>(*settlement), *basis);
   if (!fraction) return finish_result(fraction.error());
-  return number_result(*rate * *par * *fraction);
+  return finish_number(*rate * *par * *fraction);
 }
 
 namespace {
@@ -300,7 +298,7 @@ Value function_accrint(Args args, FunctionContext&) {
     ++k;
     period_start = q;
   }
-  return number_result(*par * *rate / *frequency * sum);
+  return finish_number(*par * *rate / *frequency * sum);
 }
 
 }  // namespace functions

@@ -160,7 +160,7 @@ std::optional<EtsTimeline> prepare_ets_series(std::span<const double> values, bo
 
 namespace {
 
-struct Pair {
+struct TimedValue {
   double t;
   double v;
   bool has_value;
@@ -260,7 +260,7 @@ core::CellResult<EtsSeries> build_ets_series(Args args, FunctionContext& context
   if (values.size() != times.size()) return CellError::NA;
   if (values.size() > kEtsMaxPoints) return CellError::Num;
 
-  std::vector<Pair> pairs;
+  std::vector<TimedValue> pairs;
   pairs.reserve(values.size());
   for (size_t i = 0; i < values.size(); ++i) {
     const core::Value& t = times[i];
@@ -283,10 +283,11 @@ core::CellResult<EtsSeries> build_ets_series(Args args, FunctionContext& context
     return CellError::Value;
   }
   if (pairs.empty()) return CellError::Num;
-  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.t < b.t; });
+  std::stable_sort(pairs.begin(), pairs.end(),
+                   [](const TimedValue& a, const TimedValue& b) { return a.t < b.t; });
 
   std::vector<double> distinct;
-  for (const Pair& p : pairs)
+  for (const TimedValue& p : pairs)
     if (distinct.empty() || distinct.back() != p.t) distinct.push_back(p.t);
   if (distinct.size() < 2) return CellError::Num;
   auto timeline = detect_timeline(distinct, date1904);
@@ -314,7 +315,7 @@ core::CellResult<EtsSeries> build_ets_series(Args args, FunctionContext& context
     collected.clear();
     current_pairs = 0;
   };
-  for (const Pair& p : pairs) {
+  for (const TimedValue& p : pairs) {
     auto position = timeline_position(*timeline, p.t);
     if (!position) return CellError::Num;
     double slot = std::round(*position);

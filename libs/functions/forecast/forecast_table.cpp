@@ -11,13 +11,10 @@
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
-
-constexpr uint8_t kKinds0011[] = {0, 0, 1, 1};
-constexpr uint8_t kKinds001111[] = {0, 0, 1, 1, 1, 1};
-constexpr uint8_t kKinds1001111[] = {1, 0, 0, 1, 1, 1, 1};
+namespace forecast_rows {
 
 using enum FunctionCategory;
 
@@ -41,8 +38,10 @@ constexpr FunctionSpec kRows[] = {
      3, 6, function_forecast_ets_stat, Statistical, 0},
 };
 
-}  // namespace
+}  // namespace forecast_rows
 
-std::vector<FunctionSpec> forecast_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> forecast_function_specs() {
+  return {std::begin(forecast_rows::kRows), std::end(forecast_rows::kRows)};
+}
 
 }  // namespace functions

@@ -8,14 +8,11 @@
 #include "functions/information/conditional.h"
 #include "functions/information/information_functions.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace information_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -103,8 +100,10 @@ constexpr FunctionSpec kRows[] = {
      "Returns an aggregated value from a cube (no cube connections; #N/A).", 1, kAny, function_na, Cube, 0},
 };
 
-}  // namespace
+}  // namespace information_rows
 
-std::vector<FunctionSpec> information_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> information_function_specs() {
+  return {std::begin(information_rows::kRows), std::end(information_rows::kRows)};
+}
 
 }  // namespace functions

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ascii.h"
 #include "functions/lookup/lookup_search.h"
 
 namespace functions {
 namespace {
-
-bool is_ascii(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; });
-}
 
 // Numbers compare equal exactly when their 15-digit roundings are equal;
 // -0 and 0 are one key.
@@ -111,7 +108,7 @@ void LookupIndex::add(const core::Value& e, uint32_t at) {
     ++number_count_;
   } else if (e.is_text() && texts_indexed_) {
     const std::string_view t = e.as_text();
-    if (!is_ascii(t)) {
+    if (!core::is_ascii(t)) {
       texts_indexed_ = false;
       texts_.clear();
       return;
@@ -122,7 +119,7 @@ void LookupIndex::add(const core::Value& e, uint32_t at) {
 
 bool LookupIndex::answers(const core::Value& value) const {
   if (value.is_number()) return true;
-  return value.is_text() && texts_indexed_ && is_ascii(value.as_text());
+  return value.is_text() && texts_indexed_ && core::is_ascii(value.as_text());
 }
 
 LookupHits LookupIndex::hits_of(const core::Value& value) const {

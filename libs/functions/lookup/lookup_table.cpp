@@ -7,17 +7,10 @@
 #include "functions/function_entry.h"
 #include "functions/lookup/lookup_functions.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
-
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds100[] = {1, 0, 0};
-constexpr uint8_t kKinds101[] = {1, 0, 1};
-constexpr uint8_t kKinds0111[] = {0, 1, 1, 1};
-constexpr uint8_t kKinds1011[] = {1, 0, 1, 1};
-constexpr uint8_t kKinds100000[] = {1, 0, 0, 0, 0, 0};
+namespace lookup_rows {
 
 using enum FunctionCategory;
 
@@ -54,8 +47,10 @@ constexpr FunctionSpec kRows[] = {
      "Builds a cell address as text from row and column numbers.", 2, 5, function_address, Lookup, 0},
 };
 
-}  // namespace
+}  // namespace lookup_rows
 
-std::vector<FunctionSpec> lookup_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> lookup_function_specs() {
+  return {std::begin(lookup_rows::kRows), std::end(lookup_rows::kRows)};
+}
 
 }  // namespace functions

@@ -199,8 +199,6 @@ std::optional<CellError> masked_numbers(Args args, Selection& selection) {
   return std::nullopt;
 }
 
-core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
-
 // Which function a remembered call belongs to.
 enum MemoFunction : uint8_t {
   kSumif = 1,

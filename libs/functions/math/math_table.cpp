@@ -20,15 +20,10 @@
 #include "functions/math/trigonometry.h"
 #include "functions/module_tables.h"
 #include "functions/not_available.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
-
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds01[] = {0, 1};
-constexpr uint8_t kKinds010[] = {0, 1, 0};
-constexpr uint8_t kKinds1110[] = {1, 1, 1, 0};
+namespace math_rows {
 
 // Criteria functions list all 256 positions a call can have, so that every
 // criterion is scalar (and lifts) and every range is taken whole, for any
@@ -41,7 +36,6 @@ constexpr std::array<uint8_t, 256> criteria_pair_kinds(size_t first) {
 constexpr auto kValueRangeThenPairs = criteria_pair_kinds(1);  // SUMIFS and alike
 constexpr auto kPairsOnly = criteria_pair_kinds(0);            // COUNTIFS
 
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -200,8 +194,10 @@ constexpr FunctionSpec kRows[] = {
      kFlagRangeViews},
 };
 
-}  // namespace
+}  // namespace math_rows
 
-std::vector<FunctionSpec> math_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> math_function_specs() {
+  return {std::begin(math_rows::kRows), std::end(math_rows::kRows)};
+}
 
 }  // namespace functions

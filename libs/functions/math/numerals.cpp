@@ -7,6 +7,7 @@
 
 #include "core/text_space.h"
 #include "functions/results.h"
+#include "functions/text/text_support.h"
 
 namespace functions {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 using core::CellError;
 using core::Value;
 
-constexpr double kTwoPow53 = 9007199254740992.0;
+constexpr double kTwoPow53Double = 9007199254740992.0;
 constexpr size_t kMaxNumeralText = 255;
 
 struct Symbol {
@@ -67,14 +68,6 @@ bool is_symbol_value(int v) {
   }
   return false;
 }
-
-size_t count_scalar_values(std::string_view text) {
-  size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return count;
-}
-
-Value text_result(std::string text) { return finish_result(core::text_value_from_string(std::move(text))); }
 
 }  // namespace
 
@@ -164,7 +157,7 @@ Value function_base(Args args, FunctionContext&) {
     width = *read;
   }
   const double n = std::trunc(*number), r = std::trunc(*radix), w = std::trunc(width);
-  if (!(n >= 0 && n < kTwoPow53) || !(r >= 2 && r <= 36) || !(w >= 0 && w <= 255)) {
+  if (!(n >= 0 && n < kTwoPow53Double) || !(r >= 2 && r <= 36) || !(w >= 0 && w <= 255)) {
     return finish_result(CellError::Num);
   }
   constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -206,7 +199,7 @@ Value function_decimal(Args args, FunctionContext&) {
     if (digit >= r) return finish_result(CellError::Num);
     value = value * r + digit;
   }
-  if (value >= kTwoPow53) return finish_result(CellError::Num);
+  if (value >= kTwoPow53Double) return finish_result(CellError::Num);
   return finish_result(Value::number(value));
 }
 

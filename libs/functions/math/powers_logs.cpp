@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "functions/math/apply_to_number.h"
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -11,38 +13,31 @@ namespace {
 using core::CellError;
 using core::Value;
 
-constexpr double kPi = 3.141592653589793;
-
-template <class F>
-Value unary(Args args, F f) {
-  auto x = arg_number(args, 0);
-  if (!x) return finish_result(x.error());
-  return finish_result(f(*x));
-}
-
-Value number(double x) { return Value::number(x); }
-Value error(CellError e) { return Value::error(e); }
-
 }  // namespace
 
 Value function_sqrt(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return x < 0 ? error(CellError::Num) : number(std::sqrt(x)); });
+  return apply_to_number(
+      args, [](double x) { return x < 0 ? Value::error(CellError::Num) : Value::number(std::sqrt(x)); });
 }
 
 Value function_sqrtpi(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return x < 0 ? error(CellError::Num) : number(std::sqrt(x * kPi)); });
+  return apply_to_number(args, [](double x) {
+    return x < 0 ? Value::error(CellError::Num) : Value::number(std::sqrt(x * kPi));
+  });
 }
 
 Value function_exp(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::exp(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::exp(x)); });
 }
 
 Value function_ln(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return x <= 0 ? error(CellError::Num) : number(std::log(x)); });
+  return apply_to_number(
+      args, [](double x) { return x <= 0 ? Value::error(CellError::Num) : Value::number(std::log(x)); });
 }
 
 Value function_log10(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return x <= 0 ? error(CellError::Num) : number(std::log10(x)); });
+  return apply_to_number(
+      args, [](double x) { return x <= 0 ? Value::error(CellError::Num) : Value::number(std::log10(x)); });
 }
 
 Value function_log(Args args, FunctionContext&) {
@@ -57,9 +52,9 @@ Value function_log(Args args, FunctionContext&) {
   if (*x <= 0 || base <= 0) return finish_result(CellError::Num);
   if (base == 1) return finish_result(CellError::Div0);
   // The exact library logarithms where they exist, so LOG(8, 2) is 3.
-  if (base == 10) return finish_result(number(std::log10(*x)));
-  if (base == 2) return finish_result(number(std::log2(*x)));
-  return finish_result(number(std::log(*x) / std::log(base)));
+  if (base == 10) return finish_result(Value::number(std::log10(*x)));
+  if (base == 2) return finish_result(Value::number(std::log2(*x)));
+  return finish_result(Value::number(std::log(*x) / std::log(base)));
 }
 
 Value function_power(Args args, FunctionContext&) {
@@ -69,16 +64,18 @@ Value function_power(Args args, FunctionContext&) {
   if (!p) return finish_result(p.error());
   if (*b != 0) {
     if (*b < 0 && std::trunc(*p) != *p) return finish_result(CellError::Num);
-    return finish_result(number(std::pow(*b, *p)));
+    return finish_result(Value::number(std::pow(*b, *p)));
   }
   if (*p < 0) return finish_result(CellError::Div0);
-  if (*p > 0) return finish_result(number(0));
+  if (*p > 0) return finish_result(Value::number(0));
   return finish_result(CellError::Num);  // 0 to the power 0 is undefined
 }
 
-Value function_pi(Args, FunctionContext&) { return number(kPi); }
+Value function_pi(Args, FunctionContext&) { return Value::number(kPi); }
 
-Value function_rand(Args, FunctionContext& context) { return finish_result(number(context.next_random())); }
+Value function_rand(Args, FunctionContext& context) {
+  return finish_result(Value::number(context.next_random()));
+}
 
 Value function_randbetween(Args args, FunctionContext& context) {
   auto bottom = arg_number(args, 0);
@@ -89,7 +86,7 @@ Value function_randbetween(Args args, FunctionContext& context) {
   if (lo > hi) return finish_result(CellError::Num);  // before any draw
   const double r = std::clamp(context.next_random(), 0.0, 1.0);
   const double pick = std::floor(r * (hi - lo + 1)) + lo;
-  return finish_result(number(std::min(pick, hi)));
+  return finish_result(Value::number(std::min(pick, hi)));
 }
 
 }  // namespace functions

@@ -19,8 +19,6 @@ core::CellResult<double> sum_of(Args args) {
   return sum;
 }
 
-core::Value finish_number(double x) { return finish_result(core::Value::number(x)); }
-
 // SUMX2MY2 and its relatives: elements pair in row-major order whatever the
 // shapes; only pairs of two numbers contribute.
 template <class Term>

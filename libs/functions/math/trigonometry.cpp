@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "functions/math/apply_to_number.h"
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -10,30 +12,19 @@ namespace {
 using core::CellError;
 using core::Value;
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 // From this magnitude on, a double holds too few fractional bits for an
 // angle to mean anything.
 constexpr double kAngleLimit = 134217728.0;  // 2^27
 
-Value number(double x) { return Value::number(x); }
-Value error(CellError e) { return Value::error(e); }
-
-template <class F>
-Value unary(Args args, F f) {
-  auto x = arg_number(args, 0);
-  if (!x) return finish_result(x.error());
-  return finish_result(f(*x));
-}
-
 // A function of an angle, refused at the angle limit; `pole_at_zero` gives
 // #DIV/0! for 0, where the reciprocal has its pole.
 template <class F>
 Value angle_function(Args args, bool pole_at_zero, F f) {
-  return unary(args, [&](double x) {
-    if (std::fabs(x) >= kAngleLimit) return error(CellError::Num);
-    if (pole_at_zero && x == 0) return error(CellError::Div0);
-    return number(f(x));
+  return apply_to_number(args, [&](double x) {
+    if (std::fabs(x) >= kAngleLimit) return Value::error(CellError::Num);
+    if (pole_at_zero && x == 0) return Value::error(CellError::Div0);
+    return Value::number(f(x));
   });
 }
 
@@ -68,18 +59,20 @@ Value function_sech(Args args, FunctionContext&) {
 }
 
 Value function_asin(Args args, FunctionContext&) {
-  return unary(args,
-               [](double x) { return std::fabs(x) > 1 ? error(CellError::Num) : number(std::asin(x)); });
+  return apply_to_number(args, [](double x) {
+    return std::fabs(x) > 1 ? Value::error(CellError::Num) : Value::number(std::asin(x));
+  });
 }
 Value function_acos(Args args, FunctionContext&) {
-  return unary(args,
-               [](double x) { return std::fabs(x) > 1 ? error(CellError::Num) : number(std::acos(x)); });
+  return apply_to_number(args, [](double x) {
+    return std::fabs(x) > 1 ? Value::error(CellError::Num) : Value::number(std::acos(x));
+  });
 }
 Value function_atan(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::atan(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::atan(x)); });
 }
 Value function_acot(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(kHalfPi - std::atan(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(kHalfPi - std::atan(x)); });
 }
 
 Value function_atan2(Args args, FunctionContext&) {
@@ -88,40 +81,43 @@ Value function_atan2(Args args, FunctionContext&) {
   auto y = arg_number(args, 1);
   if (!y) return finish_result(y.error());
   if (*x == 0 && *y == 0) return finish_result(CellError::Div0);
-  return finish_result(number(std::atan2(*y, *x)));
+  return finish_result(Value::number(std::atan2(*y, *x)));
 }
 
 Value function_sinh(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::sinh(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::sinh(x)); });
 }
 Value function_cosh(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::cosh(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::cosh(x)); });
 }
 Value function_tanh(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::tanh(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::tanh(x)); });
 }
 Value function_asinh(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(std::asinh(x)); });
+  return apply_to_number(args, [](double x) { return Value::number(std::asinh(x)); });
 }
 Value function_acosh(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return x < 1 ? error(CellError::Num) : number(std::acosh(x)); });
+  return apply_to_number(
+      args, [](double x) { return x < 1 ? Value::error(CellError::Num) : Value::number(std::acosh(x)); });
 }
 Value function_atanh(Args args, FunctionContext&) {
-  return unary(args, [](double x) {
-    return std::fabs(x) >= 1 ? error(CellError::Num) : number(0.5 * std::log1p(2 * x / (1 - x)));
+  return apply_to_number(args, [](double x) {
+    return std::fabs(x) >= 1 ? Value::error(CellError::Num)
+                             : Value::number(0.5 * std::log1p(2 * x / (1 - x)));
   });
 }
 Value function_acoth(Args args, FunctionContext&) {
-  return unary(args, [](double x) {
-    return std::fabs(x) <= 1 ? error(CellError::Num) : number(0.5 * std::log((1 + x) / (x - 1)));
+  return apply_to_number(args, [](double x) {
+    return std::fabs(x) <= 1 ? Value::error(CellError::Num)
+                             : Value::number(0.5 * std::log((1 + x) / (x - 1)));
   });
 }
 
 Value function_degrees(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(x * 180 / kPi); });
+  return apply_to_number(args, [](double x) { return Value::number(x * 180 / kPi); });
 }
 Value function_radians(Args args, FunctionContext&) {
-  return unary(args, [](double x) { return number(x * kPi / 180); });
+  return apply_to_number(args, [](double x) { return Value::number(x * kPi / 180); });
 }
 
 }  // namespace functions

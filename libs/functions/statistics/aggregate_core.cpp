@@ -44,6 +44,14 @@ std::optional<CellError> gather(const core::Value& value, Gathered& out) {
   return std::nullopt;
 }
 
+core::CellResult<double> quartile(std::span<double> numbers, double k, bool exclusive) {
+  double q = std::trunc(k);
+  if (exclusive ? (q < 1 || q > 3) : (q < 0 || q > 4)) return CellError::Num;
+  return exclusive ? percentile_exc(numbers, q * 0.25) : percentile_inc(numbers, q * 0.25);
+}
+
+}  // namespace
+
 core::CellResult<double> variance(std::span<const double> numbers, bool sample) {
   size_t n = numbers.size();
   if (n == 0 || (sample && n < 2)) return CellError::Div0;
@@ -55,14 +63,6 @@ core::CellResult<double> deviation(std::span<const double> numbers, bool sample)
   if (!v) return v;
   return std::sqrt(*v);
 }
-
-core::CellResult<double> quartile(std::span<double> numbers, double k, bool exclusive) {
-  double q = std::trunc(k);
-  if (exclusive ? (q < 1 || q > 3) : (q < 0 || q > 4)) return CellError::Num;
-  return exclusive ? percentile_exc(numbers, q * 0.25) : percentile_inc(numbers, q * 0.25);
-}
-
-}  // namespace
 
 core::CellResult<double> aggregate_by_code(uint32_t f, std::span<const core::Value> values,
                                            const core::Value* k) {

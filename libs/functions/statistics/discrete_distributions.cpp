@@ -15,9 +15,6 @@ namespace {
 using core::CellError;
 using core::CellResult;
 
-core::Value finish(double x) { return finish_result(CellResult<double>(x)); }
-core::Value num_error() { return finish_result(CellError::Num); }
-
 // Direct sums of binomial masses stop here; above, the incomplete beta
 // function takes over.
 constexpr double kDirectBinomialTerms = 10000;
@@ -69,8 +66,8 @@ core::Value function_binom_dist(Args args, FunctionContext&) {
   READ_COUNT(n, 1);
   READ_NUMBER(p, 2);
   READ_BOOL(cumulative, 3);
-  if (!(k >= 0 && k <= n && p >= 0 && p <= 1)) return num_error();
-  return finish(cumulative ? binomial_cdf(k, n, p) : binomial_pmf(k, n, p));
+  if (!(k >= 0 && k <= n && p >= 0 && p <= 1)) return finish_result(CellError::Num);
+  return finish_number(cumulative ? binomial_cdf(k, n, p) : binomial_pmf(k, n, p));
 }
 
 core::Value function_binom_dist_range(Args args, FunctionContext&) {
@@ -82,21 +79,21 @@ core::Value function_binom_dist_range(Args args, FunctionContext&) {
     READ_COUNT(given, 3);
     s2 = given;
   }
-  if (!(n >= 0 && n <= 1e15 && n >= s2 && n >= s && p >= 0 && p <= 1 && s >= 0 && s2 >= s)) return num_error();
-  if (s2 - s > kDirectBinomialTerms) return finish(binomial_cdf(s2, n, p) - binomial_cdf(s - 1, n, p));
+  if (!(n >= 0 && n <= 1e15 && n >= s2 && n >= s && p >= 0 && p <= 1 && s >= 0 && s2 >= s)) return finish_result(CellError::Num);
+  if (s2 - s > kDirectBinomialTerms) return finish_number(binomial_cdf(s2, n, p) - binomial_cdf(s - 1, n, p));
   // A direct sum, deliberately not clamped to 1.
   double ln_gamma_n1 = ln_gamma(n + 1);
   double sum = 0;
   for (double k = s; k <= s2; k += 1) sum += binomial_term(k, n, p, ln_gamma_n1);
-  return finish(sum);
+  return finish_number(sum);
 }
 
 core::Value function_binom_inv(Args args, FunctionContext&) {
   READ_COUNT(n, 0);
   READ_NUMBER(p, 1);
   READ_NUMBER(alpha, 2);
-  if (!(n >= 0 && p >= 0 && p <= 1 && alpha >= 0 && alpha <= 1)) return num_error();
-  if (alpha <= binomial_cdf(0, n, p)) return finish(0);
+  if (!(n >= 0 && p >= 0 && p <= 1 && alpha >= 0 && alpha <= 1)) return finish_result(CellError::Num);
+  if (alpha <= binomial_cdf(0, n, p)) return finish_number(0);
   double lo = 0, hi = n;
   while (hi - lo > 1) {
     double mid = std::floor((hi + lo) / 2);
@@ -108,24 +105,24 @@ core::Value function_binom_inv(Args args, FunctionContext&) {
       lo = mid;
     }
   }
-  return finish(hi);
+  return finish_number(hi);
 }
 
 core::Value function_poisson_dist(Args args, FunctionContext&) {
   READ_COUNT(x, 0);
   READ_NUMBER(mean, 1);
   READ_BOOL(cumulative, 2);
-  if (!(x >= 0 && mean >= 0)) return num_error();
+  if (!(x >= 0 && mean >= 0)) return finish_result(CellError::Num);
   if (cumulative) {
-    if (mean == 0) return finish(1);
-    if (x > 1000) return finish(regularized_gamma_q(x + 1, mean));
+    if (mean == 0) return finish_number(1);
+    if (x > 1000) return finish_number(regularized_gamma_q(x + 1, mean));
     double ln_mean = std::log(mean);
     double sum = 0;
     for (double k = 0; k <= x; k += 1) sum += std::exp(k * ln_mean - mean - ln_gamma(k + 1));
-    return finish(std::min(sum, 1.0));
+    return finish_number(std::min(sum, 1.0));
   }
-  if (mean == 0) return finish(x == 0 ? 1 : 0);
-  return finish(std::exp(x * std::log(mean) - mean - ln_gamma(x + 1)));
+  if (mean == 0) return finish_number(x == 0 ? 1 : 0);
+  return finish_number(std::exp(x * std::log(mean) - mean - ln_gamma(x + 1)));
 }
 
 core::Value function_hypgeom_dist(Args args, FunctionContext&) {
@@ -138,16 +135,16 @@ core::Value function_hypgeom_dist(Args args, FunctionContext&) {
     READ_BOOL(flag, 4);
     cumulative = flag;
   }
-  if (k > std::min(n, K) || K > N || n > N || k < 0 || n <= 0 || K <= 0 || N <= 0) return num_error();
+  if (k > std::min(n, K) || K > N || n > N || k < 0 || n <= 0 || K <= 0 || N <= 0) return finish_result(CellError::Num);
   double lo = std::max(0.0, n - N + K);  // the smallest possible count
-  if (k < lo) return num_error();
-  if (!cumulative) return finish(hypergeometric_pmf(k, n, K, N));
-  if (k - lo > 1000000 || lo + 1 == lo) return num_error();
+  if (k < lo) return finish_result(CellError::Num);
+  if (!cumulative) return finish_number(hypergeometric_pmf(k, n, K, N));
+  if (k - lo > 1000000 || lo + 1 == lo) return finish_result(CellError::Num);
   // Counted with an integer: near 2^53, j += 1 could stall below k.
   double sum = 0;
   auto terms = static_cast<int64_t>(k - lo);
   for (int64_t i = 0; i <= terms; ++i) sum += hypergeometric_pmf(lo + static_cast<double>(i), n, K, N);
-  return finish(std::min(sum, 1.0));
+  return finish_number(std::min(sum, 1.0));
 }
 
 core::Value function_negbinom_dist(Args args, FunctionContext&) {
@@ -159,10 +156,10 @@ core::Value function_negbinom_dist(Args args, FunctionContext&) {
     READ_BOOL(flag, 3);
     cumulative = flag;
   }
-  if (!(f >= 0 && s >= 1 && p >= 0 && p <= 1)) return num_error();
-  if (cumulative) return finish(p == 0 ? 0.0 : regularized_beta(p, s, f + 1));
-  if (p == 0 || p == 1) return finish(p == 1 && f == 0 ? 1 : 0);
-  return finish(std::exp(s * std::log(p) + ln_binomial(f + s - 1, s - 1) + f * std::log(1 - p)));
+  if (!(f >= 0 && s >= 1 && p >= 0 && p <= 1)) return finish_result(CellError::Num);
+  if (cumulative) return finish_number(p == 0 ? 0.0 : regularized_beta(p, s, f + 1));
+  if (p == 0 || p == 1) return finish_number(p == 1 && f == 0 ? 1 : 0);
+  return finish_number(std::exp(s * std::log(p) + ln_binomial(f + s - 1, s - 1) + f * std::log(1 - p)));
 }
 
 core::Value function_prob(Args args, FunctionContext&) {
@@ -176,18 +173,18 @@ core::Value function_prob(Args args, FunctionContext&) {
   }
   const std::vector<double>& xs = pairs.value().first;
   const std::vector<double>& ps = pairs.value().second;
-  if (ps.empty()) return num_error();
+  if (ps.empty()) return finish_result(CellError::Num);
   double total = 0;
   for (double q : ps) {
-    if (q <= 0 || q > 1) return num_error();
+    if (q <= 0 || q > 1) return finish_result(CellError::Num);
     total += q;
   }
-  if (std::fabs(total - 1) > 1e-7) return num_error();
+  if (std::fabs(total - 1) > 1e-7) return finish_result(CellError::Num);
   double sum = 0;
   for (size_t i = 0; i < xs.size(); ++i) {
     if (lower <= xs[i] && xs[i] <= upper) sum += ps[i];
   }
-  return finish(sum);
+  return finish_number(sum);
 }
 
 }  // namespace functions

@@ -15,8 +15,6 @@ using core::CellError;
 using core::CellResult;
 using Numbers = std::vector<double>;
 
-core::Value finish(CellResult<double> result) { return finish_result(result); }
-
 // The variance of the list: sample (SSD / (n - 1), at least 2 numbers) or
 // population (SSD / n, at least 1); #DIV/0! with fewer.
 CellResult<double> variance_of(const Numbers& xs, bool sample) {
@@ -29,8 +27,8 @@ CellResult<double> variance_of(const Numbers& xs, bool sample) {
 core::Value variance_result(CellResult<Numbers> xs, bool sample, bool root) {
   if (!xs) return finish_result(xs.error());
   CellResult<double> v = variance_of(*xs, sample);
-  if (v && root) return finish(std::sqrt(*v));
-  return finish(v);
+  if (v && root) return finish_result(std::sqrt(*v));
+  return finish_result(v);
 }
 
 }  // namespace
@@ -64,7 +62,7 @@ core::Value function_devsq(Args args, FunctionContext&) {
   auto xs = numbers_of_args(args);
   if (!xs) return finish_result(xs.error());
   if (xs.value().empty()) return finish_result(CellError::Num);
-  return finish(squared_deviations(*xs, mean_of(*xs)));
+  return finish_result(squared_deviations(*xs, mean_of(*xs)));
 }
 
 core::Value function_avedev(Args args, FunctionContext&) {
@@ -74,7 +72,7 @@ core::Value function_avedev(Args args, FunctionContext&) {
   double m = mean_of(*xs);
   double sum = 0;
   for (double x : *xs) sum += std::fabs(x - m);
-  return finish(sum / static_cast<double>(xs.value().size()));
+  return finish_result(sum / static_cast<double>(xs.value().size()));
 }
 
 core::Value function_geomean(Args args, FunctionContext&) {
@@ -86,7 +84,7 @@ core::Value function_geomean(Args args, FunctionContext&) {
   }
   double logs = 0;
   for (double x : *xs) logs += std::log(x);
-  return finish(std::exp(logs / static_cast<double>(xs.value().size())));
+  return finish_result(std::exp(logs / static_cast<double>(xs.value().size())));
 }
 
 core::Value function_harmean(Args args, FunctionContext&) {
@@ -98,7 +96,7 @@ core::Value function_harmean(Args args, FunctionContext&) {
   }
   double reciprocals = 0;
   for (double x : *xs) reciprocals += 1 / x;
-  return finish(static_cast<double>(xs.value().size()) / reciprocals);
+  return finish_result(static_cast<double>(xs.value().size()) / reciprocals);
 }
 
 core::Value function_trimmean(Args args, FunctionContext&) {
@@ -116,7 +114,7 @@ core::Value function_trimmean(Args args, FunctionContext&) {
   std::sort(xs.begin(), xs.end());
   double sum = 0;
   for (size_t i = d; i < n - d; ++i) sum += xs[i];
-  return finish(sum / static_cast<double>(n - 2 * d));
+  return finish_result(sum / static_cast<double>(n - 2 * d));
 }
 
 core::Value function_kurt(Args args, FunctionContext&) {
@@ -134,8 +132,8 @@ core::Value function_kurt(Args args, FunctionContext&) {
     double z2 = z * z;
     sum += z2 * z2;
   }
-  return finish(sum * n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) -
-                3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+  return finish_result(sum * n * (n + 1) / ((n - 1) * (n - 2) * (n - 3)) -
+                       3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
 }
 
 core::Value function_skew(Args args, FunctionContext&) {
@@ -152,7 +150,7 @@ core::Value function_skew(Args args, FunctionContext&) {
     double z = (x - m) / s;
     sum += z * z * z;
   }
-  return finish(n / ((n - 2) * (n - 1)) * sum);
+  return finish_result(n / ((n - 2) * (n - 1)) * sum);
 }
 
 core::Value function_skew_p(Args args, FunctionContext&) {
@@ -169,7 +167,7 @@ core::Value function_skew_p(Args args, FunctionContext&) {
     double z = (x - m) / sigma;
     sum += z * z * z;
   }
-  return finish(sum / n);
+  return finish_result(sum / n);
 }
 
 core::Value function_standardize(Args args, FunctionContext&) {
@@ -180,7 +178,7 @@ core::Value function_standardize(Args args, FunctionContext&) {
   auto sd = arg_number(args, 2);
   if (!sd) return finish_result(sd.error());
   if (*sd <= 0) return finish_result(CellError::Num);
-  return finish((*x - *mean) / *sd);
+  return finish_result((*x - *mean) / *sd);
 }
 
 }  // namespace functions

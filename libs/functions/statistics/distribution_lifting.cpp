@@ -15,7 +15,7 @@ namespace {
 
 // Values go through the batch a block at a time, so that no second column
 // of a million doubles is allocated: fresh pages cost more than the tails.
-constexpr size_t kBlock = 4096;
+constexpr size_t kLiftBlock = 4096;
 
 // Any element that is not a number sends the call down the element-by-element
 // path, which handles the conversions.
@@ -39,9 +39,9 @@ core::Value over_blocks(const core::Array& array, Tails&& tails) {
   const size_t n = array.data.size();
   std::vector<core::Value> values;
   values.reserve(n);
-  std::vector<double> block(std::min(n, kBlock));
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t count = std::min(kBlock, n - start);
+  std::vector<double> block(std::min(n, kLiftBlock));
+  for (size_t start = 0; start < n; start += kLiftBlock) {
+    const size_t count = std::min(kLiftBlock, n - start);
     for (size_t i = 0; i < count; ++i) block[i] = array.data[start + i].as_number();
     tails(block.data(), count);
     for (size_t i = 0; i < count; ++i) values.push_back(finish_result(core::CellResult<double>(block[i])));
@@ -85,7 +85,7 @@ std::optional<core::Value> t_dist(std::span<const FunctionArg> args, const core:
   if (!df_read || !cumulative || !*cumulative) return std::nullopt;
   const double df = std::trunc(*df_read);
   if (df < 1 || !all_numbers(array)) return std::nullopt;
-  bool at_or_above_zero[kBlock];
+  bool at_or_above_zero[kLiftBlock];
   return over_blocks(array, [&](double* block, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       const double x = block[i];

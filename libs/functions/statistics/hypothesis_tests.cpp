@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "functions/collect.h"
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 #include "functions/statistics/moments.h"
 #include "functions/statistics/paired.h"
@@ -15,16 +16,6 @@ namespace {
 
 using core::CellError;
 using core::CellResult;
-
-constexpr double kSqrt2 = 1.4142135623730951;
-constexpr double kSqrt2Pi = 2.5066282746310002;
-
-core::Value finish(CellResult<double> result) { return finish_result(result); }
-
-const core::Value& arg_value(Args args, size_t i) {
-  static const core::Value kEmpty;
-  return i < args.size() ? args[i].value : kEmpty;
-}
 
 // The t statistic and its degrees of freedom.
 struct TStatistic {
@@ -84,7 +75,7 @@ core::Value function_t_test(Args args, FunctionContext&) {
   auto statistic = type == 1 ? paired_t(args) : two_sample_t(args, type == 2);
   if (!statistic) return finish_result(statistic.error());
   double t = statistic.value().t, df = statistic.value().df;
-  return finish(tails * 0.5 * regularized_beta(df / (t * t + df), df / 2, 0.5));
+  return finish_result(tails * 0.5 * regularized_beta(df / (t * t + df), df / 2, 0.5));
 }
 
 core::Value function_chisq_test(Args args, FunctionContext&) {
@@ -107,7 +98,7 @@ core::Value function_chisq_test(Args args, FunctionContext&) {
   double df = rows >= 2 && cols >= 2 ? static_cast<double>((rows - 1) * (cols - 1))
                                      : static_cast<double>(rows * cols - 1);
   if (df == 0) return finish_result(CellError::NA);
-  return finish(regularized_gamma_q(df / 2, chi_sq / 2));
+  return finish_result(regularized_gamma_q(df / 2, chi_sq / 2));
 }
 
 core::Value function_f_test(Args args, FunctionContext&) {
@@ -122,7 +113,7 @@ core::Value function_f_test(Args args, FunctionContext&) {
   double t = static_cast<double>(a.value().size() - 1);
   double u = static_cast<double>(b.value().size() - 1);
   double c = f <= 0 ? 0.0 : regularized_beta(f * t / (f * t + u), t / 2, u / 2);
-  return finish(std::min(2 * std::min(c, 1 - c), 1.0));
+  return finish_result(std::min(2 * std::min(c, 1 - c), 1.0));
 }
 
 core::Value function_z_test(Args args, FunctionContext&) {
@@ -144,7 +135,7 @@ core::Value function_z_test(Args args, FunctionContext&) {
   }
   double n = static_cast<double>(xs.value().size());
   double z = (mean_of(*xs) - *x) / (sigma / std::sqrt(n));
-  return finish(1 - 0.5 * complementary_error_function(z / -kSqrt2));
+  return finish_result(1 - 0.5 * complementary_error_function(z / -kSqrt2));
 }
 
 namespace {
@@ -172,7 +163,7 @@ core::Value function_confidence_norm(Args args, FunctionContext&) {
   auto in = confidence_args(args);
   if (!in) return finish_result(in.error());
   const ConfidenceArgs& c = *in;
-  return finish(c.sigma * normal_inverse(1 - c.alpha / 2) / std::sqrt(c.n));
+  return finish_result(c.sigma * normal_inverse(1 - c.alpha / 2) / std::sqrt(c.n));
 }
 
 core::Value function_confidence_t(Args args, FunctionContext&) {
@@ -181,32 +172,32 @@ core::Value function_confidence_t(Args args, FunctionContext&) {
   const ConfidenceArgs& c = *in;
   if (c.n == 1) return finish_result(CellError::Div0);
   double t = invert_t_right(c.alpha / 2, c.n - 1, 0, 1, 1e60);
-  return finish(c.sigma * t / std::sqrt(c.n));
+  return finish_result(c.sigma * t / std::sqrt(c.n));
 }
 
 core::Value function_fisher(Args args, FunctionContext&) {
   auto x = arg_number(args, 0);
   if (!x) return finish_result(x.error());
   if (std::fabs(*x) >= 1) return finish_result(CellError::Num);
-  return finish(0.5 * std::log((1 + *x) / (1 - *x)));
+  return finish_result(0.5 * std::log((1 + *x) / (1 - *x)));
 }
 
 core::Value function_fisherinv(Args args, FunctionContext&) {
   auto y = arg_number(args, 0);
   if (!y) return finish_result(y.error());
-  return finish(std::tanh(*y));
+  return finish_result(std::tanh(*y));
 }
 
 core::Value function_phi(Args args, FunctionContext&) {
   auto x = arg_number(args, 0);
   if (!x) return finish_result(x.error());
-  return finish(std::exp(-0.5 * (*x * *x)) / kSqrt2Pi);
+  return finish_result(std::exp(-0.5 * (*x * *x)) / kSqrt2Pi);
 }
 
 core::Value function_gauss(Args args, FunctionContext&) {
   auto z = arg_number(args, 0);
   if (!z) return finish_result(z.error());
-  return finish(0.5 * error_function(*z / kSqrt2));
+  return finish_result(0.5 * error_function(*z / kSqrt2));
 }
 
 }  // namespace functions

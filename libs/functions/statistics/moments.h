@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <span>
 
+#include "core/cell_error.h"
+
 namespace functions {
 
 inline double sum_in_order(std::span<const double> numbers) {
@@ -32,5 +34,11 @@ inline double squared_deviations(std::span<const double> numbers, double mean) {
 inline double sample_variance(std::span<const double> numbers) {
   return squared_deviations(numbers, mean_of(numbers)) / static_cast<double>(numbers.size() - 1);
 }
+
+// The variance of a sample (divided by n - 1) or of a population (by n);
+// #DIV/0! without enough numbers.
+core::CellResult<double> variance(std::span<const double> numbers, bool sample);
+// The square root of the variance.
+core::CellResult<double> deviation(std::span<const double> numbers, bool sample);
 
 }  // namespace functions

@@ -18,13 +18,6 @@ using core::CellResult;
 using core::ValueKind;
 using Numbers = std::vector<double>;
 
-core::Value finish(CellResult<double> result) { return finish_result(result); }
-
-const core::Value& arg_value(Args args, size_t i) {
-  static const core::Value kEmpty;
-  return i < args.size() ? args[i].value : kEmpty;
-}
-
 // The numbers of the MODE functions: number arguments and the number
 // elements of arrays; text and logicals are skipped, never parsed, whether
 // direct or referenced; an empty argument is #VALUE!.
@@ -75,14 +68,15 @@ CellResult<ListAndNumber> list_then_number(Args args) {
 core::Value kth(Args args, bool largest) {
   auto in = list_then_number(args);
   if (!in) return finish_result(in.error());
-  return finish(kth_value(in.value().list, in.value().number, largest));
+  return finish_result(kth_value(in.value().list, in.value().number, largest));
 }
 
 core::Value percentile(Args args, bool exclusive) {
   auto in = list_then_number(args);
   if (!in) return finish_result(in.error());
   Numbers& xs = in.value().list;
-  return finish(exclusive ? percentile_exc(xs, in.value().number) : percentile_inc(xs, in.value().number));
+  return finish_result(exclusive ? percentile_exc(xs, in.value().number)
+                                 : percentile_inc(xs, in.value().number));
 }
 
 core::Value quartile(Args args, bool exclusive) {
@@ -91,7 +85,7 @@ core::Value quartile(Args args, bool exclusive) {
   Numbers& xs = in.value().list;
   double q = std::trunc(in.value().number);
   if (exclusive ? !(q >= 1 && q <= 3) : !(q >= 0 && q <= 4)) return finish_result(CellError::Num);
-  return finish(exclusive ? percentile_exc(xs, q * 0.25) : percentile_inc(xs, q * 0.25));
+  return finish_result(exclusive ? percentile_exc(xs, q * 0.25) : percentile_inc(xs, q * 0.25));
 }
 
 core::Value rank_in_list(Args args, bool average) {
@@ -114,7 +108,7 @@ core::Value rank_in_list(Args args, bool average) {
   if (equal == 0) return finish_result(CellError::NA);
   double rank = static_cast<double>(before) + 1;
   if (average) rank += static_cast<double>(equal - 1) * 0.5;
-  return finish(rank);
+  return finish_result(rank);
 }
 
 core::Value percent_rank(Args args, bool exclusive) {
@@ -150,7 +144,7 @@ core::Value percent_rank(Args args, bool exclusive) {
   double digits = std::min(s, static_cast<double>(INT_MAX));
   double t = std::pow(10.0, digits);
   if (!std::isfinite(t)) return finish_result(CellError::Num);
-  return finish(std::floor(g * t + 0.000000001) / t);
+  return finish_result(std::floor(g * t + 0.000000001) / t);
 }
 
 }  // namespace
@@ -165,7 +159,7 @@ double percent_rank_fraction(std::span<const double> sorted, double value, bool 
 core::Value function_median(Args args, FunctionContext&) {
   auto xs = numbers_of_args(args);
   if (!xs) return finish_result(xs.error());
-  return finish(median_of(xs.value()));
+  return finish_result(median_of(xs.value()));
 }
 
 core::Value function_mode_sngl(Args args, FunctionContext&) {
@@ -173,7 +167,7 @@ core::Value function_mode_sngl(Args args, FunctionContext&) {
   if (!xs) return finish_result(xs.error());
   Numbers modes = modes_of(*xs);
   if (modes.empty()) return finish_result(CellError::NA);
-  return finish(modes.front());
+  return finish_result(modes.front());
 }
 
 core::Value function_mode_mult(Args args, FunctionContext&) {

@@ -13,8 +13,6 @@ namespace {
 using core::CellError;
 using core::CellResult;
 
-core::Value finish(CellResult<double> result) { return finish_result(result); }
-
 // The centred sums of a pair list (x, y).
 struct PairSums {
   double x_mean = 0, y_mean = 0;
@@ -96,19 +94,19 @@ CellResult<PairList> paired_numbers(Args args, size_t i, size_t j) {
   return pairs;
 }
 
-core::Value function_correl(Args args, FunctionContext&) { return finish(correlation(args)); }
+core::Value function_correl(Args args, FunctionContext&) { return finish_result(correlation(args)); }
 
 core::Value function_rsq(Args args, FunctionContext&) {
   auto r = correlation(args);
   if (!r) return finish_result(r.error());
-  return finish(*r * *r);
+  return finish_result(*r * *r);
 }
 
 core::Value function_slope(Args args, FunctionContext&) {
   auto sums = line_sums(args, 0, 1);
   if (!sums) return finish_result(sums.error());
   if (sums.value().k == 0 || sums.value().sxx == 0) return finish_result(CellError::Div0);
-  return finish(sums.value().sxy / sums.value().sxx);
+  return finish_result(sums.value().sxy / sums.value().sxx);
 }
 
 core::Value function_intercept(Args args, FunctionContext&) {
@@ -116,7 +114,7 @@ core::Value function_intercept(Args args, FunctionContext&) {
   if (!sums) return finish_result(sums.error());
   const PairSums& s = *sums;
   if (s.k == 0 || s.sxx == 0) return finish_result(CellError::Div0);
-  return finish(s.y_mean - (s.sxy / s.sxx) * s.x_mean);
+  return finish_result(s.y_mean - (s.sxy / s.sxx) * s.x_mean);
 }
 
 core::Value function_steyx(Args args, FunctionContext&) {
@@ -125,12 +123,18 @@ core::Value function_steyx(Args args, FunctionContext&) {
   const PairSums& s = *sums;
   if (s.k < 3 || s.sxx == 0) return finish_result(CellError::Div0);
   double residual = (s.syy - s.sxy * s.sxy / s.sxx) / static_cast<double>(s.k - 2);
-  return finish(std::sqrt(std::max(0.0, residual)));
+  return finish_result(std::sqrt(std::max(0.0, residual)));
 }
 
-core::Value function_forecast_linear(Args args, FunctionContext&) { return finish(forecast_linear(args)); }
+core::Value function_forecast_linear(Args args, FunctionContext&) {
+  return finish_result(forecast_linear(args));
+}
 
-core::Value function_covariance_p(Args args, FunctionContext&) { return finish(covariance_of(args, false)); }
-core::Value function_covariance_s(Args args, FunctionContext&) { return finish(covariance_of(args, true)); }
+core::Value function_covariance_p(Args args, FunctionContext&) {
+  return finish_result(covariance_of(args, false));
+}
+core::Value function_covariance_s(Args args, FunctionContext&) {
+  return finish_result(covariance_of(args, true));
+}
 
 }  // namespace functions

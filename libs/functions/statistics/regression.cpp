@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "functions/collect.h"
+#include "functions/numeric_constants.h"
 #include "functions/results.h"
 
 namespace functions {
@@ -12,8 +13,6 @@ namespace {
 
 using core::CellError;
 using core::CellResult;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // A number, or the error of the first non-number: its own code for an error
 // value, #VALUE! for anything else.

@@ -3,15 +3,13 @@
 #include <cmath>
 #include <limits>
 
+#include "functions/numeric_constants.h"
+
 namespace functions {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kTiny = 1e-300;
-constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kSqrtPi = 1.7724538509055159;
-constexpr double kSqrt2Pi = 2.5066282746310002;
 
 bool is_integer(double x) { return std::floor(x) == x; }
 

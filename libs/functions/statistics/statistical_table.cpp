@@ -21,19 +21,11 @@
 #include "functions/statistics/plain_aggregates.h"
 #include "functions/statistics/regression.h"
 #include "functions/statistics/sampling_distributions.h"
+#include "functions/table_arg_kinds.h"
 
 namespace functions {
-namespace {
+namespace statistical_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds01[] = {0, 1};
-constexpr uint8_t kKinds011[] = {0, 1, 1};
-constexpr uint8_t kKinds100[] = {1, 0, 0};
-constexpr uint8_t kKinds101[] = {1, 0, 1};
-constexpr uint8_t kKinds0011[] = {0, 0, 1, 1};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -325,8 +317,10 @@ constexpr FunctionSpec kRows[] = {
      1, 1, function_gauss, Statistical, 0},
 };
 
-}  // namespace
+}  // namespace statistical_rows
 
-std::vector<FunctionSpec> statistical_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> statistical_function_specs() {
+  return {std::begin(statistical_rows::kRows), std::end(statistical_rows::kRows)};
+}
 
 }  // namespace functions

@@ -6,16 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "functions/numeric_constants.h"
 #include "functions/statistics/special_functions.h"
 #include "functions/statistics/tail_batch_wide.h"
 
 namespace functions {
 namespace {
 
-constexpr double kSqrt2 = 1.4142135623730951;
 // Values are sorted into buckets by the branch the scalar code takes, a
 // block at a time so that the buffers stay small.
-constexpr size_t kBlock = 4096;
+constexpr size_t kTailBlock = 4096;
 
 // One branch's values with their positions in the block.
 struct Bucket {
@@ -58,10 +58,10 @@ void normal_cdf_batch(const double* z, double* out, size_t n) {
     return;
   }
   const double ln_gamma_half = ln_gamma(0.5);
-  Bucket series(kBlock), gamma_series(kBlock), gamma_fraction(kBlock);
-  std::vector<double> xs(kBlock);
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t count = std::min(kBlock, n - start);
+  Bucket series(kTailBlock), gamma_series(kTailBlock), gamma_fraction(kTailBlock);
+  std::vector<double> xs(kTailBlock);
+  for (size_t start = 0; start < n; start += kTailBlock) {
+    const size_t count = std::min(kTailBlock, n - start);
     series.clear();
     gamma_series.clear();
     gamma_fraction.clear();
@@ -103,17 +103,17 @@ void regularized_beta_batch(const double* x, double* out, size_t n, double a, do
   // One block's lanes, kept per thread: the lifted callers come back block
   // after block.
   struct Scratch {
-    double as[kBlock], bs[kBlock], xs[kBlock], bts[kBlock], fractions[kBlock];
-    uint32_t at[kBlock];
-    bool direct[kBlock];
+    double as[kTailBlock], bs[kTailBlock], xs[kTailBlock], bts[kTailBlock], fractions[kTailBlock];
+    uint32_t at[kTailBlock];
+    bool direct[kTailBlock];
   };
   thread_local std::unique_ptr<Scratch> scratch_slot;
   if (!scratch_slot) scratch_slot = std::make_unique<Scratch>();
   Scratch& s = *scratch_slot;
   const double ln_beta_ab = ln_beta(a, b);
   const double split = (a + 1) / (a + b + 2);
-  for (size_t start = 0; start < n; start += kBlock) {
-    const size_t count = std::min(kBlock, n - start);
+  for (size_t start = 0; start < n; start += kTailBlock) {
+    const size_t count = std::min(kTailBlock, n - start);
     size_t used = 0;
     for (size_t i = 0; i < count; ++i) {
       const double v = x[start + i];

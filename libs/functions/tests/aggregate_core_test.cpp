@@ -11,7 +11,7 @@
 #include "test_support.h"
 
 namespace functions {
-namespace {
+namespace aggregate_core_test {
 
 using core::CellError;
 using core::Value;
@@ -209,5 +209,5 @@ TEST(OrderStats, ModeOfManyDistinctNumbersIsFast) {
   EXPECT_EQ(modes_of(xs), std::vector<double>{123456});
 }
 
-}  // namespace
+}  // namespace aggregate_core_test
 }  // namespace functions

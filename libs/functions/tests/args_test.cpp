@@ -8,7 +8,7 @@
 #include "core/number_locale.h"
 #include "test_support.h"
 
-namespace {
+namespace args_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -173,4 +173,4 @@ TEST(ScalarOf, ReducesArraysToTheirFirstElement) {
   EXPECT_EQ(functions::scalar_of(num(4)), num(4));
 }
 
-}  // namespace
+}  // namespace args_test

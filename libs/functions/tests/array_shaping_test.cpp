@@ -5,7 +5,7 @@
 #include "dynamic_call.h"
 #include "functions/not_available.h"
 
-namespace {
+namespace array_shaping_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -307,4 +307,4 @@ TEST(ArrayShaping, RegistryRowsAreBuilt) {
   }
 }
 
-}  // namespace
+}  // namespace array_shaping_test

@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace {
+namespace collect_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -130,4 +130,4 @@ TEST(ArgValues, LendsArraysAndWrapsScalars) {
   EXPECT_NE(copy.values().data(), original.values().data());
 }
 
-}  // namespace
+}  // namespace collect_test

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/math/combinatorics.h"
 
-namespace {
+namespace combinatorics_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -170,4 +170,4 @@ TEST(Combinatorics, HugeArgumentsFinishQuickly) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
-}  // namespace
+}  // namespace combinatorics_test

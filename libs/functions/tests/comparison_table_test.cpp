@@ -17,7 +17,7 @@
 #include "model/workbook.h"
 #include "test_support.h"
 
-namespace {
+namespace comparison_table_test {
 
 using core::Value;
 using functions::testing::show;
@@ -369,4 +369,4 @@ TEST(ComparisonTable, Aggregates) {
   });
 }
 
-}  // namespace
+}  // namespace comparison_table_test

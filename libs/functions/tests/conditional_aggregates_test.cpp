@@ -6,7 +6,7 @@
 
 #include "math_call.h"
 
-namespace {
+namespace conditional_aggregates_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -226,4 +226,4 @@ TEST(ConditionalAggregates, CriteriaArraysLiftIntoOneResultPerCriterion) {
   EXPECT_EQ(averages, grid(1, 2, {num(35), err(CellError::Div0)}));
 }
 
-}  // namespace
+}  // namespace conditional_aggregates_test

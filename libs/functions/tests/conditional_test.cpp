@@ -5,7 +5,7 @@
 #include "functions/information/conditional.h"
 #include "math_call.h"
 
-namespace {
+namespace conditional_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -176,4 +176,4 @@ TEST(ConditionalFunctions, BodiesWithoutValues) {
   EXPECT_EQ(functions::ifs_body({}).error(), CellError::NA);
 }
 
-}  // namespace
+}  // namespace conditional_test

@@ -28,7 +28,7 @@
 #include "functions/registry.h"
 #include "model/workbook.h"
 
-namespace {
+namespace corpus_cases_test {
 
 using core::Value;
 using nlohmann::json;
@@ -577,4 +577,4 @@ TEST(CorpusCases, SelfContainedFormulaCellsAgreeWithTheirCachedResults) {
   std::cout << checked << " self-contained cells checked\n";
 }
 
-}  // namespace
+}  // namespace corpus_cases_test

@@ -13,7 +13,7 @@
 
 using core::alloc_count::t_allocations;
 
-namespace {
+namespace criteria_alloc_test {
 
 using namespace functions::testing;
 using core::Value;
@@ -117,4 +117,4 @@ TEST(CriteriaAllocation, SumsOverRangesDoNotAllocate) {
   EXPECT_TRUE(matches.is_number());
 }
 
-}  // namespace
+}  // namespace criteria_alloc_test

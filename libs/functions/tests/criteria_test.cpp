@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 
-namespace {
+namespace criteria_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -322,4 +322,4 @@ TEST(CriterionNarrow, CountsAcrossManyBlocks) {
   EXPECT_EQ(functions::criterion_count(parse_criterion(">=50"), cells), want);
 }
 
-}  // namespace
+}  // namespace criteria_test

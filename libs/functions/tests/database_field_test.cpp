@@ -4,7 +4,7 @@
 
 #include "test_support.h"
 
-namespace {
+namespace database_field_test {
 
 using namespace functions::testing;
 using core::Value;
@@ -40,4 +40,4 @@ TEST(FindDatabaseField, OneRowDatabase) {
   EXPECT_EQ(functions::find_database_field(db.as_array(), ""), std::nullopt);
 }
 
-}  // namespace
+}  // namespace database_field_test

@@ -8,7 +8,7 @@
 #include "functions/database/database_query.h"
 #include "functions/registry.h"
 
-namespace {
+namespace database_functions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -175,4 +175,4 @@ TEST(DatabaseFunctions, AMillionRecordsWithTwoConditions) {
   EXPECT_LT(elapsed, std::chrono::milliseconds(500));
 }
 
-}  // namespace
+}  // namespace database_functions_test

@@ -7,7 +7,7 @@
 #include "function_cases.h"
 #include "functions/registry.h"
 
-namespace {
+namespace date_functions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -223,4 +223,4 @@ TEST(DateArithmetic, Yearfrac) {
   });
 }
 
-}  // namespace
+}  // namespace date_functions_test

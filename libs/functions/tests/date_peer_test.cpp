@@ -17,7 +17,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace date_peer_test {
 
 using namespace functions::testing;
 using core::Value;
@@ -189,4 +189,4 @@ TEST(DatePeers, WorkingDaysAgreeWithNumpyBusinessDays) {
   }
 }
 
-}  // namespace
+}  // namespace date_peer_test

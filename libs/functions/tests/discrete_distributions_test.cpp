@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace discrete_distributions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -154,4 +154,4 @@ TEST(DiscreteDistributions, Prob) {
   EXPECT_TRUE(matches_array(call("PROB", {xs, ps, limits}), 1, 2, {0.3, 0.1}));
 }
 
-}  // namespace
+}  // namespace discrete_distributions_test

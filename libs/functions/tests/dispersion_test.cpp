@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace dispersion_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -132,4 +132,4 @@ TEST(Dispersion, Standardize) {
   EXPECT_TRUE(matches_array(got, 1, 2, {-1.0, 2.0}));
 }
 
-}  // namespace
+}  // namespace dispersion_test

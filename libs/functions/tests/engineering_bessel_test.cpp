@@ -9,7 +9,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace engineering_bessel_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -168,4 +168,4 @@ TEST(Bessel, AgreesWithMpmathOnAGrid) {
   EXPECT_GT(compared, 300);
 }
 
-}  // namespace
+}  // namespace engineering_bessel_test

@@ -11,7 +11,7 @@
 #include "function_cases.h"
 #include "functions/engineering/complex_numbers.h"
 
-namespace {
+namespace engineering_complex_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -154,4 +154,4 @@ TEST(ComplexNumbers, AgreeWithStandardComplexFunctions) {
   }
 }
 
-}  // namespace
+}  // namespace engineering_complex_test

@@ -2,7 +2,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace engineering_convert_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -63,4 +63,4 @@ TEST(UnitConversion, Temperatures) {
   });
 }
 
-}  // namespace
+}  // namespace engineering_convert_test

@@ -2,7 +2,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace engineering_radix_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -111,4 +111,4 @@ TEST(StepFunctions, DeltaAndGestep) {
   });
 }
 
-}  // namespace
+}  // namespace engineering_radix_test

@@ -9,7 +9,7 @@
 #include "dynamic_call.h"
 #include "functions/dynamic/row_order.h"
 
-namespace {
+namespace filter_sort_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -382,4 +382,4 @@ TEST(FilterSortUnique, SameRowAgreesWithRowKeys) {
       << "the Kelvin sign lowercases to k";
 }
 
-}  // namespace
+}  // namespace filter_sort_test

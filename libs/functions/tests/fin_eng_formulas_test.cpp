@@ -14,7 +14,7 @@
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
 
-namespace {
+namespace fin_eng_formulas_test {
 
 using core::Value;
 using functions::testing::describe;
@@ -87,4 +87,4 @@ TEST(FinEngFormulas, RangesAndLifting) {
   }
 }
 
-}  // namespace
+}  // namespace fin_eng_formulas_test

@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace financial_annuities_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -137,4 +137,4 @@ TEST(Annuities, LiftsOverArrays) {
   EXPECT_EQ(got.as_array().data[0], num(-100));
 }
 
-}  // namespace
+}  // namespace financial_annuities_test

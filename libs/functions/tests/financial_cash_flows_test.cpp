@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace financial_cash_flows_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -106,4 +106,4 @@ TEST(CashFlows, ManyFlowsStayBounded) {
   EXPECT_EQ(call("IRR", {column(positive)}), kNum);
 }
 
-}  // namespace
+}  // namespace financial_cash_flows_test

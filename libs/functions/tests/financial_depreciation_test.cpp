@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace financial_depreciation_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -136,4 +136,4 @@ TEST(Depreciation, FrenchMethods) {
   EXPECT_EQ(first_amount(1.0 / 7), num(std::round(1.0 / 7 * 2.5 * 100000)));
 }
 
-}  // namespace
+}  // namespace financial_depreciation_test

@@ -5,7 +5,7 @@
 
 #include "functions/financial/rate_root.h"
 
-namespace {
+namespace financial_rate_root_test {
 
 using functions::find_rate_root;
 
@@ -56,4 +56,4 @@ TEST(RateRoot, NeverReturnsMinusOneOrBelow) {
   EXPECT_TRUE(!root.ok() || root.value() > -1);
 }
 
-}  // namespace
+}  // namespace financial_rate_root_test

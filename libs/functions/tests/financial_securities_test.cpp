@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/financial/day_counts.h"
 
-namespace {
+namespace financial_securities_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -284,4 +284,4 @@ TEST(Euro, ConversionAndTriangulation) {
   EXPECT_EQ(functions::find_function("PMT")->category, functions::FunctionCategory::Financial);
 }
 
-}  // namespace
+}  // namespace financial_securities_test

@@ -12,7 +12,7 @@
 #include "functions/forecast/ets_core.h"
 
 namespace functions::testing {
-namespace {
+namespace forecast_ets_test {
 
 using core::CellError;
 using core::Value;
@@ -256,5 +256,5 @@ TEST(EtsModel, FixedSeasonLongerThanSeries) {
   EXPECT_TRUE(std::isfinite(model.level));
 }
 
-}  // namespace
+}  // namespace forecast_ets_test
 }  // namespace functions::testing

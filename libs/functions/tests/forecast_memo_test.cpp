@@ -10,7 +10,7 @@
 #include "functions/forecast/ets_memo.h"
 
 namespace functions::testing {
-namespace {
+namespace forecast_memo_test {
 
 std::vector<double> long_series(double bump_at = -1) {
   std::vector<double> ys;
@@ -66,5 +66,5 @@ TEST(EtsMemo, ChangedInputIsRecomputed) {
   EXPECT_EQ(remembered_seasonality(flat), detect_seasonality(flat));
 }
 
-}  // namespace
+}  // namespace forecast_memo_test
 }  // namespace functions::testing

@@ -5,7 +5,7 @@
 #include "functions/function_list_filter.h"
 
 namespace functions {
-namespace {
+namespace function_list_filter_test {
 
 using nlohmann::json;
 
@@ -29,5 +29,5 @@ TEST(FunctionListFilter, FunctionRowsFilter) {
   EXPECT_EQ(function_rows_filter(rows, std::nullopt, std::nullopt).size(), 4u);
 }
 
-}  // namespace
+}  // namespace function_list_filter_test
 }  // namespace functions

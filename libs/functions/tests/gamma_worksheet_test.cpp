@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace gamma_worksheet_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -56,4 +56,4 @@ TEST(GammaWorksheet, ArrayArgumentsLift) {
   EXPECT_TRUE(matches_array(call("GAMMA", {xs}), 1, 3, {1.0, CellError::Num, 6.0}));
 }
 
-}  // namespace
+}  // namespace gamma_worksheet_test

@@ -9,7 +9,7 @@
 #include "function_cases.h"
 
 namespace functions::testing {
-namespace {
+namespace groupby_test {
 
 using core::CellError;
 using core::Value;
@@ -223,5 +223,5 @@ TEST(GroupBy, Errors) {
   });
 }
 
-}  // namespace
+}  // namespace groupby_test
 }  // namespace functions::testing

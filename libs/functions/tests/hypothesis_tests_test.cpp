@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace hypothesis_tests_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -155,4 +155,4 @@ TEST(HypothesisTests, ConfidenceAndTransforms) {
                             {0.97295507452765665, CellError::Num, 0.0}));
 }
 
-}  // namespace
+}  // namespace hypothesis_tests_test

@@ -13,7 +13,7 @@
 #include "functions/registry.h"
 #include "test_support.h"
 
-namespace {
+namespace info_lookup_robustness_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -76,4 +76,4 @@ TEST(InformationAndLookupRobustness, AwkwardArgumentsGiveFinishedValues) {
   }
 }
 
-}  // namespace
+}  // namespace info_lookup_robustness_test

@@ -6,7 +6,7 @@
 
 #include "math_call.h"
 
-namespace {
+namespace information_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -192,4 +192,4 @@ TEST(LogicalFunctions, ValuesCountedByWhereTheyComeFrom) {
   });
 }
 
-}  // namespace
+}  // namespace information_test

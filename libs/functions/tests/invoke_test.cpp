@@ -5,7 +5,7 @@
 #include "functions/registry.h"
 #include "test_support.h"
 
-namespace {
+namespace invoke_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -262,4 +262,4 @@ TEST(InvokeFunction, RegistryRowsLiftByTheirKinds) {
             (std::pair<uint64_t, uint64_t>{3, 1}));
 }
 
-}  // namespace
+}  // namespace invoke_test

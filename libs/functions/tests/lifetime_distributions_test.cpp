@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace lifetime_distributions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -116,4 +116,4 @@ TEST(LifetimeDistributions, Lognormal) {
   });
 }
 
-}  // namespace
+}  // namespace lifetime_distributions_test

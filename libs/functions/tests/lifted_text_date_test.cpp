@@ -11,7 +11,7 @@
 #include "functions/registry.h"
 #include "test_support.h"
 
-namespace {
+namespace lifted_text_date_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -181,4 +181,4 @@ TEST(LiftedTextDate, UnchangedTextKeepsItsStorage) {
   EXPECT_EQ(cut, txt("kapp"));
 }
 
-}  // namespace
+}  // namespace lifted_text_date_test

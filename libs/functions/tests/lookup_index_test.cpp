@@ -14,7 +14,7 @@
 #include "core/value.h"
 #include "functions/lookup/lookup_search.h"
 
-namespace {
+namespace lookup_index_test {
 
 using core::Value;
 using functions::LookupHits;
@@ -122,4 +122,4 @@ TEST(LookupIndex, WholeNumberKeysMeetAsTheScanFindsThem) {
   }
 }
 
-}  // namespace
+}  // namespace lookup_index_test

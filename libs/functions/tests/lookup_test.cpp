@@ -5,7 +5,7 @@
 
 #include "math_call.h"
 
-namespace {
+namespace lookup_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -431,9 +431,9 @@ TEST(Addresses, StylesSheetsAndRanges) {
   });
 }
 
-}  // namespace
+}  // namespace lookup_test
 
-namespace {
+namespace lookup_test {
 
 TEST(ArrayParts, PickedNegativeZeroIsReturnedAsZero) {
   using namespace functions::testing;
@@ -451,4 +451,4 @@ TEST(ArrayParts, PickedNegativeZeroIsReturnedAsZero) {
   }
 }
 
-}  // namespace
+}  // namespace lookup_test

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/math/matrices.h"
 
-namespace {
+namespace matrices_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -133,4 +133,4 @@ TEST(Matrices, IdentityMatrices) {
   });
 }
 
-}  // namespace
+}  // namespace matrices_test

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/math/numerals.h"
 
-namespace {
+namespace numerals_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -140,4 +140,4 @@ TEST(RadixConversions, DecimalCountsCharactersBeforeTrimming) {
   });
 }
 
-}  // namespace
+}  // namespace numerals_test

@@ -5,7 +5,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace order_functions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -226,4 +226,4 @@ TEST(OrderFunctions, Frequency) {
       matches(call("FREQUENCY", {numbers_column({1}), column({err(CellError::Ref)})}), CellError::Ref));
 }
 
-}  // namespace
+}  // namespace order_functions_test

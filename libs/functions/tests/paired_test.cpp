@@ -4,7 +4,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace paired_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -111,4 +111,4 @@ TEST(PairedSamples, DegenerateLines) {
                             2, {8.0, 10.0}));
 }
 
-}  // namespace
+}  // namespace paired_test

@@ -26,7 +26,7 @@
 #include "model/workbook.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace peer_conversion_test {
 
 namespace fs = std::filesystem;
 
@@ -414,4 +414,4 @@ TEST(PeerConversion, FunctionResultsAgreeWithOtherPrograms) {
   }
 }
 
-}  // namespace
+}  // namespace peer_conversion_test

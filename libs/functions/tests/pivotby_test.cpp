@@ -6,7 +6,7 @@
 #include "dynamic_call.h"
 
 namespace functions::testing {
-namespace {
+namespace pivotby_test {
 
 using core::CellError;
 using core::Value;
@@ -137,5 +137,5 @@ TEST(PivotBy, TotalsMatchGroupedAggregates) {
   }
 }
 
-}  // namespace
+}  // namespace pivotby_test
 }  // namespace functions::testing

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/collect.h"
 
-namespace {
+namespace plain_aggregates_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -107,4 +107,4 @@ TEST(PlainAggregates, AgreeWithTheCollectors) {
   }
 }
 
-}  // namespace
+}  // namespace plain_aggregates_test

@@ -4,7 +4,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace powers_logs_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -108,4 +108,4 @@ TEST(RandomNumbers, DrawFromTheContext) {
   EXPECT_EQ(context.randoms_taken, 6u);
 }
 
-}  // namespace
+}  // namespace powers_logs_test

@@ -16,7 +16,7 @@
 #include "functions/registry.h"
 #include "test_support.h"
 
-namespace {
+namespace range_views_test {
 
 using core::Value;
 using functions::FunctionArg;
@@ -268,4 +268,4 @@ TEST(RangeViews, MemoKeysViewsByTheirKey) {
   }
 }
 
-}  // namespace
+}  // namespace range_views_test

@@ -12,7 +12,7 @@
 #include "functions/not_available.h"
 #include "test_support.h"
 
-namespace {
+namespace registry_test {
 
 using functions::all_functions;
 using functions::find_function;
@@ -323,4 +323,4 @@ TEST(Registry, FunctionsNotAvailableYetGiveNameError) {
   RecordProperty("not_available", static_cast<int>(missing.size()));
 }
 
-}  // namespace
+}  // namespace registry_test

@@ -6,7 +6,7 @@
 #include "functions/statistics/regression.h"
 #include "stats_expect.h"
 
-namespace {
+namespace regression_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -313,4 +313,4 @@ TEST(Regression, FitDirectly) {
   EXPECT_FALSE(functions::fit_linear_model(ys, xs, 3, true).ok()) << "rows of the wrong length";
 }
 
-}  // namespace
+}  // namespace regression_test

@@ -8,7 +8,7 @@
 
 #include "test_support.h"
 
-namespace {
+namespace results_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -91,4 +91,4 @@ TEST(MakeArray, ShapesAndLimits) {
   }
 }
 
-}  // namespace
+}  // namespace results_test

@@ -5,7 +5,7 @@
 
 #include "math_call.h"
 
-namespace {
+namespace rounding_functions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -207,4 +207,4 @@ TEST(RoundingFunctions, ScalarParametersLiftOverArrays) {
   EXPECT_EQ(call("SUM", {direct(grid(2, 2, {num(1), num(2), num(3), num(4)}))}), num(10));
 }
 
-}  // namespace
+}  // namespace rounding_functions_test

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace rounding_test {
 
 using functions::round_significant_digits;
 using functions::round_to_digits;
@@ -81,4 +81,4 @@ TEST(RoundSignificantDigits, Cases) {
   EXPECT_TRUE(std::isinf(round_significant_digits(-std::numeric_limits<double>::infinity(), 3)));
 }
 
-}  // namespace
+}  // namespace rounding_test

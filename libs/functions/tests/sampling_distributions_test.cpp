@@ -5,7 +5,7 @@
 
 #include "stats_expect.h"
 
-namespace {
+namespace sampling_distributions_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -166,4 +166,4 @@ TEST(SamplingDistributions, ArrayArgumentsLift) {
   EXPECT_TRUE(matches_array(call("T.DIST", {n(60), dfs, yes()}), 2, 1, {CellError::Num, 0.99469532636737673}));
 }
 
-}  // namespace
+}  // namespace sampling_distributions_test

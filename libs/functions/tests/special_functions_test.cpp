@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace {
+namespace special_functions_test {
 
 using namespace functions;
 
@@ -158,4 +158,4 @@ TEST(SpecialFunctions, RootFinder) {
   EXPECT_LE(calls, 203);
 }
 
-}  // namespace
+}  // namespace special_functions_test

@@ -6,7 +6,7 @@
 #include "functions/collect.h"
 #include "math_call.h"
 
-namespace {
+namespace sums_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -153,4 +153,4 @@ TEST(SumPairwise, PairsInRowMajorOrderWhateverTheShapes) {
   });
 }
 
-}  // namespace
+}  // namespace sums_test

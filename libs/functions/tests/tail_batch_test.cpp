@@ -15,7 +15,7 @@
 #include "math_call.h"
 
 namespace functions {
-namespace {
+namespace tail_batch_test {
 
 using namespace functions::testing;
 
@@ -121,5 +121,5 @@ TEST(TailBatch, AColumnWithOtherValuesLiftsElementByElement) {
         << i;
 }
 
-}  // namespace
+}  // namespace tail_batch_test
 }  // namespace functions

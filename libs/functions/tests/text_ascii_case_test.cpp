@@ -9,7 +9,7 @@
 #include "functions/registry.h"
 #include "test_support.h"
 
-namespace {
+namespace text_ascii_case_test {
 
 using namespace functions::testing;
 using core::Value;
@@ -75,4 +75,4 @@ TEST(TextAsciiCase, TailPastTheLastWholeWord) {
     EXPECT_EQ(call_case(c.name, c.text), txt(c.expected)) << c.name << " " << c.text;
 }
 
-}  // namespace
+}  // namespace text_ascii_case_test

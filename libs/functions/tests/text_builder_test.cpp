@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace text_builder_test {
 
 using functions::TextBuilder;
 
@@ -42,4 +42,4 @@ TEST(TextBuilder, EmptyPartsAndSingleCharacters) {
   EXPECT_EQ(out.view(), "xy");
 }
 
-}  // namespace
+}  // namespace text_builder_test

@@ -6,7 +6,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace text_delimiters_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -99,4 +99,4 @@ TEST(TextDelimiters, ManyDelimitersAreIndexed) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
-}  // namespace
+}  // namespace text_delimiters_test

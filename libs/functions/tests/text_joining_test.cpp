@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace text_joining_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -108,4 +108,4 @@ TEST(TextJoining, ValueToTextAndArrayToText) {
   });
 }
 
-}  // namespace
+}  // namespace text_joining_test

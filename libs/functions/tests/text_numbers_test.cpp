@@ -7,7 +7,7 @@
 #include "functions/text/text_functions.h"
 #include "functions/text/text_support.h"
 
-namespace {
+namespace text_numbers_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -136,4 +136,4 @@ TEST(TextNumbers, BahtText) {
   EXPECT_TRUE(huge.as_text().ends_with("บาทถ้วน"));
 }
 
-}  // namespace
+}  // namespace text_numbers_test

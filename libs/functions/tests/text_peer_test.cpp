@@ -16,7 +16,7 @@
 #include "core/unicode_text.h"
 #include "function_cases.h"
 
-namespace {
+namespace text_peer_test {
 
 using namespace functions::testing;
 using core::Value;
@@ -71,4 +71,4 @@ TEST(TextPeers, CaseMappingsAgreeWithPython) {
   }
 }
 
-}  // namespace
+}  // namespace text_peer_test

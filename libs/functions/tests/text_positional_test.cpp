@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace text_positional_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -88,4 +88,4 @@ TEST(TextPositions, ResultsPastTheLimitAreErrors) {
   });
 }
 
-}  // namespace
+}  // namespace text_positional_test

@@ -6,7 +6,7 @@
 #include "function_cases.h"
 #include "functions/text/regex_pattern.h"
 
-namespace {
+namespace text_regex_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -125,4 +125,4 @@ TEST(TextRegex, ReplacementsStopAtTheByteBound) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
 }
 
-}  // namespace
+}  // namespace text_regex_test

@@ -5,7 +5,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace text_search_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -163,4 +163,4 @@ TEST(TextCase, MalformedUtf8IsReadAsReplacementCharacters) {
   }
 }
 
-}  // namespace
+}  // namespace text_search_test

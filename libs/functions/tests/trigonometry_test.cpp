@@ -4,7 +4,7 @@
 
 #include "function_cases.h"
 
-namespace {
+namespace trigonometry_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -107,4 +107,4 @@ TEST(Trigonometry, ArraysLiftWithinTheResultCap) {
   EXPECT_EQ(call("ATAN2", {referenced(grid(5000, 1, tall)), referenced(grid(1, 2001, wide))}), kNum);
 }
 
-}  // namespace
+}  // namespace trigonometry_test

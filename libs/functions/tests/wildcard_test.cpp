@@ -10,7 +10,7 @@
 #include "core/unicode_text.h"
 #include "test_support.h"
 
-namespace {
+namespace wildcard_test {
 
 using namespace functions::testing;
 using functions::compile_wildcard;
@@ -238,4 +238,4 @@ TEST(WildcardMatch, LongPatternsNeedNoDeepRecursion) {
   EXPECT_TRUE(wildcard_full_match(pattern, text + "b"));
 }
 
-}  // namespace
+}  // namespace wildcard_test

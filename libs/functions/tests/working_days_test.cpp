@@ -7,7 +7,7 @@
 #include "function_cases.h"
 #include "functions/registry.h"
 
-namespace {
+namespace working_days_test {
 
 using namespace functions::testing;
 using core::CellError;
@@ -139,4 +139,4 @@ TEST(WorkingDays, TenMillionHolidayCells) {
   expect_function_cases({{"NETWORKDAYS", {n(kMon), n(kFri), referenced(cells)}, num(5)}});
 }
 
-}  // namespace
+}  // namespace working_days_test

@@ -124,11 +124,6 @@ std::optional<Value> map_ascii_case(const Value* original, std::string_view text
   }));
 }
 
-const Value* text_argument(const Args& args) {
-  const Value& v = scalar_of(args[0].value);
-  return v.is_text() ? &v : nullptr;
-}
-
 }  // namespace
 
 Value case_mapped(const Value* original, std::string_view text, bool upper) {
@@ -140,14 +135,14 @@ Value function_lower(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  return case_mapped(text_argument(args), *text, false);
+  return case_mapped(first_text_argument(args), *text, false);
 }
 
 Value function_upper(Args args, FunctionContext&) {
   std::string storage;
   auto text = arg_text_view(args, 0, storage);
   if (!text) return finish_result(text.error());
-  return case_mapped(text_argument(args), *text, true);
+  return case_mapped(first_text_argument(args), *text, true);
 }
 
 Value function_proper(Args args, FunctionContext&) {

@@ -14,15 +14,6 @@ namespace functions {
 using core::CellError;
 using core::Value;
 
-namespace {
-
-const Value* text_argument(Args args) {
-  const Value& v = scalar_of(args[0].value);
-  return v.is_text() ? &v : nullptr;
-}
-
-}  // namespace
-
 Value left_of(const Value* original, std::string_view text, size_t count) {
   const size_t cut = byte_offset_of_char(text, count);
   // A cut past the end keeps the text: the argument's own storage serves.
@@ -43,7 +34,7 @@ Value function_left(Args args, FunctionContext&) {
   if (!text) return finish_result(text.error());
   auto count = arg_text_count(args, 1, 1);
   if (!count) return finish_result(count.error());
-  return left_of(text_argument(args), *text, *count);
+  return left_of(first_text_argument(args), *text, *count);
 }
 
 Value function_right(Args args, FunctionContext&) {
@@ -66,7 +57,7 @@ Value function_mid(Args args, FunctionContext&) {
   if (!start) return finish_result(start.error());
   auto count = arg_text_count(args, 2, 0);
   if (!count) return finish_result(count.error());
-  return mid_of(text_argument(args), *text, *start, *count);
+  return mid_of(first_text_argument(args), *text, *start, *count);
 }
 
 Value function_len(Args args, FunctionContext&) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "core/ascii.h"
 #include "functions/results.h"
 #include "functions/text/text_builder.h"
 #include "functions/text/text_functions.h"
@@ -19,13 +20,6 @@ using core::CellError;
 using core::Value;
 
 namespace {
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
@@ -57,7 +51,7 @@ Value text_position(std::string_view needle, std::string_view within, double sta
     if (at == std::string_view::npos) return finish_result(CellError::Value);
     return Value::number(static_cast<double>(first + char_count(within.substr(from, at - from)) + 1));
   }
-  if (!has_wildcards(needle) && is_ascii(needle) && is_ascii(within) && needle.size() < 16) {
+  if (!has_wildcards(needle) && core::is_ascii(needle) && core::is_ascii(within) && needle.size() < 16) {
     // Short plain ASCII needles: compare folded bytes in place.
     const std::string_view w = within;
     char n[16];
@@ -75,7 +69,7 @@ Value text_position(std::string_view needle, std::string_view within, double sta
     }
     return finish_result(CellError::Value);
   }
-  if (!has_wildcards(needle) && is_ascii(needle) && is_ascii(within)) {
+  if (!has_wildcards(needle) && core::is_ascii(needle) && core::is_ascii(within)) {
     // Long plain ASCII needles: fold both and search with a skip table.
     std::string folded_needle(needle), folded_within(within);
     std::transform(folded_needle.begin(), folded_needle.end(), folded_needle.begin(), lower_ascii);

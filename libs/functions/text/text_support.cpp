@@ -54,6 +54,11 @@ core::CellResult<std::string_view> arg_text_view(Args args, size_t i, std::strin
   return std::string_view(storage);
 }
 
+const core::Value* first_text_argument(Args args) {
+  const core::Value& v = scalar_of(args[0].value);
+  return v.is_text() ? &v : nullptr;
+}
+
 core::Value text_result(std::string&& text) {
   return finish_result(core::text_value_from_string(std::move(text)));
 }

@@ -37,6 +37,10 @@ core::CellResult<std::string_view> arg_text_view(Args args, size_t i, std::strin
 // view lasts until the second next call on this thread.
 std::string_view number_text(double x);
 
+// The first argument when it is text (through a reference too), else null:
+// the functions that keep an unchanged text return it without a copy.
+const core::Value* first_text_argument(Args args);
+
 // A built text as a value: #VALUE! past 32,767 characters.
 core::Value text_result(std::string&& text);
 core::Value text_result(std::string_view text);

@@ -6,19 +6,12 @@
 
 #include "functions/function_entry.h"
 #include "functions/module_tables.h"
+#include "functions/table_arg_kinds.h"
 #include "functions/text/text_functions.h"
 
 namespace functions {
-namespace {
+namespace text_rows {
 
-constexpr uint8_t kKinds0[] = {0};
-constexpr uint8_t kKinds1[] = {1};
-constexpr uint8_t kKinds01[] = {0, 1};
-constexpr uint8_t kKinds010[] = {0, 1, 0};
-constexpr uint8_t kKinds100110[] = {1, 0, 0, 1, 1, 0};
-constexpr uint8_t kKinds101110[] = {1, 0, 1, 1, 1, 0};
-
-constexpr size_t kAny = kUnboundedArgs;
 using enum FunctionCategory;
 
 // name, kinds, signature, description, min, max, implementation, category, flags
@@ -133,8 +126,10 @@ constexpr FunctionSpec kRows[] = {
      "Returns the phonetic (furigana) text; here the text itself.", 1, 1, function_asc, Text, 0},
 };
 
-}  // namespace
+}  // namespace text_rows
 
-std::vector<FunctionSpec> text_function_specs() { return {std::begin(kRows), std::end(kRows)}; }
+std::vector<FunctionSpec> text_function_specs() {
+  return {std::begin(text_rows::kRows), std::end(text_rows::kRows)};
+}
 
 }  // namespace functions

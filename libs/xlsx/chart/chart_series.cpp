@@ -133,12 +133,6 @@ void append_cached_number(std::string& out, size_t position, const core::Value& 
   out += "</c:v></c:pt>"sv;
 }
 
-std::string cached_text(const core::Value& value) {
-  if (value.is_error()) return std::string(core::error_display_text(value.as_error()));
-  auto text = core::coerce_to_text(value);
-  return text.ok() ? text.value() : std::string();
-}
-
 // Items of an array constant for a text literal: split at "," and ";"
 // outside double quotes, a doubled quote standing for one.
 std::vector<std::string> text_items(std::string_view body) {
@@ -230,6 +224,12 @@ void append_trendline(std::string& out, const model::Trendline& t, const ThemeCo
 }
 
 }  // namespace
+
+std::string series_cache_text(const core::Value& value) {
+  if (value.is_error()) return std::string(core::error_display_text(value.as_error()));
+  auto text = core::coerce_to_text(value);
+  return text.ok() ? text.value() : std::string();
+}
 
 std::optional<std::string> read_data_source(const XmlElement* source) {
   if (!source) return std::nullopt;
@@ -457,7 +457,7 @@ std::string write_str_source(std::string_view element, std::string_view text, co
     for (size_t i = 0; i < values->size(); ++i) {
       if ((*values)[i].is_empty()) continue;
       fmt::format_to(std::back_inserter(out), "<c:pt idx=\"{}\"><c:v>{}</c:v></c:pt>", i,
-                     xml_escape_text(cached_text((*values)[i])));
+                     xml_escape_text(series_cache_text((*values)[i])));
     }
     out += "</c:strCache>";
   }

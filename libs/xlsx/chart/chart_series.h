@@ -32,6 +32,10 @@ struct PlotSpec {
 // Kind and secondary are left to the chart reader.
 model::Series read_series(const XmlElement& ser);
 // The formula text of a data source, or an array constant for a literal.
+// The text a series cache holds for a value: an error's display text, a
+// number's General text.
+std::string series_cache_text(const core::Value& value);
+
 std::optional<std::string> read_data_source(const XmlElement* source);
 std::optional<model::Trendline> read_trendline(const XmlElement& trendline);
 

@@ -9,7 +9,9 @@
 #include "formula/parser.h"
 #include "model/workbook.h"
 #include "xlsx/chart/chart_series.h"
+#include "xlsx/drawing_writer.h"
 #include "xlsx/drawingml_writer.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -17,10 +19,6 @@ namespace {
 
 using model::ChartKind;
 
-constexpr std::string_view kDrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
-constexpr std::string_view kRelationshipsNs =
-    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-constexpr std::string_view kChartexNs = "http://schemas.microsoft.com/office/drawing/2014/chartex";
 constexpr std::string_view kChartStyleNs = "http://schemas.microsoft.com/office/drawing/2012/chartStyle";
 constexpr std::string_view kGrey =
     "<a:schemeClr val=\"tx1\"><a:lumMod val=\"25000\"/><a:lumOff val=\"75000\"/></a:schemeClr>";
@@ -78,12 +76,6 @@ class ChartexWriter {
   std::vector<std::string>& references_;
 };
 
-std::string cached_text(const core::Value& value) {
-  if (value.is_error()) return std::string(core::error_display_text(value.as_error()));
-  auto text = core::coerce_to_text(value);
-  return text.ok() ? text.value() : std::string();
-}
-
 void append_text_body(std::string& out, std::string_view text) {
   out += "<cx:tx><cx:txData><cx:v>";
   append_xml_escaped_text(out, text);
@@ -96,7 +88,7 @@ void append_series_name(std::string& out, ChartexWriter& writer, std::string_vie
     out += writer.formula(name);
     out += "<cx:v>";
     if (auto values = writer.values(name); values && !values->empty())
-      append_xml_escaped_text(out, cached_text(values->front()));
+      append_xml_escaped_text(out, series_cache_text(values->front()));
     out += "</cx:v></cx:txData></cx:tx>";
     return;
   }
@@ -223,7 +215,7 @@ std::string write_chartex(const model::Workbook& workbook, size_t sheet_index, c
   const KindLayout layout = layout_of(chart.kind);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   out += fmt::format("<cx:chartSpace xmlns:a=\"{}\" xmlns:r=\"{}\" xmlns:cx=\"{}\"><cx:chartData>",
-                     kDrawingNs, kRelationshipsNs, kChartexNs);
+                     kDrawingMainNs, kRelationshipsNs, kChartexNs);
   for (size_t i = 0; i < chart.series.size(); ++i) {
     const model::Series& series = chart.series[i];
     out += fmt::format("<cx:data id=\"{}\">", i);
@@ -314,7 +306,8 @@ std::string write_chart_style() {
                                                   "valueAxis",
                                                   "wall"};
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-  out += fmt::format("<cs:chartStyle xmlns:cs=\"{}\" xmlns:a=\"{}\" id=\"201\">", kChartStyleNs, kDrawingNs);
+  out +=
+      fmt::format("<cs:chartStyle xmlns:cs=\"{}\" xmlns:a=\"{}\" id=\"201\">", kChartStyleNs, kDrawingMainNs);
   for (std::string_view entry : kEntries) {
     if (entry == "dataPointMarkerLayout") {
       out += "<cs:dataPointMarkerLayout symbol=\"circle\" size=\"5\"/>";
@@ -332,7 +325,7 @@ std::string write_chart_style() {
 std::string write_chart_colors() {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   out += fmt::format("<cs:colorStyle xmlns:cs=\"{}\" xmlns:a=\"{}\" meth=\"cycle\" id=\"10\">", kChartStyleNs,
-                     kDrawingNs);
+                     kDrawingMainNs);
   for (int n = 1; n <= 6; ++n) out += fmt::format("<a:schemeClr val=\"accent{}\"/>", n);
   out += "<cs:variation/></cs:colorStyle>";
   return out;

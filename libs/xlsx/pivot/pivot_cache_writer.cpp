@@ -6,14 +6,13 @@
 
 #include "model/sheet.h"
 #include "numfmt/format_code.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/pivot/cache_values.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
 namespace {
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
-constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kRelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 std::string_view group_by_name(model::DateGroup group) {
@@ -94,8 +93,8 @@ std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSyst
 
 std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSystem system,
                                        NumberFormatId number_format_id) {
-  std::string out(kDeclaration);
-  out += fmt::format("<pivotCacheDefinition xmlns=\"{}\" xmlns:r=\"{}\"", kMainNs, kRelNs);
+  std::string out(kXmlDeclaration);
+  out += fmt::format("<pivotCacheDefinition xmlns=\"{}\" xmlns:r=\"{}\"", kSpreadsheetMainNs, kRelNs);
   if (cache.records || cache.records_written) {
     out += fmt::format(" r:id=\"rId1\" recordCount=\"{}\"", cache.record_count);
   } else {
@@ -129,10 +128,10 @@ std::string pivot_cache_definition_xml(const WrittenCache& cache, core::DateSyst
 }
 
 std::string pivot_cache_records_xml(const WrittenCache& cache) {
-  std::string out(kDeclaration);
+  std::string out(kXmlDeclaration);
   out.reserve(out.size() + (cache.records ? cache.records->size() : 0) + 200);
-  out += fmt::format("<pivotCacheRecords xmlns=\"{}\" xmlns:r=\"{}\" count=\"{}\">", kMainNs, kRelNs,
-                     cache.record_count);
+  out += fmt::format("<pivotCacheRecords xmlns=\"{}\" xmlns:r=\"{}\" count=\"{}\">", kSpreadsheetMainNs,
+                     kRelNs, cache.record_count);
   if (cache.records) out += *cache.records;
   out += "</pivotCacheRecords>";
   return out;

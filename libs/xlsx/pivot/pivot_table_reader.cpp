@@ -7,6 +7,7 @@
 #include "core/cell_ref.h"
 #include "pivot/field_names.h"
 #include "xlsx/number_formats.h"
+#include "xlsx/pivot/func_display_names.h"
 
 namespace xlsx {
 namespace {
@@ -16,9 +17,6 @@ using model::PivotField;
 using model::PivotFilter;
 using model::PivotTable;
 using model::ShowAs;
-
-constexpr std::string_view kFuncDisplayNames[] = {"Sum",   "Count",  "Average", "Max", "Min", "Product",
-                                                  "Count", "StdDev", "StdDevp", "Var", "Varp"};
 
 std::optional<AggFunc> agg_func(std::string_view subtotal) {
   static constexpr std::pair<std::string_view, AggFunc> kFuncs[] = {{"sum", AggFunc::Sum},

@@ -8,6 +8,8 @@
 #include "core/cell_ref.h"
 #include "core/text_space.h"
 #include "pivot/field_names.h"
+#include "xlsx/part_xml.h"
+#include "xlsx/pivot/func_display_names.h"
 #include "xlsx/xml/xml_write.h"
 
 namespace xlsx {
@@ -18,14 +20,11 @@ using model::PivotLayout;
 using model::PivotTable;
 using model::ShowAs;
 
-constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 constexpr std::string_view kX14MainNs = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
 constexpr std::string_view kRankExtUri = "{E15A36E0-9728-4e99-A89B-3F7291B0FE68}";
 
 constexpr std::string_view kSubtotalNames[] = {"sum",       "count",  "average", "max", "min", "product",
                                                "countNums", "stdDev", "stdDevp", "var", "varp"};
-constexpr std::string_view kFuncDisplayNames[] = {"Sum",   "Count",  "Average", "Max", "Min", "Product",
-                                                  "Count", "StdDev", "StdDevp", "Var", "Varp"};
 
 bool contains(const std::vector<uint32_t>& list, uint32_t i) {
   return std::find(list.begin(), list.end(), i) != list.end();
@@ -34,13 +33,6 @@ bool contains(const std::vector<uint32_t>& list, uint32_t i) {
 bool contains_label(const std::vector<std::string>& labels, std::string_view label) {
   return std::any_of(labels.begin(), labels.end(),
                      [&](const std::string& l) { return pivot::field_names_equal(l, label); });
-}
-
-std::optional<uint32_t> source_field_named(const std::vector<WrittenCacheField>& fields,
-                                           std::string_view name) {
-  for (uint32_t i = 0; i < fields.size(); ++i)
-    if (fields[i].source_column && pivot::field_names_equal(fields[i].name, name)) return i;
-  return std::nullopt;
 }
 
 struct Derived {
@@ -261,7 +253,7 @@ std::string pivot_table_part_xml(const PivotPartInput& input, NumberFormatId num
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
   const std::string name =
       core::trim_white_space(t.name).empty() ? fmt::format("PivotTable{}", input.pivot_index + 1) : t.name;
-  out += fmt::format("<pivotTableDefinition xmlns=\"{}\" name=\"{}\" cacheId=\"{}\"", kMainNs,
+  out += fmt::format("<pivotTableDefinition xmlns=\"{}\" name=\"{}\" cacheId=\"{}\"", kSpreadsheetMainNs,
                      xml_escape_attr(name), input.cache_id);
   out +=
       " applyNumberFormats=\"0\" applyBorderFormats=\"0\" applyFontFormats=\"0\" applyPatternFormats=\"0\" "

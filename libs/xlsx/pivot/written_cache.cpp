@@ -70,12 +70,6 @@ void read_source_row(const model::Sheet& sheet, uint32_t row, uint32_t first_col
 
 std::string lower(std::string_view text) { return std::string(core::LowercaseText(text).view()); }
 
-std::string first_chars(std::string_view text, size_t count) {
-  size_t pos = 0;
-  for (size_t n = 0; n < count && pos < text.size(); ++n) core::utf8_next(text, pos);
-  return std::string(text.substr(0, pos));
-}
-
 bool longer_than(std::string_view text, size_t chars) {
   if (text.size() <= chars) return false;
   size_t count = 0;
@@ -102,13 +96,6 @@ class FieldNamer {
   std::unordered_map<std::string, int> counters_;
   std::unordered_set<std::string> taken_;
 };
-
-std::optional<uint32_t> source_field_named(const std::vector<WrittenCacheField>& fields,
-                                           std::string_view name) {
-  for (uint32_t i = 0; i < fields.size(); ++i)
-    if (fields[i].source_column && pivot::field_names_equal(fields[i].name, name)) return i;
-  return std::nullopt;
-}
 
 bool any_field_named(const std::vector<WrittenCacheField>& fields, std::string_view name) {
   return std::any_of(fields.begin(), fields.end(),
@@ -250,11 +237,18 @@ void add_calculated_fields(std::vector<WrittenCacheField>& fields, const model::
 
 }  // namespace
 
+std::optional<uint32_t> source_field_named(const std::vector<WrittenCacheField>& fields,
+                                           std::string_view name) {
+  for (uint32_t i = 0; i < fields.size(); ++i)
+    if (fields[i].source_column && pivot::field_names_equal(fields[i].name, name)) return i;
+  return std::nullopt;
+}
+
 std::string worksheet_source_element(std::string_view sheet_name, const core::RangeRef& range) {
   std::string out = "<worksheetSource ref=\"";
   out += core::range_ref_text(range);
   out += "\" sheet=\"";
-  append_xml_escaped_attr(out, first_chars(sheet_name, kMaxSheetAttrChars));
+  append_xml_escaped_attr(out, core::utf8_prefix(sheet_name, kMaxSheetAttrChars));
   out += "\"/>";
   return out;
 }

@@ -75,6 +75,10 @@ std::optional<WrittenCache> build_pivot_cache(const model::Workbook& workbook, c
 std::string worksheet_source_element(std::string_view sheet_name, const core::RangeRef& range);
 
 // Counts one value into the field's kinds and its number range.
+// The position of the source field named `name` (pivot field-name rules).
+std::optional<uint32_t> source_field_named(const std::vector<WrittenCacheField>& fields,
+                                           std::string_view name);
+
 void note_cache_value(WrittenCacheField& field, const core::Value& value);
 
 // The labels of the items a pivot table part lists for the field: its group

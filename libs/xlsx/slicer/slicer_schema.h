@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "xlsx/part_xml.h"
+
 namespace xlsx {
 
 inline constexpr std::string_view kSlicerContentType = "application/vnd.ms-excel.slicer+xml";
@@ -13,7 +15,6 @@ inline constexpr std::string_view kSlicerRelationship =
     "http://schemas.microsoft.com/office/2007/relationships/slicer";
 inline constexpr std::string_view kSlicerCacheRelationship =
     "http://schemas.microsoft.com/office/2007/relationships/slicerCache";
-inline constexpr std::string_view kX14Ns = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
 inline constexpr std::string_view kX15Ns = "http://schemas.microsoft.com/office/spreadsheetml/2010/11/main";
 inline constexpr std::string_view kSlicerDrawingNs = "http://schemas.microsoft.com/office/drawing/2010/slicer";
 inline constexpr std::string_view kTableSlicerDrawingNs =

@@ -9,6 +9,7 @@
 #include "model/table.h"
 #include "xlsx/drawing_writer.h"
 #include "xlsx/model_collectors.h"
+#include "xlsx/part_xml.h"
 #include "xlsx/styles_writer.h"
 #include "xlsx/table_writer.h"
 #include "xlsx/xml/xml_write.h"
@@ -16,7 +17,6 @@
 namespace xlsx {
 namespace {
 
-constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 // A slicer button row of 0.26 inch, in EMU: the height new slicers get.
 constexpr std::string_view kRowHeightEmu = "241300";
 

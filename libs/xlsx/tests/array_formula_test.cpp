@@ -6,7 +6,7 @@
 #include "model/formula_tree.h"
 #include "model/workbook.h"
 
-namespace {
+namespace array_formula_test {
 
 struct Case {
   const char* formula;
@@ -266,4 +266,4 @@ TEST(IsScalarIndexArgument, Cases) {
   }
 }
 
-}  // namespace
+}  // namespace array_formula_test

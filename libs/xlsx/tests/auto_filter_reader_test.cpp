@@ -5,7 +5,7 @@
 #include "feature_test_context.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace auto_filter_reader_test {
 
 using model::Color;
 using model::FilterCriterion;
@@ -131,4 +131,4 @@ TEST(ReadCustomFilter, OperatorTexts) {
   }
 }
 
-}  // namespace
+}  // namespace auto_filter_reader_test

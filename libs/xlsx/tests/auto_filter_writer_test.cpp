@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace auto_filter_writer_test {
 
 using model::Color;
 using model::ColumnFilter;
@@ -91,4 +91,4 @@ TEST(AutoFilterWriter, ColourCriteriaShareDifferentialFormats) {
   EXPECT_EQ(dxfs[3].fill.fg, Color::from_theme(4, -250));
 }
 
-}  // namespace
+}  // namespace auto_filter_writer_test

@@ -4,7 +4,7 @@
 
 #include "cell_picture_fixture.h"
 
-namespace {
+namespace cell_picture_image_test {
 
 using xlsx_test::jpeg_bytes;
 using xlsx_test::png_bytes;
@@ -77,4 +77,4 @@ TEST(CellPictureImageKind, TruncatedHeadersAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace cell_picture_image_test

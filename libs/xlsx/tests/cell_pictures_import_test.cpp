@@ -12,7 +12,7 @@
 #include "xlsx/cell_pictures_writer.h"
 #include "xlsx/import_xlsx.h"
 
-namespace {
+namespace cell_pictures_import_test {
 
 model::CellPicturePtr picture(const std::string& bytes, std::string alt) {
   auto p = std::make_shared<model::CellPicture>();
@@ -77,4 +77,4 @@ TEST(CellPicturesImport, UnreadableRichDataKeepsTheCachedValues) {
   EXPECT_TRUE(found);
 }
 
-}  // namespace
+}  // namespace cell_pictures_import_test

@@ -10,7 +10,7 @@
 #include "xlsx/import_context.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace cell_pictures_reader_test {
 
 using xlsx_test::jpeg_bytes;
 using xlsx_test::png_bytes;
@@ -501,4 +501,4 @@ TEST(CollectCellPictureRecords, LimitAndCount) {
   EXPECT_EQ(too_many.error().text, "too many cell-picture metadata records");
 }
 
-}  // namespace
+}  // namespace cell_pictures_reader_test

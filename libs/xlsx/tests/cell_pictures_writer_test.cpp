@@ -8,7 +8,7 @@
 #include "cell_picture_fixture.h"
 #include "xlsx/cell_pictures_reader.h"
 
-namespace {
+namespace cell_pictures_writer_test {
 
 using xlsx_test::jpeg_bytes;
 using xlsx_test::png_bytes;
@@ -234,4 +234,4 @@ TEST(WriteCellPictures, Limits) {
   }
 }
 
-}  // namespace
+}  // namespace cell_pictures_writer_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace cfb_collectors_test {
 
 void put32(std::string& s, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + size_t(i)] = char((v >> (8 * i)) & 0xFF);
@@ -56,4 +56,4 @@ TEST(CfbEntryName, UnitsOfTheNameField) {
   EXPECT_EQ(xlsx::cfb_entry_name(entry.substr(0, 5), 0, 64), (std::vector<uint16_t>{u'R', u'o'}));
 }
 
-}  // namespace
+}  // namespace cfb_collectors_test

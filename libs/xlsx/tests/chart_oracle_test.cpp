@@ -25,7 +25,7 @@
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace chart_oracle_test {
 
 namespace fs = std::filesystem;
 using model::ChartKind;
@@ -173,4 +173,4 @@ TEST(ChartOracle, LibreOfficeGivesBackTheSamePlotsAndReferences) {
   }
 }
 
-}  // namespace
+}  // namespace chart_oracle_test

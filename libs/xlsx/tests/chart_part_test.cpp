@@ -23,7 +23,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace chart_part_test {
 
 using model::ChartKind;
 using testing::HasSubstr;
@@ -774,4 +774,4 @@ TEST(ChartCorpus, ChartsSurviveASaveAsReadAndFromTheModel) {
   EXPECT_GT(charts, 50u);
 }
 
-}  // namespace
+}  // namespace chart_part_test

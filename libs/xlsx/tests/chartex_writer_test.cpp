@@ -26,7 +26,7 @@
 
 #include "peer_programs.h"
 
-namespace {
+namespace chartex_writer_test {
 
 using model::ChartKind;
 using testing::HasSubstr;
@@ -342,4 +342,4 @@ TEST(ChartexOracle, OpenpyxlLoadsTheWorkbook) {
   EXPECT_EQ(*out, "['Data'] 5\n");
 }
 
-}  // namespace
+}  // namespace chartex_writer_test

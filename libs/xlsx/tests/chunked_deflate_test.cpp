@@ -10,7 +10,7 @@
 #include "xlsx/zip/zip_reader.h"
 #include "xlsx/zip/zip_writer.h"
 
-namespace {
+namespace chunked_deflate_test {
 
 std::string inflated(const std::string& stream, size_t size) {
   libdeflate_decompressor* d = libdeflate_alloc_decompressor();
@@ -146,4 +146,4 @@ TEST(PartDeflater, APartHandedOverAsItGrowsIsTheChunkedStreamOfTheWhole) {
   }
 }
 
-}  // namespace
+}  // namespace chunked_deflate_test

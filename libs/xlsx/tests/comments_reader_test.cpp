@@ -6,7 +6,7 @@
 #include "model/sheet.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace comments_reader_test {
 
 using model::Comment;
 
@@ -159,4 +159,4 @@ TEST(ApplyNoteVisibility, ShownNotesOnly) {
   EXPECT_FALSE(sheet.comments.count({39, 39}));
 }
 
-}  // namespace
+}  // namespace comments_reader_test

@@ -12,7 +12,7 @@
 #include "xlsx/package.h"
 #include "xlsx/worksheet_features.h"
 
-namespace {
+namespace comments_writer_test {
 
 using model::Comment;
 using CommentMap = std::map<core::CellRef, Comment>;
@@ -293,4 +293,4 @@ TEST(CommentParts, WrittenCommentsReadBack) {
   EXPECT_TRUE(fixture.notices().empty());
 }
 
-}  // namespace
+}  // namespace comments_writer_test

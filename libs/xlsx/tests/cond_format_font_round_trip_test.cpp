@@ -7,7 +7,7 @@
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace cond_format_font_round_trip_test {
 
 model::Style format_style(const char* name, float size, bool bold) {
   model::Style style = model::style_default();
@@ -46,4 +46,4 @@ TEST(CondFormatFontRoundTrip, NameAndSizeComeBack) {
   }
 }
 
-}  // namespace
+}  // namespace cond_format_font_round_trip_test

@@ -6,7 +6,7 @@
 #include "model/sheet.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace cond_format_reader_test {
 
 using model::CfRule;
 using model::CfValueKind;
@@ -284,4 +284,4 @@ TEST_F(CondFormatTest, ExtensionsBeforeTheirRulesAreSkipped) {
   EXPECT_EQ(notices().size(), 1u);
 }
 
-}  // namespace
+}  // namespace cond_format_reader_test

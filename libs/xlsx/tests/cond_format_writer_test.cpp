@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace cond_format_writer_test {
 
 using model::CfRule;
 using model::CfValueKind;
@@ -252,9 +252,9 @@ TEST(CondFormatWriter, IconSets) {
   }
 }
 
-}  // namespace
+}  // namespace cond_format_writer_test
 
-namespace {
+namespace cond_format_writer_test {
 
 TEST(CondFormatWriter, ReplacedValuesGiveNotices) {
   struct Case {
@@ -284,4 +284,4 @@ TEST(CondFormatWriter, ReplacedValuesGiveNotices) {
   }
 }
 
-}  // namespace
+}  // namespace cond_format_writer_test

@@ -10,7 +10,7 @@
 #include "xlsx/write_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace core_properties_round_trip_test {
 
 using testing::HasSubstr;
 using xlsx_test::rels_of;
@@ -116,4 +116,4 @@ TEST(CorePropertiesRoundTrip, MarkupCharactersSurviveRepeatedSaves) {
   EXPECT_THAT(core, HasSubstr("<cp:category>]]&gt; &amp;amp;</cp:category>"));
 }
 
-}  // namespace
+}  // namespace core_properties_round_trip_test

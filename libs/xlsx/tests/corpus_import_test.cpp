@@ -15,7 +15,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/sniff.h"
 
-namespace {
+namespace corpus_import_test {
 
 namespace fs = std::filesystem;
 
@@ -85,4 +85,4 @@ TEST(CorpusImport, EveryWorkbookImportsOrFailsCleanly) {
   for (const auto& [notice, count] : notice_counts) std::cout << "  " << count << "x " << notice << "\n";
 }
 
-}  // namespace
+}  // namespace corpus_import_test

@@ -26,7 +26,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/zip/zip_reader.h"
 
-namespace {
+namespace corpus_kept_objects_test {
 
 namespace fs = std::filesystem;
 
@@ -234,4 +234,4 @@ TEST(CorpusKeptObjects, ObjectPartsSurviveAnEditAndSave) {
   for (const std::string& f : failures) ADD_FAILURE() << f;
 }
 
-}  // namespace
+}  // namespace corpus_kept_objects_test

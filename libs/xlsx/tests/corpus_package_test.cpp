@@ -14,7 +14,7 @@
 #include "xlsx/sniff.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace corpus_package_test {
 
 namespace fs = std::filesystem;
 
@@ -120,4 +120,4 @@ TEST(CorpusPackages, DamagedAndHostileFilesFailCleanly) {
   EXPECT_GT(refused, 20u);
 }
 
-}  // namespace
+}  // namespace corpus_package_test

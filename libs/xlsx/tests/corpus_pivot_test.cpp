@@ -20,7 +20,7 @@
 #include "xlsx/write_xlsx.h"
 #include "xlsx/zip/zip_reader.h"
 
-namespace {
+namespace corpus_pivot_test {
 
 namespace fs = std::filesystem;
 
@@ -197,4 +197,4 @@ TEST(CorpusPivots, ReadSavedAndReadBackAlike) {
   if (seen == 0) GTEST_SKIP() << "corpus not present";
 }
 
-}  // namespace
+}  // namespace corpus_pivot_test

@@ -19,7 +19,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace corpus_save_test {
 
 namespace fs = std::filesystem;
 
@@ -146,4 +146,4 @@ TEST(CorpusSave, OpenSaveOpenKeepsCells) {
   EXPECT_GT(checked, 100u);
 }
 
-}  // namespace
+}  // namespace corpus_save_test

@@ -21,7 +21,7 @@
 #include "xlsx/shape_writer.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace drawing_reader_test {
 
 model::LineInfo line(float size, bool hidden = false) {
   model::LineInfo info;
@@ -508,4 +508,4 @@ TEST(DrawingImport, AlternateContentChoiceAndFallback) {
   EXPECT_THAT(saved.text("xl/drawings/drawing1.xml"), HasSubstr("contentPart"));
 }
 
-}  // namespace
+}  // namespace drawing_reader_test

@@ -17,7 +17,7 @@
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace drawing_writer_test {
 
 using model::Anchor;
 using model::AnchorMode;
@@ -562,4 +562,4 @@ TEST(DrawingParts, KeptChartTextIsWrittenBackWhileUnchangedAndChangedChartsFromT
   EXPECT_TRUE(contains(part(package, "xl/charts/chart2.xml"), "<a:t>Costs</a:t>"));
 }
 
-}  // namespace
+}  // namespace drawing_writer_test

@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace element_collectors_test {
 
 xlsx::XmlElement parse(const std::string& xml) {
   auto root = xlsx::parse_xml(xml);
@@ -109,4 +109,4 @@ TEST(VmlShapeNumbers, DigitsAfterEachMarker) {
   EXPECT_TRUE(xlsx::vml_shape_numbers("abc", "").empty());
 }
 
-}  // namespace
+}  // namespace element_collectors_test

@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace element_steps_test {
 
 using xlsx::XmlElement;
 
@@ -94,4 +94,4 @@ TEST(ExpandAlternateContent, ChoiceWithFrameOrFallback) {
                                              "clientData", "to"}));
 }
 
-}  // namespace
+}  // namespace element_steps_test

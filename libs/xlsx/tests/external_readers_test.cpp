@@ -22,7 +22,7 @@
 
 #include "peer_programs.h"
 
-namespace {
+namespace external_readers_test {
 
 namespace fs = std::filesystem;
 using peer_programs::find_program;
@@ -143,4 +143,4 @@ TEST(ExternalReaders, OpenpyxlReadsTheSameValuesWithoutWarnings) {
             "1|Second|A1|str|other\n");
 }
 
-}  // namespace
+}  // namespace external_readers_test

@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace feature_bags_test {
 
 std::vector<bool> table_of(const std::string& mapped_ids, const std::string& extra_bags = "") {
   std::string xml =
@@ -46,9 +46,9 @@ TEST(FeatureBags, WithoutTheMappingTheTableIsEmpty) {
   EXPECT_TRUE(xlsx::read_feature_property_bags(*root).empty());
 }
 
-}  // namespace
+}  // namespace feature_bags_test
 
-namespace {
+namespace feature_bags_test {
 
 TEST(FeatureBags, WrittenPartAndFormatExtensionReadBackAsACheckbox) {
   const std::string_view written = xlsx::feature_property_bags_xml();
@@ -87,4 +87,4 @@ TEST(FeatureBags, FormatExtensionLookup) {
   }
 }
 
-}  // namespace
+}  // namespace feature_bags_test

@@ -24,7 +24,7 @@
 #include "xlsx/worksheet_writer.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace formula_template_write_test {
 
 namespace fs = std::filesystem;
 
@@ -239,4 +239,4 @@ TEST(FormulaTemplateWrite, CorpusFormulasAreWrittenAsThePrinterPrintsEach) {
   EXPECT_GT(shared, 100u);
 }
 
-}  // namespace
+}  // namespace formula_template_write_test

@@ -14,7 +14,7 @@
 #include "model/workbook.h"
 #include "xlsx/future_functions.h"
 
-namespace {
+namespace formula_text_test {
 
 struct Case {
   const char* input;
@@ -375,4 +375,4 @@ TEST(CellFormulaFromOoxml, FuzzedTextsReadAsTheTwoPassRead) {
   if (std::filesystem::is_directory(shared)) check_dir(shared);
 }
 
-}  // namespace
+}  // namespace formula_text_test

@@ -10,7 +10,7 @@
 #include "xlsx/package.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace hyperlinks_reader_test {
 
 using model::Hyperlink;
 
@@ -137,4 +137,4 @@ TEST(ReadHyperlinks, ManyLargeRangesStopAtTheSheetCap) {
   EXPECT_EQ(r.notices.size(), 1u);
 }
 
-}  // namespace
+}  // namespace hyperlinks_reader_test

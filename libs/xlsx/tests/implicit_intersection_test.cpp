@@ -23,7 +23,7 @@
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_xlsx.h"
 
-namespace {
+namespace implicit_intersection_test {
 
 using core::CellError;
 using core::Value;
@@ -288,4 +288,4 @@ TEST(ImplicitIntersection, LibreOfficeComputesTheSameFromTheSavedFile) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace implicit_intersection_test

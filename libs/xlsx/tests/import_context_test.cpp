@@ -5,7 +5,7 @@
 #include "xlsx/indexed_palette.h"
 #include "xlsx/package_writer.h"
 
-namespace {
+namespace import_context_test {
 
 xlsx::Package package_of(std::string& bytes_out, std::vector<std::pair<std::string, std::string>> parts) {
   xlsx::PackageWriter writer;
@@ -64,4 +64,4 @@ TEST(ImportContext, ChildTextAndCollectChildrenTakeFirstAndAllInOrder) {
   EXPECT_EQ(as[1].text, "three");
 }
 
-}  // namespace
+}  // namespace import_context_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace import_names_test {
 
 model::Workbook workbook_with(std::initializer_list<const char*> names) {
   model::Workbook wb = model::new_workbook_model();
@@ -102,4 +102,4 @@ TEST(PrintTitles, RowsAndColumnsFromTheParts) {
   }
 }
 
-}  // namespace
+}  // namespace import_names_test

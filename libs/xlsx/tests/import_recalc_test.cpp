@@ -10,7 +10,7 @@
 #include "workbook_fixture.h"
 #include "xlsx/import_xlsx.h"
 
-namespace {
+namespace import_recalc_test {
 
 xlsx_test::PackageSpec one_sheet(const std::string& rows, const std::string& after_sheets = "") {
   xlsx_test::PackageSpec spec;
@@ -100,4 +100,4 @@ TEST(ImportRecalc, OpeningAFileWithEveryValueCachedComputesNothing) {
   EXPECT_EQ(model::cell_value(computed, 1, 3), core::Value::number(6));   // 2 + 4
 }
 
-}  // namespace
+}  // namespace import_recalc_test

@@ -5,7 +5,7 @@
 #include "model/sheet_cells.h"
 #include "workbook_fixture.h"
 
-namespace {
+namespace import_xlsx_test {
 
 using xlsx_test::PackageSpec;
 using xlsx_test::rels_xml;
@@ -374,4 +374,4 @@ TEST(ImportXlsx, DamagedSharedStringsKeepTheirLeadingItems) {
   EXPECT_TRUE(has_notice(r, "some cells refer to missing shared strings"));
 }
 
-}  // namespace
+}  // namespace import_xlsx_test

@@ -23,7 +23,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/zip/zip_reader.h"
 
-namespace {
+namespace kept_objects_test {
 
 using testing::HasSubstr;
 using testing::Not;
@@ -487,4 +487,4 @@ TEST(ZipWriterStored, AStoredEntryReadsBackAsItsBytes) {
   EXPECT_EQ(*read_plain, plain);
 }
 
-}  // namespace
+}  // namespace kept_objects_test

@@ -11,7 +11,7 @@
 #include "xlsx/tests/passthrough_fixture.h"
 #include "xlsx/tests/saved_package.h"
 
-namespace {
+namespace kept_sheet_kinds_test {
 
 using xlsx_test::rels_of;
 
@@ -173,4 +173,4 @@ TEST(KeptSheetKinds, TheMacroProjectSignatureGoesWithTheProject) {
   EXPECT_EQ(without.text("[Content_Types].xml").find("vbaProject"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace kept_sheet_kinds_test

@@ -7,7 +7,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
-namespace {
+namespace lambda_respell_test {
 
 void put_formula(model::Workbook& wb, size_t sheet, uint32_t row, uint32_t col, std::string_view text,
                  std::optional<core::RangeRef> array = std::nullopt) {
@@ -108,4 +108,4 @@ TEST(LambdaRespell, TreeRewriteUsesTheFirstMatchingName) {
   EXPECT_EQ(formula::print_formula_string(out), "Fn(1)+FNX(2)");
 }
 
-}  // namespace
+}  // namespace lambda_respell_test

@@ -7,7 +7,7 @@
 #include "model/workbook.h"
 #include "xlsx/passthrough.h"
 
-namespace {
+namespace link_rebase_test {
 
 const std::string kLinkPath =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/externalLinkPath";
@@ -96,4 +96,4 @@ TEST(LinkRebase, PathsNormaliseAndSegmentsEncode) {
   EXPECT_EQ(xlsx::percent_encode_segment("a b*c:d~(é)"), "a%20b%2Ac%3Ad~(é)");
 }
 
-}  // namespace
+}  // namespace link_rebase_test

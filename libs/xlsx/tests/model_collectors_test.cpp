@@ -9,7 +9,7 @@
 #include "model/formula_tree.h"
 #include "model/sheet_cells.h"
 
-namespace {
+namespace model_collectors_test {
 
 using core::CellRef;
 using core::RangeRef;
@@ -155,4 +155,4 @@ TEST(ComboSeries, SplitsBetweenBarLineAndSecondaryGroups) {
   }
 }
 
-}  // namespace
+}  // namespace model_collectors_test

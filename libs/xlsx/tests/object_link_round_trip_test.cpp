@@ -13,7 +13,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/tests/saved_package.h"
 
-namespace {
+namespace object_link_round_trip_test {
 
 namespace fs = std::filesystem;
 
@@ -109,4 +109,4 @@ TEST(ObjectLinkRoundTrip, ACorpusPictureLinkSurvivesASave) {
   EXPECT_EQ(back.sheets[0]->images[0].link, wb.sheets[0]->images[0].link);
 }
 
-}  // namespace
+}  // namespace object_link_round_trip_test

@@ -8,7 +8,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "zip_fixture.h"
 
-namespace {
+namespace package_reader_test {
 
 using xlsx::XlsxErrorKind;
 using xlsx_test::deflated;
@@ -297,4 +297,4 @@ TEST(PackageReader, ReadsRelationships) {
       "input at byte 3");
 }
 
-}  // namespace
+}  // namespace package_reader_test

@@ -7,7 +7,7 @@
 #include "xlsx/package.h"
 #include "xlsx/zip/zip_reader.h"
 
-namespace {
+namespace package_writer_test {
 
 TEST(PackageWriter, RelationshipIdsAndTypes) {
   xlsx::RelationshipList list;
@@ -188,4 +188,4 @@ TEST(PackageWriter, IndexGuid) {
   EXPECT_EQ(xlsx::index_guid(0x1234567890ABCDEFull), "{00000000-0000-4000-8002-567890ABCDEF}");
 }
 
-}  // namespace
+}  // namespace package_writer_test

@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace page_setup_reader_test {
 
 using model::PrintSettings;
 
@@ -116,4 +116,4 @@ TEST(CollectBreaks, RangesPerKind) {
   EXPECT_EQ(xlsx::collect_col_breaks(cols), (std::vector<uint32_t>{16383, 1}));
 }
 
-}  // namespace
+}  // namespace page_setup_reader_test

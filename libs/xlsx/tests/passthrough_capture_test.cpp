@@ -11,7 +11,7 @@
 #include "xlsx/write_xlsx.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace passthrough_capture_test {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -444,4 +444,4 @@ TEST(PassthroughSheetCapture, NoteShapesAreCutOutAndEverythingElseStays) {
   EXPECT_EQ(xlsx::vml_shape_spans(note_shape(1) + "<v:shape id=\"x\"><v:fill/>").size(), 1u);
 }
 
-}  // namespace
+}  // namespace passthrough_capture_test

@@ -10,7 +10,7 @@
 #include "xlsx/passthrough_capture.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace passthrough_write_test {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -453,9 +453,9 @@ TEST(PassthroughWrite, KeptSheetElementsComeOutInOrderWithNewIds) {
   EXPECT_EQ(xlsx::kept_page_setup_rel_id(context), std::optional<std::string>("rId2"));
 }
 
-}  // namespace
+}  // namespace passthrough_write_test
 
-namespace {
+namespace passthrough_write_test {
 
 // Two sheets whose pageSetup names one printer settings part; the reader keeps
 // the part once, with the first sheet.
@@ -501,9 +501,9 @@ TEST(PassthroughWrite, ASharedKeptPartReachesEverySheetWhateverTheirOrder) {
   }
 }
 
-}  // namespace
+}  // namespace passthrough_write_test
 
-namespace {
+namespace passthrough_write_test {
 
 std::string idmap_of(const std::string& vml) {
   const size_t at = vml.find("data=\"", vml.find("<o:idmap"));
@@ -563,9 +563,9 @@ TEST(PassthroughWrite, FreeVmlBlocksSkipOtherDrawingsOnly) {
         << c.from << "+" << c.count;
 }
 
-}  // namespace
+}  // namespace passthrough_write_test
 
-namespace {
+namespace passthrough_write_test {
 
 // Every "_x0000_s" shape id of the package's VML parts.
 std::vector<std::string> vml_shape_ids(const std::string& zip) {
@@ -621,4 +621,4 @@ TEST(PassthroughWrite, NotesBesideAnotherSheetsControlsSurviveRepeatedSaves) {
   }
 }
 
-}  // namespace
+}  // namespace passthrough_write_test

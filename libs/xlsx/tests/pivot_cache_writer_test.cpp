@@ -16,7 +16,7 @@
 #include "xlsx/pivot/pivot_cache_writer.h"
 #include "xlsx/pivot/written_cache.h"
 
-namespace {
+namespace pivot_cache_writer_test {
 
 using testcells::number;
 using testcells::put;
@@ -480,4 +480,4 @@ TEST(PivotPackage, TooManyRecordValuesWriteNoRecords) {
   EXPECT_NE(parts.find("xl/pivotTables/pivotTable1.xml"), nullptr);
 }
 
-}  // namespace
+}  // namespace pivot_cache_writer_test

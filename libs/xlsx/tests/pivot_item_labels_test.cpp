@@ -12,7 +12,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace pivot_item_labels_test {
 
 using testcells::put;
 
@@ -79,4 +79,4 @@ TEST(PivotItemLabels, SelectionsOfFormattedNumbersAndDatesSurviveASave) {
   }
 }
 
-}  // namespace
+}  // namespace pivot_item_labels_test

@@ -25,7 +25,7 @@
 
 #include "peer_programs.h"
 
-namespace {
+namespace pivot_oracle_test {
 
 namespace fs = std::filesystem;
 using peer_programs::find_program;
@@ -279,4 +279,4 @@ TEST(PivotOracle, OpenpyxlLoadsTheCorpusPivotTablesWeSave) {
   EXPECT_EQ(*out, want);
 }
 
-}  // namespace
+}  // namespace pivot_oracle_test

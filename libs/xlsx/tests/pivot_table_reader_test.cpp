@@ -11,7 +11,7 @@
 #include "xlsx/pivot/pivot_table_reader.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace pivot_table_reader_test {
 
 using model::AggFunc;
 using model::DateGroup;
@@ -507,4 +507,4 @@ TEST(PivotCacheReader, SharedItemsBeyondTheTreeBudgetStillRead) {
   EXPECT_EQ(cache->fields[1].shared_items.size(), xlsx::kMaxSharedItems);
 }
 
-}  // namespace
+}  // namespace pivot_table_reader_test

@@ -11,7 +11,7 @@
 #include "xlsx/pivot/pivot_table_reader.h"
 #include "xlsx/pivot/pivot_table_writer.h"
 
-namespace {
+namespace pivot_table_writer_test {
 
 using model::AggFunc;
 using model::PivotTable;
@@ -288,4 +288,4 @@ TEST(PivotTableWriter, AFieldStandsOnTheAxesOnce) {
   EXPECT_NE(part.find("<colFields count=\"1\"><field x=\"1\"/></colFields>"), std::string::npos) << part;
 }
 
-}  // namespace
+}  // namespace pivot_table_writer_test

@@ -6,7 +6,7 @@
 #include "xlsx/sqref.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace protection_reader_test {
 
 using model::PasswordHash;
 
@@ -90,4 +90,4 @@ TEST(ParseSqref, Pieces) {
   for (const auto& c : cases) EXPECT_EQ(xlsx::parse_sqref(c.text), c.want) << c.text;
 }
 
-}  // namespace
+}  // namespace protection_reader_test

@@ -5,7 +5,7 @@
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace protection_writer_test {
 
 using model::PasswordHash;
 
@@ -55,4 +55,4 @@ TEST(ProtectionWriter, AttributesParseBack) {
   EXPECT_EQ(xlsx::attr(*parsed, "workbookSaltValue"), "c2FsdA==");
 }
 
-}  // namespace
+}  // namespace protection_writer_test

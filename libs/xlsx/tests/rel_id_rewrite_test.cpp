@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace rel_id_rewrite_test {
 
 const std::string kR = "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
@@ -46,4 +46,4 @@ TEST(RelIdRewrite, CollectGivesEveryReferenceInOrder) {
   EXPECT_EQ(*ids, (std::vector<std::string>{"rId2", "rId1", "rId2"}));
 }
 
-}  // namespace
+}  // namespace rel_id_rewrite_test

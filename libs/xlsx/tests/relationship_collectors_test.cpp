@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace relationship_collectors_test {
 
 using xlsx::Relationship;
 
@@ -53,4 +53,4 @@ TEST(RelationshipsOfType, ExactTypeOnly) {
   EXPECT_EQ(strings[0], &kRels[6]);
 }
 
-}  // namespace
+}  // namespace relationship_collectors_test

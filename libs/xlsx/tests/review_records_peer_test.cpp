@@ -25,7 +25,7 @@
 
 #include "peer_programs.h"
 
-namespace {
+namespace review_records_peer_test {
 
 namespace fs = std::filesystem;
 using peer_programs::find_program;
@@ -228,4 +228,4 @@ TEST(ReviewRecordsPeer, OpenpyxlReadsMergesNamesProtectionAndComments) {
       << *out;
 }
 
-}  // namespace
+}  // namespace review_records_peer_test

@@ -7,7 +7,7 @@
 #include "xlsx/package.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace shared_strings_test {
 
 std::vector<std::string> texts_of(const std::vector<core::SharedText>& list) {
   std::vector<std::string> out;
@@ -183,4 +183,4 @@ TEST(SharedStrings, AnOversizedPartEndsTheImport) {
   EXPECT_TRUE(st.error().is_too_large());
 }
 
-}  // namespace
+}  // namespace shared_strings_test

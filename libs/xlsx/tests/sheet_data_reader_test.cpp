@@ -16,7 +16,7 @@
 #include "worksheet_fixture.h"
 #include "xlsx/formula_text.h"
 
-namespace {
+namespace sheet_data_reader_test {
 
 using core::CellError;
 using core::Value;
@@ -567,4 +567,4 @@ TEST(ParseIsoDatetime, Table) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_data_reader_test

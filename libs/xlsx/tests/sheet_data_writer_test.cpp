@@ -7,7 +7,7 @@
 #include "sheet_writer_fixture.h"
 #include "xlsx/cell_pictures_writer.h"
 
-namespace {
+namespace sheet_data_writer_test {
 
 using core::CellError;
 using core::Value;
@@ -202,4 +202,4 @@ TEST(SheetDataWriter, SharedPicturesNumberedAcrossSheets) {
   EXPECT_EQ(package.registered_pictures[1], second_picture);
 }
 
-}  // namespace
+}  // namespace sheet_data_writer_test

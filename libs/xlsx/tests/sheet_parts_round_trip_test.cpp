@@ -11,7 +11,7 @@
 #include "xlsx/package.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace sheet_parts_round_trip_test {
 
 using model::Comment;
 using model::Table;
@@ -132,4 +132,4 @@ TEST(SheetPartsRoundTrip, DrawingMediaAndPersonParts) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_parts_round_trip_test

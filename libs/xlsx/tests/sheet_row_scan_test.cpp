@@ -10,7 +10,7 @@
 #include "worksheet_fixture.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace sheet_row_scan_test {
 
 using xlsx::SheetRowScanner;
 using xlsx::XmlStreamBudget;
@@ -217,4 +217,4 @@ TEST(SheetRowScan, RowsReadDirectlyMatchRowsReadAsTrees) {
   }
 }
 
-}  // namespace
+}  // namespace sheet_row_scan_test

@@ -8,7 +8,7 @@
 #include "xlsx/print_settings_writer.h"
 #include "xlsx/sheet_rules_writer.h"
 
-namespace {
+namespace sheet_rules_writer_test {
 
 using xlsx_test::element_text;
 using xlsx_test::first_sheet;
@@ -253,4 +253,4 @@ TEST(PrintSettingsWriter, PageSetupNamesKeptPrinterSettings) {
   EXPECT_EQ(out, "<pageSetup orientation=\"portrait\" r:id=\"rId3\"/>");
 }
 
-}  // namespace
+}  // namespace sheet_rules_writer_test

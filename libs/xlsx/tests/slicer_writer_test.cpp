@@ -19,7 +19,7 @@
 #include "xlsx/write_xlsx.h"
 #include "xlsx/zip/zip_writer.h"
 
-namespace {
+namespace slicer_writer_test {
 
 using xlsx_test::cell;
 using xlsx_test::put;
@@ -318,4 +318,4 @@ TEST(SlicerWriter, LibreOfficeOpensTheFileWithValuesAndHiddenRows) {
   EXPECT_FALSE(model::is_row_hidden(sheet, 1));
 }
 
-}  // namespace
+}  // namespace slicer_writer_test

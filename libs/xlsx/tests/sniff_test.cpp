@@ -9,7 +9,7 @@
 #include "xlsx/xlsx_error.h"
 #include "zip_fixture.h"
 
-namespace {
+namespace sniff_test {
 
 using xlsx::FileKind;
 using xlsx_test::put16;
@@ -189,4 +189,4 @@ TEST(XlsxError, DisplayTexts) {
             "the file is too large: package expands to more than 1 GB");
 }
 
-}  // namespace
+}  // namespace sniff_test

@@ -6,7 +6,7 @@
 #include "xlsx/indexed_palette.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace sparkline_reader_test {
 
 using model::Color;
 using model::Sparkline;
@@ -55,4 +55,4 @@ TEST(ReadSparklineGroups, GroupsAndSparklines) {
   EXPECT_EQ(sheet.sparklines, want);
 }
 
-}  // namespace
+}  // namespace sparkline_reader_test

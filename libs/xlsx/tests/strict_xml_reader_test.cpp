@@ -3,7 +3,7 @@
 #include "xlsx/xml/strict_xml_reader.h"
 
 namespace xlsx {
-namespace {
+namespace strict_xml_reader_test {
 
 // The events as text: "<ns|local", "/>" for an empty element, ">" for an
 // end tag, "t:" for text; the first error ends the list.
@@ -88,5 +88,5 @@ TEST(StrictXmlReader, AttributesAndCharacters) {
   }
 }
 
-}  // namespace
+}  // namespace strict_xml_reader_test
 }  // namespace xlsx

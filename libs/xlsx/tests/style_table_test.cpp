@@ -5,7 +5,7 @@
 #include "xlsx/number_formats.h"
 #include "xlsx/style_table_build.h"
 
-namespace {
+namespace style_table_test {
 
 using model::Style;
 
@@ -138,4 +138,4 @@ TEST(StylesForFormatIds, InternsOneStylePerCode) {
   EXPECT_EQ(model::style_at(table, out[2]), expected);
 }
 
-}  // namespace
+}  // namespace style_table_test

@@ -6,7 +6,7 @@
 #include "xlsx/style_table_build.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace styles_reader_test {
 
 using model::BorderStyle;
 using model::Color;
@@ -381,4 +381,4 @@ TEST(ReadStyles, FirstCellFormatKeepsItsFillFormatAndBorder) {
   EXPECT_EQ(xlsx::xf_style_id(built.xf_map, 4), 0u);
 }
 
-}  // namespace
+}  // namespace styles_reader_test

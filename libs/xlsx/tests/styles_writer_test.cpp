@@ -12,7 +12,7 @@
 #include "xlsx/styles_reader.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace styles_writer_test {
 
 using model::BorderStyle;
 using model::Color;
@@ -463,4 +463,4 @@ TEST(StylesRoundTrip, CorpusStylesParts) {
   if (count == 0) GTEST_SKIP() << "none of the style files is in the corpus";
 }
 
-}  // namespace
+}  // namespace styles_writer_test

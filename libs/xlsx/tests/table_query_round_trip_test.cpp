@@ -15,7 +15,7 @@
 #include "xlsx/tests/passthrough_fixture.h"
 #include "xlsx/tests/saved_package.h"
 
-namespace {
+namespace table_query_round_trip_test {
 
 using xlsx_test::kMainNs;
 
@@ -198,4 +198,4 @@ TEST(TableQueryRoundTrip, AQueryTableWithoutItsPartBecomesAPlainTable) {
   EXPECT_EQ(table.find("tableType="), std::string::npos) << table;
 }
 
-}  // namespace
+}  // namespace table_query_round_trip_test

@@ -9,7 +9,7 @@
 #include "xlsx/package.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace table_reader_test {
 
 using model::FilterCriterion;
 using model::Table;
@@ -237,4 +237,4 @@ TEST(ReadTableParts, DamagedPartIsSkippedAndTooLargeFails) {
   EXPECT_TRUE(large.sheet.tables.empty());
 }
 
-}  // namespace
+}  // namespace table_reader_test

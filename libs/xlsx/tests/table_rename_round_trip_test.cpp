@@ -11,7 +11,7 @@
 #include "xlsx/tests/sheet_writer_fixture.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace table_rename_round_trip_test {
 
 using xlsx_test::cell;
 using xlsx_test::put_formula;
@@ -154,4 +154,4 @@ TEST(TableRenameRoundTrip, ABareTableNameInAColumnFormulaIsWrittenWhole) {
       << **part;
 }
 
-}  // namespace
+}  // namespace table_rename_round_trip_test

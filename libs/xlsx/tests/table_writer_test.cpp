@@ -9,7 +9,7 @@
 #include "xlsx/table_reader.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace table_writer_test {
 
 using model::FilterCriterion;
 using model::Table;
@@ -292,4 +292,4 @@ TEST(TableParts, WrittenTableReadsBackAsTheSameTable) {
   EXPECT_EQ(sheet.tables[0], t);
 }
 
-}  // namespace
+}  // namespace table_writer_test

@@ -22,7 +22,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/zip/zip_reader.h"
 
-namespace {
+namespace theme_reader_test {
 
 using testing::HasSubstr;
 
@@ -225,4 +225,4 @@ TEST(ThemeCorpus, ThemesSurviveASave) {
   EXPECT_GT(files, 100u);
 }
 
-}  // namespace
+}  // namespace theme_reader_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace theme_writer_test {
 
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -46,4 +46,4 @@ TEST(ThemeWriter, NamesAndFontsAreEscapedAndColoursPadded) {
   EXPECT_EQ(count_of(xlsx::write_theme(theme), "name=\"Quorlin\""), 4u);
 }
 
-}  // namespace
+}  // namespace theme_writer_test

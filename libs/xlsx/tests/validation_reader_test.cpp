@@ -5,7 +5,7 @@
 #include "xlsx/compare_operator.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace validation_reader_test {
 
 using model::CompareOp;
 using model::ErrorStyle;
@@ -143,4 +143,4 @@ TEST(ReadDataValidation, NoUsableRangeDropsTheValidation) {
   EXPECT_EQ(v->ranges.size(), 2u);
 }
 
-}  // namespace
+}  // namespace validation_reader_test

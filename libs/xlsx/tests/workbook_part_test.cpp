@@ -4,7 +4,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace workbook_part_test {
 
 xlsx::XmlElement parse(const std::string& xml) {
   auto root = xlsx::parse_xml(xml);
@@ -139,4 +139,4 @@ TEST(WorkbookPart, ChartNamesResolveSeriesReferences) {
   EXPECT_EQ(&*wb.sheets[0], &*before.sheets[0]);  // sheets without charts stay shared
 }
 
-}  // namespace
+}  // namespace workbook_part_test

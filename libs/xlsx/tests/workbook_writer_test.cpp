@@ -7,7 +7,7 @@
 
 #include "xlsx/package_writer.h"
 
-namespace {
+namespace workbook_writer_test {
 
 model::Workbook workbook_with(std::initializer_list<const char*> names) {
   model::Workbook wb = model::new_workbook_model();
@@ -160,4 +160,4 @@ TEST(WorkbookWriter, WholePartInOrder) {
   EXPECT_EQ(xlsx::workbook_xml(wb, input).find("workbookProtection"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace workbook_writer_test

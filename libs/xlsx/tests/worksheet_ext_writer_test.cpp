@@ -6,7 +6,7 @@
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace worksheet_ext_writer_test {
 
 using model::CfRule;
 using model::CfValueKind;
@@ -129,4 +129,4 @@ TEST(WorksheetExtWriter, DataBarsBeforeSparklines) {
   EXPECT_NE(xml.find("<xm:f>S!A1:A5</xm:f>"), std::string::npos) << xml;
 }
 
-}  // namespace
+}  // namespace worksheet_ext_writer_test

@@ -4,7 +4,7 @@
 
 #include "worksheet_fixture.h"
 
-namespace {
+namespace worksheet_features_test {
 
 using xlsx_test::worksheet_xml;
 using Parts = std::vector<std::pair<std::string, std::string>>;
@@ -176,4 +176,4 @@ TEST(WorksheetFeatures, DrawingOfASheetWithoutCommentsIsNotRead) {
   EXPECT_EQ(expanded(true, 4000) - expanded(true, 0), 4000u);
 }
 
-}  // namespace
+}  // namespace worksheet_features_test

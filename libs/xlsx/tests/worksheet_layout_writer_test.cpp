@@ -6,7 +6,7 @@
 #include "sheet_writer_fixture.h"
 #include "xlsx/worksheet_layout_writer.h"
 
-namespace {
+namespace worksheet_layout_writer_test {
 
 using xlsx_test::cell;
 using xlsx_test::element_text;
@@ -177,9 +177,9 @@ TEST(WorksheetLayoutWriter, ColumnRuns) {
             "<col min=\"8\" max=\"8\" width=\"9.140625\" outlineLevel=\"7\" collapsed=\"1\"/></cols>");
 }
 
-}  // namespace
+}  // namespace worksheet_layout_writer_test
 
-namespace {
+namespace worksheet_layout_writer_test {
 
 // Related parts follow the print elements in a fixed order, and their
 // relationships follow the hyperlinks'.
@@ -211,4 +211,4 @@ TEST(WorksheetLayoutWriter, RelatedPartsInFixedOrder) {
   EXPECT_TRUE(rels.back().type_uri.ends_with("/table"));
 }
 
-}  // namespace
+}  // namespace worksheet_layout_writer_test

@@ -12,7 +12,7 @@
 #include "xlsx/worksheet_layout.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace worksheet_reader_test {
 
 using xlsx_test::has_notice;
 using xlsx_test::sheet_with_rows;
@@ -300,4 +300,4 @@ TEST(WorksheetReader, TabColour) {
             xlsx::read_color(xlsx::parse_xml("<tabColor rgb=\"FF00B050\"/>").value(), fx.ctx().palette));
 }
 
-}  // namespace
+}  // namespace worksheet_reader_test

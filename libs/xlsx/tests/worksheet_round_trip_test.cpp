@@ -11,7 +11,7 @@
 #include "sheet_writer_fixture.h"
 #include "worksheet_fixture.h"
 
-namespace {
+namespace worksheet_round_trip_test {
 
 using core::CellError;
 using core::Value;
@@ -272,4 +272,4 @@ TEST(WorksheetRoundTrip, PrintSettings) {
   EXPECT_EQ(round_trip(wb).print, model::print_settings_default());
 }
 
-}  // namespace
+}  // namespace worksheet_round_trip_test

@@ -7,7 +7,7 @@
 #include "sheet_writer_fixture.h"
 #include "xlsx/import_xlsx.h"
 
-namespace {
+namespace worksheet_save_test {
 
 using core::Value;
 using xlsx_test::cell;
@@ -77,4 +77,4 @@ TEST(WorksheetSave, SheetsReadBackThroughTheImport) {
   EXPECT_EQ(model::find_cell(read->workbook.sheets[1]->cells, 0, 0).value(), Value::text("name"));
 }
 
-}  // namespace
+}  // namespace worksheet_save_test

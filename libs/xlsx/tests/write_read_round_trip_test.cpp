@@ -8,7 +8,7 @@
 #include "xlsx/import_xlsx.h"
 #include "xlsx/write_xlsx.h"
 
-namespace {
+namespace write_read_round_trip_test {
 
 model::Workbook reopen(const model::Workbook& wb, xlsx::PackageKind kind = xlsx::PackageKind::Xlsx) {
   auto saved = xlsx::write_xlsx_package(wb, kind);
@@ -118,4 +118,4 @@ TEST(WriteReadRoundTrip, MacroProjectSurvivesAnXlsmSave) {
   EXPECT_FALSE(reopen(wb, xlsx::PackageKind::Xlsx).vba_project);
 }
 
-}  // namespace
+}  // namespace write_read_round_trip_test

@@ -18,7 +18,7 @@
 #include "xlsx/zip/zip_reader.h"
 #include "xlsx/zip/zip_writer.h"
 
-namespace {
+namespace write_xlsx_test {
 
 using xlsx::PackageKind;
 using xlsx_test::save;
@@ -381,4 +381,4 @@ TEST(WriteXlsx, PivotTablesWhoseSourceDoesNotResolveAreNoticed) {
   EXPECT_EQ(parts.text("xl/workbook.xml").find("pivotCaches"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace write_xlsx_test

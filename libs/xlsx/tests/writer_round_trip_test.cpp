@@ -16,7 +16,7 @@
 #include "xlsx/xml/xml_element.h"
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace writer_round_trip_test {
 
 using model::CfRule;
 using model::CfValueKind;
@@ -159,4 +159,4 @@ TEST(WriterRoundTrip, Sparklines) {
   EXPECT_EQ(read.sparklines, written.sparklines);
 }
 
-}  // namespace
+}  // namespace writer_round_trip_test

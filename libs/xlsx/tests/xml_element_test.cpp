@@ -7,7 +7,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace xml_element_test {
 
 using xlsx::XmlElement;
 
@@ -142,4 +142,4 @@ TEST(XmlAccessors, RichTextPlain) {
   }
 }
 
-}  // namespace
+}  // namespace xml_element_test

@@ -11,7 +11,7 @@
 
 #include "xlsx/xml/xml_reader.h"
 
-namespace {
+namespace xml_oracle_test {
 
 using xlsx::XmlElement;
 
@@ -175,4 +175,4 @@ TEST(XmlOracle, WellFormedDocumentsGiveTheConformingTree) {
   }
 }
 
-}  // namespace
+}  // namespace xml_oracle_test

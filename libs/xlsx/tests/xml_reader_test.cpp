@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace xml_reader_test {
 
 using xlsx::XlsxErrorKind;
 using xlsx::XmlElement;
@@ -289,4 +289,4 @@ TEST(XmlReader, TreeBudgetBoundsMemory) {
   EXPECT_FALSE(xlsx::parse_xml_dom_within(rows, {}, discard, 100).ok());
 }
 
-}  // namespace
+}  // namespace xml_reader_test

@@ -12,7 +12,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/xml/xml_tokenizer.h"
 
-namespace {
+namespace xml_text_source_test {
 
 // Hands out `step` more bytes at a time (at least what is asked for when
 // the asker insists). What is dropped moves the rest into a new buffer and
@@ -181,4 +181,4 @@ TEST(XmlTextSource, StrictEventsAreTheSameWithNamesAndNamespacesKeptOverGivenBac
   EXPECT_EQ(first_difference(events_of(pieces_broken), events_of(whole_broken)), "");
 }
 
-}  // namespace
+}  // namespace xml_text_source_test

@@ -11,7 +11,7 @@
 #include "xlsx/xml/xml_reader.h"
 #include "xlsx/xml/xstring.h"
 
-namespace {
+namespace xml_write_test {
 
 TEST(XmlWrite, EscapeText) {
   struct Case {
@@ -174,4 +174,4 @@ TEST(XmlWrite, SharedStringTable) {
   EXPECT_EQ(xlsx::intern_shared_string(table, "s9999"), 10002u);
 }
 
-}  // namespace
+}  // namespace xml_write_test

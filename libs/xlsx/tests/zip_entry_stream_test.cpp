@@ -16,7 +16,7 @@
 #include "xlsx/zip/zip_reader.h"
 #include "xlsx/zip/zip_writer.h"
 
-namespace {
+namespace zip_entry_stream_test {
 
 std::string rows(size_t n) {
   std::string s;
@@ -214,4 +214,4 @@ TEST(ZipEntryStream, ASheetDamagedPastItsFirstRowsIsRefusedWhole) {
   EXPECT_FALSE(model::used_range(*refused->workbook.sheets[0]));
 }
 
-}  // namespace
+}  // namespace zip_entry_stream_test

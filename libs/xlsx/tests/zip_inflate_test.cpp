@@ -8,7 +8,7 @@
 #include "xlsx/zip/zip_reader.h"
 #include "zip_fixture.h"
 
-namespace {
+namespace zip_inflate_test {
 
 using xlsx_test::deflated;
 using xlsx_test::raw_zip;
@@ -51,4 +51,4 @@ TEST(ZipInflate, DamagedStreamNamesTheFault) {
   EXPECT_EQ(bytes.error(), xlsx::XlsxError::zip("unexpected end of compressed data"));
 }
 
-}  // namespace
+}  // namespace zip_inflate_test
