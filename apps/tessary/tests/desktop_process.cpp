@@ -6,7 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +40,8 @@ std::optional<std::string> find_program(const std::string& name) {
   return std::nullopt;
 }
 
+// The child ends with the test process: a test that crashes must not leave
+// a display or a window behind, holding the default port for the tests after.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int out_fd, int err_fd,
             int keep_fd = -1) {
   std::vector<char*> argv, envp;
@@ -47,16 +49,22 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   argv.push_back(nullptr);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
-  if (err_fd >= 0) posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
-  if (keep_fd >= 0) posix_spawn_file_actions_adddup2(&actions, keep_fd, keep_fd);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  // Only calls that are safe after fork in a threaded process from here on.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  const int in = ::open("/dev/null", O_RDONLY);
+  if (in < 0 || ::dup2(in, 0) < 0) ::_exit(127);
+  if (in != 0) ::close(in);
+  if (out_fd >= 0 && ::dup2(out_fd, 1) < 0) ::_exit(127);
+  if (err_fd >= 0 && ::dup2(err_fd, 2) < 0) ::_exit(127);
+  if (keep_fd >= 0) {
+    const int flags = ::fcntl(keep_fd, F_GETFD);
+    if (flags < 0 || ::fcntl(keep_fd, F_SETFD, flags & ~FD_CLOEXEC) < 0) ::_exit(127);
+  }
+  ::execve(args[0].c_str(), argv.data(), envp.data());
+  ::_exit(127);
 }
 
 }  // namespace
