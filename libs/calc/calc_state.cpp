@@ -9,6 +9,7 @@
 
 #include "calc/precedents.h"
 #include "core/cell_ref.h"
+#include "core/parallel_tasks.h"
 #include "model/cell_walk.h"
 #include "model/formula_tree.h"
 #include "model/workbook.h"
@@ -89,21 +90,10 @@ std::vector<IndexPart> cut_into_parts(const model::Workbook& wb, size_t formula_
   return parts;
 }
 
-// Scans the parts, the first on the calling thread and each other on a
-// thread of its own (or the calling one, when no thread is to be had).
+// Scans the parts, each on a thread of its own where one is to be had.
 void scan_parts(const model::Workbook& wb, std::vector<IndexPart>& parts) {
-  std::vector<std::thread> threads;
-  std::vector<IndexPart*> left;
-  for (size_t i = 1; i < parts.size(); ++i) {
-    try {
-      threads.emplace_back([&wb, part = &parts[i]] { scan_part(wb, *part, nullptr); });
-    } catch (const std::system_error&) {
-      left.push_back(&parts[i]);
-    }
-  }
-  scan_part(wb, parts.front(), nullptr);
-  for (IndexPart* part : left) scan_part(wb, *part, nullptr);
-  for (std::thread& t : threads) t.join();
+  core::run_tasks(
+      parts.size(), [&](size_t i, unsigned) { scan_part(wb, parts[i], nullptr); }, unsigned(parts.size()));
 }
 
 // The parts as one, in their order, each record's areas or shape moved to

@@ -1,7 +1,5 @@
 #include "calc/level_round.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -17,18 +15,12 @@
 #include "calc/round_levels.h"
 #include "calc/shared_range_arrays.h"
 #include "core/number_locale.h"
+#include "core/parallel_tasks.h"
 #include "functions/call_memo.h"
 
 namespace calc {
 
 namespace {
-
-unsigned processors_available() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 // The threads that compute the large levels of one round: the calling one
 // and helpers that wait between levels. Each thread has a level context of
@@ -152,7 +144,7 @@ class LevelCrew {
 }  // namespace
 
 unsigned parallel_calc_threads(const ParallelCalc& settings) {
-  return settings.threads != 0 ? settings.threads : processors_available();
+  return settings.threads != 0 ? settings.threads : core::processors_available();
 }
 
 bool compute_round_by_levels(RecalcContext& context, const RoundLevels& levels, const ParallelCalc& settings,
