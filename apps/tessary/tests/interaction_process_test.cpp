@@ -112,6 +112,19 @@ class InteractionProcessTest : public ProgramTest {
     layout_->frame();
     layout_->frame();
   }
+  // Alt+F4 under the window manager; the interface once the prompt shows.
+  // Openbox now and then lets the chord through to the focused window
+  // instead of acting on its binding; the program then gets Alt and F4
+  // itself and rightly does nothing with them. A person presses it again.
+  Json close_with_alt_f4() {
+    Json shown;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      EXPECT_TRUE(x_->key("alt+F4"));
+      shown = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+      if (text_in(shown["dialog"], "name") == "saveChanges") break;
+    }
+    return shown;
+  }
   // A command run in the program and in the layout, so both show the same.
   void both(const std::string& id, const Json& params) {
     run(id, params);
@@ -465,8 +478,7 @@ TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   layout_.emplace(painter::Vec2{size[0].get<float>(), size[1].get<float>()});
   run("cell.set", {{"cell", "A1"}, {"input", "unsaved"}});
 
-  ASSERT_TRUE(x_->key("alt+F4"));
-  Json asked = inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; });
+  Json asked = close_with_alt_f4();
   ASSERT_EQ(text_in(asked["dialog"], "name"), "saveChanges") << asked.dump();
   EXPECT_TRUE(asked["ui"].is_object());
   shot("window-close-prompt");
@@ -476,9 +488,7 @@ TEST_F(InteractionProcessTest, ClosingTheWindowWithUnsavedChanges) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_TRUE(app_->running()) << "Cancel keeps the window";
 
-  ASSERT_TRUE(x_->key("alt+F4"));
-  show_in_layout(
-      inspect_until([](const Json& r) { return text_in(r["dialog"], "name") == "saveChanges"; })["dialog"]);
+  show_in_layout(close_with_alt_f4()["dialog"]);
   click_control("Don't Save");
   EXPECT_EQ(app_->wait_exit(), 0) << app_->stderr_text();
   app_.reset();
