@@ -12,7 +12,8 @@
 
 #include "model/style.h"
 #include "model/workbook.h"
-#include "xlsx/xlsx_error.h"
+#include "package/xlsx_error.h"
+#include "xlsx/package_names.h"
 
 namespace xlsx {
 

@@ -12,7 +12,7 @@
 
 namespace imports {
 
-xlsx::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes);
+package::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes);
 
 // The date serial (1900 system) of YYYY-MM-DD, optionally followed by
 // Thh:mm:ss[.fff]; whether a time part was there.

@@ -163,7 +163,7 @@ TEST(CsvImport, DelimiterAndQuoteOptions) {
   options.delimiter = '\'';
   auto same = import_csv("a", options);
   ASSERT_FALSE(same);
-  EXPECT_EQ(same.error(), xlsx::XlsxError::invalid("the delimiter and quote character must differ"));
+  EXPECT_EQ(same.error(), package::XlsxError::invalid("the delimiter and quote character must differ"));
 
   CsvOptions comma_quote;  // detection falls back to the comma, which is the quote
   comma_quote.quote = ',';

@@ -16,7 +16,7 @@
 #include "import/xls/xls_workbook.h"
 #include "model/cell_store.h"
 #include "model/sheet_cells.h"
-#include "xlsx/sniff.h"
+#include "package/sniff.h"
 
 namespace imports {
 namespace {
@@ -413,7 +413,7 @@ TEST(XlsImport, CorpusFilesAgreeWithAnIndependentReader) {
       // The corrupt and encrypted folders are where errors are expected.
     }
     if (rel.find("corrupt/") == std::string::npos && rel.find("encrypted/") == std::string::npos && r) {
-      EXPECT_EQ(xlsx::sniff_file_format(bytes), xlsx::FileKind::Xls) << rel;
+      EXPECT_EQ(package::sniff_file_format(bytes), package::FileKind::Xls) << rel;
     }
   }
   std::ifstream files_json(root / "derived" / "xls-cell-values-xlrd.files.json");

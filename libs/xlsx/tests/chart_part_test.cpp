@@ -15,13 +15,13 @@
 #include "model/sheet.h"
 #include "model/sheet_cells.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/chart/chart_part.h"
 #include "xlsx/chart/chart_series.h"
 #include "xlsx/chart/chartex_part.h"
 #include "xlsx/import_xlsx.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace chart_part_test {
 
@@ -34,10 +34,10 @@ constexpr const char* kChartNs =
     " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\""
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"";
 
-xlsx::XmlElement parsed(const std::string& text) {
-  auto root = xlsx::parse_xml(text);
+package::XmlElement parsed(const std::string& text) {
+  auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
-  return root.ok() ? std::move(root).value() : xlsx::XmlElement{};
+  return root.ok() ? std::move(root).value() : package::XmlElement{};
 }
 
 std::optional<model::Chart> read(const std::string& plot_area, const std::string& chart_tail = "",

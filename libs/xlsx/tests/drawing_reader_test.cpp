@@ -10,6 +10,7 @@
 #include "model/sheet.h"
 #include "model/sheet_geometry.h"
 #include "model/workbook.h"
+#include "package/xml/xml_reader.h"
 #include "passthrough_fixture.h"
 #include "saved_package.h"
 #include "xlsx/drawing/drawing_reader.h"
@@ -19,7 +20,6 @@
 #include "xlsx/drawing_writer.h"
 #include "xlsx/import_xlsx.h"
 #include "xlsx/shape_writer.h"
-#include "xlsx/xml/xml_reader.h"
 
 namespace drawing_reader_test {
 
@@ -41,10 +41,10 @@ constexpr const char* kNs =
     " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""
     " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\"";
 
-xlsx::XmlElement parsed(const std::string& text) {
-  auto root = xlsx::parse_xml(text);
+package::XmlElement parsed(const std::string& text) {
+  auto root = package::parse_xml(text);
   EXPECT_TRUE(root.ok()) << text;
-  return root.ok() ? std::move(root).value() : xlsx::XmlElement{};
+  return root.ok() ? std::move(root).value() : package::XmlElement{};
 }
 
 std::string marker(const char* name, const std::string& col, const std::string& col_off,
@@ -101,7 +101,7 @@ TEST(DrawingReader, AnchorsOfEveryForm) {
        model::Anchor{{2, 3}, 5, 3, 1, 1, model::AnchorMode::Absolute}},
   };
   for (const AnchorCase& c : cases) {
-    const xlsx::XmlElement e = parsed(c.xml);
+    const package::XmlElement e = parsed(c.xml);
     auto got = xlsx::read_anchor(e, sheet);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.name;
     if (!got) continue;
@@ -273,7 +273,7 @@ model::Shape ink(uint32_t pen, size_t points) {
 }
 
 // The xdr:sp of a written shape, parsed with the namespaces it needs.
-xlsx::XmlElement written_sp(const model::Shape& shape) {
+package::XmlElement written_sp(const model::Shape& shape) {
   std::string text = xlsx::write_shape_item(shape, 7, 1, model::theme_default().colors);
   text.insert(std::string("<xdr:sp").size(), kNs);
   return parsed(text);

@@ -322,7 +322,7 @@ TEST(ImportXlsx, PackagesThatCannotBeImported) {
   struct Case {
     const char* name;
     std::string bytes;
-    xlsx::XlsxErrorKind kind;
+    package::XlsxErrorKind kind;
     std::string text;  // exact, or a prefix when it ends in "*"
   };
   PackageSpec ods;
@@ -335,14 +335,14 @@ TEST(ImportXlsx, PackagesThatCannotBeImported) {
   bad_xml.set("xl/workbook.xml", "<workbook><sheets");
   std::string good = with_sheets({{"A", "worksheet"}}).zip();
   const Case cases[] = {
-      {"ods", ods.zip(), xlsx::XlsxErrorKind::Invalid, "this is an OpenDocument file, not XLSX"},
-      {"no workbook", none.zip(), xlsx::XlsxErrorKind::Invalid, "no workbook part"},
-      {"wrong root", wrong_root.zip(), xlsx::XlsxErrorKind::Invalid,
+      {"ods", ods.zip(), package::XlsxErrorKind::Invalid, "this is an OpenDocument file, not XLSX"},
+      {"no workbook", none.zip(), package::XlsxErrorKind::Invalid, "no workbook part"},
+      {"wrong root", wrong_root.zip(), package::XlsxErrorKind::Invalid,
        "unexpected root element <worksheet> in workbook part"},
-      {"unparsable workbook", bad_xml.zip(), xlsx::XlsxErrorKind::Xml, "*"},
-      {"not a zip", "plain text, not a package", xlsx::XlsxErrorKind::Zip, "*"},
-      {"empty", "", xlsx::XlsxErrorKind::Zip, "*"},
-      {"truncated", good.substr(0, good.size() / 2), xlsx::XlsxErrorKind::Zip, "*"},
+      {"unparsable workbook", bad_xml.zip(), package::XlsxErrorKind::Xml, "*"},
+      {"not a zip", "plain text, not a package", package::XlsxErrorKind::Zip, "*"},
+      {"empty", "", package::XlsxErrorKind::Zip, "*"},
+      {"truncated", good.substr(0, good.size() / 2), package::XlsxErrorKind::Zip, "*"},
   };
   for (const Case& c : cases) {
     auto result = xlsx::import_xlsx(c.bytes);
