@@ -32,25 +32,25 @@ EngineError cannot_import(std::string_view name, std::string_view why) {
 }
 
 Outcome<WorkbookImport> read_xlsx(std::string_view name, std::string_view bytes) {
-  package::XlsxResult<xlsx::ImportResult> imported = xlsx::import_xlsx(bytes);
+  package::XlsxResult<package::ImportResult> imported = xlsx::import_xlsx(bytes);
   if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_xls(std::string_view name, std::string_view bytes) {
-  package::XlsxResult<xlsx::ImportResult> imported = imports::import_xls(bytes);
+  package::XlsxResult<package::ImportResult> imported = imports::import_xls(bytes);
   if (!imported) return cannot_open(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_xlsb(std::string_view name, std::string_view bytes) {
-  package::XlsxResult<xlsx::ImportResult> imported = imports::import_xlsb(bytes);
+  package::XlsxResult<package::ImportResult> imported = imports::import_xlsb(bytes);
   if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
 
 Outcome<WorkbookImport> read_ods(std::string_view name, std::string_view bytes) {
-  package::XlsxResult<xlsx::ImportResult> imported = imports::import_ods(bytes);
+  package::XlsxResult<package::ImportResult> imported = imports::import_ods(bytes);
   if (!imported) return cannot_import(name, package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }
@@ -60,7 +60,7 @@ Outcome<WorkbookImport> read_delimited_text(std::string_view bytes, uint8_t deli
   imports::CsvOptions options;
   options.delimiter = delimiter;
   options.quote = '"';
-  package::XlsxResult<xlsx::ImportResult> imported = imports::import_csv(bytes, options);
+  package::XlsxResult<package::ImportResult> imported = imports::import_csv(bytes, options);
   if (!imported) return failed_error(package::xlsx_error_text(imported.error()));
   return WorkbookImport{std::move(imported->workbook), std::move(imported->notices)};
 }

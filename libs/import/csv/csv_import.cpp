@@ -308,7 +308,7 @@ uint8_t detect_delimiter(std::string_view text, uint8_t quote) {
   return best;
 }
 
-package::XlsxResult<xlsx::ImportResult> import_csv(std::string_view bytes, CsvOptions options) {
+package::XlsxResult<package::ImportResult> import_csv(std::string_view bytes, CsvOptions options) {
   std::string storage;
   const std::string_view text = decode_text_bytes(bytes, storage);
   const uint8_t quote = options.quote ? options.quote : uint8_t('"');
@@ -325,7 +325,7 @@ package::XlsxResult<xlsx::ImportResult> import_csv(std::string_view bytes, CsvOp
   workbook.sheets.clear();
   workbook.sheets.emplace_back(std::move(sheet));
   workbook.csv_delimiter = delimiter;
-  xlsx::ImportResult result{std::move(workbook), {}};
+  package::ImportResult result{std::move(workbook), {}};
   if (filler.rows_cut())
     result.notices.emplace_back(
         "This file has more than 1,048,576 rows. The rows after row 1,048,576 were not imported.");

@@ -769,7 +769,7 @@ std::optional<double> parse_ods_duration(std::string_view s) {
   return negative ? -days : days;
 }
 
-package::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes) {
+package::XlsxResult<package::ImportResult> import_ods(std::string_view bytes) {
   package::XlsxResult<package::Package> package = package::open_package(bytes);
   if (!package) return package.error();
   if (!package::is_ods_package(bytes)) return package::XlsxError::invalid("missing or invalid ODS mimetype");
@@ -796,7 +796,7 @@ package::XlsxResult<xlsx::ImportResult> import_ods(std::string_view bytes) {
   }
   if (!read) return read.error();
   if (reader->workbook().sheets.empty()) return package::XlsxError::invalid("ODS contains no worksheets");
-  return xlsx::ImportResult{std::move(reader->workbook()), reader->notices().take()};
+  return package::ImportResult{std::move(reader->workbook()), reader->notices().take()};
 }
 
 }  // namespace imports

@@ -10,6 +10,7 @@
 #include "package/notices.h"
 #include "xlsx/implicit_intersection.h"
 #include "xlsx/import_names.h"
+#include "xlsx/import_xlsx.h"
 #include "xlsx/number_formats.h"
 
 namespace imports {
@@ -281,7 +282,7 @@ package::XlsxResult<XlsName> read_xls_names(BiffRecord& r) {
   return n;
 }
 
-package::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
+package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes) {
   XlsCounters counters;
   package::NoticeList notices;
   core::Result<CompoundFile> cfb = open_cfb(bytes);
@@ -380,7 +381,7 @@ package::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes) {
     wb.load_dirty_cells = std::make_shared<const std::vector<model::CellKey>>(std::move(dirty));
   std::vector<std::string> texts = notices.take();
   texts.insert(texts.begin(), std::string(kSummary));
-  return xlsx::ImportResult{std::move(wb), std::move(texts)};
+  return package::ImportResult{std::move(wb), std::move(texts)};
 }
 
 }  // namespace imports

@@ -8,11 +8,11 @@
 
 #include "import/xls/biff_records.h"
 #include "import/xls/xls_sheet.h"
-#include "xlsx/import_xlsx.h"
+#include "package/import_result.h"
 
 namespace imports {
 
-package::XlsxResult<xlsx::ImportResult> import_xls(std::string_view bytes);
+package::XlsxResult<package::ImportResult> import_xls(std::string_view bytes);
 
 package::XlsxResult<std::vector<std::string>> read_sst(BiffRecord& record, XlsCounters& counters);
 package::XlsxResult<XlsName> read_xls_names(BiffRecord& record);

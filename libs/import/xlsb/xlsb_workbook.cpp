@@ -137,7 +137,7 @@ package::XlsxResult<std::vector<XlsbSheetEntry>> read_xlsb_workbook(std::string_
   }
 }
 
-package::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
+package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes) {
   package::XlsxResult<package::Package> opened = package::open_package(bytes);
   if (!opened) return opened.error();
   package::Package& package = *opened;
@@ -232,7 +232,7 @@ package::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes) {
       break;
     }
   }
-  return xlsx::ImportResult{std::move(wb), notices.take()};
+  return package::ImportResult{std::move(wb), notices.take()};
 }
 
 }  // namespace imports

@@ -12,12 +12,12 @@
 
 #include "model/sheet.h"
 #include "model/workbook.h"
+#include "package/import_result.h"
 #include "package/notices.h"
-#include "xlsx/import_xlsx.h"
 
 namespace imports {
 
-package::XlsxResult<xlsx::ImportResult> import_xlsb(std::string_view bytes);
+package::XlsxResult<package::ImportResult> import_xlsb(std::string_view bytes);
 
 // One entry of the workbook part's sheet list.
 struct XlsbSheetEntry {

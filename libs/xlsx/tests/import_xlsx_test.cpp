@@ -34,7 +34,7 @@ PackageSpec with_sheets(const std::vector<std::pair<std::string, std::string>>& 
   return spec;
 }
 
-xlsx::ImportResult imported(const PackageSpec& spec) {
+package::ImportResult imported(const PackageSpec& spec) {
   auto result = xlsx::import_xlsx(spec.zip());
   EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().text);
   if (!result.ok()) return {model::new_workbook_model(), {}};
@@ -47,7 +47,7 @@ std::vector<std::string> sheet_names(const model::Workbook& wb) {
   return out;
 }
 
-bool has_notice(const xlsx::ImportResult& r, std::string_view text) {
+bool has_notice(const package::ImportResult& r, std::string_view text) {
   for (const auto& n : r.notices)
     if (n == text) return true;
   return false;

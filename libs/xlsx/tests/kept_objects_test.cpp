@@ -129,16 +129,16 @@ TypedPackage objects_source() {
   return pkg;
 }
 
-size_t r_pivots(const xlsx::ImportResult& r) {
+size_t r_pivots(const package::ImportResult& r) {
   size_t count = 0;
   for (const model::SheetSlot& sheet : r.workbook.sheets) count += sheet->pivots.size();
   return count;
 }
 
-xlsx::ImportResult imported(const std::string& zip) {
+package::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 // Relationship id -> target (resolved, no leading '/') of a relationships part.
@@ -186,7 +186,7 @@ void expect_no_dangling_relationships(const SavedParts& saved) {
 
 TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
   const std::string source = objects_source().zip();
-  xlsx::ImportResult first = imported(source);
+  package::ImportResult first = imported(source);
   const SavedParts saved = xlsx_test::save(first.workbook);
   const SavedParts input = xlsx_test::unpack(source);
 
@@ -242,7 +242,7 @@ TEST(KeptObjects, DrawingsPivotsSlicersAndThumbnailComeBackWithMatchingIds) {
 
   // Reading the saved file again keeps the same content, and a second save
   // gives the same bytes.
-  xlsx::ImportResult second = imported(saved.bytes);
+  package::ImportResult second = imported(saved.bytes);
   EXPECT_EQ(xlsx_test::save(second.workbook).bytes, xlsx_test::save(second.workbook).bytes);
   EXPECT_EQ(xlsx_test::save(first.workbook).bytes, saved.bytes);
   const SavedParts again = xlsx_test::save(second.workbook);
@@ -271,7 +271,7 @@ TEST(KeptObjects, UnchangedPartsAreCopiedAsStored) {
 }
 
 TEST(KeptObjects, InsertedRowsMoveTheKeptAnchors) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   model::Sheet& sheet = r.workbook.sheets[0].mut();
   sheet.kept_line_changes.push_back({false, true, 3, 3});  // three rows inserted above row 4
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -334,7 +334,7 @@ TEST(KeptObjects, AnchorShiftRules) {
 }
 
 TEST(KeptObjects, ProgramPicturesJoinTheKeptDrawing) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   model::Image image;
   image.id = 99;
   image.anchor.cell = {20, 2};
@@ -372,7 +372,7 @@ TEST(KeptObjects, GeneratedPartsKeepClearOfKeptNames) {
       "<sheet name=\"New\" sheetId=\"2\" r:id=\"rId2\"/><sheet name=\"Data\" sheetId=\"1\" r:id=\"rId1\"/>",
       {{"rId1", "worksheet", "worksheets/sheet1.xml"}, {"rId2", "worksheet", "worksheets/sheet2.xml"}});
   pkg.set("xl/worksheets/sheet2.xml", xlsx_test::empty_worksheet_xml(), xlsx_test::kWorksheetType);
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   ASSERT_EQ(r.workbook.sheets.size(), 2u);
   model::Image image;
   image.anchor.width = 10;
@@ -398,7 +398,7 @@ TEST(KeptObjects, BrokenLinksAreLeftOutAndNamed) {
                                                           {"rId3", "image", "../../../outside.png"}}));
   pkg.set("xl/charts/_rels/chart1.xml.rels",
           rels_of({{"rId1", "chartUserShapes", "../drawings/drawing1.xml"}}));
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_THAT(r.notices, testing::Contains(HasSubstr("a link to xl/media/image1.png was left out")));
   EXPECT_THAT(r.notices, testing::Contains(HasSubstr("was left out")));
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -414,7 +414,7 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
   TypedPackage pkg = objects_source();
   // Bigger than what one kept part may be.
   pkg.set("xl/media/image1.png", std::string(70u << 20, 'x'), "image/png");
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_THAT(r.notices,
               testing::Contains(HasSubstr("sheet \"Data\": drawing xl/drawings/drawing1.xml was dropped")));
   const SavedParts saved = xlsx_test::save(r.workbook);
@@ -429,7 +429,7 @@ TEST(KeptObjects, AnOverBudgetDrawingIsDroppedWholeAndNamed) {
 TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
   TypedPackage pkg = objects_source();
   pkg.parts.erase("xl/pivotCache/pivotCacheDefinition1.xml");  // the cache is missing
-  xlsx::ImportResult r = imported(pkg.zip());
+  package::ImportResult r = imported(pkg.zip());
   EXPECT_EQ(r_pivots(r), 0u);
   const SavedParts saved = xlsx_test::save(r.workbook);
   expect_no_dangling_relationships(saved);
@@ -441,7 +441,7 @@ TEST(KeptObjects, APivotTableWhoseCacheIsMissingIsLeftOut) {
 }
 
 TEST(KeptObjects, ChartsOfADeletedSheetAreNamed) {
-  xlsx::ImportResult r = imported(objects_source().zip());
+  package::ImportResult r = imported(objects_source().zip());
   r.workbook.sheets[0].mut().name = "Renamed";
   const SavedParts saved = xlsx_test::save(r.workbook);
   EXPECT_THAT(

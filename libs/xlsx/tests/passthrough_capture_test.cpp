@@ -30,10 +30,10 @@ package::XmlElement root_of(const std::string& text) {
   return r.ok() ? std::move(r).value() : package::XmlElement{};
 }
 
-xlsx::ImportResult imported(const TypedPackage& pkg) {
+package::ImportResult imported(const TypedPackage& pkg) {
   auto r = xlsx::import_xlsx(pkg.zip());
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 TypedPackage with_custom_xml(bool props_typed) {

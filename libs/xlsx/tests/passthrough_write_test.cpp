@@ -28,10 +28,10 @@ model::Comment note(std::string author, std::string text) {
   return comment;
 }
 
-xlsx::ImportResult imported(const std::string& zip) {
+package::ImportResult imported(const std::string& zip) {
   auto r = xlsx::import_xlsx(zip);
   EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error().text);
-  return r.ok() ? std::move(r).value() : xlsx::ImportResult{};
+  return r.ok() ? std::move(r).value() : package::ImportResult{};
 }
 
 // A source package with custom XML, an external link, a chart sheet between
