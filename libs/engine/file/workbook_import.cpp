@@ -103,11 +103,10 @@ std::vector<uint32_t> rows_with_cells(const model::Sheet& sheet) {
   return rows;
 }
 
-}  // namespace
-
-Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes) {
+// The reader chosen by content, then by the name's extension.
+Outcome<WorkbookImport> read_workbook_of_kind(std::string_view name, std::string_view bytes,
+                                              package::FileKind kind) {
   const std::optional<FileFormat> format = file_format_from_name(name);
-  const package::FileKind kind = package::sniff_file_format(bytes);
   switch (kind) {
     case package::FileKind::Xlsx:
       return read_xlsx(name, bytes);
@@ -143,6 +142,19 @@ Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string
   return read_delimited_text(bytes, format == FileFormat::Tsv ? uint8_t('\t') : uint8_t(0));
 }
 
+}  // namespace
+
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes) {
+  return import_workbook_bytes(name, bytes, package::sniff_file_format(bytes));
+}
+
+Outcome<WorkbookImport> import_workbook_bytes(std::string_view name, std::string_view bytes,
+                                              package::FileKind kind) {
+  Outcome<WorkbookImport> imported = read_workbook_of_kind(name, bytes, kind);
+  if (imported) imported.value().kind = kind;
+  return imported;
+}
+
 Outcome<std::string> read_file_to_open(std::string_view path) {
   // The kind of content is decided by this many leading bytes alone.
   constexpr size_t kSniffedBytes = 4096;
@@ -150,10 +162,11 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
   if (!head) return head;
   if (head.value().size() <= kSniffedBytes) return head;  // that was the whole file
   const std::string_view leading = std::string_view(head.value()).substr(0, kSniffedBytes);
-  if (package::sniff_file_format(leading) == package::FileKind::Unrecognised) {
+  if (const package::FileKind kind = package::sniff_file_format(leading);
+      kind == package::FileKind::Unrecognised) {
     // The reader the name picks for such content has refused its start; it
     // is not given the rest.
-    Outcome<WorkbookImport> tried = import_workbook_bytes(path, leading);
+    Outcome<WorkbookImport> tried = import_workbook_bytes(path, leading, kind);
     if (!tried) return std::move(tried).error();
   }
   return read_file_limited(path);
@@ -161,8 +174,9 @@ Outcome<std::string> read_file_to_open(std::string_view path) {
 
 Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::string_view bytes,
                                                     const std::optional<std::string>& password) {
-  if (package::sniff_file_format(bytes) != package::FileKind::Encrypted) {
-    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes);
+  const package::FileKind kind = package::sniff_file_format(bytes);
+  if (kind != package::FileKind::Encrypted) {
+    Outcome<WorkbookImport> imported = import_workbook_bytes(name, bytes, kind);
     if (!imported) return imported;
     refit_imported_rows(imported.value().workbook);
     return imported;
@@ -174,10 +188,12 @@ Outcome<WorkbookImport> open_workbook_with_password(std::string_view name, std::
   }
   imports::DecryptResult<std::string> plain = imports::decrypt_package(bytes, *password);
   if (!plain) return failed_error(decrypt_error_message(name, plain.error()));
-  if (package::sniff_file_format(*plain) == package::FileKind::Encrypted)
+  const package::FileKind plain_kind = package::sniff_file_format(*plain);
+  if (plain_kind == package::FileKind::Encrypted)
     return cannot_open(name, "the encrypted file is damaged (it holds another encrypted file).");
-  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain);
+  Outcome<WorkbookImport> imported = import_workbook_bytes(name, *plain, plain_kind);
   if (!imported) return imported;
+  imported.value().kind = kind;
   std::vector<std::string>& notices = imported.value().notices;
   notices.insert(notices.begin(),
                  "This workbook was password-protected. Varnell saves it without the password.");

@@ -121,7 +121,7 @@ CommandResult cmd_file_open(Engine& engine, const nlohmann::json& params) {
   }
 
   const std::optional<FileFormat> format = file_format_from_name(name);
-  const package::FileKind kind = package::sniff_file_format(bytes);
+  const package::FileKind kind = imported.kind;
   const std::string_view last = last_path_component(name);
   std::string title;
   std::optional<std::filesystem::path> doc_path;
