@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "package/import_result.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 

@@ -14,6 +14,7 @@
 #include "model/workbook.h"
 #include "package/import_result.h"
 #include "package/notices.h"
+#include "package/xlsx_error.h"
 
 namespace imports {
 
